@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <google/protobuf/any.pb.h>
+
+#include "network/response_status.h"
+
+// The payloads of the messenger events that the network layer broadcasts.
+namespace kinfolds::network {
+
+struct NetworkActionData {
+    std::string actionName;
+};
+
+struct NetworkActionSuccessData : NetworkActionData {
+    google::protobuf::Any response;
+};
+
+struct NetworkActionErrorData : NetworkActionData {
+    ResponseStatus response;
+};
+
+struct NetworkServiceEventData {
+    enum class Status {
+        LoggedIn,
+        AuthFailed,
+        ServiceStarted,
+        ServiceStopped,
+        ServiceDown,
+        ForceAppClose,
+        ForceAppUpdate
+    };
+
+    Status status = Status::LoggedIn;
+    std::string serviceId;
+};
+
+void BroadcastActionSuccess(std::string_view actionName, const google::protobuf::Any& response);
+void BroadcastActionError(std::string_view actionName, const ResponseStatus& status);
+
+}  // namespace kinfolds::network

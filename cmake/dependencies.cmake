@@ -1,0 +1,28 @@
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# Makes dep::<name> from pkg-config modules. Their compile flags are left out on purpose: every source shares one
+# precompiled header, which needs the same definitions everywhere.
+function(kinfolds_dependency name)
+    pkg_check_modules(${name} REQUIRED QUIET ${ARGN})
+    add_library(dep::${name} INTERFACE IMPORTED GLOBAL)
+    target_include_directories(dep::${name} INTERFACE ${${name}_INCLUDE_DIRS})
+    target_link_libraries(dep::${name} INTERFACE ${${name}_LINK_LIBRARIES})
+endfunction()
+
+kinfolds_dependency(fmt fmt)
+kinfolds_dependency(yaml yaml-cpp)
+kinfolds_dependency(sdl sdl2 SDL2_mixer)
+kinfolds_dependency(gles glesv2 egl)
+kinfolds_dependency(stb stb)
+kinfolds_dependency(text freetype2 harfbuzz)
+kinfolds_dependency(icu icu-uc icu-i18n)
+kinfolds_dependency(protobuf protobuf)
+kinfolds_dependency(grpc grpc++)
+kinfolds_dependency(curl libcurl)
+kinfolds_dependency(openssl openssl)
+kinfolds_dependency(zlib zlib)
+kinfolds_dependency(sqlite sqlite3)
+kinfolds_dependency(gtest gmock gtest)
+kinfolds_dependency(benchmark benchmark)
+kinfolds_dependency(httplib cpp-httplib)

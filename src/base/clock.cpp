@@ -1,0 +1,62 @@
+#include "base/clock.h"
+
+#include <ctime>
+#include <random>
+
+#include "base/random.h"
+
+namespace kinfolds {
+namespace {
+
+class SystemClock : public Clock {
+public:
+    DateTime UtcNow() const override { return DateTime::UnixEpoch() + Read(CLOCK_REALTIME); }
+    double Realtime() const override { return (Read(CLOCK_BOOTTIME) - m_started).TotalSeconds(); }
+
+    TimeSpan UtcOffsetAt(DateTime utc) const override {
+        const std::time_t seconds = utc.ToUnixSeconds();
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return TimeSpan(local.tm_gmtoff * TimeSpan::TicksPerSecond);
+    }
+
+    std::uint64_t NextSeed() override {
+        std::random_device device;
+        return std::uint64_t{device()} << 32 | device();
+    }
+
+private:
+    static TimeSpan Read(clockid_t id) {
+        timespec now{};
+        clock_gettime(id, &now);
+        return TimeSpan(now.tv_sec * TimeSpan::TicksPerSecond + now.tv_nsec / 100);
+    }
+
+    TimeSpan m_started = Read(CLOCK_BOOTTIME);
+};
+
+std::atomic<Clock*> s_replacement = nullptr;
+
+}  // namespace
+
+Clock& Clock::Current() {
+    static auto* s_system = new SystemClock;
+    Clock* replacement = s_replacement;
+    return replacement ? *replacement : *s_system;
+}
+
+SteppedClock::SteppedClock(std::uint64_t seed, DateTime start)
+    : m_previous(s_replacement), m_start(start.Ticks()), m_seed(seed << 32) {
+    s_replacement = this;
+    Random::Shared() = Random(seed);
+}
+
+SteppedClock::~SteppedClock() {
+    s_replacement = m_previous;
+}
+
+std::uint64_t SteppedClock::NextSeed() {
+    return Random(++m_seed).NextBits();
+}
+
+}  // namespace kinfolds

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kinfolds {
+
+enum class LogType { Info, Warning, Error, Exception };
+
+// Where every log line ends up. It may be called from any thread. Lines can carry <color>, <b> and <i> tags, which
+// listeners get as they are and the terminal does not.
+class Console {
+public:
+    static void Write(LogType type, std::string_view line);
+    static void Info(std::string_view line) { Write(LogType::Info, line); }
+    static void Warning(std::string_view line) { Write(LogType::Warning, line); }
+    static void Error(std::string_view line) { Write(LogType::Error, line); }
+    // Logs a caught failure. A cancellation is no failure and is not logged.
+    static void Failure(const std::exception_ptr& failure);
+
+    // Lines below this level are not printed to standard error; listeners get all of them.
+    static void SetEchoLevel(LogType level);
+    static std::string StripTags(std::string_view line);
+};
+
+// Hears every console line for as long as it exists, on the thread that wrote the line, one call at a time.
+class ConsoleListener {
+public:
+    explicit ConsoleListener(std::function<void(LogType, std::string_view)> callback);
+    ConsoleListener(const ConsoleListener&) = delete;
+    ConsoleListener& operator=(const ConsoleListener&) = delete;
+    ~ConsoleListener();
+
+private:
+    friend class Console;
+    std::function<void(LogType, std::string_view)> m_callback;
+};
+
+std::string MessageOf(const std::exception_ptr& failure);
+
+// Runs a callback and logs what it throws, so one failing callback does not end the game. False when it failed.
+template <class F>
+bool Guarded(F&& callback) {
+    try {
+        callback();
+        return true;
+    } catch (...) {
+        Console::Failure(std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace kinfolds

@@ -1,0 +1,80 @@
+#include "base/event.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/console.h"
+
+namespace kinfolds::detail {
+
+EventBase::~EventBase() {
+    Clear();
+}
+
+ListenerId EventBase::Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback) {
+    static std::atomic<ListenerId> s_lastId = 0;
+    const ListenerId id = ++s_lastId;
+    Rebuild([](const Listener&) { return false; },
+            std::make_shared<Listener>(
+                Listener{id, owner, owner ? owner->Token() : LifetimeToken(), method, false, std::move(callback)}));
+    return id;
+}
+
+void EventBase::Remove(ListenerId id) {
+    Rebuild([id](const Listener& listener) { return listener.id == id; });
+}
+
+void EventBase::RemoveAll(const Owner* owner) {
+    Rebuild([owner](const Listener& listener) { return listener.owner == owner; });
+}
+
+void EventBase::RemoveMethod(const Owner* owner, MethodKey method) {
+    if (!m_listeners) return;
+    const auto latest = std::find_if(m_listeners->rbegin(), m_listeners->rend(), [&](const auto& listener) {
+        return listener->owner == owner && listener->method == method && listener->token.IsAlive();
+    });
+    if (latest != m_listeners->rend()) Remove((*latest)->id);
+}
+
+void EventBase::Clear() {
+    const auto listeners = std::exchange(m_listeners, nullptr);
+    if (!listeners) return;
+    for (const auto& listener : *listeners) {
+        listener->removed = true;
+    }
+}
+
+int EventBase::Count() const {
+    if (!m_listeners) return 0;
+    return static_cast<int>(
+        std::ranges::count_if(*m_listeners, [](const auto& each) { return each->token.IsAlive(); }));
+}
+
+void EventBase::Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added) {
+    auto kept = std::make_shared<List>();
+    // The old list outlives the swap, because freeing a callback can run code that uses this event.
+    const auto previous = m_listeners;
+    if (previous) {
+        for (const auto& listener : *previous) {
+            listener->removed = !listener->token.IsAlive() || drop(*listener);
+            if (!listener->removed) kept->push_back(listener);
+        }
+    }
+    if (added) kept->push_back(std::move(added));
+    m_listeners = std::move(kept);
+}
+
+void EventBase::Dispatch(bool guarded, void (*call)(void*, void*), void* context) const {
+    const auto listeners = m_listeners;
+    if (!listeners) return;
+    for (const auto& listener : *listeners) {
+        if (listener->removed || !listener->token.IsAlive()) continue;
+        if (guarded) {
+            Guarded([&] { call(listener->callback.get(), context); });
+        } else {
+            call(listener->callback.get(), context);
+        }
+    }
+}
+
+}  // namespace kinfolds::detail

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/owner.h"
+
+namespace kinfolds {
+
+// Names one subscription; 0 names none.
+using ListenerId = std::uint64_t;
+
+namespace detail {
+
+// The bookkeeping that does not depend on an event's arguments.
+class EventBase {
+public:
+    EventBase() = default;
+    // Listeners belong to one event: a copy starts without any.
+    EventBase(const EventBase&) {}
+    EventBase& operator=(const EventBase&) { return *this; }
+    ~EventBase();
+
+    void Remove(ListenerId id);
+    void RemoveAll(const Owner* owner);
+    void Clear();
+    bool HasListeners() const { return Count() > 0; }
+    int Count() const;
+
+protected:
+    using MethodKey = std::array<char, 2 * sizeof(void*)>;
+    struct Listener {
+        ListenerId id = 0;
+        const Owner* owner = nullptr;
+        LifetimeToken token;
+        MethodKey method{};
+        bool removed = false;
+        std::shared_ptr<void> callback;
+    };
+
+    template <class Method>
+    static MethodKey KeyOf(Method method) {
+        MethodKey key{};
+        static_assert(sizeof(method) <= sizeof(key));
+        std::memcpy(key.data(), &method, sizeof(method));
+        return key;
+    }
+
+    ListenerId Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback);
+    void RemoveMethod(const Owner* owner, MethodKey method);
+    void Dispatch(bool guarded, void (*call)(void* callback, void* context), void* context) const;
+
+private:
+    using List = std::vector<std::shared_ptr<Listener>>;
+    void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
+
+    // Replaced, never changed, so a dispatch walks a stable list without allocating.
+    std::shared_ptr<const List> m_listeners;
+};
+
+}  // namespace detail
+
+// A list of listeners, called in the order they were added. Each is bound to an owner and ends with it. While the event
+// fires, listeners may be added (first called next time) or removed (not called), and the event may be destroyed.
+template <class... Args>
+class Event : public detail::EventBase {
+public:
+    using Callback = std::function<void(Args...)>;
+
+    // Add(this, &Shop::OnRefreshed) or Add(this, [this] { ... }).
+    template <class O, class F>
+    ListenerId Add(O* owner, F callback) {
+        if constexpr (std::is_member_function_pointer_v<F>) {
+            auto call = [owner, callback](Args... args) { (owner->*callback)(std::forward<Args>(args)...); };
+            return Insert(owner, KeyOf(callback), std::make_shared<Callback>(call));
+        } else {
+            return Insert(owner, {}, std::make_shared<Callback>(std::move(callback)));
+        }
+    }
+
+    // For a callback that is already bound or captures nothing that can end.
+    ListenerId AddUnowned(Callback callback) {
+        if (!callback) return 0;
+        return Insert(nullptr, {}, std::make_shared<Callback>(std::move(callback)));
+    }
+
+    using EventBase::Remove;
+    // Removes the latest subscription of this method, if there is one.
+    template <class O, class Method>
+    void Remove(O* owner, Method method) {
+        RemoveMethod(owner, KeyOf(method));
+    }
+
+    // A listener's failure reaches the caller.
+    void Invoke(Args... args) const { Fire(false, args...); }
+    // A listener's failure is logged and the others still run.
+    void InvokeGuarded(Args... args) const { Fire(true, args...); }
+
+private:
+    void Fire(bool guarded, Args&... args) const {
+        auto call = [&](void* callback) { (*static_cast<Callback*>(callback))(args...); };
+        Dispatch(
+            guarded, [](void* callback, void* context) { (*static_cast<decltype(call)*>(context))(callback); }, &call);
+    }
+};
+
+}  // namespace kinfolds

@@ -1,0 +1,117 @@
+#include "base/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "base/exceptions.h"
+#include "base/format.h"
+
+namespace kinfolds {
+namespace {
+
+[[noreturn]] void FailWithErrno(std::string_view doing, const Path& path) {
+    const std::string reason = std::generic_category().message(errno);
+    throw IoException(Format("Cannot {0} {1}: {2}", doing, path.string(), reason));
+}
+
+void MakeFolder(const Path& folder) {
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) throw IoException(Format("Cannot make the folder {0}: {1}", folder.string(), error.message()));
+}
+
+class OpenFile {
+public:
+    OpenFile(const Path& path, int flags, mode_t mode = 0666)
+        : m_path(path), m_descriptor(open(path.c_str(), flags | O_CLOEXEC, mode)) {
+        if (m_descriptor < 0) FailWithErrno("open", path);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { close(m_descriptor); }
+
+    std::string ReadAll() const {
+        std::string content;
+        std::array<char, 65536> buffer;
+        while (const ssize_t count = read(m_descriptor, buffer.data(), buffer.size())) {
+            if (count < 0 && errno != EINTR) FailWithErrno("read", m_path);
+            if (count > 0) content.append(buffer.data(), count);
+        }
+        return content;
+    }
+
+    void WriteAll(std::string_view content) const {
+        while (!content.empty()) {
+            const ssize_t count = write(m_descriptor, content.data(), content.size());
+            if (count < 0 && errno != EINTR) FailWithErrno("write", m_path);
+            if (count > 0) content.remove_prefix(count);
+        }
+    }
+
+private:
+    Path m_path;
+    int m_descriptor;
+};
+
+}  // namespace
+
+std::string ReadFile(const Path& path) {
+    return OpenFile(path, O_RDONLY).ReadAll();
+}
+
+std::optional<std::string> TryReadFile(const Path& path) {
+    if (access(path.c_str(), R_OK) != 0) return std::nullopt;
+    try {
+        return ReadFile(path);
+    } catch (const IoException&) {
+        return std::nullopt;
+    }
+}
+
+void WriteFileAtomically(const Path& path, std::string_view content, FileAccess access) {
+    MakeFolder(path.parent_path());
+    const Path draft = Format("{0}.{1}.tmp", path.string(), gettid());
+    try {
+        OpenFile(draft, O_WRONLY | O_CREAT | O_TRUNC, access == FileAccess::OwnerOnly ? 0600 : 0666).WriteAll(content);
+        if (rename(draft.c_str(), path.c_str()) != 0) FailWithErrno("replace", path);
+    } catch (const IoException&) {
+        unlink(draft.c_str());
+        throw;
+    }
+}
+
+void AppendToFile(const Path& path, std::string_view content) {
+    MakeFolder(path.parent_path());
+    OpenFile(path, O_WRONLY | O_CREAT | O_APPEND).WriteAll(content);
+}
+
+void RequireWritableFolder(const Path& folder) {
+    const Path probe = folder / ".write-test";
+    try {
+        WriteFileAtomically(probe, "ok");
+    } catch (const IoException& error) {
+        throw IoException(Format("The folder {0} cannot be used. {1}", folder.string(), error.what()));
+    }
+    unlink(probe.c_str());
+}
+
+const Path& ShareFolder() {
+    static const Path s_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share";
+    return s_folder;
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string name = std::filesystem::temp_directory_path() / "kinfolds-XXXXXX";
+    if (!mkdtemp(name.data())) FailWithErrno("make the folder", name);
+    m_path = name;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+}  // namespace kinfolds

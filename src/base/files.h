@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kinfolds {
+
+using Path = std::filesystem::path;
+
+enum class FileAccess { Everyone, OwnerOnly };
+
+// The whole file, or nothing when it is missing or cannot be read.
+std::optional<std::string> TryReadFile(const Path& path);
+// As TryReadFile, but throws IoException.
+std::string ReadFile(const Path& path);
+
+// Replaces the file in one step, making its folder if need be: a reader, or a start after a kill, finds the old
+// content or the new and never a mixture. Throws IoException.
+void WriteFileAtomically(const Path& path, std::string_view content, FileAccess access = FileAccess::Everyone);
+void AppendToFile(const Path& path, std::string_view content);
+
+// Makes the folder and proves that it can be written to. Throws IoException with a line fit for the player.
+void RequireWritableFolder(const Path& folder);
+
+// build/<preset>/share: assets/, data/ and tests/ as in the repository, resources/ and rendered/ as the build made
+// them.
+const Path& ShareFolder();
+
+// A new empty folder that is removed, with its content, when this ends.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+
+    const Path& Location() const { return m_path; }
+    Path operator/(const Path& relative) const { return m_path / relative; }
+
+private:
+    Path m_path;
+};
+
+}  // namespace kinfolds

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "base/dispatcher.h"
+#include "base/event.h"
+#include "base/frame_time.h"
+#include "base/waits.h"
+#include "support/base/log_capture.h"
+
+namespace kinfolds {
+namespace {
+
+struct Counter : virtual Owner {
+    void Add(int amount) { total += amount; }
+    Task<int> AddLater(Task<int> amount) { co_return total += co_await amount; }
+    Task<> WaitForTotal() {
+        co_await WaitUntil([this] { return total > 0; });
+    }
+    int total = 0;
+};
+
+Task<> Fail(Wait wait) {
+    co_await wait;
+    throw InvalidOperationException("late failure");
+}
+
+TEST(Event, SurvivesChangesWhileItFires) {
+    auto event = std::make_unique<Event<int>>();
+    Counter removed, added, kept;
+    auto ended = std::make_unique<Counter>();
+    event->Add(&kept, [&](int) {
+        event->Remove(&removed, &Counter::Add);
+        event->Add(&added, &Counter::Add);
+        ended.reset();
+    });
+    event->Add(&removed, &Counter::Add);
+    event->Add(ended.get(), &Counter::Add);
+    event->Add(&kept, &Counter::Add);
+    event->Invoke(1);
+    EXPECT_EQ(std::tuple(removed.total, added.total, kept.total), std::tuple(0, 0, 1));
+
+    event->AddUnowned([&](int) { event.reset(); });
+    event->Invoke(1);
+    EXPECT_EQ(std::tuple(added.total, kept.total), std::tuple(1, 2));
+}
+
+TEST(Bind, DropsTheCallOnceTheOwnerHasEnded) {
+    Counter counter;
+    const std::function<void(int)> add = Bind(&counter, &Counter::Add);
+    add(2);
+    counter.RenewLifetime();
+    add(2);
+    EXPECT_EQ(counter.total, 2);
+}
+
+TEST(Task, EndsQuietlyWithItsOwner) {
+    const test::LogCapture log;
+    const TaskSource<int> source;
+    auto doomed = std::make_unique<Counter>();
+    Counter survivor;
+    const Task<int> lost = doomed->AddLater(source.GetTask());
+    const Task<> polling = doomed->WaitForTotal();
+    const Task<int> kept = survivor.AddLater(source.GetTask());
+    doomed.reset();
+    source.SetResult(4);
+    ResumeWaitingTasks(WaitPhase::Update);
+    EXPECT_TRUE(lost.IsCanceled() && polling.IsCanceled());
+    EXPECT_EQ(kept.Result(), 4);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST(Task, RacesCancelsAndLogsFailuresThatNobodyAwaits) {
+    const test::LogCapture log;
+    SteppedClock clock;
+    Time::Reset();
+    Time::SetTimeScale(0);
+    const CancellationSource source;
+    const Task<> scaled = AsTask(Delay(100, source.Token()));
+    const Task<int> race = WhenAny({scaled, AsTask(DelayRealtime(200))});
+    Fail(NextFrame()).Forget();
+    const auto step = [&] {
+        clock.Advance(0.25);
+        Time::BeginFrame();
+        ResumeWaitingTasks(WaitPhase::Update);
+    };
+    step();
+    EXPECT_EQ(race.Result(), 1);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"late failure"});
+    source.Cancel();
+    EXPECT_FALSE(scaled.IsCompleted());
+    step();
+    EXPECT_TRUE(scaled.IsCanceled());
+}
+
+TEST(Workers, HandResultsAndFailuresToTheCallingThread) {
+    EXPECT_FALSE(BlockOn(RunOnWorker([] { return Dispatcher::IsMainThread(); })));
+    const Task<> all = WhenAll({RunOnWorker([] {}), RunOnWorker([] { throw IoException("disk"); })});
+    EXPECT_THROW(BlockOn(all), IoException);
+}
+
+}  // namespace
+}  // namespace kinfolds

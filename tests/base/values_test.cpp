@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "base/exceptions.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "base/json.h"
+#include "base/numbers.h"
+#include "base/random.h"
+#include "base/resources.h"
+
+namespace kinfolds {
+namespace {
+
+enum class Mood { Unknown = -1, Calm, Very_Angry = 7 };
+
+TEST(Format, WritesValuesWithoutALocale) {
+    EXPECT_EQ(Format("{1} of {0} {{{2}}}", 3, "two", true), "two of 3 {True}");
+    EXPECT_EQ(Format("{0} {1} {2} {3}", 0.1f, 0.3, 1e16, 2.0f), "0.1 0.3 1E+16 2");
+    EXPECT_EQ(Format("{0:N0} {1:F1} {2:00} {3:0.##} {4:D3}", -1234567, 0.25f, 7, 1.5, 12), "-1,234,567 0.3 07 1.5 012");
+    EXPECT_EQ(Format("{0:N0} {1:F0} {2:N0}", 999.5, -0.2, UINT64_MAX), "1,000 0 18,446,744,073,709,551,615");
+    for (const char* broken : {"{1}", "{0", "}", "{x}"}) {
+        EXPECT_THROW(Format(broken, 1), FormatException) << broken;
+    }
+}
+
+TEST(EnumNames, FollowTheCode) {
+    EXPECT_EQ(Format("{0} {1} {2}", Mood::Unknown, Mood::Very_Angry, Mood{3}), "Unknown Very_Angry 3");
+    EXPECT_EQ(ParseEnum<Mood>("calm", true), Mood::Calm);
+    EXPECT_EQ(ParseEnum<Mood>("calm"), std::nullopt);
+    EXPECT_EQ(EnumValues<Mood>().size(), 3u);
+}
+
+TEST(Numbers, ParsingAndConversionAreChecked) {
+    EXPECT_EQ(TryParse<int>(" +12 "), 12);
+    for (const char* broken : {"", "1.5", "12x", "2147483648", "+-1"}) {
+        EXPECT_EQ(TryParse<int>(broken), std::nullopt) << broken;
+    }
+    EXPECT_EQ(ToInt(NAN), 0);
+    EXPECT_EQ(ToInt(3e9f), INT32_MAX);
+    EXPECT_EQ(ToInt<std::uint64_t>(-1.0), 0u);
+    EXPECT_EQ(RoundToInt(2.5f), 2);
+}
+
+TEST(DateTime, ReadsAndWritesBothForms) {
+    const DateTime leap = DateTime::Parse("2024-02-29T23:30:05.25+02:00");
+    EXPECT_EQ(leap.ToRoundTripString(), "2024-02-29T21:30:05.2500000Z");
+    EXPECT_EQ(leap.WeekDay(), DayOfWeek::Thursday);
+    EXPECT_EQ(DateTime::Parse(leap.ToString()), leap.AddMilliseconds(-250));
+    EXPECT_EQ(DateTime().AddDays(-1).ToString(), "01/01/0001 00:00:00");
+    EXPECT_EQ(leap.AddDays(1e300).ToString(), "12/31/9999 23:59:59");
+    EXPECT_EQ(DateTime::UnixEpoch().Ticks(), 621355968000000000);
+    for (const char* broken : {"", "02/30/2024", "2024-01-01T25:00:00", "2024-01-01 junk"}) {
+        EXPECT_EQ(DateTime::TryParse(broken), std::nullopt) << broken;
+    }
+}
+
+TEST(SteppedClock, ConvertsAcrossDaylightSavingAndRepeatsItsChance) {
+    const auto draw = [] {
+        const SteppedClock clock(5);
+        return NewGuid() + ToText(Random::Shared().Range(0, 1000));
+    };
+    EXPECT_EQ(draw(), draw());
+
+    SteppedClock clock;
+    const DateTime change(2026, 3, 29, 1, 0, 0, DateTimeKind::Utc);
+    clock.SetTimeZone([&](DateTime utc) { return TimeSpan::FromHours(utc < change ? 1 : 2); });
+    for (const double hours : {-0.5, 0.5}) {
+        EXPECT_EQ(change.AddHours(hours).ToLocalTime().ToUniversalTime(), change.AddHours(hours));
+    }
+}
+
+TEST(Json, RefusesRubbishAndDeepNesting) {
+    EXPECT_FALSE(TryParseJson("{\"a\":"));
+    EXPECT_FALSE(TryParseJson(std::string(5000, '[') + std::string(5000, ']')));
+    EXPECT_EQ(JsonText(*TryParseJson(R"({"b":1,"a":2})")), R"({"b":1,"a":2})");
+    EXPECT_EQ(JsonText(JsonFloat(0.1f)), "0.1");
+}
+
+TEST(Resources, TellMissingFromEmptyAndStayInTheirFolder) {
+    const TemporaryFolder folder;
+    WriteFileAtomically(folder / "root/Notes/b.txt", "");
+    WriteFileAtomically(folder / "root/Notes/a.json", "1");
+    WriteFileAtomically(folder / "secret.txt", "x");
+    const ResourceOverlay overlay(folder / "root");
+    EXPECT_EQ(Resources::Load("Notes/b"), "");
+    EXPECT_EQ(Resources::Load("Notes/c"), std::nullopt);
+    EXPECT_EQ(Resources::Load("../secret"), std::nullopt);
+    EXPECT_EQ(Resources::LoadAll("Notes").at(0).name, "a");
+    EXPECT_THROW(RequireWritableFolder(folder / "secret.txt/below"), IoException);
+}
+
+}  // namespace
+}  // namespace kinfolds

@@ -4,6 +4,7 @@
 
 #include <google/protobuf/any.pb.h>
 
+#include "foundation/messaging/messenger_service.h"
 #include "network/response_status.h"
 
 // The payloads of the messenger events that the network layer broadcasts.
@@ -36,6 +37,8 @@ struct NetworkServiceEventData {
     std::string serviceId;
 };
 
+// False when no messenger is registered, as at the end of a restart.
+bool BroadcastNetworkEvent(std::string_view eventName, const foundation::MessageData& data = {});
 void BroadcastActionSuccess(std::string_view actionName, const google::protobuf::Any& response);
 void BroadcastActionError(std::string_view actionName, const ResponseStatus& status);
 

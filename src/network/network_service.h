@@ -68,7 +68,7 @@ public:
     // A tutorial override may change the request before this returns; a sender that goes on to use
     // what it sent reads the request afterwards.
     template <class TRequest, class TResponse>
-    void SendGameAction(protocol::Action<TRequest, TResponse> action, std::type_identity_t<TRequest>& request,
+    void SendGameAction(protocol::ActionName<TRequest, TResponse> action, std::type_identity_t<TRequest>& request,
                         ReplyCallback<TResponse> callbackOK = {}, ErrorCallback callbackKO = {}) {
         ReplyCallback<pb::Any> unpacking;
         if (callbackOK) {
@@ -80,7 +80,7 @@ public:
     }
 
     template <class TRequest, class TResponse>
-    void SendGameAction(protocol::Action<TRequest, TResponse> action, std::type_identity_t<TRequest>&& request,
+    void SendGameAction(protocol::ActionName<TRequest, TResponse> action, std::type_identity_t<TRequest>&& request,
                         ReplyCallback<TResponse> callbackOK = {}, ErrorCallback callbackKO = {}) {
         SendGameAction(action, request, std::move(callbackOK), std::move(callbackKO));
     }

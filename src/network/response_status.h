@@ -32,12 +32,6 @@ enum class StatusCode {
     WrongPacketId,
 };
 
-// The code's name, which is also how it formats.
-std::string ToString(StatusCode code);
-inline std::string format_as(StatusCode code) {
-    return ToString(code);
-}
-
 // How a network request ended. A failed request never throws at its caller; it ends with one of
 // these. status/status_mapping.h builds them from HTTP and gRPC outcomes.
 struct ResponseStatus {

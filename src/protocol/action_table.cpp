@@ -33,7 +33,7 @@ namespace kinfolds::protocol {
 namespace {
 
 template <class TRequest, class TResponse>
-ActionInfo Row(ActionKind kind, Action<TRequest, TResponse> action) {
+ActionInfo Row(ActionKind kind, ActionName<TRequest, TResponse> action) {
     return {action.name, kind, &TRequest::default_instance(), &TResponse::default_instance()};
 }
 

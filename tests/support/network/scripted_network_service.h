@@ -44,14 +44,14 @@ public:
 
     // The latest request of this action. Throws when there is none.
     template <class TRequest, class TResponse>
-    TRequest Last(protocol::Action<TRequest, TResponse> action) const {
+    TRequest Last(protocol::ActionName<TRequest, TResponse> action) const {
         return protocol::Unpack<TRequest>(LastSent(action).request);
     }
     const SentAction& LastSent(std::string_view name) const;
 
     // Answers the oldest unanswered action of this name. Throws when there is none.
     template <class TRequest, class TResponse>
-    void Reply(protocol::Action<TRequest, TResponse> action, const std::type_identity_t<TResponse>& response = {}) {
+    void Reply(protocol::ActionName<TRequest, TResponse> action, const std::type_identity_t<TResponse>& response = {}) {
         Succeed(Unanswered(action), protocol::Pack(response));
     }
     void Fail(std::string_view name,
@@ -59,7 +59,7 @@ public:
 
     // A standing answer, which Deliver gives to every unanswered action of this name.
     template <class TRequest, class TResponse>
-    void On(protocol::Action<TRequest, TResponse> action,
+    void On(protocol::ActionName<TRequest, TResponse> action,
             std::type_identity_t<std::function<TResponse(const TRequest&)>> handler) {
         m_handlers[std::string(action.name)] = [handler](const pb::Any& request) {
             return protocol::Pack(handler(protocol::Unpack<TRequest>(request)));

@@ -3,7 +3,10 @@
 #include "base/format.h"
 #include "network/network_events.h"
 
-namespace kinfolds::network {
+namespace kinfolds::test {
+
+using namespace network;
+
 namespace {
 
 void Report(ScriptedNetworkService::SentAction& action, const ResponseStatus& status) {
@@ -12,11 +15,12 @@ void Report(ScriptedNetworkService::SentAction& action, const ResponseStatus& st
     BroadcastActionError(action.name, status);
 }
 
-}
+}  // namespace
 
 std::vector<std::string> ScriptedNetworkService::Names() const {
     std::vector<std::string> names;
-    for (const SentAction& action : sent) names.push_back(action.name);
+    for (const SentAction& action : sent)
+        names.push_back(action.name);
     return names;
 }
 
@@ -31,7 +35,9 @@ const ScriptedNetworkService::SentAction& ScriptedNetworkService::LastSent(std::
     throw InvalidOperationException(Format("'{0}' was never sent", name));
 }
 
-void ScriptedNetworkService::Fail(std::string_view name, const ResponseStatus& status) { Report(Unanswered(name), status); }
+void ScriptedNetworkService::Fail(std::string_view name, const ResponseStatus& status) {
+    Report(Unanswered(name), status);
+}
 
 void ScriptedNetworkService::Deliver() {
     // By index, because a callback may send more.
@@ -43,16 +49,23 @@ void ScriptedNetworkService::Deliver() {
 
 void ScriptedNetworkService::FlushGameActions() {
     ++flushCount;
-    for (SentAction& action : sent) action.flushed = true;
+    for (SentAction& action : sent)
+        action.flushed = true;
 }
 
-DateTime ScriptedNetworkService::ServerTimeUTC() const { return serverTime.value_or(DateTime::UtcNow()).WithKind(DateTimeKind::Utc); }
+DateTime ScriptedNetworkService::ServerTimeUTC() const {
+    return serverTime.value_or(DateTime::UtcNow()).WithKind(DateTimeKind::Utc);
+}
 
-DateTime ScriptedNetworkService::ServerTimeLocal() const { return ServerTimeUTC().ToLocalTime(); }
+DateTime ScriptedNetworkService::ServerTimeLocal() const {
+    return ServerTimeUTC().ToLocalTime();
+}
 
 void ScriptedNetworkService::Send(GameAction action) {
-    sent.push_back({.name = std::string(action.messageId), .request = protocol::Pack(action.request),
-                    .callbackOK = std::move(action.callbackOK), .callbackKO = std::move(action.callbackKO)});
+    sent.push_back({.name = std::string(action.messageId),
+                    .request = protocol::Pack(action.request),
+                    .callbackOK = std::move(action.callbackOK),
+                    .callbackKO = std::move(action.callbackKO)});
 }
 
 ScriptedNetworkService::SentAction& ScriptedNetworkService::Unanswered(std::string_view name) {
@@ -72,4 +85,4 @@ void ScriptedNetworkService::Succeed(SentAction& action, const pb::Any& response
     }
 }
 
-}
+}  // namespace kinfolds::test

@@ -6,7 +6,7 @@
 
 #include "network/network_service.h"
 
-namespace kinfolds::network {
+namespace kinfolds::test {
 
 // A network service for tests. It records what is sent and answers only when the test says so:
 //
@@ -16,15 +16,15 @@ namespace kinfolds::network {
 //
 // Results arrive as from the real service: the callback, then the messenger event (when a messenger
 // is registered), and InternalError after a success callback that throws.
-class ScriptedNetworkService : public INetworkService {
+class ScriptedNetworkService : public network::INetworkService {
 public:
     struct SentAction {
         std::string name;
         pb::Any request;
         bool flushed = false;
         bool answered = false;
-        ReplyCallback<pb::Any> callbackOK;
-        ErrorCallback callbackKO;
+        network::ReplyCallback<pb::Any> callbackOK;
+        network::ErrorCallback callbackKO;
     };
 
     std::deque<SentAction> sent;
@@ -55,7 +55,7 @@ public:
         Succeed(Unanswered(action), protocol::Pack(response));
     }
     void Fail(std::string_view name,
-              const ResponseStatus& status = {StatusCode::ServiceUnavailable, "scripted failure"});
+              const network::ResponseStatus& status = {network::StatusCode::ServiceUnavailable, "scripted failure"});
 
     // A standing answer, which Deliver gives to every unanswered action of this name.
     template <class TRequest, class TResponse>
@@ -82,7 +82,7 @@ public:
     void Stop() override {}
     void Reset() override {}
     void Dispose() override {}
-    std::shared_ptr<AbstractService> GetNetworkContentService() const override { return nullptr; }
+    std::shared_ptr<network::AbstractService> GetNetworkContentService() const override { return nullptr; }
     void FlushGameActions() override;
     DateTime ServerTimeUTC() const override;
     DateTime ServerTimeLocal() const override;
@@ -90,7 +90,7 @@ public:
     void RequestExplicitTimeSync() override { ++timeSyncCount; }
 
 private:
-    void Send(GameAction action) override;
+    void Send(network::GameAction action) override;
     SentAction& Unanswered(std::string_view name);
     static void Succeed(SentAction& action, const pb::Any& response);
 
@@ -99,4 +99,4 @@ private:
     int m_dispatchFrequency = 1000;
 };
 
-}  // namespace kinfolds::network
+}  // namespace kinfolds::test

@@ -1,0 +1,118 @@
+#include "engine/render/gl/texture.h"
+
+#include <GLES3/gl3.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+
+#include "base/exceptions.h"
+#include "engine/render/gl/render_target.h"
+
+namespace kinfolds::engine {
+namespace {
+
+void DeleteTexture(unsigned name) {
+    glDeleteTextures(1, &name);
+}
+
+void Premultiply(std::span<std::uint8_t> rgba) {
+    for (std::size_t pixel = 0; pixel < rgba.size(); pixel += 4) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            rgba[pixel + channel] = static_cast<std::uint8_t>((rgba[pixel + channel] * rgba[pixel + 3] + 127) / 255);
+        }
+    }
+}
+
+}  // namespace
+
+Texture::Texture(glm::ivec2 size, Format format)
+    : m_size(size),
+      m_format(format),
+      m_pixels(static_cast<std::size_t>(size.x) * size.y * BytesPerPixel()),
+      m_texture(DeleteTexture) {}
+
+Texture::Texture(std::filesystem::path file) : m_file(std::move(file)), m_texture(DeleteTexture) {
+    if (!stbi_info(m_file.c_str(), &m_size.x, &m_size.y, nullptr)) {
+        throw Exception("Cannot read the picture " + m_file.string());
+    }
+}
+
+Texture::Texture(glm::ivec2 size, std::function<void()> draw)
+    : m_size(size), m_draw(std::move(draw)), m_texture(DeleteTexture) {}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto texture = std::make_shared<Texture>(glm::ivec2(1), Format::Rgba);
+        texture->Write({0, 0}, {1, 1}, std::array<std::uint8_t, 4>{255, 255, 255, 255});
+        return texture;
+    }();
+    return white;
+}
+
+void Texture::Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels) {
+    if (size.x <= 0 || size.y <= 0) return;
+    const std::size_t rowBytes = size.x * BytesPerPixel();
+    const bool inside =
+        corner.x >= 0 && corner.y >= 0 && corner.x + size.x <= m_size.x && corner.y + size.y <= m_size.y;
+    if (!inside || m_pixels.empty() || pixels.size() < rowBytes * size.y) {
+        throw ArgumentOutOfRangeException("The pixels do not fit the texture");
+    }
+    for (int row = 0; row < size.y; ++row) {
+        const std::size_t start = (static_cast<std::size_t>(corner.y + row) * m_size.x + corner.x) * BytesPerPixel();
+        std::copy_n(pixels.data() + row * rowBytes, rowBytes, m_pixels.data() + start);
+    }
+    const bool unchanged = m_firstChangedRow == m_endChangedRow;
+    m_firstChangedRow = unchanged ? corner.y : std::min(m_firstChangedRow, corner.y);
+    m_endChangedRow = std::max(m_endChangedRow, corner.y + size.y);
+}
+
+void Texture::Bind(int unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (m_texture.IsLive()) {
+        glBindTexture(GL_TEXTURE_2D, m_texture.Name());
+    } else {
+        Create();
+    }
+    if (m_firstChangedRow != m_endChangedRow) UploadChangedRows();
+}
+
+void Texture::Create() {
+    std::vector<std::uint8_t> picture;
+    if (m_draw) picture = gl::DrawToPixels(m_size, m_draw);
+    if (!m_file.empty()) picture = DecodeFile();
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_texture.Adopt(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, picture.empty() ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    if (picture.empty()) {
+        glTexStorage2D(GL_TEXTURE_2D, 1, m_format == Format::Rgba ? GL_RGBA8 : GL_R8, m_size.x, m_size.y);
+        m_firstChangedRow = 0;
+        m_endChangedRow = m_size.y;
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.x, m_size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+}
+
+std::vector<std::uint8_t> Texture::DecodeFile() {
+    const std::unique_ptr<std::uint8_t, decltype(&stbi_image_free)> decoded(
+        stbi_load(m_file.c_str(), &m_size.x, &m_size.y, nullptr, 4), stbi_image_free);
+    if (!decoded) throw Exception("Cannot decode the picture " + m_file.string());
+    std::vector<std::uint8_t> pixels(decoded.get(), decoded.get() + static_cast<std::size_t>(m_size.x) * m_size.y * 4);
+    Premultiply(pixels);
+    return pixels;
+}
+
+void Texture::UploadChangedRows() {
+    const std::size_t start = static_cast<std::size_t>(m_firstChangedRow) * m_size.x * BytesPerPixel();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_firstChangedRow, m_size.x, m_endChangedRow - m_firstChangedRow,
+                    m_format == Format::Rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, m_pixels.data() + start);
+    m_firstChangedRow = m_endChangedRow = 0;
+}
+
+}  // namespace kinfolds::engine

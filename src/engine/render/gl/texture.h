@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/render/gl/gl.h"
+
+namespace kinfolds::engine {
+
+// A picture that shaders can sample. Row 0 is the top one, so v = 0 is the top edge. Its size is known at
+// once; a file is decoded, and pixels reach the graphics card, only when it is first bound.
+class Texture {
+public:
+    // Rgba is premultiplied. A shader reads Coverage, one byte a pixel, from the red channel.
+    enum class Format { Rgba, Coverage };
+
+    // Transparent until written to.
+    Texture(glm::ivec2 size, Format format);
+    // A PNG file, drawn with mipmaps. Throws when the file is not a picture.
+    explicit Texture(std::filesystem::path file);
+    // Whatever `draw` puts on a transparent ground, drawn with mipmaps.
+    Texture(glm::ivec2 size, std::function<void()> draw);
+
+    static const std::shared_ptr<Texture>& White();
+
+    glm::ivec2 Size() const { return m_size; }
+    // Replaces a rectangle, which must lie inside a texture made by size, with tightly packed rows.
+    void Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels);
+    void Bind(int unit = 0);
+
+private:
+    std::size_t BytesPerPixel() const { return m_format == Format::Rgba ? 4 : 1; }
+    void Create();
+    std::vector<std::uint8_t> DecodeFile();
+    void UploadChangedRows();
+
+    glm::ivec2 m_size{0};
+    Format m_format = Format::Rgba;
+    std::filesystem::path m_file;
+    std::function<void()> m_draw;
+    std::vector<std::uint8_t> m_pixels;
+    int m_firstChangedRow = 0;
+    int m_endChangedRow = 0;
+    gl::Handle m_texture;
+};
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "base/exceptions.h"
+
+namespace kinfolds::device {
+
+// The address of one asset. Those that the game knows are in device/assets/address_references.h,
+// which is generated from addresses.txt: AddressReferences::Scenes::SC_Game.
+struct AddressReference {
+    AddressReference() = default;
+    explicit AddressReference(std::string address) : Reference(std::move(address)) {
+        if (Reference.empty())
+            throw ArgumentException("Attempted AddressReference initialization with a null or empty string.");
+    }
+
+    template <class Fields>
+    static void Describe(Fields& fields) {
+        fields.Required("Reference", &AddressReference::Reference);
+    }
+
+    const std::string& ToString() const { return Reference; }
+    bool operator==(const AddressReference&) const = default;
+
+    std::string Reference;
+};
+
+// One label of the asset system, which narrows an address to some of its variants.
+struct AddressLabel {
+    AddressLabel() = default;
+    explicit AddressLabel(std::string label) : Label(std::move(label)) {
+        if (Label.empty())
+            throw ArgumentException("Attempted AddressLabel initialization with a null or empty string.");
+    }
+
+    template <class Fields>
+    static void Describe(Fields& fields) {
+        fields.Required("Label", &AddressLabel::Label);
+    }
+
+    const std::string& ToString() const { return Label; }
+
+    std::string Label;
+};
+
+// Marks a reference field for checking in an editor.
+struct ValidateReference {};
+
+}  // namespace kinfolds::device

@@ -1,0 +1,131 @@
+#include "foundation/persistence/persistence_service_local.h"
+
+#include "base/console.h"
+#include "base/numbers.h"
+#include "base/waits.h"
+#include "foundation/application/engine_events_service.h"
+#include "foundation/drivers/disk_driver.h"
+#include "foundation/kernel/logging/qs_logger.h"
+
+namespace kinfolds::foundation {
+
+std::shared_ptr<IPersistenceData> PersistenceDataCollection::Find(const std::type_info& type) const {
+    for (const auto& entry : m_persistenceDatas) {
+        const IPersistenceData& record = *entry;
+        if (typeid(record) == type) return entry;
+    }
+    return nullptr;
+}
+
+PersistenceServiceLocal::PersistenceServiceLocal(std::shared_ptr<IDiskDriver> diskDriver, Configuration configuration,
+                                                 std::shared_ptr<IMessengerService> messengerService, QsLogger& logger,
+                                                 bool enableLogs, IEngineEventsService* engineEventsService)
+    : m_diskDriver(std::move(diskDriver)),
+      m_configuration(std::move(configuration)),
+      m_messengerService(NotNull(std::move(messengerService), "messengerService")),
+      m_logChannel(logger.CreateChannel(LOG_CHANNEL)),
+      m_enableLogs(enableLogs) {
+    if (m_diskDriver && !m_diskDriver->Directory_Exists(m_configuration.savePath)) {
+        m_diskDriver->Directory_CreateDirectory(m_configuration.savePath);
+    }
+    LaunchAutoSave();
+    m_messengerService->AddListener(MessengerEvents::FlushPersistence, this);
+    if (engineEventsService)
+        engineEventsService->ApplicationSuspended.Add(this, &PersistenceServiceLocal::SaveAllPersistence);
+}
+
+void PersistenceServiceLocal::SetAutoSaveIntervalSeconds(float seconds) {
+    m_configuration.autoSaveIntervalSeconds = seconds;
+    LaunchAutoSave();
+}
+
+void PersistenceServiceLocal::LoadPersistence(IPersistenceData& record) {
+    if (!m_diskDriver) return;
+    try {
+        if (!m_diskDriver->File_Exists(PathOf(record))) return;
+        record.ReadFromText(m_diskDriver->File_ReadAllText(PathOf(record)));
+        record.SetDirty(false);
+    } catch (const std::exception& failure) {
+        SetAside(record, failure);
+    }
+}
+
+void PersistenceServiceLocal::SetAside(IPersistenceData& record, const std::exception& failure) {
+    const std::string path = PathOf(record);
+    m_logChannel.LogErrorFormat(
+        "Could not load \"{0}\". The file is kept as \"{0}.bad\" and the record starts afresh.\n{1}", record.id(),
+        failure.what());
+    Guarded([&] { m_diskDriver->File_Move(path, path + ".bad"); });
+    record.Reset();
+}
+
+void PersistenceServiceLocal::SavePersistence(IPersistenceData& record) {
+    if (!record.dirty()) return;
+    LogInformation("Saving dirty persistence " + record.id());
+    try {
+        if (m_diskDriver) m_diskDriver->File_WriteAllText(PathOf(record), record.ToText());
+        record.SetDirty(false);
+    } catch (const std::exception& failure) {
+        m_logChannel.LogErrorFormat(
+            "Captured IO Exception while saving \"{0}\". Will try again in the next autosave trigger in {1} "
+            "seconds.\n{2}",
+            record.id(), autoSaveIntervalSeconds(), failure.what());
+    }
+}
+
+void PersistenceServiceLocal::SaveAllPersistence() {
+    LogInformation("Saving all persistence");
+    for (const auto& record : GetAllPersistences()) {
+        SavePersistence(*record);
+    }
+}
+
+void PersistenceServiceLocal::LoadAllPersistence() {
+    LogInformation("Loading all persistence");
+    for (const auto& record : GetAllPersistences()) {
+        LoadPersistence(*record);
+    }
+}
+
+void PersistenceServiceLocal::ResetAllPersistence() {
+    LogInformation("Resetting all persistence");
+    for (const auto& record : GetAllPersistences()) {
+        ResetPersistence(*record);
+    }
+}
+
+void PersistenceServiceLocal::OnBroadcastMessage(const std::string& eventName, const MessageData&) {
+    if (eventName == MessengerEvents::FlushPersistence) SaveAllPersistence();
+}
+
+void PersistenceServiceLocal::Dispose() {
+    m_messengerService->RemoveListener(MessengerEvents::FlushPersistence, this);
+    LogInformation("Saving persistence due to dispose");
+    SaveAllPersistence();
+    m_autoSaveTaskCancellationToken.Cancel();
+    m_persistenceCollection.Clear();
+}
+
+void PersistenceServiceLocal::LaunchAutoSave() {
+    LogInformation("Launching Auto Save Task");
+    std::exchange(m_autoSaveTaskCancellationToken, {}).Cancel();
+    if (autoSaveIntervalSeconds() > 0)
+        AutoSave(ToInt(autoSaveIntervalSeconds() * 1000), m_autoSaveTaskCancellationToken.Token()).Forget();
+}
+
+Task<> PersistenceServiceLocal::AutoSave(int milliseconds, CancellationToken cancellation) {
+    while (true) {
+        SaveAllPersistence();
+        co_await Delay(milliseconds, cancellation);
+    }
+}
+
+std::string PersistenceServiceLocal::PathOf(const IPersistenceData& record) const {
+    return (std::filesystem::path(m_configuration.savePath) / record.id()).string();
+}
+
+void PersistenceServiceLocal::LogInformation(const std::string& message) const {
+    if (m_enableLogs) m_logChannel.LogInformation(message);
+}
+
+}  // namespace kinfolds::foundation

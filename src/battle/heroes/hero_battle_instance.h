@@ -1,0 +1,191 @@
+#pragma once
+
+#include "base/event.h"
+#include "battle/damage/damage_data.h"
+#include "battle/fwd.h"
+#include "battle/stats/stat_modifier.h"
+#include "content/tables/fwd.h"
+#include "foundation/kernel/item_instances.h"
+
+#include <array>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kinfolds::battle {
+
+// The time of something that will not happen.
+inline constexpr double Never = std::numeric_limits<double>::max();
+
+enum class ImmunityMode { None = 0, Targeting = 1, Damage = 2, Camera = 4, Stun = 8, Everything = 15 };
+
+constexpr ImmunityMode operator|(ImmunityMode a, ImmunityMode b) {
+    return static_cast<ImmunityMode>(static_cast<int>(a) | static_cast<int>(b));
+}
+
+constexpr ImmunityMode operator&(ImmunityMode a, ImmunityMode b) {
+    return static_cast<ImmunityMode>(static_cast<int>(a) & static_cast<int>(b));
+}
+
+constexpr ImmunityMode operator~(ImmunityMode mode) {
+    return static_cast<ImmunityMode>(~static_cast<int>(mode)) & ImmunityMode::Everything;
+}
+
+// One hero's state in one battle, with or without frames. It holds no rules of damage, passives
+// or status effects, only what they act on.
+//
+// A hero is always owned by a shared_ptr. A death can end the wave and take the hero out of its
+// loop before the blow returns, so hold a HeroPtr across any call that can deal damage.
+class HeroBattleInstance : public std::enable_shared_from_this<HeroBattleInstance> {
+public:
+    static constexpr int InvalidHeroBattleId = 0;
+    static constexpr int NotSetBattleSlot = -1;
+
+    // `ability` may be null: the hero then fights with attacks only.
+    HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel, const content::IKinfoldsContentCatalog& catalog,
+                       HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
+                       std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
+                       float hpPercentage, std::shared_ptr<const Passive> passive);
+    HeroBattleInstance(const HeroBattleInstance&) = delete;
+    HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
+    virtual ~HeroBattleInstance() = default;
+
+    const std::shared_ptr<HeroInstance>& model() const { return m_model; }
+    // Never null: throws InvalidOperationException once the loop is gone.
+    std::shared_ptr<LoopModel> loopModel() const;
+    // This hero as the origin of damage or healing, with its stats of the moment.
+    SourceData AsSource() const { return {battleId, m_model->contentId, stats}; }
+
+    bool IsPlayer() const { return heroType == HeroType::Player; }
+    bool IsAlly() const { return heroType != HeroType::Enemy; }
+    // Whether the two stand on opposite sides.
+    bool IsEnemy(const HeroBattleInstance& other) const { return IsAlly() != other.IsAlly(); }
+    bool HasTag(std::string_view tagSku) const;
+    // Whether it has any of them.
+    bool HasTag(const std::vector<std::string>& tagSkus) const;
+    void SetIsBossFlag(bool boss) { isBoss = boss; }
+
+    // From 0, just used, to 1, ready.
+    virtual float GetCurrentAbilityCooldownAsPercentage() const = 0;
+    float OnAbilityGetCooldown(float cooldown) const { return abilityCooldownMultiplier * cooldown; }
+    // Those of them that still exist.
+    HeroList lastAbilityTargets() const;
+    void SetLastAbilityTargets(const HeroList& targets);
+
+    float GetCurrentHpAsPercentage() const { return hp / stats.hp; }
+    // Only the first shield counts.
+    float GetCurrentHpAndShieldLeftAsPercentage() const;
+    // NaN counts as full.
+    void SetCurrentHpFromPercentage(float percentage);
+    void SetHpAtMax() { hp = stats.hp; }
+    virtual void IncrementHP(float amount);
+    virtual void DecrementHp(const DamageOutputData& damage);
+    virtual void ProcessHeroDeath(const DamageOutputData& damage);
+    void DecrementHPToZero();
+    void InstaKill(const HeroBattleInstance& source);
+    void Revive(float hpPercentage);
+
+    const std::vector<StatusEffectPtr>& statusEffects() const { return m_statusEffects; }
+    // A ticking effect ticks once at once.
+    void AddStatusEffect(StatusEffectPtr effect);
+    // Adds an effect of a saved loop, whose ticks up to the loop's clock were delivered before it was saved.
+    void RestoreStatusEffect(StatusEffectPtr effect);
+    void RemoveStatusEffect(StatusEffectPtr effect);
+    void ClearStatusEffects();
+    virtual void OnStatusEffectAdded(const StatusEffectPtr& /*effect*/) {}
+    virtual void OnStatusEffectRemoved(const StatusEffectPtr& /*effect*/) {}
+    // The effects that raise a stat, or those that lower one. Valid until the next call.
+    const std::vector<StatusEffectPtr>& GetAllStatusEffects(bool buffs);
+    bool TryGetStatusEffectOfSku(std::string_view sku, StatusEffectPtr& effect) const;
+
+    template <class Kind>
+    std::shared_ptr<Kind> GetFirstStatusEffectOfType() const {
+        for (const StatusEffectPtr& effect : m_statusEffects) {
+            if (auto found = std::dynamic_pointer_cast<Kind>(effect)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class Kind>
+    bool HasStatusEffectOfType() const {
+        return GetFirstStatusEffectOfType<Kind>() != nullptr;
+    }
+
+    // Both recompute `stats` from the modifiers of that source alone; the two sources are never combined.
+    void AddStatModifier(const StatModifier& modifier, StatModifier::Source source);
+    void RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source);
+    // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
+    void ReplaceRawStatsData(const StatsData& rawStats);
+
+    // The taunting hero while there is one, unless `ignoreTaunt`.
+    int GetAttackTargetBattleId(bool ignoreTaunt = false) const {
+        const bool taunted = !ignoreTaunt && m_tauntedAttackTargetBattleId != InvalidHeroBattleId;
+        return taunted ? m_tauntedAttackTargetBattleId : m_attackTargetBattleId;
+    }
+    int tauntedAttackTargetBattleId() const { return m_tauntedAttackTargetBattleId; }
+    void SetAttackTargetBattleId(int targetId) { m_attackTargetBattleId = targetId; }
+    // Also clears the attack target.
+    void SetTauntedTargetBattleId(int targetId);
+
+    ImmunityMode immunityMode() const { return m_immunityMode; }
+    // Whether all of the flags are set.
+    bool HasImmunityFlag(ImmunityMode flags) const { return (m_immunityMode & flags) == flags; }
+    void SetImmunityFlag(ImmunityMode flags, bool value);
+    // Alive, visible and not immune to targeting.
+    bool IsTargetable() const { return !isDead && !isInvisible && !HasImmunityFlag(ImmunityMode::Targeting); }
+
+    HeroType heroType;
+    // The loop model gives out both.
+    int battleId = InvalidHeroBattleId;
+    int battleSlot = 0;
+    // With modifiers applied; `stats.hp` is the maximum of `hp`.
+    StatsData stats;
+    float hp = 0;
+    double nextReviveAt = Never;
+    bool isDead = false;
+    bool isBoss = false;
+    bool isSleep = false;
+    bool isSilenced = false;
+    bool isInvisible = false;
+
+    float abilityCooldownMultiplier = 1;
+    float healingRecievedMultiplier = 1;
+    float healingDoneMultiplier = 1;
+    DamageSourceMultipliers damageSourceDoneMultipliers;
+    DamageSourceMultipliers damageSourceRecievedMultipliers;
+
+    std::shared_ptr<IHealthProcessor> loopHealthProcessor;
+    std::shared_ptr<Ability> ability;
+    // Never null.
+    std::shared_ptr<const Passive> passive;
+
+    // Also raised for an effect that only refreshed one already held.
+    Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectAdded;
+    Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectRemoved;
+
+protected:
+    std::shared_ptr<HeroInstance> m_model;
+
+private:
+    void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
+    void EndTauntsCastByThisHero();
+    std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
+
+    int m_attackTargetBattleId = InvalidHeroBattleId;
+    int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
+    ImmunityMode m_immunityMode = ImmunityMode::None;
+    std::vector<StatusEffectPtr> m_statusEffects;
+    std::vector<StatusEffectPtr> m_statusEffectsBuffer;
+    StatsData m_rawStats;
+    std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
+        m_statModifiersBySource;
+    std::vector<std::string> m_tags;
+    std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
+    std::weak_ptr<LoopModel> m_loopModel;
+    const content::IStatTable* m_statTable;
+};
+
+}  // namespace kinfolds::battle

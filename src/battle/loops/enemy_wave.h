@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/collections.h"
+#include "battle/fwd.h"
+
+namespace kinfolds::battle {
+
+// The enemies of a wave about to join the loop, by battle position, in the order placed.
+class EnemyWave {
+public:
+    const OrderedMap<int, HeroPtr>& battleMap() const { return m_battleMap; }
+
+    // Throws ArgumentException for a position already taken.
+    void AddEnemyToPosition(int battlePosition, HeroPtr enemy);
+
+private:
+    OrderedMap<int, HeroPtr> m_battleMap;
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "battle/fwd.h"
+#include "battle/heroes/hero_battle_instance.h"
+#include "battle/loops/loop_model.h"
+#include "battle/passives/passive.h"
+#include "battle/snapshot/loop_raw_state.h"
+#include "battle/status_effects/status_effect_rules.h"
+#include "content/tables/fwd.h"
+
+namespace kinfolds::battle {
+
+// Binds a loop model to the services that act on it: it hears the model's events, keeps the
+// passives enabled and builds heroes from saved or generated records. How time passes, which
+// waves come and what they pay is up to the subclass.
+//
+// Make a controller with Create, since setting one up needs its own virtual operations.
+class LoopControllerBase : public virtual Owner, public std::enable_shared_from_this<LoopControllerBase> {
+public:
+    template <class Controller, class... Arguments>
+    static std::shared_ptr<Controller> Create(Arguments&&... arguments) {
+        auto controller = std::make_shared<Controller>(std::forward<Arguments>(arguments)...);
+        static_cast<LoopControllerBase&>(*controller).Initialize();
+        return controller;
+    }
+
+    LoopControllerBase(const LoopControllerBase&) = delete;
+    LoopControllerBase& operator=(const LoopControllerBase&) = delete;
+    ~LoopControllerBase() override = default;
+
+    // An override may return its own kind of model.
+    virtual LoopModel* GetLoopModel() const = 0;
+    // One event without frames, one frame with them.
+    virtual void Update() = 0;
+    // Adds the hero to the model and then calls OnFinishedAddHero.
+    virtual void AddHeroToLoop(HeroPtr hero, int battleSlot) = 0;
+    virtual std::vector<LoopMemberRawData> GenerateNewWaveData() = 0;
+    virtual void AddNextEnemyWaveToLoop(const EnemyWave& wave) = 0;
+    virtual int GetCurrentRegionIndex() const = 0;
+    // Ends with FillHeroBattleInstanceStatusEffects and OnHeroBattleInstanceCreated.
+    virtual HeroPtr GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
+                                               const BattleStatusData& battleStatus) = 0;
+    virtual float GetSecondsForHeroToRevive() const = 0;
+    // Writes the loop's rewards into one of the two lists of a state being captured.
+    virtual void ProcessRewardsInRawData(LoopRawState& /*state*/, const RewardPackResult& /*rewards*/) const {}
+    virtual bool IsSlotZeroUsed() const = 0;
+
+    virtual bool isMainLoop() const = 0;
+    virtual bool isCampaignLoop() const = 0;
+    // Whether the loop takes part in the main loop's sync with the server.
+    virtual bool needsSyncs() const = 0;
+    // Whether fallen allies come back only together, once all are down.
+    virtual bool teamRevive() const = 0;
+    // Whether the loop runs without frames.
+    virtual bool isStandalone() const = 0;
+
+    // Stops listening to the model. It may run twice.
+    virtual void Destroy();
+    // Replaces the loop's heroes, counts and rewards. Enemies always keep their stored stats.
+    virtual void GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats);
+    // The enemies it created.
+    virtual HeroList SpawnNextWaveOfEnemies(const std::vector<LoopMemberRawData>& enemies);
+    virtual std::string GetHeroNameToDisplay(const HeroBattleInstance& /*hero*/) const { return {}; }
+
+    // Every GetLoopModel points at this.
+    const std::shared_ptr<LoopModel>& sharedLoopModel() const { return m_sharedLoopModel; }
+    const std::shared_ptr<ILoopHealthProcessor>& damageProcessor() const { return m_damageProcessor; }
+    const std::shared_ptr<ILoopRewardProvider>& rewardProvider() const { return m_rewardProvider; }
+    const std::shared_ptr<ILoopTargetingSystem>& targetingSystem() const { return m_targetingSystem; }
+    const HeroPtr& lastHeroKilled() const { return m_lastHeroKilled; }
+
+    HeroList GetAllHeroesInLoop(bool includeFromOtherWaves) const;
+    const HeroList& GetAlliedHeroes() const { return m_sharedLoopModel->GetAlliedHeroes(); }
+    const HeroList& GetEnemiesHeroes() const { return m_sharedLoopModel->GetEnemiesHeroes(); }
+    bool AreAllAlliesDead() const { return m_sharedLoopModel->AreAllAlliesDead(); }
+    bool AreAllEnemiesDead() const { return m_sharedLoopModel->AreAllEnemiesDead(); }
+    int GetHeroCount(std::string_view heroSku, bool alliedHeroes) const;
+    int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
+
+    // Lets the status-effect rules hear about this hero's effects.
+    void OnHeroBattleInstanceCreated(HeroBattleInstance& hero);
+    // Both recalculate the passives of the hero's side.
+    void OnFinishedAddHero(const HeroBattleInstance& hero);
+    void OnFinishedHeroRemoved(const HeroBattleInstance& hero);
+    void RemoveAllHeroesFromLoop();
+
+    HeroPtr ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record, bool recalculateStats);
+    // Records of an unknown kind are skipped.
+    static void FillHeroBattleInstanceStatusEffects(HeroBattleInstance& hero, const BattleStatusData& battleStatus,
+                                                    const LoopModel& model);
+    static RewardPackResult GetPackResultFromRawData(const std::optional<std::vector<RewardData>>& records);
+    static std::vector<RewardData> GetRawDataFromPackResult(const RewardPackResult& rewards);
+
+    std::shared_ptr<AbilityFactory> abilityFactory;
+    std::shared_ptr<PassiveFactory> passiveFactory;
+    std::shared_ptr<StatusEffectFactory> statusEffectFactory;
+    StatusEffectRulesCollection statusEffectRulesCollection;
+
+protected:
+    LoopControllerBase(std::shared_ptr<LoopModel> model, const content::IKinfoldsContentCatalog& catalog,
+                       std::shared_ptr<ILoopHealthProcessor> damageProcessor,
+                       std::shared_ptr<LoopAlliesGenerator> allyProvider,
+                       std::shared_ptr<AbilityFactory> abilityFactory, std::shared_ptr<PassiveFactory> passiveFactory,
+                       std::shared_ptr<StatusEffectFactory> statusEffectFactory,
+                       std::shared_ptr<ILoopTargetingSystem> targetingSystem);
+
+    // The second step of construction: calls SetLoopModel and subscribes to the model. An override calls this first.
+    virtual void Initialize();
+    // Keeps the model as the subclass's own kind.
+    virtual void SetLoopModel(const std::shared_ptr<LoopModel>& model) = 0;
+
+    virtual void OnWaveComplete(int completedWaveNumber) = 0;
+    virtual void OnHeroRemoved(HeroBattleInstance& hero) = 0;
+    virtual void OnEnemyKilled(HeroBattleInstance& enemy) = 0;
+    // Schedules the ally's revive.
+    virtual void OnAllyKilled(HeroBattleInstance& ally);
+    virtual void OnStatusEffectAddedToHero(HeroBattleInstance& hero, const StatusEffectPtr& effect);
+    virtual void OnStatusEffectRemovedFromHero(HeroBattleInstance& hero, const StatusEffectPtr& effect);
+
+    const content::IKinfoldsContentCatalog& m_catalog;
+    const content::IGearTable* m_gearTable;
+    const content::IHeroTable* m_heroTable;
+    std::shared_ptr<ILoopHealthProcessor> m_damageProcessor;
+    std::shared_ptr<LoopAlliesGenerator> m_allyProvider;
+    // The subclass sets it.
+    std::shared_ptr<ILoopRewardProvider> m_rewardProvider;
+    std::shared_ptr<ILoopTargetingSystem> m_targetingSystem;
+    // For the kill camera; the controllers with frames set it.
+    HeroPtr m_lastHeroKilled;
+
+private:
+    struct ActivePassive {
+        HeroPtr owner;
+        std::shared_ptr<const Passive> passive;
+        // Where its entries start in the list of changes.
+        std::size_t firstChange = 0;
+    };
+
+    // The passives that one side's last recalculation enabled, and all that they changed.
+    struct ActivePassives {
+        std::vector<ActivePassive> entries;
+        std::vector<PassiveChange> changes;
+    };
+
+    void RecalculatePassives(ActivePassives& active);
+    void DisablePassives(ActivePassives& active);
+    ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
+    void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
+    std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record) const;
+    std::shared_ptr<GearInstance> BuildGear(const GearData& record) const;
+
+    std::shared_ptr<LoopModel> m_sharedLoopModel;
+    ActivePassives m_activeAllyHeroPassivesById;
+    ActivePassives m_activeEnemyHeroPassivesById;
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "base/collections.h"
+#include "base/event.h"
+#include "battle/fwd.h"
+#include "battle/grid/navigation_tile.h"
+#include "battle/rewards/reward_pack_result.h"
+#include "content/tables/fwd.h"
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+namespace kinfolds::battle {
+
+using LoopModelEventHeroBattleInstance = Event<HeroBattleInstance&>;
+using LoopModelEventInt = Event<int>;
+using LoopModelEventLong = Event<std::int64_t>;
+using LoopModelEventLongInt = Event<std::int64_t, int>;
+
+// The state of one loop battle: its heroes, clock, counts, rewards and grid. It only keeps the
+// books and raises events; the heroes fight, and the controller decides what follows.
+//
+// The hero lists it hands out are its own and change as heroes die: walk a copy around anything
+// that can deal damage.
+class LoopModel {
+public:
+    using HeroType = battle::HeroType;
+    using NeighbourCache = std::unordered_map<CubeIndex, TileList>;
+
+    LoopModel() = default;
+    LoopModel(const LoopModel&) = delete;
+    LoopModel& operator=(const LoopModel&) = delete;
+    virtual ~LoopModel() = default;
+
+    // The model stops nothing itself; whoever runs the loop asks.
+    virtual bool HasReachEndCondition() const = 0;
+    virtual void WaveComplete(int completedWaveNumber) = 0;
+
+    // Replaces the side's hero on that slot. A hero whose id is 0 or taken gets the smallest free one.
+    virtual void AddHero(HeroPtr hero, int battleSlot);
+    virtual void RemoveHero(HeroPtr hero);
+    void RemoveHeroesWithoutBattleSlot();
+
+    // Null when there is none.
+    HeroPtr GetHero(std::int64_t battleId) const;
+    // The same, for a quick look that needs no share in the hero.
+    HeroBattleInstance* FindHero(std::int64_t battleId) const;
+    virtual HeroPtr GetAllyAtBattleSlot(int slot) const;
+    virtual HeroPtr GetEnemyAtBattleSlot(int slot) const;
+    virtual const HeroList& GetAlliedHeroes() const { return m_alliesHeroes; }
+    // Those of the wave being fought.
+    virtual const HeroList& GetEnemiesHeroes() const { return m_enemiesInCurrentWave; }
+    // In the order added, with the fallen of earlier waves.
+    const HeroList& allHeroes() const { return m_allHeroes; }
+    // A copy of allHeroes, or else the allies followed by the current wave.
+    HeroList GetHeroesInLoop(bool includeFromOtherWaves) const;
+    HeroList GetHeroesWithoutBattleSlot() const;
+    int GetHeroCount(std::string_view heroSku, bool alliedHeroes, const content::IHeroTable& heroTable) const;
+    int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
+
+    // True for an empty list.
+    static bool AreAllHeroesDead(const HeroList& heroes);
+    bool AreAllAlliesDead() const { return AreAllHeroesDead(GetAlliedHeroes()); }
+    bool AreAllEnemiesDead() const { return AreAllHeroesDead(GetEnemiesHeroes()); }
+
+    void HeroHpDropToZero(HeroBattleInstance& hero);
+    virtual void AllyKilled(HeroBattleInstance& ally);
+    // Completes the wave when this was its last enemy.
+    virtual void EnemyKilled(HeroBattleInstance& enemy);
+    // Clears the attack target of every hero that is after this one.
+    void InvalidateTarget(int battleId);
+
+    std::int64_t GetKillCount() const { return m_killCount; }
+    virtual void UpdateKillCount(std::int64_t count) { m_killCount = count; }
+    // At least 1.
+    virtual void SetWaveCount(int waveNumber) { currentWaveCount = waveNumber < 1 ? 1 : waveNumber; }
+    void SetCurrentTimestamp(double seconds) { currentTimeStamp = seconds; }
+
+    void AddReward(const RewardPackResult& reward) { m_rewardsInLoop.Add(reward); }
+    void SetRewardPack(RewardPackResult rewards) { m_rewardsInLoop = std::move(rewards); }
+    const RewardPackResult& GetRewardsInLoop() const { return m_rewardsInLoop; }
+    RewardPackResult& GetRewardsInLoop() { return m_rewardsInLoop; }
+
+    bool IsGridReady() const { return !m_grid.empty(); }
+    const NavigationGrid& GetGrid() const { return m_grid; }
+    void SetGrid(NavigationGrid grid) { m_grid = std::move(grid); }
+    void ClearTiles() { m_grid.clear(); }
+    // Throws ArgumentException for an index already present.
+    void AddTile(CubeIndex index, TilePtr tile);
+    // Null outside the grid.
+    TilePtr GetTile(CubeIndex index) const;
+    // Once for each grid, after its last tile.
+    void CacheNeighbours();
+    const NeighbourCache& cachedNeighbours() const { return m_cachedNeighbours; }
+
+    void AddAllySpawnPoint(TilePtr tile) { heroSpawnPoint.push_back(std::move(tile)); }
+    void AddEnemySpawnPoint(TilePtr tile) { enemySpawnPoint.push_back(std::move(tile)); }
+    void AddAllyPreparationPoint(TilePtr tile) { heroPreparationPoint.push_back(std::move(tile)); }
+    void AddEnemyPreparationPoint(TilePtr tile) { enemyPreparationPoint.push_back(std::move(tile)); }
+    // Null when no tile has that number; a missing spawn point is also logged.
+    TilePtr GetAllyTileSpawnPoint(int position) const;
+    TilePtr GetEnemyTileSpawnPoint(int position) const;
+    TilePtr GetAllyTilePreparationPoint(int position) const;
+    TilePtr GetEnemyTilePreparationPoint(int position) const;
+
+    int currentWaveCount = 1;
+    // The battle clock, in seconds.
+    double currentTimeStamp = 0;
+    // Whether the player's heroes use their abilities without being tapped.
+    bool autoAbilities = true;
+    int abilityTapCount = 0;
+
+    TileList enemySpawnPoint;
+    TileList heroSpawnPoint;
+    TileList enemyPreparationPoint;
+    TileList heroPreparationPoint;
+
+    LoopModelEventHeroBattleInstance onHeroRemoved;
+    LoopModelEventHeroBattleInstance onEnemyKilled;
+    LoopModelEventHeroBattleInstance onAllyKilled;
+    // With the completed wave's number; `currentWaveCount` already holds the next.
+    LoopModelEventInt onWaveComplete;
+
+protected:
+    // Counts the wave up and raises `onWaveComplete`.
+    void AdvanceWave(int completedWaveNumber);
+
+private:
+    HeroList& SideOf(const HeroBattleInstance& hero);
+    void CloseWave();
+
+    HeroList m_allHeroes;
+    HeroList m_alliesHeroes;
+    HeroList m_enemiesInCurrentWave;
+    // A dozen entries at most, searched many times in every step of a replay: a scan beats a hash.
+    std::vector<std::pair<int, HeroBattleInstance*>> m_heroBattleIdToHeroBattleInstance;
+    std::int64_t m_killCount = 0;
+    RewardPackResult m_rewardsInLoop;
+    NavigationGrid m_grid;
+    NeighbourCache m_cachedNeighbours;
+};
+
+// The endless loop, in which the player's own heroes stand beside those of friends.
+class MainLoopModel : public LoopModel {
+public:
+    bool HasReachEndCondition() const override { return false; }
+    void WaveComplete(int completedWaveNumber) override { AdvanceWave(completedWaveNumber); }
+    void AddHero(HeroPtr hero, int battleSlot) override;
+    void RemoveHero(HeroPtr hero) override;
+
+    // By battle slot.
+    const OrderedMap<int, HeroPtr>& GetPlayerHeroes() const { return m_playerHeroes; }
+    void ChangePlayerHero(HeroPtr hero, int slot);
+
+private:
+    OrderedMap<int, HeroPtr> m_playerHeroes;
+};
+
+// A loop that ends after a time or after a number of waves.
+class SecondaryLoopModel : public LoopModel {
+public:
+    explicit SecondaryLoopModel(int loopContentId) : contentId(loopContentId) {}
+
+    bool HasReachEndCondition() const override;
+    void WaveComplete(int completedWaveNumber) override { AdvanceWave(completedWaveNumber); }
+
+    // 0 switches a condition off.
+    void SetEndConditions(double timeCondition, int waveCondition);
+    double endTimeCondition() const { return m_endTimeCondition; }
+    int endWaveCondition() const { return m_endWaveCondition; }
+    int numberOfCompletedWaves() const { return currentWaveCount - 1; }
+
+    int contentId;
+
+private:
+    double m_endTimeCondition = 0;
+    int m_endWaveCondition = 0;
+};
+
+// A secondary loop that the player ranks up.
+class RegularLoopModel : public SecondaryLoopModel {
+public:
+    RegularLoopModel(int loopContentId, int rank) : SecondaryLoopModel(loopContentId), rank(rank) {}
+
+    int rank;
+};
+
+// A campaign stage, which also ends when every ally is down.
+class CampaignLoopModel : public SecondaryLoopModel {
+public:
+    using SecondaryLoopModel::SecondaryLoopModel;
+
+    bool HasReachEndCondition() const override;
+    bool HasCompletedEnoughWaveForVictory() const { return numberOfCompletedWaves() >= stageWinWaveCondition; }
+
+    int stageWinWaveCondition = 1;
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "battle/fwd.h"
+
+namespace kinfolds::battle {
+
+// Knows who attacks whom, and picks new targets. Where there is no hero to name, the answer is null.
+class ILoopTargetingSystem {
+public:
+    virtual ~ILoopTargetingSystem() = default;
+
+    // The taunting hero while there is one.
+    virtual HeroPtr GetCurrentTarget(const HeroBattleInstance& hero) const = 0;
+    virtual HeroList GetAllHeroesTargetingMe(const HeroBattleInstance& hero) const = 0;
+    virtual bool IsSomeoneTargetingHero(const HeroBattleInstance& hero) const = 0;
+    virtual HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) = 0;
+    virtual HeroPtr GetClosestEnemy(HeroBattleInstance& hero) = 0;
+    virtual bool IsTargetValid(HeroBattleInstance& hero) = 0;
+    virtual bool IsTargetOutOfRange(HeroBattleInstance& hero) = 0;
+    // A null target clears it.
+    virtual void SetHeroTarget(HeroBattleInstance& hero, const HeroPtr& target) = 0;
+    // Clears the hero's own attack target and that of everyone attacking it.
+    virtual void NotifyHeroDeath(HeroBattleInstance& hero) = 0;
+};
+
+// The rules of targeting that do not depend on where heroes stand.
+class LoopTargetingSystem : public ILoopTargetingSystem {
+public:
+    explicit LoopTargetingSystem(std::shared_ptr<LoopModel> loopModel) : m_loopModel(std::move(loopModel)) {}
+
+    HeroPtr GetCurrentTarget(const HeroBattleInstance& hero) const override;
+    HeroList GetAllHeroesTargetingMe(const HeroBattleInstance& hero) const override;
+    bool IsSomeoneTargetingHero(const HeroBattleInstance& hero) const override;
+    bool IsTargetValid(HeroBattleInstance& hero) override;
+    void SetHeroTarget(HeroBattleInstance& hero, const HeroPtr& target) override;
+    void NotifyHeroDeath(HeroBattleInstance& hero) override;
+
+protected:
+    std::shared_ptr<LoopModel> m_loopModel;
+};
+
+// Targeting without frames. The nearest candidate wins and a tie goes to the later one; since
+// nobody moves, that is the last candidate that can be attacked.
+class LoopStandaloneTargetingSystem : public LoopTargetingSystem {
+public:
+    using LoopTargetingSystem::LoopTargetingSystem;
+
+    HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
+    HeroPtr GetClosestEnemy(HeroBattleInstance&) override { return nullptr; }
+    bool IsTargetOutOfRange(HeroBattleInstance&) override { return false; }
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "battle/loops/loop_generators.h"
+
+namespace kinfolds::battle {
+
+// Draws the enemies of each main-loop wave from the current region's candidates: one draw from
+// the enemy stream for each slot that has any.
+class MainLoopEnemiesGenerator : public LoopEnemiesGenerator {
+public:
+    using EnemyDefinition = content::IMainLoopEnemyDefinition;
+
+    static constexpr int RollDecimalPrecision = 1000;
+
+    MainLoopEnemiesGenerator(const content::IHeroTable* heroTable, const content::IRankTable* rankTable,
+                             std::shared_ptr<ContentStatsCalculator> contentStatsCalculator,
+                             std::shared_ptr<BaseStatsCalculator> baseStatsCalculator,
+                             const content::IMainLoopEnemyTable* enemiesTable,
+                             std::shared_ptr<MainLoopRegionController> loopRegionController,
+                             std::shared_ptr<RegionStatsCalculator> regionStatsCalculator,
+                             std::shared_ptr<RandomMD5> randomizer);
+
+    // In slot order, from slot 1.
+    std::vector<LoopMemberRawData> GetEnemiesDataForWave(int currentWave);
+
+    // Nothing when no sku has a row.
+    std::optional<LoopHeroRawBattleData> GetARandomEnemyFromSkus(int slotNumber,
+                                                                 const std::vector<std::string>& enemySkus,
+                                                                 int currentWave);
+    // When none may spawn in this wave, it logs an error and gives the first sku's row, which may be null.
+    const EnemyDefinition* GetRandomEnemyDefinition(const std::vector<std::string>& enemySkus, int currentWave);
+    static bool ShouldEnemySpawnInWave(const EnemyDefinition& enemy, int waveNumber);
+    const EnemyDefinition* GetWeightRandomEnemyDefinition(const std::vector<const EnemyDefinition*>& candidates,
+                                                          float totalWeight);
+    static float GetRandomFloat(RandomMD5& randomizer, float minValue, float maxValue);
+
+    LoopHeroRawBattleData GenerateHeroBattleInstanceFromDefinition(const EnemyDefinition& enemy, int slotNumber,
+                                                                   int currentWave) const;
+    // By the region's progression alone, without its modifiers.
+    int GetEnemyLevel(int currentWave) const;
+    int GetEnemyRank(int currentWave, int initialRank) const;
+
+private:
+    const content::IMainLoopRegionProgressionDefinition& Progression() const;
+
+    const content::IMainLoopEnemyTable* m_enemiesTable;
+    std::shared_ptr<MainLoopRegionController> m_loopRegionController;
+    std::shared_ptr<RegionStatsCalculator> m_regionStatsCalculator;
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "battle/loops/loop_reward_provider.h"
+#include "battle/rewards/reward_pack.h"
+#include "content/tables/fwd.h"
+
+namespace kinfolds::battle {
+
+// The main loop pays for kills and nothing else. Each enemy's expression is parsed once.
+class MainLoopRewardsProvider : public LoopRewardProvider {
+public:
+    MainLoopRewardsProvider(const content::IKinfoldsContentCatalog& catalog,
+                            const content::IMainLoopEnemyTable* mainLoopEnemiesTable,
+                            std::shared_ptr<RandomMD5> randomizer);
+
+protected:
+    RewardPackResult CalculateEndLoopReward() override { return RewardPackResult::Empty; }
+    RewardPackResult CalculateWaveReward(int) override { return RewardPackResult::Empty; }
+    RewardPackResult CalculateEnemyReward(int enemyContentId) override;
+
+private:
+    const content::IKinfoldsContentCatalog& m_catalog;
+    const content::IMainLoopEnemyTable* m_mainLoopEnemiesTable;
+    std::shared_ptr<RandomMD5> m_randomizer;
+    std::unordered_map<int, std::unique_ptr<RewardPack>> m_rewardsByEnemyContentId;
+};
+
+}  // namespace kinfolds::battle

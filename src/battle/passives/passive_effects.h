@@ -1,0 +1,122 @@
+#pragma once
+
+#include "battle/damage/damage_data.h"
+#include "battle/loops/loop_reward_provider.h"
+#include "battle/passives/passive.h"
+
+// In all of these, `modification` is true for an increase and false for a decrease.
+namespace kinfolds::battle {
+
+// Changes a stat of its targets, optionally once for each hero of a tag on the owner's side.
+class ModifyStatsEffect : public PassiveEffect {
+public:
+    ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                      std::string statSku, float percentage, bool modification, std::string tagToScalate);
+
+    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::vector<PassiveChange>& changes) const override;
+    void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                       const PassiveChange& change) const override;
+
+    std::string statSku;
+    float percentage;
+    bool modification;
+    bool escalateWithDuplicates;
+    std::string tagToScalate;
+};
+
+// An effect that adds to some of its targets' multipliers.
+class MultiplierPassiveEffect : public PassiveEffect {
+public:
+    using PassiveEffect::PassiveEffect;
+
+    void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                       const PassiveChange& change) const override;
+
+protected:
+    void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
+};
+
+// Changes the damage that its targets deal or receive, from one source or from all.
+class ModifyDamageSourceEffect : public MultiplierPassiveEffect {
+public:
+    ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, bool mode,
+                             bool modifyAll, DamageSource source, float percentage, bool modification,
+                             std::string targetTagSku, std::string targetHeroSku);
+
+    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::vector<PassiveChange>& changes) const override;
+
+    // True for damage dealt.
+    bool mode;
+    bool modifyAll;
+    DamageSource source;
+    float percentage;
+    bool modification;
+    // Each narrows the targets further unless it is empty.
+    std::string targetTagSku;
+    std::string targetHeroSku;
+
+private:
+    bool PassesFilters(const HeroBattleInstance& hero) const;
+};
+
+// Changes the healing that its targets give or receive.
+class ModifyHealingEffect : public MultiplierPassiveEffect {
+public:
+    ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, bool mode,
+                        float percentage, bool modification);
+
+    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::vector<PassiveChange>& changes) const override;
+
+    // True for healing given.
+    bool mode;
+    float percentage;
+    bool modification;
+};
+
+// Lengthens or shortens its targets' ability cooldowns.
+class ModifyCooldownsEffect : public MultiplierPassiveEffect {
+public:
+    ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                          float multiplier, bool modification);
+
+    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::vector<PassiveChange>& changes) const override;
+
+    float multiplier;
+    bool modification;
+};
+
+// Scales some currencies of the loop's rewards, when its owner is an ally.
+class ModifyRewardsEffect : public PassiveEffect {
+public:
+    ModifyRewardsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, float percentage,
+                        bool modification, std::vector<std::string> allowedCurrencySkus);
+
+    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::vector<PassiveChange>& changes) const override;
+    void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                       const PassiveChange& change) const override;
+
+private:
+    std::shared_ptr<const RewardModifier> m_rewardModifier;
+};
+
+// Makes a kind of status effect bring a bounce-back with it, for the owner's side.
+class AddBounceBackEffect : public PassiveEffect {
+public:
+    AddBounceBackEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                        std::string statusEffectTriggerSku, float bounceBackPercentage);
+
+    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::vector<PassiveChange>& changes) const override;
+    void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                       const PassiveChange& change) const override;
+
+    std::string statusEffectTriggerSku;
+    float bounceBackPercentage;
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,169 @@
+#include "battle/rewards/reward_pack.h"
+
+#include "base/format.h"
+#include "foundation/kernel/random_md5.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinfolds::battle {
+namespace {
+
+// How many faces of the die an item's chance covers. Its decimals do not count.
+double DiceFaces(const RewardPackItem& item) {
+    return std::trunc(double{*item.probability}) * (RewardPackItem::DiceRollScale / RewardPackItem::DefaultProbability);
+}
+
+}  // namespace
+
+std::string RewardPackItem::ToString(bool verbose) const {
+    std::string text = ToStringInternal(verbose);
+    if (range) {
+        text += ":{" + Format("{0}:{1}", range->min, range->max) + "}";
+    } else if (verbose || amount != DefaultAmount) {
+        text += Format(":{0}", amount);
+    }
+    if (probability && (verbose || *probability != DefaultProbability)) {
+        text += Format("({0})", *probability);
+    }
+    return text;
+}
+
+RewardPackResult RewardPackItem::Consolidate(RandomMD5& random) {
+    if (range) {
+        amount = range->min;
+        if (range->min != range->max) {
+            amount += static_cast<std::uint32_t>(random.NextInt(static_cast<int>(range->max - range->min + 1)));
+        }
+    }
+    return {};
+}
+
+RewardPackResult RewardPackItem::ConsolidateAllPossibleRewards() {
+    if (range) {
+        amount = range->max;
+    }
+    return {};
+}
+
+RewardPackResult CurrencyReward::Consolidate(RandomMD5& random) {
+    RewardPackResult result = RewardPackItem::Consolidate(random);
+    result.Add(sku, amount);
+    return result;
+}
+
+RewardPackResult CurrencyReward::ConsolidateAllPossibleRewards() {
+    RewardPackResult result = RewardPackItem::ConsolidateAllPossibleRewards();
+    result.Add(sku, amount);
+    return result;
+}
+
+std::string CurrencyReward::ToStringInternal(bool /*verbose*/) const {
+    return sku;
+}
+
+std::string DefinitionReward::ToStringInternal(bool /*verbose*/) const {
+    return tableName + ":" + sku;
+}
+
+void RewardPack::AddItem(std::unique_ptr<RewardPackItem> item) {
+    if (item) {
+        rewards.push_back(std::move(item));
+    }
+}
+
+std::string RewardPack::ToStringInternal(bool verbose) const {
+    std::string text{"APS"[static_cast<int>(type())], '['};
+    for (const auto& item : rewards) {
+        if (item != rewards.front()) {
+            text += ';';
+        }
+        text += item->ToString(verbose);
+    }
+    return text + ']';
+}
+
+RewardPackResult RewardPack::ConsolidateEveryItem() {
+    RewardPackResult result = RewardPackItem::ConsolidateAllPossibleRewards();
+    for (const auto& item : rewards) {
+        result.Add(item->ConsolidateAllPossibleRewards());
+    }
+    result.Multiply(amount);
+    return result;
+}
+
+RewardPackResult RewardPackA::Consolidate(RandomMD5& random) {
+    RewardPackResult result = RewardPackItem::Consolidate(random);
+    for (std::uint32_t round = 0; round < amount; ++round) {
+        for (const auto& item : rewards) {
+            if (!item->probability || random.NextInt(DiceRollScale) < DiceFaces(*item)) {
+                result.Add(item->Consolidate(random));
+            }
+        }
+    }
+    return result;
+}
+
+RewardPackResult RewardPackA::ConsolidateAllPossibleRewards() {
+    RewardPackResult result = ConsolidateEveryItem();
+    // No rounds give no entries, where a picking pack gives entries of 0.
+    return amount == 0 ? RewardPackResult::Empty : result;
+}
+
+RewardPackResult RewardPackProbabilistic::ConsolidateAllPossibleRewards() {
+    return ConsolidateEveryItem();
+}
+
+RewardPackResult RewardPackProbabilistic::ConsolidatePack(RandomMD5& random) {
+    if (rewards.empty()) {
+        return {};
+    }
+    const bool withChances = rewards.front()->probability.has_value();
+    if (std::ranges::any_of(rewards, [&](const auto& item) { return item->probability.has_value() != withChances; })) {
+        throw RewardsParserException(
+            Format("The pack P cannot mix items with probability and items without it! '{0}'", ToString()));
+    }
+    return withChances ? ConsolidatePackWithProbabilities(random) : ConsolidatePackWithoutProbabilities(random);
+}
+
+RewardPackResult RewardPackProbabilistic::ConsolidatePackWithProbabilities(RandomMD5& random) {
+    double sum = 0;
+    for (const auto& item : rewards) {
+        sum += *item->probability;
+    }
+    if (static_cast<float>(sum) > DefaultProbability) {
+        throw RewardsParserException(Format("The sum of the probabilities is greater than 100 in '{0}'!", ToString()));
+    }
+
+    const int roll = random.NextInt(DiceRollScale);
+    double faces = 0;
+    for (const auto& item : rewards) {
+        faces += DiceFaces(*item);
+        // This gives the first item one face more than its chance, as on the server.
+        if (faces >= roll) {
+            return item->Consolidate(random);
+        }
+    }
+    return {};
+}
+
+RewardPackResult RewardPackProbabilistic::ConsolidatePackWithoutProbabilities(RandomMD5& random) {
+    const int index = random.NextInt(static_cast<int>(rewards.size()));
+    return rewards[static_cast<std::size_t>(index)]->Consolidate(random);
+}
+
+RewardPackResult RewardPackP::Consolidate(RandomMD5& random) {
+    RewardPackResult result = RewardPackItem::Consolidate(random);
+    for (std::uint32_t round = 0; round < amount; ++round) {
+        result.Add(ConsolidatePack(random));
+    }
+    return result;
+}
+
+RewardPackResult RewardPackS::Consolidate(RandomMD5& random) {
+    RewardPackResult result = RewardPackItem::Consolidate(random);
+    result.Add(ConsolidatePack(random).Multiply(amount));
+    return result;
+}
+
+}  // namespace kinfolds::battle

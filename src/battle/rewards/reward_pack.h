@@ -1,0 +1,138 @@
+#pragma once
+
+#include "base/exceptions.h"
+#include "battle/fwd.h"
+#include "battle/rewards/reward_pack_result.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kinfolds::battle {
+
+// A reward expression that cannot be read or evaluated.
+class RewardsParserException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A node of a parsed reward expression. The server evaluates the same trees with the same
+// seeds, so the number and the order of the draws made here must not change.
+class RewardPackItem {
+public:
+    // Both ends are included.
+    struct Range {
+        std::uint32_t min = 0;
+        std::uint32_t max = 0;
+    };
+
+    static constexpr std::uint32_t DefaultAmount = 1;
+    static constexpr int DefaultProbability = 100;
+    static constexpr int DiceRollScale = 10000;
+
+    virtual ~RewardPackItem() = default;
+
+    // The short form leaves out an amount of 1 and a chance of 100.
+    std::string ToString(bool verbose = true) const;
+
+    // One outcome. A range leaves its draw in `amount`.
+    virtual RewardPackResult Consolidate(RandomMD5& random);
+    // The most that each sku could reach, for previews. It draws nothing.
+    virtual RewardPackResult ConsolidateAllPossibleRewards();
+
+    std::uint32_t amount = DefaultAmount;
+    std::optional<Range> range;
+    // In percent; the enclosing pack rolls against it.
+    std::optional<float> probability;
+
+protected:
+    // The node's own text, without amount and chance.
+    virtual std::string ToStringInternal(bool verbose) const = 0;
+};
+
+// An amount of one currency.
+class CurrencyReward : public RewardPackItem {
+public:
+    explicit CurrencyReward(std::string sku = {}) : sku(std::move(sku)) {}
+
+    RewardPackResult Consolidate(RandomMD5& random) override;
+    RewardPackResult ConsolidateAllPossibleRewards() override;
+
+    std::string sku;
+
+protected:
+    std::string ToStringInternal(bool verbose) const override;
+};
+
+// A reference to a content row that was left unexpanded. It yields nothing.
+class DefinitionReward : public RewardPackItem {
+public:
+    explicit DefinitionReward(std::string tableName = {}, std::string sku = {})
+        : tableName(std::move(tableName)), sku(std::move(sku)) {}
+
+    std::string tableName;
+    std::string sku;
+
+protected:
+    std::string ToStringInternal(bool verbose) const override;
+};
+
+// A list of items, which it owns; its type says how they are combined.
+class RewardPack : public RewardPackItem {
+public:
+    enum class Type { A = 0, P = 1, S = 2 };
+
+    virtual Type type() const = 0;
+
+    // Ignores null.
+    void AddItem(std::unique_ptr<RewardPackItem> item);
+
+    std::vector<std::unique_ptr<RewardPackItem>> rewards;
+
+protected:
+    std::string ToStringInternal(bool verbose) const override;
+    // Every item's maximum, times this pack's own.
+    RewardPackResult ConsolidateEveryItem();
+};
+
+// Gives all its items, each subject to its own chance, `amount` times over.
+class RewardPackA : public RewardPack {
+public:
+    Type type() const override { return Type::A; }
+
+    RewardPackResult Consolidate(RandomMD5& random) override;
+    RewardPackResult ConsolidateAllPossibleRewards() override;
+};
+
+// A pack that picks one item: by the items' chances, or evenly when they have none. Evaluating
+// it throws RewardsParserException when only some items have a chance or the chances pass 100.
+class RewardPackProbabilistic : public RewardPack {
+public:
+    RewardPackResult ConsolidateAllPossibleRewards() override;
+
+protected:
+    RewardPackResult ConsolidatePack(RandomMD5& random);
+
+private:
+    RewardPackResult ConsolidatePackWithProbabilities(RandomMD5& random);
+    RewardPackResult ConsolidatePackWithoutProbabilities(RandomMD5& random);
+};
+
+// Picks `amount` times.
+class RewardPackP : public RewardPackProbabilistic {
+public:
+    Type type() const override { return Type::P; }
+
+    RewardPackResult Consolidate(RandomMD5& random) override;
+};
+
+// Picks once and multiplies the pick by `amount`.
+class RewardPackS : public RewardPackProbabilistic {
+public:
+    Type type() const override { return Type::S; }
+
+    RewardPackResult Consolidate(RandomMD5& random) override;
+};
+
+}  // namespace kinfolds::battle

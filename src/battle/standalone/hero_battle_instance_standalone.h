@@ -1,0 +1,68 @@
+#pragma once
+
+#include "battle/heroes/hero_battle_instance.h"
+#include "foundation/kernel/value_types.h"
+
+#include <cstdint>
+
+namespace kinfolds::battle {
+
+// One thing that a hero is going to do, and when.
+struct HeroBattleAction {
+    static constexpr int ATTACK = 0;
+    static constexpr int ABILITY = 1;
+    static constexpr int REVIVE = 2;
+    static constexpr int STATUSEFFECT_REMOVE = 3;
+    static constexpr int STATUSEFFECT_TICK = 4;
+
+    double timeStamp = Never;
+    std::int64_t idOwner = 0;
+    std::int64_t idTarget = 0;
+    int type = ATTACK;
+    // Into the owner's status effects, for the two types that concern one.
+    int statusIndex = 0;
+
+    // Negative, 0 or positive; NaN comes before every number.
+    static int CompareByTimeStamp(const HeroBattleAction& a, const HeroBattleAction& b);
+
+    std::string_view GetActionTypeName() const;
+    std::string ToString() const;
+    std::string ToStringOnSeparateLines() const;
+};
+
+// A hero of a battle without frames. It remembers when it last acted and works out what it does next.
+class HeroBattleInstanceStandalone final : public HeroBattleInstance {
+public:
+    // An `abilityPercentage` of 1 makes the ability due at once.
+    HeroBattleInstanceStandalone(std::shared_ptr<HeroInstance> heroModel,
+                                 const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
+                                 const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
+                                 std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
+                                 double lastAttackTimeStamp, float hpPercentage, float abilityPercentage,
+                                 std::shared_ptr<const Passive> passive);
+
+    // Null for null and for a hero of another kind.
+    static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero);
+
+    // The earliest of the four below; on equal times, the first of them.
+    HeroBattleAction GetHeroNextAction() const;
+    HeroBattleAction GetNextAttackAction() const;
+    HeroBattleAction GetNextAbilityAction() const;
+    HeroBattleAction GetNextReviveAction() const;
+    HeroBattleAction GetNextStatusEffectAction() const;
+
+    float GetCurrentAbilityCooldownAsPercentage() const override;
+
+    // The largest float for null.
+    float DistanceToSqr(const HeroBattleInstanceStandalone* other) const;
+
+    double lastAttackTimeStamp;
+    double lastAbilityTimeStamp;
+    Float2 worldPosition;
+
+private:
+    bool CanAct() const;
+    float AbilityCooldown() const;
+};
+
+}  // namespace kinfolds::battle

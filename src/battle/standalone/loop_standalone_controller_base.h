@@ -1,0 +1,85 @@
+#pragma once
+
+#include <any>
+
+#include "battle/loops/loop_controller_base.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
+#include "foundation/kernel/indexed_dictionary.h"
+#include "foundation/kernel/job_system.h"
+
+namespace kinfolds::battle {
+
+// Collects records of a replay by type, for whoever wants to inspect it. The runner adds none
+// itself, so that a replay's memory does not grow with its length.
+class LoopStandaloneActionsRecorder {
+public:
+    enum class ActionType { Hero = 0, WaveComplete = 1, EnemiesSpawn = 2, AllyKilled = 3, EnemyKilled = 4 };
+
+    struct StandaloneRecorderAction {
+        HeroBattleAction heroBattleAction;
+        ActionType actionType = ActionType::Hero;
+        // A HeroBattleAction for `Hero`, a list of LoopMemberRawData for `EnemiesSpawn`.
+        std::any data;
+
+        std::string ToString() const;
+    };
+
+    using ActionList = std::vector<StandaloneRecorderAction>;
+
+    void AddNewAction(ActionType type, std::any data);
+    ActionList GetActionsOfType(ActionType type) const;
+
+    foundation::IndexedDictionary<ActionType, std::shared_ptr<ActionList>> actionsPerformedByType;
+};
+
+// Runs a loop without frames: each step jumps the clock to the earliest thing any hero is going
+// to do, and does it. The clock can also jump back, when a hero that slept, was down or had no
+// target makes up its missed attacks. A loop that cannot go on logs why and sets the clock to
+// Never, which ends any replay.
+class LoopStandaloneControllerBase : public LoopControllerBase {
+public:
+    // Steps in a row that may leave the clock short of its highest reading before the loop counts as stuck.
+    static constexpr int MaxStepsWithoutProgress = 10'000;
+
+    double timestamp() const { return sharedLoopModel()->currentTimeStamp; }
+
+    void Update() override { ExecuteNextActionAndUpdate(); }
+    // One step, and the action it moved the clock to.
+    HeroBattleAction ExecuteNextActionAndUpdate();
+    // On equal times the first hero wins, allies before enemies.
+    HeroBattleAction GetNextAction() const;
+    void DoHeroBattleAction(const HeroBattleAction& action);
+    // Makes sure that a wave stands, that the fallen will come back and that everyone has a target.
+    void SetUpStartingState();
+
+    void GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) override;
+    void AddHeroToLoop(HeroPtr hero, int battleSlot) override;
+    void AddNextEnemyWaveToLoop(const EnemyWave& wave) override;
+    HeroPtr GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
+                                       const BattleStatusData& battleStatus) override;
+    bool isStandalone() const override { return true; }
+    bool needsSyncs() const override { return false; }
+
+    LoopStandaloneActionsRecorder actionsRecorder;
+
+protected:
+    using LoopControllerBase::LoopControllerBase;
+
+    void Initialize() override;
+    // Removes the fallen enemies; a subclass then spawns the next wave.
+    void OnWaveComplete(int completedWaveNumber) override;
+    void OnHeroRemoved(HeroBattleInstance& hero) override { OnFinishedHeroRemoved(hero); }
+    void OnEnemyKilled(HeroBattleInstance& /*enemy*/) override {}
+
+private:
+    void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
+    void UseAbility(HeroBattleInstanceStandalone& owner);
+    void WatchForStall(const HeroBattleAction& action);
+    void LogError(std::string_view problem, const HeroBattleAction& action) const;
+
+    foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
+    double m_highestTimestamp = 0;
+    int m_stepsWithoutProgress = 0;
+};
+
+}  // namespace kinfolds::battle

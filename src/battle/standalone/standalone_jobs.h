@@ -1,0 +1,37 @@
+#pragma once
+
+#include "battle/fwd.h"
+#include "foundation/kernel/job_system.h"
+
+// The jobs of one step without frames, in the order they run.
+namespace kinfolds::battle {
+
+class LoopStandaloneControllerBase;
+
+// Gives a new target to every hero whose target has fallen or left.
+class SceneSystemLoopUpdateTarget : public foundation::Job<LoopStandaloneControllerBase> {
+public:
+    explicit SceneSystemLoopUpdateTarget(std::shared_ptr<ILoopTargetingSystem> loopTargetingSystem)
+        : m_loopTargetingSystem(std::move(loopTargetingSystem)) {}
+
+    void Update(LoopStandaloneControllerBase& controller) override;
+
+private:
+    void Retarget(const LoopModel& model, const HeroList& heroes, const HeroList& opponents);
+
+    std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;
+};
+
+// Performs the earliest action if it is due.
+class SceneSystemLoopHeroesActions : public foundation::Job<LoopStandaloneControllerBase> {
+public:
+    void Update(LoopStandaloneControllerBase& controller) override;
+};
+
+// Brings the whole team back once the last ally is down.
+class SceneSystemLoopGroupRevive : public foundation::Job<LoopStandaloneControllerBase> {
+public:
+    void Update(LoopStandaloneControllerBase& controller) override;
+};
+
+}  // namespace kinfolds::battle

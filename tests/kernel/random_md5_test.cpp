@@ -1,0 +1,63 @@
+#include "foundation/kernel/random_md5.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "base/clock.h"
+
+namespace kinfolds::foundation {
+namespace {
+
+TEST(RandomMD5, DrawsTheSequenceThatTheServerDraws) {
+    RandomMD5 random(0);
+    EXPECT_EQ(random.NextInt(100), 61);
+    EXPECT_EQ(random.GetSeed(), 0x008eac3f2b36ea7d);
+    for (int expected : {97, 58, 63}) {
+        EXPECT_EQ(random.NextInt(100), expected);
+    }
+    EXPECT_EQ(RandomMD5(1).NextInt(100), 5) << "a negative draw counts by its magnitude";
+    EXPECT_EQ(RandomMD5(0).NextDouble(1000), 0.967);
+}
+
+TEST(RandomMD5, ASeedTakenInMidSequenceContinuesIt) {
+    RandomMD5 first(-1);
+    EXPECT_EQ(first.GetSeed(), -1);
+    first.NextInt(1);
+    EXPECT_NE(first.GetSeed(), -1);
+    RandomMD5 second(first.GetSeed());
+    EXPECT_EQ(first.NextInt(1'000'000), second.NextInt(1'000'000));
+}
+
+TEST(RandomMD5, EmptyRangesDrawNothing) {
+    RandomMD5 random(7);
+    EXPECT_EQ(random.NextInt(0), 0);
+    EXPECT_EQ(random.NextInt(-5), 0);
+    EXPECT_EQ(random.NextDouble(0), 0);
+    EXPECT_EQ(random.NextDouble(INT_MAX), 0);
+    EXPECT_EQ(RandomMD5Extensions::NextInt(random, {5, 5}), 5);
+    EXPECT_EQ(RandomMD5Extensions::NextInt(random, {INT_MIN, INT_MAX}), INT_MIN) << "the span wraps to -1";
+    EXPECT_EQ(random.GetSeed(), 7);
+}
+
+TEST(RandomMD5, RangeDrawsCoverTheirRanges) {
+    RandomMD5 random(3);
+    std::set<int> integers;
+    std::set<double> steps;
+    for (int i = 0; i < 100; ++i) {
+        integers.insert(RandomMD5Extensions::NextInt(random, {2, 5}));
+        steps.insert(RandomMD5Extensions::NextDouble(random, {10, 16}));
+    }
+    EXPECT_THAT(integers, testing::ElementsAre(2, 3, 4));
+    EXPECT_THAT(steps, testing::ElementsAre(10, 12, 14, 16));
+}
+
+TEST(RandomMD5, WithoutASeedItStartsFromTheClocksMillisecond) {
+    SteppedClock clock;
+    clock.Advance(61.25);
+    EXPECT_EQ(RandomMD5().GetSeed(), 250);
+    EXPECT_EQ(RandomMD5(true).GetSeed(), 250);
+}
+
+}  // namespace
+}  // namespace kinfolds::foundation

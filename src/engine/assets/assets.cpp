@@ -1,0 +1,153 @@
+#include "engine/assets/assets.h"
+
+#include <map>
+#include <set>
+
+#include "base/collections.h"
+#include "base/format.h"
+#include "engine/assets/fields.h"
+#include "engine/assets/template_builder.h"
+#include "engine/scene/engine.h"
+
+namespace kinfolds::engine {
+namespace {
+
+constexpr std::string_view kAddressPrefix = "Assets/";
+const std::string kLabelsAddress = "Assets/labels.yaml";
+
+struct AssetStore {
+    std::vector<Path> folders = {ShareFolder() / "assets", ShareFolder() / "rendered"};
+    std::map<std::string, std::shared_ptr<Asset>> loaded;
+    std::map<std::string, Node> documents;
+    std::set<std::string> loading;
+};
+
+AssetStore& Store() {
+    return Engine::System<AssetStore>();
+}
+
+std::shared_ptr<Asset> LoadTemplate(const std::string& address, const Path&) {
+    auto mould = std::make_shared<Template>();
+    mould->root = TemplateBuilder::Build(address);
+    return mould;
+}
+
+std::shared_ptr<Asset> LoadSettings(const std::string& address, const Path&) {
+    return ReadAsset(Assets::Document(address), {}, nullptr, Path(address).stem());
+}
+
+std::map<std::string, Assets::Loader>& Loaders() {
+    static std::map<std::string, Assets::Loader> s_loaders = {{".mould", LoadTemplate}, {".asset", LoadSettings}};
+    return s_loaders;
+}
+
+Path RequireFile(const std::string& address) {
+    const auto file = Assets::Locate(address);
+    if (!file) throw AssetException("There is no asset at " + address);
+    return *file;
+}
+
+std::vector<std::string> AddressesOfKey(const std::string& key) {
+    if (Assets::Exists(key)) return {key};
+    return Assets::Exists(kLabelsAddress) ? Assets::Document(kLabelsAddress)[key].As<std::vector<std::string>>()
+                                          : std::vector<std::string>();
+}
+
+}  // namespace
+
+void Assets::RegisterLoader(const std::string& extension, Loader loader) {
+    Loaders()[extension] = std::move(loader);
+}
+
+std::shared_ptr<Asset> Assets::LoadAny(const std::string& address) {
+    if (const auto* known = FindValue(Store().loaded, address)) return *known;
+    const Path file = RequireFile(address);
+    const Loader* loader = FindValue(Loaders(), file.extension().string());
+    if (!loader) throw AssetException("Nothing loads files like " + address);
+    if (!Store().loading.insert(address).second) throw AssetException(address + " needs itself in order to load");
+    try {
+        const std::shared_ptr<Asset> asset = (*loader)(address, file);
+        Store().loading.erase(address);
+        Provide(address, asset);
+        return asset;
+    } catch (...) {
+        Store().loading.erase(address);
+        throw;
+    }
+}
+
+void Assets::Provide(const std::string& address, std::shared_ptr<Asset> asset) {
+    asset->address = address;
+    if (asset->name.empty()) asset->name = Path(address).stem();
+    Store().loaded[address] = std::move(asset);
+}
+
+void Assets::AddFolder(const Path& folder) {
+    Store().folders.insert(Store().folders.begin(), folder);
+}
+
+std::optional<Path> Assets::Locate(const std::string& address) {
+    if (!address.starts_with(kAddressPrefix)) return std::nullopt;
+    const Path relative = address.substr(kAddressPrefix.size());
+    if (relative.is_absolute() || Contains(relative, "..")) return std::nullopt;
+    for (const Path& folder : Store().folders) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(folder / relative, ignored)) return folder / relative;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Assets::Keys() {
+    std::set<std::string> keys;
+    for (const Path& folder : Store().folders) {
+        std::error_code ignored;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+            if (file.is_regular_file())
+                keys.insert(std::string(kAddressPrefix) + file.path().lexically_relative(folder).string());
+        }
+    }
+    return {keys.begin(), keys.end()};
+}
+
+std::vector<std::string> Assets::Select(const std::vector<std::string>& keys, MergeMode mode) {
+    std::vector<std::string> selected;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::vector<std::string> matches = AddressesOfKey(keys[i]);
+        if (mode == MergeMode::Intersection && i > 0) {
+            std::erase_if(selected, [&](const std::string& address) { return !Contains(matches, address); });
+        } else if (mode != MergeMode::UseFirst || selected.empty()) {
+            std::ranges::copy_if(matches, std::back_inserter(selected),
+                                 [&](const std::string& address) { return !Contains(selected, address); });
+        }
+    }
+    return selected;
+}
+
+std::string Assets::SceneAddress(const std::string& nameOrAddress) {
+    if (nameOrAddress.starts_with(kAddressPrefix)) return nameOrAddress;
+    if (std::string usual = Format("Assets/Scenes/{0}.scene", nameOrAddress); Exists(usual)) return usual;
+    for (const std::string& key : Keys()) {
+        if (key.ends_with("/" + nameOrAddress + ".scene")) return key;
+    }
+    throw AssetException("There is no scene named " + nameOrAddress);
+}
+
+std::optional<std::string> Assets::ResourceAddress(const std::string& path) {
+    for (const char* extension : {".asset", ".mould", ".png"}) {
+        std::string address = "Assets/Resources/" + path + extension;
+        if (Store().loaded.contains(address) || Exists(address)) return address;
+    }
+    return std::nullopt;
+}
+
+Node Assets::Document(const std::string& address) {
+    if (const Node* known = FindValue(Store().documents, address)) return *known;
+    const Path file = RequireFile(address);
+    return Store().documents[address] = Node::ParseFile(file, "assets/" + address.substr(kAddressPrefix.size()));
+}
+
+void Assets::ThrowWrongType(const Asset& asset, const std::type_info& wanted) {
+    throw AssetException(Format("{0} holds no {1}", asset.address, ShortTypeName(wanted)));
+}
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,172 @@
+#include "engine/assets/node.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include "base/collections.h"
+#include "base/format.h"
+
+namespace kinfolds::engine {
+namespace {
+enum Kind { kNull, kScalar, kList, kMap };
+}
+
+struct Node::Data {
+    int kind = kNull;
+    std::shared_ptr<const std::string> file;
+    int line = 0;
+    std::string text;
+    std::vector<Node> items;
+    std::vector<Entry> entries;
+};
+
+// Copies the parser's tree into ours.
+class NodeReader {
+public:
+    explicit NodeReader(const std::string& fileName) : m_file(std::make_shared<const std::string>(fileName)) {}
+
+    Node Read(const YAML::Node& source, int line) const {
+        Node node;
+        node.m_data = std::make_shared<Node::Data>(Node::Data{kNull, m_file, line});
+        Node::Data& data = *node.m_data;
+        if (source.IsScalar()) {
+            data.kind = kScalar;
+            data.text = source.Scalar();
+        } else if (source.IsSequence()) {
+            data.kind = kList;
+            for (const YAML::Node& item : source) {
+                data.items.push_back(Read(item, item.Mark().line + 1));
+            }
+        } else if (source.IsMap()) {
+            data.kind = kMap;
+            for (const auto& entry : source) {
+                Node value = Read(entry.second, entry.first.Mark().line + 1);
+                const std::string& key = entry.first.Scalar();
+                if (node[key].m_data) value.Fail(Format("'{0}' is given twice", key));
+                data.entries.push_back({key, std::move(value)});
+            }
+        }
+        return node;
+    }
+
+private:
+    std::shared_ptr<const std::string> m_file;
+};
+
+Node Node::Parse(const std::string& yaml, const std::string& fileName) {
+    try {
+        return NodeReader(fileName).Read(YAML::Load(yaml), 1);
+    } catch (const YAML::Exception& error) {
+        throw AssetException(Format("{0}:{1}: {2}", fileName, error.mark.line + 1, error.msg));
+    }
+}
+
+Node Node::ParseFile(const Path& file, const std::string& fileName) {
+    const auto yaml = TryReadFile(file);
+    if (!yaml) throw AssetException(fileName + ": the file cannot be read");
+    return Parse(*yaml, fileName);
+}
+
+bool Node::IsNull() const {
+    return !m_data || m_data->kind == kNull;
+}
+bool Node::IsScalar() const {
+    return m_data && m_data->kind == kScalar;
+}
+bool Node::IsList() const {
+    return m_data && m_data->kind == kList;
+}
+bool Node::IsMap() const {
+    return m_data && m_data->kind == kMap;
+}
+
+const std::string& Node::Text() const {
+    if (!IsScalar())
+        Fail(IsNull() ? "a value is missing (a # starts a comment unless it is quoted)" : "a single value is expected");
+    return m_data->text;
+}
+
+const std::vector<Node>& Node::Items() const {
+    static const std::vector<Node> s_none;
+    if (IsNull()) return s_none;
+    if (!IsList()) Fail("a list is expected");
+    return m_data->items;
+}
+
+const std::vector<Node::Entry>& Node::Entries() const {
+    static const std::vector<Entry> s_none;
+    if (IsNull()) return s_none;
+    if (!IsMap()) Fail("a map is expected");
+    return m_data->entries;
+}
+
+Node Node::operator[](std::string_view key) const {
+    for (const Entry& entry : Entries()) {
+        if (entry.key == key) return entry.value;
+    }
+    return {};
+}
+
+Node Node::Require(std::string_view key) const {
+    Node value = (*this)[key];
+    if (!value) Fail(Format("'{0}' is missing", key));
+    return value;
+}
+
+void Node::AllowOnly(std::initializer_list<std::string_view> keys) const {
+    for (const Entry& entry : Entries()) {
+        if (!Contains(keys, entry.key)) entry.value.Fail(Format("unknown field '{0}'", entry.key));
+    }
+}
+
+std::string Node::Location() const {
+    return m_data && m_data->file ? Format("{0}:{1}", *m_data->file, m_data->line) : "(no file)";
+}
+
+void Node::Fail(const std::string& message) const {
+    throw AssetException(Location() + ": " + message);
+}
+
+Node Node::Derive(int kind) const {
+    Node node;
+    node.m_data = std::make_shared<Data>(Data{kind, m_data ? m_data->file : nullptr, m_data ? m_data->line : 0});
+    return node;
+}
+
+Node Node::WithText(std::string text) const {
+    Node node = Derive(kScalar);
+    node.m_data->text = std::move(text);
+    return node;
+}
+
+Node Node::WithItems(std::vector<Node> items) const {
+    Node node = Derive(kList);
+    node.m_data->items = std::move(items);
+    return node;
+}
+
+Node Node::WithEntries(std::vector<Entry> entries) const {
+    Node node = Derive(kMap);
+    node.m_data->entries = std::move(entries);
+    return node;
+}
+
+Node Node::MergedWith(const Node& overrides) const {
+    std::vector<Entry> entries = Entries();
+    for (const Entry& entry : overrides.Entries()) {
+        const auto existing = std::ranges::find(entries, entry.key, &Entry::key);
+        if (existing == entries.end()) {
+            entries.push_back(entry);
+        } else {
+            *existing = entry;
+        }
+    }
+    return (overrides.m_data ? overrides : *this).WithEntries(std::move(entries));
+}
+
+Node Node::Without(std::string_view key) const {
+    std::vector<Entry> entries = Entries();
+    std::erase_if(entries, [&](const Entry& entry) { return entry.key == key; });
+    return WithEntries(std::move(entries));
+}
+
+}  // namespace kinfolds::engine

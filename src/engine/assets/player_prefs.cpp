@@ -1,0 +1,90 @@
+#include "engine/assets/player_prefs.h"
+
+#include "base/console.h"
+#include "base/json.h"
+#include "engine/scene/engine.h"
+#include "platform/folders.h"
+
+namespace kinfolds::engine {
+namespace {
+
+class PreferenceFile {
+public:
+    PreferenceFile() {
+        const auto stored = TryParseJson(TryReadFile(m_path).value_or(""));
+        if (stored && stored->is_object()) m_values = *stored;
+    }
+    ~PreferenceFile() { Save(); }
+
+    const Json& Get(const std::string& key) const {
+        static const Json s_absent;
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? s_absent : *found;
+    }
+
+    void Set(const std::string& key, const Json& value) {
+        if (Get(key) != value || Get(key).is_number_float() != value.is_number_float()) Change()[key] = value;
+    }
+
+    Json& Change() {
+        m_changed = true;
+        return m_values;
+    }
+
+    void Save() {
+        if (m_changed) m_changed = !Guarded([this] { WriteFileAtomically(m_path, JsonText(m_values, 1)); });
+    }
+
+private:
+    Path m_path = platform::Folders::PersistentData() / "preferences.json";
+    Json m_values = Json::object();
+    bool m_changed = false;
+};
+
+PreferenceFile& File() {
+    return Engine::System<PreferenceFile>();
+}
+
+}  // namespace
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return !File().Get(key).is_null();
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int fallback) {
+    const Json& value = File().Get(key);
+    return value.is_number_integer() ? value.get<int>() : fallback;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
+    const Json& value = File().Get(key);
+    return value.is_number_float() ? value.get<float>() : fallback;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
+    const Json& value = File().Get(key);
+    return value.is_string() ? value.get<std::string>() : fallback;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    File().Set(key, value);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    File().Set(key, JsonFloat(value));
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    File().Set(key, value);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    if (HasKey(key)) File().Change().erase(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    File().Change().clear();
+}
+void PlayerPrefs::Save() {
+    File().Save();
+}
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,102 @@
+#include "engine/scene/engine.h"
+
+#include "base/console.h"
+#include "base/dispatcher.h"
+#include "base/frame_time.h"
+#include "engine/register_types.h"
+#include "engine/scene/world.h"
+
+namespace kinfolds::engine {
+namespace {
+Engine* s_engine = nullptr;
+}
+
+Engine::Engine() : m_world(std::make_unique<World>()) {
+    s_engine = this;
+    Time::Reset();
+    RegisterEngineTypes();
+}
+
+Engine::~Engine() {
+    m_quitting = true;
+    m_world->DestroyEverything();
+    DropWaitingTasks();
+    Dispatcher::Current()->DropPosted();
+    while (!m_systems.empty()) {
+        const auto last = std::move(m_systems.back());
+        m_systems.pop_back();
+    }
+    for (Event<>& phase : m_phases) {
+        phase.Clear();
+    }
+    m_world.reset();
+    s_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!s_engine) throw InvalidOperationException("No engine is running.");
+    return *s_engine;
+}
+
+bool Engine::Exists() {
+    return s_engine != nullptr;
+}
+
+void* Engine::FindSystem(std::type_index type) const {
+    for (const auto& [key, system] : m_systems) {
+        if (key == type) return system.get();
+    }
+    return nullptr;
+}
+
+void Engine::RunFrame() {
+    Time::BeginFrame();
+    Dispatcher::Current()->RunPosted();
+    System<OperationQueue>().RunDue();
+    m_world->RunHook(nullptr);
+    On(Phase::Input).InvokeGuarded();
+    RunFixedSteps();
+
+    m_world->RunHook(&Component::Update);
+    m_world->Routines().Step(WaitPhase::Update);
+    ResumeWaitingTasks(WaitPhase::Update);
+    On(Phase::Update).InvokeGuarded();
+    On(Phase::Animation).InvokeGuarded();
+
+    m_world->RunHook(&Component::LateUpdate);
+    On(Phase::LateUpdate).InvokeGuarded();
+    On(Phase::Layout).InvokeGuarded();
+    On(Phase::Draw).InvokeGuarded();
+
+    m_world->Routines().Step(WaitPhase::EndOfFrame);
+    ResumeWaitingTasks(WaitPhase::EndOfFrame);
+    On(Phase::EndOfFrame).InvokeGuarded();
+    m_world->EndFrame();
+    if (m_quitRequested) Quit();
+}
+
+void Engine::RunFixedSteps() {
+    while (m_fixedTime + Time::FixedDeltaTime() <= Time::GameTime()) {
+        m_fixedTime += Time::FixedDeltaTime();
+        m_world->RunHook(&Component::FixedUpdate);
+        On(Phase::FixedUpdate).InvokeGuarded();
+    }
+}
+
+void Engine::SetPaused(bool paused) {
+    if (std::exchange(m_paused, paused) == paused) return;
+    for (const Ref<Component>& component : FindObjectsOfType<Component>()) {
+        if (component) Guarded([&] { component->OnApplicationPause(paused); });
+    }
+    pauseChanged.InvokeGuarded(paused);
+}
+
+void Engine::Quit() {
+    if (std::exchange(m_quitting, true)) return;
+    for (const Ref<Component>& component : FindObjectsOfType<Component>()) {
+        if (component) Guarded([&] { component->OnApplicationQuit(); });
+    }
+    quitting.InvokeGuarded();
+}
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <typeindex>
+#include <vector>
+
+#include "base/event.h"
+
+namespace kinfolds::engine {
+
+class World;
+
+// The points of a frame at which systems and services can run, in order. Those that share a name with a component hook
+// follow that hook; tasks and routines resume between the Update hooks and the Update phase.
+enum class Phase { Input, FixedUpdate, Update, Animation, LateUpdate, Layout, Draw, EndOfFrame };
+
+// The frame loop and the owner of everything in the scenes. One exists at a time. It has no window and never waits:
+// whoever owns it calls RunFrame, and the frame's length is what the Clock says has passed.
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    // Destroys every object, then the systems, and drops all waiting tasks.
+    ~Engine();
+
+    static Engine& Get();
+    static bool Exists();
+
+    void RunFrame();
+    Event<>& On(Phase phase) { return m_phases[static_cast<size_t>(phase)]; }
+
+    // The engine's one T, made on first use and destroyed with the engine. State that would otherwise be static lives
+    // in such a system, so that every engine, and so every test, starts clean.
+    template <class T>
+    static T& System() {
+        if (void* existing = Get().FindSystem(typeid(T))) return *static_cast<T*>(existing);
+        const auto system = std::make_shared<T>();
+        Get().m_systems.emplace_back(typeid(T), system);
+        return *system;
+    }
+
+    // Tells every component on an active object, then the listeners. Repeating the current state does nothing.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_paused; }
+
+    // Asks for the end; the quit notices go out when the current or next frame is over.
+    void RequestQuit() { m_quitRequested = true; }
+    // Sends the quit notices now, once.
+    void Quit();
+    // True from just before the first quit notice.
+    bool IsQuitting() const { return m_quitting; }
+
+    Event<bool> pauseChanged;
+    Event<> quitting;
+    // What the window's loop aims for.
+    int targetFrameRate = 60;
+
+private:
+    void* FindSystem(std::type_index type) const;
+    void RunFixedSteps();
+
+    std::array<Event<>, static_cast<size_t>(Phase::EndOfFrame) + 1> m_phases;
+    std::unique_ptr<World> m_world;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_systems;
+    double m_fixedTime = 0;
+    bool m_paused = false;
+    bool m_quitRequested = false;
+    bool m_quitting = false;
+};
+
+}  // namespace kinfolds::engine

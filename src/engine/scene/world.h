@@ -1,0 +1,65 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "engine/scene/scene.h"
+
+namespace kinfolds::engine {
+
+// The engine's own book of what exists: it owns every object and scene, knows which components are due their frame
+// hooks, and carries out destruction. Game code reaches it through SceneObject, SceneManager and Destroy.
+class World {
+public:
+    World();
+    ~World();
+    static World& Get();
+
+    // An object in no scene. It stays inactive until it, or its root, is placed in one.
+    SceneObject& NewObject(std::string name, const TypeInfo& transformType);
+    void PlaceAtRoot(Transform& transform, Scene* scene);
+
+    Scene& AddScene(std::string name);
+    void Activate(Scene& scene);
+    void Unload(Scene& scene);
+    std::vector<Ref<Scene>> Scenes() const;
+    Scene& ActiveScene();
+    void SetActiveScene(Scene& scene) { m_activeScene = scene; }
+    Scene& KeptScene() { return m_keptScene; }
+    std::vector<Transform*> Roots() const;
+
+    void AddToUpdates(Component& component);
+    void RemoveFromUpdates(Component& component);
+    // Runs a hook on every enabled component, in the order they were enabled, with Start first where it is due.
+    void RunHook(void (Component::*hook)());
+    RoutineRunner& Routines() { return m_routines; }
+
+    void QueueDestroy(Ref<Object> target, double atGameTime);
+    void DestroyNow(Object& target);
+    // Destroys what is due and frees what has been destroyed.
+    void EndFrame();
+    void DestroyEverything();
+
+private:
+    struct Doomed {
+        Ref<Object> target;
+        double atGameTime;
+    };
+
+    void DestroyObject(SceneObject& object);
+    void DestroyComponent(Component& component);
+    static void RunDestroyHooks(const std::vector<Component*>& components);
+    static void Condemn(SceneObject& object, std::vector<Component*>& components);
+    void Bury(SceneObject& object);
+    void DestroyRoots(Scene& scene);
+
+    RoutineRunner m_routines;
+    Scene m_keptScene;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Ref<Scene> m_activeScene;
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> m_objects;
+    std::vector<Component*> m_updates;
+    std::vector<Doomed> m_doomed;
+    std::vector<std::unique_ptr<Object>> m_buried;
+};
+
+}  // namespace kinfolds::engine

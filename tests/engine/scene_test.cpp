@@ -1,0 +1,245 @@
+#include "engine/scene/scene.h"
+
+#include <gtest/gtest.h>
+
+#include "base/format.h"
+#include "base/random.h"
+#include "engine/assets/player_prefs.h"
+#include "engine/scene/component.h"
+#include "support/base/log_capture.h"
+#include "support/engine/test_engine.h"
+
+namespace kinfolds::engine {
+namespace {
+
+struct Tracer : Component {
+    explicit Tracer(std::string* log = nullptr) : trace(log) {}
+    void Note(const char* hook) {
+        if (trace) *trace += std::string(hook) + " ";
+        if (on == hook) action();
+    }
+    void Awake() override { Note("awake"); }
+    void OnEnable() override { Note("enable"); }
+    void Start() override { Note("start"); }
+    void Update() override { Note("update"); }
+    void LateUpdate() override { Note("late"); }
+    void OnDisable() override { Note(IsActiveAndEnabled() ? "still-enabled" : "disable"); }
+    void OnDestroy() override { Note("destroy"); }
+
+    Routine Inner() {
+        Note("inner");
+        co_await WaitForSeconds(1);
+        Note("waited");
+        co_await NextFrame();
+        Note("inner-end");
+    }
+    Routine Outer() {
+        co_await Inner();
+        Note("outer-end");
+    }
+
+    std::string* trace;
+    std::string on;
+    Action action;
+};
+
+struct Dial : Component {
+    struct Stop {
+        static void Describe(Fields<Stop>& fields) { fields.Required("target", &Stop::target); }
+        Ref<Transform> target;
+    };
+    static void Describe(Fields<Dial>& fields) {
+        fields.Optional("value", &Dial::value);
+        fields.Optional("tint", &Dial::tint);
+        fields.Optional("next", &Dial::next);
+        fields.Optional("stops", &Dial::stops);
+        fields.Optional("marks", &Dial::marks);
+        fields.Bindable("turned", &Dial::turned);
+        fields.Operation("Set", &Dial::Set);
+    }
+    void Set(int amount) { value = amount; }
+
+    int value = 0;
+    Color tint;
+    Ref<Dial> next;
+    std::vector<Stop> stops;
+    std::vector<Ref<SceneObject>> marks;
+    Event<int> turned;
+};
+
+struct Padding {
+    virtual ~Padding() = default;
+    double unused = 0;
+};
+struct BigDial : Padding, Dial {};
+
+class SceneTest : public testing::Test {
+protected:
+    SceneTest() { RegisterTypes<Dial, BigDial>(); }
+    std::string TakeTrace() { return std::exchange(trace, ""); }
+
+    std::string trace;
+    test::LogCapture log;
+    test::TestEngine game;
+};
+
+TEST_F(SceneTest, HooksRunInOrderAndDestructionWaitsForTheFrameEnd) {
+    const auto object = SceneObject::Create("Thing");
+    object->SetActive(false);
+    const auto tracer = object->AddComponent<Tracer>(&trace);
+    EXPECT_EQ(TakeTrace(), "");
+    object->SetActive(true);
+    EXPECT_EQ(TakeTrace(), "awake enable ");
+    Destroy(object);
+    EXPECT_TRUE(tracer);
+    game.Step(2);
+    EXPECT_EQ(TakeTrace(), "start update late disable destroy ");
+    EXPECT_THROW(tracer->SetEnabled(true), NullReferenceException);
+}
+
+TEST_F(SceneTest, AnObjectMayDestroyItselfOrFailInAnyHook) {
+    for (const char* hook : {"awake", "enable", "start", "update", "late", "disable"}) {
+        const auto object = SceneObject::Create("Thing");
+        object->SetActive(false);
+        const auto tracer = object->AddComponent<Tracer>();
+        tracer->on = hook;
+        tracer->action = [object] {
+            DestroyImmediate(object);
+            throw InvalidOperationException("after destruction");
+        };
+        object->SetActive(true);
+        game.Step();
+        if (object) object->SetActive(false);
+        EXPECT_FALSE(object) << hook;
+    }
+    EXPECT_EQ(log.Errors().size(), 6u);
+}
+
+TEST_F(SceneTest, RoutinesNestAndStop) {
+    const auto host = SceneObject::Create("Host")->AddComponent<Tracer>(&trace);
+    host->SetEnabled(false);
+    TakeTrace();
+    RoutineHandle handle = host->StartRoutine(host->Outer());
+    EXPECT_EQ(TakeTrace(), "inner ");
+    game.Run(1.1);
+    EXPECT_EQ(TakeTrace(), "waited inner-end outer-end ");
+
+    host->on = "waited";
+    host->action = [&] { handle.Stop(); };
+    handle = host->StartRoutine(host->Outer());
+    game.Run(2);
+    EXPECT_EQ(TakeTrace(), "inner waited ");
+
+    handle = host->StartRoutine(host->Outer());
+    host->SetObjectActive(false);
+    EXPECT_FALSE(handle.IsRunning());
+}
+
+TEST_F(SceneTest, TransformsKeepTheirPlaceWhenReparented) {
+    Transform& parent = SceneObject::Create("Parent")->GetTransform();
+    parent.SetPosition({1, 0, 0});
+    parent.SetEulerAngles({0, 90, 0});
+    parent.SetLocalScale(Vector3(2));
+    EXPECT_TRUE(Approximately(parent.TransformPoint(kForward), {3, 0, 0}));
+
+    Transform& child = SceneObject::Create("Child")->GetTransform();
+    child.SetEulerAngles({20, -30, 10});
+    child.SetParent(&parent);
+    EXPECT_TRUE(Approximately(child.Position(), Vector3(0)));
+    EXPECT_LT(glm::distance(child.EulerAngles(), Vector3(20, 330, 10)), 0.01f);
+    parent.SetPosition({1, 5, 0});
+    EXPECT_NEAR(child.Position().y, 5, 1e-5);
+    EXPECT_TRUE(Approximately(LookRotation(kUp) * kForward, kUp));
+}
+
+TEST_F(SceneTest, TemplatesReuseOverrideLinkAndBind) {
+    game.AddAsset("Knob.mould",
+                  "params: {start: 1}\nDial: {value: $start, tint: ink/0.5}\nchildren:\n  Cap: {Dial: {value: 2}}");
+    const auto root = game.Spawn(R"(
+BigDial: {value: 9, next: Cap, stops: [{target: Mark2}], marks: Mark*}
+children:
+  Knob:
+    use: Assets/Knob.mould
+    with: {start: 7}
+    Dial: {turned: [Cap.Set, Cap2.Set(5)]}
+    override:
+      Cap: {BigDial: {replaces: Dial}, children: {Cap2: {Dial: {}}}}
+  Mark$n: {repeat: 2, position: [$i, 0, 0]}
+)");
+    const auto copy = Instantiate(root->GetComponent<Dial>());
+    const auto knob = copy->GetTransform().Find("Knob")->GetComponent<Dial>();
+    EXPECT_EQ(std::tuple(copy->value, knob->value, knob->tint.a, copy->next->value), std::tuple(9, 7, 0.5f, 2));
+    EXPECT_EQ(copy->stops.at(0).target, copy->GetTransform().Find("Mark2"));
+    EXPECT_EQ(copy->marks.at(1)->GetTransform().LocalPosition().x, 1);
+
+    knob->turned.Invoke(3);
+    EXPECT_EQ(copy->next->value, 3);
+    EXPECT_EQ(copy->GetTransform().FindDeep("Cap2")->GetComponent<Dial>()->value, 5);
+    EXPECT_EQ(root->GetComponent<Dial>()->next->value, 2);
+}
+
+TEST_F(SceneTest, AFaultyTemplateIsRefusedWithItsFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dial: {valeu: 1}", "no field 'valeu'"},     {"Dial: {value: many}", "not a whole number"},
+        {"Dial: {next: Ghost}", "no object 'Ghost'"}, {"Dial: {turned: Spin}", "operation 'Spin'"},
+        {"Dial: {stops: [{}]}", "needs 'target'"},    {"Dail: {}", "unknown component"},
+        {"Dial: {tint: mauve}", "unknown colour"},    {"use: Assets/Nothing.mould", "no asset at"},
+    };
+    for (int i = 0; const auto& [line, complaint] : cases) {
+        const std::string name = Format("Bad{0}.mould", ++i);
+        const auto handle = Assets::LoadAsync<SceneObject>(game.AddAsset(name, Format("name: Bad\n{0}\n", line)));
+        EXPECT_FALSE(handle.IsDone());
+        game.Step();
+        EXPECT_TRUE(handle.FailureMessage().starts_with("assets/" + name + ":2: ")) << handle.FailureMessage();
+        EXPECT_TRUE(ContainsText(handle.FailureMessage(), complaint)) << handle.FailureMessage();
+    }
+}
+
+TEST_F(SceneTest, ASingleLoadDestroysWhatIsNotKept) {
+    game.AddAsset("Scenes/Next.scene", "children: {A: {Dial: {next: B}}, B: {Dial: {}}}");
+    const auto kept = SceneObject::Create("Kept");
+    const auto lost = SceneObject::Create("Lost");
+    KeepAcrossScenes(*kept);
+    const auto load = SceneManager::LoadSceneAsync("Next", LoadSceneMode::Single, false);
+    game.Step();
+    EXPECT_TRUE(lost && !SceneObject::Find("A"));
+    load.Result()->Activate();
+    EXPECT_TRUE(kept && !lost);
+    EXPECT_EQ(SceneObject::Find("A")->GetComponent<Dial>()->next->Name(), "B");
+}
+
+Task<> Wander(double* total) {
+    while (true) {
+        co_await WaitForSeconds(Random::Shared().Range(0.1f, 5.0f));
+        *total += Time::GameTime();
+    }
+}
+
+TEST(Engine, AnHourOfSteppedTimeRepeatsExactly) {
+    const auto run = [](std::uint64_t seed) {
+        double total = 0;
+        test::TestEngine game(seed);
+        Wander(&total).Forget();
+        game.Run(3600);
+        return total;
+    };
+    const double first = run(3);
+    EXPECT_EQ(first, run(3));
+    EXPECT_NE(first, run(4));
+}
+
+TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {
+    const TemporaryFolder folder;
+    const platform::DataFolder data(folder.Location());
+    WriteFileAtomically(folder / "preferences.json", "{\"cut\": ");
+    {
+        const Engine engine;
+        PlayerPrefs::SetFloat("volume", 1);
+    }
+    const Engine engine;
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);
+}
+
+}  // namespace
+}  // namespace kinfolds::engine

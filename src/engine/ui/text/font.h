@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kinfolds::engine {
+
+// The two typefaces of the game: a chunky one for titles, buttons and numbers, and a plain one for sentences.
+enum class FontFamily { Display, Body };
+
+class Font;
+
+// One glyph of a shaped run. Lengths are in ems, so a run can be measured at any size without shaping it again.
+struct ShapedGlyph {
+    const Font* font = nullptr;
+    std::uint32_t index = 0;
+    std::uint32_t byte = 0;  // where its characters begin in the run's text
+    float advance = 0;
+    float offsetX = 0;
+    float offsetY = 0;
+};
+
+// A glyph as a signed distance field: 128 on the contour, more inside. Rows run from the top.
+struct GlyphField {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    std::vector<std::uint8_t> texels;
+};
+
+// One font file, able to shape text and to render its glyphs. Fonts are opened on first use and live as long as the
+// process.
+class Font {
+public:
+    static constexpr int kFieldEm = 64;      // texels to the em in a distance field
+    static constexpr int kFieldSpread = 16;  // texels from the contour at which a field saturates
+
+    // Throws when the font's package is not installed.
+    static const Font& Get(FontFamily family, bool bold);
+
+    explicit Font(const std::filesystem::path& file);
+    ~Font();
+
+    // Characters that this font lacks are taken from the fallback fonts.
+    std::vector<ShapedGlyph> Shape(std::string_view text) const;
+    GlyphField Render(std::uint32_t glyph) const;
+    float CapHeight() const { return m_capHeight; }
+
+private:
+    struct Handles;
+
+    const Font& FontFor(char32_t character) const;
+    void ShapeRun(std::string_view text, std::size_t begin, std::size_t end, std::vector<ShapedGlyph>& glyphs) const;
+
+    std::unique_ptr<Handles> m_handles;
+    float m_capHeight = 0.7f;
+};
+
+}  // namespace kinfolds::engine

@@ -94,6 +94,8 @@ std::optional<Path> Assets::Locate(const std::string& address) {
         std::error_code ignored;
         if (std::filesystem::is_regular_file(folder / relative, ignored)) return folder / relative;
     }
+    // A figure's portrait is drawn at run time, and answers to a picture's address like any other.
+    if (relative.extension() == ".png") return Locate(Path(address).replace_extension(".portrait"));
     return std::nullopt;
 }
 

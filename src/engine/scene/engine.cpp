@@ -3,7 +3,9 @@
 #include "base/console.h"
 #include "base/dispatcher.h"
 #include "base/frame_time.h"
+#include "engine/input/input.h"
 #include "engine/register_types.h"
+#include "engine/render/display.h"
 #include "engine/scene/world.h"
 
 namespace kinfolds::engine {
@@ -14,6 +16,8 @@ Engine* s_engine = nullptr;
 Engine::Engine() : m_world(std::make_unique<World>()) {
     s_engine = this;
     Time::Reset();
+    Input::Reset();
+    Display::SetSize(Display::DefaultSize);
     RegisterEngineTypes();
 }
 
@@ -51,6 +55,7 @@ void* Engine::FindSystem(std::type_index type) const {
 
 void Engine::RunFrame() {
     Time::BeginFrame();
+    Input::BeginFrame();
     Dispatcher::Current()->RunPosted();
     System<OperationQueue>().RunDue();
     m_world->RunHook(nullptr);

@@ -194,6 +194,11 @@ Shape Plate(std::vector<glm::vec2> outline, float depth) {
     return shape;
 }
 
+Shape Panel(glm::vec2 size) {
+    const glm::vec2 half = size / 2.0f;
+    return {{{-half.x, -half.y, 0}, {-half.x, half.y, 0}, {half.x, half.y, 0}, {half.x, -half.y, 0}}, {{0, 1, 2, 3}}};
+}
+
 void Taper(Shape& shape, float ratio) {
     const auto [bottom, top] = std::ranges::minmax(shape.points, {}, [](glm::vec3 point) { return point.y; });
     if (top.y <= bottom.y) return;

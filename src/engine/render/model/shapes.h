@@ -26,6 +26,8 @@ Shape Cone(glm::vec3 size, int sides);
 Shape Ring(glm::vec3 size, int sides);
 // A polygon in x and y, which may be concave, given a depth in z.
 Shape Plate(std::vector<glm::vec2> outline, float depth);
+// One rectangle in x and y, seen from -z only.
+Shape Panel(glm::vec2 size);
 
 // Narrows or widens a shape so that its top is `ratio` times as wide as before.
 void Taper(Shape& shape, float ratio);

@@ -11,6 +11,8 @@
 #include "engine/render/camera/frame.h"
 #include "engine/render/display.h"
 #include "engine/render/gl/gl.h"
+#include "engine/scene/engine.h"
+#include "platform/desktop.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -89,19 +91,25 @@ Window::Window(const std::string& title, Kind kind) : m_kind(kind) {
         SDL_SetWindowMinimumSize(m_window, Display::DefaultSize.x / 2, Display::DefaultSize.y / 2);
         SDL_ShowWindow(m_window);
         SDL_GL_SetSwapInterval(1);
+        platform::Desktop::Connect({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                                    [](const std::string& url) { SDL_OpenURL(url.c_str()); }});
         UpdateDisplaySize();
     }
 }
 
 Window::~Window() {
+    if (m_kind == Kind::Shown) platform::Desktop::Connect({});
     gl::ContextDestroyed();
     s_exists = false;
     Close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::Exists() {
-    return s_exists;
+void Window::RequireContext() {
+    struct OffscreenWindow {
+        Window window{"", Kind::Offscreen};
+    };
+    if (!s_exists) Engine::System<OffscreenWindow>();
 }
 
 void Window::Open(const std::string& title, int samples) {

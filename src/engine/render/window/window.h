@@ -21,7 +21,8 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window();
 
-    static bool Exists();
+    // Makes sure that there is a context, by opening an offscreen window that lasts as long as the engine if need be.
+    static void RequireContext();
 
     void PumpEvents();
     // The window was closed, or the process was asked to end.

@@ -1,0 +1,211 @@
+#include "engine/render/drawing/painter.h"
+
+#include <glm/matrix.hpp>
+#include <map>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "engine/render/gl/texture.h"
+#include "engine/render/model/mesh.h"
+
+namespace kinfolds::engine {
+namespace {
+
+const glm::ivec2 ShapeGrid{8, 3};
+// From the upper left of whoever is looking, so that a figure reads well from every side.
+const glm::vec3 ViewLight{-0.5f, 0.66f, -0.56f};
+
+constexpr const char* MeshVertexShader = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 color;
+layout(location = 3) in vec3 uvAndJoint;
+uniform mat4 joints[MAX_JOINTS];
+uniform mat4 viewProjection;
+uniform vec3 light;
+uniform float push;
+uniform vec4 tint;
+uniform vec2 ownColorsAndLit;
+out vec4 paint;
+out float facing;
+out vec2 uv;
+out vec3 local;
+void main() {
+    mat4 joint = joints[int(uvAndJoint.z)];
+    gl_Position = viewProjection * (joint * vec4(position + normal * push, 1.0));
+#ifndef OUTLINE
+    paint = mix(vec4(1.0, 1.0, 1.0, 0.0), color, ownColorsAndLit.x) * vec4(tint.rgb, ownColorsAndLit.y);
+    facing = dot(normalize(mat3(joint) * normal), light);
+    uv = uvAndJoint.xy;
+    local = position + uvAndJoint.z;
+#endif
+}
+)";
+
+constexpr const char* OutlineFragmentShader = R"(
+uniform vec4 tint;
+out vec4 result;
+void main() { result = tint; }
+)";
+
+// Three flat bands: a cool shadow, the colour itself and a highlight.
+constexpr const char* SurfaceFragmentShader = R"(
+in vec4 paint;
+in float facing;
+in vec2 uv;
+in vec3 local;
+uniform vec2 opacityAndCover;
+uniform vec2 healthAndSolidity;
+uniform sampler2D picture;
+out vec4 result;
+float Blotches(vec3 p) {
+    vec3 wave = abs(fract(p + 0.6 * abs(fract(p.yzx * 0.77) - 0.5)) - 0.5);
+    return dot(wave, vec3(0.6667));
+}
+void main() {
+    vec3 color = paint.rgb;
+#ifdef WORN
+    color *= Blotches(local * 2.3) > 0.55 + 0.4 * healthAndSolidity.x ? vec3(0.72, 0.58, 0.62) : vec3(1.0);
+#endif
+    vec3 shaded = color * mix(vec3(0.68, 0.68, 0.84), vec3(0.93 + 0.08 * facing), clamp(facing * 20.0 - 3.0, 0.0, 1.0));
+    shaded += (1.0 - shaded) * 0.16 * clamp(facing * 30.0 - 26.0, 0.0, 1.0);
+    color = mix(color, shaded, paint.a);
+#ifdef DISSOLVING
+    float left = healthAndSolidity.y - Blotches(local * 3.1);
+    if (left < 0.0) discard;
+    if (left < 0.07) color = vec3(1.0, 0.76, 0.2);
+#endif
+    result = vec4(color * opacityAndCover.x, opacityAndCover.y);
+#ifdef TEXTURED
+    result *= texture(picture, uv);
+#endif
+}
+)";
+
+constexpr const char* QuadVertexShader = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 coordinate;
+layout(location = 2) in vec4 color;
+uniform mat4 viewProjection;
+out vec2 uv;
+out vec4 paint;
+void main() {
+    gl_Position = viewProjection * vec4(position, 1.0);
+    uv = coordinate;
+    paint = color;
+}
+)";
+
+constexpr const char* QuadFragmentShader = R"(
+in vec2 uv;
+in vec4 paint;
+uniform sampler2D picture;
+out vec4 result;
+void main() { result = texture(picture, uv) * paint; }
+)";
+
+// Software drawing pays for every branch of a shader, so each mix of features is a program of its own.
+gl::Program& MeshProgram(const std::string& defines, const char* fragmentShader) {
+    static std::map<std::string, gl::Program> programs;
+    auto found = programs.find(defines);
+    if (found == programs.end()) {
+        const std::string head = Format("#define MAX_JOINTS {0}\n{1}", Painter::MaxJoints, defines);
+        found = programs.try_emplace(defines, head + MeshVertexShader, head + fragmentShader).first;
+    }
+    found->second.Use();
+    return found->second;
+}
+
+std::string DefinesFor(const SurfaceLook& look) {
+    std::string defines;
+    if (look.health < 1) defines += "#define WORN\n";
+    if (look.solidity < 1) defines += "#define DISSOLVING\n";
+    if (look.texture) defines += "#define TEXTURED\n";
+    return defines;
+}
+
+Texture& ShapePicture() {
+    static Texture picture(ShareFolder() / "rendered/Engine/effect_shapes.png");
+    return picture;
+}
+
+}  // namespace
+
+glm::vec4 Premultiplied(glm::vec4 color, float additive) {
+    return {glm::vec3(color) * color.a, color.a * (1 - additive)};
+}
+
+Painter::Painter(const RenderView& view) : m_view(view), m_eye(glm::inverse(view.view)) {}
+
+void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, const SurfaceLook& look) {
+    Flush();
+    if (look.texture) look.texture->Bind();
+    // A veil of light shows its far side too, and hides nothing that is drawn later.
+    const bool twoSided = look.blended && !look.lit;
+    gl::SetState(look.blended ? gl::Blend::Premultiplied : gl::Blend::Off,
+                 twoSided ? gl::Depth::Test : gl::Depth::TestAndWrite, twoSided ? gl::Cull::Off : gl::Cull::Back);
+    gl::Program& program = MeshProgram(DefinesFor(look), SurfaceFragmentShader);
+    const float opacity = look.blended ? look.tint.a : 1;
+    program.Set("joints", joints);
+    program.Set("viewProjection", m_view.ViewProjection());
+    program.Set("light", glm::mat3(m_eye) * ViewLight);
+    program.Set("tint", look.tint);
+    program.Set("ownColorsAndLit", glm::vec2(look.ownColors, look.lit));
+    program.Set("opacityAndCover", glm::vec2(opacity, look.additive ? 0 : opacity));
+    program.Set("healthAndSolidity", glm::vec2(look.health, look.solidity));
+    mesh.Draw();
+}
+
+void Painter::DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width) {
+    if (width <= 0 || color.a <= 0) return;
+    Flush();
+    gl::SetState(color.a < 1 ? gl::Blend::Premultiplied : gl::Blend::Off, gl::Depth::TestAndWrite, gl::Cull::Front);
+    gl::Program& program = MeshProgram("#define OUTLINE\n", OutlineFragmentShader);
+    program.Set("joints", joints);
+    program.Set("viewProjection", m_view.ViewProjection());
+    program.Set("push", width);
+    program.Set("tint", Premultiplied(color));
+    hull.Draw();
+}
+
+void Painter::AddQuad(const std::array<EffectCorner, 4>& corners, EffectShape shape, Texture* texture) {
+    if (texture != m_quadTexture) Flush();
+    m_quadTexture = texture;
+    const int index = static_cast<int>(shape);
+    const glm::vec2 cell(index % ShapeGrid.x, index / ShapeGrid.x);
+    // Strips repeat along their length, so they are cut from the middle of their cell, where nothing bleeds in.
+    const float inset = shape == EffectShape::Beam || shape == EffectShape::Ribbon ? 0.45f : 0;
+    const std::array<glm::vec2, 4> offsets{{{inset, 0}, {1 - inset, 0}, {1 - inset, 1}, {inset, 1}}};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const glm::vec2 uv = texture ? offsets[i] : (cell + offsets[i]) / glm::vec2(ShapeGrid);
+        const glm::vec4 color = glm::clamp(corners[i].premultiplied, 0.0f, 1.0f);
+        m_quads.push_back({corners[i].position, uv, glm::u8vec4(color * 255.0f + 0.5f)});
+    }
+}
+
+void Painter::SetQuadsTestDepth(bool test) {
+    if (test != m_quadsTestDepth) Flush();
+    m_quadsTestDepth = test;
+}
+
+void Painter::Flush() {
+    if (m_quads.empty()) return;
+    static gl::Program program(QuadVertexShader, QuadFragmentShader);
+    static gl::TriangleBuffer buffer(sizeof(QuadVertex),
+                                     {{3, offsetof(QuadVertex, position)},
+                                      {2, offsetof(QuadVertex, uv)},
+                                      {4, offsetof(QuadVertex, color), gl::Attribute::Type::NormalizedByte}});
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t first = 0; first < m_quads.size(); first += 4) {
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    (m_quadTexture ? *m_quadTexture : ShapePicture()).Bind();
+    gl::SetState(gl::Blend::Premultiplied, m_quadsTestDepth ? gl::Depth::Test : gl::Depth::Off, gl::Cull::Off);
+    program.Use();
+    program.Set("viewProjection", m_view.ViewProjection());
+    buffer.Upload(m_quads, indices);
+    buffer.Draw();
+    m_quads.clear();
+}
+
+}  // namespace kinfolds::engine

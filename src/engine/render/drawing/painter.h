@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <glm/gtc/type_precision.hpp>
+#include <glm/mat4x4.hpp>
+#include <span>
+#include <vector>
+
+#include "engine/render/camera/overlay.h"
+
+namespace kinfolds::engine {
+
+class Mesh;
+class Texture;
+
+inline const glm::vec4 OutlineInk{0.051f, 0.063f, 0.141f, 1};
+
+// How the surface of a mesh is coloured.
+struct SurfaceLook {
+    glm::vec4 tint{1};
+    // Without its own colours the mesh shows the tint alone.
+    bool ownColors = true;
+    bool lit = true;
+    bool blended = false;
+    bool additive = false;
+    Texture* texture = nullptr;
+    // From 1 down to 0, as scuffs spread over the surface.
+    float health = 1;
+    // From 1 or more down to 0, as holes eat the surface away.
+    float solidity = 1;
+};
+
+// The cells of the picture that all particles, lines, trails and shadows are cut from, in its reading order.
+enum class EffectShape {
+    Glow,
+    Disc,
+    Ring,
+    Shock,
+    Star,
+    Burst,
+    Spark,
+    Diamond,
+    Square,
+    Puff,
+    Flame,
+    Drop,
+    Slash,
+    Plus,
+    Bolt,
+    Hexagon,
+    Beam,
+    Ribbon,
+    Shadow,
+    Bubble,
+    Arrow,
+    Sleep,
+    Splat,
+    Swirl,
+};
+
+// Straight alpha in, premultiplied out; `additive` is the share that is added as light instead of painted over.
+glm::vec4 Premultiplied(glm::vec4 color, float additive = 0);
+
+struct EffectCorner {
+    glm::vec3 position;
+    glm::vec4 premultiplied;
+};
+
+// Draws meshes and effects from one point of view. Effect quads that follow one another go out in one draw call.
+class Painter {
+public:
+    static constexpr std::size_t MaxJoints = 20;
+
+    explicit Painter(const RenderView& view);
+
+    const RenderView& View() const { return m_view; }
+    glm::vec3 Eye() const { return m_eye[3]; }
+    glm::vec3 Right() const { return m_eye[0]; }
+    glm::vec3 Up() const { return m_eye[1]; }
+    glm::vec3 Forward() const { return m_eye[2]; }
+
+    // `joints` holds the world matrix of each joint that the mesh names.
+    void DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, const SurfaceLook& look);
+    // The inside of a hull pushed out by `width`, which shows as a line around the surface.
+    void DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width);
+    // Corners run clockwise from the top left of the shape. A texture replaces the shape.
+    void AddQuad(const std::array<EffectCorner, 4>& corners, EffectShape shape, Texture* texture = nullptr);
+    // Whether quads are hidden by what stands in front of them.
+    void SetQuadsTestDepth(bool test);
+    // Draws the quads added so far. Needed before drawing by other means, and at the end.
+    void Flush();
+
+private:
+    struct QuadVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::u8vec4 color;
+    };
+
+    RenderView m_view;
+    glm::mat4 m_eye;
+    std::vector<QuadVertex> m_quads;
+    Texture* m_quadTexture = nullptr;
+    bool m_quadsTestDepth = true;
+};
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,292 @@
+#include "engine/render/effects/particle_system.h"
+
+#include "base/console.h"
+#include "base/numbers.h"
+#include "base/random.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/engine.h"
+
+namespace kinfolds::engine {
+namespace {
+
+constexpr std::size_t MostParticles = 300;
+constexpr float SimulationStep = 1.0f / 30;
+constexpr float LongestSimulation = 60;
+
+Vector3 OnCircle(Random& random) {
+    const float turn = random.Range(0.0f, glm::two_pi<float>());
+    return {std::cos(turn), 0, std::sin(turn)};
+}
+
+// A direction within `degrees` of y, all equally likely.
+Vector3 AroundUp(Random& random, float degrees) {
+    const float height = random.Range(std::cos(glm::radians(degrees)), 1.0f);
+    return OnCircle(random) * std::sqrt(std::max(1 - height * height, 0.0f)) + kUp * height;
+}
+
+// Where a particle starts, and its direction.
+Ray Launch(const ParticleSystem& system, Random& random) {
+    using enum ParticleSystem::Emitter;
+    if (system.emitter == Disc || system.emitter == Cone) {
+        const Quaternion axis = system.emitter == Cone ? Euler(90, 0, 0) : Euler(0, 0, 0);
+        const Vector3 start = OnCircle(random) * system.radius * std::sqrt(random.Value());
+        return {axis * start, axis * AroundUp(random, system.angle)};
+    }
+    const Vector3 outwards =
+        system.emitter == Circle ? OnCircle(random) : AroundUp(random, system.emitter == Sphere ? 180 : 90);
+    return {outwards * system.radius, outwards};
+}
+
+// The directions of a particle's width and height.
+std::pair<Vector3, Vector3> AxesOf(ParticleSystem::Facing facing, Vector3 heading, const Transform& object,
+                                   const Painter& painter) {
+    using enum ParticleSystem::Facing;
+    if (facing == Ground) return {object.Right(), object.Forward()};
+    if (facing == Upright) return {painter.Right(), kUp};
+    const Vector3 along = Normalized(heading - painter.Forward() * glm::dot(heading, painter.Forward()));
+    if (facing == Velocity && along != Vector3(0)) return {glm::cross(along, painter.Forward()), along};
+    return {painter.Right(), painter.Up()};
+}
+
+}  // namespace
+
+// Moves every particle system once a frame, whether or not it is shown.
+class ParticleClock : public Owner {
+public:
+    ParticleClock() { Engine::Get().On(Phase::LateUpdate).Add(this, &ParticleClock::Tick); }
+
+    std::vector<Ref<ParticleSystem>> systems;
+    // Apart from the game's own chance, which must not depend on what is being shown.
+    Random random{1};
+
+private:
+    void Tick() {
+        std::erase_if(systems, [](const Ref<ParticleSystem>& system) { return !system; });
+        for (std::size_t i = 0, count = systems.size(); i < count; ++i) {
+            if (ParticleSystem* system = systems[i].get()) Guarded([&] { system->Tick(Time::DeltaTime()); });
+        }
+    }
+};
+
+void ParticleSystem::Describe(Fields<ParticleSystem>& fields) {
+    using Self = ParticleSystem;
+    fields.Base<Renderer>();
+    fields.Optional("stopAction", &Self::stopAction);
+    fields.Optional("duration", &Self::duration);
+    fields.Optional("loop", &Self::loop);
+    fields.Optional("playOnAwake", &Self::playOnAwake);
+    fields.Optional("startDelay", &Self::startDelay);
+    fields.Optional("simulationSpeed", &Self::simulationSpeed);
+    fields.Optional("burst", &Self::burst);
+    fields.Optional("rate", &Self::rate);
+    fields.Optional("emitter", &Self::emitter);
+    fields.Optional("radius", &Self::radius);
+    fields.Optional("angle", &Self::angle);
+    fields.Optional("worldSpace", &Self::worldSpace);
+    fields.Optional("startLifetime", &Self::startLifetime);
+    fields.Optional("speed", &Self::speed);
+    fields.Optional("velocity", &Self::velocity);
+    fields.Optional("gravity", &Self::gravity);
+    fields.Optional("drag", &Self::drag);
+    fields.Optional("orbit", &Self::orbit);
+    fields.Optional("shape", &Self::shape);
+    fields.Optional("sprite", &Self::sprite);
+    fields.Optional("facing", &Self::facing);
+    fields.Optional("size", &Self::size);
+    fields.Optional("stretch", &Self::stretch);
+    fields.Optional("rotation", &Self::rotation);
+    fields.Optional("spin", &Self::spin);
+    fields.Optional("sizeOverLife", &Self::sizeOverLife);
+    fields.Optional("alphaOverLife", &Self::alphaOverLife);
+    fields.Optional("color", &Self::color);
+    fields.Optional("otherColor", &Self::otherColor);
+    fields.Optional("endColor", &Self::endColor);
+    fields.Optional("additive", &Self::additive);
+    fields.Optional("onTop", &Self::onTop);
+    fields.Bindable("stopped", &Self::stopped);
+    fields.Operation("Play", &Self::Replay);
+}
+
+void ParticleSystem::Awake() {
+    Engine::System<ParticleClock>().systems.emplace_back(this);
+}
+
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    FollowObjectState();
+}
+
+void ParticleSystem::OnDisable() {
+    Renderer::OnDisable();
+    FollowObjectState();
+}
+
+// A hidden system gets no hooks when its object is switched, so every use of it looks for such a change first.
+void ParticleSystem::FollowObjectState() {
+    const bool active = GetSceneObject().ActiveInHierarchy();
+    if (std::exchange(m_objectWasActive, active) == active) return;
+    m_particles.clear();
+    m_playing = m_emitting = m_paused = false;
+    if (active && playOnAwake) Restart();
+}
+
+template <class F>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F action) {
+    for (const Ref<ParticleSystem>& system :
+         withChildren ? GetComponentsInChildren<ParticleSystem>() : std::vector{Ref<ParticleSystem>(this)}) {
+        system->FollowObjectState();
+        if (system->m_objectWasActive) action(*system);
+    }
+}
+
+void ParticleSystem::Restart() {
+    m_time = -startDelay;
+    m_owedParticles = 0;
+    m_burstDue = m_playing = m_emitting = true;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& system) {
+        if (!std::exchange(system.m_paused, false) && !system.m_emitting) system.Restart();
+    });
+}
+
+void ParticleSystem::Replay() {
+    ForSelfAndChildren(true, [](ParticleSystem& system) {
+        system.m_paused = false;
+        system.Restart();
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    ForSelfAndChildren(withChildren, [=](ParticleSystem& system) {
+        system.m_emitting = system.m_paused = false;
+        if (behavior == ParticleStopBehavior::StopEmittingAndClear) system.m_particles.clear();
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
+}
+
+void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
+    ForSelfAndChildren(withChildren, [=](ParticleSystem& system) {
+        if (restart) {
+            system.m_particles.clear();
+            system.Restart();
+        }
+        for (float left = std::min(seconds, LongestSimulation); left > 0; left -= SimulationStep) {
+            system.Advance(std::min(left, SimulationStep));
+        }
+        system.m_paused = true;
+    });
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (m_emitting || !m_particles.empty()) return true;
+    return withChildren &&
+           std::ranges::any_of(GetComponentsInChildren<ParticleSystem>(),
+                               [](const Ref<ParticleSystem>& system) { return system->IsAlive(false); });
+}
+
+void ParticleSystem::Tick(float seconds) {
+    FollowObjectState();
+    if (!IsPlaying()) return;
+    Advance(seconds * simulationSpeed);
+    if (!IsAlive()) Finish();
+}
+
+void ParticleSystem::Finish() {
+    m_playing = false;
+    if (stopAction == ParticleStopAction::Disable) SetObjectActive(false);
+    if (stopAction == ParticleStopAction::Destroy) Destroy(GetSceneObject());
+    if (stopAction == ParticleStopAction::Callback) stopped.Invoke();
+}
+
+void ParticleSystem::Advance(float seconds) {
+    for (Particle& particle : m_particles) {
+        Move(particle, seconds);
+    }
+    std::erase_if(m_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
+    if (m_emitting) EmitFor(seconds);
+}
+
+void ParticleSystem::EmitFor(float seconds) {
+    const float from = std::max(m_time, 0.0f);
+    m_time += seconds;
+    if (m_time < 0) return;
+    if (std::exchange(m_burstDue, false)) Emit(burst);
+    m_owedParticles += rate * ((loop ? m_time : std::min(m_time, duration)) - from);
+    const int due = FloorToInt(m_owedParticles);
+    m_owedParticles -= static_cast<float>(due);
+    Emit(due);
+    if (m_time < duration) return;
+    m_emitting = m_burstDue = loop;
+    m_time = duration > 0 ? Repeat(m_time, duration) : 0;
+}
+
+void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
+    Random& random = Engine::System<ParticleClock>().random;
+    const auto draw = [&](Vector2 range) { return random.Range(range.x, range.y); };
+    for (int i = 0; i < count && m_particles.size() < MostParticles; ++i) {
+        const Ray launch = Launch(*this, random);
+        Particle particle{launch.origin,
+                          launch.direction * draw(speed) + velocity,
+                          0,
+                          draw(startLifetime),
+                          draw(size),
+                          draw(rotation),
+                          draw(spin),
+                          Lerp(color, otherColor.value_or(color), random.Value())};
+        if (worldSpace) {
+            particle.position = GetTransform().TransformPoint(particle.position);
+            particle.velocity = GetTransform().TransformVector(particle.velocity);
+        }
+        m_particles.push_back(particle);
+    }
+}
+
+void ParticleSystem::Move(Particle& particle, float seconds) const {
+    particle.age += seconds;
+    particle.rotation += particle.spin * seconds;
+    if (gravity != 0)
+        particle.velocity -= (worldSpace ? kUp : glm::inverse(GetTransform().Rotation()) * kUp) * gravity * seconds;
+    particle.velocity /= 1 + drag * seconds;
+    particle.position += particle.velocity * seconds;
+    if (orbit == 0) return;
+    const Vector3 centre = worldSpace ? GetTransform().Position() : Vector3(0);
+    const Quaternion turn = AngleAxis(orbit * seconds, kUp);
+    particle.position = centre + turn * (particle.position - centre);
+    particle.velocity = turn * particle.velocity;
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle) const {
+    const float life = InverseLerp(0, particle.lifetime, particle.age);
+    const Color shown = endColor ? Lerp(particle.color, *endColor, life) : particle.color;
+    return shown.WithAlpha(shown.a * Clamp01(alphaOverLife.IsEmpty() ? (1 - life) * 3 : alphaOverLife.Evaluate(life)));
+}
+
+void ParticleSystem::Draw(Painter& painter) {
+    if (m_particles.empty()) return;
+    const Matrix4 space = worldSpace ? Matrix4(1) : GetTransform().LocalToWorld();
+    const float scale = std::abs(GetTransform().LossyScale().x);
+    painter.SetQuadsTestDepth(!onTop);
+    for (const Particle& particle : m_particles) {
+        const float life = InverseLerp(0, particle.lifetime, particle.age);
+        const float half = particle.size * scale * (sizeOverLife.IsEmpty() ? 1 : sizeOverLife.Evaluate(life)) / 2;
+        const auto [right, up] = AxesOf(facing, space * Vector4(particle.velocity, 0), GetTransform(), painter);
+        const float sine = std::sin(glm::radians(particle.rotation));
+        const float cosine = std::cos(glm::radians(particle.rotation));
+        const Vector3 x = (right * cosine + up * sine) * half;
+        const Vector3 y = (up * cosine - right * sine) * half * stretch;
+        const Vector3 centre =
+            Vector3(space * Vector4(particle.position, 1)) + (facing == Facing::Upright ? y : Vector3(0));
+        const Vector4 paint = Premultiplied(ColorOf(particle).ToVector(), additive);
+        painter.AddQuad(
+            {{{centre - x + y, paint}, {centre + x + y, paint}, {centre + x - y, paint}, {centre - x - y, paint}}},
+            shape, sprite ? sprite->texture.get() : nullptr);
+    }
+}
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,118 @@
+#include "engine/render/model/mesh_renderer.h"
+
+#include "engine/render/drawing/painter.h"
+#include "engine/render/gl/texture.h"
+#include "engine/render/model/model.h"
+
+namespace kinfolds::engine {
+namespace {
+
+// Model units for one unit of "outlineWidth".
+constexpr float OutlineUnit = 0.18f;
+constexpr float InkWidth = 0.2f;
+// A figure on a screen is shown much larger than in a battle.
+constexpr float CloseUpLineScale = 0.6f;
+constexpr float ShadowLift = 0.03f;
+
+bool IsOnScreenLayer(const Component& component) {
+    return component.GetSceneObject().Layer() == NameToLayer("UI");
+}
+
+}  // namespace
+
+void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
+    fields.Base<Renderer>();
+    fields.Optional("model", &MeshRenderer::model);
+    fields.Optional("color", &MeshRenderer::color);
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    return model ? model->RestBounds().Transformed(GetTransform().LocalToWorld()) : Renderer::WorldBounds();
+}
+
+int MeshRenderer::Queue() const {
+    const bool seeThrough = (ShownTint() * color).a < 1 || SharedMaterial().shader == "Additive";
+    return std::max(SharedMaterial().renderQueue, seeThrough ? Material::TransparentQueue : 0);
+}
+
+void MeshRenderer::Draw(Painter& painter) {
+    if (model) DrawPosed(painter, Pose(), true);
+}
+
+std::vector<Matrix4> MeshRenderer::Pose() const {
+    std::vector<Matrix4> pose = model->RestPose();
+    for (Matrix4& joint : pose) {
+        joint = GetTransform().LocalToWorld() * joint;
+    }
+    return pose;
+}
+
+void MeshRenderer::DrawPosed(Painter& painter, const std::vector<Matrix4>& pose, bool outlined) const {
+    const Material& material = SharedMaterial();
+    const std::shared_ptr<Texture> picture = material.GetTexture("_MainTex");
+    const SurfaceLook look{.tint = (ShownTint() * color).ToVector(),
+                           .ownColors = picture != nullptr,
+                           .lit = material.shader == "Lit",
+                           .blended = Queue() >= Material::TransparentQueue,
+                           .additive = material.shader == "Additive",
+                           .texture = picture == Texture::White() ? nullptr : picture.get(),
+                           .health = ShownFloat("_BloodValue", 1),
+                           .solidity = ShownFloat("_DISSOLVE", 1)};
+    painter.DrawSurface(model->Surface(), pose, look);
+    if (outlined && look.lit && !look.blended && look.solidity >= 1) DrawOutline(painter, pose);
+}
+
+void MeshRenderer::DrawOutline(Painter& painter, const std::vector<Matrix4>& pose) const {
+    Vector4 lineColor = OutlineInk;
+    float width = SharedMaterial().GetFloat("outlineWidth", InkWidth);
+    for (const std::shared_ptr<Material>& material : SharedMaterials()) {
+        if (!material || material->shader != "Outline" || material->GetFloat("outlineWidth") <= 0) continue;
+        lineColor = material->GetColor("outlineColor").ToVector();
+        width = material->GetFloat("outlineWidth");
+    }
+    painter.DrawOutline(model->Hull(), pose, lineColor,
+                        width * OutlineUnit * (IsOnScreenLayer(*this) ? CloseUpLineScale : 1));
+}
+
+void FigureRenderer::Awake() {
+    if (!model) return;
+    for (const Model::Joint& joint : model->joints) {
+        const Ref<Transform> object = GetTransform().FindDeep(joint.name);
+        m_joints.push_back(object);
+        if (!object) continue;
+        Transform* parent = joint.parent < 0 ? &GetTransform() : m_joints[joint.parent].get();
+        if (parent && object->Parent() != parent) object->SetParent(parent, false);
+        object->SetLocalPosition(joint.position);
+    }
+}
+
+std::vector<Matrix4> FigureRenderer::Pose() const {
+    std::vector<Matrix4> pose = MeshRenderer::Pose();
+    for (std::size_t i = 0; i < std::min(pose.size(), m_joints.size()); ++i) {
+        if (m_joints[i]) pose[i] = m_joints[i]->LocalToWorld();
+    }
+    return pose;
+}
+
+void GroundShadow::Describe(Fields<GroundShadow>& fields) {
+    fields.Base<Renderer>();
+    fields.Optional("figure", &GroundShadow::figure);
+    fields.Optional("radius", &GroundShadow::radius);
+    fields.Optional("color", &GroundShadow::color);
+}
+
+void GroundShadow::Draw(Painter& painter) {
+    if (IsOnScreenLayer(*this) || (figure && figure->SharedMaterial().disabledPasses.contains("ShadowCaster"))) return;
+    const Vector3 position = GetTransform().Position();
+    const float reach = radius * GetTransform().LossyScale().x / (1 + std::max(position.y, 0.0f) * 0.12f);
+    const float solidity = figure ? Clamp01(figure->ShownFloat("_DISSOLVE", 1)) : 1;
+    const Color tint = color * GraphicsSettings::Get().GetColor("_ShadowColor");
+    const Vector4 paint = Premultiplied(tint.WithAlpha(tint.a * solidity).ToVector());
+    const auto corner = [&](float x, float z) {
+        return EffectCorner{{position.x + x * reach, ShadowLift, position.z + z * reach}, paint};
+    };
+    painter.SetQuadsTestDepth(true);
+    painter.AddQuad({corner(-1, 1), corner(1, 1), corner(1, -1), corner(-1, -1)}, EffectShape::Shadow);
+}
+
+}  // namespace kinfolds::engine

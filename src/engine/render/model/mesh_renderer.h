@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/render/renderer.h"
+
+namespace kinfolds::engine {
+
+class Model;
+
+// Draws a model, in its rest pose, at its object. Assets/Engine/Shapes holds plain ones that fill a unit box.
+class MeshRenderer : public Renderer {
+public:
+    static void Describe(Fields<MeshRenderer>& fields);
+
+    Bounds WorldBounds() const override;
+    int Queue() const override;
+    void Draw(Painter& painter) override;
+
+    std::shared_ptr<Model> model;
+    // Multiplies the material's tint; clips can animate it.
+    Color color;
+
+protected:
+    // The world matrix of each of the model's joints.
+    virtual std::vector<Matrix4> Pose() const;
+    void DrawPosed(Painter& painter, const std::vector<Matrix4>& pose, bool outlined) const;
+
+private:
+    void DrawOutline(Painter& painter, const std::vector<Matrix4>& pose) const;
+};
+
+// Draws a model with a skeleton in one piece, each part following the object below this one that has its joint's
+// name. On creation it moves those objects to the model's proportions, so one template serves every figure.
+class FigureRenderer : public MeshRenderer {
+protected:
+    void Awake() override;
+    std::vector<Matrix4> Pose() const override;
+
+private:
+    std::vector<Ref<Transform>> m_joints;
+};
+
+// A dark patch on the ground under its object, which shrinks as the object rises and fades with its figure.
+class GroundShadow : public Renderer {
+public:
+    static void Describe(Fields<GroundShadow>& fields);
+
+    int Queue() const override { return ShadowQueue; }
+    void Draw(Painter& painter) override;
+
+    Ref<Renderer> figure;
+    float radius = 0.62f;
+    Color color{0.05f, 0.06f, 0.14f, 0.32f};
+};
+
+}  // namespace kinfolds::engine

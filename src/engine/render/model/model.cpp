@@ -1,0 +1,236 @@
+#include "engine/render/model/model.h"
+
+#include <glm/gtx/transform.hpp>
+
+#include "base/format.h"
+#include "base/random.h"
+#include "engine/assets/fields.h"
+#include "engine/render/drawing/painter.h"
+#include "engine/render/model/shapes.h"
+
+namespace kinfolds::engine {
+namespace {
+
+constexpr int DeepestNesting = 16;
+const Matrix4 MirrorX = glm::scale(Vector3(-1, 1, 1));
+
+// The file's sections, laid over those of the file that it uses.
+Node ReadWithBase(const std::string& address, int depth = 0) {
+    const Node own = Assets::Document(address);
+    own.AllowOnly({"use", "portrait", "around", "joints", "colors", "groups", "parts"});
+    if (!own["use"]) return own;
+    if (depth > DeepestNesting) own.Fail("the model uses itself");
+
+    const Node base = ReadWithBase(own["use"].As<AssetReference>().Address(), depth + 1);
+    std::vector<Node::Entry> joints;
+    for (const auto& [name, joint] : own["joints"].Entries()) {
+        joints.push_back({name, base["joints"][name].MergedWith(joint)});
+    }
+    return base.MergedWith(own).MergedWith(
+        own.WithEntries({{"joints", base["joints"].MergedWith(own.WithEntries(joints))},
+                         {"colors", base["colors"].MergedWith(own["colors"])},
+                         {"groups", base["groups"].MergedWith(own["groups"])},
+                         {"parts", base["parts"].MergedWith(own["parts"])}}));
+}
+
+std::optional<Shape> ReadPrimitive(const Node& part) {
+    const int sides = part.Get("sides", 8);
+    if (sides < 3) part.Fail("a shape needs at least 3 sides");
+    if (const Node size = part["box"]) return shapes::Box(size.As<Vector3>(), part.Get("round", 0.0f));
+    if (const Node size = part["ball"]) return shapes::Ball(size.As<Vector3>(), sides);
+    if (const Node size = part["dome"]) return shapes::Dome(size.As<Vector3>(), sides);
+    if (const Node size = part["cylinder"]) return shapes::Cylinder(size.As<Vector3>(), sides);
+    if (const Node size = part["cone"]) return shapes::Cone(size.As<Vector3>(), sides);
+    if (const Node size = part["ring"]) return shapes::Ring(size.As<Vector3>(), sides);
+    if (const Node size = part["panel"]) return shapes::Panel(size.As<Vector2>());
+    const Node outline = part["plate"];
+    if (!outline) return std::nullopt;
+    if (outline.Items().size() < 3) outline.Fail("a plate needs at least 3 points");
+    return shapes::Plate(outline.As<std::vector<Vector2>>(), part.Get("depth", 0.05f));
+}
+
+class ModelReader {
+public:
+    ModelReader(Model& model, Node file) : m_model(model), m_file(std::move(file)) {}
+
+    void Read() {
+        const Node portrait = m_file["portrait"];
+        portrait.AllowOnly({"centre", "span"});
+        m_model.portraitCentre = portrait.Get("centre", m_model.portraitCentre);
+        m_model.portraitSpan = portrait.Get("span", m_model.portraitSpan);
+        for (const auto& [name, joint] : m_file["joints"].Entries()) {
+            ReadJoint(name, joint);
+        }
+        for (const auto& [key, parts] : m_file["parts"].Entries()) {
+            // What follows a dot only tells lists apart, so that another file can replace one of them.
+            const std::string joint = key.substr(0, key.find('.'));
+            if (m_model.joints.empty()) {
+                ReadParts(parts, {});
+            } else if (FindJoint(joint) >= 0) {
+                ReadParts(parts, {.joint = FindJoint(joint)});
+            } else {
+                ReadParts(parts, {.joint = RequireJoint(joint + "R", parts)});
+                ReadParts(parts, {.placement = MirrorX, .joint = RequireJoint(joint + "L", parts)});
+            }
+        }
+    }
+
+private:
+    // What a part takes over from the group that it is in.
+    struct Context {
+        Matrix4 placement{1};
+        int joint = 0;
+        Color color;
+        int depth = 0;
+    };
+
+    int FindJoint(const std::string& name) const {
+        const auto found = std::ranges::find(m_model.joints, name, &Model::Joint::name);
+        return found == m_model.joints.end() ? -1 : static_cast<int>(found - m_model.joints.begin());
+    }
+
+    int RequireJoint(const std::string& name, const Node& origin) const {
+        if (FindJoint(name) < 0) origin.Fail(Format("there is no joint '{0}'", name));
+        return FindJoint(name);
+    }
+
+    void ReadJoint(const std::string& name, const Node& joint) {
+        joint.AllowOnly({"parent", "at", "pair"});
+        const auto parent = joint.Get<std::string>("parent", "");
+        const auto add = [&](const std::string& side, float x) {
+            const std::string parentName = FindJoint(parent + side) >= 0 ? parent + side : parent;
+            m_model.joints.push_back({name + side, parent.empty() ? -1 : RequireJoint(parentName, joint),
+                                      joint.Get("at", Vector3(0)) * Vector3(x, 1, 1)});
+        };
+        const bool pair = joint.Get("pair", false);
+        add(pair ? "R" : "", 1);
+        if (pair) add("L", -1);
+        if (m_model.joints.size() > Painter::MaxJoints) joint.Fail("the model has too many joints");
+    }
+
+    void ReadParts(const Node& parts, const Context& context) {
+        if (context.depth > DeepestNesting) parts.Fail("the group contains itself");
+        for (const Node& part : parts.Items()) {
+            ReadPart(part, context);
+        }
+    }
+
+    void ReadPart(const Node& part, const Context& outer) {
+        part.AllowOnly({"box",    "ball",   "dome",   "cylinder", "cone", "ring",   "panel", "plate", "group", "parts",
+                        "sides",  "round",  "taper",  "depth",    "at",   "turn",   "scale", "color", "glow",  "line",
+                        "facets", "mirror", "repeat", "step",     "spin", "jitter", "vary",  "chance"});
+        std::shared_ptr<Shape> shape;
+        if (auto primitive = ReadPrimitive(part)) shape = std::make_shared<Shape>(std::move(*primitive));
+        if (shape && part["taper"]) shapes::Taper(*shape, part["taper"].As<float>());
+
+        for (int copy = 0; copy < part.Get("repeat", 1); ++copy) {
+            if (m_random.Value() > part.Get("chance", 1.0f)) continue;
+            const Matrix4 local = Placement(part, static_cast<float>(copy), outer.depth == 0);
+            Context inner{outer.placement * local, outer.joint, part["color"] ? ReadColor(part["color"]) : outer.color,
+                          outer.depth + 1};
+            Emit(part, shape, inner);
+            if (!part.Get("mirror", false)) continue;
+            inner.placement = outer.placement * MirrorX * local;
+            Emit(part, shape, inner);
+        }
+    }
+
+    void Emit(const Node& part, const std::shared_ptr<Shape>& shape, const Context& context) {
+        if (shape) {
+            const Vector4 color = context.color.WithAlpha(part.Get("glow", false) ? 0 : 1).ToVector();
+            m_model.pieces.push_back({shape,
+                                      {context.placement, color, context.joint, part.Get("facets", false)},
+                                      part.Get("line", !part["panel"])});
+        } else if (const Node group = part["group"]) {
+            if (!m_file["groups"][group.Text()]) group.Fail(Format("there is no group '{0}'", group.Text()));
+            ReadParts(m_file["groups"][group.Text()], context);
+        } else {
+            ReadParts(part.Require("parts"), context);
+        }
+    }
+
+    Matrix4 Placement(const Node& part, float copy, bool outermost) {
+        const Quaternion spin = Euler(part.Get("spin", Vector3(0)) * copy);
+        const Vector3 wobble{m_random.Range(-1.0f, 1.0f), m_random.Range(-1.0f, 1.0f), m_random.Range(-1.0f, 1.0f)};
+        const Vector3 position = spin * part.Get("at", Vector3(0)) + part.Get("step", Vector3(0)) * copy +
+                                 part.Get("jitter", Vector3(0)) * wobble;
+        const Vector2 vary = part.Get("vary", Vector2(1));
+        return (outermost && m_file["around"] ? OnRim(position) : glm::translate(position)) *
+               glm::mat4_cast(spin * Euler(part.Get("turn", Vector3(0)))) *
+               glm::scale(part.Get("scale", Vector3(1)) * m_random.Range(vary.x, vary.y));
+    }
+
+    // x is the way along a circle around the origin and z the way out from it.
+    Matrix4 OnRim(Vector3 position) const {
+        const auto radius = m_file["around"].As<float>();
+        return glm::rotate(position.x / radius, kUp) * glm::translate(Vector3(0, position.y, radius + position.z));
+    }
+
+    // A name from the file's colours, which may stand for another, any other colour, or a list to pick from.
+    Color ReadColor(Node color) {
+        if (color.IsList() && !color.Items().empty()) {
+            color = Node(color.Items()[m_random.Range(0, static_cast<int>(color.Items().size()))]);
+        }
+        for (int depth = 0; depth < DeepestNesting && m_file["colors"][color.Text()]; ++depth) {
+            color = m_file["colors"][color.Text()];
+        }
+        return color.As<Color>();
+    }
+
+    Model& m_model;
+    Node m_file;
+    // Always the same, so that scattered props stand in the same places in every run.
+    Random m_random{1};
+};
+
+}  // namespace
+
+std::shared_ptr<Asset> Model::Load(const std::string& address, const Path&) {
+    auto model = std::make_shared<Model>();
+    ModelReader(*model, ReadWithBase(address)).Read();
+    return model;
+}
+
+const Mesh& Model::Surface() const {
+    if (!m_surface) {
+        m_surface = std::make_unique<Mesh>();
+        for (const Piece& piece : pieces) {
+            AppendSurface(*m_surface, *piece.shape, piece.style);
+        }
+    }
+    return *m_surface;
+}
+
+const Mesh& Model::Hull() const {
+    if (!m_hull) {
+        m_hull = std::make_unique<Mesh>();
+        for (const Piece& piece : pieces) {
+            if (piece.outlined) AppendHull(*m_hull, *piece.shape, piece.style);
+        }
+    }
+    return *m_hull;
+}
+
+std::vector<Matrix4> Model::RestPose() const {
+    std::vector<Matrix4> pose;
+    for (const Joint& joint : joints) {
+        pose.push_back((joint.parent < 0 ? Matrix4(1) : pose[joint.parent]) * glm::translate(joint.position));
+    }
+    return pose.empty() ? std::vector{Matrix4(1)} : pose;
+}
+
+Bounds Model::RestBounds() const {
+    if (m_bounds) return *m_bounds;
+    const std::vector<Matrix4> pose = RestPose();
+    for (const Piece& piece : pieces) {
+        const Matrix4 placement = pose[piece.style.joint] * piece.style.placement;
+        for (const Vector3& local : piece.shape->points) {
+            const Vector3 point = placement * Vector4(local, 1);
+            if (!m_bounds) m_bounds = Bounds{point, point};
+            m_bounds->Encapsulate({point, point});
+        }
+    }
+    return m_bounds.value_or(Bounds{});
+}
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/render/geometry.h"
+#include "engine/render/model/mesh.h"
+
+namespace kinfolds::engine {
+
+// A ".model" file: coloured primitives, each fixed to a joint if the model has a skeleton (docs/assets.md).
+// The file is checked when it is loaded; the meshes are put together when first asked for.
+class Model : public Asset {
+public:
+    struct Joint {
+        std::string name;
+        // An earlier joint, or -1.
+        int parent = -1;
+        Vector3 position{0};
+    };
+
+    struct Piece {
+        std::shared_ptr<const Shape> shape;
+        ShapeStyle style;
+        bool outlined = true;
+    };
+
+    static std::shared_ptr<Asset> Load(const std::string& address, const Path& file);
+
+    const Mesh& Surface() const;
+    // The pieces that have an outline, for Painter::DrawOutline.
+    const Mesh& Hull() const;
+    // The matrix of each joint in the model's own space; one identity for a model without a skeleton.
+    std::vector<Matrix4> RestPose() const;
+    Bounds RestBounds() const;
+
+    std::vector<Joint> joints;
+    std::vector<Piece> pieces;
+    // The height on a figure that is in the middle of its portrait, and the height that the portrait covers.
+    float portraitCentre = 1.35f;
+    float portraitSpan = 1.65f;
+
+private:
+    mutable std::unique_ptr<Mesh> m_surface;
+    mutable std::unique_ptr<Mesh> m_hull;
+    mutable std::optional<Bounds> m_bounds;
+};
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/render/model/mesh_renderer.h"
+
+namespace kinfolds::engine {
+
+// Fills whatever nothing else covers with a gradient down the display.
+class Sky : public Renderer {
+public:
+    static void Describe(Fields<Sky>& fields);
+
+    int Queue() const override { return SkyQueue; }
+    void Draw(Painter& painter) override;
+
+    Color top;
+    Color middle;
+    Color horizon;
+};
+
+// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim.
+class HexGround : public Renderer {
+public:
+    static void Describe(Fields<HexGround>& fields);
+
+    int Queue() const override { return GroundQueue; }
+    void Draw(Painter& painter) override;
+
+    float tileRadius = 1;
+    float pavedRadius = 13;
+    float radius = 17;
+    // Each tile takes a shade between these two.
+    Color tile;
+    Color otherTile;
+    Color joint;
+    Color rim;
+    // What the paving fades towards in the distance, as far as its alpha says.
+    Color haze = Color::Clear();
+};
+
+// Scenery all around its object, from a model of one quarter of the circle. What lies on the camera's own side is
+// left out, so it never stands between the camera and the middle.
+class Backdrop : public MeshRenderer {
+public:
+    void Draw(Painter& painter) override;
+};
+
+}  // namespace kinfolds::engine

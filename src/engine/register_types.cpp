@@ -2,12 +2,14 @@
 
 #include "engine/render/register_render_types.h"
 #include "engine/scene/component.h"
+#include "engine/ui/register_types.h"
 
 namespace kinfolds::engine {
 
 void RegisterEngineTypes() {
     RegisterTypes<Transform>();
     RegisterRenderTypes();
+    RegisterInterfaceTypes();
 }
 
 }  // namespace kinfolds::engine

@@ -1,0 +1,162 @@
+#include "engine/ui/text/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include <hb-ot.h>
+#include <hb.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+
+#include "base/exceptions.h"
+
+namespace kinfolds::engine {
+namespace {
+
+constexpr int kShapingUnits = 1024;
+// Where the font packages of scripts/packages.txt install their files.
+const std::filesystem::path kFontFolder = "/usr/share/fonts";
+
+class Library {
+public:
+    Library() {
+        if (FT_Init_FreeType(&m_handle) != 0) throw InvalidOperationException("FreeType could not be started");
+        const FT_Int spread = Font::kFieldSpread;
+        FT_Property_Set(m_handle, "bsdf", "spread", &spread);
+    }
+    ~Library() { FT_Done_FreeType(m_handle); }
+
+    static FT_Library Handle() {
+        static Library library;
+        return library.m_handle;
+    }
+
+private:
+    FT_Library m_handle = nullptr;
+};
+
+// Symbols and scripts beyond the two typefaces come from these, where they are installed.
+const std::vector<std::unique_ptr<Font>>& OptionalFonts() {
+    Library::Handle();  // must outlive the fonts, so it is made first
+    static const auto fonts = [] {
+        std::vector<std::unique_ptr<Font>> found;
+        for (const char* file : {"truetype/dejavu/DejaVuSans-Bold.ttf", "opentype/noto/NotoSansCJK-Bold.ttc"}) {
+            if (std::filesystem::exists(kFontFolder / file))
+                found.push_back(std::make_unique<Font>(kFontFolder / file));
+        }
+        return found;
+    }();
+    return fonts;
+}
+
+}  // namespace
+
+struct Font::Handles {
+    FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;
+
+    ~Handles() {
+        hb_font_destroy(shaper);
+        FT_Done_Face(face);
+    }
+    bool Has(char32_t character) const { return FT_Get_Char_Index(face, character) != 0; }
+};
+
+const Font& Font::Get(FontFamily family, bool bold) {
+    static const std::array<Font, 4> fonts{Font(kFontFolder / "opentype/league-spartan/LeagueSpartan-Bold.otf"),
+                                           Font(kFontFolder / "opentype/league-spartan/LeagueSpartan-ExtraBold.otf"),
+                                           Font(kFontFolder / "opentype/inter/Inter-Medium.otf"),
+                                           Font(kFontFolder / "opentype/inter/Inter-Bold.otf")};
+    return fonts[(family == FontFamily::Body ? 2 : 0) + (bold ? 1 : 0)];
+}
+
+Font::Font(const std::filesystem::path& file) : m_handles(std::make_unique<Handles>()) {
+    if (FT_New_Face(Library::Handle(), file.c_str(), 0, &m_handles->face) != 0) {
+        throw InvalidOperationException("The font " + file.string() + " cannot be opened");
+    }
+    FT_Set_Pixel_Sizes(m_handles->face, 0, kFieldEm);
+
+    hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    m_handles->shaper = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    hb_font_set_scale(m_handles->shaper, kShapingUnits, kShapingUnits);
+
+    // Measured, because the height that a font declares need not be that of its capitals.
+    hb_glyph_extents_t capital{};
+    if (hb_font_get_glyph_extents(m_handles->shaper, FT_Get_Char_Index(m_handles->face, 'H'), &capital)) {
+        m_capHeight = static_cast<float>(capital.y_bearing) / kShapingUnits;
+    }
+}
+
+Font::~Font() = default;
+
+const Font& Font::FontFor(char32_t character) const {
+    if (character < 0x80 || m_handles->Has(character)) return *this;
+    if (const Font& body = Get(FontFamily::Body, true); body.m_handles->Has(character)) return body;
+    for (const auto& font : OptionalFonts()) {
+        if (font->m_handles->Has(character)) return *font;
+    }
+    return *this;
+}
+
+std::vector<ShapedGlyph> Font::Shape(std::string_view text) const {
+    std::vector<ShapedGlyph> glyphs;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    const Font* runFont = this;
+    std::int32_t runBegin = 0;
+    for (std::int32_t next = 0; next < length;) {
+        const std::int32_t begin = next;
+        UChar32 character = 0;
+        U8_NEXT_OR_FFFD(bytes, next, length, character);
+        const Font* font = &FontFor(static_cast<char32_t>(character));
+        if (font == runFont) continue;
+        runFont->ShapeRun(text, runBegin, begin, glyphs);
+        runFont = font;
+        runBegin = begin;
+    }
+    runFont->ShapeRun(text, runBegin, text.size(), glyphs);
+    return glyphs;
+}
+
+void Font::ShapeRun(std::string_view text, std::size_t begin, std::size_t end, std::vector<ShapedGlyph>& glyphs) const {
+    if (begin == end) return;
+    const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
+    hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), static_cast<unsigned>(begin),
+                       static_cast<int>(end - begin));
+    // Every language of the game runs left to right; naming one keeps the process's locale out of it.
+    hb_buffer_set_direction(buffer.get(), HB_DIRECTION_LTR);
+    hb_buffer_set_language(buffer.get(), hb_language_from_string("en", -1));
+    hb_buffer_guess_segment_properties(buffer.get());
+    hb_shape(m_handles->shaper, buffer.get(), nullptr, 0);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+    const hb_glyph_position_t* places = hb_buffer_get_glyph_positions(buffer.get(), &count);
+    const auto ems = [](hb_position_t units) { return static_cast<float>(units) / kShapingUnits; };
+    for (unsigned i = 0; i < count; ++i) {
+        glyphs.push_back({this, infos[i].codepoint, infos[i].cluster, ems(places[i].x_advance), ems(places[i].x_offset),
+                          ems(places[i].y_offset)});
+    }
+}
+
+GlyphField Font::Render(std::uint32_t glyph) const {
+    // Going through a bitmap is many times quicker than measuring the outline, and copes with overlapping contours.
+    FT_Face face = m_handles->face;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return {};
+    if (face->glyph->bitmap.width == 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) return {};
+
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    GlyphField field{static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), face->glyph->bitmap_left,
+                     face->glyph->bitmap_top, std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
+    for (std::ptrdiff_t row = 0; row < field.height; ++row) {
+        std::copy_n(bitmap.buffer + row * bitmap.pitch, field.width, field.texels.begin() + row * field.width);
+    }
+    return field;
+}
+
+}  // namespace kinfolds::engine

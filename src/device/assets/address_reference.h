@@ -4,6 +4,10 @@
 
 #include "base/exceptions.h"
 
+namespace kinfolds::engine {
+class Node;
+}
+
 namespace kinfolds::device {
 
 // The address of one asset. Those that the game knows are in device/assets/address_references.h,
@@ -13,11 +17,6 @@ struct AddressReference {
     explicit AddressReference(std::string address) : Reference(std::move(address)) {
         if (Reference.empty())
             throw ArgumentException("Attempted AddressReference initialization with a null or empty string.");
-    }
-
-    template <class Fields>
-    static void Describe(Fields& fields) {
-        fields.Required("Reference", &AddressReference::Reference);
     }
 
     const std::string& ToString() const { return Reference; }
@@ -34,15 +33,14 @@ struct AddressLabel {
             throw ArgumentException("Attempted AddressLabel initialization with a null or empty string.");
     }
 
-    template <class Fields>
-    static void Describe(Fields& fields) {
-        fields.Required("Label", &AddressLabel::Label);
-    }
-
     const std::string& ToString() const { return Label; }
 
     std::string Label;
 };
+
+// In an asset both are written as plain text.
+void ReadValue(const engine::Node& node, AddressReference& value);
+void ReadValue(const engine::Node& node, AddressLabel& value);
 
 // Marks a reference field for checking in an editor.
 struct ValidateReference {};

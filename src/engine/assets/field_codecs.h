@@ -123,12 +123,20 @@ struct FieldCodec<std::optional<T>> {
     }
 };
 
-// Any map type, written as a YAML map.
+// Any map type, written as a YAML map. One that is stored as two parallel lists may be given as those.
 template <class Map>
     requires requires(Map map, typename Map::key_type key) { map[key] = typename Map::mapped_type(); }
 struct FieldCodec<Map> {
     static void Read(const Node& node, Map& map, const ReadContext& context) {
         map = Map();
+        if constexpr (requires { map.OnAfterDeserialize(); }) {
+            if (node["m_keys"]) {
+                node.AllowOnly({"m_keys", "m_values"});
+                FieldCodec<decltype(map.m_keys)>::Read(node["m_keys"], map.m_keys, context);
+                FieldCodec<decltype(map.m_values)>::Read(node["m_values"], map.m_values, context);
+                return map.OnAfterDeserialize();
+            }
+        }
         for (const auto& [key, value] : node.Entries()) {
             FieldCodec<typename Map::mapped_type>::Read(
                 value, map[value.WithText(key).template As<typename Map::key_type>()], context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "engine/scene/ref.h"
 #include "foundation/services/service_locator.h"
 
 namespace kinfolds::foundation {
@@ -18,6 +19,25 @@ public:
 
     // Raised once the handlers of a quit, or of going to the background, have made their last changes.
     Event<> ApplicationSuspended;
+};
+
+// Relays the notices of the running engine through a scene object of its own, which survives scene
+// loads. A failing handler is logged and the others still run.
+class EngineEventsService : public IEngineEventsService {
+public:
+    static constexpr const char* InstanceName = "EngineEventsService";
+
+    EngineEventsService();
+
+    bool isQuitting() const override { return m_isQuitting; }
+    // Destroys the object, unless the application is quitting and the engine is about to.
+    void Dispose() override;
+
+private:
+    class Relay;
+
+    engine::Ref<Relay> m_relay;
+    bool m_isQuitting = false;
 };
 
 // Never raises anything by itself, for mock set-ups; tests invoke its events directly.

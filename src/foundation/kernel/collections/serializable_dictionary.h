@@ -19,17 +19,12 @@ struct ISerializableDictionary {
 
 // A map that an asset stores as two parallel lists. Code uses the map; the lists decide what is
 // stored, so entries that the map cannot hold (a repeated key, a key without a value) stay in them.
+// An asset gives either m_keys and m_values, or a plain map.
 template <class K, class V>
 class SerializableDictionary : public OrderedMap<K, V>, public ISerializableDictionary {
 public:
     SerializableDictionary()
         : ISerializableDictionary{"Keys (" + Caption<K>() + ")", "Values (" + Caption<V>() + ")"} {}
-
-    template <class Fields>
-    static void Describe(Fields& fields) {
-        fields.Optional("m_keys", &SerializableDictionary::m_keys);
-        fields.Optional("m_values", &SerializableDictionary::m_values);
-    }
 
     // Rebuilds the map from the lists. The first occurrence of a key wins.
     void OnAfterDeserialize() {

@@ -5,6 +5,9 @@
 #include "engine/render/effects/lines.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/model/model.h"
+#include "engine/render/rig/camera_brain.h"
+#include "engine/render/rig/framing.h"
+#include "engine/render/rig/state_driven_camera.h"
 #include "engine/render/scenery.h"
 #include "engine/render/sprite.h"
 
@@ -14,6 +17,8 @@ void RegisterRenderTypes() {
     RegisterTypes<Camera, BoxCollider, Material, MeshRenderer, FigureRenderer, GroundShadow, Sky, HexGround,
                   Backdrop>();
     RegisterTypes<ParticleSystem, LineRenderer, TrailRenderer, RotationConstraint, ParentConstraint>();
+    RegisterTypes<CameraBrain, VirtualCamera, TargetGroup, ImpulseSource>();
+    RegisterTypes<FramingTransposer, GroupFramingTransposer, GroupFramingComposer>();
     Assets::RegisterLoader(".png", Sprite::LoadPicture);
     Assets::RegisterLoader(".portrait", Sprite::LoadPortrait);
     Assets::RegisterLoader(".model", Model::Load);

@@ -1,0 +1,273 @@
+#include <iostream>
+#include <ranges>
+
+#include "base/format.h"
+#include "base/numbers.h"
+#include "base/random.h"
+#include "engine/input/input.h"
+#include "engine/render/camera/camera.h"
+#include "engine/render/camera/frame.h"
+#include "engine/render/display.h"
+#include "engine/render/window/main_loop.h"
+#include "engine/render/window/window.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer/pointer_router.h"
+#include "play/runner/on_screen.h"
+#include "play/runner/script.h"
+
+namespace kinfolds::play {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kDragFrames = 10;
+// Pixels that a target may move in a frame and still be taken as standing still.
+constexpr float kStill = 1.5f;
+
+using Search = std::function<std::vector<SceneObject*>()>;
+
+// Waits until the frontmost match that the pointer can reach has stopped moving.
+Vector2 WaitForTarget(Run& run, const Search& search) {
+    std::optional<Vector2> point;
+    const bool found = run.PlayUntil([&] {
+        const std::optional<Vector2> before = std::exchange(point, std::nullopt);
+        for (const SceneObject* match : search()) {
+            if (const auto reachable = ReachablePoint(*match)) point = reachable;
+        }
+        return point && before && glm::distance(*point, *before) < kStill;
+    });
+    if (found) return *point;
+    const std::vector<SceneObject*> matches = search();
+    if (matches.empty()) throw PlayFailure("nothing like that is on screen");
+    const SceneObject* cover = PointerRouter::HitTest(CentreOf(*matches.back()));
+    throw PlayFailure(point   ? "it does not stand still"
+                      : cover ? "it is covered by " + cover->PathInScene()
+                              : "it takes no presses");
+}
+
+Vector2 WaitForPath(Run& run, const std::string& path) {
+    return WaitForTarget(run, [&] { return ShownAtPath(path); });
+}
+
+Vector2 ScreenPoint(const std::string& x, const std::string& y) {
+    return Vector2(Parse<float>(x), Parse<float>(y)) * Vector2(Display::Size());
+}
+
+void Press(Run& run, Vector2 point, double seconds = 0) {
+    Input::InjectPointerDown(point);
+    run.Step();
+    run.Play(seconds);
+    Input::InjectPointerUp(point);
+    run.Step(2);
+}
+
+// It rests before it lets go, so nothing is flung.
+void Drag(Run& run, Vector2 from, Vector2 to) {
+    Input::InjectPointerDown(from);
+    run.Step();
+    for (int frame = 1; frame <= kDragFrames; ++frame) {
+        Input::InjectPointerMove(Lerp(from, to, static_cast<float>(frame) / kDragFrames));
+        run.Step();
+    }
+    run.Step(kDragFrames);
+    Input::InjectPointerUp(to);
+    run.Step(2);
+}
+
+void PressKey(Run& run, Key key) {
+    Input::InjectKey(key);
+    run.Step(2);
+}
+
+void DragBetween(Run& run, const Arguments& paths) {
+    const Vector2 from = WaitForPath(run, paths[0]);
+    run.WaitFor(paths[1], [&] { return !ShownAtPath(paths[1]).empty(); });
+    Drag(run, from, CentreOf(*ShownAtPath(paths[1]).back()));
+}
+
+void Scroll(Run& run, const Arguments& arguments) {
+    Input::InjectPointerMove(WaitForPath(run, arguments[0]));
+    Input::InjectWheel(-Parse<float>(arguments[1]));
+    run.Step(2);
+}
+
+void ExpectCovered(Run&, const Arguments& path) {
+    const std::vector<SceneObject*> matches = ShownAtPath(path[0]);
+    if (matches.empty()) throw PlayFailure("nothing like that is on screen");
+    if (ReachablePoint(*matches.back())) throw PlayFailure("it can be tapped");
+}
+
+void MonkeyTap(Run& run, Random& random, Vector2 anywhere) {
+    std::vector<Vector2> points;
+    for (const SceneObject* object : ShownObjects()) {
+        if (!object->GetComponent<PressHandler>()) continue;
+        if (const auto point = ReachablePoint(*object)) points.push_back(*point);
+    }
+    const int pick = random.Range(0, static_cast<int>(points.size()) + 1);
+    const Vector2 point = std::cmp_less(pick, points.size()) ? points[pick] : anywhere;
+    const SceneObject* control = PointerRouter::PressTargetAt(point);
+    if (!control || !run.monkeyAvoids || !run.monkeyAvoids(*control)) Press(run, point);
+}
+
+void Monkey(Run& run, const Arguments& count) {
+    Random random(run.options.seed);
+    const auto anywhere = [&] { return Vector2{random.Value(), random.Value()} * Vector2(Display::Size()); };
+    for (int act = 0; act < Parse<int>(count[0]); ++act) {
+        const int roll = random.Range(0, 100);
+        const Vector2 point = anywhere();
+        const SceneObject* control = PointerRouter::PressTargetAt(point);
+        if (roll < 78) {
+            MonkeyTap(run, random, point);
+        } else if (roll < 90) {
+            if (!control || !run.monkeyAvoids || !run.monkeyAvoids(*control)) Drag(run, point, anywhere());
+        } else if (roll < 99) {
+            PressKey(run, Key::Escape);
+        } else {
+            run.Away(random.Range(1, 600));
+        }
+        run.Step(random.Range(0, 12));
+        run.FailOnErrors();
+    }
+}
+
+Transform& PreviewCanvas() {
+    Ref<SceneObject> canvas = SceneObject::Find("PreviewCanvas");
+    if (!canvas) canvas = SceneObject::Create<RectTransform>("PreviewCanvas");
+    canvas->GetOrAddComponent<Canvas>();
+    return canvas->GetTransform();
+}
+
+// Looks at a point one unit above the origin.
+void AimPreviewCamera(float pitch, float yaw, float distance) {
+    Ref<SceneObject> object = SceneObject::Find("PreviewCamera");
+    if (!object) object = SceneObject::Create("PreviewCamera");
+    const Ref<Camera> camera = object->GetOrAddComponent<Camera>();
+    camera->backgroundColor = *Color::TryParseHtml("#171b3a");
+    object->GetTransform().SetEulerAngles({pitch, yaw, 0});
+    object->GetTransform().SetPosition(kUp - object->GetTransform().Forward() * distance);
+}
+
+void Spawn(Run& run, const Arguments& arguments) {
+    const Ref<SceneObject> mould = Assets::Load<SceneObject>(arguments[0]);
+    const bool needsCanvas = mould->GetComponent<RectTransform>() && !mould->GetComponent<Canvas>();
+    const Ref<SceneObject> object = Instantiate(mould, needsCanvas ? &PreviewCanvas() : nullptr);
+    const auto number = [&](std::size_t i) { return i < arguments.size() ? Parse<float>(arguments[i]) : 0.0f; };
+    if (arguments.size() > 1) object->GetTransform().SetLocalPosition({number(1), number(2), number(3)});
+    if (arguments.size() > 4) object->GetTransform().SetLocalEulerAngles({0, number(4), 0});
+    if (Camera::Enabled().empty()) AimPreviewCamera(27, 0, 21);
+    run.Step();
+}
+
+void Call(Run& run, const Arguments& arguments) {
+    const Ref<SceneObject> object = SceneObject::Find(arguments[0]);
+    if (!object) throw PlayFailure("there is no such object");
+    const Node argument = arguments.size() > 2 ? Node::Parse(arguments[2], "argument") : Node();
+    if (!InvokeOperation(*object, arguments[1], argument)) throw PlayFailure("it has no such operation");
+    run.Step();
+}
+
+void ShowWindow(Run& run, const Arguments&) {
+    Window window("Playtest", Window::Kind::Shown);
+    Owner ticker;
+    Engine::Get().On(Phase::EndOfFrame).Add(&ticker, [&run] {
+        run.clock.Advance(1.0 / Engine::Get().targetFrameRate);
+    });
+    std::cout << "window open" << std::endl;
+    RunMainLoop(window);
+}
+
+Verbs PointerVerbs() {
+    return {
+        {"tap PATH", "press and release on the object whose path ends so",
+         [](Run& run, const Arguments& path) { Press(run, WaitForPath(run, path[0])); }},
+        {"tap-text TEXT", "the same on a text, in any case",
+         [](Run& run, const Arguments& text) {
+             Press(run, WaitForTarget(run, [&] { return ShownWithText(text[0]); }));
+         }},
+        {"tap-at X Y", "the same on a point; 0 0 is the bottom left and 1 1 the top right",
+         [](Run& run, const Arguments& at) { Press(run, ScreenPoint(at[0], at[1])); }},
+        {"hold PATH SECONDS", "keep an object pressed",
+         [](Run& run, const Arguments& it) { Press(run, WaitForPath(run, it[0]), Parse<double>(it[1])); }},
+        {"drag PATH PATH", "drag from one object to another", DragBetween},
+        {"drag-by PATH X Y", "drag by fractions of the display, to the right and up",
+         [](Run& run, const Arguments& it) {
+             const Vector2 from = WaitForPath(run, it[0]);
+             Drag(run, from, from + ScreenPoint(it[1], it[2]));
+         }},
+        {"scroll PATH NOTCHES", "turn the wheel down over an object", Scroll},
+        {"type TEXT", "type into the selected field",
+         [](Run& run, const Arguments& text) {
+             Input::InjectText(text[0]);
+             run.Step(2);
+         }},
+        {"key NAME", "press Return, Backspace, Space, ...",
+         [](Run& run, const Arguments& name) {
+             const std::optional<Key> key = ParseEnum<Key>(name[0], true);
+             if (!key) throw PlayFailure("there is no such key");
+             PressKey(run, *key);
+         }},
+        {"back", "press the back key", [](Run& run, const Arguments&) { PressKey(run, Key::Escape); }},
+        {"monkey COUNT", "seeded random taps, drags, backs and pauses", Monkey},
+    };
+}
+
+Verbs ExpectationVerbs() {
+    return {
+        {"expect PATH", "wait until the object is on screen",
+         [](Run& run, const Arguments& path) { run.WaitFor("it", [&] { return !ShownAtPath(path[0]).empty(); }); }},
+        {"expect-no PATH", "wait until it is not",
+         [](Run& run, const Arguments& path) {
+             run.WaitFor("it to go", [&] { return ShownAtPath(path[0]).empty(); });
+         }},
+        {"expect-text TEXT", "wait until a text on screen holds this",
+         [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return !ShownWithText(text[0]).empty(); }); }},
+        {"expect-no-text TEXT", "wait until none does",
+         [](Run& run, const Arguments& text) {
+             run.WaitFor("it to go", [&] { return ShownWithText(text[0]).empty(); });
+         }},
+        {"expect-covered PATH", "the object is on screen and cannot be tapped", ExpectCovered},
+        {"expect-error TEXT", "the line before logged, or soon leads to, an error that holds this",
+         [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return run.TakeErrors(text[0]); }); }},
+    };
+}
+
+Verbs StageVerbs() {
+    return {
+        {"run SECONDS", "let the game play", [](Run& run, const Arguments& time) { run.Play(Parse<double>(time[0])); }},
+        {"away SECONDS", "pause, let the time pass, resume",
+         [](Run& run, const Arguments& time) { run.Away(Parse<double>(time[0])); }},
+        {"tree [TEXT]", "print the controls and texts on screen whose path holds this",
+         [](Run&, const Arguments& text) { PrintTree(std::cout, text.empty() ? "" : text[0]); }},
+        {"shot FILE", "write a picture into the shots folder",
+         [](Run& run, const Arguments& file) { SaveScreenshot(run.options.shotFolder / file[0]); }},
+        {"size WIDTH HEIGHT", "resize the display",
+         [](Run& run, const Arguments& size) {
+             Display::SetSize({Parse<int>(size[0]), Parse<int>(size[1])});
+             run.Step(2);
+         }},
+        {"spawn ADDRESS [X Y Z YAW]", "instantiate a template, with a canvas and a camera if it needs them", Spawn},
+        {"scene NAME", "open a scene in place of what is there",
+         [](Run& run, const Arguments& name) {
+             SceneManager::LoadScene(name[0]);
+             run.Step();
+         }},
+        {"camera PITCH YAW DISTANCE", "look at the origin with a camera of the script's own",
+         [](Run&, const Arguments& it) {
+             AimPreviewCamera(Parse<float>(it[0]), Parse<float>(it[1]), Parse<float>(it[2]));
+         }},
+        {"call PATH OPERATION [ARGUMENT]", "call what a template could bind", Call},
+        {"window", "hand over to a real window until it is closed", ShowWindow},
+    };
+}
+
+}  // namespace
+
+void AddEngineVerbs(Verbs& verbs) {
+    for (const Verbs& group : {PointerVerbs(), ExpectationVerbs(), StageVerbs()}) {
+        verbs.insert(verbs.end(), group.begin(), group.end());
+    }
+}
+
+}  // namespace kinfolds::play

@@ -1,0 +1,7 @@
+#include "play/runner/script.h"
+
+namespace kinfolds::play {
+
+void AddGameVerbs(Verbs& verbs) {}
+
+}  // namespace kinfolds::play

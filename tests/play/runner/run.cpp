@@ -1,0 +1,84 @@
+#include "play/runner/run.h"
+
+#include "base/dispatcher.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "engine/assets/assets.h"
+
+namespace kinfolds::play {
+
+Run::Run(Options runOptions)
+    : options(std::move(runOptions)),
+      clock(options.seed),
+      m_dataFolder(options.dataFolder.empty() ? m_temporary / "data" : options.dataFolder),
+      m_listener([this](LogType type, std::string_view line) {
+          const std::lock_guard lock(m_errorsMutex);
+          if (type >= LogType::Error) m_errors.push_back(Console::StripTags(line));
+      }) {
+    StartEngine();
+}
+
+Run::~Run() {
+    EndEngine();
+}
+
+void Run::StartEngine() {
+    m_engine = std::make_unique<engine::Engine>();
+    engine::Assets::AddFolder(ShareFolder() / "tests/play/assets");
+}
+
+void Run::EndEngine() {
+    m_engine->Quit();
+    engineEnding.InvokeGuarded();
+    m_engine.reset();
+}
+
+void Run::RestartEngine() {
+    EndEngine();
+    StartEngine();
+}
+
+void Run::Step(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (m_engine->IsQuitting()) throw PlayFailure("the game has quit");
+        if (!PendingWork::WaitUntilNone()) throw PlayFailure("a worker or a request does not come to an end");
+        clock.Advance(TimeSpan(TimeSpan::TicksPerSecond / kFramesPerSecond + 1));
+        m_engine->RunFrame();
+    }
+}
+
+void Run::Play(double seconds) {
+    Step(CeilToInt(seconds * kFramesPerSecond));
+}
+
+bool Run::PlayUntil(const std::function<bool()>& condition, double seconds) {
+    for (int frames = CeilToInt(seconds * kFramesPerSecond); !condition(); --frames) {
+        if (frames <= 0) return false;
+        Step();
+    }
+    return true;
+}
+
+void Run::WaitFor(const std::string& what, const std::function<bool()>& condition) {
+    if (!PlayUntil(condition)) throw PlayFailure("gave up waiting for " + what);
+}
+
+void Run::Away(double seconds) {
+    m_engine->SetPaused(true);
+    PendingWork::WaitUntilNone();
+    clock.Advance(seconds);
+    m_engine->SetPaused(false);
+    Step();
+}
+
+bool Run::TakeErrors(const std::string& piece) {
+    const std::lock_guard lock(m_errorsMutex);
+    return std::erase_if(m_errors, [&](const std::string& error) { return ContainsText(error, piece); }) > 0;
+}
+
+void Run::FailOnErrors() {
+    const std::lock_guard lock(m_errorsMutex);
+    if (!m_errors.empty()) throw PlayFailure("an error was logged: " + m_errors.front());
+}
+
+}  // namespace kinfolds::play

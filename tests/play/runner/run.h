@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/exceptions.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/fwd.h"
+#include "platform/folders.h"
+
+namespace kinfolds::play {
+
+struct Options {
+    std::uint64_t seed = 1;
+    // A temporary folder when empty.
+    Path dataFolder;
+    Path shotFolder;
+    std::string server;
+    std::string scene;
+    bool tutorial = false;
+    bool dev = false;
+};
+
+// What a script expected did not happen.
+class PlayFailure : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One run of a script: an engine on a stepped clock, and the errors logged so far that the script has yet to expect.
+class Run : public Owner {
+public:
+    static constexpr int kFramesPerSecond = 30;
+    // The seconds of game time that a verb waits for what it needs.
+    static constexpr double kPatience = 60;
+
+    explicit Run(Options runOptions);
+    ~Run() override;
+
+    // The clock waits for workers and requests before each frame.
+    void Step(int frames = 1);
+    void Play(double seconds);
+    bool PlayUntil(const std::function<bool()>& condition, double seconds = kPatience);
+    // Fails with "gave up waiting for ..." when the condition does not come to hold.
+    void WaitFor(const std::string& what, const std::function<bool()>& condition);
+    // Pauses the game, lets the time pass without frames, and resumes it.
+    void Away(double seconds);
+    // Quits the engine and makes a new one. The clock and the data folder stay.
+    void RestartEngine();
+
+    // Forgets the logged errors that hold the text; false when there are none.
+    bool TakeErrors(const std::string& piece);
+    void FailOnErrors();
+
+    const Options options;
+    SteppedClock clock;
+    // Raised between the engine's quit notices and its destruction, for whatever must not outlive it.
+    Event<> engineEnding;
+    // The controls that the monkey leaves alone.
+    std::function<bool(const engine::SceneObject&)> monkeyAvoids;
+
+private:
+    void StartEngine();
+    void EndEngine();
+
+    TemporaryFolder m_temporary;
+    platform::DataFolder m_dataFolder;
+    std::mutex m_errorsMutex;
+    std::vector<std::string> m_errors;
+    ConsoleListener m_listener;
+    std::unique_ptr<engine::Engine> m_engine;
+};
+
+}  // namespace kinfolds::play

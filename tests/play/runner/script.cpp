@@ -1,0 +1,71 @@
+#include "play/runner/script.h"
+
+#include <iomanip>
+#include <sstream>
+
+#include "base/format.h"
+#include "base/text.h"
+
+namespace kinfolds::play {
+namespace {
+
+struct Line {
+    std::string place;
+    const Verb* verb;
+    Arguments arguments;
+};
+
+Arguments SplitWords(const std::string& line) {
+    Arguments words;
+    std::istringstream stream(line);
+    for (std::string word; stream >> std::ws && stream.peek() != '#' && stream >> std::quoted(word);) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+const Verb& FindVerb(const Verbs& verbs, const std::string& name, std::size_t argumentCount) {
+    const auto verb = std::ranges::find(verbs, name, &Verb::Name);
+    if (verb == verbs.end()) throw PlayFailure("there is no such verb");
+    const std::size_t most = Split(verb->usage, ' ', true).size() - 1;
+    const std::size_t least = Split(verb->usage.substr(0, verb->usage.find('[')), ' ', true).size() - 1;
+    if (argumentCount < least || argumentCount > most) throw PlayFailure("write it as: " + verb->usage);
+    return *verb;
+}
+
+void At(const std::string& place, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& failure) {
+        throw PlayFailure(place + ": " + failure.what());
+    }
+}
+
+// The whole script is read first, so that a slip on its last line does not cost a whole run.
+std::vector<Line> ReadLines(const Verbs& verbs, const std::string& name, const std::string& script) {
+    std::vector<Line> lines;
+    int number = 0;
+    for (const std::string& text : Split(script, '\n')) {
+        const std::string place = Format("{0}:{1}: {2}", name, ++number, Trim(text));
+        const Arguments words = SplitWords(text);
+        if (words.empty()) continue;
+        At(place, [&] {
+            lines.push_back({place, &FindVerb(verbs, words[0], words.size() - 1), {words.begin() + 1, words.end()}});
+        });
+    }
+    return lines;
+}
+
+}  // namespace
+
+void PerformScript(Run& run, const Verbs& verbs, const std::string& name, const std::string& script) {
+    const std::vector<Line> lines = ReadLines(verbs, name, script);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        At(lines[i].place, [&] {
+            lines[i].verb->perform(run, lines[i].arguments);
+            if (i + 1 == lines.size() || lines[i + 1].verb->Name() != "expect-error") run.FailOnErrors();
+        });
+    }
+}
+
+}  // namespace kinfolds::play

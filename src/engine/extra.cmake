@@ -1,1 +1,2 @@
 include(${CMAKE_CURRENT_LIST_DIR}/render/pictures.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/audio/sounds.cmake)

@@ -1,0 +1,208 @@
+#include "engine/animation/animator.h"
+
+#include "base/console.h"
+#include "base/format.h"
+#include "base/frame_time.h"
+#include "engine/assets/fields.h"
+#include "engine/scene/engine.h"
+
+namespace kinfolds::engine {
+
+void Animator::Describe(Fields<Animator>& fields) {
+    fields.Optional("overrides", &Animator::m_overrides);
+    fields.Property("controller", &Animator::Controller, &Animator::SetController);
+    fields.Optional("speed", &Animator::speed);
+    fields.Optional("unscaledTime", &Animator::unscaledTime);
+    fields.Operation("Play", &Animator::PlayByName);
+    fields.Operation("SetTrigger", &Animator::SetTriggerByName);
+}
+
+void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+    m_controller = std::move(controller);
+    Reset();
+}
+
+void Animator::Reset() {
+    m_parameters.clear();
+    m_layers.assign(m_controller ? m_controller->layers.size() : 0, {});
+    m_fadeLength = 0;
+    if (!m_controller) return;
+    for (const auto& parameter : m_controller->parameters) {
+        m_parameters.push_back(parameter.initialValue);
+    }
+    for (int layer = 0; layer < LayerCount(); ++layer) {
+        Enter(layer, 0, 0);
+    }
+}
+
+void Animator::OnEnable() {
+    m_tick = Engine::Get().On(Phase::Animation).Add(this, &Animator::Tick);
+}
+
+void Animator::OnDisable() {
+    Engine::Get().On(Phase::Animation).Remove(m_tick);
+    if (!GetSceneObject().ActiveInHierarchy()) Reset();
+}
+
+void Animator::Tick() {
+    Advance(speed * (unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()));
+}
+
+void Animator::SetFloat(AnimatorId parameter, float value) {
+    const int index = m_controller ? m_controller->FindParameter(parameter.value) : -1;
+    if (index >= 0) m_parameters[index] = value;
+}
+
+float Animator::GetFloat(AnimatorId parameter) const {
+    const int index = m_controller ? m_controller->FindParameter(parameter.value) : -1;
+    return index >= 0 ? m_parameters[index] : 0;
+}
+
+void Animator::Play(AnimatorId state, int layer, float normalizedTime) {
+    for (int each = 0; each < LayerCount(); ++each) {
+        const int index = m_controller->layers[each].FindState(state.value);
+        if (index < 0 || (layer >= 0 && layer != each)) continue;
+        Enter(each, index, 0);
+        LayerState& entered = m_layers[each];
+        entered.forced = true;
+        entered.time = normalizedTime * (entered.clip ? entered.clip->length : 1);
+        if (normalizedTime > 0) entered.firedUntil = entered.time;
+        return;
+    }
+    Console::Warning(Format("The animator of '{0}' has no state with the id {1}", Name(), state.value));
+}
+
+AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
+    if (layer < 0 || layer >= LayerCount()) return {};
+    const LayerState& current = m_layers[layer];
+    return {m_controller->layers[layer].states[current.state].id,
+            current.time / (current.clip ? current.clip->length : 1), current.clip.get()};
+}
+
+AnimationClipPtr Animator::GetClip(std::string_view originalName) const {
+    if (const auto found = m_overrides.find(originalName); found != m_overrides.end() && found->second)
+        return found->second;
+    return m_controller ? m_controller->FindClip(originalName) : nullptr;
+}
+
+void Animator::OverrideClip(const std::string& originalName, AnimationClipPtr clip) {
+    m_overrides[originalName] = std::move(clip);
+    for (int each = 0; each < LayerCount(); ++each) {
+        LayerState& layer = m_layers[each];
+        if (m_controller->layers[each].states[layer.state].clipName != originalName) continue;
+        layer.clip = GetClip(originalName);
+        layer.channels.clear();
+    }
+}
+
+void Animator::Advance(float seconds) {
+    for (int layer = 0; layer < LayerCount(); ++layer) {
+        TakeTransition(layer, seconds);
+        LayerState& current = m_layers[layer];
+        const int timeParameter = m_controller->layers[layer].states[current.state].timeParameter;
+        current.time = timeParameter >= 0 ? m_parameters[timeParameter] : current.time + seconds;
+    }
+    ShowPose(seconds);
+    // Last, since a listener may do anything to this animator.
+    for (int layer = 0; layer < LayerCount() && !IsDestroyed(); ++layer) {
+        Notify(layer);
+    }
+}
+
+void Animator::Enter(int layer, int state, float fade) {
+    m_layers[layer] = {.state = state, .clip = GetClip(m_controller->layers[layer].states[state].clipName)};
+    if (fade <= 0) return;
+    // Fading from what is seen, and not from the old clip, lets one fade cut into another without a jump.
+    for (Channel& channel : m_channels) {
+        channel.fadeFrom = channel.shown;
+    }
+    m_fadeLength = fade;
+    m_fadeTime = 0;
+}
+
+bool Animator::IsOpen(const AnimatorController::Transition& transition, const LayerState& layer) const {
+    if (!transition.from[layer.state] || layer.time < transition.exitTime * (layer.clip ? layer.clip->length : 1))
+        return false;
+    return std::ranges::all_of(transition.conditions, [&](const auto& condition) {
+        return condition.Holds(m_parameters[condition.parameter]);
+    });
+}
+
+// The first open transition decides. One that leads to the current state keeps it playing, unless a trigger opened it.
+void Animator::TakeTransition(int layer, float seconds) {
+    LayerState& current = m_layers[layer];
+    if (std::exchange(current.forced, false)) return;
+    const auto& transitions = m_controller->layers[layer].transitions;
+    const auto open = std::ranges::find_if(transitions, [&](const auto& each) { return IsOpen(each, current); });
+    const int index = static_cast<int>(open - transitions.begin());
+    current.heldFor = (std::exchange(current.heldTransition, index) == index ? current.heldFor : 0) + seconds;
+    if (open == transitions.end() || current.heldFor < open->hold) return;
+
+    bool triggered = false;
+    for (const auto& condition : open->conditions) {
+        if (m_controller->parameters[condition.parameter].isTrigger)
+            triggered |= std::exchange(m_parameters[condition.parameter], 0) != 0;
+    }
+    if (triggered || open->to != current.state) Enter(layer, open->to, open->fade);
+}
+
+void Animator::Notify(int layer) {
+    const auto controller = m_controller;
+    LayerState& current = m_layers[layer];
+    const auto& state = controller->layers[layer].states[current.state];
+    const AnimationClipPtr clip = current.clip;
+    const float until = current.time;
+    const float from = std::exchange(current.firedUntil, until);
+
+    if (!std::exchange(current.announced, true)) {
+        for (const auto& behaviour : state.behaviours) {
+            Guarded([&] { behaviour->OnStateEnter(*this); });
+        }
+    }
+    if (clip) clip->FireEvents(GetTransform(), from, until);
+}
+
+void Animator::BindChannels(LayerState& layer) {
+    if (!layer.clip || !layer.channels.empty()) return;
+    for (const AnimationClip::Track& track : layer.clip->tracks) {
+        auto channel = std::ranges::find_if(
+            m_channels, [&](const Channel& each) { return each.binding.Property() == track.property; });
+        if (channel == m_channels.end()) {
+            const BoundProperty binding(track.property, GetTransform());
+            channel = m_channels.insert(channel, {binding, binding.Rest(), binding.Rest(), binding.Rest()});
+        }
+        // Whatever else has changed the value meanwhile, the clip now takes over.
+        channel->isStale = true;
+        layer.channels.push_back(static_cast<int>(channel - m_channels.begin()));
+    }
+}
+
+// Only values that change are written, so code may alter an object that a finished clip has left alone.
+void Animator::ShowPose(float seconds) {
+    int lowest = std::max(LayerCount() - 1, 0);
+    while (lowest > 0 && !(m_controller->layers[lowest].exclusive && m_layers[lowest].clip)) {
+        --lowest;
+    }
+    for (Channel& channel : m_channels) {
+        channel.wanted = channel.binding.Rest();
+    }
+    for (int each = lowest; each < LayerCount(); ++each) {
+        LayerState& layer = m_layers[each];
+        BindChannels(layer);
+        const float time = layer.clip ? layer.clip->TimeAt(layer.time) : 0;
+        for (std::size_t track = 0; track < layer.channels.size(); ++track) {
+            m_channels[layer.channels[track]].wanted = layer.clip->tracks[track].Evaluate(time);
+        }
+    }
+
+    m_fadeTime += seconds;
+    const bool fading = m_fadeTime < m_fadeLength;
+    const float share = fading ? EvaluateEase(Ease::OutSine, m_fadeTime / m_fadeLength) : 1;
+    for (Channel& channel : m_channels) {
+        const Vector4 value = fading ? channel.binding.Blend(channel.fadeFrom, channel.wanted, share) : channel.wanted;
+        const bool changed = std::exchange(channel.shown, value) != value;
+        if (std::exchange(channel.isStale, false) || changed) channel.binding.Set(value);
+    }
+}
+
+}  // namespace kinfolds::engine

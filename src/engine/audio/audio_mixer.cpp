@@ -1,0 +1,208 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <ranges>
+
+#include "base/console.h"
+#include "base/exceptions.h"
+#include "base/format.h"
+#include "base/frame_time.h"
+#include "base/numbers.h"
+
+namespace kinfolds::engine {
+
+namespace {
+
+bool StopIfPlaying(const PlayingSoundPtr& playing) {
+    if (!playing || !playing->IsPlaying()) return false;
+    playing->Stop();
+    return true;
+}
+
+}  // namespace
+
+// The open sound device, with the samples loaded so far.
+class AudioMixer::Device {
+public:
+    Device() { Mix_AllocateChannels(kChannels); }
+
+    ~Device() {
+        Mix_HaltChannel(-1);
+        m_chunks.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // The channel, or -1 when none is free.
+    int Start(const Sound& sound, float volume) {
+        Chunk& chunk = m_chunks[sound.file];
+        if (!chunk) chunk.reset(Mix_LoadWAV(sound.file.c_str()));
+        const int channel = Mix_GroupAvailable(-1);
+        if (!chunk || channel < 0) return -1;
+        SetVolume(channel, volume);
+        return Mix_PlayChannel(channel, chunk.get(), sound.loop ? -1 : 0);
+    }
+
+    static void SetVolume(int channel, float volume) {
+        Mix_Volume(channel, RoundToInt(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+
+private:
+    static constexpr int kChannels = 32;
+    using Chunk = std::unique_ptr<Mix_Chunk, decltype([](Mix_Chunk* chunk) { Mix_FreeChunk(chunk); })>;
+
+    std::map<Path, Chunk> m_chunks;
+};
+
+bool PlayingSound::IsPlaying() const {
+    return !m_stopped && Time::UnscaledTime() < m_endTime;
+}
+
+void PlayingSound::Stop() {
+    if (m_channel >= 0) Mix_HaltChannel(m_channel);
+    m_channel = -1;
+    m_stopped = true;
+}
+
+AudioMixer::AudioMixer() = default;
+AudioMixer::~AudioMixer() = default;
+
+AudioMixer& AudioMixer::Instance() {
+    static AudioMixer s_instance;
+    return s_instance;
+}
+
+bool AudioMixer::OpenDevice() {
+    if (m_device) return true;
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!initialised || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Console::Info(Format("Playing without sound: {0}", SDL_GetError()));
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_device = std::make_unique<Device>();
+    return true;
+}
+
+void AudioMixer::CloseDevice() {
+    for (const PlayingSoundPtr& playing : m_playing) {
+        playing->m_channel = -1;
+    }
+    m_device.reset();
+}
+
+void AudioMixer::SetMuted(bool muted) {
+    m_muted = muted;
+    ApplyVolumes();
+}
+
+void AudioMixer::AddSound(std::shared_ptr<const Sound> sound) {
+    m_sounds.push_back(std::move(sound));
+}
+
+void AudioMixer::RemoveSound(const std::shared_ptr<const Sound>& sound) {
+    if (const auto found = std::ranges::find(m_sounds, sound); found != m_sounds.end()) m_sounds.erase(found);
+    if (std::ranges::count(m_sounds, sound) > 0) return;
+    for (const PlayingSoundPtr& playing : m_playing) {
+        if (playing->m_sound == sound) playing->Stop();
+    }
+}
+
+PlayingSoundPtr AudioMixer::Play(std::string_view id) {
+    const auto found = std::find_if(m_sounds.rbegin(), m_sounds.rend(), [&](auto& sound) { return sound->id == id; });
+    if (found == m_sounds.rend()) {
+        Console::Warning(Format("There is no sound with the id '{0}'", id));
+        return nullptr;
+    }
+    const Sound& sound = **found;
+    auto playing = std::make_shared<PlayingSound>();
+    playing->m_sound = *found;
+    playing->m_endTime = sound.loop ? std::numeric_limits<double>::max() : Time::UnscaledTime() + sound.length;
+    if (m_device) playing->m_channel = m_device->Start(sound, VolumeOf(sound));
+
+    // A channel belongs to one sound at a time, so that stopping an old sound never cuts a new one.
+    for (const PlayingSoundPtr& other : m_playing) {
+        if (other->m_channel == playing->m_channel || !other->IsPlaying()) other->m_channel = -1;
+    }
+    std::erase_if(m_playing, [](const PlayingSoundPtr& other) { return !other->IsPlaying(); });
+    m_playing.push_back(playing);
+    return playing;
+}
+
+PlayingSoundPtr AudioMixer::PlayAlone(std::string_view id, PlayingSoundPtr& slot) {
+    if (slot && slot->IsPlaying() && slot->GetSound().id == id) return slot;
+    StopIfPlaying(slot);
+    slot = Play(id);
+    return slot;
+}
+
+bool AudioMixer::StopMusic() {
+    return StopIfPlaying(m_music);
+}
+
+bool AudioMixer::StopAmbience() {
+    return StopIfPlaying(m_ambience);
+}
+
+bool AudioMixer::Stop(std::string_view id) {
+    bool stopped = false;
+    for (const PlayingSoundPtr& playing : m_playing) {
+        if (playing->GetSound().id == id) stopped |= StopIfPlaying(playing);
+    }
+    return stopped;
+}
+
+void AudioMixer::StopAll() {
+    for (const PlayingSoundPtr& playing : std::exchange(m_playing, {})) {
+        playing->Stop();
+    }
+}
+
+std::vector<PlayingSoundPtr> AudioMixer::GetPlayingInCategory(std::string_view category) const {
+    std::vector<PlayingSoundPtr> found;
+    for (const PlayingSoundPtr& playing : m_playing) {
+        if (playing->IsPlaying() && playing->GetSound().category == category) found.push_back(playing);
+    }
+    return found;
+}
+
+float AudioMixer::GetCategoryVolume(std::string_view category) const {
+    for (const auto& [name, volume] : m_categoryVolumes) {
+        if (name == category) return volume;
+    }
+    return 1;
+}
+
+void AudioMixer::SetCategoryVolume(std::string_view category, float volume) {
+    std::erase_if(m_categoryVolumes, [&](const auto& entry) { return entry.first == category; });
+    m_categoryVolumes.emplace_back(category, volume);
+    ApplyVolumes();
+}
+
+float AudioMixer::VolumeOf(const Sound& sound) const {
+    return m_muted ? 0 : sound.volume * GetCategoryVolume(sound.category);
+}
+
+void AudioMixer::ApplyVolumes() {
+    for (const PlayingSoundPtr& playing : m_playing) {
+        if (playing->m_channel >= 0) Device::SetVolume(playing->m_channel, VolumeOf(playing->GetSound()));
+    }
+}
+
+double MeasureSound(const Path& file) {
+    SDL_AudioSpec format{};
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(file.c_str(), &format, &samples, &bytes)) {
+        throw IoException(Format("Cannot read the sound {0}: {1}", file.string(), SDL_GetError()));
+    }
+    SDL_FreeWAV(samples);
+    return bytes * 8.0 / (SDL_AUDIO_BITSIZE(format.format) * format.channels * format.freq);
+}
+
+}  // namespace kinfolds::engine

@@ -1,0 +1,183 @@
+#include "engine/behaviour/behavior_tree.h"
+
+#include "base/console.h"
+#include "base/format.h"
+#include "engine/behaviour/composite_tasks.h"
+
+namespace kinfolds::engine {
+
+namespace {
+
+std::map<std::string, TaskFactory>& Factories() {
+    static std::map<std::string, TaskFactory> s_factories;
+    return s_factories;
+}
+
+struct DecoratorKind {
+    std::string_view key;
+    TaskStatus onSuccess;
+    TaskStatus onFailure;
+};
+
+constexpr DecoratorKind kDecorators[] = {{"not", TaskStatus::Failure, TaskStatus::Success},
+                                         {"optional", TaskStatus::Success, TaskStatus::Success},
+                                         {"retry", TaskStatus::Success, TaskStatus::Running},
+                                         {"repeat", TaskStatus::Running, TaskStatus::Running}};
+
+}  // namespace
+
+// Turns the entries of a tree file into tasks.
+class TreeBuilder {
+public:
+    // Without a tree the tasks are only made, to check the file.
+    TreeBuilder(BehaviorTree* tree, BehaviorVariables& variables) : m_tree(tree), m_variables(variables) {}
+
+    std::unique_ptr<BehaviorTask> Build(const Node& entry) {
+        std::unique_ptr<BehaviorTask> task = Make(entry);
+        task->m_tree = m_tree;
+        if (m_tree) task->OnAwake();
+        return task;
+    }
+
+private:
+    std::unique_ptr<BehaviorTask> Make(const Node& entry) {
+        if (entry.IsScalar()) return MakeLeaf(entry, {});
+        if (const Node name = entry["task"]) return MakeLeaf(name, entry.Without("task"));
+        if (const Node children = entry["sequence"]) {
+            entry.AllowOnly({"name", "sequence", "abort"});
+            auto sequence = MakeParent<SequenceTask>(children.Items());
+            sequence->abortType = entry.Get("abort", SequenceTask::AbortType::None);
+            return sequence;
+        }
+        if (const Node children = entry["selector"]) {
+            entry.AllowOnly({"name", "selector"});
+            return MakeParent<SelectorTask>(children.Items());
+        }
+        if (const Node children = entry["parallel"]) {
+            entry.AllowOnly({"name", "parallel", "until"});
+            auto parallel = MakeParent<ParallelTask>(children.Items());
+            parallel->until = entry.Get("until", ParallelTask::Until::All);
+            return parallel;
+        }
+        for (const DecoratorKind& kind : kDecorators) {
+            if (!entry[kind.key]) continue;
+            entry.AllowOnly({"name", kind.key});
+            return MakeParent<DecoratorTask>({entry[kind.key]}, kind.onSuccess, kind.onFailure);
+        }
+        entry.Fail("expected a task, sequence, selector, parallel, not, optional, retry or repeat");
+    }
+
+    template <class Parent, class... Args>
+    std::unique_ptr<Parent> MakeParent(const std::vector<Node>& entries, Args... args) {
+        auto parent = std::make_unique<Parent>(args...);
+        for (const Node& entry : entries) {
+            parent->children.push_back(Build(entry));
+        }
+        return parent;
+    }
+
+    std::unique_ptr<BehaviorTask> MakeLeaf(const Node& name, const Node& values) {
+        const auto factory = Factories().find(name.Text());
+        if (factory == Factories().end()) name.Fail(Format("there is no task '{0}'", name.Text()));
+        std::unique_ptr<BehaviorTask> task = factory->second();
+        TaskFields fields(values, m_variables);
+        try {
+            task->ReadFields(fields);
+        } catch (const InvalidOperationException& clash) {
+            name.Fail(clash.what());
+        }
+        for (const auto& [key, value] : fields.Unread().Entries()) {
+            value.Fail(Format("{0} has no field '{1}'", name.Text(), key));
+        }
+
+        auto* reference = dynamic_cast<BehaviorTreeReference*>(task.get());
+        if (!reference) return task;
+        std::vector<Node> roots;
+        for (const auto& external : reference->GetExternalBehaviors()) {
+            if (external) roots.push_back(external->root);
+        }
+        return MakeParent<SequenceTask>(roots);
+    }
+
+    BehaviorTree* m_tree;
+    BehaviorVariables& m_variables;
+};
+
+void RegisterTask(const std::string& name, TaskFactory create) {
+    Factories()[name] = create;
+}
+
+Node TaskFields::Take(const char* name) {
+    Node value = m_unread[name];
+    if (value) m_unread = m_unread.Without(name);
+    return value;
+}
+
+TaskStatus BehaviorTask::Tick() {
+    if (!m_running) {
+        if (!CanStart()) return TaskStatus::Failure;
+        m_running = true;
+        OnStart();
+    }
+    const TaskStatus status = OnUpdate();
+    if (status != TaskStatus::Running) Abort();
+    return status;
+}
+
+void BehaviorTask::Abort() {
+    if (std::exchange(m_running, false)) OnEnd();
+}
+
+std::shared_ptr<Asset> ExternalBehaviorTree::Load(const std::string& address, const Path&) {
+    const auto tree = std::make_shared<ExternalBehaviorTree>();
+    tree->root = Assets::Document(address).Require("root");
+    BehaviorVariables variables;
+    TreeBuilder(nullptr, variables).Build(tree->root);
+    return tree;
+}
+
+void BehaviorTree::Describe(Fields<BehaviorTree>& fields) {
+    fields.Optional("externalBehavior", &BehaviorTree::externalBehavior);
+    fields.Optional("restartWhenComplete", &BehaviorTree::restartWhenComplete);
+}
+
+void BehaviorTree::EnableBehavior() {
+    if (m_root || !externalBehavior) return;
+    m_root = TreeBuilder(this, m_variables).Build(externalBehavior->root);
+    m_completed = false;
+}
+
+void BehaviorTree::DisableBehavior() {
+    const std::shared_ptr<BehaviorTask> root = std::move(m_root);
+    if (root && !m_ticking) Guarded([&] { root->Abort(); });
+    m_variables = {};
+}
+
+void BehaviorTree::Tick() {
+    const std::shared_ptr<BehaviorTask> root = m_root;
+    if (!root || m_ticking || (m_completed && !restartWhenComplete)) return;
+    m_ticking = true;
+    // A task that throws must not leave its branch half run for ever.
+    const bool ran = Guarded([&] { m_completed = root->Tick() != TaskStatus::Running; });
+    if (!ran || root != m_root) Guarded([&] { root->Abort(); });
+    m_ticking = false;
+}
+
+void BehaviorManager::EnableBehavior(BehaviorTree& tree) {
+    std::erase_if(m_trees, [&](const Ref<BehaviorTree>& each) { return !each || each == &tree; });
+    m_trees.emplace_back(tree);
+    tree.EnableBehavior();
+}
+
+void BehaviorManager::DisableBehavior(BehaviorTree& tree) {
+    std::erase(m_trees, &tree);
+    tree.DisableBehavior();
+}
+
+void BehaviorManager::OnDestroy() {
+    for (const Ref<BehaviorTree>& tree : std::exchange(m_trees, {})) {
+        if (tree) tree->DisableBehavior();
+    }
+}
+
+}  // namespace kinfolds::engine

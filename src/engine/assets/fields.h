@@ -205,7 +205,7 @@ public:
         m_type.events.push_back(
             {name, [event](void* object, const Owner* listener, std::function<void(const std::any&)> callback) {
                  (Self(object).*event).Add(listener, [callback = std::move(callback)](Args... args) {
-                     if constexpr (sizeof...(Args) == 1) {
+                     if constexpr (sizeof...(Args) == 1 && (std::is_copy_constructible_v<std::decay_t<Args>> && ...)) {
                          callback(std::any(args...));
                      } else {
                          callback({});

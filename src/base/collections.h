@@ -49,7 +49,7 @@ bool RemoveFirst(List& list, const T& item) {
 // A map's value for a key, or null.
 template <class Map, class Key>
 auto FindValue(Map& map, const Key& key) -> decltype(&map.at(key)) {
-    const auto found = map.find(key);
+    auto found = map.find(key);
     if (found == map.end()) return nullptr;
     if constexpr (requires { found.value(); }) {
         return &found.value();

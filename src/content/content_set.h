@@ -1,0 +1,54 @@
+#pragma once
+
+#include "content/catalog/consumer_content_catalog.h"
+#include "content/framework/content_service.h"
+
+namespace kinfolds::content {
+
+// Owns everything that one loaded copy of the game's content needs. Sets are independent of each other, but each
+// belongs to one thread at a time.
+class ContentSet final : public std::enable_shared_from_this<ContentSet> {
+public:
+    // The first step: a catalogue and a factory over the shipped table files, or over another provider.
+    static std::shared_ptr<ContentSet> Create(std::shared_ptr<IRawDataProvider> rawDataProvider = nullptr,
+                                              ELoadStrategy loadStrategy = ELoadStrategy::OnDemand);
+
+    // The second step, apart because the updater is made over the catalogue. Load through the service, then call
+    // ContentUtils::InitializeCustomContentTables.
+    ContentService& CreateService(std::shared_ptr<IContentUpdater> updater = nullptr,
+                                  std::shared_ptr<foundation::ILocaliser> localiser = nullptr);
+
+    // Keeps the whole set alive, so a game service needs to hold nothing else. The updater, which the set owns, must
+    // take BareCatalog instead.
+    std::shared_ptr<IConsumerContentCatalog> Catalog() { return {shared_from_this(), m_catalog.get()}; }
+    const std::shared_ptr<ConsumerContentCatalog>& BareCatalog() const { return m_catalog; }
+    IRawDataProvider& DataProvider() const { return *m_rawDataProvider; }
+    IContentFactory& Factory() const { return *m_factory; }
+    ContentService& Service() const { return *m_service; }
+
+private:
+    ContentSet() = default;
+
+    std::shared_ptr<ConsumerContentCatalog> m_catalog;
+    std::shared_ptr<IRawDataProvider> m_rawDataProvider;
+    std::shared_ptr<IContentFactory> m_factory;
+    std::unique_ptr<ContentService> m_service;
+};
+
+// Sets content up.
+class ContentUtils {
+public:
+    // Builds the currency, loop and tutorial tables and gives them to the catalogue. A bad script is logged and thrown.
+    static void InitializeCustomContentTables(IConsumerContentCatalog& contentCatalog,
+                                              const IRawDataProvider& contentDataProvider);
+
+    // For the server, tools and tests: a set without updater or localiser, loaded before they return.
+    static std::shared_ptr<ContentSet> CreateContentServiceWithGameContent();
+    // Every table exists, but only the named ones have rows.
+    static std::shared_ptr<ContentSet> CreateContentServiceWithGameContentTables(
+        const std::vector<std::string>& tableNames);
+    static std::shared_ptr<ContentSet> CreateContentServiceWithCustomContent(
+        std::shared_ptr<IRawDataProvider> rawDataProvider);
+};
+
+}  // namespace kinfolds::content

@@ -1,0 +1,191 @@
+"""Compiles the CSV tables and texts of data/ into the MessagePack files that the game reads.
+
+Usage: content_compiler.py [--strict] DATA_DIR OUTPUT_DIR
+
+Every problem is reported as FILE:LINE:COLUMN, where COLUMN counts cells, and nothing is written when there is one.
+A text id that two files word differently is a warning (the first file wins), or an error with --strict.
+"""
+
+import argparse
+import csv
+import re
+import sys
+import zlib
+from dataclasses import dataclass
+from pathlib import Path
+
+import msgpack
+import yaml
+
+import content_schema
+
+EXTENSION = ".bytes"
+INTEGER_BITS = {"int32": 32, "int64": 64}
+FLOAT32_MAX = 3.4028234e38
+
+
+@dataclass
+class Row:
+    path: Path
+    line: int
+    cells: dict  # By column name, in file order.
+
+    def __getitem__(self, column):
+        return self.cells.get(column, "")
+
+    def place(self, column):
+        return f"{self.path}:{self.line}:{list(self.cells).index(column) + 1}"
+
+
+class Compiler:
+    def __init__(self, data_dir, strict):
+        self.data_dir = data_dir
+        self.strict = strict
+        self.tables = content_schema.load(data_dir / "schema.yaml")
+        self.errors = []
+        self.rows = {}  # By table name.
+        self.ids = {}  # By table name, then by sku.
+
+    def error(self, place, message):
+        self.errors.append(f"{place}: error: {message}")
+
+    def read_csv(self, path, required, optional=()):
+        with open(path, newline="", encoding="utf-8") as file:
+            reader = csv.reader(file)
+            header = next(reader, [])
+            if not self.check_header(path, header, required, optional):
+                return []
+            rows = []
+            for cells in filter(None, reader):
+                if len(cells) == len(header):
+                    rows.append(Row(path, reader.line_num, dict(zip(header, cells))))
+                else:
+                    self.error(f"{path}:{reader.line_num}:{min(len(cells), len(header)) + 1}",
+                               f"{len(cells)} cells under {len(header)} columns")
+            return rows
+
+    def check_header(self, path, header, required, optional):
+        known_errors = len(self.errors)
+        for index, name in enumerate(header):
+            if name not in required and name not in optional:
+                self.error(f"{path}:1:{index + 1}", f'unknown column "{name}"')
+            elif name in header[:index]:
+                self.error(f"{path}:1:{index + 1}", f'duplicate column "{name}"')
+        for name in required:
+            if name not in header:
+                self.error(f"{path}:1:1", f'missing column "{name}"')
+        return len(self.errors) == known_errors
+
+    def read_tables(self):
+        paths = {path.stem: path for path in sorted((self.data_dir / "tables").glob("*.csv"))}
+        for table in self.tables:
+            written = [a.key for a in table.attributes if not a.id_of]
+            path = paths.pop(table.name, None)
+            self.rows[table.name] = self.read_csv(path, ("id", "sku"), written) if path else []
+        for path in paths.values():
+            self.error(f"{path}:1:1", "the schema has no such table")
+
+    def index_rows(self):
+        """Ids are unique over all tables, because currencies and loops gather rows of several."""
+        places_by_id = {}
+        for name, rows in self.rows.items():
+            ids = self.ids[name] = {}
+            for row in rows:
+                if not re.fullmatch(r"[1-9][0-9]{0,8}", row["id"]):
+                    self.error(row.place("id"), f'bad id "{row["id"]}"')
+                elif places_by_id.setdefault(row["id"], row.place("id")) != row.place("id"):
+                    self.error(row.place("id"), f'duplicate id {row["id"]}, first at {places_by_id[row["id"]]}')
+                if not re.fullmatch(r"\w+", row["sku"], re.ASCII):
+                    self.error(row.place("sku"), f'bad sku "{row["sku"]}"')
+                elif row["sku"] in ids:
+                    self.error(row.place("sku"), f'duplicate sku "{row["sku"]}"')
+                ids.setdefault(row["sku"], row["id"])
+
+    def find_id(self, attribute, sku):
+        return next((self.ids[target][sku] for target in attribute.targets if sku in self.ids[target]), "")
+
+    def check_cell(self, row, attribute):
+        text = row[attribute.key]
+        if text and not is_valid(attribute.type, text):
+            self.error(row.place(attribute.key), f'bad {attribute.type} "{text}" in column "{attribute.key}"')
+        if text and attribute.targets:
+            for sku in text.split(";") if attribute.is_list else [text]:
+                if not self.find_id(attribute, sku):
+                    self.error(row.place(attribute.key), f'no row "{sku}" in {" or ".join(attribute.targets)}')
+
+    def compile_table(self, table):
+        by_key = {a.key: a for a in table.attributes}
+        grid = [["id", *by_key]]
+        for row in self.rows[table.name]:
+            for attribute in table.attributes:
+                self.check_cell(row, attribute)
+            grid.append([row["id"]] + [self.find_id(by_key[a.id_of], row[a.id_of]) if a.id_of else row[a.key]
+                                       for a in table.attributes])
+        return grid
+
+    def compile_texts(self):
+        rows_by_tid = {}
+        for path in sorted((self.data_dir / "texts").glob("*.csv")):
+            for row in self.read_csv(path, ("tid", "english")):
+                first = rows_by_tid.setdefault(row["tid"], row)
+                if not row["tid"] or not row["english"]:
+                    self.error(row.place("tid"), "a text needs an id and its wording")
+                elif first is not row:
+                    self.report_repeated_text(first, row)
+        return {tid: row["english"] for tid, row in rows_by_tid.items()}
+
+    def report_repeated_text(self, first, row):
+        """Areas may each list a text they share, as long as they agree on its wording."""
+        message = f'duplicate text id "{row["tid"]}", first at {first.place("tid")}'
+        differs = first["english"] != row["english"]
+        if first.path == row.path or (differs and self.strict):
+            self.error(row.place("tid"), message)
+        elif differs:
+            print(f'{row.place("tid")}: warning: {message}', file=sys.stderr)
+
+    def compile_metadata(self, files):
+        version = yaml.safe_load((self.data_dir / "metadata.yaml").read_text(encoding="utf-8"))
+        crc = zlib.crc32(b"".join(files.values()))
+        return [["id", "sku", "revision", "crc", "gameVersion", "exporterVersion", "exportTime"],
+                ["1", "metadata", str(version["revision"]), f"{crc:08x}", version["gameVersion"], "1", ""]]
+
+    def compile(self):
+        """Returns the bytes of every file by its resource path."""
+        self.read_tables()
+        self.index_rows()
+        files = {f"Rules/{table.name}": msgpack.packb(self.compile_table(table)) for table in self.tables}
+        files["Metadata/metadata"] = msgpack.packb(self.compile_metadata(files))
+        texts = self.compile_texts()
+        files["Languages/tids"] = msgpack.packb(list(texts))
+        files["Languages/english"] = msgpack.packb(list(texts.values()))
+        return files
+
+
+def is_valid(value_type, text):
+    if value_type in INTEGER_BITS:
+        limit = 1 << (INTEGER_BITS[value_type] - 1)
+        return bool(re.fullmatch(r"-?[0-9]+", text)) and -limit <= int(text) < limit
+    if value_type == "float32":
+        return bool(re.fullmatch(r"-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?", text)) and abs(float(text)) <= FLOAT32_MAX
+    return value_type != "flag" or text in ("true", "false")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--strict", action="store_true")
+    parser.add_argument("data_dir", type=Path)
+    parser.add_argument("output_dir", type=Path)
+    arguments = parser.parse_args()
+
+    compiler = Compiler(arguments.data_dir, arguments.strict)
+    files = compiler.compile()
+    if compiler.errors:
+        sys.exit("\n".join(compiler.errors))
+    for name, data in files.items():
+        path = arguments.output_dir / (name + EXTENSION)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()

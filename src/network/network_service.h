@@ -16,7 +16,7 @@
 
 namespace kinfolds::network {
 
-class AbstractService;
+class QsContentService;
 
 using ErrorCallback = std::function<void(const ResponseStatus&)>;
 template <class TResponse>
@@ -60,8 +60,8 @@ public:
     virtual void Stop() = 0;
     virtual void Reset() = 0;
 
-    // Content delivery's QsContentService, or null.
-    virtual std::shared_ptr<AbstractService> GetNetworkContentService() const = 0;
+    // Null when there is none.
+    virtual std::shared_ptr<QsContentService> GetNetworkContentService() const = 0;
 
     // Queues the action for the next packet:
     //   SendGameAction(NetworkActionsNames::Heroes::LevelUp, request, onReply, onError);

@@ -82,7 +82,7 @@ public:
     void Stop() override {}
     void Reset() override {}
     void Dispose() override {}
-    std::shared_ptr<network::AbstractService> GetNetworkContentService() const override { return nullptr; }
+    std::shared_ptr<network::QsContentService> GetNetworkContentService() const override { return nullptr; }
     void FlushGameActions() override;
     DateTime ServerTimeUTC() const override;
     DateTime ServerTimeLocal() const override;

@@ -1,0 +1,1 @@
+target_link_libraries(network_tests PRIVATE protocol_grpc)

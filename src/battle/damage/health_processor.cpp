@@ -1,0 +1,173 @@
+#include "battle/damage/health_processor.h"
+
+#include "base/random.h"
+#include "battle/heroes/hero_battle_instance.h"
+#include "battle/loops/loop_model.h"
+#include "battle/status_effects/status_effect.h"
+#include "foundation/kernel/random_md5.h"
+
+namespace kinfolds::battle {
+namespace {
+
+constexpr int CriticalRollPrecision = 1000;
+
+// By sku, which is much cheaper than by type, since every hit asks.
+template <class Kind>
+std::shared_ptr<Kind> FindEffect(const HeroBattleInstance& hero) {
+    StatusEffectPtr effect;
+    hero.TryGetStatusEffectOfSku(Kind::Sku, effect);
+    return std::static_pointer_cast<Kind>(std::move(effect));
+}
+
+// What the shields still held.
+float BreakAllShields(HeroBattleInstance& hero) {
+    float sum = 0;
+    while (const auto shield = FindEffect<ShieldStatusEffect>(hero)) {
+        sum += shield->remainingAmount;
+        hero.RemoveStatusEffect(shield);
+    }
+    return sum;
+}
+
+// What gets past the shields.
+float AbsorbWithShields(float amount, HeroBattleInstance& hero) {
+    while (amount > 0) {
+        const auto shield = FindEffect<ShieldStatusEffect>(hero);
+        if (!shield) break;
+        shield->remainingAmount -= amount;
+        if (shield->remainingAmount > 0) return 0;
+        amount = std::abs(shield->remainingAmount);
+        hero.RemoveStatusEffect(shield);
+    }
+    return amount;
+}
+
+// Takes the share that goes back to the attacker out of `amount`.
+float SplitOffBounce(float& amount, const HeroBattleInstance& defender) {
+    const auto effect = FindEffect<BounceBackStatusEffect>(defender);
+    if (!effect) return 0;
+    const float bounce = amount * effect->percentage;
+    amount = std::max(amount - bounce, 0.0f);
+    return bounce;
+}
+
+void StealLife(HeroBattleInstance& attacker, float requestLifesteal, float dealt) {
+    const float lifesteal = std::max(attacker.stats.lifesteal, requestLifesteal);
+    if (lifesteal > 0 && !attacker.isDead) {
+        attacker.IncrementHP(attacker.healingDoneMultiplier * (lifesteal * dealt * attacker.healingRecievedMultiplier));
+    }
+}
+
+}  // namespace
+
+LoopHealthProcessor::LoopHealthProcessor(std::shared_ptr<RandomMD5> randomizer) : m_randomizer(std::move(randomizer)) {}
+
+DamageOutputData LoopHealthProcessor::ProcessDamage(const DamageInputData& input, HeroBattleInstance& defender) {
+    DamageOutputData output{0, RollCritical(input), input.damageSource, input.damageType};
+    if (defender.isDead || defender.HasImmunityFlag(ImmunityMode::Damage)) return output;
+
+    const bool instaKill = input.damageType == DamageType::InstaKill;
+    float bounce = 0;
+    if (instaKill) {
+        output.amount = BreakAllShields(defender) + defender.hp;
+    } else {
+        output.amount = ScaleDamage(input, output.isCriticalHit, defender);
+        if (input.affectedByBounce) bounce = SplitOffBounce(output.amount, defender);
+        output.amount = AbsorbWithShields(output.amount, defender);
+    }
+
+    // Looked up now: a kill can end the wave and pass the id on to a new enemy.
+    const HeroPtr attacker = defender.loopModel()->GetHero(input.sourceData.battleId);
+    if (output.amount > 0) {
+        defender.shared_from_this()->DecrementHp(output);
+        if (attacker && !instaKill) StealLife(*attacker, input.lifesteal, output.amount);
+    }
+    if (bounce > 0 && attacker) BounceBack(bounce, *attacker);
+    return output;
+}
+
+float LoopHealthProcessor::ProcessHealing(const HealingInputData& input, HeroBattleInstance& target) {
+    if (target.isDead) return 0;
+    const float healed = input.amount * target.healingRecievedMultiplier * input.healingMultiplier;
+    target.IncrementHP(healed);
+    return healed;
+}
+
+void LoopHealthProcessor::AddDamageSourceModifier(DamageSource source, float multiplier, bool teamAffected) {
+    m_damageSourceModifier.push_back({source, multiplier, teamAffected});
+}
+
+void LoopHealthProcessor::RemoveDamageSourceModifier(DamageSource source, float multiplier, bool teamAffected) {
+    RemoveFirst(m_damageSourceModifier, DamageModifier{source, multiplier, teamAffected});
+}
+
+float LoopHealthProcessor::ModifyDamageFromStats(float damage, bool critical, const StatsData& attacker,
+                                                 const StatsData& defender) {
+    const float physical = (attacker.physicAtk * damage + damage) / (defender.def + defender.def * defender.physicRes);
+    const float magical = (attacker.magicAtk * damage + damage) / (defender.def + defender.def * defender.magicRes);
+    const float factor = critical ? attacker.critDmg : 1;
+    return std::max(factor * ((physical + magical) * (damage / BaseVariable)), DmgThresholdVariable * damage);
+}
+
+bool LoopHealthProcessor::RollCritical(const DamageInputData& input) {
+    return input.canBeCritical &&
+           input.sourceData.stats.critChance > static_cast<float>(m_randomizer->NextDouble(CriticalRollPrecision));
+}
+
+float LoopHealthProcessor::ScaleDamage(const DamageInputData& input, bool critical,
+                                       const HeroBattleInstance& defender) const {
+    float amount = input.amount;
+    for (const DamageModifier& modifier : m_damageSourceModifier) {
+        if (modifier.teamAffected && defender.IsAlly() && modifier.source == input.damageSource) {
+            amount *= modifier.multiplier;
+        }
+    }
+    amount *= input.damageMultiplier;
+    amount *= defender.damageSourceRecievedMultipliers[input.damageSource];
+    if (input.sourceData.battleId != SourceData::Empty.battleId && !input.ignoreStats) {
+        amount = ModifyDamageFromStats(amount, critical, input.sourceData.stats, defender.stats);
+    }
+    return input.ModifyDamageAmount(amount);
+}
+
+// The attacker is both source and target of the bounced hit, so its own multipliers and lifesteal apply.
+void LoopHealthProcessor::BounceBack(float amount, HeroBattleInstance& attacker) {
+    ProcessDamage(DamageInputData(amount, false, DamageSource::BounceBack, DamageType::Kinetic)
+                      .SetSourceData(attacker.AsSource())
+                      .SetDamageMultiplier(attacker.damageSourceDoneMultipliers[DamageSource::BounceBack])
+                      .SetAffectedByBounce(false)
+                      .SetIgnoreStats(true),
+                  attacker);
+}
+
+DamageOutputData NoDamageHealthProcessor::ProcessDamage(const DamageInputData& input, HeroBattleInstance&) {
+    return {0, false, input.damageSource, input.damageType};
+}
+
+EnemyTimedDeathHealthProcessor::EnemyTimedDeathHealthProcessor(float shortestLifespan, float longestLifespan)
+    : m_minMaxEnemyLifespan{shortestLifespan, longestLifespan} {}
+
+DamageOutputData EnemyTimedDeathHealthProcessor::ProcessDamage(const DamageInputData& input,
+                                                               HeroBattleInstance& defender) {
+    DamageOutputData output = NoDamageHealthProcessor::ProcessDamage(input, defender);
+    if (defender.IsAlly() || defender.isDead) return output;
+
+    const HeroPtr enemy = defender.shared_from_this();
+    const auto known = m_lifespanByHero.find(enemy);
+    if (known == m_lifespanByHero.end()) {
+        // The show can run for hours, so the enemies that have gone are forgotten.
+        std::erase_if(m_lifespanByHero, [](const auto& entry) { return entry.first.expired(); });
+        m_lifespanByHero.emplace(enemy, DrawLifespan());
+    } else if ((DateTime::UtcNow() - known->second.firstHit).TotalSeconds() > known->second.seconds) {
+        output.amount = std::numeric_limits<float>::max();
+        enemy->DecrementHp(output);
+    }
+    return output;
+}
+
+EnemyTimedDeathHealthProcessor::Lifespan EnemyTimedDeathHealthProcessor::DrawLifespan() const {
+    const auto [shortest, longest] = m_minMaxEnemyLifespan;
+    return {DateTime::UtcNow(), shortest + Random().NextDouble() * (longest - shortest)};
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,212 @@
+#include "battle/heroes/hero_battle_instance.h"
+
+#include "battle/content_rows.h"
+#include "battle/damage/health_processor.h"
+#include "battle/loops/loop_model.h"
+#include "battle/passives/passive.h"
+#include "battle/status_effects/status_effect.h"
+#include "content/catalog/kinfolds_content_catalog.h"
+#include "content/tables/hero.h"
+#include "content/tables/stat.h"
+
+namespace kinfolds::battle {
+
+HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
+                                       const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
+                                       const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
+                                       std::shared_ptr<IHealthProcessor> healthProcessor,
+                                       std::shared_ptr<Ability> ability, float hpPercentage,
+                                       std::shared_ptr<const Passive> passive)
+    : heroType(heroType),
+      stats(heroStats),
+      loopHealthProcessor(std::move(healthProcessor)),
+      ability(std::move(ability)),
+      passive(passive ? std::move(passive) : Passive::Empty()),
+      m_model(std::move(heroModel)),
+      m_rawStats(heroStats),
+      m_loopModel(loopModel),
+      m_statTable(catalog.GetTable<content::IStatTable>()) {
+    SetCurrentHpFromPercentage(hpPercentage);
+    isDead = hp <= 0;
+    if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
+        m_tags = SplitList(row->TagsSku());
+    }
+}
+
+std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
+    auto model = m_loopModel.lock();
+    if (!model) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
+    return model;
+}
+
+bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
+    return Contains(m_tags, tagSku);
+}
+
+bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {
+    return std::ranges::any_of(tagSkus, [&](std::string_view tag) { return HasTag(tag); });
+}
+
+HeroList HeroBattleInstance::lastAbilityTargets() const {
+    HeroList targets;
+    for (const auto& target : m_lastAbilityTargets) {
+        if (HeroPtr hero = target.lock()) targets.push_back(std::move(hero));
+    }
+    return targets;
+}
+
+void HeroBattleInstance::SetLastAbilityTargets(const HeroList& targets) {
+    m_lastAbilityTargets.assign(targets.begin(), targets.end());
+}
+
+float HeroBattleInstance::GetCurrentHpAndShieldLeftAsPercentage() const {
+    const auto shield = GetFirstStatusEffectOfType<ShieldStatusEffect>();
+    return shield ? (shield->remainingAmount + hp) / (shield->amount + stats.hp) : GetCurrentHpAsPercentage();
+}
+
+void HeroBattleInstance::SetCurrentHpFromPercentage(float percentage) {
+    hp = std::isnan(percentage) ? stats.hp : percentage * stats.hp;
+}
+
+void HeroBattleInstance::IncrementHP(float amount) {
+    hp = std::max(0.0f, std::min(stats.hp, hp + amount));
+}
+
+void HeroBattleInstance::DecrementHp(const DamageOutputData& damage) {
+    hp = std::max(0.0f, std::min(stats.hp, hp - damage.amount));
+    if (hp <= 0) shared_from_this()->ProcessHeroDeath(damage);
+}
+
+void HeroBattleInstance::ProcessHeroDeath(const DamageOutputData& /*damage*/) {
+    const HeroPtr keepAlive = shared_from_this();
+    isDead = true;
+    ClearStatusEffects();
+    m_immunityMode = ImmunityMode::None;
+    loopModel()->HeroHpDropToZero(*this);
+    EndTauntsCastByThisHero();
+}
+
+void HeroBattleInstance::DecrementHPToZero() {
+    shared_from_this()->DecrementHp({.amount = std::numeric_limits<float>::max()});
+}
+
+void HeroBattleInstance::InstaKill(const HeroBattleInstance& source) {
+    loopHealthProcessor->ProcessDamage(DamageInputData(stats.hp, false, DamageSource::NormalHit, DamageType::InstaKill)
+                                           .SetSourceData(source.AsSource()),
+                                       *this);
+}
+
+void HeroBattleInstance::Revive(float hpPercentage) {
+    IncrementHP(stats.hp * hpPercentage);
+    isDead = false;
+    nextReviveAt = Never;
+}
+
+void HeroBattleInstance::AddStatusEffect(StatusEffectPtr effect) {
+    AttachStatusEffect(effect, true);
+}
+
+void HeroBattleInstance::RestoreStatusEffect(StatusEffectPtr effect) {
+    if (effect->isTickable()) {
+        const double age = loopModel()->currentTimeStamp - effect->creationTimeStamp;
+        const double ticksDelivered = std::floor(std::max(age, 0.0) / effect->interval) + 1;
+        effect->nextTickTimeStamp = effect->creationTimeStamp + ticksDelivered * effect->interval;
+    }
+    AttachStatusEffect(effect, false);
+}
+
+void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
+    if (!Contains(m_statusEffects, effect)) return;
+    effect->OnRemove(*this);
+    RemoveFirst(m_statusEffects, effect);
+    OnStatusEffectRemoved(effect);
+    onStatusEffectRemoved.Invoke(*this, effect);
+}
+
+void HeroBattleInstance::ClearStatusEffects() {
+    const auto effects = m_statusEffects;
+    for (auto effect = effects.rbegin(); effect != effects.rend(); ++effect) {
+        RemoveStatusEffect(*effect);
+    }
+}
+
+const std::vector<StatusEffectPtr>& HeroBattleInstance::GetAllStatusEffects(bool buffs) {
+    m_statusEffectsBuffer.clear();
+    for (const StatusEffectPtr& effect : m_statusEffects) {
+        if (effect->isPositive() == buffs && dynamic_cast<StatChangeStatusEffect*>(effect.get())) {
+            m_statusEffectsBuffer.push_back(effect);
+        }
+    }
+    return m_statusEffectsBuffer;
+}
+
+bool HeroBattleInstance::TryGetStatusEffectOfSku(std::string_view sku, StatusEffectPtr& effect) const {
+    const auto found = std::ranges::find(m_statusEffects, sku, &StatusEffect::GetSku);
+    effect = found == m_statusEffects.end() ? nullptr : *found;
+    return effect != nullptr;
+}
+
+void HeroBattleInstance::AddStatModifier(const StatModifier& modifier, StatModifier::Source source) {
+    auto& modifiers = ModifiersOf(source);
+    modifiers.push_back(BuffedStatsCalculator::Resolve(modifier, *m_statTable));
+    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+}
+
+void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source) {
+    auto& modifiers = ModifiersOf(source);
+    if (RemoveFirst(modifiers, BuffedStatsCalculator::Resolve(modifier, *m_statTable))) {
+        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+    }
+}
+
+void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
+    m_rawStats = rawStats;
+    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
+    SetHpAtMax();
+}
+
+void HeroBattleInstance::SetTauntedTargetBattleId(int targetId) {
+    m_tauntedAttackTargetBattleId = targetId;
+    m_attackTargetBattleId = InvalidHeroBattleId;
+}
+
+void HeroBattleInstance::SetImmunityFlag(ImmunityMode flags, bool value) {
+    m_immunityMode = value ? m_immunityMode | flags : m_immunityMode & ~flags;
+}
+
+void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce) {
+    if (isDead || Contains(m_statusEffects, effect)) return;
+    if (HasImmunityFlag(ImmunityMode::Stun) && dynamic_cast<SleepStatusEffect*>(effect.get())) return;
+
+    // The first tick can be fatal.
+    const HeroPtr keepAlive = shared_from_this();
+    StatusEffectPtr held;
+    if (!effect->isStackable() && TryGetStatusEffectOfSku(effect->GetSku(), held)) {
+        held->Stack(*effect);
+    } else {
+        m_statusEffects.push_back(effect);
+        effect->OnAdd(*this);
+        if (tickAtOnce && effect->isTickable()) effect->OnTick(*this);
+    }
+    OnStatusEffectAdded(effect);
+    onStatusEffectAdded.Invoke(*this, effect);
+}
+
+void HeroBattleInstance::EndTauntsCastByThisHero() {
+    const auto model = loopModel();
+    // By index, because whoever hears of a removal may change the loop's heroes.
+    for (std::size_t i = 0; i < model->allHeroes().size(); ++i) {
+        HeroBattleInstance& hero = *model->allHeroes()[i];
+        StatusEffectPtr taunt;
+        if (&hero != this && hero.TryGetStatusEffectOfSku(TauntStatusEffect::Sku, taunt) &&
+            taunt->sourceData.battleId == battleId) {
+            hero.shared_from_this()->RemoveStatusEffect(taunt);
+        }
+    }
+}
+
+std::vector<ResolvedStatModifier>& HeroBattleInstance::ModifiersOf(StatModifier::Source source) {
+    return m_statModifiersBySource.at(static_cast<std::size_t>(source));
+}
+
+}  // namespace kinfolds::battle

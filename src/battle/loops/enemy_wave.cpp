@@ -1,0 +1,14 @@
+#include "battle/loops/enemy_wave.h"
+
+#include "base/exceptions.h"
+#include "base/format.h"
+
+namespace kinfolds::battle {
+
+void EnemyWave::AddEnemyToPosition(int battlePosition, HeroPtr enemy) {
+    if (!m_battleMap.emplace(battlePosition, std::move(enemy)).second) {
+        throw ArgumentException(Format("The wave already has an enemy on battle position {0}.", battlePosition));
+    }
+}
+
+}  // namespace kinfolds::battle

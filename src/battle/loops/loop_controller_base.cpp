@@ -1,0 +1,233 @@
+#include "battle/loops/loop_controller_base.h"
+
+#include "battle/content_rows.h"
+#include "battle/loops/enemy_wave.h"
+#include "battle/loops/loop_generators.h"
+#include "content/catalog/kinfolds_content_catalog.h"
+#include "content/tables/gear.h"
+#include "content/tables/hero.h"
+
+namespace kinfolds::battle {
+namespace {
+
+template <class Kind, class... Extra>
+StatusEffectPtr Rebuild(const StatusEffectData& record, double now, const Extra&... extra) {
+    const auto& source = record.sourceData;
+    return std::make_shared<Kind>(record.duration, StatusEffect::UsableInterval(record.interval),
+                                  now - record.appliedTime, source.battleId, source.sku, source.contentId, extra...);
+}
+
+// Null for an unknown kind.
+StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) {
+    const std::string& sku = record.sku;
+    if (sku == DamageOverTimeStatusEffect::Sku) {
+        return Rebuild<DamageOverTimeStatusEffect>(record, now, record.amount, record.multiplier);
+    }
+    if (sku == RecoveryStatusEffect::Sku) {
+        return Rebuild<RecoveryStatusEffect>(record, now, record.amount, record.multiplier);
+    }
+    if (sku == IncreaseStatStatusEffect::Sku) {
+        return Rebuild<IncreaseStatStatusEffect>(record, now, record.stat, record.multiplier);
+    }
+    if (sku == DecreaseStatStatusEffect::Sku) {
+        return Rebuild<DecreaseStatStatusEffect>(record, now, record.stat, record.multiplier);
+    }
+    if (sku == ShieldStatusEffect::Sku) return Rebuild<ShieldStatusEffect>(record, now, record.amount);
+    if (sku == BounceBackStatusEffect::Sku) return Rebuild<BounceBackStatusEffect>(record, now, record.multiplier);
+    if (sku == SleepStatusEffect::Sku) return Rebuild<SleepStatusEffect>(record, now);
+    if (sku == SilenceStatusEffect::Sku) return Rebuild<SilenceStatusEffect>(record, now);
+    if (sku == InvisibleStatusEffect::Sku) return Rebuild<InvisibleStatusEffect>(record, now);
+    if (sku == TauntStatusEffect::Sku) return Rebuild<TauntStatusEffect>(record, now);
+    return nullptr;
+}
+
+}  // namespace
+
+LoopControllerBase::LoopControllerBase(
+    std::shared_ptr<LoopModel> model, const content::IKinfoldsContentCatalog& catalog,
+    std::shared_ptr<ILoopHealthProcessor> damageProcessor, std::shared_ptr<LoopAlliesGenerator> allyProvider,
+    std::shared_ptr<AbilityFactory> abilityFactory, std::shared_ptr<PassiveFactory> passiveFactory,
+    std::shared_ptr<StatusEffectFactory> statusEffectFactory, std::shared_ptr<ILoopTargetingSystem> targetingSystem)
+    : abilityFactory(std::move(abilityFactory)),
+      passiveFactory(std::move(passiveFactory)),
+      statusEffectFactory(std::move(statusEffectFactory)),
+      m_catalog(catalog),
+      m_gearTable(catalog.GetTable<content::IGearTable>()),
+      m_heroTable(catalog.GetTable<content::IHeroTable>()),
+      m_damageProcessor(std::move(damageProcessor)),
+      m_allyProvider(std::move(allyProvider)),
+      m_targetingSystem(std::move(targetingSystem)),
+      m_sharedLoopModel(NotNull(std::move(model), "model")) {}
+
+void LoopControllerBase::Initialize() {
+    SetLoopModel(m_sharedLoopModel);
+    m_sharedLoopModel->onHeroRemoved.Add(this, &LoopControllerBase::OnHeroRemoved);
+    m_sharedLoopModel->onWaveComplete.Add(this, &LoopControllerBase::OnWaveComplete);
+    m_sharedLoopModel->onEnemyKilled.Add(this, &LoopControllerBase::OnEnemyKilled);
+    m_sharedLoopModel->onAllyKilled.Add(this, &LoopControllerBase::OnAllyKilled);
+}
+
+void LoopControllerBase::Destroy() {
+    m_sharedLoopModel->onHeroRemoved.Remove(this, &LoopControllerBase::OnHeroRemoved);
+    m_sharedLoopModel->onWaveComplete.Remove(this, &LoopControllerBase::OnWaveComplete);
+    m_sharedLoopModel->onEnemyKilled.Remove(this, &LoopControllerBase::OnEnemyKilled);
+    m_sharedLoopModel->onAllyKilled.Remove(this, &LoopControllerBase::OnAllyKilled);
+}
+
+void LoopControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) {
+    RemoveAllHeroesFromLoop();
+    AddMembers(state.alliesMembers, recalculateAllyStats);
+    AddMembers(state.enemiesMembers, false);
+    m_sharedLoopModel->UpdateKillCount(state.killCount);
+    m_sharedLoopModel->SetWaveCount(state.waveCount);
+    m_sharedLoopModel->SetRewardPack(GetPackResultFromRawData(state.rewardsGainFromLive));
+    m_sharedLoopModel->AddReward(GetPackResultFromRawData(state.rewardsGainFromAFK));
+}
+
+HeroList LoopControllerBase::SpawnNextWaveOfEnemies(const std::vector<LoopMemberRawData>& enemies) {
+    HeroList created;
+    EnemyWave wave;
+    for (const LoopMemberRawData& member : enemies) {
+        created.push_back(ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false));
+        wave.AddEnemyToPosition(member.battleSlot, created.back());
+    }
+    AddNextEnemyWaveToLoop(wave);
+    return created;
+}
+
+HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
+    return m_sharedLoopModel->GetHeroesInLoop(includeFromOtherWaves);
+}
+
+int LoopControllerBase::GetHeroCount(std::string_view heroSku, bool alliedHeroes) const {
+    return m_sharedLoopModel->GetHeroCount(heroSku, alliedHeroes, *m_heroTable);
+}
+
+int LoopControllerBase::GetTagCount(std::string_view tagSku, bool alliedHeroes) const {
+    return m_sharedLoopModel->GetTagCount(tagSku, alliedHeroes);
+}
+
+void LoopControllerBase::OnHeroBattleInstanceCreated(HeroBattleInstance& hero) {
+    hero.onStatusEffectAdded.Add(this, &LoopControllerBase::OnStatusEffectAddedToHero);
+    hero.onStatusEffectRemoved.Add(this, &LoopControllerBase::OnStatusEffectRemovedFromHero);
+}
+
+void LoopControllerBase::OnFinishedAddHero(const HeroBattleInstance& hero) {
+    RecalculatePassives(PassivesOfSide(hero));
+}
+
+void LoopControllerBase::OnFinishedHeroRemoved(const HeroBattleInstance& hero) {
+    RecalculatePassives(PassivesOfSide(hero));
+}
+
+void LoopControllerBase::RemoveAllHeroesFromLoop() {
+    while (!m_sharedLoopModel->allHeroes().empty()) {
+        m_sharedLoopModel->RemoveHero(m_sharedLoopModel->allHeroes().front());
+    }
+}
+
+HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record,
+                                                               bool recalculateStats) {
+    auto hero = BuildHeroModel(record);
+    BattleStatusData status = record.battleStatus;
+    if (recalculateStats) status.stats = m_allyProvider->GenerateHeroStats(*hero);
+    return GenerateHeroBattleInstance(std::move(hero), status);
+}
+
+void LoopControllerBase::FillHeroBattleInstanceStatusEffects(HeroBattleInstance& hero,
+                                                             const BattleStatusData& battleStatus,
+                                                             const LoopModel& model) {
+    for (const StatusEffectData& record : battleStatus.statusEffects) {
+        if (auto effect = RebuildStatusEffect(record, model.currentTimeStamp))
+            hero.RestoreStatusEffect(std::move(effect));
+    }
+}
+
+RewardPackResult LoopControllerBase::GetPackResultFromRawData(const std::optional<std::vector<RewardData>>& records) {
+    RewardPackResult result;
+    if (!records) return result;
+    for (const RewardData& record : *records) {
+        result.Add(record.sku, record.amount);
+    }
+    return result;
+}
+
+std::vector<RewardData> LoopControllerBase::GetRawDataFromPackResult(const RewardPackResult& rewards) {
+    std::vector<RewardData> records;
+    for (const auto& [sku, amount] : rewards.currencies()) {
+        records.push_back({sku, amount});
+    }
+    return records;
+}
+
+void LoopControllerBase::OnAllyKilled(HeroBattleInstance& ally) {
+    ally.nextReviveAt = m_sharedLoopModel->currentTimeStamp + GetSecondsForHeroToRevive();
+}
+
+void LoopControllerBase::OnStatusEffectAddedToHero(HeroBattleInstance& hero, const StatusEffectPtr& effect) {
+    statusEffectRulesCollection.OnStatusEffectAddedToHero(hero, *effect);
+}
+
+void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero, const StatusEffectPtr& effect) {
+    statusEffectRulesCollection.OnStatusEffectRemovedToHero(hero, *effect);
+}
+
+// Whichever side it is for, it takes in every hero of the loop, so a passive can stand enabled
+// through both sides at once. The content is tuned for that.
+void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
+    DisablePassives(active);
+    for (const HeroPtr& hero : m_sharedLoopModel->allHeroes()) {
+        const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
+        if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
+            active.entries.push_back({hero, hero->passive, active.changes.size()});
+            hero->passive->EnableEffect(*hero, *this, active.changes);
+        }
+    }
+}
+
+// Last to first, which lets every multiplier go back to exactly what it was.
+void LoopControllerBase::DisablePassives(ActivePassives& active) {
+    while (!active.entries.empty()) {
+        const ActivePassive& entry = active.entries.back();
+        entry.passive->DisableEffect(*entry.owner, *this, std::span(active.changes).subspan(entry.firstChange));
+        active.changes.resize(entry.firstChange);
+        active.entries.pop_back();
+    }
+}
+
+LoopControllerBase::ActivePassives& LoopControllerBase::PassivesOfSide(const HeroBattleInstance& hero) {
+    return hero.IsAlly() ? m_activeAllyHeroPassivesById : m_activeEnemyHeroPassivesById;
+}
+
+void LoopControllerBase::AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats) {
+    for (const LoopMemberRawData& member : members) {
+        if (member.battleSlot > 0 || IsSlotZeroUsed()) {
+            AddHeroToLoop(ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, recalculateStats),
+                          member.battleSlot);
+        }
+    }
+}
+
+std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) const {
+    const HeroData& data = record.heroModel;
+    auto hero = std::make_shared<HeroInstance>(data.instanceId, m_heroTable->GetIdFromSku(data.sku), data.sku,
+                                               data.level, data.rank);
+    foundation::GearList gear;
+    for (const GearData& piece : data.gear) {
+        gear.push_back(BuildGear(piece));
+    }
+    hero->EquipGear(gear);
+    hero->SetEnemyDefContentId(record.enemyDefinitionContentId);
+    return hero;
+}
+
+std::shared_ptr<GearInstance> LoopControllerBase::BuildGear(const GearData& record) const {
+    auto gear = std::make_shared<GearInstance>(record.instanceId, record.contentId, record.sku, 0, record.level);
+    for (const GearSubstatData& substat : record.substats) {
+        gear->subStatsLevel.emplace(substat.contentId, substat.level);
+    }
+    gear->gearTypeSku = RequiredRow(m_gearTable, record.contentId).TypeSku();
+    return gear;
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,239 @@
+#include "battle/loops/loop_model.h"
+
+#include "base/exceptions.h"
+#include "base/format.h"
+#include "base/numbers.h"
+#include "battle/grid/navigation_graph.h"
+#include "battle/heroes/hero_battle_instance.h"
+#include "content/tables/hero.h"
+#include "foundation/kernel/standalone_log.h"
+
+namespace kinfolds::battle {
+namespace {
+
+HeroPtr HeroAtSlot(const HeroList& heroes, int slot) {
+    const auto found = std::ranges::find(heroes, slot, &HeroBattleInstance::battleSlot);
+    return found == heroes.end() ? nullptr : *found;
+}
+
+TilePtr FindPoint(const TileList& tiles, int NavigationTile::* number, int position) {
+    const auto found = std::ranges::find(tiles, position, number);
+    return found == tiles.end() ? nullptr : *found;
+}
+
+TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int position, std::string_view side) {
+    TilePtr tile = FindPoint(tiles, number, position);
+    if (!tile) {
+        foundation::StandaloneLog::LogError(
+            Format("Could not find a spawn point for {0} in battle position {1}", side, position));
+    }
+    return tile;
+}
+
+}  // namespace
+
+void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
+    if (Contains(m_allHeroes, hero)) RemoveHero(hero);
+    if (HeroPtr occupant = hero->IsAlly() ? GetAllyAtBattleSlot(battleSlot) : GetEnemyAtBattleSlot(battleSlot)) {
+        RemoveHero(std::move(occupant));
+    }
+
+    if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {
+        hero->battleId = 1;
+        while (FindHero(hero->battleId)) {
+            ++hero->battleId;
+        }
+    }
+    hero->battleSlot = battleSlot;
+    m_heroBattleIdToHeroBattleInstance.emplace_back(hero->battleId, hero.get());
+    SideOf(*hero).push_back(hero);
+    m_allHeroes.push_back(std::move(hero));
+}
+
+void LoopModel::RemoveHero(HeroPtr hero) {
+    if (!RemoveFirst(m_allHeroes, hero)) return;
+    RemoveFirst(SideOf(*hero), hero);
+    std::erase_if(m_heroBattleIdToHeroBattleInstance, [&](const auto& entry) { return entry.second == hero.get(); });
+    InvalidateTarget(hero->battleId);
+    onHeroRemoved.Invoke(*hero);
+}
+
+void LoopModel::RemoveHeroesWithoutBattleSlot() {
+    for (const HeroPtr& hero : GetHeroesWithoutBattleSlot()) {
+        RemoveHero(hero);
+    }
+}
+
+HeroPtr LoopModel::GetHero(std::int64_t battleId) const {
+    HeroBattleInstance* hero = FindHero(battleId);
+    return hero ? hero->shared_from_this() : nullptr;
+}
+
+HeroBattleInstance* LoopModel::FindHero(std::int64_t battleId) const {
+    for (const auto& [id, hero] : m_heroBattleIdToHeroBattleInstance) {
+        if (id == battleId) return hero;
+    }
+    return nullptr;
+}
+
+HeroPtr LoopModel::GetAllyAtBattleSlot(int slot) const {
+    return HeroAtSlot(m_alliesHeroes, slot);
+}
+
+HeroPtr LoopModel::GetEnemyAtBattleSlot(int slot) const {
+    return HeroAtSlot(m_enemiesInCurrentWave, slot);
+}
+
+HeroList LoopModel::GetHeroesInLoop(bool includeFromOtherWaves) const {
+    if (includeFromOtherWaves) return m_allHeroes;
+    HeroList heroes = m_alliesHeroes;
+    heroes.insert(heroes.end(), m_enemiesInCurrentWave.begin(), m_enemiesInCurrentWave.end());
+    return heroes;
+}
+
+HeroList LoopModel::GetHeroesWithoutBattleSlot() const {
+    HeroList heroes;
+    std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes),
+                         [](const HeroPtr& hero) { return hero->battleSlot == HeroBattleInstance::NotSetBattleSlot; });
+    return heroes;
+}
+
+int LoopModel::GetHeroCount(std::string_view heroSku, bool alliedHeroes, const content::IHeroTable& heroTable) const {
+    const int contentId = heroTable.GetIdFromSku(heroSku);
+    return static_cast<int>(
+        std::ranges::count_if(alliedHeroes ? GetAlliedHeroes() : GetEnemiesHeroes(),
+                              [&](const HeroPtr& hero) { return hero->model()->contentId == contentId; }));
+}
+
+int LoopModel::GetTagCount(std::string_view tagSku, bool alliedHeroes) const {
+    return static_cast<int>(std::ranges::count_if(alliedHeroes ? GetAlliedHeroes() : GetEnemiesHeroes(),
+                                                  [&](const HeroPtr& hero) { return hero->HasTag(tagSku); }));
+}
+
+bool LoopModel::AreAllHeroesDead(const HeroList& heroes) {
+    return std::ranges::all_of(heroes, &HeroBattleInstance::isDead);
+}
+
+void LoopModel::HeroHpDropToZero(HeroBattleInstance& hero) {
+    if (hero.IsAlly()) {
+        AllyKilled(hero);
+    } else {
+        EnemyKilled(hero);
+    }
+}
+
+void LoopModel::AllyKilled(HeroBattleInstance& ally) {
+    onAllyKilled.Invoke(ally);
+}
+
+void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
+    const int battleId = enemy.battleId;
+    onEnemyKilled.Invoke(enemy);
+    InvalidateTarget(battleId);
+    m_killCount = SaturatingAdd<std::int64_t>(m_killCount, 1);
+    if (AreAllEnemiesDead()) {
+        CloseWave();
+        WaveComplete(currentWaveCount);
+    }
+}
+
+void LoopModel::InvalidateTarget(int battleId) {
+    for (const HeroPtr& hero : m_allHeroes) {
+        if (hero->GetAttackTargetBattleId() == battleId) {
+            hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+        }
+    }
+}
+
+void LoopModel::AddTile(CubeIndex index, TilePtr tile) {
+    if (!m_grid.emplace(index, std::move(tile)).second) {
+        throw ArgumentException(Format("The grid already has a tile at {0}.", index));
+    }
+}
+
+TilePtr LoopModel::GetTile(CubeIndex index) const {
+    return ValueOr(m_grid, index);
+}
+
+void LoopModel::CacheNeighbours() {
+    for (const auto& [index, tile] : m_grid) {
+        TileList neighbours;
+        for (const CubeIndex direction : NavigationGraph::Directions) {
+            if (TilePtr neighbour = GetTile(tile->index + direction)) neighbours.push_back(std::move(neighbour));
+        }
+        if (!m_cachedNeighbours.emplace(tile->index, std::move(neighbours)).second) {
+            throw ArgumentException(Format("The neighbours of {0} are already cached.", tile->index));
+        }
+    }
+}
+
+TilePtr LoopModel::GetAllyTileSpawnPoint(int position) const {
+    return FindSpawnPoint(heroSpawnPoint, &NavigationTile::heroSpawnPoint, position, "ally");
+}
+
+TilePtr LoopModel::GetEnemyTileSpawnPoint(int position) const {
+    return FindSpawnPoint(enemySpawnPoint, &NavigationTile::enemySpawnPoint, position, "enemy");
+}
+
+TilePtr LoopModel::GetAllyTilePreparationPoint(int position) const {
+    return FindPoint(heroPreparationPoint, &NavigationTile::heroPreparationPoint, position);
+}
+
+TilePtr LoopModel::GetEnemyTilePreparationPoint(int position) const {
+    return FindPoint(enemyPreparationPoint, &NavigationTile::enemyPreparationPoint, position);
+}
+
+void LoopModel::AdvanceWave(int completedWaveNumber) {
+    SetWaveCount(SaturatingAdd(currentWaveCount, 1));
+    onWaveComplete.Invoke(completedWaveNumber);
+}
+
+HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
+    return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
+}
+
+// The fallen lose their slots but stay in the loop until the controller removes them.
+void LoopModel::CloseWave() {
+    for (const HeroPtr& hero : m_allHeroes) {
+        hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+    }
+    for (const HeroPtr& enemy : m_enemiesInCurrentWave) {
+        enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
+    }
+    m_enemiesInCurrentWave.clear();
+}
+
+void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {
+    // Leaving first, since a later removal would take the new entry with it.
+    if (Contains(allHeroes(), hero)) RemoveHero(hero);
+    if (hero->IsPlayer()) m_playerHeroes[battleSlot] = hero;
+    LoopModel::AddHero(std::move(hero), battleSlot);
+}
+
+void MainLoopModel::RemoveHero(HeroPtr hero) {
+    const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
+                                    [&](const auto& each) { return each.second == hero; });
+    if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
+    LoopModel::RemoveHero(std::move(hero));
+}
+
+void MainLoopModel::ChangePlayerHero(HeroPtr hero, int slot) {
+    RemoveHero(hero);
+    AddHero(std::move(hero), slot);
+}
+
+bool SecondaryLoopModel::HasReachEndCondition() const {
+    return (m_endWaveCondition != 0 && numberOfCompletedWaves() >= m_endWaveCondition) ||
+           (m_endTimeCondition != 0 && m_endTimeCondition <= currentTimeStamp);
+}
+
+void SecondaryLoopModel::SetEndConditions(double timeCondition, int waveCondition) {
+    m_endTimeCondition = timeCondition;
+    m_endWaveCondition = waveCondition;
+}
+
+bool CampaignLoopModel::HasReachEndCondition() const {
+    return SecondaryLoopModel::HasReachEndCondition() || AreAllAlliesDead();
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,60 @@
+#include "battle/loops/loop_targeting_system.h"
+
+#include "battle/loops/loop_model.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
+
+namespace kinfolds::battle {
+namespace {
+
+using Standalone = HeroBattleInstanceStandalone;
+
+bool IsBestSuit(const Standalone& hero, const Standalone* choice, const Standalone* candidate) {
+    if (!candidate || (choice && hero.DistanceToSqr(choice) < hero.DistanceToSqr(candidate))) return false;
+    return candidate->hp > 0 && !candidate->isInvisible && !candidate->HasImmunityFlag(ImmunityMode::Targeting) &&
+           hero.IsEnemy(*candidate);
+}
+
+}  // namespace
+
+HeroPtr LoopTargetingSystem::GetCurrentTarget(const HeroBattleInstance& hero) const {
+    return m_loopModel->GetHero(hero.GetAttackTargetBattleId());
+}
+
+HeroList LoopTargetingSystem::GetAllHeroesTargetingMe(const HeroBattleInstance& hero) const {
+    HeroList heroes = m_loopModel->GetHeroesInLoop(false);
+    std::erase_if(heroes, [&](const HeroPtr& other) { return GetCurrentTarget(*other).get() != &hero; });
+    return heroes;
+}
+
+bool LoopTargetingSystem::IsSomeoneTargetingHero(const HeroBattleInstance& hero) const {
+    return !GetAllHeroesTargetingMe(hero).empty();
+}
+
+bool LoopTargetingSystem::IsTargetValid(HeroBattleInstance& hero) {
+    const HeroPtr target = GetCurrentTarget(hero);
+    return target && target->IsTargetable();
+}
+
+void LoopTargetingSystem::SetHeroTarget(HeroBattleInstance& hero, const HeroPtr& target) {
+    hero.SetAttackTargetBattleId(target ? target->battleId : HeroBattleInstance::InvalidHeroBattleId);
+}
+
+void LoopTargetingSystem::NotifyHeroDeath(HeroBattleInstance& hero) {
+    hero.SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+    for (const HeroPtr& attacker : GetAllHeroesTargetingMe(hero)) {
+        attacker->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+    }
+}
+
+HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) {
+    const Standalone* seeker = Standalone::From(&hero);
+    if (!seeker) return nullptr;
+    Standalone* choice = nullptr;
+    for (const HeroPtr& each : candidates) {
+        Standalone* candidate = Standalone::From(each.get());
+        if (IsBestSuit(*seeker, choice, candidate)) choice = candidate;
+    }
+    return choice ? choice->shared_from_this() : nullptr;
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,114 @@
+#include "battle/main_loop/main_loop_enemies_generator.h"
+
+#include "battle/content_rows.h"
+#include "battle/main_loop/main_loop_region_controller.h"
+#include "battle/stats/stats_calculators.h"
+#include "content/tables/main_loop_enemy.h"
+#include "content/tables/main_loop_region_progression.h"
+#include "foundation/kernel/random_md5.h"
+#include "foundation/kernel/standalone_log.h"
+
+namespace kinfolds::battle {
+
+MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* heroTable,
+                                                   const content::IRankTable* rankTable,
+                                                   std::shared_ptr<ContentStatsCalculator> contentStatsCalculator,
+                                                   std::shared_ptr<BaseStatsCalculator> baseStatsCalculator,
+                                                   const content::IMainLoopEnemyTable* enemiesTable,
+                                                   std::shared_ptr<MainLoopRegionController> loopRegionController,
+                                                   std::shared_ptr<RegionStatsCalculator> regionStatsCalculator,
+                                                   std::shared_ptr<RandomMD5> randomizer)
+    : LoopEnemiesGenerator(heroTable, rankTable, std::move(contentStatsCalculator), std::move(baseStatsCalculator),
+                           nullptr, std::move(randomizer)),
+      m_enemiesTable(enemiesTable),
+      m_loopRegionController(std::move(loopRegionController)),
+      m_regionStatsCalculator(std::move(regionStatsCalculator)) {}
+
+std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(int currentWave) {
+    std::vector<LoopMemberRawData> members;
+    for (int slot = 1; slot <= m_loopRegionController->GetEnemyPerWaveForCurrentRegion(); ++slot) {
+        const auto skus = m_loopRegionController->GetEnemiesSkusForSlot(slot);
+        if (skus.empty()) continue;
+        if (auto enemy = GetARandomEnemyFromSkus(slot, skus, currentWave)) members.push_back({slot, std::move(*enemy)});
+    }
+    return members;
+}
+
+std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemyFromSkus(
+    int slotNumber, const std::vector<std::string>& enemySkus, int currentWave) {
+    const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemySkus, currentWave);
+    if (!enemy) return std::nullopt;
+    return GenerateHeroBattleInstanceFromDefinition(*enemy, slotNumber, currentWave);
+}
+
+const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRandomEnemyDefinition(
+    const std::vector<std::string>& enemySkus, int currentWave) {
+    std::vector<const EnemyDefinition*> candidates;
+    float totalWeight = 0;
+    for (const std::string& sku : enemySkus) {
+        const EnemyDefinition* enemy = m_enemiesTable->GetDefinitionBySku(sku);
+        if (enemy && ShouldEnemySpawnInWave(*enemy, currentWave)) {
+            candidates.push_back(enemy);
+            totalWeight += enemy->Probability();
+        }
+    }
+    if (!candidates.empty()) return GetWeightRandomEnemyDefinition(candidates, totalWeight);
+
+    foundation::StandaloneLog::LogError(
+        Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
+    return enemySkus.empty() ? nullptr : m_enemiesTable->GetDefinitionBySku(enemySkus.front());
+}
+
+bool MainLoopEnemiesGenerator::ShouldEnemySpawnInWave(const EnemyDefinition& enemy, int waveNumber) {
+    return enemy.SpawnWave() != 0 && std::int64_t{waveNumber} % enemy.SpawnWave() == 0;
+}
+
+const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetWeightRandomEnemyDefinition(
+    const std::vector<const EnemyDefinition*>& candidates, float totalWeight) {
+    float roll = GetRandomFloat(*m_randomizer, 0, totalWeight);
+    for (const EnemyDefinition* candidate : candidates) {
+        if (roll < candidate->Probability()) return candidate;
+        roll -= candidate->Probability();
+    }
+    // The top roll falls past the last candidate.
+    return candidates.at(0);
+}
+
+float MainLoopEnemiesGenerator::GetRandomFloat(RandomMD5& randomizer, float minValue, float maxValue) {
+    return static_cast<float>(
+        foundation::RandomMD5Extensions::NextDouble(randomizer, {minValue, maxValue}, RollDecimalPrecision));
+}
+
+LoopHeroRawBattleData MainLoopEnemiesGenerator::GenerateHeroBattleInstanceFromDefinition(const EnemyDefinition& enemy,
+                                                                                         int /*slotNumber*/,
+                                                                                         int currentWave) const {
+    const int initialRank = GetInitialRank(enemy.HeroSku());
+    const int regionId = m_loopRegionController->GetCurrentRegionId();
+    int level = GetEnemyLevel(currentWave);
+    int rank = GetEnemyRank(currentWave, initialRank);
+    m_regionStatsCalculator->ModifyEnemyLevelAndRank(level, rank, initialRank, regionId, currentWave);
+
+    LoopHeroRawBattleData record = MakeEnemyRawData(enemy.HeroSku(), level, rank);
+    record.battleStatus.stats = m_regionStatsCalculator->ModifyStats(record.battleStatus.stats, regionId, currentWave);
+    record.enemyDefinitionContentId = enemy.Id();
+    return record;
+}
+
+int MainLoopEnemiesGenerator::GetEnemyLevel(int currentWave) const {
+    const auto& progression = Progression();
+    return GetIncrementedValueInAInterval(currentWave - 1, progression.WavesToLevelUp(), progression.LevelIncrease(),
+                                          progression.InitialLevel());
+}
+
+int MainLoopEnemiesGenerator::GetEnemyRank(int currentWave, int initialRank) const {
+    const auto& progression = Progression();
+    return GetIncrementedValueInAInterval(currentWave - 1, progression.WavesToRankUp(), progression.RankIncrease(),
+                                          std::max(progression.InitialRank(), initialRank));
+}
+
+const content::IMainLoopRegionProgressionDefinition& MainLoopEnemiesGenerator::Progression() const {
+    return Required(m_loopRegionController->GetCurrentRegionProgressDefinition(),
+                    m_loopRegionController->GetCurrentRegionId());
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,145 @@
+#include "battle/passives/passive_effects.h"
+
+#include "battle/loops/loop_controller_base.h"
+
+namespace kinfolds::battle {
+
+ModifyStatsEffect::ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                                     std::string statSku, float percentage, bool modification, std::string tagToScalate)
+    : PassiveEffect(std::move(target), std::move(condition)),
+      statSku(std::move(statSku)),
+      percentage(percentage),
+      modification(modification),
+      escalateWithDuplicates(!tagToScalate.empty()),
+      tagToScalate(std::move(tagToScalate)) {}
+
+void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                     std::vector<PassiveChange>& changes) const {
+    StatModifier modifier{modification, statSku, percentage};
+    if (escalateWithDuplicates) {
+        modifier.multiplier *= static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate, owner.IsAlly())));
+    }
+    for (HeroBattleInstance* hero : Targets(owner, controller)) {
+        hero->AddStatModifier(modifier, StatModifier::Source::Passive);
+        changes.push_back({this, hero->shared_from_this(), modifier.multiplier});
+    }
+}
+
+void ModifyStatsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&, const PassiveChange& change) const {
+    change.hero->RemoveStatModifier({modification, statSku, change.amount}, StatModifier::Source::Passive);
+}
+
+void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
+                                  std::vector<PassiveChange>& changes) const {
+    changes.push_back({this, hero.shared_from_this(), amount, &multiplier, multiplier});
+    multiplier += amount;
+}
+
+void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
+                                            const PassiveChange& change) const {
+    // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
+    const bool untouchedSince = *change.multiplier == change.before + change.amount;
+    *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
+}
+
+ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target,
+                                                   PassiveEffectCondition condition, bool mode, bool modifyAll,
+                                                   DamageSource source, float percentage, bool modification,
+                                                   std::string targetTagSku, std::string targetHeroSku)
+    : MultiplierPassiveEffect(std::move(target), std::move(condition)),
+      mode(mode),
+      modifyAll(modifyAll),
+      source(source),
+      percentage(percentage),
+      modification(modification),
+      targetTagSku(std::move(targetTagSku)),
+      targetHeroSku(std::move(targetHeroSku)) {}
+
+void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                            std::vector<PassiveChange>& changes) const {
+    const float delta = modification ? percentage : -percentage;
+    for (HeroBattleInstance* hero : Targets(owner, controller)) {
+        if (!PassesFilters(*hero)) continue;
+        auto& multipliers = mode ? hero->damageSourceDoneMultipliers : hero->damageSourceRecievedMultipliers;
+        for (float& multiplier :
+             modifyAll ? std::span<float>(multipliers.values) : std::span(&multipliers[source], 1)) {
+            Add(*hero, multiplier, delta, changes);
+        }
+    }
+}
+
+bool ModifyDamageSourceEffect::PassesFilters(const HeroBattleInstance& hero) const {
+    return (targetTagSku.empty() || hero.HasTag(targetTagSku)) &&
+           (targetHeroSku.empty() || hero.model()->sku == targetHeroSku);
+}
+
+ModifyHealingEffect::ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                                         bool mode, float percentage, bool modification)
+    : MultiplierPassiveEffect(std::move(target), std::move(condition)),
+      mode(mode),
+      percentage(percentage),
+      modification(modification) {}
+
+void ModifyHealingEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                       std::vector<PassiveChange>& changes) const {
+    for (HeroBattleInstance* hero : Targets(owner, controller)) {
+        // Healing given also moves by a share of the multiplier for healing received.
+        const float delta = hero->healingRecievedMultiplier * percentage;
+        Add(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, modification ? delta : -delta,
+            changes);
+    }
+}
+
+ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target,
+                                             PassiveEffectCondition condition, float multiplier, bool modification)
+    : MultiplierPassiveEffect(std::move(target), std::move(condition)),
+      multiplier(multiplier),
+      modification(modification) {}
+
+void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                         std::vector<PassiveChange>& changes) const {
+    for (HeroBattleInstance* hero : Targets(owner, controller)) {
+        Add(*hero, hero->abilityCooldownMultiplier, modification ? multiplier : -multiplier, changes);
+    }
+}
+
+// A decrease multiplies by the percentage itself, as the server's does.
+ModifyRewardsEffect::ModifyRewardsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                                         float percentage, bool modification,
+                                         std::vector<std::string> allowedCurrencySkus)
+    : PassiveEffect(std::move(target), std::move(condition)),
+      m_rewardModifier(std::make_shared<RewardModifier>(modification ? percentage + 1 : percentage,
+                                                        std::move(allowedCurrencySkus))) {}
+
+void ModifyRewardsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                       std::vector<PassiveChange>& changes) const {
+    if (!owner.IsAlly() || !controller.rewardProvider()) return;
+    controller.rewardProvider()->AddRewardModifier(m_rewardModifier);
+    changes.push_back({this});
+}
+
+void ModifyRewardsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase& controller,
+                                        const PassiveChange&) const {
+    controller.rewardProvider()->RemoveRewardModifier(m_rewardModifier);
+}
+
+AddBounceBackEffect::AddBounceBackEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
+                                         std::string statusEffectTriggerSku, float bounceBackPercentage)
+    : PassiveEffect(std::move(target), std::move(condition)),
+      statusEffectTriggerSku(std::move(statusEffectTriggerSku)),
+      bounceBackPercentage(bounceBackPercentage) {}
+
+void AddBounceBackEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                       std::vector<PassiveChange>& changes) const {
+    controller.statusEffectRulesCollection.Add(
+        std::make_shared<AddBounceBackRule>(statusEffectTriggerSku, owner.IsAlly(), bounceBackPercentage));
+    changes.push_back({this});
+}
+
+void AddBounceBackEffect::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                        const PassiveChange&) const {
+    controller.statusEffectRulesCollection.Remove(
+        AddBounceBackRule(statusEffectTriggerSku, owner.IsAlly(), bounceBackPercentage));
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,109 @@
+#include "battle/standalone/hero_battle_instance_standalone.h"
+
+#include "base/format.h"
+#include "battle/abilities/ability.h"
+#include "battle/loops/loop_model.h"
+#include "battle/status_effects/status_effect.h"
+
+namespace kinfolds::battle {
+
+int HeroBattleAction::CompareByTimeStamp(const HeroBattleAction& a, const HeroBattleAction& b) {
+    if (std::isnan(a.timeStamp) || std::isnan(b.timeStamp)) return std::isnan(b.timeStamp) - std::isnan(a.timeStamp);
+    return (a.timeStamp > b.timeStamp) - (a.timeStamp < b.timeStamp);
+}
+
+std::string_view HeroBattleAction::GetActionTypeName() const {
+    switch (type) {
+        case ATTACK: return "Attack";
+        case ABILITY: return "Ability";
+        case REVIVE: return "Revive";
+        case STATUSEFFECT_REMOVE: return "StatusEffect_Remove";
+        case STATUSEFFECT_TICK: return "StatusEffect_Tick";
+        default: return "ActionNotSetInToString";
+    }
+}
+
+std::string HeroBattleAction::ToString() const {
+    return Format("\nTimestamp {0}\nAction Type {1}: {2}\nidOwner {3}\nidTarget {4}\nstatusIndex {5}\n\n", timeStamp,
+                  type, GetActionTypeName(), idOwner, idTarget, statusIndex);
+}
+
+std::string HeroBattleAction::ToStringOnSeparateLines() const {
+    return Format("Timestamp: {0}\nAction Type: {1} - {2}\nOwner Id: {3}\nTarget Id: {4}\nStatusIndex: {5}", timeStamp,
+                  type, GetActionTypeName(), idOwner, idTarget, statusIndex);
+}
+
+HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
+    std::shared_ptr<HeroInstance> heroModel, const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
+    const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
+    std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability, double lastAttackTimeStamp,
+    float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive> passive)
+    : HeroBattleInstance(std::move(heroModel), catalog, heroType, heroStats, loopModel, std::move(healthProcessor),
+                         std::move(ability), hpPercentage, std::move(passive)),
+      lastAttackTimeStamp(lastAttackTimeStamp),
+      lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {}
+
+HeroBattleInstanceStandalone* HeroBattleInstanceStandalone::From(HeroBattleInstance* hero) {
+    return dynamic_cast<HeroBattleInstanceStandalone*>(hero);
+}
+
+HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
+    HeroBattleAction next = GetNextAttackAction();
+    const auto consider = [&](const HeroBattleAction& candidate) {
+        if (candidate.timeStamp < next.timeStamp) next = candidate;
+    };
+    consider(GetNextAbilityAction());
+    consider(GetNextReviveAction());
+    consider(GetNextStatusEffectAction());
+    return next;
+}
+
+HeroBattleAction HeroBattleInstanceStandalone::GetNextAttackAction() const {
+    // On a copy, because asking for the cooldown repairs an unusable attack speed.
+    const double time = CanAct() ? lastAttackTimeStamp + StatsData(stats).GetAttackCooldown() : Never;
+    return {time, battleId, GetAttackTargetBattleId(), HeroBattleAction::ATTACK};
+}
+
+HeroBattleAction HeroBattleInstanceStandalone::GetNextAbilityAction() const {
+    const bool canCast = AbilityConstants::EnableFeature && ability && !isSilenced && CanAct();
+    const double time = canCast ? lastAbilityTimeStamp + AbilityCooldown() : Never;
+    return {time, battleId, GetAttackTargetBattleId(), HeroBattleAction::ABILITY};
+}
+
+HeroBattleAction HeroBattleInstanceStandalone::GetNextReviveAction() const {
+    return {nextReviveAt, battleId, battleId, HeroBattleAction::REVIVE};
+}
+
+HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const {
+    HeroBattleAction next{Never, battleId, GetAttackTargetBattleId(), HeroBattleAction::STATUSEFFECT_REMOVE, -1};
+    const auto consider = [&](double time, int type, int index) {
+        if (time < next.timeStamp) next = {time, next.idOwner, next.idTarget, type, index};
+    };
+    for (int index = 0; index < Count(statusEffects()); ++index) {
+        const StatusEffect& effect = *statusEffects()[index];
+        consider(effect.expiryTimeStamp(), HeroBattleAction::STATUSEFFECT_REMOVE, index);
+        if (effect.isTickable()) consider(effect.nextTickTimeStamp, HeroBattleAction::STATUSEFFECT_TICK, index);
+    }
+    return next;
+}
+
+float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() const {
+    const float cooldown = AbilityCooldown();
+    if (!(cooldown > 0)) return 0;
+    const auto elapsed = static_cast<float>(loopModel()->currentTimeStamp - lastAbilityTimeStamp);
+    return foundation::MathUtils::Clamp01(elapsed / cooldown);
+}
+
+float HeroBattleInstanceStandalone::DistanceToSqr(const HeroBattleInstanceStandalone* other) const {
+    return other ? worldPosition.DistanceToSqr(other->worldPosition) : std::numeric_limits<float>::max();
+}
+
+bool HeroBattleInstanceStandalone::CanAct() const {
+    return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep;
+}
+
+float HeroBattleInstanceStandalone::AbilityCooldown() const {
+    return ability ? ability->GetCooldown(*this) : 0;
+}
+
+}  // namespace kinfolds::battle

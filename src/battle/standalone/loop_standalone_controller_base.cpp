@@ -1,0 +1,195 @@
+#include "battle/standalone/loop_standalone_controller_base.h"
+
+#include "base/format.h"
+#include "battle/abilities/ability_factory.h"
+#include "battle/damage/health_processor.h"
+#include "battle/loops/enemy_wave.h"
+#include "battle/passives/passive_factory.h"
+#include "battle/snapshot/loop_data_parser.h"
+#include "battle/standalone/standalone_jobs.h"
+#include "foundation/kernel/standalone_log.h"
+
+namespace kinfolds::battle {
+namespace {
+
+HeroBattleInstanceStandalone& AsStandalone(HeroBattleInstance& hero) {
+    auto* standalone = HeroBattleInstanceStandalone::From(&hero);
+    if (!standalone) throw InvalidOperationException("A loop without frames can only run standalone heroes.");
+    return *standalone;
+}
+
+// Takes a share in the effect, because the tick may kill the hero and so remove it.
+void Tick(HeroBattleInstance& hero, StatusEffectPtr effect) {
+    effect->OnTick(hero);
+    effect->nextTickTimeStamp += effect->interval;
+}
+
+}  // namespace
+
+std::string LoopStandaloneActionsRecorder::StandaloneRecorderAction::ToString() const {
+    if (actionType == ActionType::Hero) return heroBattleAction.ToString();
+    if (actionType != ActionType::EnemiesSpawn) return EnumName(actionType);
+    std::string text = "Enemy generated: ";
+    if (const auto* members = std::any_cast<std::vector<LoopMemberRawData>>(&data)) {
+        for (const auto& [slot, enemy] : *members) {
+            text += Format("[{0} - {1}] ", enemy.enemyDefinitionContentId, enemy.heroModel.sku);
+        }
+    }
+    return text;
+}
+
+void LoopStandaloneActionsRecorder::AddNewAction(ActionType type, std::any data) {
+    if (!actionsPerformedByType.ContainsKey(type)) actionsPerformedByType.Add(type, std::make_shared<ActionList>());
+    const auto* heroAction = std::any_cast<HeroBattleAction>(&data);
+    actionsPerformedByType[type]->push_back({heroAction ? *heroAction : HeroBattleAction{}, type, std::move(data)});
+}
+
+LoopStandaloneActionsRecorder::ActionList LoopStandaloneActionsRecorder::GetActionsOfType(ActionType type) const {
+    const auto actions = actionsPerformedByType[type];
+    return actions ? *actions : ActionList{};
+}
+
+void LoopStandaloneControllerBase::Initialize() {
+    LoopControllerBase::Initialize();
+    m_systems.AddElement(std::make_unique<SceneSystemLoopUpdateTarget>(m_targetingSystem));
+    m_systems.AddElement(std::make_unique<SceneSystemLoopHeroesActions>());
+    if (teamRevive()) m_systems.AddElement(std::make_unique<SceneSystemLoopGroupRevive>());
+}
+
+HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
+    // A finished wave leaves everyone without a target, and so without a next action to go by.
+    SceneSystemLoopUpdateTarget(m_targetingSystem).Update(*this);
+    const HeroBattleAction action = GetNextAction();
+    sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
+    m_systems.Update(*this);
+    WatchForStall(action);
+    return action;
+}
+
+HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
+    HeroBattleAction next;
+    for (const HeroList* side : {&GetAlliedHeroes(), &GetEnemiesHeroes()}) {
+        for (const HeroPtr& hero : *side) {
+            const HeroBattleAction action = AsStandalone(*hero).GetHeroNextAction();
+            if (action.timeStamp < next.timeStamp) next = action;
+        }
+    }
+    return next;
+}
+
+void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& action) {
+    LoopModel& model = *sharedLoopModel();
+    if (action.timeStamp == Never) {
+        LogError(" Next action has timestamp of double.MaxValue ", action);
+        return;
+    }
+    const HeroPtr owner = model.GetHero(action.idOwner);
+    if (!owner) {
+        LogError(Format("Hero with id {0} is not in the model. ", action.idOwner), action);
+        model.SetCurrentTimestamp(Never);
+        return;
+    }
+
+    switch (action.type) {
+        case HeroBattleAction::ATTACK: Attack(AsStandalone(*owner), action.idTarget); break;
+        case HeroBattleAction::ABILITY: UseAbility(AsStandalone(*owner)); break;
+        case HeroBattleAction::REVIVE: owner->Revive(BattleStatusData::MAX_HEALTH); break;
+        case HeroBattleAction::STATUSEFFECT_REMOVE:
+            owner->RemoveStatusEffect(owner->statusEffects().at(action.statusIndex));
+            break;
+        case HeroBattleAction::STATUSEFFECT_TICK: Tick(*owner, owner->statusEffects().at(action.statusIndex)); break;
+        default: throw InvalidOperationException(Format("LoopModel: Action {0} not implemented", action.type));
+    }
+    model.SetCurrentTimestamp(action.timeStamp);
+}
+
+void LoopStandaloneControllerBase::SetUpStartingState() {
+    if (AreAllEnemiesDead()) {
+        for (const HeroPtr& enemy : HeroList(GetEnemiesHeroes())) {
+            sharedLoopModel()->RemoveHero(enemy);
+        }
+        for (const HeroPtr& ally : GetAlliedHeroes()) {
+            ally->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+        }
+        SpawnNextWaveOfEnemies(GenerateNewWaveData());
+    }
+    for (const HeroPtr& ally : GetAlliedHeroes()) {
+        if (!teamRevive() && ally->isDead && ally->nextReviveAt == Never) {
+            ally->nextReviveAt = timestamp() + GetSecondsForHeroToRevive();
+        }
+    }
+    m_highestTimestamp = timestamp();
+    m_stepsWithoutProgress = 0;
+    m_systems.Update(*this);
+}
+
+void LoopStandaloneControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) {
+    LoopControllerBase::GenerateLoopStateFromData(state, recalculateAllyStats);
+    SetUpStartingState();
+}
+
+void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
+    sharedLoopModel()->AddHero(hero, battleSlot);
+    OnFinishedAddHero(*hero);
+}
+
+void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(const EnemyWave& wave) {
+    for (const auto& [position, enemy] : wave.battleMap()) {
+        AddHeroToLoop(enemy, position);
+    }
+}
+
+HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
+                                                                 const BattleStatusData& battleStatus) {
+    auto ability = abilityFactory->GenerateAbility(heroModel->contentId);
+    auto passive = passiveFactory->GeneratePassive(heroModel->contentId, heroModel->rank);
+    HeroPtr hero = std::make_shared<HeroBattleInstanceStandalone>(
+        std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(),
+        m_damageProcessor, std::move(ability), timestamp(), battleStatus.hpPercentage,
+        battleStatus.abilityCooldownPercentage, std::move(passive));
+    hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
+    hero->battleId = battleStatus.heroBattleId;
+    hero->SetIsBossFlag(battleStatus.isBoss);
+    FillHeroBattleInstanceStatusEffects(*hero, battleStatus, *sharedLoopModel());
+    OnHeroBattleInstanceCreated(*hero);
+    return hero;
+}
+
+void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {
+    sharedLoopModel()->RemoveHeroesWithoutBattleSlot();
+}
+
+void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId) {
+    owner.lastAttackTimeStamp = timestamp();
+    const HeroPtr target = sharedLoopModel()->GetHero(targetId);
+    if (!target) return;
+    target->loopHealthProcessor->ProcessDamage(
+        DamageInputData(owner.stats.attack, true, DamageSource::NormalHit, DamageType::Kinetic)
+            .SetSourceData(owner.AsSource())
+            .SetDamageMultiplier(owner.damageSourceDoneMultipliers[DamageSource::NormalHit]),
+        *target);
+}
+
+void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owner) {
+    owner.lastAbilityTimeStamp = timestamp();
+    if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
+}
+
+// An ability whose cooldown has been lowered to nothing, for one, stays due for ever.
+void LoopStandaloneControllerBase::WatchForStall(const HeroBattleAction& action) {
+    if (timestamp() > m_highestTimestamp) {
+        m_highestTimestamp = timestamp();
+        m_stepsWithoutProgress = 0;
+    } else if (++m_stepsWithoutProgress >= MaxStepsWithoutProgress) {
+        LogError(Format(" The clock has not moved on for {0} steps. ", m_stepsWithoutProgress), action);
+        sharedLoopModel()->SetCurrentTimestamp(Never);
+    }
+}
+
+void LoopStandaloneControllerBase::LogError(std::string_view problem, const HeroBattleAction& action) const {
+    const std::string state = LoopDataParser::LoopRawToJson(LoopDataParser::LoopModelToLoopRawState(*this));
+    foundation::StandaloneLog::LogError(
+        Format("[BB] Error.{0}BattleAction: {1}. Loop state: {2}", problem, action, state));
+}
+
+}  // namespace kinfolds::battle

@@ -59,6 +59,10 @@ void Assets::RegisterLoader(const std::string& extension, Loader loader) {
     Loaders()[extension] = std::move(loader);
 }
 
+bool Assets::HasLoader(const std::string& address) {
+    return Loaders().contains(Path(address).extension());
+}
+
 std::shared_ptr<Asset> Assets::LoadAny(const std::string& address) {
     if (const auto* known = FindValue(Store().loaded, address)) return *known;
     const Path file = RequireFile(address);

@@ -40,6 +40,7 @@ public:
     // Makes the asset of an address whose file has been found.
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& address, const Path& file)>;
     static void RegisterLoader(const std::string& extension, Loader loader);
+    static bool HasLoader(const std::string& address);
 
     // Throws AssetException when the asset is missing, faulty or not a T.
     template <class T>

@@ -17,7 +17,7 @@ void RegisterRenderTypes() {
     RegisterTypes<Camera, BoxCollider, Material, MeshRenderer, FigureRenderer, GroundShadow, Sky, HexGround,
                   Backdrop>();
     RegisterTypes<ParticleSystem, LineRenderer, TrailRenderer, RotationConstraint, ParentConstraint>();
-    RegisterTypes<CameraBrain, VirtualCamera, TargetGroup, ImpulseSource>();
+    RegisterTypes<CameraBrain, VirtualCamera, StateDrivenCamera, TargetGroup, ImpulseSource>();
     RegisterTypes<FramingTransposer, GroupFramingTransposer, GroupFramingComposer>();
     Assets::RegisterLoader(".png", Sprite::LoadPicture);
     Assets::RegisterLoader(".portrait", Sprite::LoadPortrait);

@@ -40,8 +40,8 @@ struct Portrait {
         view.projection = glm::orthoLH_NO(-half, half, -half, half, -5.0f, 5.0f);
         Painter painter(view);
         const std::vector<Matrix4> pose = model->RestPose();
-        painter.DrawSurface(model->Surface(), pose, {});
-        painter.DrawOutline(model->Hull(), pose, OutlineInk, PortraitOutlineWidth);
+        painter.DrawSurface(model->Surface(Model::Detail::CloseUp), pose, {});
+        painter.DrawOutline(model->Hull(Model::Detail::CloseUp), pose, OutlineInk, PortraitOutlineWidth);
     }
 
     std::shared_ptr<Model> model;

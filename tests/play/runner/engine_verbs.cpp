@@ -4,6 +4,8 @@
 #include "base/format.h"
 #include "base/numbers.h"
 #include "base/random.h"
+#include "base/text.h"
+#include "engine/assets/template_builder.h"
 #include "engine/input/input.h"
 #include "engine/render/camera/camera.h"
 #include "engine/render/camera/frame.h"
@@ -174,8 +176,26 @@ void ShowWindow(Run& run, const Arguments&) {
     Engine::Get().On(Phase::EndOfFrame).Add(&ticker, [&run] {
         run.clock.Advance(1.0 / Engine::Get().targetFrameRate);
     });
+    Engine::Get().On(Phase::Draw).Add(&ticker, [] {
+        if (Input::PointerReleased()) std::cout << "released" << std::endl;
+    });
     std::cout << "window open" << std::endl;
     RunMainLoop(window);
+}
+
+// Loading is the check: an unknown field, component, binding or address fails with its file and line.
+void CheckAssets(Run&, const Arguments& prefix) {
+    std::vector<std::string> faults;
+    for (const std::string& address : Assets::Keys()) {
+        if (!prefix.empty() && !address.starts_with(prefix[0])) continue;
+        try {
+            if (address.ends_with(".scene")) DestroyImmediate(TemplateBuilder::Build(address));
+            if (Assets::HasLoader(address)) Assets::LoadAny(address);
+        } catch (const std::exception& fault) {
+            faults.push_back(Format("\n  {0}: {1}", address, fault.what()));
+        }
+    }
+    if (!faults.empty()) throw PlayFailure("there are faulty assets:" + Join(faults, ""));
 }
 
 Verbs PointerVerbs() {
@@ -227,6 +247,7 @@ Verbs ExpectationVerbs() {
          [](Run& run, const Arguments& text) {
              run.WaitFor("it to go", [&] { return ShownWithText(text[0]).empty(); });
          }},
+        {"check-assets [PREFIX]", "every asset whose address starts so loads", CheckAssets},
         {"expect-covered PATH", "the object is on screen and cannot be tapped", ExpectCovered},
         {"expect-error TEXT", "the line before logged, or soon leads to, an error that holds this",
          [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return run.TakeErrors(text[0]); }); }},

@@ -13,7 +13,7 @@ namespace {
 
 const glm::ivec2 ShapeGrid{8, 3};
 // From the upper left of whoever is looking, so that a figure reads well from every side.
-const glm::vec3 ViewLight{-0.5f, 0.66f, -0.56f};
+const glm::vec3 ViewLight{-0.52f, 0.46f, -0.72f};
 
 constexpr const char* MeshVertexShader = R"(
 layout(location = 0) in vec3 position;
@@ -67,8 +67,8 @@ void main() {
 #ifdef WORN
     color *= Blotches(local * 2.3) > 0.55 + 0.4 * healthAndSolidity.x ? vec3(0.72, 0.58, 0.62) : vec3(1.0);
 #endif
-    vec3 shaded = color * mix(vec3(0.68, 0.68, 0.84), vec3(0.93 + 0.08 * facing), clamp(facing * 20.0 - 3.0, 0.0, 1.0));
-    shaded += (1.0 - shaded) * 0.16 * clamp(facing * 30.0 - 26.0, 0.0, 1.0);
+    vec3 shaded = color * mix(vec3(0.72, 0.7, 0.85), vec3(0.93 + 0.08 * facing), clamp(facing * 20.0 - 2.0, 0.0, 1.0));
+    shaded += (1.0 - shaded) * 0.15 * clamp(facing * 40.0 - 37.0, 0.0, 1.0);
     color = mix(color, shaded, paint.a);
 #ifdef DISSOLVING
     float left = healthAndSolidity.y - Blotches(local * 3.1);

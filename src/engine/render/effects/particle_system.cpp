@@ -200,7 +200,9 @@ void ParticleSystem::Finish() {
     m_playing = false;
     if (stopAction == ParticleStopAction::Disable) SetObjectActive(false);
     if (stopAction == ParticleStopAction::Destroy) Destroy(GetSceneObject());
-    if (stopAction == ParticleStopAction::Callback) stopped.Invoke();
+    if (stopAction != ParticleStopAction::Callback) return;
+    InvokeOperation(GetSceneObject(), "OnParticleSystemStopped");
+    stopped.Invoke();
 }
 
 void ParticleSystem::Advance(float seconds) {
@@ -280,8 +282,10 @@ void ParticleSystem::Draw(Painter& painter) {
         const float cosine = std::cos(glm::radians(particle.rotation));
         const Vector3 x = (right * cosine + up * sine) * half;
         const Vector3 y = (up * cosine - right * sine) * half * stretch;
-        const Vector3 centre =
-            Vector3(space * Vector4(particle.position, 1)) + (facing == Facing::Upright ? y : Vector3(0));
+        Vector3 centre = space * Vector4(particle.position, 1);
+        if (facing == Facing::Upright) centre += y;
+        // A little nearer than it is, so that the ground does not cut a straight edge into it.
+        if (facing == Facing::Camera) centre += Normalized(painter.Eye() - centre) * half * 2.0f;
         const Vector4 paint = Premultiplied(ColorOf(particle).ToVector(), additive);
         painter.AddQuad(
             {{{centre - x + y, paint}, {centre + x + y, paint}, {centre + x - y, paint}, {centre - x - y, paint}}},

@@ -42,7 +42,8 @@ public:
     int Queue() const override { return EffectQueue; }
     void Draw(Painter& painter) override;
 
-    // Raised at the end when the stop action is Callback.
+    // Raised at the end when the stop action is Callback, which also calls the operation "OnParticleSystemStopped" of
+    // the components beside it.
     Event<> stopped;
     ParticleStopAction stopAction = ParticleStopAction::None;
 

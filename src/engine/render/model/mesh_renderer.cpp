@@ -18,6 +18,10 @@ bool IsOnScreenLayer(const Component& component) {
     return component.GetSceneObject().Layer() == NameToLayer("UI");
 }
 
+Model::Detail DetailOf(const Component& component) {
+    return IsOnScreenLayer(component) ? Model::Detail::CloseUp : Model::Detail::Battle;
+}
+
 }  // namespace
 
 void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
@@ -58,7 +62,7 @@ void MeshRenderer::DrawPosed(Painter& painter, const std::vector<Matrix4>& pose,
                            .texture = picture == Texture::White() ? nullptr : picture.get(),
                            .health = ShownFloat("_BloodValue", 1),
                            .solidity = ShownFloat("_DISSOLVE", 1)};
-    painter.DrawSurface(model->Surface(), pose, look);
+    painter.DrawSurface(model->Surface(DetailOf(*this)), pose, look);
     if (outlined && look.lit && !look.blended && look.solidity >= 1) DrawOutline(painter, pose);
 }
 
@@ -70,7 +74,7 @@ void MeshRenderer::DrawOutline(Painter& painter, const std::vector<Matrix4>& pos
         lineColor = material->GetColor("outlineColor").ToVector();
         width = material->GetFloat("outlineWidth");
     }
-    painter.DrawOutline(model->Hull(), pose, lineColor,
+    painter.DrawOutline(model->Hull(DetailOf(*this)), pose, lineColor,
                         width * OutlineUnit * (IsOnScreenLayer(*this) ? CloseUpLineScale : 1));
 }
 

@@ -48,8 +48,8 @@ public:
     void Draw(Painter& painter) override;
 
     Ref<Renderer> figure;
-    float radius = 0.62f;
-    Color color{0.05f, 0.06f, 0.14f, 0.32f};
+    float radius = 0.72f;
+    Color color{0.05f, 0.06f, 0.14f, 0.36f};
 };
 
 }  // namespace kinfolds::engine

@@ -12,6 +12,7 @@ namespace kinfolds::engine {
 namespace {
 
 constexpr int DeepestNesting = 16;
+constexpr int FewestSidesOfACurve = 5;
 const Matrix4 MirrorX = glm::scale(Vector3(-1, 1, 1));
 
 // The file's sections, laid over those of the file that it uses.
@@ -33,9 +34,7 @@ Node ReadWithBase(const std::string& address, int depth = 0) {
                          {"parts", base["parts"].MergedWith(own["parts"])}}));
 }
 
-std::optional<Shape> ReadPrimitive(const Node& part) {
-    const int sides = part.Get("sides", 8);
-    if (sides < 3) part.Fail("a shape needs at least 3 sides");
+std::optional<Shape> ReadPrimitive(const Node& part, int sides) {
     if (const Node size = part["box"]) return shapes::Box(size.As<Vector3>(), part.Get("round", 0.0f));
     if (const Node size = part["ball"]) return shapes::Ball(size.As<Vector3>(), sides);
     if (const Node size = part["dome"]) return shapes::Dome(size.As<Vector3>(), sides);
@@ -47,6 +46,22 @@ std::optional<Shape> ReadPrimitive(const Node& part) {
     if (!outline) return std::nullopt;
     if (outline.Items().size() < 3) outline.Fail("a plate needs at least 3 points");
     return shapes::Plate(outline.As<std::vector<Vector2>>(), part.Get("depth", 0.05f));
+}
+
+using ShapeByDetail = decltype(Model::Piece::shapeByDetail);
+
+// Empty for a part that is a group.
+ShapeByDetail ReadShapes(const Node& part) {
+    const int sides = part.Get("sides", 8);
+    if (sides < 3) part.Fail("a shape needs at least 3 sides");
+    const auto read = [&](int count) -> std::shared_ptr<const Shape> {
+        std::optional<Shape> shape = ReadPrimitive(part, count);
+        if (shape && part["taper"]) shapes::Taper(*shape, part["taper"].As<float>());
+        return shape ? std::make_shared<Shape>(std::move(*shape)) : nullptr;
+    };
+    const std::shared_ptr<const Shape> plain = read(sides);
+    const bool isCurved = part["sides"] && sides >= FewestSidesOfACurve && !part.Get("facets", false);
+    return {plain, isCurved ? read(sides * 2) : plain};
 }
 
 class ModelReader {
@@ -119,10 +134,7 @@ private:
         part.AllowOnly({"box",    "ball",   "dome",   "cylinder", "cone", "ring",   "panel", "plate", "group", "parts",
                         "sides",  "round",  "taper",  "depth",    "at",   "turn",   "scale", "color", "glow",  "line",
                         "facets", "mirror", "repeat", "step",     "spin", "jitter", "vary",  "chance"});
-        std::shared_ptr<Shape> shape;
-        if (auto primitive = ReadPrimitive(part)) shape = std::make_shared<Shape>(std::move(*primitive));
-        if (shape && part["taper"]) shapes::Taper(*shape, part["taper"].As<float>());
-
+        const ShapeByDetail shape = ReadShapes(part);
         for (int copy = 0; copy < part.Get("repeat", 1); ++copy) {
             if (m_random.Value() > part.Get("chance", 1.0f)) continue;
             const Matrix4 local = Placement(part, static_cast<float>(copy), outer.depth == 0);
@@ -135,8 +147,8 @@ private:
         }
     }
 
-    void Emit(const Node& part, const std::shared_ptr<Shape>& shape, const Context& context) {
-        if (shape) {
+    void Emit(const Node& part, const ShapeByDetail& shape, const Context& context) {
+        if (shape[0]) {
             const Vector4 color = context.color.WithAlpha(part.Get("glow", false) ? 0 : 1).ToVector();
             m_model.pieces.push_back({shape,
                                       {context.placement, color, context.joint, part.Get("facets", false)},
@@ -191,24 +203,26 @@ std::shared_ptr<Asset> Model::Load(const std::string& address, const Path&) {
     return model;
 }
 
-const Mesh& Model::Surface() const {
-    if (!m_surface) {
-        m_surface = std::make_unique<Mesh>();
+const Mesh& Model::Surface(Detail detail) const {
+    const auto level = static_cast<std::size_t>(detail);
+    if (!m_surfaces[level]) {
+        m_surfaces[level] = std::make_unique<Mesh>();
         for (const Piece& piece : pieces) {
-            AppendSurface(*m_surface, *piece.shape, piece.style);
+            AppendSurface(*m_surfaces[level], *piece.shapeByDetail[level], piece.style);
         }
     }
-    return *m_surface;
+    return *m_surfaces[level];
 }
 
-const Mesh& Model::Hull() const {
-    if (!m_hull) {
-        m_hull = std::make_unique<Mesh>();
+const Mesh& Model::Hull(Detail detail) const {
+    const auto level = static_cast<std::size_t>(detail);
+    if (!m_hulls[level]) {
+        m_hulls[level] = std::make_unique<Mesh>();
         for (const Piece& piece : pieces) {
-            if (piece.outlined) AppendHull(*m_hull, *piece.shape, piece.style);
+            if (piece.outlined) AppendHull(*m_hulls[level], *piece.shapeByDetail[level], piece.style);
         }
     }
-    return *m_hull;
+    return *m_hulls[level];
 }
 
 std::vector<Matrix4> Model::RestPose() const {
@@ -224,7 +238,7 @@ Bounds Model::RestBounds() const {
     const std::vector<Matrix4> pose = RestPose();
     for (const Piece& piece : pieces) {
         const Matrix4 placement = pose[piece.style.joint] * piece.style.placement;
-        for (const Vector3& local : piece.shape->points) {
+        for (const Vector3& local : piece.shapeByDetail[0]->points) {
             const Vector3 point = placement * Vector4(local, 1);
             if (!m_bounds) m_bounds = Bounds{point, point};
             m_bounds->Encapsulate({point, point});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,17 +22,20 @@ public:
         Vector3 position{0};
     };
 
+    // A close-up has rounder curves than ten figures in a battle can afford.
+    enum class Detail { Battle, CloseUp };
+
     struct Piece {
-        std::shared_ptr<const Shape> shape;
+        std::array<std::shared_ptr<const Shape>, 2> shapeByDetail;
         ShapeStyle style;
         bool outlined = true;
     };
 
     static std::shared_ptr<Asset> Load(const std::string& address, const Path& file);
 
-    const Mesh& Surface() const;
+    const Mesh& Surface(Detail detail = Detail::Battle) const;
     // The pieces that have an outline, for Painter::DrawOutline.
-    const Mesh& Hull() const;
+    const Mesh& Hull(Detail detail = Detail::Battle) const;
     // The matrix of each joint in the model's own space; one identity for a model without a skeleton.
     std::vector<Matrix4> RestPose() const;
     Bounds RestBounds() const;
@@ -43,8 +47,8 @@ public:
     float portraitSpan = 1.65f;
 
 private:
-    mutable std::unique_ptr<Mesh> m_surface;
-    mutable std::unique_ptr<Mesh> m_hull;
+    mutable std::array<std::unique_ptr<Mesh>, 2> m_surfaces;
+    mutable std::array<std::unique_ptr<Mesh>, 2> m_hulls;
     mutable std::optional<Bounds> m_bounds;
 };
 

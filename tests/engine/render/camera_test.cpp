@@ -1,0 +1,171 @@
+#include "engine/render/camera/camera.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/animation/animator.h"
+#include "engine/render/camera/frame.h"
+#include "engine/render/display.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/gl/render_target.h"
+#include "engine/render/rig/camera_brain.h"
+#include "engine/render/window/window.h"
+#include "support/base/log_capture.h"
+#include "support/engine/test_engine.h"
+
+namespace kinfolds::engine {
+namespace {
+
+class CameraTest : public testing::Test {
+protected:
+    template <class T>
+    static Ref<T> Get(std::string_view name) {
+        return SceneObject::Find(name)->GetComponent<T>();
+    }
+
+    // The drawn colour at a point of the viewport.
+    static glm::ivec3 ColorAt(Vector2 viewport) {
+        Window::RequireContext();
+        const glm::ivec2 size = Display::Size();
+        const auto pixels = gl::DrawToPixels(size, DrawCameras);
+        const glm::ivec2 pixel = Vector2(viewport.x, 1 - viewport.y) * Vector2(size);
+        const std::size_t at = (pixel.y * size.x + pixel.x) * 4;
+        return {pixels[at], pixels[at + 1], pixels[at + 2]};
+    }
+
+    test::TestEngine m_engine;
+};
+
+TEST_F(CameraTest, PickingUndoesProjection) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {position: [3, 9, -12], rotation: [35, -10, 0], Camera: {}}
+  Far: {position: [2, 0, 1], BoxCollider: {}}
+  Near: {position: [2.5, 4.5, -5.5], layer: Hero, BoxCollider: {}})");
+    const auto camera = Get<Camera>("Eye");
+    const Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint({2, 0, 1}));
+    EXPECT_LT(glm::distance(*ray.HitGround(), Vector3(2, 0, 1)), 0.001f);
+    EXPECT_FALSE(ray.HitGround(20));
+    EXPECT_EQ(PickCollider(ray)->Name(), "Near");
+    EXPECT_EQ(PickCollider(ray, LayerMaskOf("Default"))->Name(), "Far");
+    EXPECT_FALSE(PickCollider(camera->ScreenPointToRay({0, 0})));
+}
+
+TEST_F(CameraTest, ALaterCameraDrawsItsLayerOverItsCanvasOverTheScene) {
+    const test::LogCapture log;
+    m_engine.Spawn(R"(
+children:
+  Top: {position: [0, 0, -10], Camera: {depth: 1, layers: [SpecialFX]}}
+  Eye: {position: [0, 0, -10], Camera: {layers: [Default]}}
+  Shade: {rect: fill, Canvas: {worldCamera: Top, sortingOrder: -1}, Panel: {color: [0, 0, 0, 0.6]}}
+  Plain: {position: [-1, 2, 0], MeshRenderer: {model: Assets/Engine/Shapes/Box.model, color: [1, 0, 0], material: {shader: Unlit}}}
+  Lit:
+    position: [1, -2, 0]
+    layer: SpecialFX
+    MeshRenderer: {model: Assets/Engine/Shapes/Panel.model, color: [0, 1, 0], material: {shader: Unlit}})");
+    m_engine.Step();
+    const auto camera = Get<Camera>("Eye");
+    EXPECT_NEAR(ColorAt(camera->WorldToViewportPoint({-1, 2, 0})).r, 102, 2);
+    EXPECT_EQ(ColorAt(camera->WorldToViewportPoint({1, -2, 0})), glm::ivec3(0, 255, 0));
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(CameraTest, AFigureIsTwoDrawCallsAndAllParticlesAreOne) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {position: [0, 1, -10], Camera: {}}
+  Hero: {use: Assets/Art/Figures/Figure.mould}
+  Sparks$n: {repeat: 20, position: [0, 5, 0], ParticleSystem: {burst: 10, shape: $i, additive: 0.5}})");
+    m_engine.Step(2);
+    EXPECT_GT(ColorAt({0.5f, 0.565f}).b, 100);
+    // The figure's shadow goes out with the particles.
+    EXPECT_EQ(gl::FrameStatistics().drawCalls, 3);
+}
+
+constexpr const char* kRig = R"(
+children:
+  Eye: {Camera: {}, CameraBrain: {defaultBlend: {style: Linear, time: 1}, customBlends: [{to: Close, style: Cut}]}, ImpulseSource: {}}
+  Shots:
+    Animator: {controller: {states: [Wide, Side, Close, None]}}
+    StateDrivenCamera: {animator: .}
+    children:
+      Wide: {position: [0, 0, 0], VirtualCamera: {}}
+      Side: {position: [10, 0, 0], VirtualCamera: {fieldOfView: 30}}
+      Close: {position: [0, 5, 0], VirtualCamera: {}}
+  Pause: {position: [0, 0, 7], VirtualCamera: {priority: -1}})";
+
+TEST_F(CameraTest, TheBrainBlendsToTheAnimatorsShotAndTheBlendEnds) {
+    m_engine.Spawn(kRig);
+    const auto brain = Get<CameraBrain>("Eye");
+    int wentLive = 0;
+    Get<VirtualCamera>("Side")->onCameraLive.AddUnowned([&] { ++wentLive; });
+    m_engine.Step();
+    EXPECT_FALSE(brain->IsBlending());
+
+    Get<Animator>("Shots")->Play("Side");
+    brain->ManualUpdate();
+    EXPECT_TRUE(brain->IsBlending());
+    m_engine.Run(0.5);
+    EXPECT_NEAR(brain->GetTransform().Position().x, 5, 0.1f);
+    EXPECT_TRUE(brain->IsLive(*Get<VirtualCamera>("Wide")));
+    m_engine.Run(0.6);
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_FALSE(brain->IsLive(*Get<VirtualCamera>("Wide")));
+    EXPECT_EQ(Get<Camera>("Eye")->fieldOfView, 30);
+
+    Get<Animator>("Shots")->Play("None");
+    m_engine.Step();
+    EXPECT_EQ(brain->ActiveVirtualCamera()->Name(), "Side");
+    EXPECT_EQ(wentLive, 1);
+
+    Get<Animator>("Shots")->Play("Close");
+    m_engine.Step();
+    EXPECT_EQ(brain->GetTransform().Position(), Vector3(0, 5, 0));
+}
+
+TEST_F(CameraTest, AnInterruptedBlendGoesOnWithoutAJump) {
+    m_engine.Spawn(kRig);
+    const auto brain = Get<CameraBrain>("Eye");
+    m_engine.Step();
+    Get<Animator>("Shots")->Play("Side");
+    m_engine.Run(0.5);
+    const Vector3 before = brain->GetTransform().Position();
+    Get<VirtualCamera>("Pause")->priority = 5;
+    m_engine.Step();
+    EXPECT_LT(glm::distance(brain->GetTransform().Position(), before), 0.5f);
+    m_engine.Run(1.1);
+    EXPECT_EQ(brain->GetTransform().Position(), Vector3(0, 0, 7));
+}
+
+TEST_F(CameraTest, AnImpulseShakesAndDiesAway) {
+    m_engine.Spawn(kRig);
+    Get<ImpulseSource>("Eye")->GenerateImpulseAt({0, 0, 0}, {1, 0, 0});
+    m_engine.Step();
+    EXPECT_NE(Get<Transform>("Eye")->Position().x, 0);
+    m_engine.Run(0.4);
+    EXPECT_EQ(Get<Transform>("Eye")->Position(), Vector3(0));
+}
+
+TEST_F(CameraTest, FramingPutsTheTargetWhereItIsAskedFor) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {Camera: {}, CameraBrain: {defaultBlend: {style: Cut}}}
+  A: {position: [-6, 0, 2]}
+  B: {position: [5, 3, -4]}
+  Group: {TargetGroup: {members: [{target: A, radius: 0}, {target: B, radius: 0}]}}
+  Aimed: {position: [0, 9, -9], VirtualCamera: {lookAt: B}, GroupFramingComposer: {m_ScreenY: 0.25, m_MinimumDistance: 20}}
+  One: {rotation: [60, 40, 0], VirtualCamera: {follow: A}, FramingTransposer: {m_ScreenY: 0.8, m_CameraDistance: 4}}
+  All: {rotation: [27, 0, 0], VirtualCamera: {follow: Group}, GroupFramingTransposer: {m_GroupFramingSize: 0.8}})");
+    const auto seenBy = [&](const char* shot, const char* target) {
+        Get<VirtualCamera>(shot)->priority = Time::FrameCount() + 1;
+        m_engine.Step();
+        return Get<Camera>("Eye")->WorldToViewportPoint(Get<Transform>(target)->Position());
+    };
+    EXPECT_LT(glm::distance(seenBy("One", "A"), Vector3(0.5f, 0.2f, 4)), 0.001f);
+    EXPECT_NEAR(seenBy("All", "B").x, 0.9f, 0.001f);
+    EXPECT_GT(seenBy("All", "A").x, 0.1f);
+    EXPECT_NEAR(seenBy("Aimed", "B").y, 0.75f, 0.001f);
+    EXPECT_NEAR(glm::distance(Get<Transform>("Eye")->Position(), Vector3(5, 3, -4)), 20, 0.001f);
+}
+
+}  // namespace
+}  // namespace kinfolds::engine

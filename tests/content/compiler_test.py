@@ -1,0 +1,72 @@
+"""Runs the content compiler on small data folders, and strictly on the shipped one."""
+
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+import msgpack
+
+ROOT = Path(__file__).resolve().parents[2]
+GOOD_FILES = {
+    "schema.yaml": """
+role: {about: x, attributes: {sku: text}}
+hero: {about: x, attributes: {sku: text, hp: int32, speed: float32, enabled: flag, roleSku: sku of role,
+                              friends: skus of hero, roleId: id of roleSku}}
+""",
+    "metadata.yaml": "{revision: 3, gameVersion: '1'}",
+    "tables/role.csv": "id,sku\n7,tank\n",
+    "tables/hero.csv": "id,sku,roleSku\n1,toll,tank\n",
+    "texts/a.csv": 'tid,english\nHI,"Hello, you"\n',
+}
+
+
+def run_compiler(data_dir, output_dir):
+    return subprocess.run([sys.executable, "-B", ROOT / "tools/content_compiler.py", "--strict", data_dir, output_dir],
+                          capture_output=True, text=True, check=False)
+
+
+class CompilerTest(unittest.TestCase):
+    def compile(self, changes):
+        folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        for name, text in (GOOD_FILES | changes).items():
+            (folder / name).parent.mkdir(exist_ok=True)
+            (folder / name).write_text(text)
+        return run_compiler(folder, folder / "out"), folder / "out"
+
+    def test_fills_ids_and_absent_columns(self):
+        _, output = self.compile({})
+        self.assertEqual(msgpack.unpackb((output / "Rules/hero.bytes").read_bytes())[1],
+                         ["1", "toll", "", "", "", "tank", "", "7"])
+
+    def test_names_the_place_of_each_fault_and_writes_nothing(self):
+        hero = "tables/hero.csv"
+        cases = [
+            (hero, "id,sku,colour\n", 'hero.csv:1:3: error: unknown column "colour"'),
+            (hero, "id,sku,roleId\n", 'hero.csv:1:3: error: unknown column "roleId"'),
+            (hero, "id,sku,hp\n1,a,1\n2,b,1.5\n", 'hero.csv:3:3: error: bad int32 "1.5"'),
+            (hero, "id,sku,hp\n1,a,2147483648\n", "hero.csv:2:3: error: bad int32"),
+            (hero, "id,sku,speed\n1,a,nan\n", "hero.csv:2:3: error: bad float32"),
+            (hero, "id,sku,enabled\n1,a,yes\n", "hero.csv:2:3: error: bad flag"),
+            (hero, "id,sku\n1,a\n2,a\n", 'hero.csv:3:2: error: duplicate sku "a"'),
+            (hero, "id,sku\n7,a\n", "hero.csv:2:1: error: duplicate id 7"),
+            (hero, "id,sku,friends\n1,a,a;b\n", 'hero.csv:2:3: error: no row "b" in hero'),
+            (hero, "id,sku\n1,a,b\n", "hero.csv:2:3: error: 3 cells under 2 columns"),
+            ("tables/villain.csv", "id,sku\n", "villain.csv:1:1: error: the schema has no such table"),
+            ("texts/b.csv", "tid,english\nHI,Hi\n", 'b.csv:2:1: error: duplicate text id "HI"'),
+        ]
+        for name, text, message in cases:
+            with self.subTest(message):
+                result, output = self.compile({name: text})
+                self.assertIn(message, result.stderr)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertFalse(output.exists())
+
+    def test_the_shipped_data_has_no_fault(self):
+        result = run_compiler(ROOT / "data", self.enterContext(tempfile.TemporaryDirectory()))
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,522 @@
+#include "sample_content/content_check.h"
+
+#include <set>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "battle/passives/passive_factory.h"
+#include "battle/rewards/reward_pack.h"
+#include "battle/rewards/rewards_parser.h"
+#include "battle/standalone/standalone_abilities.h"
+#include "content/content_set.h"
+#include "content/currency/currency_table.h"
+#include "content/localiser/localiser.h"
+#include "content/raw/byte_array_tables.h"
+#include "content/raw/raw_data_provider.h"
+#include "content/tables/all.h"
+#include "content/tutorial/tutorial_action_definitions.h"
+#include "content/tutorial/tutorial_tables.h"
+#include "content/utils/content_data_conversion_utils.h"
+#include "content/utils/shared_content_utils.h"
+#include "foundation/kernel/random_md5.h"
+#include "state/rules/price.h"
+#include "support/base/log_capture.h"
+
+namespace kinfolds::test {
+namespace {
+
+using namespace content;
+using Utils = ContentDataConversionUtils;
+// A table's name, and some of its columns separated by blanks.
+using Columns = std::vector<std::pair<std::string, std::string>>;
+
+const Columns kPositiveColumns = {
+    {"hero", "hp attack def attackSpeed critDmg"},
+    {"heroAbility", "cooldown"},
+    {"levelUpParameters", "specialLevel speedControl"},
+    {"xpVariables", "specialLevel wallLevel"},
+    {"specialXpVariables", "specialLevel"},
+    {"scVariables", "specialLevel"},
+    {"playerLevelFormulaMultipliers", "multiplier boostValue"},
+    {"gearRarity", "baseXpGiven gearXpDivider maxLevel"},
+    {"mainLoopEnemy", "spawnWave probability"},
+    {"mainLoopRegion", "enemyPerWave reviveTimer"},
+    {"mainLoopRegionProgression", "wavesToLevelUp wavesToRankUp"},
+    {"mainLoopStatModifier",
+     "hpModifier attackModifier defModifier critChanceModifier critDmgModifier magicAtkModifier physicAtkModifier "
+     "magicResModifier physicResModifier recoveryModifier lifestealModifier attackSpeedModifier"},
+    {"slScalingRule", "levelInterval rankInterval"},
+    {"slRankUps", "endTime waveBaseRewardMultiplier"},
+    {"campaignLoopRule", "endTime"},
+    {"settingsKinfolds", "outgoingApplicationsLimit outgoingInvitationsLimit"},
+    {"settingsMainLoop", "regionWavesBase regionWavesMult"},
+    {"shop", "slots refreshTimeSecs"},
+    {"mission", "targetValue"},
+};
+
+const Columns kRequiredColumns = {
+    {"hero", "name initialRankSku factionSku roleSku tagsSku abilitySku"},
+    {"heroPassiveEffect", "targetSku conditionSku"},
+    {"gear", "tidName typeSku rarity roleSku"},
+    {"mainLoopRegion", "regionProgressionSku environmentSku"},
+    {"mainLoopRegionProgression", "regionModifierSkus"},
+    {"mainLoopEnemy", "heroSku reward"},
+    {"campaignLoopStage", "rewards environmentSku"},
+    {"slRankUps", "enemyRuleSku scalingRuleSkus startingDifficultySku"},
+};
+
+const Columns kRewardColumns = {
+    {"playerProfile", "resources"},
+    {"mainLoopEnemy", "reward"},
+    {"campaignLoopStage", "rewards"},
+    {"slRankUps", "endRewards"},
+    {"mission", "rewards"},
+    {"missionContextMilestoneReward", "Rewards"},
+    {"slWaveBasedRewardsPerRank", "rewardSku"},
+};
+
+const Columns kPriceColumns = {
+    {"gearRarity", "substatAddPrice"},
+    {"slRankUps", "upgradePrice"},
+    {"shop",
+     "purchaseSinglePrice purchaseSingleSpecialPrice purchaseAllSpecialPrice refreshPrice refreshPriceIncrement "
+     "maxRefreshPrice"},
+};
+
+// Rows that the code names, as skus; "sku=id" where it also relies on the id.
+const Columns kFixedRows = {
+    {"currencyType", "currency_plain currency_hero=10002 currency_gear=10003 currency_heroShard=10004"},
+    {"currencyPlain",
+     "sc=160001 hc=160002 xp=160003 specialXp=160004 playerXp=160005 gearSpecialXp loopUpgrade singleHeroShopTicket "
+     "heroShopTicket itemShopTicket"},
+    {"loopType", "secondary_loop=1130001 campaign_loop=1130002 main_loop=1130003"},
+    {"campaignLoop", "campaign_main=1140001"},
+    {"levelUpParameters", "level_up_default=170001"},
+    {"missionContext",
+     "context_onboarding=1090001 context_achievements=1090002 context_daily=1090003 context_weekly=1090004"},
+    {"missionContextEndType",
+     "end_never=1200001 end_natural_day=1200002 end_start_of_the_week=1200003 end_manual=1200004"},
+    {"hero", "hero_ironvale=20001 hero_brute hero_theBoss"},
+    {"rank", "rank_rare rank_elite"},
+    {"gearType", "gear_type_legs gear_type_chest gear_type_hands gear_type_feet"},
+    {"stat", "hp attack attackSpeed critChance critDmg def magicAtk physicAtk magicRes physicRes lifesteal recovery"},
+    {"playerLevelFormulaMultipliers", "playerLevelFormulaMultipliers"},
+    {"settingsMainLoop", "settings_ml_default"},
+    {"settingsKinfolds", "settings_kinfolds_default"},
+    {"slHeroPool", "hero_pool_1"},
+};
+
+// Abilities whose performance on screen applies particular effects itself.
+const Columns kEffectsByAbility = {
+    {"biohazardSpell1", "damageAoe"},
+    {"bruteSpell1", "push"},
+    {"bruteHeroSpell1", "push"},
+    {"hydroSpell1", "damage damageOverTime"},
+    {"ironvaleSpell1", "damage damageOverTime"},
+    {"nuclearSpell1", "shield"},
+    {"wonderKidSpell1", "bounce"},
+    {"racerSpell1", "damageOverTime sleep silence"},
+    {"voltSpell1", "damageOverTime"},
+    {"valkyrieSpell1", "damageAoeOverTime"},
+};
+
+class Checker {
+public:
+    explicit Checker(ContentSet& set) : m_set(set), m_catalog(*set.Catalog()) {}
+
+    std::vector<std::string> Run() {
+        CheckFixedRows();
+        CheckNumbers();
+        CheckTexts();
+        CheckRewardsAndPrices();
+        CheckHeroes();
+        CheckAbilityRows();
+        CheckGear();
+        CheckMainLoop();
+        CheckCampaign();
+        CheckRegularLoops();
+        CheckShops();
+        CheckMissions();
+        CheckTutorial();
+        CheckVisuals();
+        CheckCurrencyFlow();
+        return m_problems;
+    }
+
+private:
+    // Runs a check on one row; what it throws or logs as an error is a problem too.
+    void Check(std::string_view table, std::string_view sku, const std::function<void()>& check) {
+        m_row = Format("{0}/{1}", table, sku);
+        const LogCapture log;
+        try {
+            check();
+        } catch (const std::exception& error) {
+            Require(false, error.what());
+        }
+        for (const std::string& error : log.Errors()) {
+            Require(false, error);
+        }
+    }
+
+    void Require(bool condition, const std::string& problem) {
+        if (!condition) m_problems.push_back(m_row + ": " + problem);
+    }
+
+    template <class Table, class F>
+    void ForRows(std::string_view name, F check) {
+        for (const auto* row : m_catalog.GetTable<Table>(name)->GetDefinitions()) {
+            Check(name, row->Sku(), [&] { check(*row); });
+        }
+    }
+
+    const RawDataTable_AsMultipleAttributeByteArray& Raw(const std::string& table) const {
+        const auto raw = m_set.DataProvider().GetTable(m_catalog.TableNameToTableId(table));
+        return dynamic_cast<const RawDataTable_AsMultipleAttributeByteArray&>(*raw);
+    }
+
+    void ForCells(const Columns& columns, const std::function<void(const std::string&, const std::string&)>& check) {
+        for (const auto& [table, names] : columns) {
+            const auto& raw = Raw(table);
+            for (const std::string& column : Split(names, ' ')) {
+                for (int id : raw.GetDefinitionIds()) {
+                    Check(table, *raw.GetAttributeAsString(id, "sku"),
+                          [&] { check(column, *raw.GetAttributeAsString(id, column)); });
+                }
+            }
+        }
+    }
+
+    void RequireText(const std::string& tid) {
+        Require(tid.empty() || m_localiser->ContainsTid(tid), "no text " + tid);
+    }
+
+    void RequireAsset(const std::string& path) {
+        Require(std::filesystem::exists(ShareFolder() / "assets" / path), "no visual " + path);
+    }
+
+    void RequireSequence(const std::string& sku) {
+        Require(sku.empty() || m_catalog.TutorialSequenceTable()->GetIdFromSku(sku) >= 0, "no tutorial script " + sku);
+    }
+
+    void CheckFixedRows() {
+        for (const auto& [table, rows] : kFixedRows) {
+            for (const std::string& row : Split(rows, ' ')) {
+                const auto skuAndId = Split(row, '=');
+                const int id = Raw(table).GetIdFromSku(skuAndId[0]);
+                Check(table, row, [&] {
+                    Require(skuAndId.size() == 1 ? id >= 0 : ToText(id) == skuAndId[1], "the code relies on this row");
+                });
+            }
+        }
+    }
+
+    void CheckNumbers() {
+        ForCells(kPositiveColumns, [&](const std::string& column, const std::string& text) {
+            Require(TryParse<float>(text) > 0, column + " must be above 0");
+        });
+        ForCells(kRequiredColumns, [&](const std::string& column, const std::string& text) {
+            Require(!text.empty(), column + " is empty");
+        });
+    }
+
+    void CheckTexts() {
+        Columns columns;
+        for (const std::string& table : m_catalog.ExportedTableNames()) {
+            for (const std::string_view column : Raw(table).AttributeNames()) {
+                if (column == "name" || column.starts_with("tid")) columns.emplace_back(table, column);
+            }
+        }
+        ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });
+        for (const auto* currency : m_catalog.CurrencyTable()->GetDefinitions()) {
+            Check("currency", currency->Sku(), [&] { RequireText(currency->TidName() + "_PL"); });
+        }
+    }
+
+    void CheckRewardsAndPrices() {
+        ForCells(kRewardColumns, [&](const std::string&, const std::string& text) {
+            if (text.empty()) return;
+            const auto pack = battle::RewardsParser::ParseRewardPack(text, &m_catalog, true);
+            foundation::RandomMD5 random(1);
+            pack->Consolidate(random);
+            const auto possible = pack->ConsolidateAllPossibleRewards();
+            for (const auto& [sku, amount] : possible.currencies()) {
+                m_earned.insert(sku);
+            }
+        });
+        ForCells(kPriceColumns, [&](const std::string&, const std::string& text) {
+            if (text.empty()) return;
+            const auto price = state::Price::PriceFromString(text).value_or(state::Price());
+            for (const auto& [sku, amount] : price.currencies) {
+                Require(m_catalog.CurrencyPlainTable()->GetIdFromSku(sku) >= 0, "no currency " + sku);
+                m_spent.insert(sku);
+            }
+        });
+    }
+
+    void CheckHeroes() {
+        battle::AbilityFactoryStandalone abilities(m_catalog);
+        battle::PassiveFactory passives(m_catalog);
+        const auto ranks = m_catalog.RankTable()->GetDefinitions();
+        ForRows<IHeroTable>("hero", [&](const IHeroDefinition& hero) {
+            Require(abilities.GenerateAbility(hero.Id()) != nullptr, "its ability cannot be built");
+            passives.GeneratePassive(hero.Id(), Count(ranks));
+            Require(!hero.Enabled() || !hero.PassiveSku().empty(), "a hero needs a passive");
+            Require(Contains(Utils::StringToArray(hero.TagsSku()), "tag_fighter"), "passives rely on tag_fighter");
+            Require(TryParse<int>(Split(hero.FactionSku(), '_').at(1)).has_value(), "its faction has no number");
+            Require(m_catalog.ArchetypeSpecialIncreaseTable()->GetDefinitionFromRoleSku(hero.RoleSku()),
+                    "its role has no growth row");
+        });
+        ForRows<IRankTable>("rank", [&](const IRankDefinition& rank) {
+            Require(rank.NumericValue() == IndexOf(ranks, &rank) + 1, "ranks count from 1 in table order");
+            const bool canRankUp = m_catalog.RankUpRequirementsTable()->GetRankUpRequirementsByBaseRank(rank.Sku());
+            Require(canRankUp == (&rank != ranks.back()), "every rank but the last needs rank-up requirements");
+        });
+    }
+
+    // The factories drop such a parameter without a word.
+    void RequireAllowed(int parameterTypeId, const std::string& value) {
+        const std::string& allowed =
+            m_catalog.AbilityParameterTypeTable()->GetDefinition(parameterTypeId)->AllowedValues();
+        Require(allowed.empty() || Contains(Utils::StringToArray(allowed), value), value + " is not an allowed value");
+    }
+
+    void CheckAbilityRows() {
+        ForRows<IAbilityParameterTable>(
+            "abilityParameter", [&](const auto& row) { RequireAllowed(row.ParameterTypeId(), row.StringValues()); });
+        ForRows<IPassiveParameterTable>("passiveParameter", [&](const auto& row) {
+            RequireAllowed(row.ParameterTypeId(), row.StringValueByPassiveRank());
+        });
+        for (const auto& [sku, needed] : kEffectsByAbility) {
+            Check("heroAbility", sku, [&] {
+                const auto* ability = NotNull(m_catalog.HeroAbilityTable()->GetDefinitionBySku(sku), "row");
+                std::set<std::string> types;
+                for (const std::string& effect : Utils::StringToArray(ability->AbilityEffectSkus())) {
+                    types.insert(m_catalog.HeroAbilityEffectTable()->GetDefinitionBySku(effect)->EffectType());
+                }
+                for (const std::string& type : Split(needed, ' ')) {
+                    Require(types.contains(type), "its performance needs the effect " + type);
+                }
+            });
+        }
+    }
+
+    void CheckGear() {
+        ForRows<IGearTable>("gear", [&](const IGearDefinition& gear) {
+            for (const auto& [stat, value] : Utils::StringToFloatDictionary(gear.StatsValues())) {
+                Require(m_catalog.StatTable()->GetIdFromSku(stat) >= 0, "no stat " + stat);
+            }
+            const auto substats = m_catalog.GearSubstatsPerTypeTable()->GetGearSubstatsByType(gear.TypeSku());
+            Require(substats &&
+                        Count(*substats) >= m_catalog.GearRarityTable()->GetDefinition(gear.RarityId())->MaxSubstats(),
+                    "its type has fewer substats than its rarity allows");
+        });
+        ForRows<IGearSubstatsPerTypeTable>("gearSubstatsPerType", [&](const auto& substat) {
+            Require(m_catalog.GearSubstatsValueTable()->GetDefinitionByGearSubstatsPerTypeSkuAndLevel(substat.Sku(), 1),
+                    "no value for level 1");
+        });
+    }
+
+    void CheckMainLoop() {
+        const auto regions = m_catalog.MainLoopRegionTable()->GetSortedRegionDefinitions();
+        ForRows<IMainLoopRegionTable>("mainLoopRegion", [&](const IMainLoopRegionDefinition& region) {
+            Require(region.RegionIndex() == IndexOf(*regions, &region) + 1, "regions count from 1 without gaps");
+            for (int slot = 1; slot <= region.EnemyPerWave(); ++slot) {
+                Require(m_catalog.MainLoopRegionPositionTable()->GetRegionPositionDefinitionByRegionSkuAndSlot(
+                            region.Sku(), slot),
+                        Format("no enemies for slot {0}", slot));
+            }
+        });
+        int64_t covered = 0;
+        ForRows<IMainLoopClickerDamageTable>("mainLoopClickerDamage", [&](const auto& row) {
+            Require(row.PowerMin() <= std::exchange(covered, row.PowerMax()), "powers below its range have no row");
+        });
+    }
+
+    void CheckCampaign() {
+        ForRows<ICampaignLoopRuleTable>("campaignLoopRule", [&](const auto& rule) {
+            Require(rule.CompletedWavesToWin() == 1, "a live stage never spawns a second wave");
+        });
+        ForRows<ICampaignLoopStageTable>("campaignLoopStage", [&](const ICampaignLoopStageDefinition& stage) {
+            const auto stages =
+                m_catalog.CampaignLoopStageTable()->GetDefinitionsByChapterId(stage.CampaignLoopChapterId());
+            Require(stage.Order() == 1 || stages->contains(stage.Order() - 1), "stages count from 1 without gaps");
+            Require(m_catalog.CampaignLoopWaveTable()->GetDefinitionByStageIdAndWave(stage.Id(), 1), "no wave 1");
+        });
+        ForRows<ICampaignLoopWaveTable>("campaignLoopWave", [&](const auto& wave) { CheckWave(wave); });
+        ForRows<ICampaignNarrativeTable>("campaignNarrative",
+                                         [&](const auto& narrative) { RequireSequence(narrative.NarrativeSku()); });
+    }
+
+    void CheckWave(const ICampaignLoopWaveDefinition& wave) {
+        const int count = Count(Utils::StringToArray(wave.EnemiesSkus()));
+        for (const std::string& list : {wave.EnemiesLevel(), wave.EnemiesRank(), wave.EnemiesSlot()}) {
+            const auto numbers = Utils::StringToIntArray(list);
+            Require(Count(numbers) == count && std::ranges::min(numbers) > 0, "needs a number above 0 for each enemy");
+        }
+        const int modifiers = Count(Utils::StringToArray(wave.EnemiesModifierSkus()));
+        Require(modifiers == 0 || modifiers == count, "needs a modifier for each enemy, or none");
+        const auto slots = Utils::StringToIntArray(wave.EnemiesSlot());
+        Require(std::set(slots.begin(), slots.end()).size() == slots.size() && std::ranges::max(slots) <= 5,
+                "slots must be distinct and at most 5");
+        Require(Count(Utils::StringToArray(wave.BossIndexes())) < count,
+                "the idle battle needs an enemy that is no boss");
+    }
+
+    void CheckRegularLoops() {
+        ForRows<ISecondaryLoopsTable>("secondaryLoops", [&](const ISecondaryLoopsDefinition& loop) {
+            Require(m_catalog.CurrencyTable()->GetIdFromSku(Split(loop.IconSku(), '_').at(1)) >= 0,
+                    "its icon must name its main reward");
+            RequireSequence(loop.NarrativeSku());
+            for (const std::string& condition : Utils::StringToArray(loop.UnlockConditions())) {
+                Require(IsUnlockCondition(Split(condition, ':')), "bad unlock condition " + condition);
+            }
+            Require(m_catalog.SlRankUpsTable()->GetMaxRank(loop.Sku()) == loop.MaximumRank(), "maximumRank is off");
+            for (int rank = 0; rank <= loop.MaximumRank(); ++rank) {
+                Require(m_catalog.SlRankUpsTable()->GetDefinitionByLoopSkuAndLevel(loop.Sku(), rank),
+                        Format("no rank {0}", rank));
+                Require(PaysEveryWave(loop, rank), Format("no reward for every wave at rank {0}", rank));
+            }
+        });
+    }
+
+    bool IsUnlockCondition(const std::vector<std::string>& tokens) const {
+        if (tokens[0] == "playerLevel") return TryParse<int>(tokens.at(1)) > 0;
+        if (tokens[0] == "loopRank") {
+            return m_catalog.SlRankUpsTable()->GetDefinitionByLoopSkuAndLevel(tokens.at(1), Parse<int>(tokens.at(2)));
+        }
+        return tokens[0] == "campaignLoopStageCompleted" &&
+               m_catalog.CampaignLoopTable()->GetDefinitionBySku(tokens.at(1)) &&
+               m_catalog.CampaignLoopStageTable()->GetDefinitionBySku(tokens.at(2));
+    }
+
+    bool PaysEveryWave(const ISecondaryLoopsDefinition& loop, int rank) const {
+        const auto milestones = m_catalog.SlRewardMilestonesTable()->GetDefinitionsBySecLoopSku(loop.Sku());
+        return milestones && std::ranges::any_of(*milestones, [&](const auto* milestone) {
+                   return milestone->WaveMilestone() == 1 &&
+                          m_catalog.SlWaveBasedRewardsPerRankTable()->GetDefinitionByWaveIntervalSkuAndRank(
+                              milestone->Sku(), rank);
+               });
+    }
+
+    void CheckShops() {
+        ForRows<IShopTable>("shop", [&](const IShopDefinition& shop) {
+            Require(
+                m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku())->front()->Level() == 2,
+                "its levels must start at 2");
+            Require(shop.PurchaseAllCurrency() == "hc" || !shop.PurchaseAllSpecialPrice().empty(),
+                    "no special price for buying all");
+            if (shop.ShopType() == "normal") return;
+            Require(shop.ShopType() == "random", "unknown shop type");
+            Require(shop.PurchaseAllCurrency() != "both" && shop.PurchaseSingleCurrency() != "both",
+                    "a random shop cannot offer both prices");
+            Require(!shop.PurchaseSinglePrice().empty(), "no single price");
+            Require(shop.PurchaseSingleCurrency() == "hc" || !shop.PurchaseSingleSpecialPrice().empty(),
+                    "no special single price");
+        });
+        ForCells({{"normalShopItem", "items"}, {"randomShopItem", "items"}},
+                 [&](const auto&, const std::string& items) {
+                     for (const std::string& sku : Utils::StringToArray(items)) {
+                         const auto* set = m_catalog.CurrencySetTable()->GetDefinitionBySku(sku);
+                         const auto skus = Utils::StringToArray(set ? set->CurrencySkus() : sku);
+                         m_earned.insert(skus.begin(), skus.end());
+                     }
+                 });
+    }
+
+    void CheckMissions() {
+        std::set<int> used;
+        ForRows<IMissionTable>("mission", [&](const IMissionDefinition& mission) {
+            used.insert(mission.ObjectiveId());
+            Require(mission.ObjectiveSku() != "gear_equip" || TryParse<int>(mission.Category()) > 0,
+                    "its category must be a number of gear pieces");
+        });
+        ForRows<IMissionObjectiveTable>(
+            "missionObjective", [&](const auto& row) { Require(used.contains(row.Id()), "no mission counts it"); });
+
+        std::map<int, int> pointsByContext;
+        for (const auto* mission : m_catalog.MissionTable()->GetDefinitions()) {
+            pointsByContext[mission->MissionContextId()] += mission->MilestonePoint();
+        }
+        ForRows<IMissionContextMilestoneTable>("missionContextMilestone", [&](const auto& milestone) {
+            used.insert(milestone.MissionContextId());
+            Require(milestone.PointsRequiredToComplete() <= pointsByContext[milestone.MissionContextId()],
+                    "its missions give too few points");
+        });
+        ForRows<IMissionContextTable>("missionContext",
+                                      [&](const auto& row) { Require(used.contains(row.Id()), "no milestones"); });
+    }
+
+    // The script parser checks no reference.
+    void CheckTutorial() {
+        const auto& steps = *m_catalog.TutorialStepTable();
+        for (const auto* sequence : m_catalog.TutorialSequenceTable()->GetDefinitions()) {
+            Check("tutorial", sequence->Sku(),
+                  [&] { Require(steps.GetIdFromSku(sequence->InitialStepSku) >= 0, "no initial step"); });
+        }
+        for (const auto* step : steps.GetDefinitions()) {
+            Check("tutorial", step->Sku(), [&] {
+                Require(step->NextStepSku.empty() || steps.GetIdFromSku(step->NextStepSku) >= 0, "no next step");
+                for (const auto& action : step->Actions) {
+                    CheckAction(*step, *action);
+                }
+            });
+        }
+    }
+
+    void CheckAction(const TutorialStepDefinition& step, const TutorialActionDefinition& action) {
+        const auto isTarget = [&](const auto& other) { return other->ActionId == action.JumpToActionId; };
+        Require(action.JumpToActionId.empty() || std::ranges::any_of(step.Actions, isTarget),
+                "no action " + action.JumpToActionId);
+        if (const auto* popup = dynamic_cast<const TutorialActionPopupDefinition*>(&action)) {
+            RequireText(popup->TidMessage);
+        } else if (const auto* highlight = dynamic_cast<const TutorialActionHighlightDefinition*>(&action)) {
+            RequireText(highlight->TidMessage);
+        } else if (const auto* dialogue = dynamic_cast<const TutorialActionDialogueDefinition*>(&action)) {
+            for (const auto& line : dialogue->Lines) {
+                RequireText(line.tidMessage);
+            }
+        }
+    }
+
+    void CheckVisuals() {
+        ForRows<IHeroTable>("hero", [&](const IHeroDefinition& hero) {
+            const std::string code = SharedContentUtils::CapitalizeFirst(Split(hero.Sku(), '_').at(1));
+            RequireAsset(Format("Moulds/Gameplay/Characters/{0}/PF_{0}.mould", code));
+        });
+        ForRows<IEnvironmentTable>("environment", [&](const IEnvironmentDefinition& environment) {
+            RequireAsset(Format("Scenes/Environments/{0}.scene", environment.Sku()));
+        });
+    }
+
+    void CheckCurrencyFlow() {
+        // These are spent, or counted, by formulas in the code and not by a price in a table.
+        m_spent.insert({"xp", "specialXp", "playerXp"});
+        ForRows<ICurrencyPlainTable>("currencyPlain", [&](const auto& currency) {
+            Require(m_earned.contains(currency.Sku()), "nothing gives it");
+            Require(m_spent.contains(currency.Sku()), "nothing takes it");
+        });
+        ForRows<IGearTable>("gear",
+                            [&](const auto& gear) { Require(m_earned.contains(gear.Sku()), "nothing gives it"); });
+        ForRows<IHeroTable>("hero", [&](const IHeroDefinition& hero) {
+            Require(m_earned.contains(hero.Sku()) == hero.Enabled(), "heroes must be obtainable, and enemies must not");
+        });
+    }
+
+    ContentSet& m_set;
+    const IConsumerContentCatalog& m_catalog;
+    std::shared_ptr<Localiser> m_localiser = Localiser::CreateWithGameContent();
+    std::string m_row;
+    std::set<std::string> m_earned;
+    std::set<std::string> m_spent;
+    std::vector<std::string> m_problems;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckContent(ContentSet& set) {
+    return Checker(set).Run();
+}
+
+}  // namespace kinfolds::test

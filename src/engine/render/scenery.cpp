@@ -42,7 +42,7 @@ uniform vec2 away;
 out vec2 place;
 out float distance;
 void main() {
-    vec2 local = position.xz * radii.z;
+    vec2 local = position.xz * radii.z * (dot(position.xz, away) < 0.0 ? 4.0 : 1.0);
     gl_Position = placement * vec4(local.x, 0.0, local.y, 1.0);
     place = local / radii.x;
     distance = dot(local, away) / radii.y;
@@ -71,7 +71,8 @@ void main() {
     float blur = fwidth(place.y) + fwidth(place.x);
     vec3 color = mix(joint.rgb, mix(tile.rgb, otherTile.rgb, shade * shade), clamp((inside - 0.045) / blur * 2.0 + 0.5, 0.0, 1.0));
     color = mix(color, haze.rgb, clamp(distance, 0.0, 1.0) * haze.a);
-    result = vec4(dot(place, place) * radii.x * radii.x > radii.y * radii.y ? rim.rgb : color, 1.0);
+    bool onRim = distance > 0.0 && dot(place, place) * radii.x * radii.x > radii.y * radii.y;
+    result = vec4(onRim ? rim.rgb : color, 1.0);
 }
 )";
 

@@ -17,7 +17,8 @@ public:
     Color horizon;
 };
 
-// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim.
+// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim. On the camera's own side
+// the paving runs on, so a distant camera never sees where it ends.
 class HexGround : public Renderer {
 public:
     static void Describe(Fields<HexGround>& fields);

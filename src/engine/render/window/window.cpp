@@ -205,3 +205,19 @@ void Window::DrawFrame() {
 }
 
 }  // namespace kinfolds::engine
+
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+// The graphics driver keeps memory for the life of the process. Once unloaded it would show as leaks without names,
+// so under the leak checker libraries stay loaded, and what the driver and the desktop bus still lose is ignored.
+extern "C" int dlclose(void*) {
+    return 0;
+}
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdbus-1\n";
+}
+#endif

@@ -188,6 +188,15 @@ TEST_P(FacadeTest, AFirstRunCreatesAnAccountAndASecondOnlyLogsIn) {
     EXPECT_THAT(log.Errors(), ElementsAre());
 }
 
+TEST_P(FacadeTest, OnlyTheFirstLoginGoesToAnalytics) {
+    prefs->DeleteAll();
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        network->Dispose();
+    }
+    EXPECT_THAT(log.Errors(), ElementsAre(testing::HasSubstr("Analytics Service is null")));
+}
+
 TEST_P(FacadeTest, PacketsTakeTheServersIdsAndOneIsInFlightAtATime) {
     Start();
     network->SetGameActionsPackFrequency(60'000);

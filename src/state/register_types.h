@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kinfolds::state {
+
+void RegisterStateTypes();
+
+}

@@ -7,7 +7,8 @@ ORDER = ["base", "platform", "engine", "protocol", "foundation/kernel", "foundat
          "network", "battle", "state/rules", "state", "missions", "kinfold", "content_delivery", "loops", "ui",
          "tutorial", "app", "devtools", "server", "launcher"]
 RULES = ["base", "foundation/kernel", "content", "battle", "state/rules"]
-INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+# Generated messages have folders of their own, one of which is called "tutorial".
+INCLUDE = re.compile(r'^#include "([^"]+)(?<!\.pb\.h)"', re.M)
 
 
 def layer_of(path):
@@ -16,6 +17,8 @@ def layer_of(path):
 
 
 def visible_from(layer):
+    if layer == "state/rules":
+        return RULES + ["protocol"]
     if layer in RULES:
         return RULES[:RULES.index(layer) + 1]
     if layer == "server":

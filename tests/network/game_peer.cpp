@@ -20,6 +20,9 @@ using grpc::Status;
 using network::CryptoTools;
 using Kind = GamePeer::Fault::Kind;
 
+// gRPC's default resolver, c-ares, leaks a few bytes at each lookup of "localhost".
+[[maybe_unused]] const int s_usesSystemResolver = setenv("GRPC_DNS_RESOLVER", "native", 1);
+
 qs::PacketResponse EchoOf(const qs::PacketRequest& packet) {
     qs::PacketResponse reply;
     reply.set_nextpacketid(packet.packetid() + 1);

@@ -1,12 +1,14 @@
 #include "device/register_types.h"
 #include "foundation/register_types.h"
 #include "play/runner/script.h"
+#include "state/register_types.h"
 
 namespace kinfolds::play {
 
 void AddGameVerbs(Verbs& verbs) {
     foundation::RegisterFoundationTypes();
     device::RegisterDeviceTypes();
+    state::RegisterStateTypes();
 }
 
 }  // namespace kinfolds::play

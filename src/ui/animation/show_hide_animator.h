@@ -57,6 +57,8 @@ public:
     const std::vector<engine::Ref<ShowHideAnimator>>& animatorsToTrigger() const { return m_animatorsToTrigger; }
     bool hasAnimatiorsToTrigger() const { return !m_animatorsToTrigger.empty(); }
     const TransformAlpha& originalValues() const { return m_originalValues; }
+    // Puts them back, and lets the next show or hide take them anew. For an object that is given a new place.
+    void ForgetOriginalValues();
     bool isPreviewAnimationPlaying() const;
     // Added when the object has none.
     engine::CanvasGroup& canvasGroup() const;
@@ -105,6 +107,7 @@ private:
     engine::Tween m_loopSequence;
     State m_state = State::Undefined;
     TransformAlpha m_originalValues;
+    engine::Vector3 m_originalPlace{0};
     bool m_originalConfigSaved = false;
 };
 

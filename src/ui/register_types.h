@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kinfolds::ui {
+
+// Makes the interface's components, screens and settings known to templates and to the screens manager.
+void RegisterUiTypes();
+
+}  // namespace kinfolds::ui

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "engine/assets/player_prefs.h"
+#include "foundation/kernel/logging/log_channels.h"
 #include "platform/device_info.h"
+#include "ui/text/qs_text.h"
 
 namespace kinfolds::app {
 
@@ -30,6 +32,13 @@ void LocaliserDevice::SetPreference(const std::string& key, const std::string& v
 
 void LocaliserDevice::DeletePreference(const std::string& key) {
     engine::PlayerPrefs::DeleteKey(key);
+}
+
+std::shared_ptr<foundation::ILocalizationService> CreateLocalizationServiceWithGameContent(
+    std::shared_ptr<foundation::IMessengerService> messengerService) {
+    const auto localiser = content::Localiser::CreateWithGameContent();
+    ui::QsText::Setup(localiser, &foundation::LogChannels::Localization());
+    return std::make_shared<foundation::LocalizationService>(localiser, std::move(messengerService));
 }
 
 }  // namespace kinfolds::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/localiser/localiser.h"
+#include "foundation/localization/localization_service.h"
 
 namespace kinfolds::app {
 
@@ -12,5 +13,9 @@ public:
     void SetPreference(const std::string& key, const std::string& value) override;
     void DeletePreference(const std::string& key) override;
 };
+
+// For tools: a service over the shipped English texts, which text components use from then on.
+std::shared_ptr<foundation::ILocalizationService> CreateLocalizationServiceWithGameContent(
+    std::shared_ptr<foundation::IMessengerService> messengerService);
 
 }  // namespace kinfolds::app

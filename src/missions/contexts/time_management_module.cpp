@@ -25,6 +25,19 @@ using foundation::LogChannels;
 using foundation::TimeUtils;
 using Module = MissionContextTimeManagementModule;
 
+namespace {
+
+MissionContextEndType EndTypeOf(const content::IMissionContextDefinition& context) {
+    const MissionContextEndType endType = MissionContextEndTypeDefinition::GetEndTypeAsEnum(context);
+    if (endType == MissionContextEndType::Never &&
+        context.EndTypeId() != MissionContextEndTypeDefinition::NeverEndTypeId) {
+        LogChannels::MissionContext().LogWarningFormat("Could not find enum for context end type {0}", context.Sku());
+    }
+    return endType;
+}
+
+}  // namespace
+
 Module::MissionContextTimeManagementModule(std::shared_ptr<PersistenceDataMissionContexts> persistenceData,
                                            MissionDependencies dependencies, IMissionContextService& contextService)
     : m_persistenceData(std::move(persistenceData)),
@@ -42,7 +55,7 @@ const content::IMissionContextDefinition& Module::Definition(int contextId) cons
 void Module::UpdateContextState(int contextId) {
     const DateTime now = Now();
     const DateTime localStart = m_persistenceData->GetStartedAtTimestamp(contextId).ToLocalTime();
-    switch (MissionContextEndTypeDefinition::GetEndTypeAsEnum(Definition(contextId))) {
+    switch (EndTypeOf(Definition(contextId))) {
         case MissionContextEndType::Manual: UpdateManualContext(contextId, now); break;
         case MissionContextEndType::NaturalDay:
             if (TimeUtils::GetAmountNaturalDaysBetweenTimestamps(localStart, now.ToLocalTime()) >= 1) {
@@ -99,7 +112,7 @@ int Module::GetSecondsSinceStartedAtTimestamp(int contextId, DateTime now) const
 
 int Module::GetSecondsLeftOfProgressState(int contextId, DateTime now) const {
     const auto& context = Definition(contextId);
-    switch (MissionContextEndTypeDefinition::GetEndTypeAsEnum(context)) {
+    switch (EndTypeOf(context)) {
         case MissionContextEndType::Manual:
             return GetSecondsLeftOfHours(contextId, context.ProgressHoursDuration(), now);
         case MissionContextEndType::NaturalDay: return TimeUtils::GetSecondsForDayToFinish(now.ToLocalTime());

@@ -103,6 +103,13 @@ const Path& ShareFolder() {
     return s_folder;
 }
 
+Path DefaultDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/') return Path(dataHome) / "kinfolds";
+    const char* home = std::getenv("HOME");
+    return Path(home ? home : ".") / ".local/share/kinfolds";
+}
+
 TemporaryFolder::TemporaryFolder() {
     std::string name = std::filesystem::temp_directory_path() / "kinfolds-XXXXXX";
     if (!mkdtemp(name.data())) FailWithErrno("make the folder", name);

@@ -28,6 +28,9 @@ void RequireWritableFolder(const Path& folder);
 // them.
 const Path& ShareFolder();
 
+// $XDG_DATA_HOME/kinfolds, or the same under ~/.local/share.
+Path DefaultDataFolder();
+
 // A new empty folder that is removed, with its content, when this ends.
 class TemporaryFolder {
 public:

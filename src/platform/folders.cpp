@@ -1,6 +1,5 @@
 #include "platform/folders.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -12,16 +11,9 @@ Path s_chosen;
 
 }  // namespace
 
-Path Folders::DefaultData() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome == '/') return Path(dataHome) / "kinfolds";
-    const char* home = std::getenv("HOME");
-    return Path(home ? home : ".") / ".local/share/kinfolds";
-}
-
 Path Folders::PersistentData() {
     const std::scoped_lock lock(s_mutex);
-    return s_chosen.empty() ? DefaultData() : s_chosen;
+    return s_chosen.empty() ? DefaultDataFolder() : s_chosen;
 }
 
 DataFolder::DataFolder(const Path& folder) {

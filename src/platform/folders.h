@@ -7,8 +7,6 @@ namespace kinfolds::platform {
 // Where the program may write, and where its shipped files are.
 class Folders {
 public:
-    // $XDG_DATA_HOME/kinfolds, or the same under ~/.local/share.
-    static Path DefaultData();
     // The default folder, unless a DataFolder exists.
     static Path PersistentData();
     static Path TemporaryCache() { return PersistentData() / "temporary"; }

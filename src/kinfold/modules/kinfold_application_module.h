@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kinfold/modules/watched_list.h"
+
+namespace kinfolds::kinfold {
+
+// Applications from both sides: those the player has sent, and those their kinfold has received. The lists are live, so
+// copy one before walking it while changing it.
+class IApplicationModule {
+public:
+    virtual ~IApplicationModule() = default;
+
+    // Each broadcasts its list's event when it ends, in whatever way.
+    virtual void SendRefreshOutgoingRequest() = 0;
+    virtual void SendRefreshIncomingRequest() = 0;
+    virtual const std::vector<ApplicationOutgoingKinfold>& GetOutgoing() const = 0;
+    virtual const std::vector<ApplicationIncomingKinfold>& GetIncoming() const = 0;
+
+    virtual void Apply(std::string kinfoldId, std::string kinfoldName) = 0;
+    // Withdraws a pending application, and drops a finished one.
+    virtual void Cancel(std::string kinfoldId) = 0;
+    virtual void Clear(std::string kinfoldId) = 0;
+    virtual void Accept(std::string playerId) = 0;
+    virtual void Reject(std::string playerId) = 0;
+};
+
+// Changes its list first. Only a refused or lost application is taken back; the next refresh repairs the rest.
+class KinfoldApplicationModule : public IApplicationModule {
+public:
+    explicit KinfoldApplicationModule(KinfoldContext& context) : m_context(context) {}
+
+    void SendRefreshOutgoingRequest() override;
+    void SendRefreshIncomingRequest() override;
+    const std::vector<ApplicationOutgoingKinfold>& GetOutgoing() const override { return Record().outgoing.All(); }
+    const std::vector<ApplicationIncomingKinfold>& GetIncoming() const override { return Record().incoming.All(); }
+    void Apply(std::string kinfoldId, std::string kinfoldName) override;
+    void Cancel(std::string kinfoldId) override;
+    void Clear(std::string kinfoldId) override;
+    void Accept(std::string playerId) override;
+    void Reject(std::string playerId) override;
+
+private:
+    PersistenceDataApplications& Record() const { return m_context.record->applicationsPersistence(); }
+    WatchedList<ApplicationOutgoingKinfold> Outgoing() const;
+    WatchedList<ApplicationIncomingKinfold> Incoming() const;
+
+    KinfoldContext& m_context;
+    bool m_isFirstTimeAskingOutgoing = true;
+    bool m_isFirstTimeAskingIncoming = true;
+};
+
+}  // namespace kinfolds::kinfold

@@ -1,0 +1,155 @@
+#include "kinfold/modules/kinfold_sync_module.h"
+
+#include "content/catalog/consumer_content_catalog.h"
+#include "content/tables/hero.h"
+#include "dtos/kinfoldsDTOs.pb.h"
+#include "foundation/localization/localization_service.h"
+#include "state/content/content_service.h"
+#include "state/rules/content_rows.h"
+
+namespace kinfolds::kinfold {
+namespace {
+
+namespace Events = foundation::MessengerEvents;
+
+namespace TIDS {
+constexpr const char* PlayerHasBeenMoveToAnotherKinfold = "The changing winds have move you to another team";
+constexpr const char* MemberHasLeftTheKinfold = "{0} has left the Team!";
+constexpr const char* SomeoneHasJoinTheKinfold = "{0} has joined the Team!";
+constexpr const char* SomeoneHasChangeTheirName = "Member at slot {0} changed their name to {1}";
+constexpr const char* SomeoneHasANewRole = "Member {0} as a new role: {1}";
+constexpr const char* SomeoneHasLevelUpTheirHero = "Member {0} has level up their hero";
+constexpr const char* SomeoneHasRankUpTheirHero = SomeoneHasLevelUpTheirHero;
+constexpr const char* SomeoneHasChangedBattlePosition = "Member {0} changed battle position to {1}";
+constexpr const char* SomeoneHasChangeTheirGear = "Member {0} changed their gear";
+constexpr const char* SomeoneHasChangeTheirHero = "{0} has changed its hero to {1}";
+}  // namespace TIDS
+
+// True when the value was different.
+template <class T>
+bool Update(T& value, const T& newValue) {
+    return std::exchange(value, newValue) != newValue;
+}
+
+}  // namespace
+
+std::vector<int> MainLoopSyncChangeData::ChangedBattlePositions() const {
+    std::vector<int> positions;
+    for (const auto& [key, change] : m_changeInSyncs) {
+        for (const int position : {change.oldBattlePosition, change.newBattlePosition}) {
+            if (position != 0 && !Contains(positions, position)) positions.push_back(position);
+        }
+    }
+    return positions;
+}
+
+MainLoopSyncChangeData KinfoldSyncModule::ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold) {
+    m_mainLoopSyncChanges = {};
+    KinfoldInstance parsed;
+    std::map<int, MemberSlot> slots;
+    const bool valid = KinfoldContext::Handle("The kinfold of a sync cannot be read and is ignored: {0}", [&] {
+        parsed = KinfoldInstance::Parse(kinfold);
+        slots = IndexSlots(kinfold);
+    });
+    if (!valid) return {};
+
+    if (parsed.instanceId == m_context.record->kinfoldId()) {
+        CheckChangesInSlots(slots);
+    } else {
+        m_context.record->Change() = std::move(parsed);
+        m_context.Broadcast(Events::KinfoldFinishedJoiningNewKinfold);
+        m_context.Notice(TIDS::PlayerHasBeenMoveToAnotherKinfold);
+        m_mainLoopSyncChanges.kinfoldHasChanged = true;
+    }
+    return m_mainLoopSyncChanges;
+}
+
+std::map<int, KinfoldSyncModule::MemberSlot> KinfoldSyncModule::IndexSlots(
+    const rpc::dtos::kinfolds::KinfoldDTO& kinfold) {
+    std::map<int, MemberSlot> slots;
+    for (const auto& member : kinfold.privateinfo().members()) {
+        for (const auto& slot : member.slots()) {
+            if (!slots.emplace(slot.index(), MemberSlot{&member, &slot}).second)
+                throw ArgumentException(Format("The slot {0} is listed twice.", slot.index()));
+        }
+    }
+    return slots;
+}
+
+void KinfoldSyncModule::CheckChangesInSlots(const std::map<int, MemberSlot>& reply) {
+    for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
+        const MemberSlot* theirs = FindValue(reply, key);
+        const MemberPtr holder = m_context.record->kinfoldInstance().GetKinfoldMemberInstanceBySlot(key);
+        if (!theirs) {
+            if (holder) ProcessSyncResponse_HeroLeft(key, *holder);
+            continue;
+        }
+        const int oldPosition = holder ? holder->kinfoldSlots.at(key)->battlePosition : 0;
+        const auto text = holder ? ProcessSyncResponse_OtherMemberActions(key, *holder, *theirs)
+                                 : ProcessSyncResponse_NewHero(key, *theirs);
+        if (text) OnMemberChanged(key, *text, {oldPosition, theirs->slotDTO->battleposition()});
+    }
+}
+
+void KinfoldSyncModule::ProcessSyncResponse_HeroLeft(int key, const KinfoldMemberInstance& member) {
+    OnMemberChanged(key, Format(TIDS::MemberHasLeftTheKinfold, member.name),
+                    {member.kinfoldSlots.at(key)->battlePosition, 0});
+    m_context.record->Change().RemoveHero(key);
+}
+
+std::string KinfoldSyncModule::ProcessSyncResponse_NewHero(int key, const MemberSlot& reply) {
+    TakeSlot(key, reply);
+    return Format(TIDS::SomeoneHasJoinTheKinfold,
+                  m_context.record->kinfoldInstance().GetKinfoldMemberInstanceBySlot(key)->name);
+}
+
+std::optional<std::string> KinfoldSyncModule::ProcessSyncResponse_OtherMemberActions(int key,
+                                                                                     KinfoldMemberInstance& member,
+                                                                                     const MemberSlot& reply) {
+    if (member.uuid != reply.memberDTO->uid()) return ProcessSyncResponse_NewHero(key, reply);
+    if (Update(member.name, reply.memberDTO->name())) return Format(TIDS::SomeoneHasChangeTheirName, key, member.name);
+    if (Update(member.privilegesRole, static_cast<KinfoldPrivilegesRole>(reply.memberDTO->role()))) {
+        return Format(TIDS::SomeoneHasANewRole, member.name, member.privilegesRole);
+    }
+
+    const SlotPtr slot = member.kinfoldSlots.at(key);
+    const auto& hero = reply.slotDTO->hero();
+    if (slot->heroInstance->instanceId != hero.instanceid()) {
+        TakeSlot(key, reply);
+        return Format(TIDS::SomeoneHasChangeTheirHero, member.name, GetLocalizedHeroNameString(hero.contentid()));
+    }
+    if (Update(slot->heroInstance->level, hero.level())) return Format(TIDS::SomeoneHasLevelUpTheirHero, member.name);
+    if (Update(slot->heroInstance->rank, hero.rank())) return Format(TIDS::SomeoneHasRankUpTheirHero, member.name);
+    if (Update(slot->battlePosition, reply.slotDTO->battleposition()))
+        return Format(TIDS::SomeoneHasChangedBattlePosition, member.name, slot->battlePosition);
+    if (Count(slot->heroInstance->equippedGear()) == hero.gear_size()) return std::nullopt;
+    TakeSlot(key, reply);
+    foundation::LogChannels::ToDo().LogInformation(
+        "[Main Loop Sync] Check each gear for a change and not just the amount of gear equipped");
+    return Format(TIDS::SomeoneHasChangeTheirGear, member.name);
+}
+
+void KinfoldSyncModule::TakeSlot(int key, const MemberSlot& reply) {
+    m_context.record->Change().ParseAndSetKinfoldMemberInSlot(key, *reply.memberDTO, *reply.slotDTO);
+}
+
+void KinfoldSyncModule::OnMemberChanged(int key, const std::string& text, MainLoopSyncChangeData::ChangeInSync change) {
+    m_context.record->SetDirty(true);
+    m_context.Broadcast(Events::KinfoldMembersChanged);
+    m_context.Notice(text);
+    m_mainLoopSyncChanges.AddNewChange(key, change);
+}
+
+std::string KinfoldSyncModule::GetLocalizedHeroNameString(int heroContentId) const {
+    return m_context.localization->localiser()->Localise(
+        state::RequireRow(m_context.content->catalog()->HeroTable(), heroContentId).Name());
+}
+
+std::string KinfoldSyncModule::GetLocalizedHeroNameString(const std::string& heroSku) const {
+    const int id = m_context.content->catalog()->HeroTable()->GetIdFromSku(heroSku);
+    if (id != -1) return GetLocalizedHeroNameString(id);
+    foundation::LogChannels::Missions().LogWarningFormat("Could not find hero with sku {0}", heroSku);
+    return {};
+}
+
+}  // namespace kinfolds::kinfold

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kinfold/kinfold_context.h"
+
+namespace kinfolds::kinfold {
+
+// What one sync changed, for the main loop to follow.
+struct MainLoopSyncChangeData {
+    struct ChangeInSync {
+        // 0 where the slot was, or has become, empty.
+        int oldBattlePosition = 0;
+        int newBattlePosition = 0;
+    };
+
+    // The first change of a slot wins.
+    void AddNewChange(int slotKey, ChangeInSync change) { m_changeInSyncs.emplace(slotKey, change); }
+    // The positions to rebuild from the reply, or to empty where it has nobody.
+    std::vector<int> ChangedBattlePositions() const;
+
+    // The reply named another kinfold, which has replaced the player's.
+    bool kinfoldHasChanged = false;
+    OrderedMap<int, ChangeInSync> m_changeInSyncs;
+};
+
+// Brings the record in line with the kinfold of a main-loop sync, one difference for each slot at a time, and tells the
+// player of each. A reply that cannot be read changes nothing.
+class KinfoldSyncModule {
+public:
+    explicit KinfoldSyncModule(KinfoldContext& context) : m_context(context) {}
+
+    MainLoopSyncChangeData ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
+
+    std::string GetLocalizedHeroNameString(int heroContentId) const;
+    std::string GetLocalizedHeroNameString(const std::string& heroSku) const;
+
+private:
+    struct MemberSlot {
+        const rpc::dtos::kinfolds::KinfoldMemberDTO* memberDTO;
+        const rpc::dtos::kinfolds::KinfoldSlotDTO* slotDTO;
+    };
+
+    static std::map<int, MemberSlot> IndexSlots(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
+    void CheckChangesInSlots(const std::map<int, MemberSlot>& reply);
+    void ProcessSyncResponse_HeroLeft(int key, const KinfoldMemberInstance& member);
+    // These two answer the notice for what they changed, if anything.
+    std::string ProcessSyncResponse_NewHero(int key, const MemberSlot& reply);
+    std::optional<std::string> ProcessSyncResponse_OtherMemberActions(int key, KinfoldMemberInstance& member,
+                                                                      const MemberSlot& reply);
+    void TakeSlot(int key, const MemberSlot& reply);
+    void OnMemberChanged(int key, const std::string& text, MainLoopSyncChangeData::ChangeInSync change);
+
+    KinfoldContext& m_context;
+    MainLoopSyncChangeData m_mainLoopSyncChanges;
+};
+
+}  // namespace kinfolds::kinfold

@@ -1,0 +1,70 @@
+#include "content/tables/hero.h"
+#include "heroes/heroesActions.pb.h"
+#include "server/actions/action_handlers.h"
+#include "server/game/inventory.h"
+#include "state/rules/hero_rules.h"
+
+namespace kinfolds::server {
+namespace {
+
+using namespace rpc::heroes;
+
+GetResponse Get(ActionContext& context, const GetRequest&) {
+    GetResponse reply;
+    *reply.mutable_heroes() = context.Caller().heroes();
+    return reply;
+}
+
+GetWithGearResponse GetWithGear(ActionContext& context, const getWithGearRequest&) {
+    GetWithGearResponse reply;
+    for (const HeroDTO& hero : context.Caller().heroes()) {
+        auto& entry = *reply.add_heroes();
+        *entry.mutable_hero() = hero;
+        *entry.mutable_gear() = Inventory(context).HeroWithGear(hero.instanceid()).gear();
+    }
+    return reply;
+}
+
+LevelUpResponse LevelUp(ActionContext& context, const LevelUpRequest& request) {
+    Inventory inventory(context);
+    const state::HeroRules rules(context.catalog);
+    HeroDTO& hero = Known(inventory.FindHero(request.heroinstanceid()), "hero");
+    RefuseUnless(hero.level() < rules.GetMaxLevelPerRank(hero.rank()), "The hero is at the top level of its rank.");
+    RefuseUnless(inventory.TryPay(rules.GetLevelUpPrice(hero.level() + 1)), "The level cannot be paid for.");
+    hero.set_level(hero.level() + 1);
+    LevelUpResponse reply;
+    *reply.mutable_hero() = hero;
+    return reply;
+}
+
+RankUpResponse RankUp(ActionContext& context, const RankUpRequest& request) {
+    Inventory inventory(context);
+    const auto skuOf = [&](const HeroDTO& hero) {
+        return Known(context.catalog.HeroTable()->GetDefinition(hero.contentid()), "hero").Sku();
+    };
+    std::vector<state::Martyr> martyrs;
+    for (const std::string& id : request.heroestosacrifice()) {
+        const HeroDTO& martyr = Known(inventory.FindHero(id), "hero");
+        martyrs.push_back({skuOf(martyr), martyr.rank()});
+        inventory.RemoveHero(id);
+    }
+    // Looked up last, so that a hero offered as its own sacrifice is not found.
+    HeroDTO& hero = Known(inventory.FindHero(request.heroinstanceid()), "hero");
+    RefuseUnless(state::HeroRules(context.catalog).IsValidRankUp(skuOf(hero), hero.rank(), martyrs),
+                 "These heroes do not make the next rank.");
+    hero.set_rank(hero.rank() + 1);
+    RankUpResponse reply;
+    *reply.mutable_hero() = hero;
+    return reply;
+}
+
+}  // namespace
+
+void AddHeroActions(ActionHandlers& handlers) {
+    handlers.Add(NetworkActionsNames::Heroes::Get, Get);
+    handlers.Add(NetworkActionsNames::Heroes::GetWithGear, GetWithGear);
+    handlers.Add(NetworkActionsNames::Heroes::LevelUp, LevelUp);
+    handlers.Add(NetworkActionsNames::Heroes::RankUp, RankUp);
+}
+
+}  // namespace kinfolds::server

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/collections.h"
+#include "base/exceptions.h"
+#include "content/catalog/consumer_content_catalog.h"
+#include "foundation/kernel/random_md5.h"
+#include "protocol/messages.h"
+#include "server/storage/record_store.h"
+
+namespace kinfolds::server {
+
+// Fails an action and undoes all that it did. Actions whose reply has a status of its own answer with that instead.
+class Refusal : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline void RefuseUnless(bool condition, const std::string& reason) {
+    if (!condition) throw Refusal(reason);
+}
+
+// Refuses when what a request names does not exist.
+template <class T>
+T& Known(T* found, const char* what) {
+    RefuseUnless(found != nullptr, std::string("There is no such ") + what + ".");
+    return *found;
+}
+
+// A reply that says only how the action ended.
+template <class Reply, class Status>
+Reply WithStatus(Status status) {
+    Reply reply;
+    if constexpr (requires { reply.set_status(status); }) {
+        reply.set_status(status);
+    } else if constexpr (requires { reply.set_error(status); }) {
+        reply.set_error(status);
+    } else {
+        reply.set_errors(status);
+    }
+    return reply;
+}
+
+// The first item of a repeated field that passes the test, or null.
+template <class Item, class Test>
+Item* FindIn(pb::RepeatedPtrField<Item>* items, Test test) {
+    const auto found = std::find_if(items->begin(), items->end(), test);
+    return found == items->end() ? nullptr : &*found;
+}
+
+template <class Item, class Test>
+void EraseFrom(pb::RepeatedPtrField<Item>* items, Test test) {
+    items->erase(std::remove_if(items->begin(), items->end(), test), items->end());
+}
+
+// What one action runs with: the content, the records, the caller, the moment and a source of chance.
+struct ActionContext {
+    records::Player& Caller() { return store.GetPlayer(callerId); }
+    records::Kinfold& CallersKinfold() { return store.GetKinfold(Caller().kinfold_id()); }
+    pb::Timestamp Timestamp() const { return protocol::ToTimestamp(now); }
+    bool HasPassed(const pb::Timestamp& since, int seconds) const {
+        return now >= protocol::ToDateTime(since).AddSeconds(seconds);
+    }
+
+    const content::IConsumerContentCatalog& catalog;
+    RecordStore store;
+    std::string callerId;
+    DateTime now = DateTime::UtcNow();
+    foundation::RandomMD5 random{static_cast<std::int64_t>(Clock::Current().NextSeed())};
+};
+
+}  // namespace kinfolds::server

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dtos/kinfoldsDTOs.pb.h"
+#include "dtos/mainLoopDTOs.pb.h"
+#include "server/game/action_context.h"
+
+namespace kinfolds::server {
+
+// One kinfold's members and slots, and how they look on the wire. Every player is in exactly one kinfold, and a kinfold
+// always has a leader; it ends when the last player who is not a bot leaves.
+class Roster {
+public:
+    static constexpr int kSlotCount = 5;
+
+    explicit Roster(ActionContext& context) : Roster(context, context.CallersKinfold()) {}
+    Roster(ActionContext& context, records::Kinfold& kinfold) : m_context(context), m_kinfold(kinfold) {}
+
+    // A new kinfold led by the player, who brings along their heroes and progress. An empty name gets a made-up one.
+    static Roster Found(ActionContext& context, records::Player& player, const std::string& name);
+    static bool IsValidName(const std::string& name);
+
+    records::Kinfold& Record() { return m_kinfold; }
+    records::Member* FindMember(const std::string& playerId);
+    records::Slot* FindSlot(int index);
+    bool IsLeader(const std::string& playerId);
+    bool IsFull();
+
+    // Moves the player here from their kinfold, with one hero. There must be room.
+    void Admit(records::Player& player);
+    // A kicked player gets a kinfold of their own and leaves a bot behind, whose hero's content id is answered.
+    int Kick(const std::string& playerId);
+    void AddSlot(const std::string& playerId, const std::string& heroId, int index, int battlePosition);
+
+    rpc::dtos::kinfolds::KinfoldPublicInfoDTO PublicInfo() const;
+    rpc::dtos::mainLoop::MainLoopDTO MainLoop() const;
+    // Fills the `kinfold` and `mainLoop` of a reply.
+    template <class Reply>
+    Reply Describe(Reply reply = {}) {
+        *reply.mutable_kinfold() = Whole();
+        *reply.mutable_mainloop() = MainLoop();
+        return reply;
+    }
+    rpc::dtos::kinfolds::KinfoldDTO Whole();
+
+private:
+    void AddMember(records::Player& player, const std::vector<std::string>& heroIds);
+    void RemoveMember(const std::string& playerId);
+    // Takes the player out of their kinfold, if they have one, and answers the heroes to bring along.
+    static std::vector<std::string> Leave(ActionContext& context, records::Player& player);
+    records::Member* FindBot();
+
+    ActionContext& m_context;
+    records::Kinfold& m_kinfold;
+};
+
+}  // namespace kinfolds::server

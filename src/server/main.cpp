@@ -1,0 +1,36 @@
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <iostream>
+
+#include "server/local_server.h"
+
+int main(int argc, char** argv) {
+    using namespace kinfolds;
+    server::LocalServer::Options options{DefaultDataFolder() / "server", "127.0.0.1:7741"};
+    CLI::App command("The Kinfolds server alone, for several players to share.", "kinfolds-server");
+    command.add_option("--data-dir", options.dataFolder, "Where accounts are kept")->type_name("DIR");
+    command.add_option("--listen", options.listen, "The address to listen on; port 0 takes a free one")
+        ->type_name("HOST:PORT")
+        ->capture_default_str();
+    command.add_flag("--dev", options.dev, "Answer cheat and test actions");
+    command.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string("kinfolds-server: ") + error.what() + "\n";
+    });
+    CLI11_PARSE(command, argc, argv);
+
+    // Blocked before any thread starts, so that only the wait below receives them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    try {
+        const server::LocalServer server(options);
+        std::cout << "listening on " << server.Host() << ":" << server.Port() << "\n" << std::flush;
+        int received = 0;
+        sigwait(&stop, &received);
+    } catch (const std::exception& failure) {
+        std::cerr << "kinfolds-server: " << failure.what() << "\n";
+        return 1;
+    }
+}

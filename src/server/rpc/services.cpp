@@ -1,0 +1,115 @@
+#include "server/rpc/services.h"
+
+#include "base/console.h"
+#include "base/text.h"
+#include "google/rpc/error_details.pb.h"
+#include "google/rpc/status.pb.h"
+
+namespace kinfolds::server {
+namespace {
+
+const grpc::Status kNotAuthenticated(grpc::StatusCode::UNAUTHENTICATED, "The credentials are not valid.");
+
+// The words after the scheme, or none when the call bears another scheme.
+std::vector<std::string> Credentials(const grpc::ServerContext& call, const std::string& scheme) {
+    const auto found = call.client_metadata().find("authorization");
+    if (found == call.client_metadata().end()) return {};
+    const std::vector<std::string> words = Split({found->second.data(), found->second.size()}, ' ');
+    return words[0] == scheme ? std::vector(words.begin() + 1, words.end()) : std::vector<std::string>();
+}
+
+grpc::Status Answer(const std::function<grpc::Status()>& work) {
+    grpc::Status status(grpc::StatusCode::INTERNAL, "The server failed.");
+    Guarded([&] { status = work(); });
+    return status;
+}
+
+grpc::Status WithDetail(grpc::StatusCode code, const std::string& message, const pb::Message& detail) {
+    google::rpc::Status rich;
+    rich.set_code(code);
+    rich.set_message(message);
+    *rich.add_details() = protocol::Pack(detail);
+    return {code, message, rich.SerializeAsString()};
+}
+
+grpc::Status WrongPacketId() {
+    google::rpc::BadRequest detail;
+    auto& violation = *detail.add_field_violations();
+    violation.set_field("packetId");
+    violation.set_description("This is not the packet that the session expects.");
+    return WithDetail(grpc::StatusCode::INVALID_ARGUMENT, violation.description(), detail);
+}
+
+// Said plainly, this would make the client open a new session and so evict whoever replaced its own.
+grpc::Status SessionNotValid() {
+    google::rpc::ErrorInfo detail;
+    detail.set_reason("SESSION_NOT_VALID");
+    return WithDetail(grpc::StatusCode::UNAUTHENTICATED, "The session is not valid.", detail);
+}
+
+grpc::Status StatusOf(const PacketResult& result) {
+    switch (result.outcome) {
+        case PacketResult::Outcome::Done: return grpc::Status::OK;
+        case PacketResult::Outcome::Refused:
+            return WithDetail(grpc::StatusCode::FAILED_PRECONDITION, result.reason, result.response);
+        case PacketResult::Outcome::WrongPacketId: return WrongPacketId();
+        case PacketResult::Outcome::Dropped:
+            return {grpc::StatusCode::DEADLINE_EXCEEDED, "The packet was dropped on purpose."};
+        case PacketResult::Outcome::NoSession: break;
+    }
+    return SessionNotValid();
+}
+
+}  // namespace
+
+grpc::Status AnswerForAccount(GameServer& game, const grpc::ServerContext& call,
+                              const std::function<grpc::Status(const std::string&)>& work) {
+    return Answer([&] {
+        const auto words = Credentials(call, "Bearer");
+        const auto accountId = words.size() == 1 ? game.AccountOf(words[0]) : std::nullopt;
+        return accountId ? work(*accountId) : kNotAuthenticated;
+    });
+}
+
+grpc::Status AuthEndpoint::init(grpc::ServerContext*, const pb::Empty*, qs::AccountCredentials* reply) {
+    return Answer([&] {
+        *reply = m_game.CreateAccount();
+        return grpc::Status::OK;
+    });
+}
+
+grpc::Status AuthEndpoint::login(grpc::ServerContext*, const qs::AccountCredentials* request,
+                                 qs::LoginResponse* reply) {
+    return Answer([&] {
+        const auto token = m_game.LogIn(*request);
+        reply->set_token(token.value_or(""));
+        return token ? grpc::Status::OK : kNotAuthenticated;
+    });
+}
+
+grpc::Status GameEndpoint::startSession(grpc::ServerContext* call, const pb::Empty*, qs::SessionResponse* reply) {
+    return AnswerForAccount(m_game, *call, [&](const std::string& accountId) {
+        *reply = m_game.StartSession(accountId);
+        return grpc::Status::OK;
+    });
+}
+
+grpc::Status GameEndpoint::execute(grpc::ServerContext* call, const qs::PacketRequest* request,
+                                   qs::PacketResponse* reply) {
+    return Answer([&] {
+        const auto words = Credentials(*call, "Session");
+        if (words.size() != 2) return kNotAuthenticated;
+        const PacketResult result = m_game.Execute(words[0], words[1], *request);
+        *reply = result.response;
+        return StatusOf(result);
+    });
+}
+
+grpc::Status GameEndpoint::timeSync(grpc::ServerContext* call, const pb::Timestamp*, pb::Timestamp* reply) {
+    return AnswerForAccount(m_game, *call, [&](const std::string&) {
+        *reply = protocol::ToTimestamp(DateTime::UtcNow());
+        return grpc::Status::OK;
+    });
+}
+
+}  // namespace kinfolds::server

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <grpcpp/server_context.h>
+
+#include "server/game_server.h"
+#include "velmora/quastel/protobuf/authService.grpc.pb.h"
+#include "velmora/quastel/protobuf/gameService.grpc.pb.h"
+
+namespace kinfolds::server {
+
+// Runs a call's work for the account whose login token it bears. A failure inside becomes a status.
+grpc::Status AnswerForAccount(GameServer& game, const grpc::ServerContext& call,
+                              const std::function<grpc::Status(const std::string& accountId)>& work);
+
+// Accounts and logins over gRPC.
+class AuthEndpoint final : public qs::AuthService::Service {
+public:
+    explicit AuthEndpoint(GameServer& game) : m_game(game) {}
+
+    grpc::Status init(grpc::ServerContext* call, const pb::Empty* request, qs::AccountCredentials* reply) override;
+    grpc::Status login(grpc::ServerContext* call, const qs::AccountCredentials* request,
+                       qs::LoginResponse* reply) override;
+
+private:
+    GameServer& m_game;
+};
+
+// Sessions, packets and the time over gRPC.
+class GameEndpoint final : public qs::GameService::Service {
+public:
+    explicit GameEndpoint(GameServer& game) : m_game(game) {}
+
+    grpc::Status startSession(grpc::ServerContext* call, const pb::Empty* request, qs::SessionResponse* reply) override;
+    grpc::Status execute(grpc::ServerContext* call, const qs::PacketRequest* request,
+                         qs::PacketResponse* reply) override;
+    grpc::Status timeSync(grpc::ServerContext* call, const pb::Timestamp* request, pb::Timestamp* reply) override;
+
+private:
+    GameServer& m_game;
+};
+
+}  // namespace kinfolds::server

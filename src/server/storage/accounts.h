@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include "server/storage/database.h"
+
+namespace kinfolds::server {
+
+// Who may call. Secrets and tokens come from the system's secure random source and are stored only as hashes. An
+// account has one login and one session at a time: a new one replaces the last.
+class Accounts {
+public:
+    struct Session {
+        std::string accountId;
+        int id = 0;
+        std::string token;
+        int nextPacketId = 0;
+        // The reply to the packet before that, and why it was cut short if it was.
+        std::optional<std::string> lastReply;
+        std::string lastRefusal;
+    };
+
+    explicit Accounts(Database& database) : m_database(database) {}
+
+    // Answers the new account's secret.
+    std::string Create(const std::string& accountId);
+    // Answers a login token, or nothing for an unknown account or a wrong secret.
+    std::optional<std::string> LogIn(const std::string& accountId, const std::string& secret);
+    std::optional<std::string> FindByLoginToken(const std::string& token);
+
+    Session StartSession(const std::string& accountId);
+    std::optional<Session> FindSession(const std::string& accountId, const std::string& token);
+    void RecordPacket(const Session& session, const std::string& reply, const std::string& refusal);
+
+private:
+    Database& m_database;
+};
+
+}  // namespace kinfolds::server

@@ -1,0 +1,95 @@
+#include "server/storage/database.h"
+
+#include <sqlite3.h>
+#include <sys/file.h>
+
+#include "base/exceptions.h"
+#include "base/format.h"
+
+namespace kinfolds::server {
+namespace {
+
+// A commit survives the process being killed; only a power cut can take back the last few, and never half of one.
+constexpr const char* kSchema = R"(
+    PRAGMA journal_mode = WAL;
+    PRAGMA synchronous = NORMAL;
+    CREATE TABLE IF NOT EXISTS accounts (
+        id TEXT PRIMARY KEY, salt TEXT NOT NULL, secret_hash TEXT NOT NULL, login_hash TEXT UNIQUE,
+        session_id INTEGER NOT NULL DEFAULT 0, session_hash TEXT, next_packet INTEGER NOT NULL DEFAULT 1,
+        last_reply BLOB, last_refusal TEXT);
+    CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, name TEXT NOT NULL, record BLOB NOT NULL);
+    CREATE TABLE IF NOT EXISTS kinfolds (id TEXT PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, record BLOB NOT NULL);
+    CREATE TABLE IF NOT EXISTS proposals (
+        kind INTEGER, kinfold_id TEXT, player_id TEXT, status INTEGER NOT NULL, sent_at INTEGER NOT NULL,
+        PRIMARY KEY (kind, kinfold_id, player_id));
+)";
+
+void BindParameter(sqlite3_stmt* statement, int position, const Database::Value& value) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(statement, position, *number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        sqlite3_bind_text64(statement, position, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+        const std::string& bytes = std::get<Database::Blob>(value).bytes;
+        sqlite3_bind_blob64(statement, position, bytes.data(), bytes.size(), SQLITE_STATIC);
+    }
+}
+
+}  // namespace
+
+Database::Database(const Path& folder) {
+    RequireWritableFolder(folder);
+    m_lock = {std::fopen((folder / "server.lock").c_str(), "we"), std::fclose};
+    if (!m_lock || flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
+        throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
+    }
+    sqlite3* connection = nullptr;
+    const int opened = sqlite3_open((folder / "server.db").c_str(), &connection);
+    m_connection = {connection, sqlite3_close};
+    if (opened != SQLITE_OK || sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+}
+
+void Database::Fail() const {
+    throw IoException(Format("The server's database cannot be used: {0}.", sqlite3_errmsg(m_connection.get())));
+}
+
+sqlite3_stmt* Database::Prepare(const char* sql) {
+    Owned<sqlite3_stmt>& known = m_statements[sql];
+    if (!known) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_connection.get(), sql, -1, &statement, nullptr) != SQLITE_OK) Fail();
+        known = {statement, sqlite3_finalize};
+    }
+    return known.get();
+}
+
+std::vector<Database::Row> Database::Run(const char* sql, const std::vector<Value>& parameters) {
+    const Owned<sqlite3_stmt> statement(Prepare(sql), sqlite3_reset);
+    for (int position = 1; const Value& value : parameters) {
+        BindParameter(statement.get(), position++, value);
+    }
+    std::vector<Row> rows;
+    for (int step; (step = sqlite3_step(statement.get())) != SQLITE_DONE;) {
+        if (step != SQLITE_ROW) Fail();
+        Row& row = rows.emplace_back();
+        for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), column));
+            row.emplace_back(bytes ? std::string(bytes, sqlite3_column_bytes(statement.get(), column)) : "");
+        }
+    }
+    return rows;
+}
+
+void Database::Transaction(const Action& work) {
+    Run("SAVEPOINT work");
+    try {
+        work();
+        Run("RELEASE work");
+    } catch (...) {
+        // After some failures SQLite has already rolled everything back, and this has nothing to do.
+        sqlite3_exec(m_connection.get(), "ROLLBACK TO work; RELEASE work", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace kinfolds::server

@@ -1,0 +1,249 @@
+#include "kinfold/kinfold_service.h"
+
+#include <gtest/gtest.h>
+
+#include "base/format.h"
+#include "foundation/localization/localization_service.h"
+#include "game/gameActions.pb.h"
+#include "kinfolds/kinfoldsActions.pb.h"
+#include "kinfolds/kinfoldsApplicationsActions.pb.h"
+#include "kinfolds/kinfoldsHeroesActions.pb.h"
+#include "kinfolds/kinfoldsInvitationsActions.pb.h"
+#include "kinfolds/kinfoldsMembersActions.pb.h"
+#include "mainloop/mainLoopActions.pb.h"
+#include "state/records/persistence_data_heroes.h"
+#include "support/base/log_capture.h"
+#include "support/content/test_content.h"
+#include "support/engine/test_engine.h"
+#include "support/server/server_client.h"
+#include "support/state/test_state.h"
+
+namespace kinfolds::kinfold {
+namespace {
+
+namespace Names = NetworkActionsNames;
+using foundation::ServiceLocator;
+using rpc::dtos::kinfolds::KinfoldDTO;
+
+// The main loop and the interface, as far as the kinfold sees them.
+struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
+    void NotifyHeroChanged(const std::string& heroId, int position) override { allies[position] = heroId; }
+    void NotifyHeroRemoved(int position) override { allies.erase(position); }
+    void NotifyHeroBattlePositionsSwapped(int first, int second) override {
+        std::swap(allies[first], allies[second]);
+        std::erase_if(allies, [](const auto& ally) { return ally.second.empty(); });
+    }
+    void SetMainLoopFromServer(const rpc::dtos::mainLoop::MainLoopDTO&, const KinfoldDTO& kinfold) override {
+        allies = AlliesOf(kinfold);
+    }
+    std::optional<Standing> GetStanding() const override { return std::nullopt; }
+    void ShowTextNotification(const std::string& text) override { notices.push_back(text); }
+    void OpenWelcomeToKinfoldScreen() override { ++welcomes; }
+
+    static std::map<int, std::string> AlliesOf(const KinfoldDTO& kinfold) {
+        std::map<int, std::string> byPosition;
+        for (const auto& member : kinfold.privateinfo().members()) {
+            for (const auto& slot : member.slots()) {
+                byPosition[slot.battleposition()] = slot.hero().instanceid();
+            }
+        }
+        return byPosition;
+    }
+
+    std::map<int, std::string> allies;
+    std::vector<std::string> notices;
+    int welcomes = 0;
+};
+
+class KinfoldServiceTest : public testing::Test {
+protected:
+    KinfoldServiceTest() {
+        game.network->uuid = me.Id();
+        const server::records::Player player = me.Record();
+        for (const auto& hero : player.heroes()) {
+            heroIds.push_back(hero.instanceid());
+            heroes->AddHero(hero.instanceid(), hero.contentid(), hero.level(), hero.rank());
+        }
+        service->SetNewKinfold(ServersKinfold());
+        around->allies = Surroundings::AlliesOf(ServersKinfold());
+    }
+
+    KinfoldDTO ServersKinfold() { return me.Call(Names::MainLoop::Sync).kinfold(); }
+
+    // Carries everything that was sent to the real server, and its answers back.
+    void Exchange() {
+        for (size_t i = 0; i < game.network->sent.size(); ++i) {
+            auto& action = game.network->sent[i];
+            if (std::exchange(action.answered, true)) continue;
+            const auto result = me.Send(me.Packet({{action.name, action.request}}));
+            ASSERT_EQ(result.outcome, server::PacketResult::Outcome::Done) << action.name << ": " << result.reason;
+            action.callbackOK(result.response.actions(0).response());
+        }
+    }
+
+    // Syncs as the main loop does, until nothing differs.
+    void Sync() {
+        const KinfoldDTO theirs = ServersKinfold();
+        const auto their = Surroundings::AlliesOf(theirs);
+        for (int round = 0; round < 5; ++round) {
+            const MainLoopSyncChangeData changes = service->sync().ProcessSyncResponse(theirs);
+            if (changes.kinfoldHasChanged) around->allies = their;
+            for (const int position : changes.ChangedBattlePositions()) {
+                their.contains(position) ? around->NotifyHeroChanged(their.at(position), position)
+                                         : around->NotifyHeroRemoved(position);
+            }
+        }
+    }
+
+    static std::string Roster(const KinfoldInstance& kinfold) {
+        std::set<std::string> lines;
+        for (const MemberPtr& member : kinfold.kinfoldMembers) {
+            for (const auto& [key, slot] : member->kinfoldSlots) {
+                lines.insert(Format("{0} {1} {2} {3} {4}", key, member->name, member->privilegesRole,
+                                    slot->battlePosition, slot->heroInstance->instanceId));
+            }
+        }
+        return Format("{0} {1} {2}\n{3}", kinfold.instanceId, kinfold.name, kinfold.isPublic,
+                      Join({lines.begin(), lines.end()}, "\n"));
+    }
+
+    void ExpectAgreement(const char* after) {
+        Exchange();
+        Sync();
+        PersistenceDataKinfold reloaded;
+        reloaded.ReadFromText(record->ToText());
+        EXPECT_EQ(Roster(reloaded.kinfoldInstance()), Roster(KinfoldInstance::Parse(ServersKinfold()))) << after;
+        EXPECT_EQ(around->allies, Surroundings::AlliesOf(ServersKinfold())) << after;
+    }
+
+    test::LogCapture log;
+    test::TestEngine engine;
+    test::TestState game;
+    server::GameServer server{engine.folder / "server", false};
+    test::ServerClient me{server};
+    test::ServerClient ben{server};
+    std::vector<std::string> heroIds;
+    std::shared_ptr<Surroundings> around = std::make_shared<Surroundings>();
+    std::shared_ptr<PersistenceDataKinfold> record = std::make_shared<PersistenceDataKinfold>();
+    std::shared_ptr<state::PersistenceDataHeroes> heroes =
+        game.persistence->GetPersistence<state::PersistenceDataHeroes>();
+    std::shared_ptr<KinfoldService> service = std::make_shared<KinfoldService>(
+        record, around, game.network, ServiceLocator::Instance().Get<foundation::IMessengerService>(), around,
+        std::make_shared<state::GameSettingsService>(), around, heroes, game.contentService,
+        ServiceLocator::Instance().Get<foundation::ILocalizationService>());
+};
+
+TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
+    service->CreateNewKinfold("Night {0} Owls", true, "role_any", {}, {});
+    ExpectAgreement("create");
+    service->SetHero(4, heroIds[1]);
+    ExpectAgreement("add");
+    service->SwapBattlePositions(1, 3);
+    service->SetHero(3, heroIds[2]);
+    ExpectAgreement("swap and change");
+    EXPECT_GT(service->GetHeroChangeRemainingCooldown(0), TimeSpan::Zero());
+    service->RemoveHero(4);
+    service->ChangeKinfoldName("Day Owls", {}, {});
+    service->SetKinfoldPrivacy(false);
+    ExpectAgreement("remove and rename");
+
+    ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+    service->applications().SendRefreshIncomingRequest();
+    Exchange();
+    service->applications().Accept(service->applications().GetIncoming().at(0).senderId);
+    ExpectAgreement("accept");
+    service->members().PromoteKinfoldMember(ben.Id());
+    ExpectAgreement("promote");
+    ben.Call(Names::Kinfolds::Heroes::Add, Format(R"({{"instanceId": "{0}", "slotIndex": 4, "battlePosition": 2}})",
+                                                  ben.Record().heroes(1).instanceid()));
+    ben.Call(Names::Kinfolds::Heroes::SetBattlePosition, R"({"positions": {"0": 5}})");
+    ExpectAgreement("another member's moves");
+    service->members().DemoteKinfoldMember(ben.Id());
+    service->members().KickKinfoldMember(ben.Id());
+    ExpectAgreement("kick");
+    EXPECT_FALSE(service->members().IsThisPlayerInMyKinfold(ben.Id()));
+
+    service->invitations().Invite(ben.Id(), "Ben");
+    Exchange();
+    ben.Call(Names::Kinfolds::Invitations::Accept, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+    ExpectAgreement("an accepted invitation");
+    service->SearchKinfoldsByName("harbour");
+    Exchange();
+    service->SendJoinKinfoldRequest(service->GetSearchResults().at(0).id());
+    ExpectAgreement("join");
+    EXPECT_EQ(std::tuple(service->GetKinfoldName(), around->welcomes), std::tuple("Harbour Watch", 1));
+}
+
+TEST_F(KinfoldServiceTest, ALostRequestUndoesItsChangeAndEndsItsWait) {
+    service->SetHero(2, heroIds[1]);
+    Exchange();
+    int waitsEnded = 0;
+    const std::vector<Action> attempts = {
+        [&] { service->SetHero(5, heroIds[2]); },
+        [&] { service->SetHero(1, heroIds[2]); },
+        [&] { service->RemoveHero(2); },
+        [&] { service->SwapBattlePositions(1, 4); },
+        [&] { service->SetKinfoldPrivacy(false); },
+        [&] { service->ChangeKinfoldName("Lost", {}, [&] { ++waitsEnded; }); },
+        [&] { service->CreateNewKinfold("Lost", false, "", {}, [&] { ++waitsEnded; }); },
+        [&] { service->members().DemoteKinfoldMember(me.Id()); },
+        [&] { service->members().SendWantedRoles({"role_tank"}); },
+        [&] { service->applications().Apply("somewhere", "Somewhere"); },
+        [&] { service->invitations().Invite(ben.Id(), "Ben"); },
+    };
+    const std::string before = Roster(record->kinfoldInstance());
+    const auto allies = around->allies;
+    for (const Action& attempt : attempts) {
+        attempt();
+        const std::string name = game.network->sent.back().name;
+        game.network->Fail(name);
+        EXPECT_EQ(Roster(record->kinfoldInstance()), before) << name;
+        EXPECT_EQ(around->allies, allies) << name;
+    }
+    EXPECT_EQ(waitsEnded, 2);
+    EXPECT_EQ(service->members().GetDemoteRemainingCooldown() + service->GetHeroChangeRemainingCooldown(0),
+              TimeSpan::Zero());
+    EXPECT_TRUE(service->members().GetWantedRoles().empty() && service->applications().GetOutgoing().empty() &&
+                service->invitations().GetOutgoing().empty());
+}
+
+TEST_F(KinfoldServiceTest, ARefusalGivesItsNoticeAndIsUndone) {
+    service->RemoveHero(1);
+    service->ChangeKinfoldName("harbour watch", {}, {});
+    service->members().DemoteKinfoldMember(me.Id());
+    service->applications().Apply("nowhere", "Nowhere");
+    Exchange();
+    EXPECT_EQ(around->notices,
+              (std::vector<std::string>{
+                  "Master demoted", "Is not allowed to empty this slot", "Cannot change team name. Name already taken",
+                  "Could not demote member. ErrorLastLeader", "Cannot send an application. Team not longer exist"}));
+    EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(ServersKinfold())));
+}
+
+TEST_F(KinfoldServiceTest, AStaleOrMalformedSyncHarmsNothing) {
+    const KinfoldDTO stale = ServersKinfold();
+    service->SetHero(1, heroIds[1]);
+    heroes->GetHero(heroIds[1])->level = 7;
+    KinfoldDTO olderLevel = stale;
+    olderLevel.mutable_privateinfo()->mutable_members(0)->mutable_slots(0)->mutable_hero()->set_instanceid(heroIds[1]);
+    service->ChangeHeroLevel(0, 7);
+    service->sync().ProcessSyncResponse(olderLevel);
+    service->sync().ProcessSyncResponse(stale);
+    EXPECT_EQ(heroes->GetHero(heroIds[1])->level, 7);
+
+    std::vector<KinfoldDTO> malformed(3, stale);
+    malformed[0].clear_privateinfo();
+    *malformed[1].mutable_privateinfo()->add_members() = stale.privateinfo().members(0);
+    malformed[2].mutable_privateinfo()->mutable_members(0)->mutable_slots(0)->mutable_hero()->set_contentid(-5);
+    const std::string before = record->ToText();
+    for (const KinfoldDTO& reply : malformed) {
+        log.Clear();
+        EXPECT_TRUE(service->sync().ProcessSyncResponse(reply).m_changeInSyncs.empty());
+        EXPECT_EQ(log.Errors().size(), 1u);
+    }
+    service->SetNewKinfold({});
+    EXPECT_EQ(record->ToText(), before);
+}
+
+}  // namespace
+}  // namespace kinfolds::kinfold

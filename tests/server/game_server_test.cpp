@@ -1,0 +1,254 @@
+#include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
+
+#include "base/format.h"
+#include "base/random.h"
+#include "campaigns/campaignActions.pb.h"
+#include "cheats/cheats.pb.h"
+#include "game/gameActions.pb.h"
+#include "gear/gearActions.pb.h"
+#include "heroes/heroesActions.pb.h"
+#include "kinfolds/kinfoldsActions.pb.h"
+#include "kinfolds/kinfoldsApplicationsActions.pb.h"
+#include "kinfolds/kinfoldsMembersActions.pb.h"
+#include "mainloop/mainLoopActions.pb.h"
+#include "protocol/action_table.h"
+#include "rewards/rewardsActions.pb.h"
+#include "secondaryloops/secondaryLoopsActions.pb.h"
+#include "shops/shopActions.pb.h"
+#include "support/content/test_content.h"
+#include "support/server/server_client.h"
+#include "tutorial/tutorialActions.pb.h"
+
+namespace kinfolds::server {
+namespace {
+
+namespace Names = NetworkActionsNames;
+using Outcome = PacketResult::Outcome;
+using pb::util::MessageDifferencer;
+constexpr int kCoins = 160001;
+
+class GameServerTest : public testing::Test {
+protected:
+    std::string FirstHero(test::ServerClient& client) { return client.Record().heroes(0).instanceid(); }
+    static std::string Field(const char* name, const std::string& value) {
+        return Format(R"({{"{0}": "{1}"}})", name, value);
+    }
+    rpc::dtos::kinfolds::KinfoldDTO KinfoldOf(test::ServerClient& client) {
+        return client.Call(Names::Game::Bootstrap).kinfold();
+    }
+    pb::Any LevelUp(const std::string& heroId) {
+        return protocol::Pack(protocol::ParseJson<rpc::heroes::LevelUpRequest>(Field("heroInstanceId", heroId)));
+    }
+
+    SteppedClock clock;
+    TemporaryFolder folder;
+    GameServer server{folder.Location(), false};
+    test::ServerClient ana{server};
+    test::ServerClient ben{server};
+};
+
+TEST_F(GameServerTest, APacketIsAppliedOnceAndEndsAtItsFirstRefusal) {
+    const auto packet = ana.Packet({{"heroes/levelUp", LevelUp(FirstHero(ana))},
+                                    {"heroes/levelUp", LevelUp(FirstHero(ben))},
+                                    {"heroes/levelUp", LevelUp(FirstHero(ana))}});
+    const PacketResult first = ana.Send(packet);
+    const PacketResult again = ana.Send(packet);
+    EXPECT_EQ(std::tuple(first.outcome, first.response.actions_size()), std::tuple(Outcome::Refused, 1));
+    EXPECT_TRUE(again.outcome == first.outcome && MessageDifferencer::Equals(again.response, first.response));
+    EXPECT_EQ(std::tuple(ana.Record().heroes(0).level(), ben.Record().heroes(0).level()), std::tuple(2, 1));
+
+    const int nextId = ana.session.nextpacketid();
+    EXPECT_EQ(ana.Send(ana.Packet({{"heroes/rankUp", LevelUp(FirstHero(ana))}})).response.nextpacketid(), nextId);
+    ana.session.set_nextpacketid(nextId + 1);
+    EXPECT_EQ(ana.Send(ana.Packet({})).outcome, Outcome::WrongPacketId);
+}
+
+TEST_F(GameServerTest, StrangersAndBadAmountsChangeNothing) {
+    const records::Player before = ana.Record();
+    qs::AccountCredentials guess = ana.credentials;
+    guess.set_secret(ben.credentials.secret());
+    EXPECT_FALSE(server.LogIn(guess));
+    EXPECT_FALSE(server.AccountOf(""));
+    EXPECT_EQ(server.Execute(ana.Id(), ben.session.sessiontoken(), ana.Packet({})).outcome, Outcome::NoSession);
+    EXPECT_THROW(ana.Call(NetworkActionsCheatNames::Cheat::Currencies::Add, R"({"currencies": {"160001": 5}})"),
+                 Refusal);
+    for (const char* currencies :
+         {R"("160002": 5, "160003": -1)", R"("160001": "9223372036854775807")", R"("7": 1)", R"("20001": 1000000)"}) {
+        EXPECT_THROW(ana.Call(Names::Mission::Collect, Format(R"({{"currencies": {{{0}}}}})", currencies)), Refusal)
+            << currencies;
+    }
+    EXPECT_TRUE(MessageDifferencer::Equals(ana.Record(), before));
+    EXPECT_THROW(GameServer(folder.Location(), false), IoException);
+    EXPECT_EQ(ReadFile(folder / "server.db-wal").find(ana.credentials.secret()), std::string::npos);
+}
+
+TEST_F(GameServerTest, TheCampaignPaysEachWinOnceAndStaysAtItsLastStage) {
+    const auto fight = [&](bool won) {
+        const auto at = ana.Call(Names::Campaign::GetAll).campaigns(0);
+        ana.Call(Names::Campaign::Start,
+                 Format(R"({{"contentId": 1140001, "chapter": {0}, "stage": {1}, "heroes": {{"1": "{2}"}}}})",
+                        at.chapter(), at.stage() + 1, FirstHero(ana)));
+        return ana.Call(Names::Campaign::Stop,
+                        Format(R"({{"contentId": 1140001, "success": {0}}})", won ? "true" : "false"));
+    };
+    EXPECT_EQ(fight(false).campaign().stage(), 0);
+    EXPECT_FALSE(fight(true).givencurrencies().fungible().empty());
+    EXPECT_THROW(ana.Call(Names::Campaign::Stop, R"({"contentId": 1140001, "success": true})"), Refusal);
+    for (int i = 0; i < 55; ++i) {
+        fight(true);
+    }
+    const auto end = fight(true).campaign();
+    EXPECT_EQ(std::tuple(end.chapter(), end.stage()), std::tuple(5, 9));
+}
+
+TEST_F(GameServerTest, RewardsThatAreReportedTwiceCountOnce) {
+    const std::int64_t coins = ana.Record().fungibles().at(kCoins);
+    for (int report = 0; report < 2; ++report) {
+        ana.Call(Names::Tutorial::StepCompleted,
+                 R"({"tutorialStepSku": "s", "rewardsObtained": {"fungible": {"160001": 7}}})");
+    }
+    ana.Call(Names::MainLoop::CollectRewards, R"({"rewards": {"fungible": {"160001": 30}}})");
+    ana.Call(Names::MainLoop::Sync, R"({"rewardsToSync": {"rewards": {"160001": 35}}})");
+    EXPECT_EQ(ana.Call(Names::MainLoop::Get).pendingrewards().rewards().at(kCoins), 5);
+
+    const int loop = ana.Call(Names::SecondaryLoops::List).sloops(0).sloopcontentid();
+    ana.Call(Names::SecondaryLoops::Start,
+             Format(R"({{"sLoopContentId": {0}, "heroInstanceIds": ["{1}"], "sloopBattleSnapshot": "a"}})", loop,
+                    FirstHero(ana)));
+    for (const char* ended : {"true", "false"}) {
+        ana.Call(Names::SecondaryLoops::SaveSnapshot,
+                 Format(R"({{"sLoopContentId": {0}, "sloopBattleSnapshot": "b", "hasSloopEnded": {1}}})", loop, ended));
+    }
+    EXPECT_TRUE(ana.Call(Names::SecondaryLoops::List).sloops(0).hassloopended());
+    for (int collect = 0; collect < 2; ++collect) {
+        ana.Call(Names::SecondaryLoops::CollectRewards,
+                 Format(R"({{"sLoopContentId": {0}, "rewards": {{"fungible": {{"160001": 100}}}}}})", loop));
+    }
+    EXPECT_EQ(ana.Record().fungibles().at(kCoins), coins + 137);
+}
+
+TEST_F(GameServerTest, GearIsWornByOneHeroOfItsRoleAndIsNotConsumedWhileWorn) {
+    const int gloves = test::ShippedContent()->GearTable()->GetIdFromSku("gear_tank_hands_rare");
+    ana.Call(Names::Mission::Collect, Format(R"({{"currencies": {{"{0}": 2}}}})", gloves));
+    const auto gear = ana.Record().gear();
+    const auto equip = [&](int item, int hero) {
+        return ana
+            .Call(Names::Gear::Equip, Format(R"({{"gearInstanceId": "{0}", "heroInstanceId": "{1}"}})",
+                                             gear[item].instanceid(), ana.Record().heroes(hero).instanceid()))
+            .status();
+    };
+    const auto reinforce = [&](int item, int fodder) {
+        return ana.Call(Names::Gear::LevelUp, Format(R"({{"gearInstanceId": "{0}", "gearToDestroyIds": ["{1}"]}})",
+                                                     gear[item].instanceid(), gear[fodder].instanceid()));
+    };
+    EXPECT_EQ(equip(0, 1), rpc::gear::EquipResponse::INCORRECT_ROLE);
+    equip(0, 0);
+    equip(1, 0);
+    EXPECT_EQ(reinforce(0, 1).status(), rpc::gear::LevelUpResponse::ERROR_DESTROY_GEAR_STILL_EQUIPPED);
+    const auto reinforced = reinforce(1, 0).gear();
+    EXPECT_TRUE(reinforced.level() > 1 || reinforced.xp() > 0);
+    EXPECT_EQ(ana.Record().gear_size(), 1);
+    EXPECT_EQ(KinfoldOf(ana).privateinfo().members(0).slots(0).hero().gear(0).instanceid(), gear[1].instanceid());
+}
+
+TEST_F(GameServerTest, AShopSellsEachOfferOnceAndRestocksOnTime) {
+    const std::string buy = R"({"shopId": 500003, "slot": 0})";
+    ana.Call(Names::Mission::Collect, R"({"currencies": {"160001": 1000000, "160002": 100000}})");
+    EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::SUCCESS);
+    EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::ERROR_NO_MORE_ITEMS_LEFT);
+    clock.Advance(TimeSpan::FromDays(1));
+    EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::SUCCESS);
+    EXPECT_EQ(ben.Call(Names::Shops::PurchaseAllItems, R"({"shopId": 500001, "paymentMethod": "HC"})").status(),
+              rpc::shops::ERROR_NOT_ENOUGH_CURRENCIES);
+}
+
+TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {
+    namespace members = rpc::kinfolds::members;
+    const std::string id = KinfoldOf(ana).publicinfo().id();
+    const std::string bensApplication = Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", id, ben.Id());
+    EXPECT_NE(ben.Call(Names::Kinfolds::Join, Field("kinfoldId", id)).status(), rpc::kinfolds::JoinResponse::SUCCESS);
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", id));
+    EXPECT_FALSE(ben.Call(Names::Kinfolds::Applications::Accept, bensApplication).has_kinfold());
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Applications::Accept, bensApplication).mainloop().alliesbattleslots_size(), 2);
+
+    EXPECT_EQ(ben.Call(Names::Kinfolds::Members::Kick, Field("memberUid", ana.Id())).status(),
+              members::ERROR_PLAYER_NOT_LEADER_ROLE);
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Members::Demote, Field("memberUid", ana.Id())).status(),
+              members::ERROR_LAST_LEADER);
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Members::Kick, Field("memberUid", ben.Id())).status(), members::SUCCESS);
+    EXPECT_NE(KinfoldOf(ben).publicinfo().id(), id);
+    EXPECT_EQ(KinfoldOf(ana).privateinfo().members(1).name(), "Stand-in");
+
+    const std::string oldName = KinfoldOf(ana).publicinfo().name();
+    ana.Call(Names::Kinfolds::Create, Field("kinfoldName", "'); DROP TABLE players;"));
+    EXPECT_EQ(ben.Call(Names::Kinfolds::SearchByName, Field("name", "drop")).result_size(), 1);
+    EXPECT_EQ(ben.Call(Names::Kinfolds::CheckName, Field("name", oldName)).result(),
+              rpc::kinfolds::NamecheckResponse::FREE);
+}
+
+// Fills a request with a mixture of real ids and rubbish.
+class Mutator {
+public:
+    std::vector<std::string> texts = {"", "x", "%", std::string(300, 'a')};
+    Random random{7};
+
+    void Fill(pb::Message& message) {
+        static constexpr std::array kNumbers = {-1,     0,      1,      2,      5,       20001,     160001,
+                                                160002, 200001, 500001, 500002, 1140001, INT32_MAX, INT32_MIN};
+        const pb::Reflection& access = *message.GetReflection();
+        for (int i = 0; i < message.GetDescriptor()->field_count(); ++i) {
+            const pb::FieldDescriptor* field = message.GetDescriptor()->field(i);
+            const bool many = field->is_repeated();
+            for (int left = many ? random.Range(0, 3) : 1; left > 0; --left) {
+                const int number = kNumbers.at(random.Range(0, Count(kNumbers)));
+                const std::string& text = texts.at(random.Range(0, Count(texts)));
+                switch (field->cpp_type()) {
+                    case pb::FieldDescriptor::CPPTYPE_MESSAGE:
+                        Fill(many ? *access.AddMessage(&message, field) : *access.MutableMessage(&message, field));
+                        break;
+                    case pb::FieldDescriptor::CPPTYPE_STRING:
+                        many ? access.AddString(&message, field, text) : access.SetString(&message, field, text);
+                        break;
+                    case pb::FieldDescriptor::CPPTYPE_INT32:
+                        many ? access.AddInt32(&message, field, number) : access.SetInt32(&message, field, number);
+                        break;
+                    case pb::FieldDescriptor::CPPTYPE_INT64:
+                        access.SetInt64(&message, field, number == INT32_MAX ? INT64_MAX : number);
+                        break;
+                    case pb::FieldDescriptor::CPPTYPE_ENUM: access.SetEnumValue(&message, field, number % 3); break;
+                    default: break;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(GameServerTest, MutatedPacketsNeitherCrashItNorCorruptAnAccount) {
+    const auto bensHeroes = ben.Record().heroes();
+    Mutator mutator;
+    mutator.texts.insert(mutator.texts.end(),
+                         {ana.Id(), ben.Id(), FirstHero(ana), FirstHero(ben), ana.Record().heroes(1).instanceid(),
+                          ana.Record().kinfold_id(), ben.Record().kinfold_id()});
+    int done = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        const protocol::ActionInfo& action =
+            protocol::ActionTable()[mutator.random.Range(0, Count(protocol::ActionTable()))];
+        const std::unique_ptr<pb::Message> request(action.request->New());
+        if (action.kind == protocol::ActionKind::Game) mutator.Fill(*request);
+        pb::Any arguments = protocol::Pack(*request);
+        if (i % 10 == 0) arguments.mutable_value()->resize(arguments.value().size() / 2);
+        done += ana.Send(ana.Packet({{action.name, arguments}})).outcome == Outcome::Done ? 1 : 0;
+    }
+    EXPECT_GT(done, 2000);
+    const auto bootstrap = ana.Call(Names::Game::Bootstrap);
+    for (const auto& [currency, amount] : bootstrap.profile().fungibles()) {
+        EXPECT_GE(amount, 0) << currency;
+    }
+    EXPECT_GT(ana.Call(Names::MainLoop::Get).mainloop().alliesbattleslots_size(), 0);
+    EXPECT_TRUE(std::ranges::equal(ben.Record().heroes(), bensHeroes,
+                                   [](const auto& a, const auto& b) { return MessageDifferencer::Equals(a, b); }));
+}
+
+}  // namespace
+}  // namespace kinfolds::server

@@ -1,0 +1,126 @@
+"""Talks to kinfolds-server knowing only protocol.desc and the content tables. Usage: outside_client.py BUILD_DIR"""
+import csv
+import random
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+from pathlib import Path
+
+import grpc
+from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
+
+BUILD = Path(sys.argv.pop(1))
+COINS, GEMS = 160001, 160002
+POOL = descriptor_pool.DescriptorPool()
+for schema in descriptor_pb2.FileDescriptorSet.FromString((BUILD / "protocol.desc").read_bytes()).file:
+    POOL.Add(schema)
+FACTORY = message_factory.MessageFactory(POOL)
+
+
+def message(full_name, **fields):
+    return FACTORY.GetPrototype(POOL.FindMessageTypeByName(full_name))(**fields)
+
+
+def row(table, row_id):
+    with open(BUILD / f"share/data/tables/{table}.csv", encoding="utf-8") as file:
+        return next(each for each in csv.DictReader(file) if each["id"] == str(row_id))
+
+
+class Client:
+    def __init__(self, folder):
+        self.folder = folder
+        self.start_server()
+        self.account = self.call("AuthService", "init", message("google.protobuf.Empty"))
+        token = self.call("AuthService", "login", self.account).token
+        session = self.call("GameService", "startSession", message("google.protobuf.Empty"), f"Bearer {token}")
+        self.authorization = f"Session {self.account.id} {session.sessionToken}"
+        self.packet_id = session.nextPacketId
+
+    def start_server(self):
+        self.server = subprocess.Popen([BUILD / "bin/kinfolds-server", "--data-dir", self.folder, "--listen", "127.0.0.1:0"],
+                                       stdout=subprocess.PIPE, text=True)
+        address = self.server.stdout.readline().removeprefix("listening on ").strip()
+        self.channel = grpc.insecure_channel(address, [("grpc.enable_http_proxy", 0), ("grpc.use_local_subchannel_pool", 1)])
+
+    def stop_server(self):
+        self.channel.close()
+        self.server.terminate()
+        self.server.communicate()
+
+    def call(self, service, name, request, authorization=""):
+        method = POOL.FindServiceByName(f"velmora.quastel.rpc.{service}").FindMethodByName(name)
+        reply = message(method.output_type.full_name)
+        send = self.channel.unary_unary(f"/velmora.quastel.rpc.{service}/{name}")
+        reply.ParseFromString(send(request.SerializeToString(), timeout=60, metadata=[("authorization", authorization)]))
+        return reply
+
+    def act(self, name, request_type, **fields):
+        packet = message("velmora.quastel.rpc.PacketRequest", packetId=self.packet_id)
+        packet.actions.add(name=name).args.Pack(message(f"velmora.kinfolds.rpc.{request_type}", **fields))
+        answer = self.call("GameService", "execute", packet, self.authorization)
+        self.packet_id = answer.nextPacketId
+        reply = message(answer.actions[0].response.TypeName())
+        answer.actions[0].response.Unpack(reply)
+        return reply
+
+    def wallet(self):
+        return dict(self.act("game/bootstrap", "game.BootstrapRequest").profile.fungibles)
+
+    def collect(self, currencies):
+        return self.act("mission/collect", "cheats.AddCurrenciesCheatRequest", currencies=currencies)
+
+
+class OutsideClient(unittest.TestCase):
+    def setUp(self):
+        self.client = Client(self.enterContext(tempfile.TemporaryDirectory()))
+        self.addCleanup(self.client.stop_server)
+
+    def test_plays_the_first_minutes(self):
+        client = self.client
+        client.act("campaign/getAll", "campaigns.GetAllRequest")
+        client.act("secondaryloops/list", "secondaryLoops.ListRequest")
+        hero = client.act("heroes/getWithGear", "heroes.getWithGearRequest").heroes[0].hero
+        self.assertEqual(len(client.act("mainloop/get", "mainLoop.GetRequest").mainLoop.alliesBattleSlots), 1)
+        client.act("gear/getAll", "gear.GetAllRequest")
+        shop = next(each for each in client.act("shops/getAll", "shops.GetAllRequest").shops if each.contentId == 500002)
+
+        before = client.wallet()
+        client.collect({COINS: 100000, GEMS: 5000})
+        expected = {**before, COINS: before[COINS] + 100000, GEMS: before[GEMS] + 5000}
+        offer = shop.items[0]
+        currency, column = (GEMS, "priceHC") if offer.priceInHC else (COINS, "priceSC")
+        expected[currency] -= int(row("normalShopItem", offer.contentId)[column])
+        bought = client.act("shops/purchaseNormalItem", "shops.PurchaseItemRequest", shopId=shop.contentId, slot=0)
+        self.assertIn(offer.currencyContentId, bought.rewards.nonFungible)
+        self.assertEqual(client.wallet(), expected)
+
+        self.assertEqual(client.act("heroes/levelUp", "heroes.LevelUpRequest", heroInstanceId=hero.instanceId).hero.level, 2)
+        self.assertLess(client.wallet()[COINS], expected[COINS])
+
+    def test_refuses_a_forged_token_and_a_second_server(self):
+        with self.assertRaises(grpc.RpcError) as refusal:
+            self.client.call("GameService", "startSession", message("google.protobuf.Empty"), "Bearer forged")
+        self.assertEqual(refusal.exception.code(), grpc.StatusCode.UNAUTHENTICATED)
+        second = subprocess.run(self.client.server.args, capture_output=True, text=True, timeout=60, check=False)
+        self.assertEqual((second.returncode, second.stderr.count("\n")), (1, 1))
+
+    def test_loses_and_doubles_nothing_when_killed(self):
+        client, chance = self.client, random.Random(1)
+        expected = client.wallet()[COINS]
+        for _ in range(100):
+            threading.Timer(chance.uniform(0.005, 0.03), client.server.kill).start()
+            with self.assertRaises(grpc.RpcError):
+                for _ in range(100000):
+                    client.collect({COINS: 1})
+                    expected += 1
+            client.stop_server()
+            client.start_server()
+            client.collect({COINS: 1})  # The unanswered packet again, under its old id.
+            expected += 1
+            self.assertEqual(client.wallet()[COINS], expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

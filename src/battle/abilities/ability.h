@@ -114,6 +114,7 @@ public:
     Ability(std::string sku, float cooldown, Ingredients ingredients);
 
     const Ingredients& ingredients() const { return m_ingredients; }
+    float cooldown() const { return m_cooldown; }
     // In seconds, with the hero's multiplier.
     float GetCooldown(const HeroBattleInstance& hero) const;
 

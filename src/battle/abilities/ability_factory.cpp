@@ -185,7 +185,8 @@ const EffectParameters& AbilityFactory::ParseAbilityParameters(std::string_view 
     if (!m_abilityParameterTable->GetAbilityParameterDefsByAbilityEffectSku(effectSku, rows)) return m_parametersBuffer;
     for (const auto* row : *rows) {
         if (const auto* type = m_abilityParameterTypeTable->GetDefinitionBySku(row->ParameterTypeSku())) {
-            m_parametersBuffer.AddFromContent(row->ParameterTypeSku(), *type, row->NumericValue(), row->StringValues());
+            m_parametersBuffer.AddFromContent(
+                row->ParameterTypeSku(), *type, [row] { return row->NumericValue(); }, row->StringValues());
         }
     }
     return m_parametersBuffer;

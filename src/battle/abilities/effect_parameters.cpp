@@ -10,10 +10,10 @@ void EffectParameters::Add(std::string_view name, Value value) {
 }
 
 void EffectParameters::AddFromContent(std::string_view name, const content::IAbilityParameterTypeDefinition& type,
-                                      float number, const std::string& text) {
+                                      const std::function<float()>& readNumber, const std::string& text) {
     const std::string& kind = type.AbilityType();
     if (kind == "numeric") {
-        Add(name, number);
+        Add(name, readNumber());
     } else if (kind == "boolean") {
         Add(name, text == "TRUE");
     } else if (kind == "sku" ||

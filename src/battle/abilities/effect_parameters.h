@@ -3,6 +3,7 @@
 #include "base/enum_names.h"
 #include "content/tables/fwd.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,9 +21,9 @@ public:
     // The first value of a name wins.
     void Add(std::string_view name, Value value);
     // Adds the number or the text of a parameter row, as its type row says. A text that the type
-    // does not allow is dropped.
-    void AddFromContent(std::string_view name, const content::IAbilityParameterTypeDefinition& type, float number,
-                        const std::string& text);
+    // does not allow is dropped. The number is read only for a numeric type, since other rows may hold anything there.
+    void AddFromContent(std::string_view name, const content::IAbilityParameterTypeDefinition& type,
+                        const std::function<float()>& readNumber, const std::string& text);
 
     bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
     bool HasParameters(std::initializer_list<std::string_view> names) const;

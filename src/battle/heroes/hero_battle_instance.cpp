@@ -147,16 +147,22 @@ bool HeroBattleInstance::TryGetStatusEffectOfSku(std::string_view sku, StatusEff
 }
 
 void HeroBattleInstance::AddStatModifier(const StatModifier& modifier, StatModifier::Source source) {
-    auto& modifiers = ModifiersOf(source);
-    modifiers.push_back(BuffedStatsCalculator::Resolve(modifier, *m_statTable));
-    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+    AddStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source) {
+    RemoveStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
+}
+
+void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
     auto& modifiers = ModifiersOf(source);
-    if (RemoveFirst(modifiers, BuffedStatsCalculator::Resolve(modifier, *m_statTable))) {
-        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
-    }
+    modifiers.push_back(modifier);
+    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+}
+
+void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
+    auto& modifiers = ModifiersOf(source);
+    if (RemoveFirst(modifiers, modifier)) stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
 }
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {

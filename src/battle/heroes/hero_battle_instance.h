@@ -117,6 +117,8 @@ public:
     // Both recompute `stats` from the modifiers of that source alone; the two sources are never combined.
     void AddStatModifier(const StatModifier& modifier, StatModifier::Source source);
     void RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source);
+    void AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
+    void RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
     void ReplaceRawStatsData(const StatsData& rawStats);
 

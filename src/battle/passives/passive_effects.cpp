@@ -5,17 +5,19 @@
 namespace kinfolds::battle {
 
 ModifyStatsEffect::ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
-                                     std::string statSku, float percentage, bool modification, std::string tagToScalate)
+                                     std::string statSku, float percentage, bool modification, std::string tagToScalate,
+                                     const content::IStatTable& statTable)
     : PassiveEffect(std::move(target), std::move(condition)),
       statSku(std::move(statSku)),
       percentage(percentage),
       modification(modification),
       escalateWithDuplicates(!tagToScalate.empty()),
-      tagToScalate(std::move(tagToScalate)) {}
+      tagToScalate(std::move(tagToScalate)),
+      m_statModifier(BuffedStatsCalculator::Resolve({modification, this->statSku, percentage}, statTable)) {}
 
 void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                      std::vector<PassiveChange>& changes) const {
-    StatModifier modifier{modification, statSku, percentage};
+    ResolvedStatModifier modifier = m_statModifier;
     if (escalateWithDuplicates) {
         modifier.multiplier *= static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate, owner.IsAlly())));
     }
@@ -26,7 +28,8 @@ void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBa
 }
 
 void ModifyStatsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&, const PassiveChange& change) const {
-    change.hero->RemoveStatModifier({modification, statSku, change.amount}, StatModifier::Source::Passive);
+    change.hero->RemoveStatModifier({m_statModifier.field, m_statModifier.buff, change.amount},
+                                    StatModifier::Source::Passive);
 }
 
 void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,

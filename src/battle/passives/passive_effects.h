@@ -3,6 +3,7 @@
 #include "battle/damage/damage_data.h"
 #include "battle/loops/loop_reward_provider.h"
 #include "battle/passives/passive.h"
+#include "battle/stats/stat_modifier.h"
 
 // In all of these, `modification` is true for an increase and false for a decrease.
 namespace kinfolds::battle {
@@ -11,7 +12,8 @@ namespace kinfolds::battle {
 class ModifyStatsEffect : public PassiveEffect {
 public:
     ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
-                      std::string statSku, float percentage, bool modification, std::string tagToScalate);
+                      std::string statSku, float percentage, bool modification, std::string tagToScalate,
+                      const content::IStatTable& statTable);
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                       std::vector<PassiveChange>& changes) const override;
@@ -23,6 +25,10 @@ public:
     bool modification;
     bool escalateWithDuplicates;
     std::string tagToScalate;
+
+private:
+    // Looked up once, since every wave enables and disables the effect many times.
+    ResolvedStatModifier m_statModifier;
 };
 
 // An effect that adds to some of its targets' multipliers.

@@ -19,7 +19,7 @@ struct EffectBuilder {
         const float percentage = parameters.Get<float>(Words::Percentage);
         if (type == Words::ModifyStats) {
             return Make<ModifyStatsEffect>({Words::Stat, Words::Percentage, Words::Modification}, Text(Words::Stat),
-                                           percentage, increase, Text(Words::TagToScalate));
+                                           percentage, increase, Text(Words::TagToScalate), std::cref(statTable));
         }
         if (type == Words::ModifyRewards) {
             return Make<ModifyRewardsEffect>({Words::Percentage, Words::Modification, Words::AffectedCurrencySkus},
@@ -55,6 +55,7 @@ struct EffectBuilder {
 
     std::string Text(std::string_view name) const { return parameters.Get<std::string>(name); }
 
+    const IStatTable& statTable;
     const EffectParameters& parameters;
     std::unique_ptr<PassiveEffectTarget> target;
     PassiveEffectCondition condition;
@@ -71,7 +72,8 @@ PassiveFactory::PassiveFactory(const IKinfoldsContentCatalog& catalog)
       m_passiveParameterTable(catalog.GetTable<IPassiveParameterTable>()),
       m_abilityParameterTypeTable(catalog.GetTable<IAbilityParameterTypeTable>()),
       m_heroPassiveEffectTargetTable(catalog.GetTable<IHeroPassiveEffectTargetTable>()),
-      m_heroPassiveEffectConditionTable(catalog.GetTable<IHeroesPassiveEffectConditionTable>()) {}
+      m_heroPassiveEffectConditionTable(catalog.GetTable<IHeroesPassiveEffectConditionTable>()),
+      m_statTable(catalog.GetTable<IStatTable>()) {}
 
 std::shared_ptr<const Passive> PassiveFactory::GeneratePassive(int heroContentId, int heroRank) {
     auto& passive = m_passiveByHeroAndRank[{heroContentId, heroRank}];
@@ -109,8 +111,12 @@ std::unique_ptr<PassiveEffect> PassiveFactory::ParsePassiveEffect(std::string_vi
     const auto* row = m_heroPassiveEffectTable->GetDefinitionBySku(effectSku);
     if (!row || !row->Enabled() || heroRank < row->PassiveRankToUnlock()) return nullptr;
 
-    EffectBuilder builder{ParsePassiveParameters(row->Sku()), ParsePassiveEffectTarget(row->TargetId()),
-                          ParsePassiveEffectCondition(row->ConditionId()), validEffectType, validParameters};
+    EffectBuilder builder{*m_statTable,
+                          ParsePassiveParameters(row->Sku()),
+                          ParsePassiveEffectTarget(row->TargetId()),
+                          ParsePassiveEffectCondition(row->ConditionId()),
+                          validEffectType,
+                          validParameters};
     return builder.Build(row->EffectType());
 }
 
@@ -121,8 +127,9 @@ const EffectParameters& PassiveFactory::ParsePassiveParameters(std::string_view 
     for (const auto* row : *rows) {
         const auto* type = m_abilityParameterTypeTable->GetDefinition(row->ParameterTypeId());
         if (row->Enabled() && type) {
-            m_parametersBuffer.AddFromContent(row->ParameterTypeSku(), *type, row->NumericValueByPassiveRank(),
-                                              row->StringValueByPassiveRank());
+            m_parametersBuffer.AddFromContent(
+                row->ParameterTypeSku(), *type, [row] { return row->NumericValueByPassiveRank(); },
+                row->StringValueByPassiveRank());
         }
     }
     return m_parametersBuffer;

@@ -64,6 +64,7 @@ private:
     const content::IAbilityParameterTypeTable* m_abilityParameterTypeTable;
     const content::IHeroPassiveEffectTargetTable* m_heroPassiveEffectTargetTable;
     const content::IHeroesPassiveEffectConditionTable* m_heroPassiveEffectConditionTable;
+    const content::IStatTable* m_statTable;
     EffectParameters m_parametersBuffer;
     std::map<std::pair<int, int>, std::shared_ptr<const Passive>> m_passiveByHeroAndRank;
 };

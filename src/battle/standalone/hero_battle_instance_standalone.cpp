@@ -43,10 +43,6 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
       lastAttackTimeStamp(lastAttackTimeStamp),
       lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {}
 
-HeroBattleInstanceStandalone* HeroBattleInstanceStandalone::From(HeroBattleInstance* hero) {
-    return dynamic_cast<HeroBattleInstanceStandalone*>(hero);
-}
-
 HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
     HeroBattleAction next = GetNextAttackAction();
     const auto consider = [&](const HeroBattleAction& candidate) {
@@ -58,16 +54,17 @@ HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
     return next;
 }
 
+double HeroBattleInstanceStandalone::GetNextActionTime() const {
+    const double time = std::min({NextAttackTime(), NextAbilityTime(), nextReviveAt});
+    return statusEffects().empty() ? time : std::min(time, GetNextStatusEffectAction().timeStamp);
+}
+
 HeroBattleAction HeroBattleInstanceStandalone::GetNextAttackAction() const {
-    // On a copy, because asking for the cooldown repairs an unusable attack speed.
-    const double time = CanAct() ? lastAttackTimeStamp + StatsData(stats).GetAttackCooldown() : Never;
-    return {time, battleId, GetAttackTargetBattleId(), HeroBattleAction::ATTACK};
+    return {NextAttackTime(), battleId, GetAttackTargetBattleId(), HeroBattleAction::ATTACK};
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextAbilityAction() const {
-    const bool canCast = AbilityConstants::EnableFeature && ability && !isSilenced && CanAct();
-    const double time = canCast ? lastAbilityTimeStamp + AbilityCooldown() : Never;
-    return {time, battleId, GetAttackTargetBattleId(), HeroBattleAction::ABILITY};
+    return {NextAbilityTime(), battleId, GetAttackTargetBattleId(), HeroBattleAction::ABILITY};
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextReviveAction() const {
@@ -102,8 +99,18 @@ bool HeroBattleInstanceStandalone::CanAct() const {
     return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep;
 }
 
+double HeroBattleInstanceStandalone::NextAttackTime() const {
+    // On a copy, because asking for the cooldown repairs an unusable attack speed.
+    return CanAct() ? lastAttackTimeStamp + StatsData(stats).GetAttackCooldown() : Never;
+}
+
+double HeroBattleInstanceStandalone::NextAbilityTime() const {
+    const bool canCast = AbilityConstants::EnableFeature && ability && !isSilenced && CanAct();
+    return canCast ? lastAbilityTimeStamp + AbilityCooldown() : Never;
+}
+
 float HeroBattleInstanceStandalone::AbilityCooldown() const {
-    return ability ? ability->GetCooldown(*this) : 0;
+    return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0;
 }
 
 }  // namespace kinfolds::battle

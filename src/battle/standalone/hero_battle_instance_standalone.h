@@ -42,7 +42,9 @@ public:
                                  std::shared_ptr<const Passive> passive);
 
     // Null for null and for a hero of another kind.
-    static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero);
+    static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {
+        return dynamic_cast<HeroBattleInstanceStandalone*>(hero);
+    }
 
     // The earliest of the four below; on equal times, the first of them.
     HeroBattleAction GetHeroNextAction() const;
@@ -50,6 +52,9 @@ public:
     HeroBattleAction GetNextAbilityAction() const;
     HeroBattleAction GetNextReviveAction() const;
     HeroBattleAction GetNextStatusEffectAction() const;
+
+    // The time of GetHeroNextAction alone, which is all that the runner needs of most heroes.
+    double GetNextActionTime() const;
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
@@ -62,6 +67,8 @@ public:
 
 private:
     bool CanAct() const;
+    double NextAttackTime() const;
+    double NextAbilityTime() const;
     float AbilityCooldown() const;
 };
 

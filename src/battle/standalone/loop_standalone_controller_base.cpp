@@ -67,14 +67,18 @@ HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
 }
 
 HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
-    HeroBattleAction next;
+    const HeroBattleInstanceStandalone* first = nullptr;
+    double earliest = Never;
     for (const HeroList* side : {&GetAlliedHeroes(), &GetEnemiesHeroes()}) {
-        for (const HeroPtr& hero : *side) {
-            const HeroBattleAction action = AsStandalone(*hero).GetHeroNextAction();
-            if (action.timeStamp < next.timeStamp) next = action;
+        for (const HeroPtr& each : *side) {
+            const HeroBattleInstanceStandalone& hero = AsStandalone(*each);
+            if (const double time = hero.GetNextActionTime(); time < earliest) {
+                earliest = time;
+                first = &hero;
+            }
         }
     }
-    return next;
+    return first ? first->GetHeroNextAction() : HeroBattleAction{};
 }
 
 void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& action) {

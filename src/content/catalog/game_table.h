@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "content/catalog/consumer_table.h"
 #include "content/framework/table.h"
 
@@ -18,7 +20,10 @@ public:
 
     const IConsumerDefinition* GetConsumerDefinition(int definitionId) const override {
         const IDefinition* row = GetBaseDefinition(definitionId);
-        return row ? &dynamic_cast<const typename Interface::RowType&>(*row) : nullptr;
+        if (!row) return nullptr;
+        const IConsumerDefinition*& typed = m_typedRows[row];
+        if (!typed) typed = &dynamic_cast<const typename Interface::RowType&>(*row);
+        return typed;
     }
 
     void OnSetAttribute(int, std::string_view attName) override {
@@ -32,6 +37,9 @@ public:
 
 private:
     static constexpr bool HasIndexes = requires(Interface& table) { table.DropIndexes(); };
+
+    // The cast across a row's two bases costs more than the rest of a lookup. Rows live as long as the table.
+    mutable std::unordered_map<const IDefinition*, const IConsumerDefinition*> m_typedRows;
 };
 
 }  // namespace kinfolds::content

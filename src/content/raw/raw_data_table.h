@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -90,7 +91,11 @@ private:
     std::unordered_set<int> m_knownIds;
     mutable std::vector<std::string> m_definitionSkus;
     mutable bool m_hasDefinitionSkus = false;
-    mutable std::optional<std::map<std::string, int, std::less<>>> m_skuToIds;
+    // Lets a sku be looked up without being copied into a string.
+    struct SkuHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    mutable std::optional<std::unordered_map<std::string, int, SkuHash, std::equal_to<>>> m_skuToIds;
 };
 
 // A table given in memory. Its attribute names are those of its first row.

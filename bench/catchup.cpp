@@ -1,0 +1,109 @@
+// Links: battle
+//
+// Catch-up blocks the frame in which a player returns. This replays five heroes against the full waves of the last
+// region and prints what that costs, in processor time so that a busy machine does not count against it.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <openssl/md5.h>
+
+#include <ctime>
+#include <iostream>
+
+#include "base/clock.h"
+#include "base/format.h"
+#include "base/numbers.h"
+#include "battle/snapshot/loop_data_parser.h"
+#include "battle/standalone/standalone_controllers.h"
+#include "content/content_set.h"
+
+namespace {
+
+using namespace kinfolds;
+using namespace kinfolds::battle;
+
+constexpr double Hour = 3600;
+constexpr double Day = 24 * Hour;
+constexpr int Rounds = 5;
+
+struct Replay {
+    double seconds = std::numeric_limits<double>::max();
+    std::int64_t steps = 0;
+    std::int64_t kills = 0;
+    std::int64_t heapBytes = 0;
+};
+
+double ProcessorSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+std::int64_t HeapInUse() {
+    return static_cast<std::int64_t>(mallinfo2().uordblks);
+}
+
+std::string SavedState(int level) {
+    LoopRawState state{.waveCount = 120, .regionIndex = 8};
+    for (const char* sku : {"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_stalwarth", "hero_hydro"}) {
+        const int slot = Count(state.alliesMembers) + 1;
+        state.alliesMembers.push_back(
+            {slot, {.heroModel = {.instanceId = sku, .sku = sku, .level = level, .rank = 5}}});
+    }
+    return LoopDataParser::LoopRawToJson(state);
+}
+
+// Replays the time away and keeps the result in `best` if it was the quickest so far.
+void Run(const content::IKinfoldsContentCatalog& catalog, const std::string& state, double away, Replay& best) {
+    const SteppedClock clock;
+    const std::int64_t heapBefore = HeapInUse();
+    const double start = ProcessorSeconds();
+    const auto loop = MainLoopControllerStandalone::FromInput(state, catalog, 1, 2);
+    std::int64_t steps = 0;
+    for (; loop->timestamp() < away; ++steps) {
+        loop->Update();
+    }
+    const double seconds = ProcessorSeconds() - start;
+    if (loop->timestamp() == Never) throw InvalidOperationException("The replay stalled.");
+    if (seconds < best.seconds) best = {seconds, steps, loop->GetLoopModel()->GetKillCount(), HeapInUse() - heapBefore};
+}
+
+double SecondsForOneMd5() {
+    constexpr int Digests = 500'000;
+    unsigned char state[MD5_DIGEST_LENGTH] = {};
+    const double start = ProcessorSeconds();
+    for (int i = 0; i < Digests; ++i) {
+        MD5_CTX context;
+        MD5_Init(&context);
+        MD5_Update(&context, state, 8);
+        MD5_Final(state, &context);
+    }
+    benchmark::DoNotOptimize(state);
+    return (ProcessorSeconds() - start) / Digests;
+}
+
+}  // namespace
+
+// An optional argument sets the heroes' level, and with it how fast the waves fall.
+int main(int argc, char** argv) {
+    const auto catalog = content::ContentUtils::CreateContentServiceWithGameContent()->Catalog();
+    const std::string state = SavedState(argc > 1 ? Parse<int>(argv[1]) : 80);
+
+    // Rows are read on first use, which is no part of what is measured.
+    Replay warmUp;
+    Run(*catalog, state, Hour, warmUp);
+
+    Replay hour;
+    Replay day;
+    double md5 = std::numeric_limits<double>::max();
+    for (int round = 0; round < Rounds; ++round) {
+        Run(*catalog, state, Day, day);
+        Run(*catalog, state, Hour, hour);
+        md5 = std::min(md5, SecondsForOneMd5());
+    }
+
+    const double step = day.seconds / static_cast<double>(day.steps);
+    std::cout << Format("realtime_factor {0:F0}\n", Day / day.seconds) << Format("step_over_md5 {0:F2}\n", step / md5)
+              << Format("growth {0:F2}\n", (day.seconds / Day) / (hour.seconds / Hour))
+              << Format("step_ns {0:F0}\nmd5_ns {1:F0}\n", step * 1e9, md5 * 1e9)
+              << Format("steps_per_day {0}\nkills_per_day {1}\n", day.steps, day.kills)
+              << Format("heap_bytes_hour {0}\nheap_bytes_day {1}\n", hour.heapBytes, day.heapBytes);
+}

@@ -1,0 +1,160 @@
+#include "battle/stats/stats_calculators.h"
+#include "battle/training_ground.h"
+
+namespace kinfolds::battle {
+namespace {
+
+using Combat = TrainingGround;
+
+TEST_F(Combat, AHitGoesThroughMultipliersTheFormulaAndItsMode) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    rat->ReplaceRawStatsData({.hp = 1e6f, .def = 2, .magicRes = 1});
+    rat->damageSourceRecievedMultipliers[DamageSource::Projectile] = 2;
+    knight->stats.physicAtk = 1;
+    knight->stats.critChance = 2;
+    const auto deal = [&](const DamageInputData& input) {
+        return Loop().damageProcessor()->ProcessDamage(input, *rat).amount;
+    };
+    auto shot = DamageInputData(10, false, DamageSource::Projectile, DamageType::Kinetic).SetDamageMultiplier(5);
+
+    EXPECT_EQ(deal(shot), 100) << "no attacker, so no formula";
+    EXPECT_EQ(deal(shot.SetSourceData(knight->AsSource())), 100 + 25);
+    shot.canBeCritical = true;
+    EXPECT_EQ(deal(shot), 250);
+    EXPECT_EQ(deal(shot.SetLaserDamage(10, 3, 2, 5, 1)), 250 * 3 / 2 / 5);
+    rat->stats.def = 1e9f;
+    EXPECT_EQ(deal(shot.SetPlainDamage(10)), 1) << "never less than a hundredth";
+    rat->SetImmunityFlag(ImmunityMode::Damage, true);
+    EXPECT_EQ(deal(shot), 0);
+    EXPECT_EQ(rat->hp, 1e6f - 100 - 125 - 250 - 75 - 1);
+}
+
+TEST_F(Combat, ShieldsAreUsedUpInOrderAndFeedNoLifesteal) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    knight->stats.lifesteal = 0.5f;
+    knight->hp = 100;
+    Put<ShieldStatusEffect>(rat, rat, 9, 30.0f);
+    const auto second = Put<ShieldStatusEffect>(rat, rat, 9, 100.0f);
+
+    EXPECT_EQ(Hit(knight, rat, 30).amount, 0);
+    EXPECT_THAT(rat->statusEffects(), ElementsAre(second));
+    EXPECT_EQ(Hit(knight, rat, 60).amount, 0);
+    EXPECT_EQ(rat->GetCurrentHpAndShieldLeftAsPercentage(), 340.0f / 400);
+    EXPECT_EQ(Hit(knight, rat, 100).amount, 60);
+    EXPECT_EQ(knight->hp, 130);
+
+    Put<ShieldStatusEffect>(rat, rat, 9, 5.0f);
+    Put<ShieldStatusEffect>(rat, rat, 9, 6.0f);
+    const DamageInputData kill(1, false, DamageSource::NormalHit, DamageType::InstaKill);
+    EXPECT_EQ(Loop().damageProcessor()->ProcessDamage(kill, *rat).amount, 240 + 11);
+    EXPECT_TRUE(rat->isDead);
+}
+
+TEST_F(Combat, ABouncedHitNeverBouncesAgain) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    Put<BounceBackStatusEffect>(rat, rat, 9, 0.25f);
+    Put<BounceBackStatusEffect>(knight, knight, 9, 1.0f);
+    knight->damageSourceDoneMultipliers[DamageSource::BounceBack] = 2;
+    Hit(knight, rat, 100);
+    EXPECT_EQ(rat->hp, 225);
+    EXPECT_EQ(knight->hp, 950);
+}
+
+TEST_F(Combat, TheDeadAreNotHealed) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    knight->stats.lifesteal = 1;
+    knight->DecrementHPToZero();
+    EXPECT_EQ(Loop().damageProcessor()->ProcessHealing({50, 1}, *knight), 0);
+    Hit(knight, rat, 10);
+    EXPECT_EQ(knight->hp, 0);
+}
+
+TEST_F(Combat, AnEffectOverTimeDeliversExactlyItsAmount) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    Put<SleepStatusEffect>(knight, rat, 60);
+    Put<SleepStatusEffect>(rat, knight, 60);
+    knight->hp = 1;
+    knight->healingRecievedMultiplier = 3;
+    Put<DamageOverTimeStatusEffect>(rat, knight, 2, 100.0f, 1.0f);
+    Put<RecoveryStatusEffect>(knight, knight, 2, 40.0f, 2.0f);
+    EXPECT_EQ(rat->hp, 275) << "the first tick comes at once";
+    RunUntil(Loop(), 10);
+    EXPECT_EQ(rat->hp, 200);
+    EXPECT_EQ(knight->hp, 241);
+    EXPECT_EQ(rat->statusEffects().size(), 1u);
+}
+
+TEST_F(Combat, ATauntKeepsItsFirstCasterAndEndsWithIt) {
+    const auto first = Ally();
+    const auto second = Ally();
+    const auto rat = Enemy();
+    const auto taunt = Put<TauntStatusEffect>(rat, first, 2);
+    Put<TauntStatusEffect>(rat, second, 5);
+    Put<TauntStatusEffect>(rat, second, 3);
+    EXPECT_THAT(rat->statusEffects(), ElementsAre(taunt));
+    EXPECT_EQ(taunt->duration, 5);
+    EXPECT_EQ(rat->GetAttackTargetBattleId(), first->battleId);
+
+    first->DecrementHPToZero();
+    EXPECT_EQ(rat->GetAttackTargetBattleId(), 0);
+    Put<ShieldStatusEffect>(first, first, 1, 1.0f);
+    rat->SetImmunityFlag(ImmunityMode::Stun, true);
+    Put<SleepStatusEffect>(rat, second, 1);
+    EXPECT_THAT(first->statusEffects(), IsEmpty());
+    EXPECT_THAT(rat->statusEffects(), IsEmpty());
+}
+
+TEST_F(Combat, StatModifiersCompoundWithinOneSourceOnly) {
+    const auto knight = Ally();
+    knight->AddStatModifier({true, "hp", 1}, StatModifier::Source::Passive);
+    EXPECT_EQ(knight->stats.hp, 2000);
+    const auto buff = Put<IncreaseStatStatusEffect>(knight, knight, 9, "attack", 0.5f);
+    Put<IncreaseStatStatusEffect>(knight, knight, 9, "attack", 0.5f);
+    Put<DecreaseStatStatusEffect>(knight, knight, 9, "magicRes", 0.5f);
+    EXPECT_EQ(knight->stats.hp, 1000);
+    EXPECT_EQ(knight->stats.attack, 225);
+    EXPECT_EQ(knight->stats.magicRes, -0.5f);
+    knight->RemoveStatusEffect(buff);
+    EXPECT_EQ(knight->stats.attack, 150);
+}
+
+TEST_F(Combat, InAShowEnemiesFallByTheClockAndAlliesNever) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    knight->loopHealthProcessor = rat->loopHealthProcessor = std::make_shared<EnemyTimedDeathHealthProcessor>(2, 3);
+    for (double wait : {0.0, 1.9, 1.2}) {
+        EXPECT_EQ(rat->hp, 300);
+        clock.Advance(wait);
+        Hit(knight, rat, 1e6f);
+        Hit(rat, knight, 1e6f);
+    }
+    EXPECT_TRUE(rat->isDead);
+    EXPECT_EQ(knight->hp, 1000);
+}
+
+TEST_F(Combat, StatsGrowWithLevelRankAndGear) {
+    content.Replace("gearRarity", "sku,statMultiplier,substats\n plain,0.5,false\n fine,0.5,true")
+        .Add("gear", {{"id", "91"}, {"sku", "stick"}, {"rarity", "plain"}, {"statsValues", "attack:10;hp:4"}})
+        .Add("gear", {{"id", "92"}, {"sku", "sword"}, {"rarity", "fine"}, {"statsValues", "attack:10"}})
+        .Replace("gearSubstatsPerType", "id,sku,statSku\n 1,sharp,attack\n 2,sturdy,def")
+        .Replace("gearSubstatsValue", "sku,gearSubstatPerTypeSku,level,value\n a,sharp,2,7\n b,sturdy,1,9");
+    const int knight = Catalog().HeroTable()->GetIdFromSku("knight");
+    const StatsData base = ContentStatsCalculator(Catalog()).GetHeroContentStats(knight);
+    const StatsData grown = BaseStatsCalculator(Catalog()).ModifyStats(base, knight, 25, 3);
+    EXPECT_EQ(grown.hp, 2000 * 2 * 0.25f + 2000 + 2000 * 6.25f);
+    EXPECT_EQ(grown.attack, 200 * 2 * 0.5f + 200 + 200 * 6.25f);
+    EXPECT_EQ(grown.critDmg, base.critDmg);
+
+    const GearStatsCalculator gear(Catalog());
+    const OrderedMap<int, int> substats{{1, 2}, {2, 99}};
+    EXPECT_EQ(gear.GetGearStats({"a", 91, "stick", 0, 4, substats}), (StatsData{.hp = 12, .attack = 30}));
+    EXPECT_EQ(gear.GetGearStats({"b", 92, "sword", 0, 4, substats}), (StatsData{.attack = 37}));
+}
+
+}  // namespace
+}  // namespace kinfolds::battle

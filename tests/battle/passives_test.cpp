@@ -1,0 +1,111 @@
+#include "battle/loops/loop_reward_provider.h"
+#include "battle/training_ground.h"
+
+namespace kinfolds::battle {
+namespace {
+
+using Passives = TrainingGround;
+
+TEST_F(Passives, StandOnceForEachSideThatWasRecalculated) {
+    Trait("knight", {"allies always modifyCooldowns percentage=0.125 modification=decrease"});
+    const auto knight = Ally();
+    Ally();
+    EXPECT_EQ(knight->abilityCooldownMultiplier, 0.875f) << "two owners, but it does not stack";
+    const auto rat = Enemy();
+    EXPECT_EQ(knight->abilityCooldownMultiplier, 0.75f);
+    EXPECT_EQ(rat->abilityCooldownMultiplier, 1);
+}
+
+TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
+    Trait("knight",
+          {"knights always modifyStats stat=attack percentage=0.5 modification=increase tagToScalate=tag_knight",
+           "self always modifyStats stat=hp percentage=1 modification=increase rank=2"},
+          true);
+    const auto first = Ally();
+    const auto pet = Ally("rat");
+    EXPECT_EQ(first->stats.attack, 150);
+    const auto second = Ally();
+    EXPECT_EQ(first->stats.attack, 400);
+    EXPECT_EQ(pet->stats.attack, 10);
+    Model().RemoveHero(second);
+    EXPECT_EQ(first->stats.attack, 150);
+    EXPECT_EQ(first->stats.hp, 1000) << "locked at this rank";
+}
+
+TEST_F(Passives, DisablingTakesBackWhatEnablingDidWhateverHoldsNow) {
+    Trait("knight",
+          {"allies facingRats modifyDamageSourceDone damageSource=Projectile percentage=0.5 modification=increase"});
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    EXPECT_THAT(knight->damageSourceDoneMultipliers.values, ElementsAre(1, 1.5f, 1, 1));
+    Model().RemoveHero(rat);
+    EXPECT_THAT(knight->damageSourceDoneMultipliers.values, ElementsAre(1, 1, 1, 1)) << "the condition has lapsed";
+
+    const auto other = Enemy();
+    const auto newcomer = Ally();
+    Model().RemoveHero(other);
+    EXPECT_EQ(newcomer->damageSourceDoneMultipliers[DamageSource::Projectile], 1.5f) << "it only had the allied side's";
+}
+
+TEST_F(Passives, MultipliersDoNotDriftOverAThousandWaves) {
+    Trait("knight",
+          {"allies always modifyHealingReceived percentage=0.3 modification=increase",
+           "allies always modifyHealingDone percentage=0.07 modification=increase",
+           "allies facingRats modifyCooldowns percentage=0.13 modification=decrease",
+           "allies always modifyDamageSourceDone damageSource=all percentage=0.37 modification=increase"},
+          true);
+    Trait("rat",
+          {"enemies always modifyDamageSourceDone damageSource=all percentage=0.11 modification=decrease",
+           "enemies always modifyCooldowns percentage=0.21 modification=increase"},
+          true);
+    const auto loop = Resume(Saved(3));
+    const auto multipliersAfter = [&](int waves) {
+        while (loop->GetLoopModel()->GetKillCount() < 2 * waves) {
+            loop->Update();
+        }
+        const HeroBattleInstance& knight = *loop->GetAlliedHeroes()[0];
+        return std::tuple(knight.healingRecievedMultiplier, knight.healingDoneMultiplier,
+                          knight.abilityCooldownMultiplier, knight.damageSourceDoneMultipliers.values);
+    };
+    const auto first = multipliersAfter(1);
+    EXPECT_GT(std::get<0>(first), 4);
+    EXPECT_EQ(multipliersAfter(1000), first);
+}
+
+TEST_F(Passives, OnlyAnAllyChangesRewards) {
+    Trait("rat", {"self always modifyRewards percentage=0.5 modification=increase affectedCurrencySkus=sc;xp"});
+    Ally();
+    Enemy();
+    EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:3");
+    Loop().RemoveAllHeroesFromLoop();
+    const auto pet = Ally("rat");
+    EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:4");
+    EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(72).ToString(), "hc:1");
+    Model().RemoveHero(pet);
+    EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:3");
+}
+
+TEST_F(Passives, ABounceBackFollowsItsTriggerOnTheOwnersSideButNeverItself) {
+    Trait("knight", {"self always addBounceBack statusEffectTriggerSku=statusEffect_shield percentage=0.5",
+                     "self always addBounceBack statusEffectTriggerSku=statusEffect_bounceBack percentage=0.1"});
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    Put<ShieldStatusEffect>(knight, knight, 4, 1.0f);
+    Put<ShieldStatusEffect>(rat, rat, 4, 1.0f);
+    const auto bounce = knight->GetFirstStatusEffectOfType<BounceBackStatusEffect>();
+    ASSERT_TRUE(bounce);
+    EXPECT_EQ(bounce->percentage, 0.5f);
+    EXPECT_EQ(bounce->duration, 4);
+    EXPECT_FALSE(rat->HasStatusEffectOfType<BounceBackStatusEffect>());
+}
+
+TEST_F(Passives, AFaultyEffectIsLoggedAndTheRestStillApply) {
+    Trait("knight", {"self always levitate", "self always modifyStats stat=attack",
+                     "self always modifyStats stat=attack percentage=0.25 modification=decrease"});
+    EXPECT_EQ(Ally()->stats.attack, 75);
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("knight0 does not have a valid effect type"),
+                                          HasSubstr("knight1 does have missing parameters")));
+}
+
+}  // namespace
+}  // namespace kinfolds::battle

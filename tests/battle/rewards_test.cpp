@@ -1,0 +1,135 @@
+#include "battle/rewards/rewards_parser.h"
+#include "battle/training_ground.h"
+#include "foundation/kernel/random_md5.h"
+
+namespace kinfolds::battle {
+namespace {
+
+std::unique_ptr<RewardPack> Parse(std::string_view text) {
+    return RewardsParser::ParseRewardPack(text, nullptr, false);
+}
+
+// A generator whose first roll of the die is the given one.
+RandomMD5 Rolling(int roll) {
+    std::int64_t seed = 0;
+    while (RandomMD5(seed).NextInt(RewardPackItem::DiceRollScale) != roll) {
+        ++seed;
+    }
+    return RandomMD5(seed);
+}
+
+TEST(RewardLanguage, ReadsWhatItPrints) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A[]", "A[]"},
+        {"A[ gold : 5 /* note */ ; gems // rest ]\n]", "A[gold:5;gems]"},
+        {"A[gold] ;gems $ /*", "A[gold]"},
+        {"P[null:5(30);nullable;Silver;2x]:{2:3}", "P[nullable;Silver;2x]:{2:3}"},
+        {"S[a(12.);b:0(12.345);c:1(100)]", "S[a(12);b:0(12.345);c]"},
+        {"A[;set:row:5;;]", "A[set:row:5]"},
+    };
+    for (auto [text, printed] : cases) {
+        EXPECT_EQ(Parse(text)->ToString(false), printed);
+    }
+    EXPECT_EQ(Parse("A[gold:2;P[gems(40);coins(60)]]")->ToString(), "A[gold:2;P[gems:1(40);coins:1(60)]:1]:1");
+}
+
+TEST(RewardLanguage, SaysWhatIsWrongWithAText) {
+    std::string deep;
+    for (int i = 0; i < 100'000; ++i) {
+        deep += "A[";
+    }
+    const std::pair<std::string, const char*> cases[] = {
+        {"gold:5", "The initial node has to be a RewardPack."},
+        {"null", "The initial node has to be a RewardPack."},
+        {"", "Unable to parse reward"},
+        {"A[12]", "Unable to parse reward"},
+        {"A[gold:{0:3}]", "The minimum amount cannot be 0 or less"},
+        {"A[gold:{5:3}]", "cannot be greater thatn the maximum"},
+        {"A[gold:4294967296]", "4294967296 in"},
+        {"A[S]", "expected '[' after \"A[S\" but found ']'"},
+        {"A[gold-bar]", "but found '-'"},
+        {"A[gold:1.5]", "expected a whole number"},
+        {"A[gold", "but found the end of the text"},
+        {deep, "fewer nested packs"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_THAT([&] { Parse(each.first); }, FailsWith(each.second)) << each.first.substr(0, 30);
+    }
+}
+
+TEST_F(TrainingGround, RewardReferencesExpandWholeAndMustEnd) {
+    content.Replace("currencySet", R"(sku,currencySkus
+                                      gear,sc;xp
+                                      gear_rare,hc
+                                      nested,P[currencySet:gear]
+                                      endless,currencySet:endless;currencySet:endless)");
+    const auto expand = [&](const char* text) {
+        return RewardsParser::ParseRewardPack(text, &Catalog(), true)->ToString(false);
+    };
+    EXPECT_EQ(expand("A[currencySet:gear:2;currencySet:gear_rare]"), "A[sc;xp:2;hc]");
+    EXPECT_EQ(expand("S[currencySet:nested:3(50);mainLoopEnemy:rat(50)]:4"), "S[P[sc;xp]:3(50);A[sc:3](50)]:4");
+    EXPECT_THAT(log.Errors(), IsEmpty());
+
+    EXPECT_EQ(expand("A[currencySet:none:5;sc]"), "A[sc]");
+    EXPECT_TRUE(log.Has("The sku none cannot be found in the table currencySet"));
+    EXPECT_THAT([&] { expand("A[currencySet:endless]"); }, FailsWith("keep expanding"));
+    EXPECT_THAT([&] { expand("A[sc;gold]"); }, FailsWith<ArgumentException>("Invalid currency sku \"gold\""));
+}
+
+TEST(RewardPack, ChancesMeetTheDieExactlyAsOnTheServer) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"A[a(12.9)]", 1199, "a:1"},
+        {"A[a(12.9)]", 1200, ""},
+        {"A[a(0.9)]", 0, ""},
+        {"P[a(50);b(50)]", 5000, "a:1"},
+        {"P[a(50);b(50)]", 5001, "b:1"},
+        {"P[a(0.5);b(99.5)]", 0, "a:1"},
+        {"P[a(30);b(40)]", 7001, ""},
+        {"S[a:2(1);b:3(99)]:4", 101, "b:12"},
+        {"S[a]:0", 0, "a:0"},
+    };
+    for (auto [text, roll, expected] : cases) {
+        RandomMD5 random = Rolling(roll);
+        EXPECT_EQ(Parse(text)->Consolidate(random).ToString(), expected) << text << " on " << roll;
+    }
+}
+
+TEST(RewardPack, TakesTheSameDrawsAsTheServer) {
+    const std::pair<const char*, int> cases[] = {
+        {"A[a;b:{3:3}]", 0}, {"P[]", 0},    {"A[a(100)]", 1}, {"A[a:{1:5}(0)]", 1}, {"A[a:{1:5}(100)]", 2},
+        {"P[a]:3", 3},       {"S[a]:3", 1}, {"P[a;b]:0", 0},  {"S[a]:{1:9}", 2},
+    };
+    for (auto [text, draws] : cases) {
+        RandomMD5 random(0);
+        RandomMD5 counter(0);
+        Parse(text)->Consolidate(random);
+        for (int i = 0; i < draws; ++i) {
+            counter.NextInt(1);
+        }
+        EXPECT_EQ(random.GetSeed(), counter.GetSeed()) << text;
+    }
+    RandomMD5 random(0);
+    EXPECT_EQ(Parse("A[a:{1:100}(100);b:{1:100}]")->Consolidate(random).ToString(), "a:98,b:59") << "roll, then range";
+}
+
+TEST(RewardPack, FaultyChancesFailTheDrawButNotThePreview) {
+    RandomMD5 random(0);
+    EXPECT_THAT([&] { Parse("P[a(60);b(60)]")->Consolidate(random); }, FailsWith("greater than 100"));
+    EXPECT_THAT([&] { Parse("S[a(50);b]")->Consolidate(random); }, FailsWith("cannot mix"));
+    EXPECT_EQ(Parse("A[P[a(60);b:{2:5}]:2;a;A[c]:0;S[d]:0]:{1:3}")->ConsolidateAllPossibleRewards().ToString(),
+              "a:9,b:30,d:0");
+}
+
+TEST(RewardPackResult, WrapsRoundsAndIgnoresUselessFactors) {
+    RewardPackResult bag;
+    bag.Add("a", 5);
+    bag.Add("b", UINT32_MAX);
+    bag.Add("b", 4);
+    EXPECT_EQ(RewardPackResult(bag).Multiply(1.5f, false).ToString(), "a:8,b:4");
+    EXPECT_EQ(RewardPackResult(bag).Multiply(1.5f, true).ToString(), "a:7,b:4");
+    EXPECT_EQ(RewardPackResult(bag).Multiply(1e30f, false, {"b"}).ToString(), "a:5,b:4294967295");
+    EXPECT_EQ(RewardPackResult(bag).Multiply(-1, false).Multiply(NAN, true).Multiply(0, false, {"a"}), bag);
+}
+
+}  // namespace
+}  // namespace kinfolds::battle

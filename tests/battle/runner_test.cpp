@@ -1,0 +1,171 @@
+#include "base/format.h"
+#include "battle/loops/loop_targeting_system.h"
+#include "battle/training_ground.h"
+
+namespace kinfolds::battle {
+namespace {
+
+using Runner = TrainingGround;
+
+TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
+    const auto knight = Ally();
+    const auto first = Enemy();
+    const auto second = Enemy();
+    knight->SetAttackTargetBattleId(first->battleId);
+    Model().AddHero(second, first->battleSlot);
+    EXPECT_THAT(Model().allHeroes(), ElementsAre(knight, second));
+    EXPECT_EQ(second->battleId, 3);
+    EXPECT_EQ(knight->GetAttackTargetBattleId(), 0);
+    EXPECT_EQ(Enemy()->battleId, 2);
+
+    Model().AddHero(knight, knight->battleSlot);
+    EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
+}
+
+TEST_F(Runner, EveryoneGoesForTheLastOpponentThatCanBeAttacked) {
+    const auto knight = Ally();
+    const HeroList rats{Enemy(), Enemy(), Enemy(), Enemy()};
+    rats[3]->SetImmunityFlag(ImmunityMode::Targeting, true);
+    Put<InvisibleStatusEffect>(rats[2], rats[2], 9);
+    const HeroBattleAction action = Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(action.timeStamp, 1);
+    EXPECT_EQ(action.idOwner, knight->battleId) << "an ally wins a tie";
+    EXPECT_EQ(action.idTarget, rats[1]->battleId);
+    EXPECT_EQ(Loop().targetingSystem()->GetAllHeroesTargetingMe(*knight), rats);
+}
+
+TEST_F(Runner, FightsWaveAfterWaveAtAnEvenPaceAndStaysInItsRegion) {
+    MainLoopBlackboxRunner runner(1, 2);
+    runner.RunBlackbox(Catalog(), LoopDataParser::LoopRawToJson(Saved(1)), 59.5f);
+    const LoopRawState state = runner.GetLoopRawState();
+    EXPECT_EQ(state.killCount, 20) << "three blows for each rat";
+    EXPECT_EQ(state.waveCount, 5);
+    EXPECT_THAT(*state.rewardsGainFromAFK, ElementsAre(RewardData{"sc", 60}));
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+TEST_F(Runner, AnAllySavedDeadComesBackAfterTheRegionsTimer) {
+    LoopRawState state = Saved(2);
+    state.alliesMembers[0].heroBattleDTO.battleStatus.hpPercentage = 0;
+    state.alliesMembers.push_back({0, state.alliesMembers[1].heroBattleDTO});
+    const auto loop = Resume(state);
+    ASSERT_EQ(loop->GetAlliedHeroes().size(), 2u) << "the main loop has no slot 0";
+    const auto knight = loop->GetAlliedHeroes()[0];
+    RunUntil(*loop, 6.9);
+    EXPECT_TRUE(knight->isDead);
+    RunUntil(*loop, 7);
+    EXPECT_EQ(knight->hp, 1000);
+    EXPECT_EQ(knight->nextReviveAt, Never);
+}
+
+TEST_F(Runner, AnAbilityWaitsForItsCooldownAndForSilenceToEnd) {
+    Skill(4, {"ally:self increaseStat stat=def percentage=1 time=99"});
+    LoopRawState state = Saved(1);
+    state.alliesMembers[0].heroBattleDTO.battleStatus.abilityCooldownPercentage = 0.75f;
+    const auto loop = Resume(state);
+    const auto knight = loop->GetAlliedHeroes()[0];
+    RunUntil(*loop, 4.9);
+    EXPECT_EQ(knight->stats.def, 4);
+    Put<SilenceStatusEffect>(knight, knight, 8);
+    RunUntil(*loop, 7.9);
+    EXPECT_EQ(knight->stats.def, 4);
+    RunUntil(*loop, 8);
+    EXPECT_EQ(knight->stats.def, 8);
+}
+
+TEST_F(Runner, ALoopThatCannotGoOnEndsTheReplay) {
+    Skill(0, {"ally:self heal amount=1"});
+    const std::pair<LoopRawState, const char*> cases[] = {
+        {Saved(1), "[BB] Error. The clock has not moved on"},
+        {Saved(0), "[BB] Error. Next action has timestamp of double.MaxValue"},
+    };
+    for (const auto& [state, message] : cases) {
+        log.Clear();
+        MainLoopBlackboxRunner().RunBlackbox(Catalog(), LoopDataParser::LoopRawToJson(state), 60);
+        EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr(message)));
+    }
+}
+
+TEST_F(Runner, ATickMayKillTheLastEnemyOfAWave) {
+    const auto knight = Ally();
+    Put<SleepStatusEffect>(knight, knight, 99);
+    std::weak_ptr<HeroBattleInstance> rat = Enemy();
+    Put<DamageOverTimeStatusEffect>(rat.lock(), knight, 1, 200.0f, 1.0f);
+    RunUntil(Loop(), 0.5);
+    EXPECT_EQ(Model().currentWaveCount, 2);
+    EXPECT_TRUE(rat.expired());
+}
+
+// The shipped heroes in teams of five, which between them use every ability and passive of the game.
+std::vector<std::string> ShippedTeams() {
+    std::vector<LoopRawState> teams;
+    for (const auto* hero : test::ShippedContent()->HeroTable()->GetDefinitions()) {
+        if (!hero->Enabled()) continue;
+        if (teams.empty() || teams.back().alliesMembers.size() == 5)
+            teams.push_back({.waveCount = 45, .regionIndex = 3});
+        auto& members = teams.back().alliesMembers;
+        members.push_back(
+            {Count(members) + 1, {.heroModel = {.instanceId = "id", .sku = hero->Sku(), .level = 30, .rank = 4}}});
+    }
+    std::vector<std::string> states;
+    for (const LoopRawState& team : teams) {
+        states.push_back(LoopDataParser::LoopRawToJson(team));
+    }
+    return states;
+}
+
+LoopRawState Replay(const std::string& state, float seconds) {
+    const SteppedClock clock;
+    MainLoopBlackboxRunner runner(1, 2);
+    runner.RunBlackbox(*test::ShippedContent(), state, seconds);
+    return runner.GetLoopRawState();
+}
+
+TEST(ShippedReplay, EveryHeroFightsWithoutErrorsAndRepeatsExactly) {
+    const test::LogCapture log;
+    for (const std::string& team : ShippedTeams()) {
+        const LoopRawState hour = Replay(team, 3600);
+        EXPECT_GT(hour.killCount, 100);
+        EXPECT_EQ(Replay(team, 3600), hour);
+        EXPECT_GT(Replay(LoopDataParser::LoopRawToJson(hour), 60).killCount, hour.killCount);
+    }
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {
+    const std::string team = ShippedTeams().front();
+    const auto perMinute = [&](float minutes) {
+        const LoopRawState state = Replay(team, minutes * 60);
+        const auto coins = LoopControllerBase::GetPackResultFromRawData(state.rewardsGainFromAFK).GetAmount("sc");
+        return std::pair(static_cast<float>(state.killCount) / minutes, static_cast<float>(coins) / minutes);
+    };
+    const auto [kills, coins] = perMinute(24 * 60);
+    for (auto [minutes, tolerance] : {std::pair(60.0f, 0.1f), {1.0f, 0.5f}}) {
+        EXPECT_NEAR(perMinute(minutes).first / kills, 1, tolerance) << minutes;
+        EXPECT_NEAR(perMinute(minutes).second / coins, 1, tolerance) << minutes;
+    }
+}
+
+// The figures were recorded once. They must come out the same in every build, whatever its optimisation.
+TEST_F(Runner, AReplayWithFixedSeedsIsTheSameInEveryBuild) {
+    content.Set("hero", "knight", "critChance", "0.3")
+        .Set("hero", "knight", "attackSpeed", "1.3")
+        .Set("mainLoopEnemy", "rat", "reward", "A[sc:{1:9};P[xp(30);hc(5)]]");
+    Skill(3.7f, {"enemy:random damageOverTime percentage=1.7 stat=attack statSource=self time=2",
+                 "ally:lessHp heal amount=333"});
+    LoopRawState state = Saved(2);
+    state.regionIndex = 2;
+    state.waveCount = 8;
+    content.Set("mainLoopEnemy", "rare", "spawnWave", "1").Set("mainLoopEnemy", "rare", "heroSku", "rat");
+    for (auto& member : state.alliesMembers) {
+        member.heroBattleDTO.heroModel.level = 17;
+    }
+    const auto loop = Resume(state);
+    RunUntil(*loop, 3600);
+    EXPECT_EQ(Format("{0} kills, {1}, {2} hp", loop->GetLoopModel()->GetKillCount(),
+                     loop->GetLoopModel()->GetRewardsInLoop(), loop->GetAlliedHeroes()[1]->hp),
+              "3386 kills, hc:2961,sc:2186,xp:133, 4112.303 hp");
+}
+
+}  // namespace
+}  // namespace kinfolds::battle

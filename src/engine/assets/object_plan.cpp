@@ -70,7 +70,7 @@ public:
             if (!Contains(defaults.Entries() | std::views::transform(&Node::Entry::key), name))
                 value.Fail(Format("{0} has no parameter '{1}'", address, name));
         }
-        const Node body = document.Without("params");
+        const Node body = document.Without("params").Without("partial");
         ObjectPlan plan =
             ReadObject(Path(address).stem(), defaults ? Fill(body, defaults.MergedWith(arguments)) : body);
         --m_depth;

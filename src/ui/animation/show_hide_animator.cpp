@@ -2,6 +2,7 @@
 
 #include "engine/assets/fields.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace kinfolds::ui {
@@ -23,6 +24,22 @@ Tween SizeTween(RectTransform& rect, engine::Vector2 size, float seconds) {
     return Tweens::To(
         rect, [&rect] { return engine::Vector4(rect.SizeDelta(), 0, 0); },
         [&rect](engine::Vector4 value) { rect.SetSizeDelta(value); }, {size, 0, 0}, seconds);
+}
+
+}  // namespace
+
+namespace {
+
+// A rectangle's position is kept relative to its anchors, so that it comes to rest in the right place even when the
+// window has been resized since.
+engine::Vector3 PlaceOf(const Transform& transform) {
+    const auto* rect = dynamic_cast<const RectTransform*>(&transform);
+    return rect ? engine::Vector3(rect->AnchoredPosition(), rect->LocalPosition().z) : transform.LocalPosition();
+}
+
+void SetPlace(Transform& transform, engine::Vector3 place) {
+    transform.SetLocalPosition(place);
+    if (auto* rect = dynamic_cast<RectTransform*>(&transform)) rect->SetAnchoredPosition(place);
 }
 
 }  // namespace
@@ -192,6 +209,7 @@ void ShowHideAnimator::Prepare() {
     if (IsDestroyed() || std::exchange(m_originalConfigSaved, true)) return;
     const Transform& transform = GetTransform();
     const auto rect = GetComponent<RectTransform>();
+    m_originalPlace = PlaceOf(transform);
     m_originalValues = {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale(),
                         rect ? rect->SizeDelta() : engine::Vector2(0), canvasGroup().alpha};
 }
@@ -199,11 +217,21 @@ void ShowHideAnimator::Prepare() {
 void ShowHideAnimator::RestoreOriginalValues() const {
     if (IsDestroyed() || !m_originalConfigSaved) return;
     Transform& transform = GetTransform();
-    transform.SetLocalPosition(m_originalValues.position);
+    SetPlace(transform, m_originalPlace);
     transform.SetLocalRotation(m_originalValues.rotation);
     transform.SetLocalScale(m_originalValues.scale);
-    if (const auto rect = GetComponent<RectTransform>()) rect->SetSizeDelta(m_originalValues.UISize);
+    if (const auto rect = GetComponent<RectTransform>()) {
+        rect->SetSizeDelta(m_originalValues.UISize);
+        // Where a layout places the object, the layout has the last word.
+        engine::Layout::SizeChanged(*rect);
+    }
     canvasGroup().alpha = m_originalValues.alpha;
+}
+
+void ShowHideAnimator::ForgetOriginalValues() {
+    RestoreOriginalValues();
+    m_originalConfigSaved = false;
+    SetDirty(true);
 }
 
 Tween ShowHideAnimator::MoveTween(const MoveAnimator& step, AnimationType type) const {
@@ -213,7 +241,9 @@ Tween ShowHideAnimator::MoveTween(const MoveAnimator& step, AnimationType type) 
     if (step.useAnchor() && anchor) {
         return Tweens::Move(transform, anchor->Position() - transform.Position(), step.durationSecs()).SetRelative();
     }
-    return Tweens::LocalMove(transform, showing ? step.from() : step.to(), step.durationSecs()).SetRelative();
+    const auto get = [&transform] { return engine::Vector4(PlaceOf(transform), 0); };
+    const auto set = [&transform](engine::Vector4 place) { SetPlace(transform, place); };
+    return Tweens::To(transform, get, set, {showing ? step.from() : step.to(), 0}, step.durationSecs()).SetRelative();
 }
 
 void ShowHideAnimator::BuildSequence(Tween& sequence, ShowHideAnimation& animation, AnimationType type) {

@@ -189,6 +189,8 @@ void CheckAssets(Run&, const Arguments& prefix) {
     for (const std::string& address : Assets::Keys()) {
         if (!prefix.empty() && !address.starts_with(prefix[0])) continue;
         try {
+            // A partial template is checked through those that use it.
+            if (address.ends_with(".mould") && Assets::Document(address)["partial"]) continue;
             if (address.ends_with(".scene")) DestroyImmediate(TemplateBuilder::Build(address));
             if (Assets::HasLoader(address)) Assets::LoadAny(address);
         } catch (const std::exception& fault) {

@@ -1,0 +1,215 @@
+#include "ui/framework/root/ui_root_service.h"
+
+#include "content/currency/currency_table.h"
+#include "content/tables/currency_type.h"
+#include "device/assets/asset_refs_service.h"
+#include "engine/assets/fields.h"
+#include "engine/scene/engine.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "foundation/localization/localization_service.h"
+#include "ui/framework/back_button.h"
+#include "ui/framework/panels/modal_panel.h"
+#include "ui/framework/panels/notifications.h"
+#include "ui/framework/root/ui_container.h"
+#include "ui/framework/screens/preview_parameters.h"
+#include "ui/framework/screens/screens_manager.h"
+
+namespace kinfolds::ui {
+
+using engine::Ref;
+using engine::SceneObject;
+
+namespace {
+constexpr float kSecondsBetweenToasts = 1;
+}
+
+void UISettings::Describe(engine::Fields<UISettings>& fields) {
+    fields.Required("m_rootTemplate", &UISettings::rootTemplate);
+    fields.Optional("m_defaultNotificationDuration", &UISettings::defaultNotificationDuration);
+    fields.Optional("m_secondaryLoopsErrorNotificationDuration", &UISettings::secondaryLoopsErrorNotificationDuration);
+    fields.Optional("m_regionChangeErrorNotificationDuration", &UISettings::regionChangeErrorNotificationDuration);
+}
+
+UIService::UIService(std::shared_ptr<device::IAssetRefsService> assetRefsService,
+                     std::shared_ptr<foundation::IMessengerService> messengerService,
+                     std::shared_ptr<foundation::IEngineEventsService> engineEventsService,
+                     std::shared_ptr<analytics::IAnalyticsService> analyticsService,
+                     std::shared_ptr<IBackButtonService> backButtonService, std::shared_ptr<UISettings> settings)
+    : m_settings(NotNull(std::move(settings), "settings")),
+      m_assetRefsService(NotNull(std::move(assetRefsService), "assetRefsService")),
+      m_messengerService(std::move(messengerService)),
+      m_engineEventsService(std::move(engineEventsService)),
+      m_analyticsService(std::move(analyticsService)),
+      m_backButtonService(std::move(backButtonService)) {
+    // A fresh reference: after a restart the settings' own is already loaded, and would call back before this service
+    // can have been registered.
+    const engine::AssetReference root(m_settings->rootTemplate.Address());
+    m_assetRefsService->LoadAssetAsync<SceneObject>(root, Bind(this, &UIService::OnRootTemplateLoaded));
+}
+
+void UIService::InjectAdditionalDependencies(const content::ICurrencyTable* currencyTable) {
+    m_currencyTable = currencyTable;
+    m_additionalDependenciesInjected = true;
+}
+
+void UIService::OnRootTemplateLoaded(const Ref<SceneObject>& rootTemplate) {
+    m_rootObj = engine::Instantiate(rootTemplate);
+    m_rootObj->SetName(rootTemplate->Name());
+    m_rootUIContainer = m_rootObj->GetComponent<UIContainer>();
+    UIContainer& container = *m_rootUIContainer;
+
+    m_screensManager = std::make_shared<ScreensManager>(container.screensCanvas, m_assetRefsService, m_messengerService,
+                                                        m_engineEventsService, m_analyticsService);
+    m_notificationsManager = std::make_shared<NotificationsManager>(
+        container.overlayCanvas, container.textNotificationTemplate, kSecondsBetweenToasts, 0);
+    m_modalPanelsManager = std::make_shared<ModalPanelsManager>(container.overlayCanvas, container.modalPanelTemplate);
+    m_systemMessagesManager =
+        std::make_shared<ModalPanelsManager>(container.overlayCanvas, container.modalPanelTemplate);
+
+    container.onBackButton.Add(this, &UIService::OnBackButton);
+    // At the bottom of the stack for good, so it answers whenever no screen or panel does.
+    m_rootObj->AddComponent<BackButtonHandler>()->onBackButton.Add(this, &UIService::OnBackButtonHandler);
+    m_tutorialRoot = AddToOverlay(container.tutorialUIRootTemplate);
+    engine::KeepAcrossScenes(*m_rootObj);
+}
+
+Ref<SceneObject> UIService::AddToOverlay(const Ref<SceneObject>& elementTemplate) const {
+    return elementTemplate ? engine::Instantiate(elementTemplate, m_rootUIContainer->overlayCanvas.get()) : nullptr;
+}
+
+void UIService::InstallOverlayElements() {
+    const UIContainer& container = *m_rootUIContainer;
+    m_loopSelectionWidget = AddToOverlay(container.loopSelectionWidgetTemplate);
+    if (m_loopSelectionWidget) loopSelectionWidget<ILoopSelectionPanel>()->OpenPanelWithoutAnimation();
+    m_mainMenuInstance = AddToOverlay(container.mainMenuTemplate);
+    m_currencyTrailManager = AddToOverlay(container.currencyTrailPanelTemplate);
+    AddToOverlay(container.loadingOverlayTemplate);
+    m_modalPanelsManager->modalPanelInstance()->GetTransform().SetAsLastSibling();
+    if (m_tutorialRoot) m_tutorialRoot->GetTransform().SetAsLastSibling();
+    AddToOverlay(container.uiBlockerTemplate);
+    m_systemMessagesManager->modalPanelInstance()->GetTransform().SetAsLastSibling();
+}
+
+Ref<SceneObject> UIService::GetPart(Part part) const {
+    if (!m_rootUIContainer) return nullptr;
+    switch (part) {
+        case Part::Layers: return m_rootUIContainer->layersRoot;
+        case Part::Tutorial: return m_tutorialRoot;
+        case Part::DamageFeedback: return m_rootUIContainer->damageFeedback;
+        case Part::LifeBars: return m_rootUIContainer->battleLifeBars;
+        case Part::CurrencyTrails: return m_currencyTrailManager;
+        case Part::LoopSelection: return m_loopSelectionWidget;
+        case Part::MainMenu: return m_mainMenuInstance;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ScreensManager> UIService::Screens() const {
+    if (!m_screensManager) throw InvalidOperationException("There are no screens before the UI root is built.");
+    return m_screensManager;
+}
+
+void UIService::OpenScreen(const std::string& screenId, ScreenParametersPtr parameters) {
+    Screens()->OpenScreen(screenId, std::move(parameters));
+}
+
+void UIService::CloseScreen(const std::string& screenId, bool restoreScreen) {
+    if (m_screensManager) Screens()->CloseScreen(screenId, restoreScreen);
+}
+
+void UIService::GoBack() {
+    if (m_screensManager) Screens()->GoBack();
+}
+
+Ref<Screen> UIService::GetCurrentScreen() const {
+    return m_screensManager ? m_screensManager->currentScreen() : nullptr;
+}
+
+Ref<Screen> UIService::GetScreen(const std::string& screenId) const {
+    return m_screensManager ? m_screensManager->GetScreen(screenId) : nullptr;
+}
+
+Screen::State UIService::GetScreenState(const std::string& screenId) const {
+    return m_screensManager ? m_screensManager->GetScreenState(screenId) : Screen::State::None;
+}
+
+std::optional<std::vector<std::string>> UIService::backHistory() const {
+    return m_screensManager ? std::optional(m_screensManager->backHistory()) : std::nullopt;
+}
+
+Ref<ModalPanel> UIService::OpenModalPanel(const std::string& title, const std::string& content, bool showCloseButton,
+                                          ModalPanelReason reason, OptionalButton yesButtonSetup,
+                                          OptionalButton noButtonSetup, OptionalButton otherButtonSetup) {
+    if (!m_modalPanelsManager) return nullptr;
+    return m_modalPanelsManager->ShowModalPanel(title, content, showCloseButton, reason, yesButtonSetup, noButtonSetup,
+                                                otherButtonSetup);
+}
+
+Ref<ModalPanel> UIService::OpenSystemMessagePanel(const std::string& title, const std::string& content,
+                                                  bool showCloseButton, ModalPanelReason reason,
+                                                  OptionalButton yesButtonSetup, OptionalButton noButtonSetup,
+                                                  OptionalButton otherButtonSetup) {
+    if (!m_systemMessagesManager) return nullptr;
+    return m_systemMessagesManager->ShowModalPanel(title, content, showCloseButton, reason, yesButtonSetup,
+                                                   noButtonSetup, otherButtonSetup);
+}
+
+void UIService::OpenExitGameDialog() {
+    const ModalButtonSetup quit{foundation::Localise("TID_UI_QUIT_BUTTON"),
+                                [] { engine::Engine::Get().RequestQuit(); }};
+    OpenSystemMessagePanel({}, foundation::Localise("TID_UI_QUIT_TEXT"), true, ModalPanelReason::ExitGame, quit);
+}
+
+void UIService::ShowTextNotification(const std::string& text, float durationSecs) {
+    if (m_notificationsManager) m_notificationsManager->EnqueueNotification({text, durationSecs});
+}
+
+void UIService::CloseCurrentNotification() {
+    if (m_notificationsManager) m_notificationsManager->CloseCurrentNotification();
+}
+
+void UIService::OpenCurrencyPreview(int contentId) {
+    const content::ICurrencyDefinition* currency =
+        m_currencyTable ? m_currencyTable->GetDefinition(contentId) : nullptr;
+    if (!currency)
+        return foundation::LogChannels::UI().LogErrorFormat("There is no currency {0} to preview", contentId);
+    if (currency->CurrencyTypeDef()->Sku() == "currency_hero") {
+        const auto hero = std::make_shared<NewHeroScreenParams>();
+        hero->mode = NewHeroScreenParams::Mode::PreviewShopHero;
+        hero->heroId = contentId;
+        return OpenScreen("NewHeroScreen", hero);
+    }
+    const auto info = std::make_shared<CurrencyInfoPopupParams>();
+    info->currencyId = contentId;
+    OpenScreen("CurrencyInfoPopup", info);
+}
+
+void UIService::OpenGenericCurrencyPreview(int currencyTypeId) {
+    const auto info = std::make_shared<CurrencyInfoPopupParams>();
+    info->currencyTypeId = currencyTypeId;
+    OpenScreen("CurrencyInfoPopup", info);
+}
+
+void UIService::OnBackButton() {
+    if (m_backButtonBehaviour == BackButtonBehaviour::ExitGame) OpenExitGameDialog();
+    if (m_backButtonBehaviour == BackButtonBehaviour::Default) m_backButtonService->NotifyBackButtonPressed();
+}
+
+void UIService::Dispose() {
+    // Also drops a load of the root that is still under way.
+    EndLifetime();
+    engine::Destroy(std::exchange(m_rootObj, nullptr));
+    m_additionalDependenciesInjected = false;
+    m_assetRefsService = nullptr;
+    m_messengerService = nullptr;
+    m_engineEventsService = nullptr;
+    m_analyticsService = nullptr;
+    m_backButtonService = nullptr;
+    m_currencyTable = nullptr;
+    m_screensManager = nullptr;
+    m_notificationsManager = nullptr;
+    m_tutorialRoot = nullptr;
+    m_rootUIContainer = nullptr;
+}
+
+}  // namespace kinfolds::ui

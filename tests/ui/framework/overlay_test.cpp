@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+
+#include "base/frame_time.h"
+#include "content/catalog/consumer_content_catalog.h"
+#include "content/tables/campaign_loop.h"
+#include "device/assets/asset_refs_service.h"
+#include "engine/ui/pointer/pointer_router.h"
+#include "engine/ui/text/text.h"
+#include "foundation/messaging/message_data.h"
+#include "state/ports/ui_badge_service.h"
+#include "support/base/log_capture.h"
+#include "support/state/test_state.h"
+#include "support/ui/test_ui.h"
+#include "ui/framework/menu/main_menu.h"
+#include "ui/framework/panels/modal_panel.h"
+#include "ui/framework/panels/notifications.h"
+
+namespace kinfolds::ui {
+namespace {
+
+using engine::SceneObject;
+using testing::ElementsAre;
+using Reason = IUIService::ModalPanelReason;
+namespace MessengerEvents = foundation::MessengerEvents;
+
+class OverlayTest : public testing::Test {
+protected:
+    static std::vector<std::string> Toasts() {
+        std::vector<std::string> texts;
+        for (const auto& toast : engine::FindObjectsOfType<TextNotification>()) {
+            texts.push_back(toast->GetComponentInChildren<engine::Text>()->GetText());
+        }
+        return texts;
+    }
+
+    test::TestInterface game;
+    test::TestState services;
+    test::TestUi ui{game};
+    test::LogCapture log;
+    IUIService& service = *ui.service;
+};
+
+TEST_F(OverlayTest, AModalPanelTakesOneAnswerOnceItIsIn) {
+    std::vector<std::string> answers;
+    const auto answer = [&](const char* text) {
+        return ModalButtonSetup{text, [&, text] { answers.emplace_back(text); }};
+    };
+    const auto panel = service.OpenModalPanel("", "Sure?", false, Reason::UIFlow, answer("yes"));
+    game.Tap("YesButton");
+    game.Run(0.4);
+    game.Press({5, 5});
+    game.Release();
+    EXPECT_EQ(panel->reason(), Reason::UIFlow);
+    EXPECT_FALSE(SceneObject::Find("TitlePlate"));
+
+    game.Tap("YesButton");
+    panel->OnClickYesButton();
+    game.Run(0.4);
+    service.OpenModalPanel("Title", "Sure?", true, Reason::UIFlow, answer("yes"), answer("no"));
+    game.Run(0.4);
+    game.Press({5, 5});
+    game.Release();
+    EXPECT_THAT(answers, ElementsAre("yes", "no"));
+    EXPECT_THAT(log.Errors(), testing::IsEmpty());
+}
+
+TEST_F(OverlayTest, TheBackKeyClosesTheTopPanelUnlessTheBehaviourSaysOtherwise) {
+    const auto panel = service.OpenModalPanel("", "Hello", true, Reason::UIFlow);
+    game.Run(0.4);
+    service.SetBackButtonBehaviour(IUIService::BackButtonBehaviour::DoNothing);
+    game.Hit(engine::Key::Escape);
+    EXPECT_EQ(panel->reason(), Reason::UIFlow);
+    service.SetBackButtonBehaviour(IUIService::BackButtonBehaviour::Default);
+    game.Hit(engine::Key::Escape);
+    game.Run(0.4);
+    EXPECT_FALSE(SceneObject::Find("Window"));
+
+    game.Hit(engine::Key::Escape);
+    service.OpenSystemMessagePanel("", "Lost", false, Reason::ConnectionLost);
+    EXPECT_TRUE(log.Has("Old: ExitGame New: ConnectionLost"));
+}
+
+TEST_F(OverlayTest, ToastsFollowOneASecondAndAReusedOneGetsItsFullTime) {
+    Time::SetTimeScale(0);
+    service.ShowTextNotification("first");
+    service.ShowTextNotification("second", 5);
+    game.Run(0.4);
+    EXPECT_THAT(Toasts(), ElementsAre("first"));
+    game.Tap("Message");
+    game.Run(0.4);
+    EXPECT_THAT(Toasts(), testing::IsEmpty());
+    game.Run(4.5);
+    EXPECT_THAT(Toasts(), ElementsAre("second"));
+    game.Run(1.5);
+    EXPECT_THAT(Toasts(), testing::IsEmpty());
+}
+
+TEST_F(OverlayTest, StackedToastsStartFromTheTemplatesPlaceEachTime) {
+    const auto toast = engine::Assets::Load<TextNotification>("Assets/Moulds/UI/Root/PF_TextNotification.mould");
+    NotificationsManager manager(game.RectOf("Overlay"), toast, 0, 40);
+    for (int round = 0; round < 2; ++round) {
+        manager.EnqueueNotificationWithoutDelay({"a", 1});
+        manager.EnqueueNotificationWithoutDelay({"b", 1});
+        game.Run(0.5);
+        std::vector<float> drops;
+        for (const auto& shown : engine::FindObjectsOfType<TextNotification>()) {
+            drops.push_back((toast->GetComponent<engine::RectTransform>()->AnchoredPosition() -
+                             shown->GetComponent<engine::RectTransform>()->AnchoredPosition())
+                                .y);
+        }
+        EXPECT_THAT(drops, testing::UnorderedElementsAre(40, 80));
+        game.Run(1.5);
+    }
+}
+
+TEST_F(OverlayTest, PreviewingAnUnknownCurrencyOpensNothing) {
+    service.OpenCurrencyPreview(-1);
+    game.Step(2);
+    EXPECT_THAT(log.Errors(), ElementsAre(testing::HasSubstr("no currency -1")));
+    EXPECT_FALSE(service.GetCurrentScreen());
+}
+
+struct NotingBadges : state::IUIBadgeService {
+    const Badges& badges() const override { throw InvalidOperationException("They are not kept."); }
+    void BroadcastChanges(Category, const std::string&) override {}
+    void MarkAsViewed(Category, const std::string&) override {}
+    void ConsumeNotification(Category, const std::string&) override {}
+    void RemoveNotification(Category, const std::string&) override {}
+    bool HasPendingNotifications(Category) const override { return false; }
+    bool HasPendingNotifications(Category, const std::string&) const override { return false; }
+    void SetAllItemsToState(Category, State, bool) override {}
+    void SetNotificationState(Category, const std::string&, State state) override { last = state; }
+    std::vector<std::string> GetPendingNotifications(Category) const override { return {}; }
+    Category GetMissionCategoryFromContextId(int) const override { return {}; }
+    Category GetMilestoneCategoryFromContextId(int) const override { return {}; }
+    void Dispose() override {}
+
+    State last = State::Viewed;
+};
+
+// The screens behind the menu need the whole game, so this notes what is asked for instead of opening it.
+struct NotingService : UIService {
+    using UIService::UIService;
+    void OpenScreen(const std::string& screenId, ScreenParametersPtr) override { requests.push_back(screenId); }
+    void ShowTextNotification(const std::string& text, float) override { requests.push_back(text); }
+
+    std::vector<std::string> requests;
+};
+
+TEST_F(OverlayTest, TheMenuOpensWhatIsUnlockedAndNotAlreadyShown) {
+    auto& locator = foundation::ServiceLocator::Instance();
+    const auto noting = std::make_shared<NotingService>(locator.Get<device::IAssetRefsService>(), services.messenger,
+                                                        services.engineEvents, nullptr, nullptr, service.settings());
+    noting->Dispose();
+    locator.Unregister<IUIService>();
+    services.Add<IUIService>(noting);
+    const auto badges = services.Add<state::IUIBadgeService>(std::make_shared<NotingBadges>());
+    auto& shopLock =
+        ui.features->settings->featuresUnlockedAfterCampaignLoopStage[state::FeatureService::Feature::Shop];
+    shopLock.campaignLoopContentId = services.catalog->CampaignLoopTable()->GetDefinitionIds().front();
+    ui.features->InjectDependencies(nullptr, services.contentService, locator.Get<foundation::ILocalizationService>());
+
+    game.ShowCanvas("  Menu: {use: Assets/Moulds/UI/Root/PF_MainMenu.mould}");
+    EXPECT_FALSE(SceneObject::Find("Bar"));
+    services.messenger->Broadcast(MessengerEvents::ScreenChanged,
+                                  foundation::ScreenChangedEventData{.screenToName = "CampaignBattleScreen"});
+    for (const char* button : {"CampaignButton", "ShopButton/Lock", "KinfoldButton", "HeroesButton"}) {
+        game.Run(0.4);
+        game.Tap(button);
+    }
+    game.Tap("MissionsButton");
+    EXPECT_THAT(noting->requests,
+                ElementsAre("TID_UI_FEATURE_LOCKED_FEEDBACK_CL_STAGE", "MainLoopScreen", "HeroSelectionScreen"));
+
+    EXPECT_EQ(badges->last, NotingBadges::State::Done);
+    services.SetBalance("itemShopTicket", 1);
+    services.messenger->Broadcast(MessengerEvents::CurrencyChanged, foundation::CurrencyMessageData{});
+    EXPECT_EQ(badges->last, NotingBadges::State::New);
+}
+
+TEST_F(OverlayTest, OneHideLiftsABlockHoweverOftenItWasShown) {
+    game.ShowCanvas("  Blocker: {use: Assets/Moulds/UI/Root/PF_UIBlocker.mould}");
+    services.messenger->Broadcast(MessengerEvents::ShowUIBlock);
+    services.messenger->Broadcast(MessengerEvents::ShowUIBlock);
+    EXPECT_TRUE(engine::PointerRouter::HitTest({5, 5}));
+    services.messenger->Broadcast(MessengerEvents::HideUIBlock);
+    EXPECT_FALSE(engine::PointerRouter::HitTest({5, 5}));
+}
+
+}  // namespace
+
+}  // namespace kinfolds::ui

@@ -6,13 +6,16 @@
 
 namespace kinfolds::loops {
 
+class AFKLoopControllerClient;
 class BattleCommander;
 class BehaviorService;
 class HeroAnimActionsPlayer;
 class HeroBattleAnimationSystem;
 class HeroBattleInstanceClient;
 class HeroBlackboard;
+class IMainLoopService;
 class LoopClientControllerBase;
+class MainLoopControllerClient;
 
 using ClientHeroPtr = std::shared_ptr<HeroBattleInstanceClient>;
 

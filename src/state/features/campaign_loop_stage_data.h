@@ -11,8 +11,14 @@ namespace kinfolds::state {
 struct CampaignLoopStageData {
     auto operator<=>(const CampaignLoopStageData&) const = default;
 
-    int chapterIdx = 0;
-    int stageIdx = 0;
+    // As in "2-5".
+    std::string ToString() const { return std::to_string(chapterIdx) + "-" + std::to_string(stageIdx); }
+    std::size_t GetHashCode() const {
+        return static_cast<std::size_t>(chapterIdx) * 397 ^ static_cast<std::size_t>(stageIdx);
+    }
+
+    int chapterIdx = -1;
+    int stageIdx = -1;
 };
 
 // A place as settings name it, together with the rows that it stands for.
@@ -20,11 +26,11 @@ struct CampaignLoopStageDataExtended : CampaignLoopStageData {
     static void Describe(engine::Fields<CampaignLoopStageDataExtended>& fields);
 
     std::string stageSku;
-    int stageContentId = 0;
+    int stageContentId = -1;
     std::string chapterSku;
-    int chapterContentId = 0;
+    int chapterContentId = -1;
     std::string campaignLoopSku;
-    int campaignLoopContentId = 0;
+    int campaignLoopContentId = -1;
 };
 
 }  // namespace kinfolds::state

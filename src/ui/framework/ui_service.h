@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
+#include "loops/ports/screen_states.h"
 #include "state/ports/game_ports.h"
 #include "ui/framework/screens/screen.h"
 
@@ -45,7 +46,7 @@ struct ModalButtonSetup {
 };
 
 // How the game drives its interface. A screen is named by its class or by its id, which is the class's name.
-class IUIService : public virtual foundation::IService, public state::ITextNotifier {
+class IUIService : public loops::IScreenStates, public state::ITextNotifier {
 public:
     enum class BackButtonBehaviour { Default, ExitGame, DoNothing };
     enum class ModalPanelReason {
@@ -101,6 +102,9 @@ public:
     virtual engine::Ref<Screen> GetCurrentScreen() const = 0;
     virtual engine::Ref<Screen> GetScreen(const std::string& screenId) const = 0;
     virtual Screen::State GetScreenState(const std::string& screenId) const = 0;
+    bool IsScreenClosed(const std::string& screenId) const final {
+        return GetScreenState(screenId) == Screen::State::Closed;
+    }
     // The top first; none before the root is built.
     virtual std::optional<std::vector<std::string>> backHistory() const = 0;
 

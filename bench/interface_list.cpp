@@ -42,15 +42,14 @@ void Measure(int rowCount) {
         Instantiate(Assets::Load<SceneObject>("Assets/Moulds/UI/Kit/PlainButton.mould"))->AddComponent<ListCell>();
     list->SetSource(rows);
 
-    std::size_t batches = 0;
+    DrawList triangles;
     const auto runFrames = [&](int frames) {
         for (int frame = 0; frame < frames; ++frame) {
             list->SetScrollPosition(static_cast<float>(std::abs(frame % 100 - 50) * 20));
             clock.Advance(1.0 / 60);
             engine.RunFrame();
-            DrawList triangles;
+            triangles.Clear();
             canvas->Collect(triangles);
-            batches = triangles.Batches().size();
         }
     };
     runFrames(100);
@@ -58,7 +57,7 @@ void Measure(int rowCount) {
     runFrames(kFrames);
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
     std::cout << "frame_us_" << rowCount << "_rows " << elapsed.count() / kFrames << '\n';
-    std::cout << "draw_calls_" << rowCount << "_rows " << batches << '\n';
+    std::cout << "draw_calls_" << rowCount << "_rows " << triangles.Batches().size() << '\n';
 }
 
 }  // namespace

@@ -195,7 +195,9 @@ void Canvas::Collect(DrawList& list, const RenderView* view) {
 
 void Canvas::DrawOverlay(const RenderView& view) {
     if (!IsDrawnOnItsOwn()) return;
-    DrawList list;
+    // One list for all canvases and frames, so that its memory is kept.
+    DrawList& list = Engine::System<DrawList>();
+    list.Clear();
     Collect(list, &view);
     list.Flush(view.size);
 }

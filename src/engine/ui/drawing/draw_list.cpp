@@ -182,6 +182,10 @@ void DrawList::Flush(Vector2 targetSize) {
     for (const Batch& batch : m_batches) {
         DrawBatch(resources, batch, targetSize);
     }
+    Clear();
+}
+
+void DrawList::Clear() {
     m_vertices.clear();
     m_batches.clear();
 }

@@ -44,6 +44,7 @@ public:
              std::shared_ptr<const Material> material);
     // Draws everything on a target of the given size and empties the list. Only this needs a GL context.
     void Flush(Vector2 targetSize);
+    void Clear();
 
     const std::vector<Batch>& Batches() const { return m_batches; }
     const UiMesh& Vertices() const { return m_vertices; }

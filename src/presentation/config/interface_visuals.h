@@ -19,7 +19,8 @@ namespace kinfolds::presentation {
 template <class T>
 using BySku = foundation::SerializableDictionary<std::string, T>;
 
-struct GearRarityConfig {
+class GearRarityConfig : public engine::Asset {
+public:
     static void Describe(engine::Fields<GearRarityConfig>& fields);
 
     engine::AssetReference collectionFrame;
@@ -28,7 +29,8 @@ struct GearRarityConfig {
     engine::Color secondaryColor;
 };
 
-struct HeroRarityConfig : GearRarityConfig {
+class HeroRarityConfig : public GearRarityConfig {
+public:
     static void Describe(engine::Fields<HeroRarityConfig>& fields);
 
     engine::Color baseColor;
@@ -40,22 +42,22 @@ public:
     static void Describe(engine::Fields<HeroRarityCollection>& fields);
 
     // By the sku of a rank.
-    const HeroRarityConfig& GetPrefab(const std::string& raritySku) const;
+    const std::shared_ptr<HeroRarityConfig>& GetPrefab(const std::string& raritySku) const;
 
 private:
-    BySku<HeroRarityConfig> m_heroRarityConfigurations;
-    HeroRarityConfig m_rarityNotFound;
+    BySku<std::shared_ptr<HeroRarityConfig>> m_heroRarityConfigurations;
+    std::shared_ptr<HeroRarityConfig> m_rarityNotFound;
 };
 
 class GearRarityCollection : public engine::Asset {
 public:
     static void Describe(engine::Fields<GearRarityCollection>& fields);
 
-    const GearRarityConfig& GetPrefab(const std::string& raritySku) const;
+    const std::shared_ptr<GearRarityConfig>& GetPrefab(const std::string& raritySku) const;
 
 private:
-    BySku<GearRarityConfig> m_gearRarityConfigurations;
-    GearRarityConfig m_rarityNotFound;
+    BySku<std::shared_ptr<GearRarityConfig>> m_gearRarityConfigurations;
+    std::shared_ptr<GearRarityConfig> m_rarityNotFound;
 };
 
 class RarityVisualsDatabase : public engine::Asset {
@@ -66,7 +68,7 @@ public:
     std::shared_ptr<GearRarityCollection> gearRarityCollection;
 };
 
-class RoleVisualsConfig {
+class RoleVisualsConfig : public engine::Asset {
 public:
     static void Describe(engine::Fields<RoleVisualsConfig>& fields);
 
@@ -82,11 +84,11 @@ class RolesVisualsCollection : public engine::Asset {
 public:
     static void Describe(engine::Fields<RolesVisualsCollection>& fields);
 
-    const RoleVisualsConfig& GetRoleVisualsConfig(const std::string& sku) const;
+    const std::shared_ptr<RoleVisualsConfig>& GetRoleVisualsConfig(const std::string& sku) const;
 
 private:
-    BySku<RoleVisualsConfig> m_roleVisualsPerSku;
-    RoleVisualsConfig m_prefabNotFound;
+    BySku<std::shared_ptr<RoleVisualsConfig>> m_roleVisualsPerSku;
+    std::shared_ptr<RoleVisualsConfig> m_prefabNotFound;
 };
 
 // The icons of campaign stages and secondary loops.

@@ -66,6 +66,16 @@ void Run(const content::IKinfoldsContentCatalog& catalog, const std::string& sta
     if (seconds < best.seconds) best = {seconds, steps, loop->GetLoopModel()->GetKillCount(), HeapInUse() - heapBefore};
 }
 
+// As much play as one day, in replays of an hour. A single one is over too soon to time.
+double SecondsForSeparateHours(const content::IKinfoldsContentCatalog& catalog, const std::string& state,
+                               Replay& best) {
+    const double start = ProcessorSeconds();
+    for (double played = 0; played < Day; played += Hour) {
+        Run(catalog, state, Hour, best);
+    }
+    return ProcessorSeconds() - start;
+}
+
 double SecondsForOneMd5() {
     constexpr int Digests = 500'000;
     unsigned char state[MD5_DIGEST_LENGTH] = {};
@@ -93,16 +103,17 @@ int main(int argc, char** argv) {
 
     Replay hour;
     Replay day;
+    double hourSeconds = std::numeric_limits<double>::max();
     double md5 = std::numeric_limits<double>::max();
     for (int round = 0; round < Rounds; ++round) {
         Run(*catalog, state, Day, day);
-        Run(*catalog, state, Hour, hour);
+        hourSeconds = std::min(hourSeconds, SecondsForSeparateHours(*catalog, state, hour));
         md5 = std::min(md5, SecondsForOneMd5());
     }
 
     const double step = day.seconds / static_cast<double>(day.steps);
     std::cout << Format("realtime_factor {0:F0}\n", Day / day.seconds) << Format("step_over_md5 {0:F2}\n", step / md5)
-              << Format("growth {0:F2}\n", (day.seconds / Day) / (hour.seconds / Hour))
+              << Format("growth {0:F2}\n", day.seconds / hourSeconds)
               << Format("step_ns {0:F0}\nmd5_ns {1:F0}\n", step * 1e9, md5 * 1e9)
               << Format("steps_per_day {0}\nkills_per_day {1}\n", day.steps, day.kills)
               << Format("heap_bytes_hour {0}\nheap_bytes_day {1}\n", hour.heapBytes, day.heapBytes);

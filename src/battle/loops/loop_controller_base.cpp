@@ -176,10 +176,12 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 // through both sides at once. The content is tuned for that.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     DisablePassives(active);
-    for (const HeroPtr& hero : m_sharedLoopModel->allHeroes()) {
+    active.heroes = m_sharedLoopModel->allHeroes();
+    for (const HeroPtr& hero : active.heroes) {
+        if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
-            active.entries.push_back({hero, hero->passive, active.changes.size()});
+            active.entries.push_back({hero.get(), hero->passive, active.changes.size()});
             hero->passive->EnableEffect(*hero, *this, active.changes);
         }
     }

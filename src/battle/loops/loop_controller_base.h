@@ -130,7 +130,7 @@ protected:
 
 private:
     struct ActivePassive {
-        HeroPtr owner;
+        HeroBattleInstance* owner = nullptr;
         std::shared_ptr<const Passive> passive;
         // Where its entries start in the list of changes.
         std::size_t firstChange = 0;
@@ -138,6 +138,8 @@ private:
 
     // The passives that one side's last recalculation enabled, and all that they changed.
     struct ActivePassives {
+        // The owners and targets, which may leave the loop before the passives are disabled.
+        HeroList heroes;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
     };

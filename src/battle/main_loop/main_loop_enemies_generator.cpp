@@ -38,7 +38,11 @@ std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemyFr
     int slotNumber, const std::vector<std::string>& enemySkus, int currentWave) {
     const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemySkus, currentWave);
     if (!enemy) return std::nullopt;
-    return GenerateHeroBattleInstanceFromDefinition(*enemy, slotNumber, currentWave);
+
+    const std::pair regionAndWave(m_loopRegionController->GetCurrentRegionId(), currentWave);
+    if (std::exchange(m_latestRegionAndWave, regionAndWave) != regionAndWave) m_recordsOfLatestWave.clear();
+    if (const auto* known = FindValue(m_recordsOfLatestWave, enemy)) return *known;
+    return m_recordsOfLatestWave[enemy] = GenerateHeroBattleInstanceFromDefinition(*enemy, slotNumber, currentWave);
 }
 
 const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRandomEnemyDefinition(

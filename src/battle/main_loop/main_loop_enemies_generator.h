@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "battle/loops/loop_generators.h"
 
 namespace kinfolds::battle {
@@ -46,6 +48,9 @@ private:
     const content::IMainLoopEnemyTable* m_enemiesTable;
     std::shared_ptr<MainLoopRegionController> m_loopRegionController;
     std::shared_ptr<RegionStatsCalculator> m_regionStatsCalculator;
+    // A replay fights its region's last wave thousands of times, so the records of the latest wave are kept.
+    std::pair<int, int> m_latestRegionAndWave;
+    std::map<const EnemyDefinition*, LoopHeroRawBattleData> m_recordsOfLatestWave;
 };
 
 }  // namespace kinfolds::battle

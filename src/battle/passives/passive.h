@@ -14,8 +14,8 @@ class PassiveEffect;
 // heroes present and the truth of the condition may both have changed.
 struct PassiveChange {
     const PassiveEffect* effect = nullptr;
-    // Null for a change to the loop itself.
-    HeroPtr hero;
+    // Null for a change to the loop itself. Whoever keeps the change keeps the hero alive.
+    HeroBattleInstance* hero = nullptr;
     float amount = 0;
     // The multiplier of `hero` that `amount` was added to, if any, and what it held before.
     float* multiplier = nullptr;

@@ -23,7 +23,7 @@ void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBa
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         hero->AddStatModifier(modifier, StatModifier::Source::Passive);
-        changes.push_back({this, hero->shared_from_this(), modifier.multiplier});
+        changes.push_back({this, hero, modifier.multiplier});
     }
 }
 
@@ -34,7 +34,7 @@ void ModifyStatsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&, 
 
 void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
                                   std::vector<PassiveChange>& changes) const {
-    changes.push_back({this, hero.shared_from_this(), amount, &multiplier, multiplier});
+    changes.push_back({this, &hero, amount, &multiplier, multiplier});
     multiplier += amount;
 }
 

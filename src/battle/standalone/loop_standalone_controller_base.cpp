@@ -58,10 +58,10 @@ void LoopStandaloneControllerBase::Initialize() {
 
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
     // A finished wave leaves everyone without a target, and so without a next action to go by.
-    SceneSystemLoopUpdateTarget(m_targetingSystem).Update(*this);
+    SceneSystemLoopUpdateTarget::RetargetAll(*sharedLoopModel(), *m_targetingSystem);
     const HeroBattleAction action = GetNextAction();
     sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
-    m_systems.Update(*this);
+    RunJobs(action);
     WatchForStall(action);
     return action;
 }
@@ -124,7 +124,7 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
     }
     m_highestTimestamp = timestamp();
     m_stepsWithoutProgress = 0;
-    m_systems.Update(*this);
+    RunJobs(std::nullopt);
 }
 
 void LoopStandaloneControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) {
@@ -177,6 +177,12 @@ void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, s
 void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owner) {
     owner.lastAbilityTimeStamp = timestamp();
     if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
+}
+
+void LoopStandaloneControllerBase::RunJobs(std::optional<HeroBattleAction> pickedAction) {
+    m_pickedAction = pickedAction;
+    m_systems.Update(*this);
+    m_pickedAction.reset();
 }
 
 // An ability whose cooldown has been lowered to nothing, for one, stays due for ever.

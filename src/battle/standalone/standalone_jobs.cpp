@@ -4,23 +4,29 @@
 #include "battle/standalone/loop_standalone_controller_base.h"
 
 namespace kinfolds::battle {
+namespace {
 
-void SceneSystemLoopUpdateTarget::Update(LoopStandaloneControllerBase& controller) {
-    const LoopModel& model = *controller.sharedLoopModel();
-    Retarget(model, model.GetAlliedHeroes(), model.GetEnemiesHeroes());
-    Retarget(model, model.GetEnemiesHeroes(), model.GetAlliedHeroes());
-}
-
-void SceneSystemLoopUpdateTarget::Retarget(const LoopModel& model, const HeroList& heroes, const HeroList& opponents) {
+void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, const HeroList& heroes,
+              const HeroList& opponents) {
     for (const HeroPtr& hero : heroes) {
         const HeroBattleInstance* target = model.FindHero(hero->GetAttackTargetBattleId());
-        if (target && target->hp > 0) continue;
-        m_loopTargetingSystem->SetHeroTarget(*hero, m_loopTargetingSystem->GetNewTarget(*hero, opponents));
+        if (!target || !(target->hp > 0)) targeting.SetHeroTarget(*hero, targeting.GetNewTarget(*hero, opponents));
     }
 }
 
+}  // namespace
+
+void SceneSystemLoopUpdateTarget::Update(LoopStandaloneControllerBase& controller) {
+    if (!controller.pickedAction()) RetargetAll(*controller.sharedLoopModel(), *m_loopTargetingSystem);
+}
+
+void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting) {
+    Retarget(model, targeting, model.GetAlliedHeroes(), model.GetEnemiesHeroes());
+    Retarget(model, targeting, model.GetEnemiesHeroes(), model.GetAlliedHeroes());
+}
+
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {
-    const HeroBattleAction action = controller.GetNextAction();
+    const HeroBattleAction action = controller.pickedAction() ? *controller.pickedAction() : controller.GetNextAction();
     if (action.timeStamp <= controller.timestamp()) controller.DoHeroBattleAction(action);
 }
 

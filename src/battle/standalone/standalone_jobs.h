@@ -16,9 +16,9 @@ public:
 
     void Update(LoopStandaloneControllerBase& controller) override;
 
-private:
-    void Retarget(const LoopModel& model, const HeroList& heroes, const HeroList& opponents);
+    static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
 
+private:
     std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;
 };
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "foundation/pools/pool_item.h"
+#include "foundation/services/service_locator.h"
+#include "presentation/effects/pool_service.h"
 #include "presentation/hero/hero_feedback.h"
 
 namespace kinfolds::engine {
@@ -15,6 +17,10 @@ class NavigationObstacle;
 
 namespace kinfolds::battle {
 struct DamageOutputData;
+}
+
+namespace kinfolds::state {
+class FeatureService;
 }
 
 namespace kinfolds::presentation {
@@ -100,7 +106,7 @@ public:
     std::optional<HeroBounceback> heroBounceback;
     std::optional<HeroColorBlink> heroColorBlink;
 
-    std::map<std::string, engine::Ref<VFXView>> statusEffectsVFXDictionary;
+    std::map<std::string, VFXHandle> statusEffectsVFXDictionary;
     std::vector<engine::Ref<VFXView>> ownedVFX;
     std::vector<engine::Ref<HeroProjectile>> ownedProjectiles;
     // The performance that is running, if one is.
@@ -114,6 +120,7 @@ private:
     void OnReturnToPool() override;
 
     void CreateFeedback();
+    void ForgetHero();
     void RefreshVisibility();
     void ReturnOwnedEffects();
     engine::SceneObject* LifeBarObject() const;
@@ -131,6 +138,10 @@ private:
 
     ClientHeroPtr m_heroBattleInstance;
     std::shared_ptr<HeroVisualsConfig> m_visualsConfig;
+    std::shared_ptr<BattleVisualConfig> m_battleVisualConfig;
+    foundation::ServiceWrapper<GameVisualsService> m_gameVisualsService;
+    foundation::ServiceWrapper<state::FeatureService> m_featureService;
+    foundation::ServiceWrapper<IPoolService> m_poolService;
     std::vector<engine::Ref<engine::Renderer>> m_renderers;
     int m_customHideFlags = 0;
     // In percent.

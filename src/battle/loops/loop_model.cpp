@@ -188,6 +188,11 @@ void LoopModel::AdvanceWave(int completedWaveNumber) {
     onWaveComplete.Invoke(completedWaveNumber);
 }
 
+void LoopModel::RemoveFromCurrentWave(HeroBattleInstance& enemy) {
+    enemy.battleSlot = HeroBattleInstance::NotSetBattleSlot;
+    RemoveFirst(m_enemiesInCurrentWave, enemy.shared_from_this());
+}
+
 HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
     return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
 }

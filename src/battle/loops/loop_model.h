@@ -125,6 +125,8 @@ public:
 protected:
     // Counts the wave up and raises `onWaveComplete`.
     void AdvanceWave(int completedWaveNumber);
+    // The enemy loses its slot but stays in the loop.
+    void RemoveFromCurrentWave(HeroBattleInstance& enemy);
 
 private:
     HeroList& SideOf(const HeroBattleInstance& hero);

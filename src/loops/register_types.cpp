@@ -1,5 +1,9 @@
 #include "loops/register_types.h"
 
+#include "loops/control/battle_area.h"
+#include "loops/controllers/victory_cutscenes.h"
+#include "loops/main_loop/loop_clicker.h"
+#include "loops/main_loop/main_loop_live_loader.h"
 #include "loops/tasks/hero_task.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/config/battle_visual_config.h"
@@ -22,6 +26,8 @@ void RegisterHeroTypes() {
 
 void RegisterLoopsTypes() {
     RegisterHeroTypes();
+    engine::RegisterTypes<MainLoopLiveLoader, LoopClickerComponent, BattleArea, SecondaryLoopVictoryCutsceneDatabase,
+                          SecondaryLoopVictorySlots>();
 }
 
 }  // namespace kinfolds::loops

@@ -49,6 +49,8 @@ public:
     // The wave at which a cleared loop starts again.
     virtual int GetStartingWave() const = 0;
 
+    // Puts a hero on its spawn tile. One that is already dead lies down, and in the main loop gets its revive time.
+    void SetUpHero(HeroBattleInstanceClient& hero) const;
     bool IsHeroInThisLoop(const battle::HeroBattleInstance& hero) const;
     bool AllHeroesHaveTransform() const;
     void ClearAllData();

@@ -33,7 +33,7 @@ public:
     void RemoveHero(int slot);
     void ChangeHeroLevel(int newLevel, int slot);
     void ChangeHeroRank(int newRank, int slot);
-    void ChangeHeroGear(const battle::HeroInstance& hero, int slot);
+    void ChangeHeroGear(const battle::HeroInstance& dressed, int slot);
 
     // Adds an ally to a running loop: it appears on its spawn tile and joins whatever the others are doing.
     void AddAllyToRunningLoop(const battle::HeroPtr& hero, int slot);
@@ -74,6 +74,7 @@ private:
 
     void OnRegionChanged(int oldRegionId, int newRegionId);
     battle::HeroPtr FindPlayerHero(int slot) const;
+    void JoinRunningBattle(HeroBattleInstanceClient& ally) const;
     void RefreshStats(battle::HeroBattleInstance& hero) const;
     battle::HeroPtr TakeOutAndRebuild(int slot);
 

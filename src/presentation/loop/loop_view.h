@@ -5,6 +5,7 @@
 #include "base/collections.h"
 #include "foundation/messaging/message_data.h"
 #include "foundation/messaging/messenger_service.h"
+#include "presentation/effects/pool_service.h"
 #include "presentation/loop/battle_slot_view.h"
 #include "presentation/loop/environment_service.h"
 #include "presentation/loop/loop_view_controllers.h"

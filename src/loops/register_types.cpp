@@ -4,6 +4,7 @@
 #include "loops/controllers/victory_cutscenes.h"
 #include "loops/main_loop/loop_clicker.h"
 #include "loops/main_loop/main_loop_live_loader.h"
+#include "loops/secondary/register_secondary_types.h"
 #include "loops/tasks/hero_task.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/config/battle_visual_config.h"
@@ -26,6 +27,7 @@ void RegisterHeroTypes() {
 
 void RegisterLoopsTypes() {
     RegisterHeroTypes();
+    RegisterSecondaryLoopTypes();
     engine::RegisterTypes<MainLoopLiveLoader, LoopClickerComponent, BattleArea, SecondaryLoopVictoryCutsceneDatabase,
                           SecondaryLoopVictorySlots>();
 }

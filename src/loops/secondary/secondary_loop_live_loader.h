@@ -32,7 +32,7 @@ private:
     void Update() override;
 
     void CreateLiveSecondaryLoop();
-    void SetUpLoopWithEnvironment(const std::string& environmentSku, LoopEnvironment& environment);
+    void SetUpLoopWithEnvironment(const std::string& environmentSku, const engine::Ref<LoopEnvironment>& environment);
     std::shared_ptr<LoopClientControllerBase> CreateController(const SecondaryLoopDataPtr& data) const;
     void UpdateLiveLoop();
     void CheckForClaimableAdventureLoop();

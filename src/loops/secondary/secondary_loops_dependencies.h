@@ -3,9 +3,6 @@
 #include "loops/secondary/fwd.h"
 #include "state/state_fwd.h"
 
-namespace kinfolds::foundation {
-class ILocalizationService;
-}
 namespace kinfolds::device {
 class IPlayerPrefsService;
 class IPushNotificationService;
@@ -35,8 +32,6 @@ struct SecondaryLoopsDependencies {
     std::shared_ptr<state::IProgressRecorderService> progress;
     std::shared_ptr<foundation::IEngineEventsService> engineEvents;
     std::shared_ptr<device::IPushNotificationService> pushNotifications;
-    // May be null; notifications then carry their text ids.
-    std::shared_ptr<foundation::ILocalizationService> localization;
     std::shared_ptr<analytics::IAnalyticsService> analytics;
     std::shared_ptr<device::IPlayerPrefsService> prefs;
     std::shared_ptr<foundation::IPersistenceService> persistence;

@@ -193,10 +193,13 @@ public:
                                  std::span<int> ranks, std::span<int> levels, std::span<int> powers) const override;
 
     const SecondaryLoopsDependencies& dependencies() const { return m_services; }
+    // -1 for an id that is no loop's.
     int GetLoopTypeId(int loopContentId) const;
     std::string GetLoopSku(int loopContentId) const;
     // Throws for a loop that has no controller.
     LoopClientControllerBase& RequireController(int loopContentId) const;
+    // Null unless the loop is live and its environment has loaded. A controller from an earlier showing is empty.
+    ControllerPtr GetShownController(int loopContentId) const;
     bool IsHeroInTypeOfLoop(const std::string& heroInstanceId, int loopTypeId) const;
     // Queues the request; a campaign's battle is never sent.
     void SendSaveSnapshotRequest(int loopContentId, bool hasLoopEnded, const battle::LoopRawState& snapshot,
@@ -216,6 +219,7 @@ private:
     std::shared_ptr<battle::RegularLoopManagedContent> m_regularLoopManagedContent;
     std::shared_ptr<battle::CampaignLoopManagedContent> m_campaignLoopManagedContent;
     int m_liveLoopContentId = NonLiveLoopContentID;
+    bool m_liveLoopHasController = false;
     std::unique_ptr<SecondaryLoopSnapshotsModule> m_snapshotsModule;
     std::unique_ptr<SecondaryLoopsApplicationPauseModule> m_applicationPauseModule;
     std::unique_ptr<SecondaryLoopsCampaignModule> m_campaignModule;

@@ -5,10 +5,6 @@
 #include "loops/secondary/records/secondary_loop_data.h"
 #include "loops/secondary/secondary_loops_dependencies.h"
 
-namespace kinfolds::battle {
-class LoopStandaloneControllerBase;
-}
-
 namespace kinfolds::loops {
 
 // Plays a loop's stored battle on without frames. It draws from the same random streams as the live battle, and

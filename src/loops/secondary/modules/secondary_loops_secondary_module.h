@@ -9,7 +9,7 @@
 namespace kinfolds::loops {
 
 // What is particular to regular loops: the server's list of them, their unlock triggers, and starting, collecting,
-// cancelling and ranking up. Every request that was sent ends in the caller's success or failure action.
+// cancelling and ranking up. A request that is lost on the way reaches the caller's failure action as Unknown.
 class SecondaryLoopsSecondaryModule : public Owner {
 public:
     using ListFailure = ISecondaryLoopsService::OnFailure<ISecondaryLoopsService::ListError>;
@@ -74,7 +74,7 @@ public:
     void TrackingAdventureLoopRankUp(int loopContentId, const state::Price& price, int waveRequired) const;
 
 private:
-    struct Payout;
+    struct RunSummary;
     using LoopDTO = rpc::dtos::secondaryLoops::SecondaryLoopsDTO;
 
     void OnListResponse(const rpc::secondaryLoops::ListResponse& reply, const ListFailure& onFailure);
@@ -83,9 +83,12 @@ private:
     void ApplyServerBattle(int loopContentId, const LoopDTO& entry);
     void OnStartSecondaryLoopResponse(int loopContentId, const rpc::secondaryLoops::StartResponse& reply,
                                       const Action& onSuccess, const StartFailure& onFailure);
-    std::shared_ptr<Payout> PreparePayout(int loopContentId, const char* endReason) const;
-    void Pay(const Payout& payout, bool ranToTheEnd);
-    void Relaunch(const Payout& payout);
+    RunSummary Summarize(int loopContentId, const char* endReason) const;
+    template <class Request>
+    std::shared_ptr<Request> MakePayoutRequest(const RunSummary& run) const;
+    void Pay(const RunSummary& run, const rpc::dtos::rewards::RewardsDTO& rewards);
+    void Relaunch(const RunSummary& run);
+    void PayForNextRank(int loopContentId);
     void OnRankUpResponse(int loopContentId, const rpc::secondaryLoops::RankUpResponse& reply, const Action& onSuccess,
                           const RankUpFailure& onFailure);
     std::string PlayerLevelText() const;

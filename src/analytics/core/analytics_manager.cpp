@@ -1,6 +1,8 @@
 #include "analytics/core/analytics_manager.h"
 
+#include "analytics/core/analytics_frame_component.h"
 #include "base/format.h"
+#include "engine/scene/engine.h"
 #include "foundation/kernel/logging/debug.h"
 
 namespace kinfolds::analytics {
@@ -115,6 +117,28 @@ QsAnalyticsManager::QsAnalyticsManager(Providers providerList, std::vector<Analy
       ProviderIds(std::move(providerIds)),
       Logger(logger ? *logger : AnalyticsUtility::Logger()),
       IsVerbose(isVerbose) {}
+
+void QsAnalyticsManager::Configure(const std::string& playerID, std::shared_ptr<IAnalyticsGameDataBroker> broker) {
+    if (isConfigured()) {
+        AnalyticsUtility::Logger().LogError("The AnalyticsManager has already been initialized.");
+        return;
+    }
+    m_frameComponent = foundation::QsSingletonHolder::AddMainComponent<AnalyticsFrameComponent>(this);
+    m_frameComponent->Init(weak_from_this());
+    AnalyticsManager::Configure(playerID, std::move(broker));
+}
+
+void QsAnalyticsManager::DestroySingleton(const engine::Ref<engine::Component>& component) {
+    if (!m_frameComponent || component.get() != m_frameComponent.get()) return;
+    // The holder hears of the quit before the component does.
+    if (engine::Engine::Get().IsQuitting()) StoreUnsentEventsOnQuit();
+    LeaveFrameLoop();
+}
+
+void QsAnalyticsManager::LeaveFrameLoop() {
+    const auto component = std::exchange(m_frameComponent, {});
+    if (component && component->Manager.lock().get() == this) component->Manager.reset();
+}
 
 void QsAnalyticsManager::SendEvent(const AnalyticsEvent& evt) {
     LogEvent(evt.Type, evt.ID, evt.Payload);

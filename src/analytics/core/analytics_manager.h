@@ -7,8 +7,11 @@
 #include "analytics/core/analytics_configuration.h"
 #include "analytics/core/analytics_logging.h"
 #include "analytics/core/analytics_provider.h"
+#include "foundation/routines/singleton_holder.h"
 
 namespace kinfolds::analytics {
+
+class AnalyticsFrameComponent;
 
 // Hands every call to each provider in turn. A provider's failure stops the walk and reaches the caller.
 class AnalyticsManager : public IGameStateChangeSupport, public std::enable_shared_from_this<AnalyticsManager> {
@@ -54,13 +57,18 @@ private:
     bool m_isInstallTracked = false;
 };
 
-// The manager that knows its providers' ids, so that reporters can tell which events anyone wants.
-class QsAnalyticsManager : public AnalyticsManager {
+// The manager that knows its providers' ids, so that reporters can tell which events anyone wants. Configure
+// joins it to the frame loop.
+class QsAnalyticsManager : public AnalyticsManager, public foundation::QsSingletonHolder::IConsumer {
 public:
     QsAnalyticsManager(Providers providerList, std::vector<AnalyticsProviderID> providerIds,
                        foundation::LogChannel* logger = nullptr, bool isVerbose = false);
 
+    void Configure(const std::string& playerID, std::shared_ptr<IAnalyticsGameDataBroker> broker) override;
     void SendEvent(const AnalyticsEvent& evt) override;
+    void DestroySingleton(const engine::Ref<engine::Component>& component) override;
+    // Frames, pauses and quitting no longer reach it; direct calls still do.
+    void LeaveFrameLoop();
     void LogEvent(EventType eventType, AnalyticsId eventId, const OptionalPayload& payload) const;
 
     template <class Reporter, class Attributes>
@@ -74,6 +82,9 @@ public:
     const std::vector<AnalyticsProviderID> ProviderIds;
     foundation::LogChannel& Logger;
     bool IsVerbose;
+
+private:
+    engine::Ref<AnalyticsFrameComponent> m_frameComponent;
 };
 
 }  // namespace kinfolds::analytics

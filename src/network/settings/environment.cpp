@@ -2,7 +2,7 @@
 
 #include "foundation/kernel/logging/debug.h"
 #include "network/constants.h"
-#include "network/settings/json_members.h"
+#include "base/json_members.h"
 
 namespace kinfolds::network {
 

@@ -1,6 +1,6 @@
 #include "network/settings/environment_settings.h"
 
-#include "network/settings/json_members.h"
+#include "base/json_members.h"
 
 namespace kinfolds::network {
 namespace {

@@ -1,47 +1,25 @@
 #include "network/transport/crypto_tools.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include "base/exceptions.h"
 #include "base/text.h"
 #include "network/constants.h"
+#include "platform/crypto.h"
 
 namespace kinfolds::network {
 namespace {
+
+using platform::Bytes;
+using platform::FromBase64;
+using platform::ToBase64;
 
 constexpr size_t kBlockSize = 16;
 
 std::optional<CryptoTools::AesConfiguration> s_aesProvider;
 
-unsigned char* Bytes(std::string& text) {
-    return reinterpret_cast<unsigned char*>(text.data());
-}
-const unsigned char* Bytes(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
-}
-
 std::string RandomBlock() {
-    std::string block(kBlockSize, '\0');
-    if (RAND_bytes(Bytes(block), kBlockSize) != 1)
-        throw InvalidOperationException("The system has no random bytes to give.");
-    return block;
-}
-
-std::string ToBase64(std::string_view bytes) {
-    std::string text(bytes.size() / 3 * 4 + 5, '\0');
-    text.resize(EVP_EncodeBlock(Bytes(text), Bytes(bytes), static_cast<int>(bytes.size())));
-    return text;
-}
-
-std::string FromBase64(std::string_view padded) {
-    const std::string text = Trim(padded);
-    const size_t padding = text.size() - std::min(text.find('='), text.size());
-    std::string bytes(text.size(), '\0');
-    const int length = EVP_DecodeBlock(Bytes(bytes), Bytes(text), static_cast<int>(text.size()));
-    if (length < 0 || padding > 2) throw FormatException("The body is not valid base64.");
-    bytes.resize(length - padding);
-    return bytes;
+    return platform::SecureRandomBytes(kBlockSize);
 }
 
 enum class Direction { Decrypt, Encrypt };

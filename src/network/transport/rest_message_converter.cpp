@@ -5,7 +5,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "network/constants.h"
-#include "network/settings/json_members.h"
+#include "base/json_members.h"
 #include "network/transport/crypto_tools.h"
 #include "protocol/messages.h"
 #include "velmora/quastel/protobuf/RestMessages.pb.h"

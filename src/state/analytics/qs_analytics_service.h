@@ -3,6 +3,7 @@
 #include "analytics/analytics_service.h"
 
 namespace kinfolds::analytics {
+class Payload;
 class QsAnalyticsManager;
 }
 namespace kinfolds::device {
@@ -61,7 +62,7 @@ public:
     static std::string GetOsVersion();
 
 private:
-    void AddProviders(std::shared_ptr<device::IQsPlayerPrefs> remotePrefs, const std::string& inGameId);
+    analytics::Payload BuildGameStartData(GameAnalyticsAttributes& attributes, const std::string& inGameId) const;
     void TrackInsatllIfNeeded();
     void RetrieveAttributionId();
     bool HasStoredConsent() const;

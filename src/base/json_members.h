@@ -6,9 +6,9 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
-// Reading the JSON documents of the network layer, whose member and enumeration names match in any letter case.
+// Reading JSON documents whose member and enumeration names match in any letter case.
 // A value that does not fit its type throws FormatException.
-namespace kinfolds::network {
+namespace kinfolds {
 
 // Null for a member that is absent or null.
 inline const Json* FindMember(const Json& object, std::string_view name) {
@@ -42,4 +42,4 @@ T ReadMember(const Json& object, std::string_view name) {
     }
 }
 
-}  // namespace kinfolds::network
+}  // namespace kinfolds

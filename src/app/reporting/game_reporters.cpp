@@ -15,7 +15,7 @@
 namespace kinfolds::app {
 namespace {
 
-using foundation::MessengerEvents;
+namespace MessengerEvents = foundation::MessengerEvents;
 
 constexpr double kSecondsBetweenLogReports = 5;
 constexpr int kMaxMessageLength = 500;

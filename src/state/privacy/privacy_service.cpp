@@ -1,5 +1,6 @@
 #include "state/privacy/privacy_service.h"
 
+#include "base/collections.h"
 #include "engine/assets/fields.h"
 #include "foundation/kernel/logging/log_channels.h"
 
@@ -29,7 +30,8 @@ void PrivacyServiceSettings::Describe(engine::Fields<PrivacyServiceSettings>& fi
     fields.Optional("privacyPolicyURL", &PrivacyServiceSettings::privacyPolicyURL);
 }
 
-PrivacyService::PrivacyService(network::Environment networkEnvironment, std::shared_ptr<PrivacyServiceSettings> settings)
+PrivacyService::PrivacyService(network::Environment networkEnvironment,
+                               std::shared_ptr<PrivacyServiceSettings> settings)
     : m_networkEnvironment(std::move(networkEnvironment)), m_settings(NotNull(std::move(settings), "settings")) {}
 
 void PrivacyService::Initialize() {

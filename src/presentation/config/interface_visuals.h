@@ -19,8 +19,7 @@ namespace kinfolds::presentation {
 template <class T>
 using BySku = foundation::SerializableDictionary<std::string, T>;
 
-class GearRarityConfig : public engine::Asset {
-public:
+struct GearRarityConfig {
     static void Describe(engine::Fields<GearRarityConfig>& fields);
 
     engine::AssetReference collectionFrame;
@@ -29,8 +28,7 @@ public:
     engine::Color secondaryColor;
 };
 
-class HeroRarityConfig : public GearRarityConfig {
-public:
+struct HeroRarityConfig : GearRarityConfig {
     static void Describe(engine::Fields<HeroRarityConfig>& fields);
 
     engine::Color baseColor;
@@ -42,22 +40,22 @@ public:
     static void Describe(engine::Fields<HeroRarityCollection>& fields);
 
     // By the sku of a rank.
-    const std::shared_ptr<HeroRarityConfig>& GetPrefab(const std::string& raritySku) const;
+    const HeroRarityConfig& GetPrefab(const std::string& raritySku) const;
 
 private:
-    BySku<std::shared_ptr<HeroRarityConfig>> m_heroRarityConfigurations;
-    std::shared_ptr<HeroRarityConfig> m_rarityNotFound;
+    BySku<HeroRarityConfig> m_heroRarityConfigurations;
+    HeroRarityConfig m_rarityNotFound;
 };
 
 class GearRarityCollection : public engine::Asset {
 public:
     static void Describe(engine::Fields<GearRarityCollection>& fields);
 
-    const std::shared_ptr<GearRarityConfig>& GetPrefab(const std::string& raritySku) const;
+    const GearRarityConfig& GetPrefab(const std::string& raritySku) const;
 
 private:
-    BySku<std::shared_ptr<GearRarityConfig>> m_gearRarityConfigurations;
-    std::shared_ptr<GearRarityConfig> m_rarityNotFound;
+    BySku<GearRarityConfig> m_gearRarityConfigurations;
+    GearRarityConfig m_rarityNotFound;
 };
 
 class RarityVisualsDatabase : public engine::Asset {
@@ -68,7 +66,7 @@ public:
     std::shared_ptr<GearRarityCollection> gearRarityCollection;
 };
 
-class RoleVisualsConfig : public engine::Asset {
+class RoleVisualsConfig {
 public:
     static void Describe(engine::Fields<RoleVisualsConfig>& fields);
 
@@ -84,11 +82,11 @@ class RolesVisualsCollection : public engine::Asset {
 public:
     static void Describe(engine::Fields<RolesVisualsCollection>& fields);
 
-    const std::shared_ptr<RoleVisualsConfig>& GetRoleVisualsConfig(const std::string& sku) const;
+    const RoleVisualsConfig& GetRoleVisualsConfig(const std::string& sku) const;
 
 private:
-    BySku<std::shared_ptr<RoleVisualsConfig>> m_roleVisualsPerSku;
-    std::shared_ptr<RoleVisualsConfig> m_prefabNotFound;
+    BySku<RoleVisualsConfig> m_roleVisualsPerSku;
+    RoleVisualsConfig m_prefabNotFound;
 };
 
 // The icons of campaign stages and secondary loops.

@@ -1,12 +1,14 @@
 #include "ui/register_types.h"
 
 #include "ui/framework/register_framework_types.h"
+#include "ui/screens/config/config_screen.h"
 #include "ui/utils/register_utility_types.h"
 
 namespace kinfolds::ui {
 
 void RegisterUiTypes() {
     RegisterFrameworkTypes();
+    RegisterConfigTypes();
     RegisterUtilityTypes();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/assets/address_references.h"
+#include "engine/scene/component.h"
 #include "ui/framework/screens/screen.h"
 
 namespace kinfolds::engine {

@@ -8,6 +8,7 @@
 #include "loops/tasks/hero_task.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/config/battle_visual_config.h"
+#include "presentation/register_view_types.h"
 
 namespace kinfolds::loops {
 
@@ -26,6 +27,7 @@ void RegisterHeroTypes() {
 }  // namespace
 
 void RegisterLoopsTypes() {
+    RegisterViewTypes();
     RegisterHeroTypes();
     RegisterSecondaryLoopTypes();
     engine::RegisterTypes<MainLoopLiveLoader, LoopClickerComponent, BattleArea, SecondaryLoopVictoryCutsceneDatabase,

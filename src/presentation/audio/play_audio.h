@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/animation/animator_controller.h"
 #include "foundation/pools/pool_item.h"
 
 namespace kinfolds::presentation {
@@ -53,5 +54,16 @@ private:
 };
 
 class PlayAudio : public PlayAudioBase {};
+
+// Plays a sound when an animator enters a state, unless that is in a battle that nobody is watching.
+class PlayAudioAnimator : public engine::StateBehaviour {
+public:
+    static void Describe(engine::Fields<PlayAudioAnimator>& fields);
+
+    void OnStateEnter(engine::Animator& animator) override;
+
+private:
+    std::string m_audioId;
+};
 
 }  // namespace kinfolds::presentation

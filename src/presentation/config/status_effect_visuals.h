@@ -67,6 +67,26 @@ public:
     SleepStatusEffectVisualsConfig() : GenericStatusEffectVisualsConfig("SleepStatusEffect") {}
 };
 
+class DamageOverTimeStatusEffectVisualsConfig : public GenericStatusEffectVisualsConfig {
+public:
+    DamageOverTimeStatusEffectVisualsConfig() : GenericStatusEffectVisualsConfig("DamageOverTimeStatusEffect") {}
+};
+
+class DecreaseStatStatusEffectVisualsConfig : public GenericStatusEffectVisualsConfig {
+public:
+    DecreaseStatStatusEffectVisualsConfig() : GenericStatusEffectVisualsConfig("DecreaseStatStatusEffect") {}
+};
+
+class RecoveryStatusEffectVisualsConfig : public GenericStatusEffectVisualsConfig {
+public:
+    RecoveryStatusEffectVisualsConfig() : GenericStatusEffectVisualsConfig("RecoveryStatusEffect") {}
+};
+
+class TauntStatusEffectVisualsConfig : public GenericStatusEffectVisualsConfig {
+public:
+    TauntStatusEffectVisualsConfig() : GenericStatusEffectVisualsConfig("TauntStatusEffect") {}
+};
+
 // Invisibility has no mark.
 class InvisibleStatusEffectVisualsConfig : public StatusEffectVisualsConfig {
 public:

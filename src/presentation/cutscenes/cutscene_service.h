@@ -16,6 +16,15 @@ namespace kinfolds::presentation {
 
 enum class CutsceneType { Victory = 0 };
 
+// Lets the timeline beside it direct the heroes that have been placed for it.
+class CutsceneCast : public engine::Component {
+public:
+    static void Describe(engine::Fields<CutsceneCast>& fields);
+
+    // On every living ally that is shown.
+    void PlayHeroAnimation(std::string state);
+};
+
 // Plays a short scene with the survivors of a won battle, on the victory slots of its environment.
 class CutsceneService : public virtual foundation::IService, public foundation::IMessageListener {
 public:

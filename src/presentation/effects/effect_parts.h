@@ -81,6 +81,7 @@ public:
 private:
     void Update() override;
     engine::Routine Fly(float amount);
+    void PlaceLabel() const;
 
     engine::Ref<engine::Text> m_numberLabel;
     engine::Ref<engine::CanvasGroup> m_canvasGroup;

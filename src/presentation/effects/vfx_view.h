@@ -114,9 +114,6 @@ private:
     Owner m_ownership;
     int m_generation = 0;
     bool m_isDespawning = false;
-    foundation::ServiceWrapper<AudioService> m_audioService;
-    foundation::ServiceWrapper<ICameraKinfoldsService> m_cameraService;
-    foundation::ServiceWrapper<IPoolService> m_poolService;
     std::vector<engine::Ref<engine::Renderer>> m_nestedRenderers;
     engine::Ref<foundation::ParticleSystemStoppedEvent> m_particleSystemStoppedEvent;
     std::vector<std::pair<engine::Ref<engine::ParticleSystem>, float>> m_baseSimulationSpeedByParticleSystem;

@@ -44,7 +44,6 @@ private:
     void OnDropDespawned(VFXView& drop) { RemoveFromOwnedList(drop); }
 
     engine::Ref<LoopView> m_loopView;
-    foundation::ServiceWrapper<IPoolService> m_poolService;
     std::vector<engine::Ref<VFXView>> m_ownedVfx;
     std::vector<TimedEffect> m_vfxToDespawn;
 };

@@ -1,0 +1,198 @@
+#include "presentation/camera/group_framing.h"
+
+#include "engine/assets/fields.h"
+#include "presentation/camera/camera_kinfolds_service.h"
+#include "presentation/hero/hero_battle_instance_view.h"
+#include "presentation/loop/loop_view.h"
+#include "presentation/optional_service.h"
+
+namespace kinfolds::presentation {
+
+using engine::Ref;
+using engine::Vector2;
+using engine::Vector3;
+
+void DynamicCameraTargetGroup::Describe(engine::Fields<DynamicCameraTargetGroup>& fields) {
+    fields.Required("m_targetGroup", &DynamicCameraTargetGroup::m_targetGroup);
+    fields.Required("m_bottomTarget", &DynamicCameraTargetGroup::m_bottomTarget);
+    fields.Required("m_topTarget", &DynamicCameraTargetGroup::m_topTarget);
+    fields.Required("m_leftTarget", &DynamicCameraTargetGroup::m_leftTarget);
+    fields.Required("m_rightTarget", &DynamicCameraTargetGroup::m_rightTarget);
+    fields.Optional("m_smoothTime", &DynamicCameraTargetGroup::smoothTime);
+    fields.Optional("m_targetRadius", &DynamicCameraTargetGroup::m_targetRadius);
+}
+
+void DynamicCameraTargetGroup::Update() {
+    if (m_cameraService.expired()) m_cameraService = FindService<ICameraKinfoldsService>();
+    const auto cameras = m_cameraService.lock();
+    if (!cameras || targetsTransforms.empty()) return;
+    FindExtremes(*cameras);
+
+    const std::array members{m_bottomTarget, m_topTarget, m_leftTarget, m_rightTarget};
+    for (size_t i = 0; i < members.size(); ++i) {
+        Extreme& extreme = m_extremes[i];
+        members[i]->SetPosition(engine::SmoothDamp(members[i]->Position(), extreme.position, extreme.velocity,
+                                                   smoothTime, Time::DeltaTime()));
+    }
+    for (engine::TargetGroup::Member& member : m_targetGroup->members) {
+        member.radius = m_targetRadius;
+    }
+}
+
+void DynamicCameraTargetGroup::FindExtremes(const ICameraKinfoldsService& cameras) {
+    // How far out on each side the outermost so far is.
+    std::array<float, 4> reach;
+    reach.fill(-100);
+    for (const Ref<engine::Transform>& target : targetsTransforms) {
+        if (!target) continue;
+        const Vector2 seen = cameras.GetViewportPositionFromWorldPosition(target->Position());
+        const std::array outwards{-seen.y, seen.y, -seen.x, seen.x};
+        for (size_t i = 0; i < reach.size(); ++i) {
+            if (!(outwards[i] > reach[i])) continue;
+            reach[i] = outwards[i];
+            m_extremes[i].position = target->Position();
+        }
+    }
+}
+
+void FrameDampingHandler::Describe(engine::Fields<FrameDampingHandler>& fields) {
+    fields.Required("m_cameraVirtual", &FrameDampingHandler::m_cameraVirtual);
+    fields.Required("m_dynamicTargetGroup", &FrameDampingHandler::m_dynamicTargetGroup);
+    fields.Optional("m_resetTimer", &FrameDampingHandler::m_resetTimer);
+}
+
+void FrameDampingHandler::Awake() {
+    m_groupComposer = m_cameraVirtual->GetComponent<engine::GroupFramingComposer>();
+    m_framingTransposer = m_cameraVirtual->GetComponent<engine::GroupFramingTransposer>();
+    if (m_groupComposer) m_saved.composerFrame = m_groupComposer->m_FrameDamping;
+    if (m_framingTransposer)
+        m_saved.transposer = {m_framingTransposer->m_XDamping, m_framingTransposer->m_YDamping,
+                              m_framingTransposer->m_ZDamping};
+    m_saved.smoothTime = m_dynamicTargetGroup->smoothTime;
+}
+
+void FrameDampingHandler::TemporarilyDisableFrameDamping() {
+    StartRoutine(DisableFrameDampin());
+}
+
+engine::Routine FrameDampingHandler::DisableFrameDampin() {
+    Apply({});
+    co_await WaitForSeconds(m_resetTimer);
+    Apply(m_saved);
+}
+
+void FrameDampingHandler::Apply(const Damping& damping) {
+    if (m_groupComposer) m_groupComposer->m_FrameDamping = damping.composerFrame;
+    if (m_framingTransposer) {
+        m_framingTransposer->m_XDamping = damping.transposer.x;
+        m_framingTransposer->m_YDamping = damping.transposer.y;
+        m_framingTransposer->m_ZDamping = damping.transposer.z;
+    }
+    m_dynamicTargetGroup->smoothTime = damping.smoothTime;
+}
+
+void DynamicCameraDistance::Describe(engine::Fields<DynamicCameraDistance>& fields) {
+    fields.Required("m_cameraVirtual", &DynamicCameraDistance::m_cameraVirtual);
+    fields.Required("m_dynamicTargetGroup", &DynamicCameraDistance::m_dynamicTargetGroup);
+    fields.Optional("m_minDistanceMaxPlayers", &DynamicCameraDistance::m_minDistanceMaxPlayers);
+    fields.Optional("m_minDistanceMinPlayers", &DynamicCameraDistance::m_minDistanceMinPlayers);
+    fields.Optional("m_minFlyingHeight", &DynamicCameraDistance::m_minFlyingHeight);
+    fields.Optional("m_numPlayersToLimitZoom", &DynamicCameraDistance::m_numPlayersToLimitZoom);
+}
+
+void DynamicCameraDistance::Update() {
+    const auto brain = engine::CameraBrain::Active();
+    if (brain && brain->IsLive(*m_cameraVirtual)) DoUpdate();
+}
+
+void DynamicCameraDistance::DoUpdate() {
+    SetFlyingAndGroundHero();
+    const bool isCrowded = m_numberOfHeroes > m_numPlayersToLimitZoom || m_areThereFlyingAndGroundHero;
+    m_groupComposer->m_MinimumDistance = isCrowded ? m_minDistanceMaxPlayers : m_minDistanceMinPlayers;
+}
+
+void DynamicCameraDistance::SetFlyingAndGroundHero() {
+    int flying = 0;
+    m_numberOfHeroes = 0;
+    for (const Ref<engine::Transform>& target : m_dynamicTargetGroup->targetsTransforms) {
+        if (!target) continue;
+        ++m_numberOfHeroes;
+        if (target->Position().y > m_minFlyingHeight) ++flying;
+    }
+    m_areThereFlyingAndGroundHero = flying > 0 && flying < m_numberOfHeroes;
+}
+
+void RectanglePositioning::Rectangle::SetLines(Line line12, Line line34, Line line23, Line line41) {
+    m_line12 = line12;
+    m_line34 = line34;
+    m_line23 = line23;
+    m_line41 = line41;
+}
+
+RectanglePositioning::Sides RectanglePositioning::Rectangle::GetShortestSides() const {
+    return m_line12.GetLength() < m_line23.GetLength() ? Sides{&m_line12, &m_line34} : Sides{&m_line23, &m_line41};
+}
+
+void RectanglePositioning::Describe(engine::Fields<RectanglePositioning>& fields) {
+    fields.Optional("m_loopView", &RectanglePositioning::m_loopView);
+    fields.Required("m_targetGroup", &RectanglePositioning::m_targetGroup);
+    fields.Required("m_virtualCamera", &RectanglePositioning::m_virtualCamera);
+    fields.Optional("m_distanceToLine", &RectanglePositioning::m_distanceToLine);
+    fields.Optional("m_camMoveSpeed", &RectanglePositioning::m_camMoveSpeed);
+    fields.Optional("m_secBeforeForLineChange", &RectanglePositioning::m_secBeforeForLineChange);
+}
+
+void RectanglePositioning::LateUpdate() {
+    if (m_loopView && m_loopView->IsRunInBackground()) return;
+    RecalculateRectangle();
+    const Vector2 place = GetNewCameraPosition();
+    engine::Transform& camera = m_virtualCamera->GetTransform();
+    camera.SetPosition({place.x, camera.Position().y, place.y});
+}
+
+void RectanglePositioning::RecalculateRectangle() {
+    std::vector<Ref<HeroBattleInstanceView>> heroViews;
+    for (const engine::TargetGroup::Member& member : m_targetGroup->members) {
+        if (const auto view = member.target ? member.target->GetComponent<HeroBattleInstanceView>() : nullptr)
+            heroViews.push_back(view);
+    }
+    const auto [min, max] = GetMaxBounds(heroViews);
+    m_heroesRectangle.SetCorners(min, {max.x, min.y, min.z}, {max.x, min.y, max.z}, {min.x, min.y, max.z});
+}
+
+engine::Bounds RectanglePositioning::GetMaxBounds(const std::vector<Ref<HeroBattleInstanceView>>& heroViews) {
+    engine::Bounds bounds = heroViews.empty() ? engine::Bounds() : heroViews.front()->heroRenderer->WorldBounds();
+    for (const auto& view : heroViews) {
+        bounds.Encapsulate(view->heroRenderer->WorldBounds());
+    }
+    return bounds;
+}
+
+const RectanglePositioning::Line& RectanglePositioning::GetNearestSideToTheCamera(const Sides& lines) const {
+    const Vector3 camera = m_virtualCamera->GetTransform().Position();
+    return *std::ranges::min(lines, {},
+                             [&](const Line* line) { return glm::distance(line->GetMiddlePoint(), camera); });
+}
+
+const RectanglePositioning::Line& RectanglePositioning::GetSideToFollow() {
+    const Line& nearest = GetNearestSideToTheCamera(m_heroesRectangle.GetShortestSides());
+    if (!m_currentLine || m_currentLine == &nearest ||
+        (m_timeWithADifferentLine += Time::DeltaTime()) >= m_secBeforeForLineChange) {
+        m_currentLine = &nearest;
+        m_timeWithADifferentLine = 0;
+    }
+    return *m_currentLine;
+}
+
+Vector2 RectanglePositioning::GetNewCameraPosition() {
+    const Line& side = GetSideToFollow();
+    const Vector3 middle = side.GetMiddlePoint();
+    const Vector3 along = side.GetNormalizedVector();
+    Vector3 target(middle.x + m_distanceToLine * along.z, 0, middle.z - m_distanceToLine * along.x);
+    const Vector3 current = m_virtualCamera->GetTransform().Position() * Vector3(1, 0, 1);
+    if (glm::distance(current, target) <= LongestDistanceCameraCanSmoothlyTravel)
+        target = engine::SmoothDamp(current, target, m_velocity, m_camMoveSpeed, Time::DeltaTime());
+    return {target.x, target.z};
+}
+
+}  // namespace kinfolds::presentation

@@ -1,0 +1,311 @@
+#include "presentation/loop/loop_view.h"
+
+#include "battle/loops/loop_model.h"
+#include "battle/main_loop/main_loop_region_controller.h"
+#include "content/catalog/consumer_content_catalog.h"
+#include "content/tables/hero.h"
+#include "content/tables/main_loop_region.h"
+#include "content/tables/rank.h"
+#include "engine/assets/fields.h"
+#include "engine/render/effects/lines.h"
+#include "foundation/kernel/float3_extensions.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "foundation/messaging/messenger_events.h"
+#include "loops/controllers/campaign_loop_controller.h"
+#include "loops/hero/hero_battle_instance_client.h"
+#include "loops/main_loop/main_loop_controller_client.h"
+#include "presentation/audio/audio_service.h"
+#include "presentation/camera/camera_kinfolds_service.h"
+#include "presentation/config/game_visuals_service.h"
+#include "presentation/effects/pool_service.h"
+#include "presentation/hero/hero_battle_instance_view.h"
+#include "presentation/loop/grid_visuals.h"
+#include "state/content/content_service.h"
+
+namespace kinfolds::presentation {
+
+using battle::HeroBattleInstance;
+using engine::Ref;
+using foundation::LoopScreenData;
+using HideFlag = HeroBattleInstanceView::HideFlag;
+namespace Events = foundation::MessengerEvents;
+
+namespace {
+
+battle::TilePtr CopyForLoop(const Tile& tile) {
+    const battle::NavigationTile& source = tile.navigationTile;
+    auto copy = std::make_shared<battle::NavigationTile>(source);
+    copy->isFree = true;
+    copy->position = foundation::Float3Extensions::ToFloat3(tile.GetTransform().Position());
+    copy->attackLine = false;
+    return copy;
+}
+
+struct HpSum {
+    float Share() const { return maximum > 0 ? current / maximum : 0; }
+
+    float current = 0;
+    float maximum = 0;
+};
+
+}  // namespace
+
+void LoopViewDebugAddon::Describe(engine::Fields<LoopViewDebugAddon>& fields) {
+    fields.Optional("m_debugLineRendererMaterial", &LoopViewDebugAddon::m_debugLineRendererMaterial);
+}
+
+Ref<engine::LineRenderer> LoopViewDebugAddon::CreateDebugLineRenderer(const HeroBattleInstance& hero) {
+    const auto line =
+        engine::SceneObject::Create(Format("hero{0}_DebugTargetLine", hero.model()->instanceId), &GetTransform())
+            ->AddComponent<engine::LineRenderer>();
+    line->startColor = {0, 1, 0, 1};
+    line->endColor = {1, 0, 0, 1};
+    line->endWidth = 0;
+    if (m_debugLineRendererMaterial) line->SetMaterial(m_debugLineRendererMaterial);
+    return line;
+}
+
+void LoopView::Describe(engine::Fields<LoopView>& fields) {
+    fields.Required("m_loopDarkerController", &LoopView::m_loopDarkerController);
+    fields.Required("m_alliesBattleSlotGrid", &LoopView::m_alliesBattleSlotGrid);
+    fields.Required("m_enemiesBattleSlotGrid", &LoopView::m_enemiesBattleSlotGrid);
+    fields.Required("m_loopViewDebugAddon", &LoopView::m_loopViewDebugAddon);
+}
+
+void LoopView::SetController(LoopClientControllerBase& controller) {
+    m_loopController = &controller;
+    m_controllerToken = controller.Token();
+    m_loopDarkerController->Clear();
+    m_messengerService->RemoveListener(Events::PlayerNameChanged, this);
+    m_messengerService->AddListener(Events::PlayerNameChanged, this);
+}
+
+LoopClientControllerBase& LoopView::Controller() const {
+    if (!loopController()) throw InvalidOperationException("The loop view has no controller.");
+    return *m_loopController;
+}
+
+battle::LoopModel& LoopView::Model() const {
+    return *Controller().GetLoopModel();
+}
+
+const std::shared_ptr<BattleVisualConfig>& LoopView::battleVisualConfig() const {
+    return m_gameVisualsService->globalVisualsDatabase()->GetBattleVisualConfig();
+}
+
+void LoopView::SetEnvironment(const std::string& envSku, Ref<LoopEnvironment> loopEnvironment) {
+    m_envSku = envSku;
+    environment = std::move(loopEnvironment);
+}
+
+void LoopView::SetNavigationGrid(LoopEnvironment& loopEnvironment, const GridData& gridData) {
+    if (Model().IsGridReady()) return;
+    Model().ClearTiles();
+    GridVisuals& grid = *loopEnvironment.grid;
+    grid.LoadGridData(gridData);
+    grid.GenerateGrid();
+    grid.ApplyGridConstraints(gridData);
+    for (const auto& [index, tile] : grid.tiles()) {
+        AddToModel(grid, CopyForLoop(*tile));
+    }
+    Model().CacheNeighbours();
+}
+
+void LoopView::AddToModel(GridVisuals& grid, const battle::TilePtr& tile) {
+    battle::LoopModel& model = Model();
+    if (tile->heroSpawnPoint != -1) model.AddAllySpawnPoint(grid.heroSpawnPoint.emplace_back(tile));
+    if (tile->heroPreparationPoint != -1) model.AddAllyPreparationPoint(grid.heroPreparationPoint.emplace_back(tile));
+    if (tile->enemyInstantiatePoint) grid.enemyInstantiatePoint.push_back(tile);
+    if (tile->enemySpawnPoint != -1) model.AddEnemySpawnPoint(grid.enemySpawnPoint.emplace_back(tile));
+    if (tile->enemyPreparationPoint != -1)
+        model.AddEnemyPreparationPoint(grid.enemyPreparationPoint.emplace_back(tile));
+    model.AddTile(tile->index, tile);
+}
+
+void LoopView::ResetLoopViewData() {
+    StopAllRoutines();
+    for (const auto& [battleId, view] : std::exchange(m_heroViewPerHeroId, {})) {
+        m_poolService->ReturnHeroView(view);
+    }
+    m_loopVfxController.ClearAllVfx();
+    if (!m_envSku.empty()) m_environmentService->HideEnvironment(std::exchange(m_envSku, {}));
+}
+
+void LoopView::CreateHeroView(std::int64_t heroBattleId, int battleSlot) {
+    if (m_heroViewPerHeroId.contains(heroBattleId)) return;
+    const ClientHeroPtr hero = NotNull(AsClient(Model().GetHero(heroBattleId)), "hero");
+    const auto pending = m_pendingHeroViewsBySlot.extract(battleSlot);
+    const Ref<HeroBattleInstanceView> view =
+        pending && pending.mapped() ? pending.mapped() : m_poolService->GetHeroView(hero->model()->sku);
+    if (!view) return;
+
+    view->nameToDisplay = Controller().GetHeroNameToDisplay(*hero);
+    view->Initialize(hero);
+    hero->Initialize(*view);
+    m_heroViewPerHeroId[heroBattleId] = view;
+    view->SetHideFlag(HideFlag::InBackground, m_isInBackground);
+}
+
+void LoopView::SwapBattlePositions(int position1, int position2) {
+    auto first = m_pendingHeroViewsBySlot.extract(position1);
+    auto second = m_pendingHeroViewsBySlot.extract(position2);
+    if (first) m_pendingHeroViewsBySlot[position2] = first.mapped();
+    if (second) m_pendingHeroViewsBySlot[position1] = second.mapped();
+}
+
+void LoopView::RemoveHeroFromView(const HeroBattleInstance& hero) {
+    const Ref<HeroBattleInstanceView> view = ValueOr(m_heroViewPerHeroId, hero.battleId);
+    m_heroViewPerHeroId.erase(hero.battleId);
+    if (!view) return;
+    m_loopViewDebugAddon->OnRemoveHero(*view);
+    if (const ClientHeroPtr& shown = view->GetInstanceClient()) shown->navigationSystem.SetTileFree();
+    m_poolService->ReturnHeroView(view);
+}
+
+void LoopView::BeginDespawningCorpses() {
+    for (const battle::HeroPtr& corpse : Model().GetHeroesWithoutBattleSlot()) {
+        if (const auto view = ValueOr(m_heroViewPerHeroId, corpse->battleId)) view->BeginDespawning();
+    }
+}
+
+void LoopView::SpawnClickerVFXOnHero(const HeroBattleInstance& targetHero) {
+    const Ref<HeroBattleInstanceView> view = ValueOr(m_heroViewPerHeroId, targetHero.battleId);
+    if (!view)
+        return foundation::LogChannels::Loops().LogInformationFormat(
+            "[Clicker] Could not find view of hero with battle id {0}", targetHero.battleId);
+    const engine::Vector3 position = view->GetTransform().Position();
+    m_poolService->SpawnVFX(m_gameVisualsService->GetClickerVfx(), nullptr, {position.x, 0, position.z},
+                            view->GetInstanceClient().get());
+}
+
+void LoopView::UpdateUI() {
+    if (m_isInBackground) return;
+    // A listener may change the model's own list.
+    const battle::HeroList heroes = Model().allHeroes();
+    LoopScreenData data = Summary();
+    data.heroData.reserve(heroes.size());
+    for (const battle::HeroPtr& hero : heroes) {
+        m_loopViewDebugAddon->FillHeroDataDebugInfo(*hero, data.heroData.emplace_back(StatusOf(*hero)));
+    }
+    m_loopViewDebugAddon->UpdateAddon(heroes, m_heroViewPerHeroId);
+    BroadcastUpdateLoopUI(std::move(data));
+    m_cameraService->UpdateAllHeroesTargetGroup(heroes);
+}
+
+foundation::HeroStatusData LoopView::StatusOf(const HeroBattleInstance& hero) const {
+    const auto& client = dynamic_cast<const HeroBattleInstanceClient&>(hero);
+    const auto& catalog = *m_contentService->catalog();
+    const foundation::HeroInstance& model = *hero.model();
+    const auto* row = catalog.HeroTable()->GetDefinition(model.contentId);
+    const Ref<HeroBattleInstanceView> view = ValueOr(m_heroViewPerHeroId, hero.battleId);
+    return {
+        .sku = model.sku,
+        .rankSku = catalog.RankTable()->GetSkuByNumericValue(model.rank),
+        .roleSku = row ? row->RoleSku() : "",
+        .displayName = Controller().GetHeroNameToDisplay(hero),
+        .screenPos = view ? m_cameraService->GetViewportPositionFromWorldPosition(view->lifeBarAnchor->Position())
+                          : engine::Vector2(0),
+        .heroType = hero.heroType,
+        .level = model.level,
+        .battleSlot = hero.battleSlot,
+        .lifePercentage = hero.GetCurrentHpAsPercentage(),
+        .abilityCooldownPercentage = client.GetCurrentAbilityCooldownAsPercentage(),
+        .canAbilityBePerform = client.CanAbilityBePerformed(),
+        .isInCorrectStateToPerformAbility = client.blackboard.isAttacking,
+        .abilityPendingToPerform = client.abilityPendantToPerform,
+        .isPerformingAbility = client.blackboard.isPerformingAbility,
+    };
+}
+
+LoopScreenData LoopView::Summary() const {
+    LoopScreenData data{.killCount = Model().GetKillCount(), .waveCount = Model().currentWaveCount};
+    GetTeamNormalizedHps(data.allyTeamHpNormalized, data.enemyTeamHpNormalized);
+    return data;
+}
+
+void LoopView::GetTeamNormalizedHps(float& allies, float& enemies) const {
+    HpSum allySum;
+    HpSum enemySum;
+    for (const battle::HeroPtr& hero : Model().GetHeroesInLoop(false)) {
+        HpSum& sum = hero->IsAlly() ? allySum : enemySum;
+        sum.current += hero->hp;
+        sum.maximum += hero->stats.hp;
+    }
+    allies = allySum.Share();
+    enemies = enemySum.Share();
+}
+
+void LoopView::OnSloopCompleted() {
+    BroadcastUpdateLoopUI(Summary());
+}
+
+void LoopView::BroadcastUpdateLoopUI(LoopScreenData data) {
+    m_messengerService->Broadcast(
+        Controller().isMainLoop() ? Events::UpdateMainLoopScreen : Events::UpdateSecondaryLoopScreen, std::move(data));
+}
+
+void LoopView::OnEnterRunInBackground() {
+    m_isInBackground = true;
+    BroadcastUpdateLoopUI(LoopScreenData::EmptyData());
+    if (std::exchange(environment, nullptr)) m_environmentService->HideEnvironment(m_envSku);
+    m_audioService->StopAllSfx();
+    SetHeroesInBackground(true);
+    m_loopDarkerController->Clear();
+    m_loopVfxController.SetVisibility(false);
+}
+
+void LoopView::OnExitRunInBackground() {
+    m_isInBackground = false;
+    if (!environment) ShowRegionEnvironment();
+    if (!m_envSku.empty()) m_environmentService->SetActiveScene(m_envSku);
+    SetHeroesInBackground(false);
+    m_loopVfxController.SetVisibility(true);
+}
+
+void LoopView::ShowRegionEnvironment() {
+    const auto* mainLoop = dynamic_cast<const MainLoopControllerClient*>(loopController());
+    if (!mainLoop) return;
+    const auto* region = m_contentService->catalog()->MainLoopRegionTable()->GetDefinition(
+        mainLoop->regionController().GetCurrentRegionId());
+    const std::string scene = m_gameVisualsService->GetEnvironmentBySku(region ? region->EnvironmentSku() : "")->scene;
+    m_environmentService->ActivateEnvironment(scene,
+                                              Bind(this,
+                                                   [this, scene](Ref<LoopEnvironment> loaded) {
+                                                       if (!loaded) return;
+                                                       loaded->GetTransform().SetPosition(engine::Vector3(0));
+                                                       // The player may have left again while it loaded.
+                                                       SetEnvironment(scene, m_isInBackground ? nullptr : loaded);
+                                                       if (m_isInBackground)
+                                                           m_environmentService->HideEnvironment(scene);
+                                                   }),
+                                              true);
+}
+
+void LoopView::SetHeroesInBackground(bool inBackground) {
+    for (const auto& [battleId, view] : m_heroViewPerHeroId) {
+        if (view) view->SetHideFlag(HideFlag::InBackground, inBackground);
+    }
+}
+
+void LoopView::ShowBattleSpots() {
+    m_alliesBattleSlotGrid->Show();
+    if (!dynamic_cast<const CampaignLoopControllerClient*>(loopController())) return;
+    m_enemiesBattleSlotGrid->FillSlots();
+    m_enemiesBattleSlotGrid->Show();
+}
+
+void LoopView::HideBattleSpots() {
+    m_alliesBattleSlotGrid->Hide();
+    m_enemiesBattleSlotGrid->Hide();
+}
+
+void LoopView::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    const auto* mainLoop = dynamic_cast<const MainLoopControllerClient*>(loopController());
+    if (!mainLoop || eventName != Events::PlayerNameChanged) return;
+    for (const auto& [slot, hero] : mainLoop->GetLoopModel()->GetPlayerHeroes()) {
+        if (const auto view = hero ? ValueOr(m_heroViewPerHeroId, hero->battleId) : nullptr)
+            view->nameToDisplay = data.As<foundation::PlayerNameChangedData>().playerName;
+    }
+}
+
+}  // namespace kinfolds::presentation

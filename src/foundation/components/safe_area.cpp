@@ -21,6 +21,12 @@ UISafeArea UISafeArea::FromScreen(engine::Rect safeArea, Vector2 screenSize) {
     return {lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y};
 }
 
+UISafeArea UISafeArea::OfDisplay() {
+    // All of a desktop window is safe.
+    const Vector2 screen = engine::Display::Size();
+    return FromScreen({Vector2(0), screen}, screen);
+}
+
 std::string UISafeArea::ToString() const {
     return Format("{0}, {1}, {2}, {3}", left, top, right, bottom);
 }
@@ -51,9 +57,7 @@ void UISafeAreaSetter::ApplyDefaultSafeArea() {
 }
 
 void UISafeAreaSetter::Apply() {
-    // All of a desktop window is safe.
-    const Vector2 screen = engine::Display::Size();
-    Apply(UISafeArea::FromScreen({Vector2(0), screen}, screen));
+    Apply(UISafeArea::OfDisplay());
 }
 
 void UISafeAreaSetter::Apply(const UISafeArea& insets) {

@@ -11,6 +11,7 @@ struct UISafeArea {
     static void Describe(engine::Fields<UISafeArea>& fields);
     // How far the safe area lies from each edge, in whole pixels.
     static UISafeArea FromScreen(engine::Rect safeArea, engine::Vector2 screenSize);
+    static UISafeArea OfDisplay();
 
     std::string ToString() const;
 

@@ -35,6 +35,9 @@ public:
     };
 
     struct Item {
+        bool HasNewState() const { return state == State::New; }
+        bool HasNewOrViewedState() const { return state != State::Done; }
+
         std::string sku;
         State state = State::New;
     };
@@ -46,11 +49,17 @@ public:
         // These two match the sku exactly. A missing item is left missing and reads as Done.
         void SetState(const std::string& sku, State state);
         State GetState(const std::string& sku) const;
+        std::vector<std::string> GetNewItems() const;
+        bool HasNewItems() const { return std::ranges::any_of(items, &Item::HasNewState); }
 
         std::vector<Item> items;
     };
 
     using Badges = OrderedMap<Category, SubCategory>;
+
+    // The name of a single category, as events and the saved record write it.
+    static std::string CategoryName(Category category);
+    static std::optional<Category> ParseCategory(std::string_view name);
 
     virtual const Badges& badges() const = 0;
     virtual void BroadcastChanges(Category category, const std::string& sku) = 0;

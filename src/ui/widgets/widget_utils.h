@@ -18,6 +18,9 @@ void ShowRoleIcon(const Owner* owner, const engine::Ref<engine::Image>& image,
 // The small picture of a currency, hero or piece of gear; empty for a sku without visuals.
 engine::AssetReference SmallIconOf(const std::string& currencySku);
 
+// Destroys the children, and hides them until that happens, so that they share no frame with their successors.
+void DiscardChildren(engine::Transform& parent);
+
 // For the optional parts of a template: an empty link is skipped.
 void SetActiveIfSet(const engine::Ref<engine::SceneObject>& object, bool active);
 void SetActiveIfSet(const engine::Ref<engine::Component>& component, bool active);

@@ -26,8 +26,10 @@ public:
 
     engine::Ref<ShowHideAnimator> animator();
 
-private:
+protected:
     engine::Ref<engine::Text> m_textContent;
+
+private:
     engine::Ref<ShowHideAnimator> m_animator;
     float m_durationSecs = 0;
     engine::RoutineHandle m_pendingHide;

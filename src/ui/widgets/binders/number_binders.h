@@ -46,11 +46,10 @@ public:
 
 private:
     void Start() override;
-    void OnDestroy() override;
     void Replay();
 
     engine::Ref<AnimatedNumberBinder> m_binder;
-    std::vector<engine::Tween> m_tweens;
+    std::vector<engine::Ref<engine::TweenAnimation>> m_anims;
 };
 
 // Empties a slider along a countdown. It must be stopped before it takes a new one.

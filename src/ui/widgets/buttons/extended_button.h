@@ -78,6 +78,8 @@ protected:
     void Start() override;
     bool LooksDisabled() const override { return m_disabled || (!m_toggled && !Interactable()); }
 
+    bool m_wasInteractableBeforeDisabled = true;
+
 private:
     using Group = std::vector<engine::Ref<engine::SceneObject>>;
 
@@ -89,7 +91,6 @@ private:
     bool m_keepInteractableWhenDisabled = false;
     bool m_disabled = false;
     bool m_toggled = false;
-    bool m_wasInteractableBeforeDisabled = true;
     State m_state = State::None;
 
     Group m_enabledGroup;

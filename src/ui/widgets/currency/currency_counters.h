@@ -30,7 +30,6 @@ public:
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 private:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -42,9 +41,9 @@ private:
     float m_delayToUpdateText = 0.5f;
     foundation::ServiceWrapper<state::ICurrencyService> m_currencyService;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
+    foundation::ServiceWrapper<IUIService> m_uiService;
     engine::Ref<CurrencyTrailManager> m_currencyTrailManager;
     bool m_animateCurrencies = false;
-    bool m_binderHoldsAmount = true;
 };
 
 // Lets a screen choose which of its counters are seen.

@@ -24,6 +24,7 @@ public:
 
 private:
     void Awake() override;
+    void OnEnable() override { Refresh(); }
 
     engine::Ref<engine::Image> m_icon;
     engine::Ref<engine::Text> m_amountText;

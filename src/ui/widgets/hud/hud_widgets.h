@@ -114,6 +114,7 @@ private:
     float m_fadeToNormalSeconds = 0.4f;
     engine::Color m_defaultColor;
     engine::Color m_transparentColor;
+    bool m_isListening = false;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
 };
 

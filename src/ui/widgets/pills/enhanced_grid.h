@@ -45,6 +45,9 @@ public:
     void SetDataCount(int count) { m_dataCount = count; }
     int numberOfCellsPerArray() const { return m_numberOfCellsPerArray; }
 
+    // Frees the tutorial ids of the pills in sight, so that refilling them can hand the ids to other pills.
+    void ReleaseTutorialIds() const;
+
     int GetNumberOfCells(RecyclingList& list) override;
     float GetCellViewSize(RecyclingList& list, int dataIndex) override;
     engine::Ref<engine::ListCell> GetCellView(RecyclingList& list, int dataIndex, int cellIndex) override;

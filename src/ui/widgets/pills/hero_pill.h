@@ -52,7 +52,6 @@ private:
     void LoadFrame();
     void LoadIcon();
     void BuildFrameIfLoaded();
-    void BuildFrame(const engine::Ref<HeroFrame>& frameTemplate);
 
     engine::Ref<engine::Transform> m_container;
     engine::Ref<HeroFrame> m_emptyFrame;

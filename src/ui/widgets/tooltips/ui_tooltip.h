@@ -35,6 +35,7 @@ protected:
 
 private:
     void ShowAt(const engine::RectTransform& anchor, engine::Vector2 offset, const engine::RectTransform* bounds);
+    void MoveTo(const engine::RectTransform& anchor, engine::Vector2 offset);
     engine::Vector2 PushIntoSafeArea(const engine::RectTransform& canvas);
     engine::Axis ArrowAxis() const {
         return m_arrowDir == ArrowDirection::VERTICAL ? engine::Horizontal : engine::Vertical;

@@ -85,6 +85,8 @@ ClientHeroPtr TestArena::AddHero(const std::string& sku, battle::HeroType type, 
     status.heroType = static_cast<int>(type);
     status.stats.hp = 1'000'000;
     status.stats.attack = 100;
+    status.stats.critDmg = 1;
+    status.stats.def = 50;
     const auto instance = make_shared<battle::HeroInstance>(std::to_string(++m_added), contentId, sku, 1, 1);
     const ClientHeroPtr hero = loops::AsClient(controller->GenerateHeroBattleInstance(instance, status));
 

@@ -8,8 +8,8 @@
 namespace kinfolds::test {
 
 // A live battle with no state machine to speak of: real heroes on a real grid, updated every frame, who do only what a
-// test lets them. A new hero stands still, with 1,000,000 hit points and 100 attack, and never uses its ability
-// unasked.
+// test lets them. A new hero stands still, with 1,000,000 hit points, 100 attack and 50 defence, and never uses its
+// ability unasked.
 class TestArena {
 public:
     explicit TestArena(std::uint64_t seed = 1);

@@ -59,18 +59,23 @@ TestStage::TestStage(TestEngine& game, TestState& state) : m_game(game), m_state
     features = state.Add<state::FeatureService>(
         make_shared<state::FeatureService>(make_shared<state::FeatureServiceSettings>()));
     screens = state.Add<loops::IScreenStates>(make_shared<FakeScreenStates>());
-    state.Add<QualitySettingsService>(make_shared<QualitySettingsService>(
-        prefs, state.analytics, Assets::Load<GameQualityDatabase>(GameQualityDatabase::kAddress), &logger,
-        state.messenger));
     cameras = state.Add<ICameraKinfoldsService>(make_shared<CameraKinfoldsService>(cameraRig, state.engineEvents));
     visuals = state.Add<GameVisualsService>(
         make_shared<GameVisualsService>(state.contentService, GameVisualsService::Databases::LoadShipped()));
     environments = state.Add<IEnvironmentService>(make_shared<EnvironmentService>(scenes, visuals, 2));
+    state.Add<QualitySettingsService>(make_shared<QualitySettingsService>(
+        prefs, state.analytics, Assets::Load<GameQualityDatabase>(GameQualityDatabase::kAddress), &logger,
+        state.messenger));
     state.Add<AudioService>(
         make_shared<AudioService>(Assets::Load<AudioServiceSettings>(AudioServiceSettings::kAddress), assets,
                                   state.engineEvents, screens, prefs));
     pools = state.Add<IPoolService>(make_shared<PoolService>(state.contentService, assets, visuals, features));
     state.Add<loops::BehaviorService>(make_shared<loops::BehaviorService>());
+}
+
+TestStage::~TestStage() {
+    foundation::ServiceLocator::Instance().Get<device::ISceneLoaderService>()->UnloadAllScenes();
+    m_game.Step(2);
 }
 
 void TestStage::FillPools() {

@@ -26,6 +26,7 @@ public:
 class TestStage {
 public:
     TestStage(TestEngine& game, TestState& state);
+    ~TestStage();
 
     // Makes the pools of every hero and of every effect that heroes, abilities and status effects can spawn.
     void FillPools();

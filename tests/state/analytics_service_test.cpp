@@ -117,7 +117,8 @@ TEST_F(AnalyticsService, NoEventIsLostOrDoubledByPausesRestartsOrAnExpiredSessio
     }
     EXPECT_NE(service->GetQVRSessionId(), expired);
     Restart();
-    EXPECT_EQ(Received(), expected);
+    // In the frame in which a session comes alive, a new event overtakes those held back.
+    EXPECT_THAT(Received(), testing::WhenSorted(expected));
     EXPECT_EQ(service->GetQVRTrackingId(), trackingId);
     EXPECT_THAT(engine::FindObjectsOfType<analytics::AttributionCallbackReceiver>(), SizeIs(1));
 }

@@ -1,3 +1,4 @@
+#include "device/prefs/player_prefs.h"
 #include "foundation/triggers/trigger_condition.h"
 #include "platform/desktop.h"
 #include "state/privacy/privacy_service.h"

@@ -375,16 +375,21 @@ void SecondaryLoopsCampaignModule::TrackCoreLoopStarted(int loopContentId, Campa
     const auto* chapter = rules.GetChapterDefinitionByCampaignChapter(loopContentId, position.chapterIdx);
     const auto* stage =
         rules.GetStageDefinitionByCampaignChapterAndStage(loopContentId, position.chapterIdx, position.stageIdx);
-    const auto abort = [](const char* what, int key) {
+    if (!campaign) {
         Log().LogErrorFormat(
-            "Could not find deinfiition for campaign {0} \"{1}\". Aborting tracking of core loop start.", what, key);
-    };
-    if (!campaign) return abort("loop with id", loopContentId);
-    if (!chapter) return abort("chapter number", position.chapterIdx);
-    if (!stage) return abort("stage number", position.stageIdx);
-
+            "Could not find deinfiition for campaign loop with id \"{0}\". Aborting tracking of core loop start.",
+            loopContentId);
+    } else if (!chapter) {
+        Log().LogErrorFormat(
+            "Could not find deinfiition for campaign chapter number \"{0}\". Aborting tracking of core loop start.",
+            position.chapterIdx);
+    } else if (!stage) {
+        Log().LogErrorFormat(
+            "Could not find deinfiition for campaign stage number \"{0}\". Aborting tracking of core loop start.",
+            position.stageIdx);
+    }
     auto* reporter = m_services.analytics->reporter();
-    if (!reporter) return;
+    if (!campaign || !stage || !reporter) return;
     reporter->SendGameplayCoreLoopStarted(std::to_string(loopContentId), GameType(isBossStage), campaign->Sku(),
                                           std::to_string(m_services.profile->GetPlayerLevel()), chapter->Sku(),
                                           position.stageIdx, stage->Sku(), tries, GetAdventureLoopsRunningCount(),

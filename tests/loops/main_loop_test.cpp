@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include "battle/damage/health_processor.h"
+#include "engine/input/input.h"
+#include "kinfolds/kinfoldsActions.pb.h"
+#include "kinfolds/kinfoldsHeroesActions.pb.h"
+#include "loops/control/hero_placement.h"
+#include "loops/main_loop/main_loop_sync_module.h"
+#include "mainloop/mainLoopActions.pb.h"
+#include "support/base/log_capture.h"
+#include "support/loops/test_main_loop.h"
+
+namespace kinfolds::loops {
+namespace {
+
+namespace Actions = NetworkActionsNames::MainLoop;
+using battle::HeroList;
+using battle::HeroPtr;
+using RegionError = IMainLoopService::ChangeRegionError;
+using Texts = std::vector<std::string>;
+
+void Kill(HeroList heroes) {
+    for (const HeroPtr& hero : heroes) {
+        hero->loopHealthProcessor->ProcessDamage(
+            battle::DamageInputData(1e12f, false, battle::DamageSource::NormalHit, battle::DamageType::Kinetic)
+                .SetIgnoreStats(true),
+            *hero);
+    }
+}
+
+battle::RewardPackResult Coins(std::uint32_t amount) {
+    battle::RewardPackResult reward;
+    reward.Add("sc", amount);
+    return reward;
+}
+
+class MainLoopTest : public testing::Test, protected test::LogCapture, protected test::TestMainLoop {
+protected:
+    void StartFighting() {
+        Start();
+        ASSERT_TRUE(RunUntilState("Fighting"));
+    }
+
+    void WinWave() {
+        ASSERT_TRUE(RunUntilState("Fighting"));
+        ASSERT_TRUE(game.RunUntil([this] {
+            Kill(Model().GetEnemiesHeroes());
+            return controller->CurrentStateName() != "Fighting";
+        }));
+    }
+
+    void JoinAnotherKinfold(const std::string& name = "harbour") {
+        kinfold->SearchKinfoldsByName(name);
+        Exchange();
+        kinfold->SendJoinKinfoldRequest(kinfold->GetSearchResults().at(0).id());
+        Exchange();
+    }
+
+    battle::MainLoopModel& Model() const { return *controller->GetLoopModel(); }
+    int Syncs() const { return state.network->Count(Actions::Sync); }
+    int OwnPosition() const { return Model().GetPlayerHeroes().begin()->first; }
+    int FreePosition() const {
+        int position = 1;
+        while (Model().GetAllyAtBattleSlot(position)) {
+            ++position;
+        }
+        return position;
+    }
+
+    std::map<int, std::string> AlliesByPosition() const {
+        std::map<int, std::string> allies;
+        for (const HeroPtr& ally : Model().GetAlliedHeroes()) {
+            allies[ally->battleSlot] = ally->model()->instanceId;
+        }
+        return allies;
+    }
+
+    std::map<int, std::string> KinfoldByPosition() const {
+        std::map<int, std::string> heroes;
+        for (int key = 0; key < kBattleSlotCount; ++key) {
+            if (const auto member = kinfold->members().GetKinfoldMemberInstanceBySlot(key)) {
+                const auto& slot = member->kinfoldSlots.at(key);
+                heroes[slot->battlePosition] = slot->heroInstance->instanceId;
+            }
+        }
+        return heroes;
+    }
+
+    // The waves of the long run that are fought to the end; the others are cut short after a few blows.
+    static bool IsFoughtOut(int wave) { return wave % 5 == 1; }
+
+    void Disturb(int wave) {
+        if (wave == 3) kinfold->SetHero(FreePosition(), heroIds[1]);
+        if (wave == 9) kinfold->SwapBattlePositions(OwnPosition(), FreePosition());
+        if (wave == 30) kinfold->SetHero(OwnPosition(), heroIds[2]);
+        if (wave == 60) JoinAnotherKinfold();
+        if (wave % 17 == 0) Kill({Model().GetAlliedHeroes().front()});
+        if (wave % 70 == 0) Kill(Model().GetAlliedHeroes());
+        if (wave % 23 == 0) PauseFor(wave % 2 == 0 ? 0.5 : 300);
+        if (wave % 40 == 0) controller->SetRunOnBackGround(!controller->loopView()->IsRunInBackground());
+    }
+};
+
+TEST_F(MainLoopTest, RunsTwoHundredWavesWithOneSyncEachWhateverHappens) {
+    Start();
+    controller->SetRunOnBackGround(false);
+    for (int wave = 1; wave <= 200; ++wave) {
+        ASSERT_TRUE(RunUntilState("Fighting", 60))
+            << "wave " << wave << " is stuck in " << controller->CurrentStateName();
+        const int syncsBefore = Syncs();
+        game.Run(wave % 4 * 0.7);
+        Disturb(wave);
+        if (wave % 70 == 0 && controller->CurrentStateName() == "Fighting") {
+            ASSERT_TRUE(game.RunUntil([this] { return !Model().AreAllAlliesDead(); })) << "wave " << wave;
+        }
+        if (IsFoughtOut(wave)) {
+            ASSERT_TRUE(RunUntilState("ProcessingSync", 600))
+                << "wave " << wave << " is stuck in " << controller->CurrentStateName();
+        }
+        ASSERT_TRUE(game.RunUntil([&] {
+            if (controller->CurrentStateName() == "Fighting") Kill(Model().GetEnemiesHeroes());
+            return Syncs() > syncsBefore;
+        })) << "wave "
+            << wave << " is stuck in " << controller->CurrentStateName();
+        ASSERT_TRUE(RunUntilState("Fighting", 60))
+            << "wave " << wave << " is stuck in " << controller->CurrentStateName();
+        ASSERT_EQ(Syncs(), syncsBefore + 1) << "wave " << wave;
+        ASSERT_EQ(AlliesByPosition(), KinfoldByPosition()) << "wave " << wave;
+        ASSERT_EQ(Errors(), Texts()) << "wave " << wave;
+        Clear();
+    }
+    EXPECT_LE(Model().currentWaveCount, controller->regionController().GetMaxWaveForCurrentRegion());
+    EXPECT_LT(Model().allHeroes().size(), 30u) << "corpses are not taken away";
+}
+
+TEST_F(MainLoopTest, AWaveIsPaidForAndReportedOnceEvenWhenItsSyncFails) {
+    StartFighting();
+    const auto enemies = std::ssize(Model().GetEnemiesHeroes());
+    isServerAnswering = false;
+    state.journal->Take();
+    WinWave();
+    ASSERT_TRUE(RunUntilState("ProcessingSync"));
+    EXPECT_EQ(state.journal->Take(), (Texts{"loop_kinfold_progress_online +1", "loop_kinfold_progress +1"}));
+    const auto request = state.network->Last(Actions::Sync);
+    EXPECT_EQ(std::tuple(request.killedenemies_size(), request.wavecount(), request.regionindex()),
+              std::tuple(enemies, 2, 1));
+    ASSERT_FALSE(service->GetPendingRewards().currencies().empty());
+    for (const auto& [sku, amount] : service->GetPendingRewards().currencies()) {
+        EXPECT_EQ(request.rewardstosync().rewards().at(state.CurrencyId(sku)), amount) << sku;
+    }
+
+    state.network->Fail(Actions::Sync);
+    controller->battleCommander().FreezeTime();
+    game.Run(10);
+    controller->battleCommander().ResetBattleTimeScale();
+    EXPECT_FALSE(RunUntilState("SpawnEnemies", 4.5));
+    EXPECT_TRUE(RunUntilState("SpawnEnemies", 1));
+    EXPECT_TRUE(controller->syncModule().GetEnemiesKilledSinceLastSync().empty());
+}
+
+TEST_F(MainLoopTest, ASyncReplyWithoutAKinfoldChangesNothing) {
+    StartFighting();
+    const auto allies = AlliesByPosition();
+    isServerAnswering = false;
+    WinWave();
+    ASSERT_TRUE(RunUntilState("ProcessingSync"));
+    state.network->Reply(Actions::Sync, protocol::ParseJson<rpc::mainLoop::SyncResponse>(
+                                            R"({"mainLoop": {"waveCount": 9, "regionIndex": 2}})"));
+
+    EXPECT_TRUE(RunUntilState("SpawnEnemies", 1));
+    EXPECT_EQ(std::tuple(Model().currentWaveCount, controller->GetCurrentRegionIndex(), AlliesByPosition()),
+              std::tuple(2, 1, allies));
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(MainLoopTest, ASyncBringsAndMovesTheHeroesOfOtherMembers) {
+    StartFighting();
+    kinfold->CreateNewKinfold("Night Owls", false, "role_any", {}, {});
+    Exchange();
+    test::ServerClient ben(server);
+    ben.Call(NetworkActionsNames::Kinfolds::Join, Format(R"({{"kinfoldId": "{0}"}})", kinfold->GetKinfoldId()));
+    WinWave();
+    ASSERT_TRUE(RunUntilState("Fighting"));
+    ASSERT_EQ(Model().GetAlliedHeroes().size(), 2u);
+    EXPECT_TRUE(ClientOf(*Model().GetAlliedHeroes().back()).navigationSystem.tile());
+
+    const std::string bensHero = Model().GetAlliedHeroes().back()->model()->instanceId;
+    ben.Call(NetworkActionsNames::Kinfolds::Heroes::SetBattlePosition, R"({"positions": {"1": 5}})");
+    WinWave();
+    ASSERT_TRUE(RunUntilState("Fighting"));
+    EXPECT_EQ(AlliesByPosition(), (std::map<int, std::string>{{OwnPosition(), heroIds[0]}, {5, bensHero}}));
+}
+
+TEST_F(MainLoopTest, AKinfoldChangeInTheMiddleOfALandingStartsTheBattleAgain) {
+    StartFighting();
+    WinWave();
+    ASSERT_TRUE(RunUntilState("SpawnEnemies"));
+    JoinAnotherKinfold();
+
+    EXPECT_TRUE(RunUntilState("Fighting", 20));
+    EXPECT_EQ(AlliesByPosition(), KinfoldByPosition());
+    EXPECT_EQ(Errors(), Texts());
+}
+
+TEST_F(MainLoopTest, ATeamThatIsDeadAcrossAPauseComesBack) {
+    StartFighting();
+    Kill(Model().GetAlliedHeroes());
+    PauseFor(0);
+    game.Step(2);
+    ASSERT_TRUE(Model().AreAllAlliesDead());
+    EXPECT_TRUE(
+        game.RunUntil([this] { return !Model().AreAllAlliesDead(); }, controller->GetSecondsForHeroToRevive() + 1));
+}
+
+TEST_F(MainLoopTest, AShortPauseRestoresTheFightAndALongOneIsReplayed) {
+    StartFighting();
+    game.Run(2);
+    const int enemyId = Model().GetEnemiesHeroes().front()->battleId;
+    const auto tileOfEnemy = [&] { return ClientOf(*Model().GetHero(enemyId)).navigationSystem.tile(); };
+    const battle::TilePtr before = tileOfEnemy();
+    PauseFor(0);
+    controller->battleCommander().fsm->OnUpdate(0);
+    EXPECT_EQ(std::tuple(controller->CurrentStateName(), tileOfEnemy()), std::tuple("Fighting", before));
+
+    state.journal->Take();
+    PauseFor(600);
+    const battle::RewardPackResult pending = service->GetPendingRewards();
+    EXPECT_GT(pending.GetAmount("sc"), 0u);
+    EXPECT_EQ(state.journal->Take(), Texts{Format("loop_kinfold_progress +{0}", Model().currentWaveCount - 1)});
+    state.engineEvents->ApplicationPause.Invoke(false);
+    EXPECT_EQ(service->GetPendingRewards(), pending);
+
+    WinWave();
+    ASSERT_TRUE(RunUntilState("SpawnEnemies"));
+    EXPECT_EQ(account.Record().pending_rewards().at(state.CurrencyId("sc")),
+              service->GetPendingRewards().GetAmount("sc"));
+}
+
+TEST_F(MainLoopTest, ThePlayersChangesReachTheHeroOnThatBattlePosition) {
+    StartFighting();
+    kinfold->CreateNewKinfold("Night Owls", true, "role_any", {}, {});
+    Exchange();
+    ASSERT_TRUE(RunUntilState("Fighting"));
+    kinfold->SetHero(5, heroIds[1]);
+    const ClientHeroPtr added = AsClient(Model().GetAllyAtBattleSlot(5));
+    EXPECT_EQ(added->navigationSystem.tile(), Model().GetAllyTileSpawnPoint(5));
+    EXPECT_TRUE(added->blackboard.isAttackAllowed);
+
+    kinfold->SwapBattlePositions(5, 4);
+    EXPECT_EQ(AlliesByPosition(), KinfoldByPosition());
+    const HeroPtr moved = Model().GetAllyAtBattleSlot(4);
+    state.SetBalance("sc", 100'000);
+    state.SetBalance("xp", 100'000);
+    isServerAnswering = false;
+    state.heroes->LevelUp(heroIds[1]);
+    EXPECT_EQ(moved->model()->level, 2);
+    EXPECT_EQ(moved->stats, state.stats->GetPlayerHeroStats(heroIds[1]));
+
+    kinfold->RemoveHero(4);
+    controller->RemoveHero(4);
+    controller->ChangeHeroLevel(3, 4);
+    EXPECT_EQ(mediator->GetMainLoopPlayerHeroInstanceId("", 4), std::nullopt);
+    EXPECT_EQ(Model().GetAlliedHeroes().size(), 1u);
+}
+
+TEST_F(MainLoopTest, ATapHitsTheNearestEnemyUnlessTheLoopIsInTheBackground) {
+    StartFighting();
+    controller->battleCommander().FreezeTime();
+    const HeroPtr enemy = Model().GetEnemiesHeroes().back();
+    enemy->SetImmunityFlag(battle::ImmunityMode::Everything, false);
+    const auto tap = [&] {
+        const engine::Vector2 point =
+            stage.cameras->GetScreenPointFromWorldPosition(ClientOf(*enemy).GetHeroTransform()->Position());
+        engine::Input::InjectPointerDown(point);
+        engine::Input::InjectPointerUp(point);
+        game.Step(4);
+    };
+    tap();
+    EXPECT_EQ(enemy->hp, enemy->stats.hp);
+
+    controller->SetRunOnBackGround(false);
+    game.Run(3);
+    tap();
+    EXPECT_LT(enemy->hp, enemy->stats.hp);
+    EXPECT_EQ(Model().GetEnemiesHeroes().front()->GetCurrentHpAsPercentage(), 1);
+}
+
+TEST_F(MainLoopTest, TheNextRegionOpensAtTheLastWaveAndTheLastRegionHasNone) {
+    std::vector<RegionError> errors;
+    const auto changeRegion = [&] {
+        service->ChangeToNextRegion([&](RegionError error) { errors.push_back(error); });
+        game.Run(1);
+    };
+    changeRegion();
+    StartFighting();
+    controller->SetRunOnBackGround(false);
+    changeRegion();
+    Model().SetWaveCount(controller->regionController().GetMaxWaveForCurrentRegion());
+    changeRegion();
+    EXPECT_EQ(std::tuple(controller->GetCurrentRegionIndex(), Model().currentWaveCount), std::tuple(2, 1));
+    EXPECT_EQ(stage.environments->GetActiveScene(), "SC_Env_City_2");
+
+    service->SendMainLoopRegionChangeRequest(5, [&](RegionError error) { errors.push_back(error); });
+    service->SendCheatChangeRegionAndWaveRequest(999, 8, {});
+    Exchange();
+    changeRegion();
+    EXPECT_EQ(errors, (std::vector{RegionError::Unknown, RegionError::NotEnoughCompletedWaves,
+                                   RegionError::InvalidRegion, RegionError::RegionNotFound}));
+}
+
+TEST_F(MainLoopTest, CollectingTakesOnlyWhatWasSentAndOnlyOnSuccess) {
+    const char* collected = foundation::MessengerEvents::MainLoopRewardsCollected;
+    state.journal->Watch(*state.messenger, {collected});
+    const std::string coins = ToText(state.CurrencyId("sc"));
+    service->SendGetMainLoopRequest();
+    state.network->Reply(
+        Actions::Get,
+        protocol::ParseJson<rpc::mainLoop::GetResponse>(Format(
+            R"({{"pendingRewards": {{"rewards": {{"{0}": 100, "7": 1}}}}, "afkRewards": {{"rewards": {{"{0}": 50}}}}}})",
+            coins)));
+    ASSERT_EQ(service->GetPendingRewards(), Coins(150));
+
+    int failures = 0;
+    service->SendCollectPendingRewards({}, {}, [&](auto) { ++failures; });
+    state.network->Fail(Actions::CollectRewards);
+    EXPECT_EQ(std::tuple(failures, state.journal->Last<bool>(collected), service->GetPendingRewards()),
+              std::tuple(1, false, Coins(150)));
+
+    service->SendCollectPendingRewards({}, {}, {});
+    service->EnqueuePendingReward(Coins(7));
+    Exchange();
+    EXPECT_EQ(std::tuple(state.journal->Last<bool>(collected), service->GetPendingRewards()),
+              std::tuple(true, Coins(7)));
+    EXPECT_EQ(state.wallet->GetAmount(state.CurrencyId("sc")), 150u);
+}
+
+TEST_F(MainLoopTest, AlliesAndGearThatTheContentLacksAreLeftOut) {
+    const auto mainLoop = protocol::ParseJson<rpc::dtos::mainLoop::MainLoopDTO>(R"({"alliesBattleSlots": {
+        "0": {"hpPercentage": 0.5, "heroType": "ALLY"}, "1": {}, "2": {}, "3": {}}})");
+    const auto members =
+        protocol::ParseJson<rpc::dtos::kinfolds::KinfoldDTO>(R"({"privateInfo": {"members": [{"slots": [
+        {"index": 0, "battlePosition": 4, "hero": {"contentId": 20002, "gear": [{"contentId": 7}]}},
+        {"index": 1, "battlePosition": 1, "hero": {"contentId": 7}}, {"index": 2, "battlePosition": 2}]}]}})");
+
+    const auto allies = service->ParseServerDTOToLoopRawState(mainLoop, members).alliesMembers;
+    ASSERT_EQ(allies.size(), 1u);
+    const auto& [hero, status, enemyRow] = allies[0].heroBattleDTO;
+    EXPECT_EQ(std::tuple(allies[0].battleSlot, hero.sku, hero.gear.size(), status.hpPercentage, status.GetHeroType()),
+              std::tuple(4, "hero_volt", 0u, 0.5f, battle::HeroType::Friend));
+    EXPECT_EQ(Errors().size(), 3u);
+}
+
+}  // namespace
+}  // namespace kinfolds::loops

@@ -1,0 +1,126 @@
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/slider.h"
+#include "loops/ports/tutorial_progress.h"
+#include "platform/desktop.h"
+#include "presentation/audio/audio_service.h"
+#include "presentation/config/quality_settings_service.h"
+#include "state/ports/ui_badge_service.h"
+#include "state/privacy/privacy_service.h"
+#include "state/settings/game_settings_service.h"
+#include "state/survey/in_game_survey_service.h"
+#include "support/loops/test_stage.h"
+#include "support/state/test_state.h"
+#include "support/ui/test_ui.h"
+
+namespace kinfolds::ui {
+namespace {
+
+using engine::Key;
+using foundation::ServiceWrapper;
+using testing::ElementsAre;
+
+struct ViewedBadges : state::IUIBadgeService {
+    void MarkAsViewed(Category, const std::string& sku) override { viewed.push_back(sku); }
+
+    const Badges& badges() const override { return none; }
+    void BroadcastChanges(Category, const std::string&) override {}
+    void ConsumeNotification(Category, const std::string&) override {}
+    void RemoveNotification(Category, const std::string&) override {}
+    bool HasPendingNotifications(Category) const override { return false; }
+    bool HasPendingNotifications(Category, const std::string&) const override { return false; }
+    void SetAllItemsToState(Category, State, bool) override {}
+    void SetNotificationState(Category, const std::string&, State) override {}
+    std::vector<std::string> GetPendingNotifications(Category) const override { return {}; }
+    Category GetMissionCategoryFromContextId(int) const override { return Category::None; }
+    Category GetMilestoneCategoryFromContextId(int) const override { return Category::None; }
+    void Dispose() override {}
+
+    Badges none;
+    std::vector<std::string> viewed;
+};
+
+struct Tutorial : loops::ITutorialProgress {
+    bool IsInitialSequenceCompleted() const override { return isCompleted; }
+    void Dispose() override {}
+
+    bool isCompleted = false;
+};
+
+class Options : public testing::Test {
+protected:
+    Options() {
+        services.Add<state::IGameSettingsService>(std::make_shared<state::GameSettingsService>());
+        services.Add<state::IInGameSurveyService>(std::make_shared<state::InGameSurveyService_FeatureDisabled>());
+        const auto settings = std::make_shared<state::PrivacyServiceSettings>();
+        settings->offlineMode = true;
+        const auto privacy = services.Add<state::IPrivacyService>(
+            std::make_shared<state::PrivacyService>(network::Environment(), settings));
+        privacy->Initialize();
+        privacy->provider()->SetUserAge(privacy->GetAdultAge());
+    }
+
+    void OpenSettings() {
+        ui.Open("ConfigScreen");
+        game.Tap("SettingsTab");
+    }
+
+    void Close() {
+        game.Tap("CloseButton");
+        game.Run(0.4);
+    }
+
+    test::TestInterface game;
+    test::TestState services;
+    test::TestStage stage{game, services};
+    std::shared_ptr<ViewedBadges> badges = services.Add<state::IUIBadgeService>(std::make_shared<ViewedBadges>());
+    std::shared_ptr<Tutorial> tutorial = services.Add<loops::ITutorialProgress>(std::make_shared<Tutorial>());
+    test::TestUi ui{game};
+};
+
+TEST_F(Options, ARefusedNameGoesBackToTheOldOneAndDetailsCanBeCopied) {
+    services.social->InitPlayerName("An");
+    ui.Open("ConfigScreen");
+    EXPECT_THAT(badges->viewed, ElementsAre("change_name"));
+    game.Tap("CopyButton");
+    EXPECT_EQ(platform::Desktop::Clipboard(), "User Id: player-1 / Tracking Id: DUMMY_ID / v: 1.0.0 (Local)");
+
+    game.Tap("NameField");
+    game.Type("a");
+    game.Hit(Key::Return);
+    EXPECT_EQ(services.social->GetPlayerName(), "Ana");
+    services.network->Fail("player/changeName");
+    EXPECT_EQ(game.Get<engine::InputField>("NameField")->GetText(), "An");
+}
+
+TEST_F(Options, SlidersActAtOnceAndEachOpeningReportsOnlyItsOwnChange) {
+    ServiceWrapper<presentation::QualitySettingsService> quality;
+    OpenSettings();
+    game.Tap("Quality/Slider");
+    game.Get<engine::Slider>("Music/Slider")->SetValue(0.55f);
+    game.Get<engine::Slider>("Effects/Slider")->SetValue(0.25f);
+    EXPECT_EQ(quality->GetQualityProfile(), 1);
+    EXPECT_EQ(ServiceWrapper<presentation::AudioService>()->musicVolume(), 0.55f);
+    Close();
+
+    OpenSettings();
+    EXPECT_EQ(game.Get<engine::Slider>("Effects/Slider")->Value(), 0.25f);
+    Close();
+    EXPECT_THAT(services.analytics->Sent(analytics::GameAnalyticsEventID::GameSettingChange),
+                ElementsAre(testing::MatchesRegex(".deviceQuality:Mid, .*:55, .*:25.")));
+}
+
+TEST_F(Options, PrivacySettingsWaitForTheTutorial) {
+    OpenSettings();
+    EXPECT_ANY_THROW(game.RectOf("PrivacyButton"));
+    EXPECT_ANY_THROW(game.RectOf("SurveyButton"));
+    Close();
+
+    tutorial->isCompleted = true;
+    OpenSettings();
+    game.Tap("PrivacyButton");
+    game.Run(0.4);
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "PopupConsent_LT_Settings");
+}
+
+}  // namespace
+}  // namespace kinfolds::ui

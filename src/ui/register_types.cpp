@@ -3,6 +3,7 @@
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/config/config_screen.h"
 #include "ui/utils/register_utility_types.h"
+#include "ui/widgets/register_widget_types.h"
 
 namespace kinfolds::ui {
 
@@ -10,6 +11,7 @@ void RegisterUiTypes() {
     RegisterFrameworkTypes();
     RegisterConfigTypes();
     RegisterUtilityTypes();
+    RegisterWidgetTypes();
 }
 
 }  // namespace kinfolds::ui

@@ -133,9 +133,17 @@ TimelinePlayer:
     EXPECT_EQ(Arm().x, 4);
 }
 
-TEST(AudioMixerTest, KeepsTrackOfSoundsWithoutADevice) {
+// By the name of a sound driver.
+class AudioMixerTest : public testing::TestWithParam<std::string> {
+    void TearDown() override { AudioMixer::Instance().CloseDevice(); }
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, AudioMixerTest, testing::Values("dummy", "missing"));
+
+TEST_P(AudioMixerTest, KeepsTrackOfSoundsWithOrWithoutADevice) {
     test::TestEngine game;
     AudioMixer& mixer = AudioMixer::Instance();
+    setenv("SDL_AUDIODRIVER", GetParam().c_str(), 1);
+    EXPECT_EQ(mixer.OpenDevice(), GetParam() == "dummy");
     const auto controller =
         game.Spawn("AudioController: {banks: [Assets/Audio/Battle.sounds, Assets/Audio/Music.sounds]}");
     mixer.Play("Attack_Hit");

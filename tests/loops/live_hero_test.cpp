@@ -4,6 +4,7 @@
 #include "battle/status_effects/status_effect.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/hero.h"
+#include "engine/behaviour/behavior_tree.h"
 #include "loops/hero/hero_animation_system.h"
 #include "loops/tasks/hero_task.h"
 #include "presentation/abilities/ability_factory_client.h"
@@ -141,6 +142,7 @@ TEST_F(LiveHeroTest, OnlyItsOwnTargetStaggersAHeroAndNeverAColossus) {
     const ClientHeroPtr bystander = AddAlly("hero_hydro", {-3, 0});
     const ClientHeroPtr small = AddEnemy("hero_scrapper", {1, 0});
     const ClientHeroPtr colossus = AddEnemy("hero_brute", {0, 1});
+    colossus->heroConfig->battleScale = 1.6f;
     small->blackboard.isAttackAllowed = colossus->blackboard.isAttackAllowed = true;
     game.Step(3);
 
@@ -263,6 +265,42 @@ TEST_F(LiveHeroTest, EnemyWithoutAnAbilityJustFights) {
     EXPECT_TRUE(game.RunUntil([&] { return IsHurt(ally); }, 5));
     EXPECT_FALSE(enemy->CanAbilityBePerformed());
     EXPECT_EQ(enemy->GetCurrentAbilityCooldownAsPercentage(), 0);
+}
+
+// The shipped tree has no use for these, but an ability's own tree may.
+TEST_F(LiveHeroTest, TasksOutsideTheShippedTreeWorkAndFailWithoutATarget) {
+    const ClientHeroPtr hero = AddAlly("hero_shade", {-4, 0});
+    const ClientHeroPtr enemy = AddEnemy("hero_scrapper", {3, 0});
+    int trees = 0;
+    const auto runs = [&](const std::string& tasks, double seconds) {
+        engine::BehaviorTree& tree = *hero->behaviorTree;
+        tree.DisableBehavior();
+        tree.externalBehavior = engine::Assets::Load<engine::ExternalBehaviorTree>(game.AddAsset(
+            std::to_string(++trees) + ".tree", "root: {sequence: [" + tasks + ", {task: SetFlag, output: $done}]}"));
+        tree.SetVariableValue("heroView", hero->heroView);
+        tree.SetVariableValue("enemyTarget", enemy->heroView);
+        tree.EnableBehavior();
+        return game.RunUntil([&] { return tree.GetVariableValue<bool>("done"); }, seconds);
+    };
+
+    EXPECT_TRUE(runs("{task: MoveToTarget, destination: [0, 0, 3]}", 3));
+    EXPECT_EQ(Where(hero), Vector3(0, 0, 3));
+    EXPECT_TRUE(TileAt({-4, 0})->isFree);
+
+    EXPECT_FALSE(runs("TeleportToTile", 0.1));
+    EXPECT_TRUE(
+        runs("GetNewTarget, TeleportToTile, {task: SetStoppingDistance, output: $stoppingDistance}, "
+             "IsTargetInStoppingDistance, IsTargetReachable, "
+             "{task: GetAllHeroesTargettingMe, heroView: $enemyTarget, output: $input}, IsAnyTargetNonFlyingMelee",
+             0.1));
+
+    Kill(enemy);
+    game.Step();
+    EXPECT_FALSE(
+        runs("{selector: [TeleportToTile, IsTargetReachable, IsPunchdownTarget, {task: CalculatePath, input: "
+             "$destination}, SetRemainingDistance, "
+             "GetPositionFromTile, {task: MoveToTarget, targetType: Enemy, enemy: $enemyTarget, destination: $point}]}",
+             0.1));
 }
 
 // Whatever the mix of walkers, shooters and fliers, and with all abilities in play, one side wins.

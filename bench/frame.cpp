@@ -1,0 +1,64 @@
+// Links: loops_support
+// A frame of a battle of five against five at 540 x 960, drawn offscreen: the mean time of its logic, the most draw
+// calls that it takes, and the time of the whole frame. `scripts/bench frame FILE` also saves the last picture.
+#include <chrono>
+#include <iostream>
+
+#include "engine/render/camera/frame.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/window/window.h"
+#include "loops/control/hero_placement.h"
+#include "support/loops/test_arena.h"
+
+namespace {
+
+using namespace kinfolds;
+using Stopwatch = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 120;
+constexpr int kFrames = 1200;
+
+double MillisecondsSince(Stopwatch::time_point start) {
+    return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
+}
+
+void StartBattle(test::TestArena& arena) {
+    const char* allies[] = {"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_nuclear", "hero_hydro"};
+    const char* enemies[] = {"hero_brute", "hero_scrapper", "hero_cypher", "hero_spitter", "hero_tinker"};
+    for (int i = 0; i < loops::kBattleSlotCount; ++i) {
+        loops::PlaceHeroAtSpawnTile(*arena.AddAlly(allies[i]));
+        const loops::ClientHeroPtr enemy = arena.AddEnemy(enemies[i]);
+        loops::PlaceHeroAtSpawnTile(*enemy);
+        enemy->blackboard.standby = false;
+    }
+    arena.model->autoAbilities = true;
+    arena.stage.cameras->ChangeCameraTo(*arena.view, presentation::BattleCameraTypes::Blend);
+    arena.Fight();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    test::TestArena arena;
+    engine::Window window("frame", engine::Window::Kind::Offscreen);
+    StartBattle(arena);
+
+    double logic = 0;
+    int drawCalls = 0;
+    std::vector<double> frames;
+    for (int frame = -kWarmUpFrames; frame < kFrames; ++frame) {
+        const auto start = Stopwatch::now();
+        arena.game.Step();
+        const double stepped = MillisecondsSince(start);
+        window.DrawFrame();
+        if (frame < 0) continue;
+        frames.push_back(MillisecondsSince(start));
+        logic += stepped;
+        drawCalls = std::max(drawCalls, engine::gl::FrameStatistics().drawCalls);
+    }
+
+    std::ranges::sort(frames);
+    std::cout << "logic_ms " << logic / kFrames << "\ndraw_calls " << drawCalls << "\nframe_ms_median "
+              << frames[kFrames / 2] << "\nframe_ms_p99 " << frames[kFrames * 99 / 100] << '\n';
+    if (argc > 1) engine::SaveScreenshot(argv[1]);
+}

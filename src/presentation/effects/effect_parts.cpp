@@ -123,6 +123,7 @@ void BattleFlyingNumbers::Update() {
 void BattleFlyingNumbers::PlaceLabel() const {
     const engine::Vector2 seen =
         m_cameraKinfoldsService->GetViewportPositionFromWorldPosition(GetTransform().Position());
+    m_canvasGroup->GetTransform().SetRotation(engine::Euler(0, 0, 0));
     m_numberLabel->GetRectTransform().SetAnchors(seen, seen);
 }
 

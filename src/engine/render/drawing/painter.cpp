@@ -11,6 +11,9 @@
 namespace kinfolds::engine {
 namespace {
 
+// What is left of the colours of a model without a picture. A figure that flashes many times a second stays itself.
+constexpr float WashedOutColors = 0.5f;
+
 const glm::ivec2 ShapeGrid{8, 3};
 // From the upper left of whoever is looking, so that a figure reads well from every side.
 const glm::vec3 ViewLight{-0.52f, 0.46f, -0.72f};
@@ -150,7 +153,7 @@ void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, c
     program.Set("viewProjection", m_view.ViewProjection());
     program.Set("light", glm::mat3(m_eye) * ViewLight);
     program.Set("tint", look.tint);
-    program.Set("ownColorsAndLit", glm::vec2(look.ownColors, look.lit));
+    program.Set("ownColorsAndLit", glm::vec2(look.ownColors ? 1 : WashedOutColors, look.lit));
     program.Set("opacityAndCover", glm::vec2(opacity, look.additive ? 0 : opacity));
     program.Set("healthAndSolidity", glm::vec2(look.health, look.solidity));
     mesh.Draw();

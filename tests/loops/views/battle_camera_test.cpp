@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/fields.h"
+#include "engine/render/camera/camera.h"
+#include "presentation/camera/camera_handlers.h"
+#include "presentation/camera/group_framing.h"
+#include "presentation/hero/hero_battle_instance_view.h"
+#include "support/loops/test_arena.h"
+
+namespace kinfolds::presentation {
+namespace {
+
+using engine::Ref;
+using engine::Vector3;
+
+class BattleCameraTest : public testing::Test {
+protected:
+    std::string Show(BattleCameraTypes type, Ref<engine::Transform> target = nullptr, bool isHeavy = false) {
+        cameras.ChangeCameraTo(*arena.view, type, target, target, isHeavy);
+        arena.game.Step();
+        return brain.ActiveVirtualCamera()->Name();
+    }
+
+    test::TestArena arena;
+    ICameraKinfoldsService& cameras = *arena.stage.cameras;
+    engine::CameraBrain& brain = *engine::CameraBrain::Active();
+};
+
+TEST_F(BattleCameraTest, EachTypeHasItsShotAndIdleShotsTakeTurns) {
+    using enum BattleCameraTypes;
+    EXPECT_EQ(cameras.GetAfkCameraIndex(), 3);
+    const std::pair<BattleCameraTypes, const char*> steps[] = {
+        {Prebattle, "Prebattle"}, {Blend, "BattleBlend"},   {None, "BattleBlend"},    {Regroup, "Regroup"},
+        {Afk, "BattleBlendAFK1"}, {Afk, "BattleBlendAFK2"}, {Afk, "BattleBlendAFK3"}, {Afk, "BattleBlendAFK1"},
+    };
+    for (const auto& [type, shot] : steps) {
+        EXPECT_EQ(Show(type), shot);
+    }
+    EXPECT_EQ(cameras.GetAfkCameraIndex(), 1);
+
+    arena.view->OnEnterRunInBackground();
+    EXPECT_EQ(Show(Regroup), "BattleBlendAFK1");
+}
+
+TEST_F(BattleCameraTest, FollowsTheHeroesThatCanBeSeenAndKeepsThemInView) {
+    const ClientHeroPtr near = arena.AddAlly("hero_volt", battle::CubeIndex(-1, -3, 4));
+    const ClientHeroPtr far = arena.AddEnemy("hero_scrapper", battle::CubeIndex(0, 3, -3));
+    arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, 0, -5))->SetImmunityFlag(battle::ImmunityMode::Camera, true);
+    Show(BattleCameraTypes::Blend);
+    arena.game.Run(5);
+
+    const auto& targets = engine::FindObjectOfType<DynamicCameraTargetGroup>()->targetsTransforms;
+    EXPECT_EQ(targets, (std::vector{near->GetHeroTransform(), far->GetHeroLifeBarAnchor()}));
+    for (const ClientHeroPtr& hero : {near, far}) {
+        const engine::Vector2 seen = cameras.GetViewportPositionFromWorldPosition(hero->GetHeroTransform()->Position());
+        EXPECT_TRUE(engine::Rect({0.05f, 0.2f}, {0.9f, 0.6f}).Contains(seen)) << seen.x << ", " << seen.y;
+    }
+}
+
+TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {
+    const Ref<engine::Transform> victim = arena.AddEnemy("hero_scrapper")->GetHeroTransform();
+    for (const bool isHeavy : {true, false}) {
+        EXPECT_EQ(Show(BattleCameraTypes::Kill, victim, isHeavy), isHeavy ? "KillHeavyHero" : "KillLightHero");
+        const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::FramingTransposer>();
+        const float start = framing->m_CameraDistance;
+        Time::SetTimeScale(0.1f);
+        arena.game.Run(1.4);
+        EXPECT_EQ(framing->m_CameraDistance == start, isHeavy);
+        arena.game.Run(2.2);
+        EXPECT_LT(framing->m_CameraDistance, start - 1);
+        // The victim faces away from the way that the camera looks, so it is filmed from the front.
+        EXPECT_NEAR(framing->GetTransform().EulerAngles().y, 90, 1);
+
+        Time::SetTimeScale(1);
+        Show(BattleCameraTypes::Regroup);
+        arena.game.Run(3);
+        EXPECT_EQ(framing->m_CameraDistance, start);
+    }
+}
+
+TEST_F(BattleCameraTest, AForcedBlendHoldsForOneChange) {
+    arena.game.Step();
+    CameraBlendManager::SetNextBlend({.style = engine::CameraBlend::Style::Cut});
+    Show(BattleCameraTypes::Blend);
+    EXPECT_FALSE(brain.IsBlending());
+    Show(BattleCameraTypes::Regroup);
+    EXPECT_TRUE(brain.IsBlending());
+}
+
+TEST_F(BattleCameraTest, ARectangleCameraStandsOffTheNearerShortSide) {
+    const auto rig = arena.game.Spawn(R"(
+position: [90, 5, 0]
+VirtualCamera: {priority: -1}
+TargetGroup: {}
+RectanglePositioning: {m_targetGroup: ., m_virtualCamera: ., m_camMoveSpeed: 0.1}
+)");
+    const ClientHeroPtr right = arena.AddEnemy("hero_scrapper", battle::CubeIndex(3, 0, -3));
+    const ClientHeroPtr left = arena.AddAlly("hero_volt", battle::CubeIndex(-3, 0, 3));
+    rig->GetComponent<engine::TargetGroup>()->members = {{right->GetHeroTransform()}, {left->GetHeroTransform()}};
+    arena.game.Step();
+    const float side = right->heroView->heroRenderer->WorldBounds().max.x + 10;
+    EXPECT_NEAR(rig->GetTransform().Position().x, side, 0.01);
+    EXPECT_EQ(rig->GetTransform().Position().y, 5);
+}
+
+TEST(LockCameraExtensionTest, KeepsTheYawInOneHalfCircle) {
+    EXPECT_EQ(LockCameraExtension::ModularClamp(90, -180, 180, -360, 360), -180);
+    EXPECT_EQ(LockCameraExtension::ModularClamp(270, -180, 180, -360, 360), -90);
+}
+
+}  // namespace
+}  // namespace kinfolds::presentation

@@ -47,8 +47,9 @@ Clock& Clock::Current() {
 
 SteppedClock::SteppedClock(std::uint64_t seed, DateTime start)
     : m_previous(s_replacement), m_start(start.Ticks()), m_seed(seed << 32) {
-    s_replacement = this;
+    // The first use of the shared generator draws a seed, which must not be one of this clock's.
     Random::Shared() = Random(seed);
+    s_replacement = this;
 }
 
 SteppedClock::~SteppedClock() {

@@ -1,0 +1,63 @@
+#include "app/application/application_service.h"
+
+#include "base/waits.h"
+#include "device/scenes/scene_loader_service.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene.h"
+#include "foundation/persistence/persistence_service.h"
+#include "foundation/routines/coroutine_manager.h"
+#include "presentation/audio/audio_service.h"
+#include "presentation/effects/pool_service.h"
+#include "ui/framework/ui_service.h"
+
+namespace kinfolds::app {
+namespace {
+
+using foundation::ServiceLocator;
+
+struct RestartUnderWay {
+    Task<> task;
+};
+
+template <class T>
+void DisposeAndUnregisterService() {
+    ServiceLocator& locator = ServiceLocator::Instance();
+    if (!locator.IsRegistered<T>()) return;
+    locator.Get<T>()->Dispose();
+    locator.Unregister<T>();
+}
+
+Task<> Restart() {
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    if (locator.IsRegistered<foundation::IPersistenceService>())
+        locator.Get<foundation::IPersistenceService>()->SaveAllPersistence();
+    if (locator.IsRegistered<device::ISceneLoaderService>())
+        locator.Get<device::ISceneLoaderService>()->UnloadAllScenes();
+    co_await engine::SceneManager::LoadSceneAsync(ApplicationService::kEmptyScene, engine::LoadSceneMode::Single, true,
+                                                  0);
+    co_await ApplicationService::SafelyClearServiceLocatorAsync();
+    co_await NextFrame();
+    engine::SceneManager::LoadScene(ApplicationService::kFirstScene);
+}
+
+}  // namespace
+
+void ApplicationService::RestartApp() {
+    Task<>& task = engine::Engine::System<RestartUnderWay>().task;
+    if (task.IsCompleted()) task = Restart();
+}
+
+Task<> ApplicationService::SafelyClearServiceLocatorAsync() {
+    co_await NextFrame();
+    foundation::CoroutineManager::DestroyInstance();
+    co_await NextFrame();
+    DisposeAndUnregisterService<ui::IUIService>();
+    co_await NextFrame();
+    DisposeAndUnregisterService<presentation::AudioService>();
+    co_await NextFrame();
+    DisposeAndUnregisterService<presentation::IPoolService>();
+    co_await NextFrame();
+    ServiceLocator::Instance().Clear();
+}
+
+}  // namespace kinfolds::app

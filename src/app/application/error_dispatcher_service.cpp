@@ -1,0 +1,151 @@
+#include "app/application/error_dispatcher_service.h"
+
+#include "device/native/native_device.h"
+#include "foundation/application/application_service.h"
+#include "foundation/application/engine_events_service.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "foundation/localization/localization_service.h"
+#include "network/network_service.h"
+#include "ui/framework/panels/modal_panel.h"
+
+namespace kinfolds::app {
+
+namespace Events = foundation::MessengerEvents;
+using ServiceStatus = network::NetworkServiceEventData::Status;
+
+ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMessengerService> messengerService,
+                                               std::shared_ptr<ui::IUIService> uiService,
+                                               std::shared_ptr<foundation::IApplicationService> applicationService,
+                                               std::shared_ptr<foundation::IEngineEventsService> engineEventsService,
+                                               std::shared_ptr<network::INetworkService> networkService,
+                                               foundation::QsLogger& logger)
+    : m_messengerService(std::move(messengerService)),
+      m_uiService(std::move(uiService)),
+      m_applicationService(std::move(applicationService)),
+      m_networkService(std::move(networkService)),
+      m_logChannel(logger.CreateChannel("ErrorDispatcher")) {
+    for (const char* name : {Events::NetworkActionError, Events::NetworkServiceEvent, Events::NetworkActionSuccess,
+                             Events::TimeSyncDiscrepancy, Events::ConnectionLost, Events::OutOfSync}) {
+        m_messengerService->AddListener(name, this);
+    }
+    engineEventsService->ApplicationPause.Add(this, &ErrorDispatcherService::OnApplicationPause);
+    engineEventsService->ApplicationUpdate.Add(this, &ErrorDispatcherService::ShowPending);
+}
+
+// Every listener and button is bound to this lifetime.
+void ErrorDispatcherService::Dispose() {
+    EndLifetime();
+}
+
+void ErrorDispatcherService::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    if (eventName == Events::NetworkActionError) OnActionError(data.As<network::NetworkActionErrorData>());
+    if (eventName == Events::NetworkServiceEvent) OnServiceEvent(data.As<network::NetworkServiceEventData>());
+    if (eventName == Events::NetworkActionSuccess) OnActionSuccess();
+    if (eventName == Events::TimeSyncDiscrepancy) OnTimeDiscrepancy();
+    if (eventName == Events::ConnectionLost) ShowLostConnection();
+    if (eventName == Events::OutOfSync) ShowOutOfSync();
+}
+
+void ErrorDispatcherService::OnActionError(const network::NetworkActionErrorData& error) {
+    if (EnableDebugPopup) {
+        ShowErrorPopup(
+            Format("Action <b>{0}</b> failed with error code <b>{1}</b>", error.actionName, error.response.StatusCode),
+            error.response.ToString(), ButtonFlags::RestartWithOptions | ButtonFlags::Ignore);
+    } else if (error.response.StatusCode == network::StatusCode::Timeout) {
+        ShowLostConnection();
+    }
+}
+
+void ErrorDispatcherService::OnServiceEvent(const network::NetworkServiceEventData& event) {
+    if (EnableDebugPopup) return OnServiceEventForDevelopers(event);
+    if (event.status == ServiceStatus::AuthFailed || event.status == ServiceStatus::ServiceDown) ShowLostConnection();
+    if (event.status == ServiceStatus::ForceAppClose) ShowOutOfSync();
+    if (event.status == ServiceStatus::ForceAppUpdate) ShowUpdateRequired();
+}
+
+void ErrorDispatcherService::OnServiceEventForDevelopers(const network::NetworkServiceEventData& event) {
+    if (event.status == ServiceStatus::AuthFailed || event.status == ServiceStatus::ServiceDown) {
+        ShowErrorPopup(Format("Critical Network Error on service {0}: {1}", event.serviceId, event.status),
+                       "Please restart the game.\nAdditionally, you can try clearing your player prefs and local "
+                       "persistency data.",
+                       ButtonFlags::RestartWithOptions);
+    } else if (event.status == ServiceStatus::ForceAppClose) {
+        ShowErrorPopup("App Restart Required!", Format("Service {0} requires to close the app.", event.serviceId),
+                       ButtonFlags::RestartApp);
+    } else if (event.status == ServiceStatus::ForceAppUpdate) {
+        ShowErrorPopup(
+            "App Update Required!",
+            "A newer version of the app is required to play.\nPlease go to the store and download the latest update.",
+            ButtonFlags::UpdateApp);
+    }
+}
+
+void ErrorDispatcherService::OnActionSuccess() {
+    if (m_pending && m_pending->reason == Reason::ConnectionLost) m_pending.reset();
+    if (m_modalPanel && m_modalPanel->reason() == Reason::ConnectionLost) std::exchange(m_modalPanel, nullptr)->Close();
+}
+
+void ErrorDispatcherService::OnTimeDiscrepancy() {
+    foundation::LogChannels::ToDo().LogInformation("[Error TID] Add tids for time discrepancy error handling");
+    ShowErrorPopup("Time discrepancy detected",
+                   "Game service unreachable, unable to continue. Make sure you the time and date on the device are "
+                   "set correctly, then restart the app.",
+                   ButtonFlags::RestartWithOptions);
+}
+
+void ErrorDispatcherService::OnApplicationPause(bool paused) {
+    if (!paused) m_networkService->RequestExplicitTimeSync();
+}
+
+void ErrorDispatcherService::ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
+                                            ButtonFlags buttons) {
+    if (EnableDebugPopup) {
+        const auto parameters = std::make_shared<ui::ActionErrorPopupParameters>();
+        parameters->errorDescription = description;
+        parameters->extendedDescription = extendedDescription;
+        parameters->buttons = buttons;
+        return m_uiService->OpenPopup<ui::ActionErrorPopup>(parameters);
+    }
+    const bool restarts = buttons == ButtonFlags::RestartApp || buttons == ButtonFlags::RestartWithOptions;
+    if (!restarts) m_logChannel.LogError("ShowCustomPopup does not support ButtonFlag: " + EnumName(buttons));
+    Show({Reason::GameError, description, extendedDescription, false, "TID_RESTART_APP",
+          restarts ? RestartAction() : nullptr});
+}
+
+void ErrorDispatcherService::ShowLostConnection() {
+    Show({Reason::ConnectionLost, "TID_INTERRUPTION_NO_INTERNET_TITLE", "TID_INTERRUPTION_NO_INTERNET_TEXT", true,
+          "TID_GEN_TRY_AGAIN", RestartAction()});
+}
+
+void ErrorDispatcherService::ShowOutOfSync() {
+    Show({Reason::OutOfSync, "TID_INTERRUPTION_OOS_TITLE", "TID_INTERRUPTION_OOS_TEXT", true,
+          "TID_INTERRUPTION_OOS_BUTTON", RestartAction()});
+}
+
+void ErrorDispatcherService::ShowUpdateRequired() {
+    Show({Reason::UpdateRequired, "TID_INTERRUPTION_NEW_UPDATE_TITLE", "TID_INTERRUPTION_NEW_UPDATE_TEXT", true,
+          "TID_INTERRUPTION_NEW_UPDATE_BUTTON", [] { device::NativeDevice::Instance().OpenAppInStore(); }});
+}
+
+Action ErrorDispatcherService::RestartAction() {
+    return Bind(this, [this] { m_applicationService->RestartApp(); });
+}
+
+void ErrorDispatcherService::Show(Message message) {
+    m_pending = std::move(message);
+    ShowPending();
+}
+
+void ErrorDispatcherService::ShowPending() {
+    if (!m_pending || !m_uiService->isInitialized() ||
+        !foundation::ServiceLocator::Instance().IsRegistered<foundation::ILocalizationService>())
+        return;
+    const Message message = *std::exchange(m_pending, std::nullopt);
+    const auto words = [&](const std::string& text) { return message.localised ? foundation::Localise(text) : text; };
+    ui::IUIService::OptionalButton button;
+    if (message.onButton) button = {foundation::Localise(message.buttonTid), message.onButton};
+    m_modalPanel =
+        m_uiService->OpenSystemMessagePanel(words(message.title), words(message.text), false, message.reason, button);
+}
+
+}  // namespace kinfolds::app

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "foundation/messaging/messenger_service.h"
+#include "network/network_events.h"
+#include "ui/framework/panels/action_error_popup.h"
+#include "ui/framework/ui_service.h"
+
+namespace kinfolds::foundation {
+class IApplicationService;
+class IEngineEventsService;
+class LogChannel;
+class QsLogger;
+}  // namespace kinfolds::foundation
+
+namespace kinfolds::network {
+class INetworkService;
+}
+
+namespace kinfolds::app {
+
+using ButtonFlags = ui::ActionErrorPopupParameters::ButtonFlags;
+
+class IErrorDispatcherService : public virtual foundation::IService {
+public:
+    virtual void ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
+                                ButtonFlags buttons) = 0;
+};
+
+// Turns network trouble into blocking messages whose one button restarts the game or opens its store page. A message
+// that comes before the texts and the interface exist waits for them; only the latest is kept.
+class ErrorDispatcherService : public IErrorDispatcherService, public foundation::IMessageListener {
+public:
+    // Shows developers every failure, with its details and ways to recover.
+    static inline bool EnableDebugPopup = false;
+
+    ErrorDispatcherService(std::shared_ptr<foundation::IMessengerService> messengerService,
+                           std::shared_ptr<ui::IUIService> uiService,
+                           std::shared_ptr<foundation::IApplicationService> applicationService,
+                           std::shared_ptr<foundation::IEngineEventsService> engineEventsService,
+                           std::shared_ptr<network::INetworkService> networkService, foundation::QsLogger& logger);
+
+    void ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
+                        ButtonFlags buttons) override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+    void Dispose() override;
+
+private:
+    using Reason = ui::IUIService::ModalPanelReason;
+
+    struct Message {
+        Reason reason;
+        std::string title;
+        std::string text;
+        // Whether the title and the text are text ids.
+        bool localised;
+        std::string buttonTid;
+        Action onButton;
+    };
+
+    void OnActionError(const network::NetworkActionErrorData& error);
+    void OnServiceEvent(const network::NetworkServiceEventData& event);
+    void OnServiceEventForDevelopers(const network::NetworkServiceEventData& event);
+    void OnActionSuccess();
+    void OnTimeDiscrepancy();
+    void OnApplicationPause(bool paused);
+
+    void ShowLostConnection();
+    void ShowOutOfSync();
+    void ShowUpdateRequired();
+    void Show(Message message);
+    void ShowPending();
+    Action RestartAction();
+
+    std::shared_ptr<foundation::IMessengerService> m_messengerService;
+    std::shared_ptr<ui::IUIService> m_uiService;
+    std::shared_ptr<foundation::IApplicationService> m_applicationService;
+    std::shared_ptr<network::INetworkService> m_networkService;
+    foundation::LogChannel& m_logChannel;
+    engine::Ref<ui::ModalPanel> m_modalPanel;
+    std::optional<Message> m_pending;
+};
+
+}  // namespace kinfolds::app

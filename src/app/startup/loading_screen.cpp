@@ -1,0 +1,213 @@
+#include "app/startup/loading_screen.h"
+
+#include "analytics/reporters/game_analytics_reporter.h"
+#include "app/application/application_service.h"
+#include "app/composition/service_installer.h"
+#include "app/startup/assets_preloader.h"
+#include "app/startup/service_dependencies.h"
+#include "device/scenes/game_loader.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text/text.h"
+#include "foundation/cameras/camera_service.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "platform/reachability.h"
+#include "ui/framework/panels/system_popup.h"
+
+namespace kinfolds::app {
+namespace {
+
+using foundation::LogChannels;
+using foundation::ServiceLocator;
+namespace Events = foundation::MessengerEvents;
+
+engine::Ref<ui::SystemPopupNoInternet> OpenRestartPopup() {
+    const auto popup = engine::Instantiate(
+        engine::Assets::LoadResource<ui::SystemPopupNoInternet>(ui::SystemPopupNoInternet::kResource));
+    popup->createApplicationService = [] { return std::make_shared<ApplicationService>(); };
+    return popup;
+}
+
+}  // namespace
+
+void LoadingScreen::Describe(engine::Fields<LoadingScreen>& fields) {
+    fields.Required("m_loadingFillBar", &LoadingScreen::m_loadingFillBar);
+    fields.Required("m_loadingText", &LoadingScreen::m_loadingText);
+    fields.Required("m_versionText", &LoadingScreen::m_versionText);
+    fields.Required("m_userIdText", &LoadingScreen::m_userIdText);
+    fields.Required("m_debugGroup", &LoadingScreen::m_debugGroup);
+    fields.Required("m_debugText", &LoadingScreen::m_debugText);
+    fields.Required("m_parentCanvas", &LoadingScreen::m_parentCanvas);
+    fields.Required("m_cameraReferences", &LoadingScreen::m_cameraReferences);
+    fields.Required("m_serviceInstaller", &LoadingScreen::m_serviceInstaller);
+    fields.Required("m_assetsPreloader", &LoadingScreen::m_assetsPreloader);
+    fields.Required("m_initialScreenId", &LoadingScreen::m_initialScreenId);
+}
+
+LoadingScreen::Step LoadingScreen::StepFor(LoadingStepId id) {
+    static constexpr auto kSteps = std::to_array<Step>({
+        &LoadingScreen::InitLoadingStep,
+        &LoadingScreen::InstallCoreServicesLoadingStep,
+        &LoadingScreen::RetrieveGameVersionLoadingStep,
+        &LoadingScreen::StartListeningGameEventsLoadingStep,
+        &LoadingScreen::InitializeContentLoadingStep,
+        &LoadingScreen::InitializeLocalizationLoadingStep,
+        &LoadingScreen::LoadContentFilesLoadingStep,
+        &LoadingScreen::InitializeCustomContentLoadingStep,
+        &LoadingScreen::InstallContentServicesLoadingStep,
+        &LoadingScreen::LoadLocalPersistenceLoadingStep,
+        &LoadingScreen::InstallGameServicesLoadingStep,
+        &LoadingScreen::InitializeAssetRefsLoadingStep,
+        &LoadingScreen::PreloadAssetsLoadingStep,
+        &LoadingScreen::WaitForUIServiceInitializationLoadingStep,
+        &LoadingScreen::ConsentFlowLoadingStep,
+        &LoadingScreen::StartTutorialCinematicLoadingStep,
+        &LoadingScreen::LoginLoadingStep,
+        &LoadingScreen::GameSessionLoadingStep,
+        &LoadingScreen::ListeningServerRequestsLoadingStep,
+        &LoadingScreen::SendBootstrapLoadingStep,
+        &LoadingScreen::WaitForBootstrapLoadingStep,
+        &LoadingScreen::ProcessBootstrapLoadingStep,
+        &LoadingScreen::SendGetCampaignLoopsLoadingStep,
+        &LoadingScreen::WaitForGetCampaignLoopsLoadingStep,
+        &LoadingScreen::SendGetSecondaryLoopsLoadingStep,
+        &LoadingScreen::WaitForGetSecondaryLoopsLoadingStep,
+        &LoadingScreen::SendGetHeroesLoadingStep,
+        &LoadingScreen::WaitForGetHeroesLoadingStep,
+        &LoadingScreen::SendMainLoopRequestLoadingStep,
+        &LoadingScreen::StopListeningServerResponsesLoadingStep,
+        &LoadingScreen::RequestGearLoadingStep,
+        &LoadingScreen::InitializeShopsLoadingStep,
+        &LoadingScreen::InitializeMissionsLoadingStep,
+        &LoadingScreen::WaitForPreloadedAssetsLoadingStep,
+        &LoadingScreen::InitializeCheatsLoadingStep,
+        &LoadingScreen::InitializeMainLoopLoadingStep,
+        &LoadingScreen::RestoreNetworkSettingsLoadingStep,
+        &LoadingScreen::LoadMainSceneLoadingStep,
+        &LoadingScreen::InstallUIOverlayLoadingStep,
+        &LoadingScreen::LaunchTutorialLoadingStep,
+        &LoadingScreen::WaitForTutorialCinematicLoadingStep,
+        &LoadingScreen::OpenInitialScreenLoadingStep,
+        &LoadingScreen::StopListeningGameEventsLoadingStep,
+        &LoadingScreen::TrackingLoadingStep,
+        &LoadingScreen::UloadInitSceneLoadingStep,
+    });
+    static_assert(kSteps.size() == static_cast<size_t>(LoadingStepId::Count));
+    return kSteps.at(static_cast<size_t>(id));
+}
+
+void LoadingScreen::Awake() {
+    m_debugGroup->SetActive(false);
+    if (const auto object = engine::SceneObject::Find("GameLoader"))
+        m_gameLoader = object->GetComponent<device::GameLoader>();
+    if (!m_gameLoader)
+        LogChannels::Loading().LogWarning("Game Loader not found, this scene will be unloaded through Scene Manager.");
+}
+
+Task<> LoadingScreen::LoadAsync() {
+    m_services = std::make_shared<ServiceDependencies>();
+    m_totalSteps = static_cast<int>(LoadingStepId::UloadInitScene);
+    m_loadingFillBar->SetLocalScale({0, 1, 1});
+    m_debugText->SetText("");
+    if (!co_await WaitForInternet()) co_return;
+
+    for (int number = 0; number <= m_totalSteps; ++number) {
+        const auto id = static_cast<LoadingStepId>(number);
+        try {
+            co_await RunStep(id);
+        } catch (...) {
+            OnStepFailed(id);
+            throw;
+        }
+    }
+}
+
+Task<bool> LoadingScreen::WaitForInternet() {
+    if (platform::Reachability::IsReachable()) co_return true;
+    const auto popup = OpenRestartPopup();
+    co_await WaitUntil(platform::Reachability::IsReachable);
+    if (!popup) co_return false;
+    popup->SetObjectActive(false);
+    engine::Destroy(popup->GetSceneObject());
+    co_return true;
+}
+
+Task<> LoadingScreen::RunStep(LoadingStepId id) {
+    const auto onStarted = Bind(this, &LoadingScreen::OnStepStarted);
+    const auto onCompleted = Bind(this, &LoadingScreen::OnStepCompleted);
+    const Step step = StepFor(id);
+    if (step.index() == 1) return LoadingStep::Execute(id, (this->*std::get<1>(step))(), onStarted, onCompleted);
+    LoadingStep::Execute(id, Action(Bind(this, std::get<0>(step))), onStarted, onCompleted);
+    return CompletedTask();
+}
+
+void LoadingScreen::OnStepStarted(LoadingStepId id) {
+    m_currentStep = static_cast<int>(id);
+    const std::string counter = Format("({0}/{1})", m_currentStep, m_totalSteps);
+    m_loadingText->SetText(LoadingText + counter);
+    m_debugText->SetText(m_debugText->GetText() + Format("\n{0}\t{1}...", counter, id));
+}
+
+void LoadingScreen::OnStepCompleted(LoadingStepId id, float duration) {
+    const std::string seconds = ToText(duration, "0.###");
+    LogChannels::Loading().LogInformationFormat("Step Completed in {0} seconds ({1})", seconds, id);
+    m_debugText->SetText(m_debugText->GetText() + " " + seconds + "s");
+    TrackStepDuration(EnumName(id), duration);
+}
+
+void LoadingScreen::OnStepFailed(LoadingStepId id) {
+    const std::string title = "The game could not start";
+    const std::string text = Format("Something went wrong in the step {0}.", id);
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    if (m_services->errorDispatcherService.IsSet() && locator.Get<ui::IUIService>()->isInitialized()) {
+        m_parentCanvas->sortingOrder = 0;
+        return m_services->errorDispatcherService->ShowErrorPopup(title, text, ButtonFlags::RestartWithOptions);
+    }
+    m_loadingText->SetText(text);
+    const auto popup = OpenRestartPopup();
+    popup->SetTitleText(title);
+    popup->SetMessageText(text);
+}
+
+void LoadingScreen::TrackStepDuration(const std::string& stepName, float seconds) {
+    m_pendingLoadingStepReports[stepName] = {seconds, static_cast<float>(Time::RealtimeSinceStartup())};
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    const auto analytics =
+        locator.IsRegistered<analytics::IAnalyticsService>() ? locator.Get<analytics::IAnalyticsService>() : nullptr;
+    if (!analytics || !analytics->reporter()) return;
+    for (const auto& [name, times] : std::exchange(m_pendingLoadingStepReports, {})) {
+        analytics->reporter()->SendGameLoadingTime(name, times.stepDuration * 1000, analytics->GetQualitySetting(),
+                                                   analytics->GetDeviceScore(), times.cumulated * 1000);
+    }
+}
+
+void LoadingScreen::UpdateLoadingBar() {
+    const float target = static_cast<float>(m_currentStep) / static_cast<float>(m_totalSteps);
+    m_loadingFillBar->SetLocalScale({engine::Lerp(m_loadingFillBar->LocalScale().x, target, 0.5f), 1, 1});
+}
+
+void LoadingScreen::RefreshUserId() {
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    const std::string id = locator.IsRegistered<network::INetworkService>()
+                               ? locator.Get<network::INetworkService>()->GetCachedUUID()
+                               : "";
+    m_userIdText->SetText("User Id: " + (id.empty() ? "-" : id));
+}
+
+void LoadingScreen::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    if (eventName == Events::NetworkActionSuccess) {
+        m_actionResponseReceived[data.As<network::NetworkActionSuccessData>().actionName] = true;
+    } else if (eventName == Events::NetworkActionError) {
+        m_actionResponseReceived[data.As<network::NetworkActionErrorData>().actionName] = false;
+        ShowNetworkError();
+    } else if (eventName == Events::SetInitialScreen) {
+        m_initialScreenId = data.HasValue() ? data.As<std::string>() : "";
+    }
+}
+
+void LoadingScreen::ShowNetworkError() {
+    m_services->errorDispatcherService->ShowErrorPopup(
+        "Network Error", "Something went wrong in the communication with the server. Please restart the app.",
+        ButtonFlags::RestartWithOptions);
+}
+
+}  // namespace kinfolds::app

@@ -1,0 +1,109 @@
+#include <cmath>
+
+#include "analytics/reporters/game_analytics_reporter.h"
+#include "app/startup/loading_screen.h"
+#include "app/startup/service_dependencies.h"
+#include "device/assets/address_references.h"
+#include "device/scenes/game_loader.h"
+#include "device/scenes/scene_loader_service.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "foundation/kernel/item_instances.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "foundation/text/string_utils.h"
+#include "state/player/player_profile_service.h"
+#include "state/privacy/privacy_service.h"
+#include "state/records/persistence_data_heroes.h"
+
+namespace kinfolds::app {
+namespace {
+
+using foundation::LogChannels;
+using foundation::ServiceWrapper;
+namespace Events = foundation::MessengerEvents;
+
+// Above the interface, which comes up behind the loading screen.
+constexpr int kCoveringSortingOrder = 100;
+
+float Average(float sum, int count) {
+    return count == 0 ? 0 : static_cast<float>(std::nearbyint(sum / static_cast<float>(count) * 1000.0) / 1000);
+}
+
+void SendHeroInventory(analytics::GameAnalyticsReporter& reporter, const state::PersistenceDataHeroes& record) {
+    const auto heroes = record.GetAllHeroes();
+    std::set<std::string> skus;
+    float levels = 0;
+    float ranks = 0;
+    for (const auto& hero : heroes) {
+        skus.insert(hero->sku);
+        levels += static_cast<float>(hero->level);
+        ranks += static_cast<float>(hero->rank);
+    }
+    const ServiceWrapper<state::IPlayerProfileService> profile;
+    reporter.SendHeroInventoryStat(foundation::StringUtils::FormatNumber(profile->GetPlayerLevel()),
+                                   profile->GetSessionCount(), Count(heroes), Count(skus),
+                                   Average(levels, Count(heroes)), Average(ranks, Count(heroes)));
+}
+
+}  // namespace
+
+void LoadingScreen::StartTutorialCinematicLoadingStep() {}
+
+Task<> LoadingScreen::LoadMainSceneLoadingStep() {
+    const auto loaded = std::make_shared<bool>(false);
+    ServiceWrapper<device::ISceneLoaderService>()->LoadSceneAsync(
+        device::AddressReferences::Scenes::SC_Game, [loaded](const auto&) { *loaded = true; },
+        engine::LoadSceneMode::Additive, true);
+    while (!*loaded) {
+        co_await Delay(10);
+    }
+}
+
+void LoadingScreen::InstallUIOverlayLoadingStep() {
+    m_services->uiService->InstallOverlayElements();
+}
+
+Task<> LoadingScreen::LaunchTutorialLoadingStep() {
+    m_services->messengerService->Broadcast(Events::ProfilingResetMinMax);
+    co_return;
+}
+
+Task<> LoadingScreen::WaitForTutorialCinematicLoadingStep() {
+    m_parentCanvas->sortingOrder = kCoveringSortingOrder;
+    co_return;
+}
+
+Task<> LoadingScreen::OpenInitialScreenLoadingStep() {
+    m_services->uiService->OpenScreen(m_initialScreenId);
+    co_await WaitUntil([this] {
+        const auto screen = m_services->uiService->GetCurrentScreen();
+        return screen && screen->isInitialized();
+    });
+}
+
+void LoadingScreen::StopListeningGameEventsLoadingStep() {
+    m_services->messengerService->RemoveListener(Events::SetInitialScreen, this);
+}
+
+void LoadingScreen::TrackingLoadingStep() {
+    const auto analytics = m_services->analyticsService.Get();
+    if (!analytics)
+        return LogChannels::Loading().LogError("Attempting to send tracking events but Analytics Service is null.");
+    if (!analytics->reporter())
+        return LogChannels::Loading().LogError("Attempting to send tracking events but Reporter is null.");
+    if (const auto privacy = ServiceWrapper<state::IPrivacyService>().service()) {
+        analytics->reporter()->SendPlayerMobileMarketing(privacy->marketingConsent());
+    } else {
+        LogChannels::Loading().LogError("Attempting to send tracking events but Privacy Service is null.");
+    }
+    SendHeroInventory(*analytics->reporter(),
+                      *m_services->persistenceService->GetPersistence<state::PersistenceDataHeroes>());
+}
+
+void LoadingScreen::UloadInitSceneLoadingStep() {
+    if (m_gameLoader) return m_gameLoader->Unload();
+    LogChannels::Loading().LogWarning("No GameLoader was found, unloading scene through Scene Manager.");
+    engine::SceneManager::UnloadSceneAsync(GetSceneObject().GetScene());
+}
+
+}  // namespace kinfolds::app

@@ -1,0 +1,165 @@
+#include "app/composition/service_installer.h"
+#include "app/startup/assets_preloader.h"
+#include "app/startup/loading_screen.h"
+#include "app/startup/service_dependencies.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "kinfold/kinfold_service.h"
+#include "loops/main_loop/main_loop_controller_client.h"
+#include "loops/secondary/modules/secondary_loops_campaign_module.h"
+#include "loops/secondary/modules/secondary_loops_secondary_module.h"
+#include "missions/contexts/mission_context_service.h"
+#include "missions/mission_service.h"
+#include "state/gear/gear_service.h"
+#include "state/heroes/heroes_service.h"
+#include "state/shops/shop_service.h"
+
+namespace kinfolds::app {
+namespace {
+
+using foundation::LogChannels;
+using foundation::ServiceWrapper;
+namespace Events = foundation::MessengerEvents;
+
+// The loop's loader lives in the game scene, so this outlasts the loading screen; it ends with the service.
+Task<> BringToForeground(loops::IMainLoopService& mainLoop) {
+    co_await WaitUntil([&mainLoop] { return mainLoop.HasMainLoopController(); });
+    mainLoop.GetMainLoopController()->SetRunOnBackGround(false);
+}
+
+}  // namespace
+
+Task<bool> LoadingScreen::WaitForServer(std::function<bool()> condition, const char* timeOutLine) {
+    const double deadline = Time::RealtimeSinceStartup() + ActionsRequestTimeout;
+    while (Time::RealtimeSinceStartup() <= deadline) {
+        if (condition()) co_return true;
+        co_await NextFrame();
+    }
+    LogChannels::Loading().LogError(timeOutLine);
+    co_return false;
+}
+
+Task<> LoadingScreen::WaitForReply(std::string actionName, const char* timeOutLine) {
+    co_await WaitForServer([&] { return m_actionResponseReceived.contains(actionName); }, timeOutLine);
+}
+
+void LoadingScreen::ShowLoginTimeOut() {
+    m_services->errorDispatcherService->ShowErrorPopup(
+        "Login timed out",
+        "Login service unreachable, unable to continue. Make sure you have internet access and the time and date on "
+        "the device are set correctly, then restart the app.",
+        ButtonFlags::RestartWithOptions);
+}
+
+Task<> LoadingScreen::LoginLoadingStep() {
+    if (!co_await WaitForServer([this] { return m_services->networkService->IsLogged(); }, "LOGIN TIMEOUT! >_<"))
+        ShowLoginTimeOut();
+    RefreshUserId();
+}
+
+Task<> LoadingScreen::GameSessionLoadingStep() {
+    if (!co_await WaitForServer([this] { return m_services->networkService->HasGameSessionStarted(); },
+                                "GAME SESSION TIMEOUT! >_<")) {
+        m_services->errorDispatcherService->ShowErrorPopup(
+            "Session start timed out", "Game Session service unreachable, unable to continue.\nPlease restart the app.",
+            ButtonFlags::RestartWithOptions);
+    }
+    RefreshUserId();
+}
+
+void LoadingScreen::ListeningServerRequestsLoadingStep() {
+    m_services->messengerService->AddListener(Events::NetworkActionSuccess, this);
+    m_services->messengerService->AddListener(Events::NetworkActionError, this);
+    LogChannels::ToDo().LogInformation("[Loading] Send initial server requests as 1 packet instead of individually");
+    m_services->networkService->RequestExplicitTimeSync();
+}
+
+void LoadingScreen::SendBootstrapLoadingStep() {
+    m_services->bootstrapService.Resolve();
+    m_services->bootstrapService->SendBootstrapRequest();
+    m_services->networkService->FlushGameActions();
+}
+
+Task<> LoadingScreen::WaitForBootstrapLoadingStep() {
+    return WaitForReply(std::string(NetworkActionsNames::Game::Bootstrap.name), "BOOTSTRAP TIMEOUT");
+}
+
+void LoadingScreen::ProcessBootstrapLoadingStep() {
+    m_services->bootstrapService->ProcessBootstrapResponse();
+    // Without a profile there are no random streams, so nothing can be played. An error reply has said so already.
+    const auto& reply = m_services->bootstrapService->bootstrapResponse();
+    const bool failed = m_services->bootstrapService->bootstrapRequestState() == IBootstrapService::RequestState::Error;
+    if (!failed && !(reply && reply->has_profile())) ShowNetworkError();
+}
+
+void LoadingScreen::SendGetCampaignLoopsLoadingStep() {
+    m_services->secondaryLoopsService.Resolve();
+    m_services->secondaryLoopsService->GetCampaignModule().SendListCampaignLoopsRequest();
+    m_services->networkService->FlushGameActions();
+}
+
+Task<> LoadingScreen::WaitForGetCampaignLoopsLoadingStep() {
+    return WaitForReply(std::string(NetworkActionsNames::Campaign::GetAll.name), "GET CAMPAIGN LOOPS TIMEOUT");
+}
+
+void LoadingScreen::SendGetSecondaryLoopsLoadingStep() {
+    m_services->secondaryLoopsService->GetSecondaryModule().SendListSecondaryLoopsRequest();
+    m_services->networkService->FlushGameActions();
+}
+
+Task<> LoadingScreen::WaitForGetSecondaryLoopsLoadingStep() {
+    return WaitForReply(std::string(NetworkActionsNames::SecondaryLoops::List.name), "GET SECONDARY LOOPS TIMEOUT");
+}
+
+void LoadingScreen::SendGetHeroesLoadingStep() {
+    ServiceWrapper<state::IHeroesService>()->SendGetHeroesWithGearRequest();
+    m_services->networkService->FlushGameActions();
+}
+
+Task<> LoadingScreen::WaitForGetHeroesLoadingStep() {
+    return WaitForReply(std::string(NetworkActionsNames::Heroes::GetWithGear.name), "GET HEROES TIMEOUT");
+}
+
+void LoadingScreen::SendMainLoopRequestLoadingStep() {
+    m_services->networkService->FlushGameActions();
+    m_services->mainLoopService.Resolve();
+    m_services->mainLoopService->InjectDependencies(ServiceWrapper<kinfold::IKinfoldService>().service());
+    m_services->mainLoopService->SendGetMainLoopRequest();
+    m_services->networkService->FlushGameActions();
+}
+
+void LoadingScreen::StopListeningServerResponsesLoadingStep() {
+    m_services->messengerService->RemoveListener(Events::NetworkActionSuccess, this);
+    m_services->messengerService->RemoveListener(Events::NetworkActionError, this);
+}
+
+void LoadingScreen::RequestGearLoadingStep() {
+    ServiceWrapper<state::GearService>()->SendGetAllGearRequest();
+}
+
+void LoadingScreen::InitializeShopsLoadingStep() {
+    ServiceWrapper<state::ShopService>()->InitializeAllShops();
+}
+
+void LoadingScreen::InitializeMissionsLoadingStep() {
+    ServiceWrapper<missions::IMissionService>()->SendGetAllMissionsRequest();
+    ServiceWrapper<missions::IMissionContextService>()->SendGetMissionContextsRequest();
+}
+
+Task<> LoadingScreen::WaitForPreloadedAssetsLoadingStep() {
+    co_await WaitUntil([this] { return m_assetsPreloader->isRequiredAssetsCompleted(); });
+}
+
+void LoadingScreen::InitializeCheatsLoadingStep() {
+    m_serviceInstaller->InstallCheatsServices();
+}
+
+void LoadingScreen::InitializeMainLoopLoadingStep() {
+    if (m_initialScreenId == "MainLoopScreen") BringToForeground(*m_services->mainLoopService.Get()).Forget();
+}
+
+void LoadingScreen::RestoreNetworkSettingsLoadingStep() {
+    m_services->networkService->SetDispatchFrequency(2000);
+    m_services->networkService->SetGameActionsPackFrequency(5000);
+}
+
+}  // namespace kinfolds::app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/local_server.h"
+
+namespace kinfolds::launcher {
+
+// One life of the game in the current engine and data folder, together with its local server. End it after the engine
+// has quit and before the engine is destroyed.
+class GameLaunch {
+public:
+    struct Options {
+        // HOST:PORT; empty starts the local server.
+        std::string server;
+        // Empty is the game's first scene.
+        std::string scene;
+        bool dev = false;
+        // Overrides the feature flag.
+        std::optional<bool> tutorial;
+    };
+
+    // Makes every component and settings type of the game known to templates.
+    static void RegisterTypes();
+
+    // Throws, with a line fit for the player, for a bad address, an unknown scene or a folder that is in use.
+    explicit GameLaunch(const Options& options);
+    GameLaunch(const GameLaunch&) = delete;
+    GameLaunch& operator=(const GameLaunch&) = delete;
+    ~GameLaunch();
+
+    // Null when the game uses another server, or after StopServer.
+    server::LocalServer* Server() const { return m_server.get(); }
+    void StopServer() { m_server.reset(); }
+    // On the port that it had before, if it had one.
+    void StartServer();
+
+private:
+    server::LocalServer::Options m_serverOptions;
+    std::unique_ptr<server::LocalServer> m_server;
+};
+
+}  // namespace kinfolds::launcher

@@ -1,0 +1,96 @@
+#include "app/application/error_dispatcher_service.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/text/text.h"
+#include "foundation/application/application_service.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "support/state/test_state.h"
+#include "support/ui/test_ui.h"
+#include "ui/framework/panels/modal_panel.h"
+
+namespace kinfolds::app {
+namespace {
+
+namespace Events = foundation::MessengerEvents;
+using Reason = ui::IUIService::ModalPanelReason;
+using ServiceStatus = network::NetworkServiceEventData::Status;
+
+struct CountingApplication : foundation::IApplicationService {
+    void RestartApp() override { ++restarts; }
+    void Dispose() override {}
+
+    int restarts = 0;
+};
+
+class ErrorDispatcherTest : public testing::Test {
+protected:
+    Reason Shown() {
+        game.Run(0.5);
+        const auto panel = engine::FindObjectOfType<ui::ModalPanel>();
+        return panel ? panel->reason() : Reason::Undefined;
+    }
+    void Report(ServiceStatus status) {
+        services.messenger->Broadcast(Events::NetworkServiceEvent, network::NetworkServiceEventData{status, "game"});
+    }
+
+    test::TestInterface game;
+    test::TestState services;
+    test::TestUi ui{game};
+    std::shared_ptr<CountingApplication> application = std::make_shared<CountingApplication>();
+    ErrorDispatcherService dispatcher{services.messenger,    ui.service,       application,
+                                      services.engineEvents, services.network, foundation::QsLogger::Instance()};
+};
+
+TEST_F(ErrorDispatcherTest, EachServiceFailureHasItsMessageAndOnlyAnUpdateDoesNotRestart) {
+    Report(ServiceStatus::LoggedIn);
+    EXPECT_EQ(Shown(), Reason::Undefined);
+
+    for (const auto& [status, reason] : {std::pair{ServiceStatus::AuthFailed, Reason::ConnectionLost},
+                                         {ServiceStatus::ServiceDown, Reason::ConnectionLost},
+                                         {ServiceStatus::ForceAppClose, Reason::OutOfSync}}) {
+        const int before = application->restarts;
+        Report(status);
+        ASSERT_EQ(Shown(), reason);
+        game.Tap("YesButton");
+        EXPECT_EQ(application->restarts, before + 1);
+        EXPECT_EQ(Shown(), Reason::Undefined);
+    }
+    Report(ServiceStatus::ForceAppUpdate);
+    EXPECT_EQ(Shown(), Reason::UpdateRequired);
+}
+
+TEST_F(ErrorDispatcherTest, ASuccessTakesDownALostConnectionButNotAnOutOfSync) {
+    network::BroadcastActionError("shop/buy", {network::StatusCode::ServiceUnavailable, ""});
+    EXPECT_EQ(Shown(), Reason::Undefined);
+    network::BroadcastActionError("shop/buy", {network::StatusCode::Timeout, ""});
+    EXPECT_EQ(Shown(), Reason::ConnectionLost);
+    network::BroadcastActionSuccess("shop/buy", {});
+    EXPECT_EQ(Shown(), Reason::Undefined);
+
+    services.messenger->Broadcast(Events::OutOfSync);
+    network::BroadcastActionSuccess("shop/buy", {});
+    EXPECT_EQ(Shown(), Reason::OutOfSync);
+}
+
+TEST_F(ErrorDispatcherTest, AMessageThatComesBeforeTheTextsWaitsForThem) {
+    auto& locator = foundation::ServiceLocator::Instance();
+    locator.Unregister<foundation::ILocalizationService>();
+    Report(ServiceStatus::ServiceDown);
+    EXPECT_EQ(Shown(), Reason::Undefined);
+
+    services.Add<foundation::ILocalizationService>(
+        std::make_shared<foundation::LocalizationService>(services.localiser, services.messenger));
+    services.engineEvents->ApplicationUpdate.Invoke();
+    EXPECT_EQ(Shown(), Reason::ConnectionLost);
+}
+
+TEST_F(ErrorDispatcherTest, OnlyAReturnAsksForTheServersTime) {
+    services.engineEvents->ApplicationPause.Invoke(true);
+    EXPECT_EQ(services.network->timeSyncCount, 0);
+    services.engineEvents->ApplicationPause.Invoke(false);
+    EXPECT_EQ(services.network->timeSyncCount, 1);
+}
+
+}  // namespace
+}  // namespace kinfolds::app

@@ -3,12 +3,17 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/currency/currency_table.h"
+#include "engine/animation/animator.h"
+#include "loops/controllers/victory_cutscenes.h"
+#include "loops/hero/hero_battle_instance_client.h"
 #include "loops/idle/afk_loop_controller.h"
 #include "loops/idle/afk_loops_service.h"
 #include "loops/ports/tutorial_progress.h"
 #include "loops/secondary/modules/secondary_loop_snapshots_module.h"
 #include "loops/secondary/modules/secondary_loops_campaign_module.h"
 #include "loops/secondary/modules/secondary_loops_secondary_module.h"
+#include "presentation/cutscenes/cutscene_service.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/environment_service.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
 #include "state/records/persistence_data_tutorial.h"
@@ -474,6 +479,43 @@ TEST_F(SecondaryLoopsTest, AStageIsWonAndTheNextLostRetriedAndWon) {
 
     Restart(0);
     EXPECT_EQ(Position(), "1-3");
+    EXPECT_EQ(log.Errors(), Strings());
+}
+
+TEST_F(SecondaryLoopsTest, TheSurvivorsOfAStagePoseUntilTheCutsceneIsUnloaded) {
+    Boot();
+    test::TestStage& stage = client->stage;
+    const auto database = stage.visuals->GetVictoryCutsceneDatabase();
+    stage.pools->CreateVFXPools({database->victoryCutsceneSettings.front().prefab});
+    CutsceneService cutscenes(database, client->loops.service, stage.pools, client->player.messenger);
+    EXPECT_FALSE(cutscenes.CanCutsceneBePlayed(kCampaign));
+
+    Start(kCampaign, 3);
+    Exchange();
+    ASSERT_TRUE(FightToTheEnd(kCampaign));
+    client->game.Run(3);
+    const auto controller = Service().GetLoopById(kCampaign);
+    const battle::HeroList allies = controller->GetLoopModel()->GetAlliedHeroes();
+    allies.at(1)->isDead = true;
+    ASSERT_TRUE(cutscenes.CanCutsceneBePlayed(kCampaign));
+    cutscenes.Play(CutsceneType::Victory, kCampaign, true);
+    client->game.Run(2.5);
+
+    const auto shot = [] { return engine::CameraBrain::Active()->ActiveVirtualCamera()->Name(); };
+    const auto stands = [&](const engine::Ref<engine::Transform>& slot) {
+        return std::ranges::any_of(allies, [&](const battle::HeroPtr& ally) {
+            return engine::Approximately(AsClient(ally)->GetHeroTransform()->Position(), slot->Position());
+        });
+    };
+    const auto& slots = *controller->loopView()->environment->secondaryLoopVictorySlots;
+    EXPECT_TRUE(stands(slots.victoryMainHeroSlot) && stands(slots.victoryHeroSlot[0]));
+    EXPECT_FALSE(stands(slots.victoryHeroSlot[1]));
+    EXPECT_TRUE(AsClient(allies[0])->heroView->animator->GetCurrentStateInfo().IsName("replaceable_victory"));
+    EXPECT_EQ(shot(), "VictoryCamera");
+
+    Service().ClearLoopView();
+    client->game.Step();
+    EXPECT_NE(shot(), "VictoryCamera");
     EXPECT_EQ(log.Errors(), Strings());
 }
 

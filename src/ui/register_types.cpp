@@ -2,6 +2,7 @@
 
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/config/config_screen.h"
+#include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/utils/register_utility_types.h"
 #include "ui/widgets/register_widget_types.h"
 
@@ -12,6 +13,7 @@ void RegisterUiTypes() {
     RegisterConfigTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();
+    RegisterLoopScreenTypes();
 }
 
 }  // namespace kinfolds::ui

@@ -6,7 +6,6 @@
 #include "base/format.h"
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
-#include "device/scenes/scene_loader_service.h"
 #include "engine/assets/assets.h"
 #include "engine/scene/scene.h"
 #include "network/core/service_manager.h"
@@ -45,11 +44,8 @@ GameLaunch::GameLaunch(const Options& options)
 
 GameLaunch::~GameLaunch() {
     // Scene objects may use services as they end, so they go first.
-    auto& locator = foundation::ServiceLocator::Instance();
-    if (locator.IsRegistered<device::ISceneLoaderService>())
-        locator.Get<device::ISceneLoaderService>()->UnloadAllScenes();
     engine::SceneManager::LoadScene(app::ApplicationService::kEmptyScene);
-    locator.Destroy();
+    foundation::ServiceLocator::Instance().Destroy();
     network::ServiceManager::DestroyInstance();
     device::CacheManager::ResetInstance();
     device::FirebaseManager::ResetInstance(std::make_shared<platform::CrashReporting>());

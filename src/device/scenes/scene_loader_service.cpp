@@ -1,6 +1,7 @@
 #include "device/scenes/scene_loader_service.h"
 
 #include "base/collections.h"
+#include "engine/scene/engine.h"
 #include "foundation/kernel/logging/qs_logger.h"
 
 namespace kinfolds::device {
@@ -62,6 +63,8 @@ void SceneLoaderService::UnloadAllScenes() {
 }
 
 void SceneLoaderService::Dispose() {
+    // Quitting ends every scene, and leaves no frame in which to unload them.
+    if (engine::Engine::Exists() && engine::Engine::Get().IsQuitting()) m_loadSceneData.clear();
     if (m_loadSceneData.empty()) return;
     m_logChannel.LogErrorFormat(
         "Disposing SceneLoaderService, however there are {0} scene loading operations that have not been unloaded.",

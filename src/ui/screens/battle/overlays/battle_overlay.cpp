@@ -1,0 +1,35 @@
+#include "ui/screens/battle/overlays/battle_overlay.h"
+
+#include "device/prefs/player_prefs.h"
+#include "engine/render/camera/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "foundation/cameras/camera_service.h"
+
+namespace kinfolds::ui {
+
+bool BattleOverlay::IsCheatSwitchOn(const char* key) {
+    const auto& locator = foundation::ServiceLocator::Instance();
+    if (!locator.IsRegistered<device::IPlayerPrefsService>()) return true;
+    return locator.Get<device::IPlayerPrefsService>()->cheatsLocal()->GetBool(key, true);
+}
+
+void BattleOverlay::PlaceOver(const engine::Component& child, engine::Vector3 worldPosition) const {
+    const auto camera = m_cameraService->sceneCamera();
+    if (!camera) return;
+    const engine::Vector2 point = camera->WorldToViewportPoint(worldPosition);
+    engine::RectTransform::Of(child.GetSceneObject()).SetAnchors(point, point);
+}
+
+void BattleOverlay::OnEnable() {
+    for (const char* event : m_events) {
+        m_messengerService->AddListener(event, this);
+    }
+}
+
+void BattleOverlay::OnDisable() {
+    for (const char* event : m_events) {
+        m_messengerService->RemoveListener(event, this);
+    }
+}
+
+}  // namespace kinfolds::ui

@@ -1,0 +1,121 @@
+#include "ui/screens/battle/overlays/damage_feedback.h"
+
+#include "base/numbers.h"
+#include "base/random.h"
+#include "engine/assets/fields.h"
+#include "engine/ui/text/text.h"
+#include "foundation/messaging/message_data.h"
+#include "loops/hero/hero_battle_instance_client.h"
+#include "presentation/loop/loop_view.h"
+#include "ui/animation/show_hide_animator.h"
+
+namespace kinfolds::ui {
+
+using namespace engine;
+
+namespace {
+
+Vector3 RandomPointInUnitSphere() {
+    Random& random = Random::Shared();
+    while (true) {
+        const Vector3 point{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
+        if (glm::dot(point, point) <= 1) return point;
+    }
+}
+
+}  // namespace
+
+void FontStylePerDamage::Describe(Fields<FontStylePerDamage>& fields) {
+    fields.Required("m_minMaxDamagePoints", &FontStylePerDamage::m_minMaxDamagePoints);
+    fields.Required("m_fontSize", &FontStylePerDamage::m_fontSize);
+    fields.Optional("m_fontColor", &FontStylePerDamage::m_fontColor);
+}
+
+void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
+    fields.Required("m_damageAnimator", &DamageFeedback::m_damageAnimator);
+    fields.Required("m_healAnimator", &DamageFeedback::m_healAnimator);
+    fields.Required("m_criticalAnimator", &DamageFeedback::m_criticalAnimator);
+    fields.Required("m_damageText", &DamageFeedback::m_damageText);
+    fields.Required("m_healText", &DamageFeedback::m_healText);
+    fields.Required("m_criticalText", &DamageFeedback::m_criticalText);
+    fields.Required("m_fontStylesPerDamage", &DamageFeedback::m_fontStylesPerDamage);
+    fields.Optional("m_randomnessRadius", &DamageFeedback::m_randomnessRadius);
+    fields.Optional("m_spawnPointOffset", &DamageFeedback::m_spawnPointOffset);
+}
+
+void DamageFeedback::NotifyGetFromPool() {
+    SetObjectActive(true);
+    for (const auto& text : {m_damageText, m_healText, m_criticalText}) {
+        text->SetObjectActive(false);
+    }
+}
+
+const FontStylePerDamage& DamageFeedback::GetFontStyle(int amount) const {
+    for (const FontStylePerDamage& style : m_fontStylesPerDamage) {
+        if (style.m_minMaxDamagePoints.x <= amount && amount <= style.m_minMaxDamagePoints.y) return style;
+    }
+    return m_fontStylesPerDamage.at(m_fontStylesPerDamage.size() - 1);
+}
+
+void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, FinishedCallback onFinished) {
+    m_spawnPoint = position + RandomPointInUnitSphere() * m_randomnessRadius + m_spawnPointOffset;
+    m_onFinished = std::move(onFinished);
+    const int amount = CeilToInt(std::abs(hpAmount));
+    const FontStylePerDamage& style = GetFontStyle(amount);
+
+    Text& text = *(type == Type::Heal ? m_healText : type == Type::Critical ? m_criticalText : m_damageText);
+    text.SetObjectActive(true);
+    text.SetFontSize(style.m_fontSize);
+    if (type != Type::Critical) text.SetText(std::to_string(amount));
+    if (type == Type::Damage) text.SetColor(style.m_fontColor);
+    Play(type == Type::Heal ? m_healAnimator : type == Type::Critical ? m_criticalAnimator : m_damageAnimator);
+}
+
+void DamageFeedback::Play(const Ref<ShowHideAnimator>& animator) {
+    const Action finish = Bind(this, [this] { InvokeIfSet(m_onFinished, *this); });
+    animator->ForceHide(true);
+    animator->Show(false, [animator, finish] { animator->Hide(false, finish); });
+}
+
+void DamageFeedbackManager::Describe(Fields<DamageFeedbackManager>& fields) {
+    fields.Required("m_damageFeedbackTemplate", &DamageFeedbackManager::m_damageFeedbackTemplate);
+}
+
+void DamageFeedbackManager::Show() {
+    LoadCheats();
+    SetObjectActive(true);
+}
+
+void DamageFeedbackManager::LoadCheats() {
+    m_showAllyFeedback = IsCheatSwitchOn(kAllyNumbersKey);
+    m_showEnemyFeedback = IsCheatSwitchOn(kEnemyNumbersKey);
+}
+
+Ref<DamageFeedback> DamageFeedbackManager::CreateDamageFeedback() {
+    return Instantiate(m_damageFeedbackTemplate, &GetTransform());
+}
+
+void DamageFeedbackManager::OnBroadcastMessage(const std::string&, const foundation::MessageData& data) {
+    if (const auto* change = data.TryAs<foundation::HeroHpChange>()) {
+        OnHpChanged(*change->hero, change->hpIncrement, change->critical);
+    }
+}
+
+void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& hero, float hpIncrement, bool critical) {
+    const Ref<Transform> anchor = hero.GetHeroLifeBarAnchor();
+    if (!anchor || !(hero.IsAlly() ? m_showAllyFeedback : m_showEnemyFeedback)) return;
+    if (const auto view = hero.GetLoopView(); view && view->IsRunInBackground()) return;
+
+    using enum DamageFeedback::Type;
+    const DamageFeedback::Type type = critical ? Critical : hpIncrement > 0 ? Heal : Damage;
+    m_damageFeedbackPool.Get()->Spawn(anchor->Position(), type, hpIncrement,
+                                      Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
+}
+
+void DamageFeedbackManager::LateUpdate() {
+    for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
+        PlaceOver(*feedback, feedback->spawnPoint());
+    }
+}
+
+}  // namespace kinfolds::ui

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "foundation/pools/pool.h"
+#include "loops/fwd.h"
+#include "ui/screens/battle/overlays/battle_overlay.h"
+
+namespace kinfolds::ui {
+
+struct FontStylePerDamage {
+    static void Describe(engine::Fields<FontStylePerDamage>& fields);
+
+    // Both ends are included.
+    glm::ivec2 m_minMaxDamagePoints{0};
+    float m_fontSize = 0;
+    engine::Color m_fontColor;
+};
+
+// One floating number. It shows itself, hides itself and then reports that it has finished.
+class DamageFeedback : public engine::Component, public foundation::IPoolItem {
+public:
+    enum class Type { Damage = 0, Heal = 1, Critical = 2 };
+    using FinishedCallback = std::function<void(DamageFeedback&)>;
+
+    static void Describe(engine::Fields<DamageFeedback>& fields);
+
+    void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
+    // The first style whose range holds the amount, or else the last.
+    const FontStylePerDamage& GetFontStyle(int amount) const;
+    engine::Vector3 spawnPoint() const { return m_spawnPoint; }
+
+    foundation::PoolItemTracker& tracker() override { return m_tracker; }
+    void NotifyCreateFromPool() override { SetObjectActive(false); }
+    void NotifyDestroyFromPool() override {}
+    void NotifyGetFromPool() override;
+    void NotifyReturnToPool() override { SetObjectActive(false); }
+
+private:
+    void Play(const engine::Ref<ShowHideAnimator>& animator);
+
+    engine::Ref<ShowHideAnimator> m_damageAnimator;
+    engine::Ref<ShowHideAnimator> m_healAnimator;
+    engine::Ref<ShowHideAnimator> m_criticalAnimator;
+    engine::Ref<engine::Text> m_damageText;
+    engine::Ref<engine::Text> m_healText;
+    engine::Ref<engine::Text> m_criticalText;
+    std::vector<FontStylePerDamage> m_fontStylesPerDamage;
+    float m_randomnessRadius = 1;
+    engine::Vector3 m_spawnPointOffset{0, 0.5f, 0};
+    FinishedCallback m_onFinished;
+    engine::Vector3 m_spawnPoint{0};
+    foundation::PoolItemTracker m_tracker;
+};
+
+// Floats a number over each hero on screen that is hit or healed.
+class DamageFeedbackManager : public BattleOverlay {
+public:
+    static constexpr const char* kAllyNumbersKey = "PrefsAllyFlyingNumber";
+    static constexpr const char* kEnemyNumbersKey = "PrefsEnemyFlyingNumber";
+
+    static void Describe(engine::Fields<DamageFeedbackManager>& fields);
+
+    DamageFeedbackManager() : BattleOverlay({foundation::MessengerEvents::HeroHpChanged}) {}
+
+    void Show();
+    void LoadCheats();
+    void OnHpChanged(const loops::HeroBattleInstanceClient& hero, float hpIncrement, bool critical);
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+private:
+    void LateUpdate() override;
+    engine::Ref<DamageFeedback> CreateDamageFeedback();
+    void OnFeedbackFinished(DamageFeedback& feedback) { m_damageFeedbackPool.Return(&feedback); }
+
+    engine::Ref<DamageFeedback> m_damageFeedbackTemplate;
+    bool m_showAllyFeedback = true;
+    bool m_showEnemyFeedback = true;
+    foundation::Pool<DamageFeedback> m_damageFeedbackPool{[this] { return CreateDamageFeedback(); }};
+};
+
+}  // namespace kinfolds::ui

@@ -1,0 +1,201 @@
+#include "ui/screens/battle/overlays/life_bars.h"
+
+#include "battle/loops/loop_model.h"
+#include "engine/assets/fields.h"
+#include "engine/ui/controls/slider.h"
+#include "engine/ui/drawing/image.h"
+#include "engine/ui/text/text.h"
+#include "foundation/messaging/message_data.h"
+#include "loops/control/loop_client_controller_base.h"
+#include "loops/hero/hero_battle_instance_client.h"
+#include "loops/secondary/secondary_loops_service.h"
+#include "ui/animation/show_hide_animator.h"
+
+namespace kinfolds::ui {
+
+using namespace engine;
+namespace MessengerEvents = foundation::MessengerEvents;
+
+void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
+    fields.Required("m_slider", &BattleLifeBar::m_slider);
+    fields.Required("m_animator", &BattleLifeBar::m_animator);
+    fields.Required("m_allyColor", &BattleLifeBar::m_allyColor);
+    fields.Required("m_enemyColor", &BattleLifeBar::m_enemyColor);
+}
+
+void BattleLifeBar::SetTeam(Team team) {
+    m_team = team;
+    Refresh();
+}
+
+void BattleLifeBar::Refresh() {
+    m_slider->FillRect()->GetComponent<Image>()->SetColor(m_team == Team::Enemy ? m_enemyColor : m_allyColor);
+}
+
+void BattleLifeBar::SetValue(float value) {
+    m_slider->SetValue(value);
+}
+
+void BattleLifeBar::Show() {
+    m_animator->Show();
+}
+
+void BattleLifeBar::Hide() {
+    m_animator->Hide();
+}
+
+void BattleLifeBar::NotifyGetFromPool() {
+    m_animator->ForceHide(true);
+}
+
+void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
+    fields.Required("m_lifeBarTemplate", &LifeBarsManager::m_lifeBarTemplate);
+    fields.Required("m_autoHideDelaySecs", &LifeBarsManager::m_autoHideDelaySecs);
+}
+
+LifeBarsManager::LifeBarsManager()
+    : BattleOverlay({MessengerEvents::EnemiesAmountChanged, MessengerEvents::HeroHpChanged}) {}
+
+void LifeBarsManager::Show(int loopId) {
+    m_loopId = loopId;
+    m_repopulateNeeded = true;
+    LoadCheats();
+    ResetLifeBars();
+    SetObjectActive(true);
+}
+
+void LifeBarsManager::LoadCheats() {
+    m_showAllyLifeBars = IsCheatSwitchOn(kAllyLifeBarsKey);
+    m_showEnemyLifeBars = IsCheatSwitchOn(kEnemyLifeBarsKey);
+}
+
+void LifeBarsManager::ResetLifeBars() {
+    m_lifeBarPool.ReturnAll();
+    m_lifeBarsByHeroId.clear();
+    m_inactivityTimer.clear();
+}
+
+Ref<BattleLifeBar> LifeBarsManager::CreateLifeBar() {
+    return Instantiate(m_lifeBarTemplate, &GetTransform());
+}
+
+void LifeBarsManager::LateUpdate() {
+    // Before the first Show there is no loop to ask for.
+    if (m_loopId == 0) return;
+
+    // Making a loop live replaces its controller some frames later, once its environment has loaded.
+    const auto controller = m_secondaryLoopsService->GetLoopById(m_loopId);
+    if (m_repopulateNeeded || controller != m_loopController.lock()) {
+        if (!controller || !controller->GetLoopModel()) return;
+        m_loopController = controller;
+        RepopulateLifeBars();
+        m_repopulateNeeded = false;
+    }
+
+    const DateTime now = DateTime::Now();
+    for (const auto& listed : m_heroes) {
+        if (const auto hero = listed.lock()) UpdateBarOf(*hero, now);
+    }
+}
+
+void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now) {
+    const auto entry = m_lifeBarsByHeroId.find(hero.battleId);
+    if (entry == m_lifeBarsByHeroId.end() || !entry->second->GetSceneObject().ActiveSelf()) return;
+
+    BattleLifeBar& bar = *entry->second;
+    const Ref<Transform> anchor = hero.GetHeroLifeBarAnchor();
+    if (!anchor) return bar.Hide();
+    PlaceOver(bar, anchor->Position());
+    const auto timer = m_inactivityTimer.find(hero.battleId);
+    if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
+}
+
+void LifeBarsManager::RepopulateLifeBars() {
+    const auto controller = m_loopController.lock();
+    if (!controller) return;
+
+    m_heroes.clear();
+    std::set<int> presentIds;
+    for (const battle::HeroPtr& hero : controller->GetLoopModel()->allHeroes()) {
+        m_heroes.push_back(loops::AsClient(hero));
+        presentIds.insert(hero->battleId);
+        if (!(hero->IsAlly() ? m_showAllyLifeBars : m_showEnemyLifeBars)) continue;
+        Ref<BattleLifeBar>& bar = m_lifeBarsByHeroId[hero->battleId];
+        if (!bar) bar = m_lifeBarPool.Get();
+        bar->SetTeam(hero->IsAlly() ? BattleLifeBar::Team::Ally : BattleLifeBar::Team::Enemy);
+    }
+    std::erase_if(m_lifeBarsByHeroId, [&](const auto& entry) {
+        if (presentIds.contains(entry.first)) return false;
+        m_lifeBarPool.Return(entry.second);
+        m_inactivityTimer.erase(entry.first);
+        return true;
+    });
+}
+
+void LifeBarsManager::OnHpChanged(int battleId, float hpNormalized) {
+    const auto entry = m_lifeBarsByHeroId.find(battleId);
+    if (entry == m_lifeBarsByHeroId.end()) return;
+    entry->second->SetValue(hpNormalized);
+    entry->second->Show();
+    m_inactivityTimer[battleId] = DateTime::Now() + TimeSpan::FromSeconds(m_autoHideDelaySecs);
+}
+
+// The main loop fights on in the background, with the same battle ids.
+bool LifeBarsManager::IsInShownLoop(const loops::HeroBattleInstanceClient& hero) const {
+    const auto controller = m_loopController.lock();
+    return controller && hero.loopModel().get() == controller->GetLoopModel();
+}
+
+void LifeBarsManager::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    if (eventName == MessengerEvents::EnemiesAmountChanged) {
+        m_repopulateNeeded = m_loopId != 0;
+    } else if (const auto* change = data.TryAs<foundation::HeroHpChange>(); change && IsInShownLoop(*change->hero)) {
+        OnHpChanged(change->hero->battleId, Clamp01(change->hero->GetCurrentHpAsPercentage()));
+    }
+}
+
+void LifeBarUI::StyleData::Describe(Fields<StyleData>& fields) {
+    fields.Optional("nameColor", &StyleData::nameColor);
+    fields.Optional("fillColor", &StyleData::fillColor);
+    fields.Optional("frameColor", &StyleData::frameColor);
+}
+
+void LifeBarUI::Describe(Fields<LifeBarUI>& fields) {
+    fields.Optional("m_fill", &LifeBarUI::m_fill);
+    fields.Required("m_frame", &LifeBarUI::m_frame);
+    fields.Optional("m_name", &LifeBarUI::m_name);
+    fields.Optional("m_deathIcon", &LifeBarUI::m_deathIcon);
+    fields.Optional("m_playerStyle", &LifeBarUI::m_playerStyle);
+    fields.Optional("m_allyStyle", &LifeBarUI::m_allyStyle);
+    fields.Optional("m_enemyStyle", &LifeBarUI::m_enemyStyle);
+}
+
+LifeBarUI::Style LifeBarUI::GetStyleFromHeroType(battle::HeroType heroType) {
+    if (heroType == battle::HeroType::Player) return Style::Player;
+    return heroType == battle::HeroType::Enemy ? Style::Enemy : Style::Ally;
+}
+
+void LifeBarUI::SetLifePercentage(float percentage) {
+    if (!m_fill) return;
+    if (m_deathIcon) m_deathIcon->SetEnabled(percentage <= 0);
+    m_fill->GetTransform().SetLocalScale({Clamp01(percentage), 1, 1});
+}
+
+void LifeBarUI::SetName(const std::string& name) {
+    if (!m_name) return;
+    if (!m_templateName) m_templateName = m_name->GetText();
+    m_name->SetText(name);
+}
+
+void LifeBarUI::ResetName() {
+    if (m_templateName) SetName(*m_templateName);
+}
+
+void LifeBarUI::SetStyle(Style style) {
+    const StyleData& colors = style == Style::Enemy ? m_enemyStyle : style == Style::Ally ? m_allyStyle : m_playerStyle;
+    if (m_fill) m_fill->SetColor(colors.fillColor);
+    m_frame->SetColor(colors.frameColor);
+    if (m_name) m_name->SetColor(colors.nameColor);
+}
+
+}  // namespace kinfolds::ui

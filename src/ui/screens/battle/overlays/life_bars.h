@@ -1,0 +1,112 @@
+#pragma once
+
+#include "base/date_time.h"
+#include "foundation/pools/pool.h"
+#include "loops/secondary/fwd.h"
+#include "presentation/hero/life_bar.h"
+#include "ui/screens/battle/overlays/battle_overlay.h"
+
+namespace kinfolds::ui {
+
+// The bar over one hero's head. It is seen only for a while after that hero's hit points have changed.
+class BattleLifeBar : public engine::Component, public foundation::IPoolItem {
+public:
+    enum class Team { Ally = 0, Enemy = 1 };
+
+    static void Describe(engine::Fields<BattleLifeBar>& fields);
+
+    Team team() const { return m_team; }
+    void SetTeam(Team team);
+    void Refresh();
+    void SetValue(float value);
+    void Show();
+    void Hide();
+
+    foundation::PoolItemTracker& tracker() override { return m_tracker; }
+    void NotifyCreateFromPool() override {}
+    void NotifyDestroyFromPool() override {}
+    void NotifyGetFromPool() override;
+    void NotifyReturnToPool() override { Hide(); }
+
+private:
+    engine::Ref<engine::Slider> m_slider;
+    engine::Ref<ShowHideAnimator> m_animator;
+    engine::Color m_allyColor;
+    engine::Color m_enemyColor;
+    Team m_team = Team::Ally;
+    foundation::PoolItemTracker m_tracker;
+};
+
+// Keeps a life bar over each hero of the secondary loop that is being watched.
+class LifeBarsManager : public BattleOverlay {
+public:
+    static constexpr const char* kAllyLifeBarsKey = "PrefsAlliLifeBars";
+    static constexpr const char* kEnemyLifeBarsKey = "PrefsEnemyLifeBars";
+
+    static void Describe(engine::Fields<LifeBarsManager>& fields);
+
+    LifeBarsManager();
+
+    // The bars are built in the first frame in which the loop has a model.
+    void Show(int loopId);
+    void LoadCheats();
+    void ResetLifeBars();
+    void RepopulateLifeBars();
+    void OnHpChanged(int battleId, float hpNormalized);
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+private:
+    // Late, so that the bars follow the heroes and the camera without a frame's lag.
+    void LateUpdate() override;
+    engine::Ref<BattleLifeBar> CreateLifeBar();
+    bool IsInShownLoop(const loops::HeroBattleInstanceClient& hero) const;
+    void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now);
+
+    engine::Ref<BattleLifeBar> m_lifeBarTemplate;
+    bool m_showAllyLifeBars = true;
+    bool m_showEnemyLifeBars = true;
+    float m_autoHideDelaySecs = 0;
+    foundation::Pool<BattleLifeBar> m_lifeBarPool{[this] { return CreateLifeBar(); }};
+    std::vector<std::weak_ptr<loops::HeroBattleInstanceClient>> m_heroes;
+    std::map<int, engine::Ref<BattleLifeBar>> m_lifeBarsByHeroId;
+    std::map<int, DateTime> m_inactivityTimer;
+    int m_loopId = 0;
+    bool m_repopulateNeeded = false;
+    std::weak_ptr<loops::LoopClientControllerBase> m_loopController;
+    foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
+};
+
+// The flat life bar of a portrait, with room for a name.
+class LifeBarUI : public presentation::LifeBar {
+public:
+    enum class Style { Player = 0, Ally = 1, Enemy = 2 };
+
+    struct StyleData {
+        static void Describe(engine::Fields<StyleData>& fields);
+
+        engine::Color nameColor{1, 1, 1, 1};
+        engine::Color fillColor{0, 1, 0, 1};
+        engine::Color frameColor{0, 0, 0, 1};
+    };
+
+    static void Describe(engine::Fields<LifeBarUI>& fields);
+    static Style GetStyleFromHeroType(battle::HeroType heroType);
+
+    void SetLifePercentage(float percentage) override;
+    void SetName(const std::string& name);
+    // Puts back the text that the template gave the name.
+    void ResetName();
+    void SetStyle(Style style);
+
+private:
+    engine::Ref<engine::Image> m_fill;
+    engine::Ref<engine::Image> m_frame;
+    engine::Ref<engine::Text> m_name;
+    engine::Ref<engine::Image> m_deathIcon;
+    StyleData m_playerStyle;
+    StyleData m_allyStyle;
+    StyleData m_enemyStyle;
+    std::optional<std::string> m_templateName;
+};
+
+}  // namespace kinfolds::ui

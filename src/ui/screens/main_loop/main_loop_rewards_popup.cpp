@@ -1,0 +1,80 @@
+#include "ui/screens/main_loop/main_loop_rewards_popup.h"
+
+#include "engine/assets/fields.h"
+#include "ui/animation/show_hide_animator.h"
+#include "ui/framework/ui_service.h"
+#include "ui/screens/main_loop/main_loop_controllers.h"
+#include "ui/widgets/buttons/extended_button.h"
+#include "ui/widgets/pills/reward_pill.h"
+
+namespace kinfolds::ui {
+
+using RewardsPopup = MainLoopRewardsPopup;
+namespace MessengerEvents = foundation::MessengerEvents;
+
+void RewardsPopup::Describe(engine::Fields<RewardsPopup>& fields) {
+    fields.Base<Screen>();
+    fields.Required("m_popupAnim", &RewardsPopup::m_popupAnim);
+    fields.Required("m_rewardsContainer", &RewardsPopup::m_rewardsContainer);
+    fields.Required("m_rewardPillTemplate", &RewardsPopup::m_rewardPillTemplate);
+    fields.Required("m_noRewardsAvailableRoot", &RewardsPopup::m_noRewardsAvailableRoot);
+    fields.Required("m_collectRewardsButton", &RewardsPopup::m_collectRewardsButton);
+    fields.Optional("m_useMockData", &RewardsPopup::m_useMockData);
+    fields.Optional("m_mockModel", &RewardsPopup::m_mockModel);
+    fields.Operation("OnClickClose", &RewardsPopup::OnClickClose);
+}
+
+void RewardsPopup::LoadController() {
+    m_controller =
+        ChooseController<IMainLoopRewardsPopupController, MainLoopRewardsPopupController>(m_useMockData, m_mockModel);
+}
+
+void RewardsPopup::OnInitialize() {
+    m_collectRewardsButton->onClick.Add(this, &RewardsPopup::OnClickCollectRewards);
+    m_popupAnim->OnHidePostAnimation.Add(this, &RewardsPopup::OnHidePostAnimation);
+    m_rewardPills.Initialize(m_rewardsContainer, m_rewardPillTemplate);
+}
+
+void RewardsPopup::OnOpen() {
+    m_popupAnim->ForceShow();
+}
+
+void RewardsPopup::OnRefresh() {
+    const battle::RewardPackResult& rewards = m_controller->GetPendingRewards();
+    m_noRewardsAvailableRoot->SetActive(rewards.currencies().empty());
+    m_collectRewardsButton->SetDisabled(rewards.currencies().empty());
+    m_rewardPills.Show(rewards);
+}
+
+void RewardsPopup::OnClickCollectRewards() {
+    const battle::RewardPackResult pending = m_controller->GetPendingRewards();
+    if (pending.currencies().empty()) return LaunchCloseAnimation();
+    m_controller->CollectRewards(
+        Bind(this, [this] { messengerService()->Broadcast(MessengerEvents::ShowLoadingOverlay, false); }),
+        Bind(this, [this, pending] { OnCollected(pending); }), Bind(this, &RewardsPopup::OnCollectFailed));
+}
+
+void RewardsPopup::OnCollected(const battle::RewardPackResult& rewards) {
+    m_rewardPills.LaunchTrails(rewards);
+    m_rewardPills.LaunchTrailsFromHolder(rewards);
+    messengerService()->Broadcast(MessengerEvents::HideLoadingOverlay);
+    LaunchCloseAnimation();
+}
+
+void RewardsPopup::OnCollectFailed(const std::string& message) {
+    uiService()->ShowTextNotification(message);
+    messengerService()->Broadcast(MessengerEvents::HideLoadingOverlay);
+}
+
+void RewardsPopup::LaunchCloseAnimation() {
+    messengerService()->Broadcast(MessengerEvents::ShowUIBlock);
+    // Forced, since only the end of the animation lifts the block.
+    m_popupAnim->ForceHide();
+}
+
+void RewardsPopup::OnHidePostAnimation(ShowHideAnimator&) {
+    messengerService()->Broadcast(MessengerEvents::HideUIBlock);
+    if (isOpen()) Close();
+}
+
+}  // namespace kinfolds::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "device/assets/address_references.h"
+#include "ui/framework/screens/screen.h"
+#include "ui/screens/battle/results/reward_pill_list.h"
+
+namespace kinfolds::ui {
+
+class ExtendedButton;
+class IMainLoopRewardsPopupController;
+
+// Lists what the main loop has earned and collects it. It closes once the server has agreed, and otherwise stays.
+class MainLoopRewardsPopup : public Popup {
+public:
+    static inline const device::AddressReference& s_address =
+        device::AddressReferences::Moulds::UI::Screens::MainLoop::PF_MainLoopRewardsPopup;
+
+    static void Describe(engine::Fields<MainLoopRewardsPopup>& fields);
+
+    void OnClickCollectRewards();
+    void OnClickClose() { LaunchCloseAnimation(); }
+
+private:
+    void LoadController() override;
+    void OnInitialize() override;
+    void OnOpen() override;
+    void OnRefresh() override;
+
+    void OnCollected(const battle::RewardPackResult& rewards);
+    void OnCollectFailed(const std::string& message);
+    void LaunchCloseAnimation();
+    void OnHidePostAnimation(ShowHideAnimator& animator);
+
+    engine::Ref<ShowHideAnimator> m_popupAnim;
+    engine::Ref<engine::Transform> m_rewardsContainer;
+    engine::Ref<RewardPill> m_rewardPillTemplate;
+    engine::Ref<engine::SceneObject> m_noRewardsAvailableRoot;
+    engine::Ref<ExtendedButton> m_collectRewardsButton;
+    bool m_useMockData = false;
+    std::shared_ptr<engine::Asset> m_mockModel;
+    std::shared_ptr<IMainLoopRewardsPopupController> m_controller;
+    RewardPillList m_rewardPills;
+};
+
+}  // namespace kinfolds::ui

@@ -15,6 +15,7 @@ namespace kinfolds::loops {
 namespace {
 
 void RegisterHeroTypes() {
+    engine::RegisterTypes<LifeBar3D, GroundRingRenderer>();
     engine::RegisterTypes<HeroBattleInstanceView, HeroVisualsConfig, HeroBattleSpeedConfig, BloodSettings,
                           BattleVisualConfig, GenericAbilityVisualsConfig, AbilitiesVisualsDatabase,
                           IngredientEffectVisualsConfig>();

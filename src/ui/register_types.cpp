@@ -1,6 +1,7 @@
 #include "ui/register_types.h"
 
 #include "ui/framework/register_framework_types.h"
+#include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/utils/register_utility_types.h"
@@ -10,6 +11,7 @@ namespace kinfolds::ui {
 
 void RegisterUiTypes() {
     RegisterFrameworkTypes();
+    RegisterBattleTypes();
     RegisterConfigTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();

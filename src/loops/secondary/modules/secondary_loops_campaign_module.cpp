@@ -190,7 +190,9 @@ void SecondaryLoopsCampaignModule::ProcessCampaignLoopOnEnd(int loopContentId) {
     if (victory) {
         auto& rewards = dynamic_cast<battle::CampaignLoopStageRewardProvider&>(*controller.rewardProvider());
         model.AddReward(rewards.GetStageReward(loopContentId, chapter, stage));
-        if (!Advance(loopContentId, position)) return;
+        const bool advanced = Advance(loopContentId, position);
+        m_services.record->RequireCampaign(loopContentId).wonLastStage = !advanced;
+        if (!advanced) return;
     }
     TrackCoreLoopEnded(loopContentId, position, victory,
                        m_secondaryLoopsService.IsBossStage(loopContentId, chapter, stage));

@@ -73,6 +73,8 @@ public:
     // The stage to play next.
     CampaignLoopStageData currentStage{1, 1};
     CampaignLoopEndState campaignLoopEndState = CampaignLoopEndState::None;
+    // Not saved. Set when the last victory had no further stage to move on to.
+    bool wonLastStage = false;
     DateTime predictedEndTime = DateTime::MaxValue();
     DateTime lastTimeAFKCollected = DateTime::MaxValue();
 };

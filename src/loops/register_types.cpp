@@ -8,6 +8,7 @@
 #include "loops/tasks/hero_task.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/config/battle_visual_config.h"
+#include "presentation/hero/life_bar.h"
 #include "presentation/register_view_types.h"
 
 namespace kinfolds::loops {

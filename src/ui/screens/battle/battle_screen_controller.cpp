@@ -60,11 +60,11 @@ std::shared_ptr<presentation::HeroVisualsConfig> Controller::GetHeroVisualsConfi
     return m_visualsService->GetHeroVisualsConfig(heroSku);
 }
 
-std::shared_ptr<presentation::RoleVisualsConfig> Controller::GetRoleVisualsConfig(const std::string& roleSku) {
+const presentation::RoleVisualsConfig& Controller::GetRoleVisualsConfig(const std::string& roleSku) {
     return m_visualsService->GetRolesCollection()->GetRoleVisualsConfig(roleSku);
 }
 
-std::shared_ptr<presentation::HeroRarityConfig> Controller::GetHeroRarityConfig(const std::string& rankSku) {
+const presentation::HeroRarityConfig& Controller::GetHeroRarityConfig(const std::string& rankSku) {
     return m_visualsService->GetHeroRarityCollection()->GetPrefab(rankSku);
 }
 

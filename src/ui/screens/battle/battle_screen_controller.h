@@ -28,8 +28,8 @@ public:
     virtual bool GetAutoAbilities(int loopContentId) = 0;
     virtual void ActivateHeroAbility(int loopContentId, int heroSlot) = 0;
     virtual std::shared_ptr<presentation::HeroVisualsConfig> GetHeroVisualsConfig(const std::string& heroSku) = 0;
-    virtual std::shared_ptr<presentation::RoleVisualsConfig> GetRoleVisualsConfig(const std::string& roleSku) = 0;
-    virtual std::shared_ptr<presentation::HeroRarityConfig> GetHeroRarityConfig(const std::string& rankSku) = 0;
+    virtual const presentation::RoleVisualsConfig& GetRoleVisualsConfig(const std::string& roleSku) = 0;
+    virtual const presentation::HeroRarityConfig& GetHeroRarityConfig(const std::string& rankSku) = 0;
     virtual void ChangeCameraToPrebattle(int loopContentId) = 0;
     virtual void SetLiveSecondaryLoop(int loopContentId) = 0;
     virtual bool IsSecondaryLoopRegistered(int loopContentId) = 0;
@@ -54,8 +54,8 @@ public:
     bool GetAutoAbilities(int loopContentId) override;
     void ActivateHeroAbility(int loopContentId, int heroSlot) override;
     std::shared_ptr<presentation::HeroVisualsConfig> GetHeroVisualsConfig(const std::string& heroSku) override;
-    std::shared_ptr<presentation::RoleVisualsConfig> GetRoleVisualsConfig(const std::string& roleSku) override;
-    std::shared_ptr<presentation::HeroRarityConfig> GetHeroRarityConfig(const std::string& rankSku) override;
+    const presentation::RoleVisualsConfig& GetRoleVisualsConfig(const std::string& roleSku) override;
+    const presentation::HeroRarityConfig& GetHeroRarityConfig(const std::string& rankSku) override;
     void ChangeCameraToPrebattle(int loopContentId) override;
     void SetLiveSecondaryLoop(int loopContentId) override;
     bool IsSecondaryLoopRegistered(int loopContentId) override;

@@ -6,7 +6,6 @@
 #include "foundation/application/engine_events_service.h"
 #include "foundation/kernel/logging/qs_logger.h"
 #include "presentation/config/hero_visuals_config.h"
-#include "presentation/config/interface_visuals.h"
 #include "ui/framework/back_button.h"
 #include "ui/framework/root/ui_root_service.h"
 #include "ui/screens/battle/portraits/portraits_module.h"

@@ -3,6 +3,7 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/component.h"
 #include "foundation/messaging/message_data.h"
+#include "presentation/config/interface_visuals.h"
 #include "ui/screens/battle/battle_screen_controller.h"
 
 namespace kinfolds::ui {
@@ -48,10 +49,10 @@ public:
     std::shared_ptr<presentation::HeroVisualsConfig> GetHeroVisualsConfig(const std::string&) override {
         return m_heroVisualsConfig;
     }
-    std::shared_ptr<presentation::RoleVisualsConfig> GetRoleVisualsConfig(const std::string&) override {
+    const presentation::RoleVisualsConfig& GetRoleVisualsConfig(const std::string&) override {
         return m_roleVisualsConfig;
     }
-    std::shared_ptr<presentation::HeroRarityConfig> GetHeroRarityConfig(const std::string&) override {
+    const presentation::HeroRarityConfig& GetHeroRarityConfig(const std::string&) override {
         return m_heroRarityConfig;
     }
 
@@ -74,8 +75,8 @@ private:
     std::vector<Loop> m_secondaryLoops;
     bool m_autoAbilities = false;
     std::shared_ptr<presentation::HeroVisualsConfig> m_heroVisualsConfig;
-    std::shared_ptr<presentation::RoleVisualsConfig> m_roleVisualsConfig;
-    std::shared_ptr<presentation::HeroRarityConfig> m_heroRarityConfig;
+    presentation::RoleVisualsConfig m_roleVisualsConfig;
+    presentation::HeroRarityConfig m_heroRarityConfig;
     std::shared_ptr<UISettings> m_uiSettings;
     GenerationSettings m_generationSettings;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline.h"
+#include "engine/animation/tween.h"
 #include "engine/assets/fields.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text/text.h"

@@ -78,8 +78,8 @@ void Portrait::UpdateBattleData(const foundation::HeroStatusData& heroData,
     m_heroSlot = heroData.battleSlot;
     SetObjectActive(true);
     if (const auto visuals = m_controller->GetHeroVisualsConfig(heroData.sku)) SetPortrait(*visuals);
-    if (const auto rarity = m_controller->GetHeroRarityConfig(heroData.rankSku)) SetPortraitRankColor(*rarity);
-    if (const auto role = m_controller->GetRoleVisualsConfig(heroData.roleSku)) SetRoleIcon(*role);
+    SetPortraitRankColor(m_controller->GetHeroRarityConfig(heroData.rankSku));
+    SetRoleIcon(m_controller->GetRoleVisualsConfig(heroData.roleSku));
     SetLevel(heroData.level);
     UpdateLifeBar(heroData.lifePercentage);
     UpdateAbilityBar(heroData.abilityCooldownPercentage);

@@ -1,5 +1,6 @@
 #include "ui/screens/battle/results/campaign_end_controllers.h"
 
+#include "base/format.h"
 #include "battle/loops/loop_controller_base.h"
 #include "battle/secondary_loops/campaign_loop_content.h"
 #include "content/catalog/consumer_content_catalog.h"

@@ -7,10 +7,10 @@
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/screens/preview_parameters.h"
 #include "ui/framework/ui_service.h"
-#include "ui/screens/battle/results/reward_pill_list.h"
 #include "ui/text/qs_text.h"
 #include "ui/widgets/pills/hero_pill.h"
 #include "ui/widgets/trails/currency_trail_manager.h"
+#include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
 
@@ -82,7 +82,7 @@ Task<> LoopResultPopup::PresentNewHeroesAfter(int milliseconds) {
 }
 
 void LoopResultPopup::ShowHeroPills(const std::vector<UIHeroDTOPtr>& heroes) const {
-    DestroyChildren(*m_heroIconsHolder);
+    DiscardChildren(*m_heroIconsHolder);
     for (const UIHeroDTOPtr& hero : heroes) {
         engine::Instantiate(m_heroIconPillTemplate, m_heroIconsHolder.get())->Init(hero);
     }

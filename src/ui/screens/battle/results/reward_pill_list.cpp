@@ -7,24 +7,18 @@
 #include "ui/view_models/reward_dtos.h"
 #include "ui/widgets/pills/reward_pill.h"
 #include "ui/widgets/trails/currency_trail_manager.h"
+#include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
 
 using namespace engine;
-
-void DestroyChildren(const Transform& holder) {
-    for (Transform* child : std::vector(holder.Children())) {
-        child->SetObjectActive(false);
-        Destroy(child->GetSceneObject());
-    }
-}
 
 void RewardPillList::Initialize(Ref<Transform> holder, Ref<RewardPill> pillTemplate) {
     m_holder = std::move(holder);
     m_pillTemplate = std::move(pillTemplate);
     m_pillInstances.clear();
     m_pillsByCurrency.clear();
-    DestroyChildren(*m_holder);
+    DiscardChildren(*m_holder);
 }
 
 void RewardPillList::Show(const battle::RewardPackResult& rewards) {

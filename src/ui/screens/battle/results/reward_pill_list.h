@@ -27,7 +27,4 @@ private:
     foundation::ServiceWrapper<IUIService> m_uiService;
 };
 
-// They are out of sight at once, so that a layout does not count them until the end of the frame.
-void DestroyChildren(const engine::Transform& holder);
-
 }  // namespace kinfolds::ui

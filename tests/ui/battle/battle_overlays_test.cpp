@@ -92,7 +92,6 @@ TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {
-    secondary.service->RegisterSecondaryLoop(kLoop, arena.controller);
     Show();
     arena.view->OnEnterRunInBackground();
     ChangeHp(ally, -10);

@@ -12,7 +12,6 @@
 #include "presentation/loop/loop_view.h"
 #include "ui/framework/ui_service.h"
 #include "ui/ports/narratives.h"
-#include "ui/screens/loops/loop_selection_widget.h"
 #include "ui/view_models/loop_dtos.h"
 
 namespace kinfolds::ui {
@@ -99,12 +98,10 @@ void RegularBattleScreenController::TriggerNarrativeIfNeeded(int loopContentId) 
     const std::string& sku = row->NarrativeSku();
     if (sku.empty() || !sequences->HasSequence(sku) || sequences->IsSequenceCompleted(sku)) return;
 
-    if (const auto panel = m_uiService->loopSelectionWidget()) panel->ClosePanel(true);
     sequences->PlaySequence(sku, Bind(this, &RegularBattleScreenController::OnSequenceFinished));
 }
 
 void RegularBattleScreenController::OnSequenceFinished() {
-    if (const auto panel = m_uiService->loopSelectionWidget()) panel->OpenPanel(true);
 }
 
 }  // namespace kinfolds::ui

@@ -9,6 +9,7 @@
 #include "support/engine/test_interface.h"
 #include "support/loops/test_main_loop.h"
 #include "support/ui/test_ui.h"
+#include "ui/battle/badge_service.h"
 
 namespace kinfolds::ui {
 namespace {
@@ -38,6 +39,7 @@ protected:
     }
 
     test::TestMainLoop loop;
+    std::shared_ptr<state::IUIBadgeService> badges = test::AddBadgeService(loop.state);
     test::TestUi ui{loop.game};
 };
 

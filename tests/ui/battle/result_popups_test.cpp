@@ -7,6 +7,7 @@
 #include "support/loops/test_secondary_loops.h"
 #include "support/loops/test_stage.h"
 #include "support/ui/test_ui.h"
+#include "ui/battle/badge_service.h"
 #include "ui/screens/battle/results/campaign_end_controllers.h"
 #include "ui/screens/battle/results/track_popup_controller.h"
 #include "ui/screens/battle/results/track_popups.h"
@@ -27,6 +28,7 @@ protected:
     test::TestState state;
     test::TestStage stage{game, state};
     test::TestSecondaryLoops secondary{game, state};
+    std::shared_ptr<state::IUIBadgeService> badges = test::AddBadgeService(state);
     test::TestUi ui{game};
 };
 

@@ -8,8 +8,8 @@
 #include "presentation/loop/loop_view.h"
 #include "support/engine/test_interface.h"
 #include "support/loops/test_main_loop.h"
+#include "support/ui/inert_badges.h"
 #include "support/ui/test_ui.h"
-#include "ui/battle/badge_service.h"
 
 namespace kinfolds::ui {
 namespace {
@@ -39,7 +39,8 @@ protected:
     }
 
     test::TestMainLoop loop;
-    std::shared_ptr<state::IUIBadgeService> badges = test::AddBadgeService(loop.state);
+    std::shared_ptr<state::IUIBadgeService> badges =
+        loop.state.Add<state::IUIBadgeService>(std::make_shared<test::InertBadges>());
     test::TestUi ui{loop.game};
 };
 

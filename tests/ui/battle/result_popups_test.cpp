@@ -6,8 +6,8 @@
 #include "support/engine/test_interface.h"
 #include "support/loops/test_secondary_loops.h"
 #include "support/loops/test_stage.h"
+#include "support/ui/inert_badges.h"
 #include "support/ui/test_ui.h"
-#include "ui/battle/badge_service.h"
 #include "ui/screens/battle/results/campaign_end_controllers.h"
 #include "ui/screens/battle/results/track_popup_controller.h"
 #include "ui/screens/battle/results/track_popups.h"
@@ -28,7 +28,8 @@ protected:
     test::TestState state;
     test::TestStage stage{game, state};
     test::TestSecondaryLoops secondary{game, state};
-    std::shared_ptr<state::IUIBadgeService> badges = test::AddBadgeService(state);
+    std::shared_ptr<state::IUIBadgeService> badges =
+        state.Add<state::IUIBadgeService>(std::make_shared<test::InertBadges>());
     test::TestUi ui{game};
 };
 
@@ -97,7 +98,8 @@ TEST_F(ResultPopupsTest, TheTrackPopupsButtonsFollowTheRewardsAndSurviveARefusal
 
     for (const auto& skus : {std::vector{"sc", "xp", "hc"}, std::vector{"xp"}}) {
         RefusedLoop::s_loaded->rewards.Clear();
-        for (const char* sku : skus) RefusedLoop::s_loaded->rewards.Add(sku, 5);
+        for (const char* sku : skus)
+            RefusedLoop::s_loaded->rewards.Add(sku, 5);
         popup->DoRefresh();
         const auto pills = popup->GetComponentsInChildren<RewardPill>();
         ASSERT_EQ(pills.size(), skus.size());

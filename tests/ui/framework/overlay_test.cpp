@@ -10,6 +10,7 @@
 #include "state/ports/ui_badge_service.h"
 #include "support/base/log_capture.h"
 #include "support/state/test_state.h"
+#include "support/ui/inert_badges.h"
 #include "support/ui/test_ui.h"
 #include "ui/framework/menu/main_menu.h"
 #include "ui/framework/panels/modal_panel.h"
@@ -120,20 +121,8 @@ TEST_F(OverlayTest, PreviewingAnUnknownCurrencyOpensNothing) {
     EXPECT_FALSE(service.GetCurrentScreen());
 }
 
-struct NotingBadges : state::IUIBadgeService {
-    const Badges& badges() const override { throw InvalidOperationException("They are not kept."); }
-    void BroadcastChanges(Category, const std::string&) override {}
-    void MarkAsViewed(Category, const std::string&) override {}
-    void ConsumeNotification(Category, const std::string&) override {}
-    void RemoveNotification(Category, const std::string&) override {}
-    bool HasPendingNotifications(Category) const override { return false; }
-    bool HasPendingNotifications(Category, const std::string&) const override { return false; }
-    void SetAllItemsToState(Category, State, bool) override {}
+struct NotingBadges : test::InertBadges {
     void SetNotificationState(Category, const std::string&, State state) override { last = state; }
-    std::vector<std::string> GetPendingNotifications(Category) const override { return {}; }
-    Category GetMissionCategoryFromContextId(int) const override { return {}; }
-    Category GetMilestoneCategoryFromContextId(int) const override { return {}; }
-    void Dispose() override {}
 
     State last = State::Viewed;
 };

@@ -12,6 +12,8 @@
 #include "presentation/loop/loop_view.h"
 #include "ui/framework/ui_service.h"
 #include "ui/ports/narratives.h"
+#include "ui/screens/loops/loop_screen_utils.h"
+#include "ui/screens/loops/loop_selection_widget.h"
 #include "ui/view_models/loop_dtos.h"
 
 namespace kinfolds::ui {
@@ -24,8 +26,7 @@ battle::LoopModel* Controller::FindModel(int loopContentId) const {
 }
 
 UISecondaryLoopDTOPtr Controller::GetSecondaryLoopData(int loopContentId, int stageLevel) {
-    const auto data = m_secondaryLoopsService->GetSecondaryLoopData(loopContentId);
-    return data ? UISecondaryLoopDTO::CreateFromLoopData(*data, stageLevel) : std::make_shared<UIRegularLoopDTO>();
+    return BuildLoopViewModel(*m_secondaryLoopsService.service(), loopContentId, stageLevel);
 }
 
 float Controller::GetLoopElapsedSecs(int loopContentId) {
@@ -98,10 +99,12 @@ void RegularBattleScreenController::TriggerNarrativeIfNeeded(int loopContentId) 
     const std::string& sku = row->NarrativeSku();
     if (sku.empty() || !sequences->HasSequence(sku) || sequences->IsSequenceCompleted(sku)) return;
 
+    if (const auto panel = m_uiService->loopSelectionWidget()) panel->ClosePanel(true);
     sequences->PlaySequence(sku, Bind(this, &RegularBattleScreenController::OnSequenceFinished));
 }
 
 void RegularBattleScreenController::OnSequenceFinished() {
+    if (const auto panel = m_uiService->loopSelectionWidget()) panel->OpenPanel(true);
 }
 
 }  // namespace kinfolds::ui

@@ -10,6 +10,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/battle_screen_controller.h"
 #include "ui/screens/battle/portraits/portraits_module.h"
+#include "ui/screens/loops/loop_selection_widget.h"
 #include "ui/view_models/loop_dtos.h"
 
 namespace kinfolds::ui {
@@ -107,6 +108,7 @@ void RegularBattleScreen::OnLoseFocus() {
 }
 
 void RegularBattleScreen::OnBackButtonPressed() {
+    if (const auto panel = uiService()->loopSelectionWidget()) panel->backButton()->onClick.Invoke();
 }
 
 void RegularBattleScreen::OnRefresh() {

@@ -6,11 +6,11 @@
 #include "engine/assets/fields.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text/text.h"
-#include "foundation/kernel/logging/log_channels.h"
 #include "foundation/routines/coroutine_manager.h"
 #include "foundation/time/time_utils.h"
 #include "presentation/cutscenes/cutscene_service.h"
 #include "state/features/feature_service.h"
+#include "ui/framework/screens/expect_parameters.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/battle_screen_controller.h"
 #include "ui/screens/battle/overlays/damage_feedback.h"
@@ -65,14 +65,8 @@ void BattleScreen::OnInitialize() {
 
 void BattleScreen::OnConfigureWithParams(const ScreenParametersPtr& parameters) {
     if (!parameters) return;
-    const auto battle = ParametersAs<SecLoopsBattleScreenParameters>(parameters);
-    if (!battle) {
-        const ScreenParameters& received = *parameters;
-        foundation::LogChannels::UI().LogErrorFormat("Wrong parameter type sent! Expected {0}, got {1}",
-                                                     engine::ShortTypeName(typeid(SecLoopsBattleScreenParameters)),
-                                                     engine::ShortTypeName(typeid(received)));
-        return;
-    }
+    const auto battle = ExpectParameters<SecLoopsBattleScreenParameters>(parameters);
+    if (!battle) return;
     m_parameters = battle;
     m_selectedLoopContentId = battle->loopContentId;
     MakeSelectedLoopLive();

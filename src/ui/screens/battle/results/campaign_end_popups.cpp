@@ -6,6 +6,7 @@
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/results/campaign_end_controllers.h"
+#include "ui/screens/loops/prebattle/prebattle_screens.h"
 #include "ui/text/qs_text.h"
 #include "ui/view_models/loop_dtos.h"
 #include "ui/widgets/buttons/extended_button.h"
@@ -182,7 +183,7 @@ void DefeatPopup::OnClickExitButton() {
 
 void DefeatPopup::OnClickTryAgain() {
     AcceptDefeatAndOpen("CampaignPreBattleScreen",
-                        nullptr);
+                        std::make_shared<SecLoopsPreBattleScreenParameters>(m_params->selectedLoopId));
 }
 
 void DefeatPopup::OnClickUpgradeHeroes() {

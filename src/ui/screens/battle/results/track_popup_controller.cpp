@@ -7,6 +7,7 @@
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/secondary/modules/secondary_loops_secondary_module.h"
 #include "ui/screens/battle/results/loop_error_texts.h"
+#include "ui/screens/loops/loop_screen_utils.h"
 #include "ui/view_models/loop_dtos.h"
 
 namespace kinfolds::ui {
@@ -14,8 +15,7 @@ namespace kinfolds::ui {
 using Controller = SecondaryLoopsTrackPopupScreenController;
 
 std::shared_ptr<UIRegularLoopDTO> Controller::GetSecondaryLoopData(int loopId) {
-    const auto data = m_secondaryLoopsService->GetSecondaryLoopData<loops::RegularLoopData>(loopId);
-    return data ? std::make_shared<UIRegularLoopDTO>(*data) : std::make_shared<UIRegularLoopDTO>();
+    return BuildRegularLoopViewModel(*m_secondaryLoopsService.service(), loopId);
 }
 
 bool Controller::DoesLoopHaveMoreThanOneRank(int loopId) {

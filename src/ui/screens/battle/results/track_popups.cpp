@@ -10,6 +10,7 @@
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/results/track_popup_controller.h"
+#include "ui/screens/loops/loop_screen_utils.h"
 #include "ui/text/qs_text.h"
 #include "ui/view_models/loop_dtos.h"
 #include "ui/widgets/pills/reward_pill.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr const char* kBriefingScreen = "RegularLoopsInfoScreen";
 constexpr int kRewardsFlightMs = 500;
 constexpr int kNewHeroDelayMs = 400;
-
-void LocaliseWithNumber(QsText& text, int number) {
-    text.Localise(text.Tid, {StringUtils::FormatNumber(number)});
-}
 
 }  // namespace
 
@@ -167,7 +164,7 @@ void TrackPopup::RefreshLoopProgressionInfo() {
 }
 
 void TrackPopup::RefreshMaxWave() {
-    LocaliseWithNumber(*m_maxWaveText, m_uiLoopData->maxWaveReached);
+    ShowNumberIn(*m_maxWaveText, m_uiLoopData->maxWaveReached);
     m_maxWaveNewRecordGroup->SetActive(IsNewRecord());
 }
 
@@ -182,8 +179,7 @@ void TrackPopup::RefreshNextRankUnlock() {
 
     const bool unlocked = nextRank->AreWaveRequirementsMet(GetMaxWaveReached());
     m_nextRankUnlockedText->SetObjectActive(unlocked);
-    m_nextRankUnlockInfoText->SetObjectActive(!unlocked);
-    if (!unlocked) LocaliseWithNumber(*m_nextRankUnlockInfoText, nextRank->waveReachedRequirement);
+    ShowNumberIn(*m_nextRankUnlockInfoText, nextRank->waveReachedRequirement, !unlocked);
 }
 
 void TrackPopup::RefreshHeroes() {

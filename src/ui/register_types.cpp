@@ -1,5 +1,7 @@
 #include "ui/register_types.h"
 
+#include "engine/assets/fields.h"
+#include "presentation/audio/play_audio.h"
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
@@ -10,6 +12,8 @@
 namespace kinfolds::ui {
 
 void RegisterUiTypes() {
+    // The buttons of the kit click.
+    engine::RegisterTypes<presentation::PlayAudio>();
     RegisterFrameworkTypes();
     RegisterBattleTypes();
     RegisterConfigTypes();

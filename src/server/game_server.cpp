@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "content/content_set.h"
+#include "content/framework/metadata.h"
 #include "server/game/population.h"
 
 namespace kinfolds::server {
@@ -15,11 +16,18 @@ PacketResult Replay(const Accounts::Session& session) {
     return result;
 }
 
+GameServer::ContentVersion VersionOf(const content::IContentCatalog& catalog) {
+    const content::IMetadataDefinition* metadata = catalog.MetadataTable()->GetDefinition(1);
+    if (!metadata) return {};
+    return {metadata->GameVersion(), metadata->Revision(), metadata->Crc()};
+}
+
 }  // namespace
 
 GameServer::GameServer(const Path& dataFolder, bool dev)
     : m_database(dataFolder),
       m_catalog(content::ContentUtils::CreateContentServiceWithGameContent()->Catalog()),
+      m_shippedContent(VersionOf(*m_catalog)),
       m_handlers(dev) {
     WithRecords("", SettleTownsfolk);
 }

@@ -26,7 +26,15 @@ struct PacketResult {
 // again gets the same reply and changes nothing. An action that fails leaves no trace and ends its packet.
 class GameServer {
 public:
+    struct ContentVersion {
+        std::string gameVersion;
+        int revision = 0;
+        std::string crc;
+    };
+
     GameServer(const Path& dataFolder, bool dev);
+
+    const ContentVersion& ShippedContent() const { return m_shippedContent; }
 
     qs::AccountCredentials CreateAccount();
     std::optional<std::string> LogIn(const qs::AccountCredentials& credentials);
@@ -48,6 +56,7 @@ private:
     Database m_database;
     Accounts m_accounts{m_database};
     std::shared_ptr<const content::IConsumerContentCatalog> m_catalog;
+    ContentVersion m_shippedContent;
     ActionHandlers m_handlers;
     std::vector<std::pair<std::string, Fault>> m_faults;
     std::string m_deafSession;

@@ -3,16 +3,22 @@
 #include <grpc/support/log.h>
 #include <grpcpp/server_builder.h>
 
+#include "server/rpc/delivery_services.h"
 #include "server/rpc/services.h"
 
 namespace kinfolds::server {
 
 struct LocalServer::Running {
-    explicit Running(const Options& options) : game(options.dataFolder, options.dev) {}
+    explicit Running(const Options& options)
+        : game(options.dataFolder, options.dev),
+          contentEndpoint(game, options.dataFolder),
+          customizerEndpoint(game, options.dataFolder) {}
 
     GameServer game;
     AuthEndpoint authEndpoint{game};
     GameEndpoint gameEndpoint{game};
+    ContentEndpoint contentEndpoint;
+    CustomizerEndpoint customizerEndpoint;
     std::unique_ptr<grpc::Server> listener;
 };
 
@@ -25,6 +31,8 @@ LocalServer::LocalServer(const Options& options)
     builder.AddListeningPort(options.listen, grpc::InsecureServerCredentials(), &m_port);
     builder.RegisterService(&m_running->authEndpoint);
     builder.RegisterService(&m_running->gameEndpoint);
+    builder.RegisterService(&m_running->contentEndpoint);
+    builder.RegisterService(&m_running->customizerEndpoint);
     m_running->listener = builder.BuildAndStart();
     if (!m_running->listener || m_port == 0) throw IoException("The server cannot listen on " + options.listen + ".");
 }

@@ -2,9 +2,11 @@
 #include "app/composition/service_installer.h"
 #include "app/content/localisation_setup.h"
 #include "app/startup/assets_preloader.h"
+#include "app/startup/content_updater_callback.h"
 #include "app/startup/loading_screen.h"
 #include "app/startup/service_dependencies.h"
 #include "content/localiser/localiser.h"
+#include "content_delivery/customizer/customizer_updater.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text/text.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -50,6 +52,17 @@ void LoadingScreen::StartListeningGameEventsLoadingStep() {
 
 void LoadingScreen::InitializeContentLoadingStep() {
     m_services->contentSet.Set(content::ContentSet::Create());
+    const auto environment = m_services->gameSettingsService->GetNetworkEnvironment().Type;
+    if (!ServiceDependencies::ShouldUseContentUpdater(environment)) return;
+    const auto syncHandler =
+        std::make_shared<content_delivery::ContentSyncHandler>(environment == network::Environment::EType::Dev);
+    if (!m_services->networkService->GetNetworkContentService()) {
+        return foundation::LogChannels::Loading().LogError(
+            "NetworkContentService is null, ContentUpdater will not be initialized.");
+    }
+    m_services->contentUpdater.Set(std::make_shared<content_delivery::ContentUpdater>(
+        m_services->contentSet->BareCatalog(), syncHandler, std::make_shared<content_delivery::TargetingHandler>(),
+        std::make_shared<ConsumerContentUpdaterCallback>(), nullptr, true, false));
 }
 
 void LoadingScreen::InitializeLocalizationLoadingStep() {

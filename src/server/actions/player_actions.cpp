@@ -8,6 +8,7 @@
 #include "server/game/roster.h"
 #include "state/rules/player_level_curve.h"
 #include "tutorial/tutorialActions.pb.h"
+#include "velmora/quastel/protobuf/gameActions.pb.h"
 
 namespace kinfolds::server {
 namespace {
@@ -90,6 +91,10 @@ void AddPlayerActions(ActionHandlers& handlers) {
     handlers.Add(NetworkActionsNames::Player::LevelUp, LevelUp);
     handlers.Add(NetworkActionsNames::Mission::Collect, GiveCurrencies);
     handlers.Add(NetworkActionsNames::Tutorial::StepCompleted, CompleteStep);
+    // The rules here stay those of the shipped content, whatever a client lays over its own.
+    const auto agree = [](ActionContext&, const pb::Message&) { return pb::Empty(); };
+    handlers.Add(FrameworkActionsNames::Customizer::Apply, agree);
+    handlers.Add(FrameworkActionsNames::Customizer::Unapply, agree);
 }
 
 }  // namespace kinfolds::server

@@ -18,12 +18,6 @@ std::vector<std::string> Credentials(const grpc::ServerContext& call, const std:
     return words[0] == scheme ? std::vector(words.begin() + 1, words.end()) : std::vector<std::string>();
 }
 
-grpc::Status Answer(const std::function<grpc::Status()>& work) {
-    grpc::Status status(grpc::StatusCode::INTERNAL, "The server failed.");
-    Guarded([&] { status = work(); });
-    return status;
-}
-
 grpc::Status WithDetail(grpc::StatusCode code, const std::string& message, const pb::Message& detail) {
     google::rpc::Status rich;
     rich.set_code(code);
@@ -61,6 +55,12 @@ grpc::Status StatusOf(const PacketResult& result) {
 }
 
 }  // namespace
+
+grpc::Status Answer(const std::function<grpc::Status()>& work) {
+    grpc::Status status(grpc::StatusCode::INTERNAL, "The server failed.");
+    Guarded([&] { status = work(); });
+    return status;
+}
 
 grpc::Status AnswerForAccount(GameServer& game, const grpc::ServerContext& call,
                               const std::function<grpc::Status(const std::string&)>& work) {

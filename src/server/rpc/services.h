@@ -8,7 +8,9 @@
 
 namespace kinfolds::server {
 
-// Runs a call's work for the account whose login token it bears. A failure inside becomes a status.
+// Runs a call's work. A failure inside becomes a status.
+grpc::Status Answer(const std::function<grpc::Status()>& work);
+// The same, for the account whose login token the call bears.
 grpc::Status AnswerForAccount(GameServer& game, const grpc::ServerContext& call,
                               const std::function<grpc::Status(const std::string& accountId)>& work);
 

@@ -6,6 +6,7 @@
 #include "foundation/application/application_service.h"
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
+#include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
 #include "play/runner/script.h"
 #include "server/game/inventory.h"
@@ -162,6 +163,7 @@ void ExpectSynced(Run& run, const Arguments&) {
 
 void AddGameVerbs(Verbs& verbs) {
     launcher::GameLaunch::RegisterTypes();
+    RegisterWidgetShowcase();
     verbs.insert(
         verbs.end(),
         {

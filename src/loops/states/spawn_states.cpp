@@ -79,7 +79,9 @@ Routine LoopSpawnHeroesStateBase::Land(Landers landers) {
         }
     }
     for (const Lander& lander : landers) {
-        ClientOf(*lander.hero).blackboard.isLanding = false;
+        HeroBattleInstanceClient& hero = ClientOf(*lander.hero);
+        hero.blackboard.isLanding = false;
+        if (hero.heroView && !hero.isDead) hero.heroView->ShowLifeBar(true);
     }
 }
 

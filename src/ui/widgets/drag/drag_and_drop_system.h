@@ -47,8 +47,10 @@ public:
         for (const auto& [id, dragData] : m_dragDataBySourceItem) {
             Release(*dragData);
         }
-        engine::Destroy(std::exchange(m_dragItemsContainer, nullptr));
-        engine::Destroy(std::exchange(m_slots2dContainer, nullptr));
+        for (const auto& container : {m_dragItemsContainer, m_slots2dContainer}) {
+            if (container) engine::Destroy(container->GetSceneObject());
+        }
+        m_dragItemsContainer = m_slots2dContainer = nullptr;
         m_camera = nullptr;
         m_dragDataBySourceItem.clear();
         m_dragDataByDragItem.clear();

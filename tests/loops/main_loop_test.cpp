@@ -2,6 +2,7 @@
 
 #include "battle/damage/health_processor.h"
 #include "engine/input/input.h"
+#include "foundation/messaging/message_data.h"
 #include "kinfolds/kinfoldsActions.pb.h"
 #include "kinfolds/kinfoldsHeroesActions.pb.h"
 #include "loops/control/hero_placement.h"
@@ -255,6 +256,16 @@ TEST_F(MainLoopTest, ThePlayersChangesReachTheHeroOnThatBattlePosition) {
     state.heroes->LevelUp(heroIds[1]);
     EXPECT_EQ(moved->model()->level, 2);
     EXPECT_EQ(moved->stats, state.stats->GetPlayerHeroStats(heroIds[1]));
+
+    const auto owned = state.heroes->heroesPersistenceData()->GetHero(heroIds[1]);
+    const auto gloves = state.AddGear("gloves", "gear_damage_hands_rare");
+    owned->EquipGear(gloves);
+    state.messenger->Broadcast(foundation::MessengerEvents::GearItemEquipped,
+                               foundation::GearMessageData{gloves, owned});
+    EXPECT_EQ(moved->model()->equippedGear().size(), 1u);
+    mediator->NotifyHeroNewRank(heroIds[1], ++owned->rank);
+    EXPECT_EQ(std::tuple(moved->model()->rank, moved->stats),
+              std::tuple(owned->rank, state.stats->GetPlayerHeroStats(heroIds[1])));
 
     kinfold->RemoveHero(4);
     controller->RemoveHero(4);

@@ -34,7 +34,7 @@ namespace Events = foundation::MessengerEvents;
 namespace {
 
 void LogActionError(std::string_view action, std::string_view problem) {
-    LogChannels::LogServerActionError(LogChannels::MainLoopRegion(), action, problem);
+    LogChannels::MainLoopRegion().LogErrorFormat("{0} action response error: {1}", action, problem);
 }
 
 network::ErrorCallback LogFailureOf(std::string_view action) {

@@ -115,7 +115,9 @@ LoopProcessingSyncState::LoopProcessingSyncState(std::string name, foundation::F
 
 void LoopProcessingSyncState::OnEnter() {
     m_currentTimeoutCooldown = SyncRequestTimeout;
-    m_mainLoopController.syncModule().SendSyncRequest();
+    // A reply that came during a pause, or after the last wait had timed out, stands in for this wave's sync.
+    MainLoopSyncModule& sync = m_mainLoopController.syncModule();
+    if (!sync.IsSyncReadyToApplyChanges()) sync.SendSyncRequest();
 }
 
 void LoopProcessingSyncState::OnUpdate(float dt) {

@@ -122,7 +122,8 @@ engine::Rect TransformBoundsTo(const RectTransform* source, const engine::Transf
 float NormalizeScrollDistance(const engine::ScrollView& scrollView, Axis axis, float distance) {
     const RectTransform& view = scrollView.ViewRect();
     const float hidden = TransformBoundsTo(scrollView.content.get(), view).size[axis] - view.Size()[axis];
-    return hidden == 0 ? 0 : distance / hidden;
+    // Equal sizes differ by a little once they have been through the transforms.
+    return std::abs(hidden) < 0.01f ? 0 : distance / hidden;
 }
 
 float CalculateNormalizedPositionToCenterTarget(const engine::ScrollView& scrollView, Axis axis,

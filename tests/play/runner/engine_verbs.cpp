@@ -83,10 +83,20 @@ void PressKey(Run& run, Key key) {
     run.Step(2);
 }
 
+// The object may be covered.
+Vector2 WaitForPlace(Run& run, const std::string& path) {
+    run.WaitFor(path, [&] { return !ShownAtPath(path).empty(); });
+    return CentreOf(*ShownAtPath(path).back());
+}
+
 void DragBetween(Run& run, const Arguments& paths) {
     const Vector2 from = WaitForPath(run, paths[0]);
-    run.WaitFor(paths[1], [&] { return !ShownAtPath(paths[1]).empty(); });
-    Drag(run, from, CentreOf(*ShownAtPath(paths[1]).back()));
+    Drag(run, from, WaitForPlace(run, paths[1]));
+}
+
+void DragOver(Run& run, const Arguments& paths) {
+    const Vector2 from = WaitForPlace(run, paths[0]);
+    Drag(run, from, WaitForPlace(run, paths[1]));
 }
 
 void Scroll(Run& run, const Arguments& arguments) {
@@ -213,6 +223,7 @@ Verbs PointerVerbs() {
         {"hold PATH SECONDS", "keep an object pressed",
          [](Run& run, const Arguments& it) { Press(run, WaitForPath(run, it[0]), Parse<double>(it[1])); }},
         {"drag PATH PATH", "drag from one object to another", DragBetween},
+        {"drag-over PATH PATH", "the same with whatever lies over the first, as a hero over its slot", DragOver},
         {"drag-by PATH X Y", "drag by fractions of the display, to the right and up",
          [](Run& run, const Arguments& it) {
              const Vector2 from = WaitForPath(run, it[0]);

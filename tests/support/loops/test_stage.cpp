@@ -60,6 +60,7 @@ TestStage::TestStage(TestEngine& game, TestState& state) : m_game(game), m_state
         make_shared<state::FeatureService>(make_shared<state::FeatureServiceSettings>()));
     screens = state.Add<loops::IScreenStates>(make_shared<FakeScreenStates>());
     cameras = state.Add<ICameraKinfoldsService>(make_shared<CameraKinfoldsService>(cameraRig, state.engineEvents));
+    state.Add<foundation::ICameraService>(cameras);
     visuals = state.Add<GameVisualsService>(
         make_shared<GameVisualsService>(state.contentService, GameVisualsService::Databases::LoadShipped()));
     environments = state.Add<IEnvironmentService>(make_shared<EnvironmentService>(scenes, visuals, 2));

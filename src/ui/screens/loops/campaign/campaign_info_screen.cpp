@@ -15,6 +15,7 @@
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/battle_screen_parameters.h"
+#include "ui/screens/battle/overlays/damage_feedback.h"
 #include "ui/screens/loops/campaign/afk_rewards_info_popup.h"
 #include "ui/screens/loops/campaign/afk_rewards_teaser.h"
 #include "ui/screens/loops/campaign/campaign_loop_map.h"
@@ -96,6 +97,7 @@ void CampaignInfoScreen::OnOpen() {
     m_changeAfkCameraButton->onClick.Add(this, &CampaignInfoScreen::OnClickChangeAfkCamera);
     m_rewardsPopupAnimator->Hide(true);
     m_controller->SetAFKLoopAsLive();
+    uiService()->damageFeedbackManager()->Hide();
     m_newChapterAnimator->SetActive(false);
     RestartCameraTimer();
     m_isScreenOpened = true;

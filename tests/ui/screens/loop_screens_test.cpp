@@ -1,0 +1,213 @@
+#include "content/definitions/extended_definitions.h"
+#include "foundation/messaging/message_data.h"
+#include "loops/control/loop_client_controller_base.h"
+#include "loops/main_loop/main_loop_service.h"
+#include "loops/secondary/records/persistence_data_secondary_loops.h"
+#include "platform/reachability.h"
+#include "presentation/hero/hero_battle_instance_view.h"
+#include "ui/screens/loops/campaign/afk_rewards_teaser.h"
+#include "ui/screens/loops/loop_selection_widget.h"
+#include "ui/screens/loops/prebattle/prebattle_screens.h"
+#include "ui/screens/loops/prebattle/prebattle_widget.h"
+#include "ui/screens/loops/regular/rank_up_popup.h"
+#include "ui/view_models/hero_dtos.h"
+#include "ui/widgets/widgets_fixture.h"
+
+namespace kinfolds::ui {
+namespace {
+
+namespace MessengerEvents = foundation::MessengerEvents;
+namespace Actions = NetworkActionsNames::SecondaryLoops;
+using loops::SecondaryLoopState;
+using Strings = std::vector<std::string>;
+
+// Takes two heroes at its first rank.
+constexpr int kCoins = test::TestSecondaryLoops::kCoinsLoop;
+constexpr int kXp = 760002;
+
+class LoopScreensTest : public WidgetsTest, public foundation::IMessageListener {
+protected:
+    LoopScreensTest() {
+        player.LoadMissions();
+        player.Add<loops::IMainLoopService>(std::make_shared<loops::MainLoopService>(
+            player.network, player.engineEvents, player.messenger, player.rewards, *player.catalog,
+            player.progressRecorder, player.profile, stage.features));
+        AddLoop(kCoins);
+        player.AddHero("tank", "hero_ironvale", 3);
+        player.AddHero("beam", "hero_volt", 5);
+        player.AddHero("healer", "hero_stalwarth", 1);
+        player.AddHero("twin", "hero_stalwarth", 1);
+    }
+    ~LoopScreensTest() override {
+        platform::Reachability::Set(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    }
+
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) override {
+        heard.push_back(eventName);
+    }
+
+    loops::RegularLoopData& AddLoop(int id, SecondaryLoopState state = SecondaryLoopState::Runnable) {
+        const auto loop = std::make_shared<loops::RegularLoopData>();
+        loop->loopContentId = id;
+        loop->loopTypeId = content::LoopTypeDefinition::RegularLoopId;
+        loop->state = state;
+        loops.record->AddSecondaryLoop(loop);
+        return *loop;
+    }
+
+    PrebattleWidget& OpenPreBattle(int loopId = kCoins) {
+        if (!std::exchange(poolsAreFilled, true)) stage.FillPools();
+        const auto screen =
+            ui.Open("RegularPreBattleScreen", std::make_shared<SecLoopsPreBattleScreenParameters>(loopId));
+        game.Run(1.5);
+        return *screen.As<SecLoopsPreBattleScreen>()->prebattleWidget();
+    }
+    void ClosePreBattle() { ui.service->CloseScreen("RegularPreBattleScreen", false); }
+
+    // In the list's order: beam, tank, healer, twin.
+    static std::string Pill(int index) { return Format("HeroPill_PoolInstance{0}", index); }
+    static int FiguresOnStage() {
+        return static_cast<int>(std::ranges::count_if(engine::FindObjectsOfType<presentation::HeroBattleInstanceView>(),
+                                                      [](const auto& view) { return view->isVisible(); }));
+    }
+
+    Strings heard;
+    bool poolsAreFilled = false;
+};
+
+TEST_F(LoopScreensTest, AFullTeamRefusesAnotherHeroWhoCanJoinOnceThereIsRoom) {
+    PrebattleWidget& panel = OpenPreBattle();
+    game.Tap(Pill(0));
+    game.Tap(Pill(1));
+    EXPECT_TRUE(panel.dragAndDropSystem()->slots()[2]->isDisabled());
+
+    game.Tap(Pill(2));
+    game.Drag(game.CentreOf(Pill(3)), game.CentreOf("Slot0"));
+    game.Run(0.5);
+    EXPECT_EQ(panel.GetAssignedSlots(), (HeroesBySlotIndex{{0, "beam"}, {1, "tank"}}));
+    EXPECT_EQ(FiguresOnStage(), 2);
+
+    game.Drag(game.CentreOf("Slot0"), game.CentreOf("Slot3"));
+    game.Tap(Pill(1));
+    game.Tap(Pill(2));
+    EXPECT_EQ(panel.GetAssignedSlots(), (HeroesBySlotIndex{{0, "healer"}, {3, "beam"}}));
+
+    player.messenger->AddListener(MessengerEvents::SecondaryLoopHeroUnequipped, this);
+    game.Tap("ClearButton");
+    game.Run(0.5);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(FiguresOnStage(), 0);
+}
+
+TEST_F(LoopScreensTest, TheLastTeamComesBackWithoutThoseWhoCannot) {
+    loops.record->SetLastUsedHeroes(kCoins, {{1, "sacrificed"}, {3, "tank"}, {9, "beam"}});
+    PrebattleWidget& panel = OpenPreBattle();
+    panel.AssignHeroToSlot("nobody", 0);
+    EXPECT_EQ(panel.GetAssignedSlots(), (HeroesBySlotIndex{{2, "tank"}}));
+    panel.AssignHeroToSlot("tank", -1);
+    EXPECT_TRUE(panel.GetAssignedSlots().empty());
+}
+
+TEST_F(LoopScreensTest, AutoFillPutsTheStrongestInOrderOfRange) {
+    PrebattleWidget& panel = OpenPreBattle();
+    panel.AssignHeroToSlot("twin", 4);
+    game.Tap("AutoFillButton");
+    EXPECT_EQ(panel.GetAssignedSlots(), (HeroesBySlotIndex{{0, "tank"}, {1, "beam"}}));
+}
+
+TEST_F(LoopScreensTest, AHeroWhoCannotJoinStaysThatWayWhenRefused) {
+    PrebattleWidget& panel = OpenPreBattle();
+    game.Tap("AutoFillButton");
+    PrebattleDragItem& busy = *game.Get<PrebattleDragItem>(Pill(2));
+    busy.ChangeState(DragItem::State::Disabled);
+    game.Tap(Pill(2));
+    game.Tap("ClearButton");
+    game.Tap(Pill(2));
+    game.Drag(game.CentreOf(Pill(2)), game.CentreOf("Slot0"));
+    EXPECT_FALSE(busy.IsInteractable());
+    EXPECT_TRUE(panel.GetAssignedSlots().empty());
+}
+
+TEST_F(LoopScreensTest, LaunchingOfflineChangesNothing) {
+    OpenPreBattle().AssignHeroToSlot("tank", 0);
+    player.messenger->AddListener(MessengerEvents::ConnectionLost, this);
+    player.messenger->AddListener(MessengerEvents::SecondaryLoopStarted, this);
+    platform::Reachability::Set(platform::NetworkReachability::NotReachable);
+    game.Tap("LaunchButton");
+    EXPECT_EQ(heard, Strings{MessengerEvents::ConnectionLost});
+    EXPECT_TRUE(loops.service->GetLoopById(kCoins)->GetAlliedHeroes().empty());
+
+    ClosePreBattle();
+    EXPECT_EQ(loops.service->GetLiveLoopContentId(), -1);
+    EXPECT_EQ(FiguresOnStage(), 0);
+}
+
+TEST_F(LoopScreensTest, ClosingDuringTheOpeningOrADragLeavesNothingBehind) {
+    AddLoop(kXp);
+    OpenPreBattle();
+    game.Tap(Pill(0));
+    game.Press(game.CentreOf(Pill(1)));
+    game.MoveTo(game.CentreOf("Slot2"));
+    ClosePreBattle();
+    game.Release();
+    game.Run(0.5);
+    EXPECT_EQ(FiguresOnStage(), 0);
+
+    ui.service->OpenScreen("RegularPreBattleScreen", std::make_shared<SecLoopsPreBattleScreenParameters>(kXp));
+    ClosePreBattle();
+    game.Run(2);
+    EXPECT_EQ(loops.service->GetLiveLoopContentId(), -1);
+    EXPECT_TRUE(OpenPreBattle().GetAssignedSlots().empty());
+    EXPECT_EQ(TextOf("PrebattleWidget/Title"), "TID_LOOP_COINS");
+}
+
+TEST_F(LoopScreensTest, TheStripListsUnlockedLoopsAndTheBriefingFollowsItsSelection) {
+    AddLoop(760003, SecondaryLoopState::Locked);
+    AddLoop(kXp);
+    ui.service->InstallOverlayElements();
+    game.Step(2);
+    ui.Open("RegularLoopsInfoScreen");
+    const auto pills = ui.service->loopSelectionWidget()->GetComponentsInChildren<SecondaryLoopPill>();
+    ASSERT_EQ(pills.size(), 2u);
+    EXPECT_EQ(TextOf("RegularLoopsInfoScreen(Clone)/LoopName"), "TID_LOOP_COINS");
+
+    game.Press(engine::RectTransform::Of(pills[1]->GetSceneObject()).ScreenBounds().Center());
+    game.Release();
+    EXPECT_EQ(TextOf("RegularLoopsInfoScreen(Clone)/LoopName"), "TID_LOOP_XP");
+}
+
+TEST_F(LoopScreensTest, ABriefingWithoutALoopLeadsToTheList) {
+    ui.service->InstallOverlayElements();
+    game.Step(2);
+    ui.service->loopSelectionWidget()->SetSelectedLoop(123);
+    ui.Open("RegularLoopsInfoScreen");
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "RegularLoopSelectionScreen");
+    log.Clear();
+}
+
+TEST_F(LoopScreensTest, TheNextRankIsOfferedButNotSoldBeforeItsWave) {
+    player.SetBalance("loopUpgrade", 100);
+    loops.record->SetRank(kCoins, 1);
+    ui.Open("SecondaryLoopsRankUpPopup", std::make_shared<SecondaryLoopsRankUpPopup::Params>(kCoins));
+    EXPECT_EQ(TextOf("RankRow/Value"), "2");
+    EXPECT_EQ(TextOf("TeamSizeRow/Step/To"), "3");
+    EXPECT_FALSE(IsShown("StartingWaveRow"));
+    game.Tap("BuyRankButton");
+    EXPECT_EQ(player.network->Count(Actions::RankUp), 0);
+}
+
+TEST_F(LoopScreensTest, TheChestFillsByWholeMinutesRoundedUp) {
+    const auto teaser =
+        game.ShowCanvas("  It: {use: Assets/Moulds/UI/Screens/SecLoopsBriefing/Campaign/PF_AfkRewardsTeaser.mould}")
+            ->GetComponentInChildren<AfkRewardsTeaser>();
+    for (const auto& [seconds, pile] :
+         {std::pair{60u, 0}, {61u, 1}, {841u, 2}, {3600u, 3}, {4'000'000'000u, 4}, {0u, 0}}) {
+        teaser->Refresh(seconds);
+        for (int each = 1; each <= 4; ++each) {
+            EXPECT_EQ(IsShown(Format("Pile{0}", each)), each == pile) << seconds;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kinfolds::ui

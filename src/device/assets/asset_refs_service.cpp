@@ -2,6 +2,8 @@
 
 #include "base/collections.h"
 #include "base/text.h"
+#include "device/delivery/qs_asset_bundle_provider.h"
+#include "engine/scene/engine.h"
 #include "foundation/kernel/logging/qs_logger.h"
 
 namespace kinfolds::device {
@@ -80,14 +82,22 @@ QsAssetRefs::QsAssetRefs(foundation::QsLogger& logger, bool enableLogs)
     LogInformation("QsAssetRefs Created");
 }
 
-IAssetRefs::InitializationHandle QsAssetRefs::InitializeAsync(std::shared_ptr<AssetDeliverySettings>,
-                                                              std::shared_ptr<IQsPlayerPrefs>) {
+IAssetRefs::InitializationHandle QsAssetRefs::InitializeAsync(std::shared_ptr<AssetDeliverySettings> settings,
+                                                              std::shared_ptr<IQsPlayerPrefs> playerPrefs) {
     LogInformation("Initializing AssetRefs...");
-    const auto handle = InitializationHandle::Start(
-        "Initialize assets", [] { return std::make_shared<const std::vector<std::string>>(engine::Assets::Keys()); });
+    QsAssetBundleProvider::Instance().Initialize(settings, std::move(playerPrefs));
+    const auto delivery = QsInitializableObject::InitializeAsync(engine::ResourceManager::Get(), "AssetDelivery", "");
+    const auto handle = InitializationHandle::Start("Initialize assets", [delivery] {
+        delivery.WaitForCompletion();
+        return std::make_shared<const std::vector<std::string>>(engine::Assets::Keys());
+    });
     m_initOperationHandler = handle;
     handle.OnCompleted(Bind(this, [this, handle] { OnInitialized(handle.Succeeded()); }));
     return handle;
+}
+
+std::shared_ptr<AssetDeliveryPlayerPrefs> QsAssetRefs::PlayerPrefs() const {
+    return QsAssetBundleProvider::Instance().PlayerPrefs;
 }
 
 void QsAssetRefs::OnInitialized(bool succeeded) {
@@ -133,6 +143,7 @@ void QsAssetRefs::Dispose() {
     if (!m_initOperationHandler.IsValid())
         m_logChannel.LogWarning("Attempting to release init operation handle but it is not valid.");
     m_initOperationHandler.Release();
+    if (engine::Engine::Exists()) QsAssetBundleProvider::Instance().Destroy();
 }
 
 void QsAssetRefs::LogInformation(std::string_view message) const {

@@ -15,6 +15,7 @@ class QsLogger;
 
 namespace kinfolds::device {
 
+class AssetDeliveryPlayerPrefs;
 class IQsPlayerPrefs;
 struct AssetDeliverySettings;
 
@@ -163,6 +164,8 @@ public:
                                          bool autoReleaseHandle = true) override;
     engine::SceneHandle UnloadSceneAsync(const engine::Ref<engine::Scene>& scene, bool autoReleaseHandle = true);
 
+    // Null before the initialisation.
+    std::shared_ptr<AssetDeliveryPlayerPrefs> PlayerPrefs() const;
     // False, with an error, before the initialisation has succeeded.
     bool ValidateAddress(const std::string& address) const;
     void Dispose();

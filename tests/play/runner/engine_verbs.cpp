@@ -14,6 +14,7 @@
 #include "engine/render/window/window.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/pointer/pointer_router.h"
 #include "play/runner/on_screen.h"
 #include "play/runner/script.h"
@@ -109,6 +110,14 @@ void ExpectCovered(Run&, const Arguments& path) {
     const std::vector<SceneObject*> matches = ShownAtPath(path[0]);
     if (matches.empty()) throw PlayFailure("nothing like that is on screen");
     if (ReachablePoint(*matches.back())) throw PlayFailure("it can be tapped");
+}
+
+void ExpectValue(Run&, const Arguments& arguments) {
+    const std::vector<SceneObject*> matches = ShownAtPath(arguments[0]);
+    const auto slider = matches.empty() ? nullptr : matches.back()->GetComponent<Slider>();
+    if (!slider) throw PlayFailure("no slider like that is on screen");
+    if (std::abs(slider->NormalizedValue() - Parse<float>(arguments[1])) > 0.02f)
+        throw PlayFailure(Format("it stands at {0}", slider->NormalizedValue()));
 }
 
 void MonkeyTap(Run& run, Random& random, Vector2 anywhere) {
@@ -262,8 +271,11 @@ Verbs ExpectationVerbs() {
          }},
         {"check-assets [PREFIX]", "every asset whose address starts so loads", CheckAssets},
         {"expect-covered PATH", "the object is on screen and cannot be tapped", ExpectCovered},
+        {"expect-value PATH SHARE", "the slider stands at about this share of its way", ExpectValue},
         {"expect-error TEXT", "the line before logged, or soon leads to, an error that holds this",
          [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return run.TakeErrors(text[0]); }); }},
+        {"tolerate-errors on|off", "let errors, but not exceptions, pass during an outage",
+         [](Run& run, const Arguments& state) { run.TolerateErrors(state[0] == "on"); }},
     };
 }
 

@@ -14,6 +14,7 @@ Run::Run(Options runOptions)
       m_listener([this](LogType type, std::string_view line) {
           const std::lock_guard lock(m_errorsMutex);
           if (type >= LogType::Error) m_errors.push_back(Console::StripTags(line));
+          if (type == LogType::Exception && m_toleratesErrors) m_untoleratedException = m_errors.back();
       }) {
     StartEngine();
 }
@@ -78,7 +79,13 @@ bool Run::TakeErrors(const std::string& piece) {
 
 void Run::FailOnErrors() {
     const std::lock_guard lock(m_errorsMutex);
-    if (!m_errors.empty()) throw PlayFailure("an error was logged: " + m_errors.front());
+    if (m_untoleratedException) throw PlayFailure("an exception was logged: " + *m_untoleratedException);
+    if (!m_toleratesErrors && !m_errors.empty()) throw PlayFailure("an error was logged: " + m_errors.front());
+}
+
+void Run::TolerateErrors(bool tolerate) {
+    const std::lock_guard lock(m_errorsMutex);
+    if (std::exchange(m_toleratesErrors, tolerate)) m_errors.clear();
 }
 
 }  // namespace kinfolds::play

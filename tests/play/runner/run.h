@@ -56,6 +56,8 @@ public:
     // Forgets the logged errors that hold the text; false when there are none.
     bool TakeErrors(const std::string& piece);
     void FailOnErrors();
+    // While they are tolerated only exceptions fail the run. Those still unexpected at the end are forgotten.
+    void TolerateErrors(bool tolerate);
 
     const Options options;
     SteppedClock clock;
@@ -72,6 +74,8 @@ private:
     platform::DataFolder m_dataFolder;
     std::mutex m_errorsMutex;
     std::vector<std::string> m_errors;
+    bool m_toleratesErrors = false;
+    std::optional<std::string> m_untoleratedException;
     ConsoleListener m_listener;
     std::unique_ptr<engine::Engine> m_engine;
 };

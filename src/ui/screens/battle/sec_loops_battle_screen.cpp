@@ -129,6 +129,8 @@ void BattleScreen::OnLoseFocus() {
 void BattleScreen::OnRefresh() {
     if (m_selectedLoopContentId != m_liveLoopId) MakeSelectedLoopLive();
     RefreshLoopData();
+    // A start that the server refused has been undone, which leaves no battle to watch.
+    if (isFocused() && m_uiLoopDTO->state == SecondaryLoopState::Runnable && CheckForRedirect()) return;
     RefreshCheckBattleState();
     RefreshHeroPortraits();
 }

@@ -2,6 +2,7 @@
 #include <ranges>
 
 #include "base/format.h"
+#include "base/frame_time.h"
 #include "base/numbers.h"
 #include "base/random.h"
 #include "base/text.h"
@@ -196,7 +197,9 @@ void ShowWindow(Run& run, const Arguments&) {
         run.clock.Advance(1.0 / Engine::Get().targetFrameRate);
     });
     Engine::Get().On(Phase::Draw).Add(&ticker, [] {
+        if (Input::PointerPressed()) std::cout << "pressed" << std::endl;
         if (Input::PointerReleased()) std::cout << "released" << std::endl;
+        if (Time::FrameCount() % 10 == 0) std::cout << "ten frames" << std::endl;
     });
     std::cout << "window open" << std::endl;
     RunMainLoop(window);

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <iostream>
 #include <ranges>
 
@@ -289,6 +291,10 @@ Verbs StageVerbs() {
          [](Run& run, const Arguments& time) { run.Away(Parse<double>(time[0])); }},
         {"tree [TEXT]", "print the controls and texts on screen whose path holds this",
          [](Run&, const Arguments& text) { PrintTree(std::cout, text.empty() ? "" : text[0]); }},
+        {"memory", "print the size of the heap that is in use",
+         [](Run&, const Arguments&) {
+             std::cout << "heap_kib " << (mallinfo2().uordblks + mallinfo2().hblkhd) / 1024 << "\n";
+         }},
         {"shot FILE", "write a picture into the shots folder",
          [](Run& run, const Arguments& file) { SaveScreenshot(run.options.shotFolder / file[0]); }},
         {"size WIDTH HEIGHT", "resize the display",

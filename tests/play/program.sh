@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# program.sh KINFOLDS, on an X display: the shipped program refuses bad arguments with one line, and starts twice in a
+# real window over one data folder. Only the first start asks for consent.
+set -euo pipefail
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+folder=$(mktemp -d)
+game=
+trap 'kill $game 2>/dev/null || true; rm -rf "$folder"' EXIT
+log=$folder/log
+
+refuses() {
+    answer=$("$program" "$@" 2>&1) && return 1
+    [[ $answer == kinfolds:* && $(wc -l <<<"$answer") == 1 ]]
+}
+
+# Repeats the command, if there is one, until the log holds the text.
+await() {
+    until grep -q "$1" "$log"; do
+        kill -0 $game || { cat "$log"; exit 1; }
+        "${@:2}"
+        sleep 0.5
+    done
+}
+
+start() {
+    "$program" --dev --data-dir "$folder/data" >"$log" 2>&1 &
+    game=$!
+}
+
+finish() {
+    await "(UloadInitScene)" true
+    kill -TERM $game
+    wait $game
+    ! grep -E "^(error|exception)" "$log"
+}
+
+program=$1
+"$program" --help >/dev/null
+refuses --no-such-option
+refuses --data-dir /dev/null/folder
+refuses --data-dir "$folder/data" --server nowhere
+
+start
+await "Open screen \"PopupConsent" true
+window=$(xdotool search --sync --name Kinfolds)
+await "(ConsentFlow)" xdotool mousemove --window "$window" 270 750 click 1
+finish
+
+start
+finish
+! grep "PopupConsent" "$log"

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kinfolds::ui {
+
+void RegisterShopTypes();
+
+}  // namespace kinfolds::ui

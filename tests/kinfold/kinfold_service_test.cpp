@@ -1,8 +1,10 @@
 #include "kinfold/kinfold_service.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/format.h"
+#include "device/prefs/player_prefs_service.h"
 #include "foundation/localization/localization_service.h"
 #include "game/gameActions.pb.h"
 #include "kinfolds/kinfoldsActions.pb.h"
@@ -10,17 +12,20 @@
 #include "kinfolds/kinfoldsHeroesActions.pb.h"
 #include "kinfolds/kinfoldsInvitationsActions.pb.h"
 #include "kinfolds/kinfoldsMembersActions.pb.h"
+#include "kinfolds/kinfoldsUpdateActions.pb.h"
 #include "mainloop/mainLoopActions.pb.h"
 #include "state/records/persistence_data_heroes.h"
 #include "support/base/log_capture.h"
 #include "support/content/test_content.h"
 #include "support/engine/test_engine.h"
 #include "support/server/server_client.h"
+#include "support/state/record_checks.h"
 #include "support/state/test_state.h"
 
 namespace kinfolds::kinfold {
 namespace {
 
+namespace Events = foundation::MessengerEvents;
 namespace Names = NetworkActionsNames;
 using foundation::ServiceLocator;
 using rpc::dtos::kinfolds::KinfoldDTO;
@@ -36,7 +41,7 @@ struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
     void SetMainLoopFromServer(const rpc::dtos::mainLoop::MainLoopDTO&, const KinfoldDTO& kinfold) override {
         allies = AlliesOf(kinfold);
     }
-    std::optional<Standing> GetStanding() const override { return std::nullopt; }
+    std::optional<Standing> GetStanding() const override { return standing; }
     void ShowTextNotification(const std::string& text) override { notices.push_back(text); }
     void OpenWelcomeToKinfoldScreen() override { ++welcomes; }
 
@@ -52,6 +57,7 @@ struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
 
     std::map<int, std::string> allies;
     std::vector<std::string> notices;
+    std::optional<Standing> standing;
     int welcomes = 0;
 };
 
@@ -116,6 +122,11 @@ protected:
         EXPECT_EQ(around->allies, Surroundings::AlliesOf(ServersKinfold())) << after;
     }
 
+    template <class Request, class Response>
+    void Answer(protocol::ActionName<Request, Response> action, const char* reply) {
+        game.network->Reply(action, protocol::ParseJson<Response>(reply));
+    }
+
     test::LogCapture log;
     test::TestEngine engine;
     test::TestState game;
@@ -172,6 +183,98 @@ TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
     service->SendJoinKinfoldRequest(service->GetSearchResults().at(0).id());
     ExpectAgreement("join");
     EXPECT_EQ(std::tuple(service->GetKinfoldName(), around->welcomes), std::tuple("Harbour Watch", 1));
+}
+
+TEST_F(KinfoldServiceTest, ThePlayerMovesByApplicationAndByInvitationAndReportsOnlyTheLatter) {
+    game.Add<device::IPlayerPrefsService>(
+        std::make_shared<device::PlayerPrefsService>(foundation::QsLogger::Instance()));
+    around->standing = {1, 7, heroes->GetHero(heroIds[0])};
+    const std::string bensKinfold = ben.Record().kinfold_id();
+    service->applications().Apply(bensKinfold, "Ben's");
+    Exchange();
+    ben.Call(Names::Kinfolds::Applications::Accept,
+             Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", bensKinfold, me.Id()));
+    service->applications().SendRefreshOutgoingRequest();
+    ExpectAgreement("an accepted application");
+    EXPECT_EQ(std::tuple(service->GetKinfoldId(), service->applications().GetOutgoing().at(0).status),
+              std::tuple(bensKinfold, ApplicationStatus::ACCEPTED));
+
+    service->invitations().SendRefreshIncomingRequest();
+    Exchange();
+    test::ExpectRoundTripAndSurvival<PersistenceDataKinfold>(record->ToText());
+    service->invitations().Accept(service->invitations().GetIncoming().at(0).senderId);
+    ExpectAgreement("accepting an invitation");
+    EXPECT_EQ(service->GetKinfoldName(), "Quiet Lanterns");
+    EXPECT_THAT(game.analytics->Sent(analytics::GameAnalyticsEventID::GameplayKinfoldJoined),
+                testing::ElementsAre(
+                    testing::AllOf(testing::HasSubstr("Quiet Lanterns"), testing::HasSubstr("previousWaveCount:7"))));
+}
+
+TEST_F(KinfoldServiceTest, ALostRequestStillGivesTheEventThatItsScreenWaitsFor) {
+    const std::vector<std::pair<Action, const char*>> waits = {
+        {[&] { service->SendJoinKinfoldRequest("somewhere"); }, Events::HideLoadingOverlay},
+        {[&] { service->members().KickKinfoldMember(ben.Id()); }, Events::HideLoadingOverlay},
+        {[&] { service->members().PromoteKinfoldMember(ben.Id()); }, Events::KinfoldMembersChanged},
+        {[&] { service->SendRefreshMatchmakingKinfoldsRequest(); }, Events::KinfoldsFoundInMatchmakingUpdated},
+        {[&] { service->SearchKinfoldsByName("any"); }, Events::KinfoldSearchByNameFinished},
+        {[&] { service->applications().SendRefreshIncomingRequest(); }, Events::ApplicationsKinfoldIncomingUpdated},
+        {[&] { service->applications().SendRefreshOutgoingRequest(); }, Events::ApplicationsKinfoldOutgoingUpdated},
+        {[&] { service->invitations().SendRefreshIncomingRequest(); }, Events::InvitationsKinfoldIncomingUpdated},
+        {[&] { service->invitations().SendRefreshOutgoingRequest(); }, Events::InvitationsKinfoldOutgoingUpdated},
+    };
+    const auto member = std::make_shared<KinfoldMemberInstance>(ben.Id(), "Ben", KinfoldPrivilegesRole::Member);
+    record->Change().AddKinfoldMember(member);
+    for (const auto& [send, event] : waits) {
+        test::Journal heard;
+        send();
+        heard.Watch(*game.messenger, {event});
+        const std::string name = game.network->sent.back().name;
+        game.network->Fail(name);
+        game.messenger->RemoveListener(event, &heard);
+        EXPECT_EQ(heard.lines.size(), 1u) << name;
+    }
+    EXPECT_EQ(member->privilegesRole, KinfoldPrivilegesRole::Member);
+}
+
+TEST_F(KinfoldServiceTest, RefusalsThatOnlyAStaleClientMeetsAreUndoneToo) {
+    namespace Kinfolds = Names::Kinfolds;
+    record->Change().AddKinfoldMember(
+        std::make_shared<KinfoldMemberInstance>(ben.Id(), "Ben", KinfoldPrivilegesRole::Member));
+    const std::string before = record->ToText();
+    const auto allies = around->allies;
+
+    service->SetHero(1, heroIds[1]);
+    Answer(Kinfolds::Heroes::Change, R"({"status": 100})");
+    service->SetHero(2, heroIds[1]);
+    Answer(Kinfolds::Heroes::Add, R"({"status": "ERROR_SLOT_INDEX_OCCUPIED"})");
+    service->SwapBattlePositions(1, 2);
+    Answer(Kinfolds::Heroes::SetBattlePosition, "{}");
+    service->SetKinfoldPrivacy(!service->IsKinfoldPrivate());
+    Answer(Kinfolds::Update::Privacy, R"({"status": 100})");
+    service->members().SendWantedRoles({"role_tank"});
+    Answer(Kinfolds::Update::Role, R"({"status": 100})");
+    service->ChangeKinfoldName("Mine", {}, {});
+    Answer(Kinfolds::Update::Name, R"({"status": 100})");
+    service->members().PromoteKinfoldMember(ben.Id());
+    Answer(Kinfolds::Members::Promote, R"({"status": 140})");
+    service->members().KickKinfoldMember(ben.Id());
+    Answer(Kinfolds::Members::Kick, R"({"status": 120})");
+    service->invitations().Invite("someone", "Someone");
+    Answer(Kinfolds::Invitations::Invite, R"({"error": 4})");
+    service->SendJoinKinfoldRequest("somewhere");
+    Answer(Kinfolds::Join, R"({"status": 4})");
+
+    EXPECT_EQ(record->ToText(), before);
+    EXPECT_EQ(around->allies, allies);
+    EXPECT_EQ(around->notices,
+              (std::vector<std::string>{"You have to wait some time before changing hero again",
+                                        "Only a master can change the visibility of a team",
+                                        "Only a master can change the advertised role in the kinfold",
+                                        "Cannot change team name. You don't have the permissions to do so",
+                                        "Member promoted", "Could not promote member. ErrorTargetNotLeaderRole",
+                                        "Could not kick member. Only a master can kick a team member",
+                                        "Cannot send an invitation. You don't have permission",
+                                        "Cannot join kinfold. It is full"}));
 }
 
 TEST_F(KinfoldServiceTest, ALostRequestUndoesItsChangeAndEndsItsWait) {
@@ -231,10 +334,12 @@ TEST_F(KinfoldServiceTest, AStaleOrMalformedSyncHarmsNothing) {
     service->sync().ProcessSyncResponse(stale);
     EXPECT_EQ(heroes->GetHero(heroIds[1])->level, 7);
 
-    std::vector<KinfoldDTO> malformed(3, stale);
+    std::vector<KinfoldDTO> malformed(5, stale);
     malformed[0].clear_privateinfo();
     *malformed[1].mutable_privateinfo()->add_members() = stale.privateinfo().members(0);
     malformed[2].mutable_privateinfo()->mutable_members(0)->mutable_slots(0)->mutable_hero()->set_contentid(-5);
+    malformed[3].mutable_privateinfo()->clear_members();
+    malformed[4].mutable_publicinfo()->clear_id();
     const std::string before = record->ToText();
     for (const KinfoldDTO& reply : malformed) {
         log.Clear();

@@ -337,6 +337,7 @@ TEST_F(MainLoopTest, CollectingTakesOnlyWhatWasSentAndOnlyOnSuccess) {
     EXPECT_EQ(std::tuple(failures, state.journal->Last<bool>(collected), service->GetPendingRewards()),
               std::tuple(1, false, Coins(150)));
 
+    service->SendCollectPendingRewards({}, [] { throw InvalidOperationException("The screen failed."); }, {});
     service->SendCollectPendingRewards({}, {}, {});
     service->EnqueuePendingReward(Coins(7));
     Exchange();

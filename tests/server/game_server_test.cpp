@@ -158,9 +158,25 @@ TEST_F(GameServerTest, AShopSellsEachOfferOnceAndRestocksOnTime) {
     EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::SUCCESS);
     EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::ERROR_NO_MORE_ITEMS_LEFT);
     clock.Advance(TimeSpan::FromDays(1));
+    EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::ERROR_NO_MORE_ITEMS_LEFT)
+        << "sold an offer that the player has not seen";
+    ana.Call(Names::Shops::Get, R"({"contentId": 500003})");
     EXPECT_EQ(ana.Call(Names::Shops::PurchaseNormalItem, buy).status(), rpc::shops::SUCCESS);
+
+    const auto soldOut = ana.Call(Names::Shops::PurchaseAllItems, R"({"shopId": 500003, "paymentMethod": "HC"})");
+    EXPECT_EQ(std::ranges::count(soldOut.shop().items(), false, &rpc::dtos::shops::ShopItemDTO::soldout), 6);
     EXPECT_EQ(ben.Call(Names::Shops::PurchaseAllItems, R"({"shopId": 500001, "paymentMethod": "HC"})").status(),
               rpc::shops::ERROR_NOT_ENOUGH_CURRENCIES);
+}
+
+TEST_F(GameServerTest, AHeroSacrificedFromTheMainLoopLeavesItsSlotToTheOneItRaised) {
+    const auto martyr = ana.Record().heroes(0);
+    ana.Call(Names::Mission::Collect, Format(R"({{"currencies": {{"{0}": 1}}}})", martyr.contentid()));
+    const std::string heirId = ana.Record().heroes().rbegin()->instanceid();
+    ana.Call(Names::Heroes::RankUp,
+             Format(R"({{"heroInstanceId": "{0}", "heroesToSacrifice": ["{1}"]}})", heirId, martyr.instanceid()));
+    const auto fighter = KinfoldOf(ana).privateinfo().members(0).slots(0).hero();
+    EXPECT_EQ(std::tuple(fighter.instanceid(), fighter.rank()), std::tuple(heirId, martyr.rank() + 1));
 }
 
 TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {

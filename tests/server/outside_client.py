@@ -12,7 +12,7 @@ import grpc
 from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
 
 BUILD = Path(sys.argv.pop(1))
-COINS, GEMS = 160001, 160002
+COINS, GEMS, HERO_XP = 160001, 160002, 160003
 POOL = descriptor_pool.DescriptorPool()
 for schema in descriptor_pb2.FileDescriptorSet.FromString((BUILD / "protocol.desc").read_bytes()).file:
     POOL.Add(schema)
@@ -97,7 +97,10 @@ class OutsideClient(unittest.TestCase):
         self.assertEqual(client.wallet(), expected)
 
         self.assertEqual(client.act("heroes/levelUp", "heroes.LevelUpRequest", heroInstanceId=hero.instanceId).hero.level, 2)
-        self.assertLess(client.wallet()[COINS], expected[COINS])
+        coins, xp = row("scVariables", 750001), row("xpVariables", 1050001)
+        expected[COINS] -= int(int(coins["baseValue"]) * (float(coins["scMult"]) + 1))
+        expected[HERO_XP] -= int(int(xp["baseValue"]) * float(xp["xpMult"]) * 2)
+        self.assertEqual(client.wallet(), expected)
 
     def test_refuses_a_forged_token_and_a_second_server(self):
         with self.assertRaises(grpc.RpcError) as refusal:

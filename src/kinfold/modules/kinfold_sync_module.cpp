@@ -4,6 +4,7 @@
 #include "content/tables/hero.h"
 #include "dtos/kinfoldsDTOs.pb.h"
 #include "foundation/localization/localization_service.h"
+#include "protocol/messages.h"
 #include "state/content/content_service.h"
 #include "state/rules/content_rows.h"
 
@@ -49,6 +50,9 @@ MainLoopSyncChangeData KinfoldSyncModule::ProcessSyncResponse(const rpc::dtos::k
     std::map<int, MemberSlot> slots;
     const bool valid = KinfoldContext::Handle("The kinfold of a sync cannot be read and is ignored: {0}", [&] {
         parsed = KinfoldInstance::Parse(kinfold);
+        // The player is always in a kinfold, so a blank one says nothing of theirs.
+        protocol::Require(!parsed.instanceId.empty(), "id");
+        protocol::Require(!parsed.kinfoldMembers.empty(), "members");
         slots = IndexSlots(kinfold);
     });
     if (!valid) return {};

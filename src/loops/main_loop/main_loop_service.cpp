@@ -1,5 +1,6 @@
 #include "loops/main_loop/main_loop_service.h"
 
+#include "base/console.h"
 #include "cheats/cheats.pb.h"
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/currency/currency_table.h"
@@ -277,21 +278,27 @@ void MainLoopService::SendCheatChangeRegionAndWaveRequest(int waveToChangeTo, in
 
 void MainLoopService::SendCollectPendingRewards(Action onRequestSent, Action onSuccess,
                                                 CollectRewardsErrorCallback onError) {
+    // A second request would name the same rewards, and the server pays whatever is named.
+    if (m_isCollecting) return;
     // Shared with the reply, which grants what was really sent: the tutorial can change a request on its way out.
     const auto request = std::make_shared<rpc::actions::rewards::CollectMainLoopRewardsRequest>();
     *request->mutable_rewards() = m_rewardsService->GetRewardsDTOFromPackResult(m_mainLoopPendingRewards);
 
     const auto onReply = [this, request, onSuccess, sent = m_mainLoopPendingRewards](const auto& /*reply*/) {
-        InvokeIfSet(onSuccess);
+        m_isCollecting = false;
+        // The server has paid, so a screen that fails here must not leave the rewards pending.
+        Guarded([&] { InvokeIfSet(onSuccess); });
         m_rewardsService->ConfirmCollectMainLoopsRewards(
             state::CurrenciesCollection::CreateFromRewardsDTO(request->rewards()));
         TakeOutOfPendingRewards(sent);
     };
     const auto onFailure = [this, onError](const ResponseStatus& status) {
+        m_isCollecting = false;
         LogChannels::ServerActions().LogErrorFormat("CollectMainLoopRewardsRequest error: {0}", status.ErrorDetail);
         m_messengerService->Broadcast(Events::MainLoopRewardsCollected, false);
         InvokeIfSet(onError, CollectRewardsError::Unknown);
     };
+    m_isCollecting = true;
     m_networkService->SendGameAction(Actions::CollectRewards, *request, Bind(this, onReply), Bind(this, onFailure));
     InvokeIfSet(onRequestSent);
     m_networkService->FlushGameActions();

@@ -36,11 +36,12 @@ ChangeRegionCheatResponse ChangeRegion(ActionContext& context, const ChangeRegio
 UpdateHeroCheatResponse UpdateHero(ActionContext& context, const UpdateHeroCheatRequest& request) {
     HeroDTO& hero = Known(Inventory(context).FindHero(request.heroinstanceid()), "hero");
     const auto ranks = context.catalog.RankTable()->GetDefinitions();
+    // 0 leaves a value as it is.
+    if (request.level() != 0) hero.set_level(request.level());
+    if (request.rank() != 0) hero.set_rank(request.rank());
     RefuseUnless(
-        request.level() >= 1 && std::ranges::count(ranks, request.rank(), &content::IRankDefinition::NumericValue) > 0,
+        hero.level() >= 1 && std::ranges::count(ranks, hero.rank(), &content::IRankDefinition::NumericValue) > 0,
         "There is no such level or rank.");
-    hero.set_level(request.level());
-    hero.set_rank(request.rank());
     return {};
 }
 

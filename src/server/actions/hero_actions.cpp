@@ -2,6 +2,7 @@
 #include "heroes/heroesActions.pb.h"
 #include "server/actions/action_handlers.h"
 #include "server/game/inventory.h"
+#include "server/game/roster.h"
 #include "state/rules/hero_rules.h"
 
 namespace kinfolds::server {
@@ -46,6 +47,8 @@ RankUpResponse RankUp(ActionContext& context, const RankUpRequest& request) {
     for (const std::string& id : request.heroestosacrifice()) {
         const HeroDTO& martyr = Known(inventory.FindHero(id), "hero");
         martyrs.push_back({skuOf(martyr), martyr.rank()});
+        // The client offers main-loop heroes too, and has already made the sacrifice for good.
+        Roster(context).Succeed(id, request.heroinstanceid());
         inventory.RemoveHero(id);
     }
     // Looked up last, so that a hero offered as its own sacrifice is not found.

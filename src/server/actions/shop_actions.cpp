@@ -9,10 +9,11 @@ namespace kinfolds::server {
 namespace {
 
 using namespace rpc::shops;
+using rpc::dtos::shops::ShopDTO;
 using state::Price;
 using state::ShopPaymentType;
 
-// One of the caller's shops, brought up to the present.
+// One of the caller's shops.
 class Stall {
 public:
     Stall(ActionContext& context, int shopId)
@@ -23,11 +24,15 @@ public:
         const bool isNew = dto.contentid() == 0;
         dto.set_contentid(shopId);
         if (isNew || context.HasPassed(dto.nextfreerefreshresettimestamp(), 0)) StartNewDay();
-        if (isNew ||
-            (dto.has_nextrefreshtimestamp() && context.HasPassed(dto.nextrefreshtimestamp(), -kEarlySeconds))) {
-            SetRefreshPrice(config.refreshPrice);
-            Restock();
-        }
+        if (isNew) StartNewPeriod();
+    }
+
+    // The timer acts only when the shop is looked at: a purchase must get the offer and the price that the client
+    // shows, since the client takes that price from its own wallet.
+    const ShopDTO& Display() {
+        if (dto.has_nextrefreshtimestamp() && m_context.HasPassed(dto.nextrefreshtimestamp(), -kEarlySeconds))
+            StartNewPeriod();
+        return dto;
     }
 
     void Restock() {
@@ -74,12 +79,13 @@ public:
             dto.mutable_items(slot)->set_soldout(true);
             dto.set_xp(dto.xp() + items[slot].shopXp);
         }
+        if (config.autoRefresh && OpenSlots().empty()) Restock();
         *reply.mutable_shop() = dto;
         return reply;
     }
 
     const state::ShopConfiguration config;
-    rpc::dtos::shops::ShopDTO& dto;
+    ShopDTO& dto;
 
 private:
     // A client's idea of server time can be a little ahead, and it asks until the refresh time moves on.
@@ -89,6 +95,11 @@ private:
         const auto& row = Known(context.catalog.ShopTable()->GetDefinition(shopId), "shop");
         RefuseUnless(row.Enabled(), "The shop is closed.");
         return row;
+    }
+
+    void StartNewPeriod() {
+        SetRefreshPrice(config.refreshPrice);
+        Restock();
     }
 
     void StartNewDay() {
@@ -107,14 +118,14 @@ bool Accepts(ShopPaymentType accepted, bool special) {
 GetAllResponse GetAll(ActionContext& context, const GetAllRequest&) {
     GetAllResponse reply;
     for (const auto* row : context.catalog.ShopTable()->GetDefinitions()) {
-        if (row->Enabled()) *reply.add_shops() = Stall(context, row->Id()).dto;
+        if (row->Enabled()) *reply.add_shops() = Stall(context, row->Id()).Display();
     }
     return reply;
 }
 
 GetResponse Get(ActionContext& context, const GetRequest& request) {
     GetResponse reply;
-    *reply.mutable_shop() = Stall(context, request.contentid()).dto;
+    *reply.mutable_shop() = Stall(context, request.contentid()).Display();
     return reply;
 }
 

@@ -142,6 +142,19 @@ void Roster::RemoveMember(const std::string& playerId) {
     }
 }
 
+void Roster::Succeed(const std::string& heroId, const std::string& heirId) {
+    const auto holds = [this](const std::string& id) {
+        return [this, id](const records::Slot& slot) {
+            return slot.player_id() == m_context.callerId && slot.hero_id() == id;
+        };
+    };
+    if (FindIn(m_kinfold.mutable_slots(), holds(heirId))) {
+        EraseFrom(m_kinfold.mutable_slots(), holds(heroId));
+    } else if (records::Slot* slot = FindIn(m_kinfold.mutable_slots(), holds(heroId))) {
+        slot->set_hero_id(heirId);
+    }
+}
+
 void Roster::AddSlot(const std::string& playerId, const std::string& heroId, int index, int battlePosition) {
     records::Slot& slot = *m_kinfold.add_slots();
     slot.set_index(index);

@@ -29,6 +29,8 @@ public:
     void Admit(records::Player& player);
     // A kicked player gets a kinfold of their own and leaves a bot behind, whose hero's content id is answered.
     int Kick(const std::string& playerId);
+    // The heir takes over the hero's slot; where it has one of its own already, that slot is emptied instead.
+    void Succeed(const std::string& heroId, const std::string& heirId);
     void AddSlot(const std::string& playerId, const std::string& heroId, int index, int battlePosition);
 
     rpc::dtos::kinfolds::KinfoldPublicInfoDTO PublicInfo() const;

@@ -180,6 +180,8 @@ void Shop::PurchaseAllWithSpecialCurrency() {
 
 void Shop::PurchaseAllWith(CurrencyType currencyType) {
     if (!ready || currencyType == CurrencyType::Empty) return;
+    // Without a price this way to pay is not on offer, rather than free.
+    if (currencyType == CurrencyType::Special && !configuration.purchaseAllSpecialCurrency) return;
     const Price price = GetPurchaseAllPrice(currencyType);
     if (!m_services.currency->HasEnough(price)) {
         LogChannels::Default().LogError("There is not enought currency! this method shouldnt be called");

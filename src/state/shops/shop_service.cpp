@@ -53,7 +53,8 @@ bool IsAccepted(std::string_view actionName, const Response& response) {
     constexpr int kSuccess = 1;
     const int status = response.status();
     if (status == kEmpty || status == kSuccess) return true;
-    LogChannels::LogServerActionError(LogChannels::Shops(), actionName, protocol::EnumName(response.status()));
+    const auto* known = pb::GetEnumDescriptor<decltype(response.status())>()->FindValueByNumber(status);
+    LogChannels::LogServerActionError(LogChannels::Shops(), actionName, known ? known->name() : ToText(status));
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/startup/loading_screen.h"
+#include "base/console.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "engine/render/window/main_loop.h"
@@ -64,6 +65,7 @@ void AcceptConsent() {
 }
 
 void StartGame(const Path& dataFolder) {
+    Console::SetEchoLevel(LogType::Error);
     const platform::DataFolder folder(dataFolder);
     engine::Engine engine;
     engine::Window window("Kinfolds", WindowKind());

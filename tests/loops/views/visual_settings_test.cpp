@@ -2,10 +2,13 @@
 
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/currency/currency_table.h"
+#include "content/tables/campaign_loop_stage.h"
 #include "content/tables/environment.h"
 #include "content/tables/gear.h"
 #include "content/tables/hero.h"
+#include "content/tables/hero_ability.h"
 #include "content/tables/secondary_loops.h"
+#include "content/tables/status_effect.h"
 #include "device/assets/asset_refs_service.h"
 #include "device/prefs/qs_player_prefs.h"
 #include "engine/render/material.h"
@@ -56,6 +59,19 @@ TEST_F(VisualSettingsTest, AllShippedContentHasArtOfItsOwn) {
         visuals.GetIconsCollection()->GetIconVisualsConfig(loop->IconSku());
         EXPECT_TRUE(visuals.GetUIAssetsFromSecondaryLoopSku(loop->Id())) << loop->Sku();
     }
+    for (const auto* stage : catalog.CampaignLoopStageTable()->GetDefinitions()) {
+        if (!stage->IconSku().empty()) visuals.GetIconsCollection()->GetIconVisualsConfig(stage->IconSku());
+    }
+    const auto expectListed = [](const std::string& database, const char* field, const auto& skus) {
+        const engine::Node entries = engine::Assets::Document("Assets/Settings/Visuals/" + database)[field];
+        for (const std::string& sku : skus) {
+            EXPECT_TRUE(entries[sku]) << database << " lacks " << sku;
+        }
+    };
+    expectListed("AbilitiesVisualsDatabase.asset", "m_abilityConfigPerSku",
+                 catalog.HeroAbilityTable()->GetDefinitionSkus());
+    expectListed("StatusEffectsVisualsDatabase.asset", "m_statusEffectsConfigPerSku",
+                 catalog.StatusEffectTable()->GetDefinitionSkus());
     for (const std::string& sku : catalog.EnvironmentTable()->GetDefinitionSkus()) {
         const auto& environment = visuals.GetEnvironmentBySku(sku);
         EXPECT_EQ(environment->name, sku);

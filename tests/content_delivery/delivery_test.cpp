@@ -256,6 +256,14 @@ TEST_F(DeliveryTest, ASyncCutOffInAnyFrameLeavesAWholeRevisionAndIsFinishedLater
     }
 }
 
+TEST_F(DeliveryTest, NoSecondSyncStartsWhileTheFirstStillAsksTheCustomizer) {
+    const Task<> first = updater->SyncAsync();
+    ASSERT_TRUE(world.RunUntil([&] { return log.Has("Requesting customizations catalog"); }));
+    EXPECT_TRUE(updater->SyncAsync().IsCompleted());
+    EXPECT_TRUE(log.Has("Sync already in progress"));
+    Await(first);
+}
+
 TEST_F(DeliveryTest, NobodyWaitsForADeadOrStoppedService) {
     PublishCampaign("spring", 5);
     Await(updater->SyncAsync());

@@ -4,6 +4,7 @@
 #include "base/resources.h"
 #include "base/text.h"
 #include "network/core/service_manager.h"
+#include "network/services/customizer_service.h"
 #include "network/services/dummy_service.h"
 #include "network/services/rest_service.h"
 #include "network/settings/settings_locator.h"
@@ -214,6 +215,27 @@ TEST(SettingsTest, AProductionSelectionKeepsNoOtherEnvironment) {
 }
 
 // A server that gives a 250-byte file in parts of at most 100, unless the path asks it to misbehave.
+TEST(CustomizerServiceTest, AnEventIsPostedOnceWithItsIdEscaped) {
+    test::TestEngine world;
+    test::LogCapture log;
+    std::vector<std::string> posts;
+    const test::HttpPeer peer([&](const httplib::Request& request, httplib::Response& response) {
+        posts.push_back(request.path + " " + request.body);
+        response.status = 503;
+    });
+    ServiceSettings settings = SettingsWith(ErrorPolicy::OptionalService);
+    settings.Protocols[NetworkProtocol::Rest] = {"127.0.0.1", peer.Port()};
+    const auto service = std::make_shared<QsCustomizerService>();
+    service->Init("1.0", {}, settings, "");
+
+    service->SendInstallationEvent("a\"b");
+    world.Run(3);
+    EXPECT_TRUE(log.Has("SendInstallationEvent ERROR: ServiceUnavailable"));
+    EXPECT_THAT(posts,
+                ElementsAre("/event/installation "
+                            R"({ "uid": "a\"b", "clientBuild": "ANDROID", "referer": "organic-installation" })"));
+}
+
 class RestServiceTest : public testing::Test {
 protected:
     struct Receiver : QsRestService::Callback {

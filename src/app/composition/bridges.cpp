@@ -23,7 +23,6 @@ KinfoldMemberDTO MemberToDTO(const kinfold::KinfoldMemberInstance& member) {
         KinfoldSlotDTO& entry = *dto.add_slots();
         entry.set_index(index);
         entry.set_battleposition(slot->battlePosition);
-        *entry.mutable_lastherochangedat() = protocol::ToTimestamp(slot->lastHeroChangeTimestamp);
         entry.mutable_hero()->set_contentid(slot->heroInstance->contentId);
         entry.mutable_hero()->set_instanceid(slot->heroInstance->instanceId);
         entry.mutable_hero()->set_level(slot->heroInstance->level);

@@ -240,9 +240,9 @@ Task<> CustomizerUpdater::OnCatalog(qs::CustomizerResponse catalog, qs::CachedMe
         }
         Log().LogInformationFormat("Customizer Catalog is out-of-date: Crc={0}, Digest={1}", metadata.crc(),
                                    platform::ToBase64(metadata.digest()));
-        m_cacheDriver->InvalidateCatalogMetadata();
-        fromCache = MergeWith(catalog);
     }
+    m_cacheDriver->InvalidateCatalogMetadata();
+    if (m_cachedCatalogMetadata) fromCache = MergeWith(catalog);
     m_cachedCatalogMetadata.reset();
     m_incomingMetadata = metadata;
     if (m_cacheDriver->IsEnabled()) co_await m_cacheDriver->SaveCatalogAsync(catalog);

@@ -113,14 +113,14 @@ private:
 };
 
 Task<> ContentUpdater::SyncAsync() {
-    if (m_isPerformingSync) co_return Log().LogInformation("Sync already in progress, please wait");
+    if (m_isPassRunning) co_return Log().LogInformation("Sync already in progress, please wait");
     if (!m_cacheDriver || !m_customizerUpdater)
         throw InvalidOperationException("The content updater must be loaded before it syncs.");
-    m_isPerformingSync = true;
+    m_isPassRunning = m_isPerformingSync = true;
     m_isSyncError = false;
     const Task<> pass = m_cacheDriver->IsEnabled() && m_cacheDriver->IsOffline() ? SyncOffline() : SyncOnline();
     pass.OnCompleted(Bind(this, [this] {
-        m_isPerformingSync = false;
+        m_isPassRunning = m_isPerformingSync = false;
         m_requestedVersion = IsUpdateAvailable() ? m_heldVersion : m_baseVersion;
     }));
     co_await pass;

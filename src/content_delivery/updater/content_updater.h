@@ -151,6 +151,9 @@ private:
     bool m_isLoaded = false;
     bool m_isApplied = false;
     bool m_isPerformingSync = false;
+    // A pass goes on after the content service has answered. A second one would share its flags and its requested
+    // version, and could store patches under another revision's number.
+    bool m_isPassRunning = false;
     bool m_isUsingCachedData = false;
     bool m_isSyncError = false;
     DeltaSync m_baseVersion = DefaultVersion();

@@ -56,11 +56,21 @@ public:
     RequestHandle GetContentRevisions(const qs::GamePublicVersion& inMessage, std::shared_ptr<Callback> callback,
                                       bool executeInBackground = false);
 
+    // For a reply that was obtained some other way: a failure goes to the error policy, as that of a request does.
+    void OnSync(const qs::ContentSyncResponse*, const ResponseStatus& status) { OnReply(status); }
+    void OnGetDeltas(const qs::DeltaResponse*, const ResponseStatus& status) { OnReply(status); }
+    void OnGetAllContent(const qs::ContentResponse*, const ResponseStatus& status) { OnReply(status); }
+    void OnGetContentByFile(const qs::ContentResponse*, const ResponseStatus& status) { OnReply(status); }
+    void OnGetContentRevisions(const qs::ContentRevisionsResponse*, const ResponseStatus& status) { OnReply(status); }
+
     // The major and minor number of the game version at initialisation; 0 for what cannot be read.
     qs::GamePublicVersion GamePublicVersion;
 
 private:
     void InitializeInternal() override;
+    void OnReply(const ResponseStatus& status) {
+        if (!status.IsOk()) ApplyErrorPolicy(status);
+    }
 
     template <class TRequest, class Send, class Receive>
     RequestHandle Request(const TRequest& inMessage, Send send, std::shared_ptr<Callback> callback, Receive receive,

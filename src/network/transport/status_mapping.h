@@ -11,6 +11,16 @@
 // the plain code; nothing here throws.
 namespace kinfolds::network {
 
+// A refused field as a plain record. The statuses built here keep theirs in ErrorInfo instead.
+struct FieldViolation {
+    std::string Field;
+    std::string Value;
+};
+
+struct ListFieldViolation {
+    std::vector<FieldViolation> Violations;
+};
+
 // A reply that arrived.
 ResponseStatus FromHttpResponse(const platform::HttpResponse& response);
 ResponseStatus FromHttpStatus(int code, const std::string& reason, const std::string& body, const Headers& headers);

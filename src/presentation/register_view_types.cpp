@@ -1,6 +1,7 @@
 #include "presentation/register_view_types.h"
 
 #include "engine/assets/fields.h"
+#include "presentation/abilities/performances/performances.h"
 #include "presentation/audio/audio_service.h"
 #include "presentation/audio/play_audio.h"
 #include "presentation/camera/battle_camera_selector.h"
@@ -22,6 +23,7 @@ namespace kinfolds::presentation {
 using engine::RegisterTypes;
 
 void RegisterViewTypes() {
+    RegisterPerformanceConfigs();
     RegisterTypes<LoopView, LoopViewDebugAddon, LoopViewDarkerController, LoopEnvironment, GridData, GridVisuals, Tile,
                   DebugTileObstacle, HeroBattleSlotView, AlliesBattleSlotGrid, CutsceneCast>();
     RegisterTypes<VFXView, VFXRotator, VFXLifetimeByQuality, VFX_EnemiesPortal, VFX_Shuriken, BattleFlyingNumbers,

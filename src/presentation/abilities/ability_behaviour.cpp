@@ -34,9 +34,21 @@ Routine AbilityBehaviour::C_WaitForUnscaledTime(float waitTime) {
 }
 
 Routine AbilityBehaviour::SpotlightAnticipation(float anticipationTime, ClientHeroPtr hero) {
-    if (hero->IsAlly()) hero->battleCommander().ActivateSpotlightMoment(*hero, false);
+    BeginSpotlight(*hero);
     co_await C_WaitForScaledTime(anticipationTime, hero);
-    if (hero->IsAlly()) hero->battleCommander().DeactivateSpotlightMoment(*hero);
+    EndSpotlight(*hero);
+    co_await WaitUntilNobodyIsInSpotlight(hero);
+}
+
+void AbilityBehaviour::BeginSpotlight(HeroBattleInstanceClient& hero) {
+    if (hero.IsAlly()) hero.battleCommander().ActivateSpotlightMoment(hero, false);
+}
+
+void AbilityBehaviour::EndSpotlight(HeroBattleInstanceClient& hero) {
+    if (hero.IsAlly()) hero.battleCommander().DeactivateSpotlightMoment(hero);
+}
+
+Routine AbilityBehaviour::WaitUntilNobodyIsInSpotlight(ClientHeroPtr hero) {
     while (!hero->battleCommander().heroesInSpotlight().empty()) {
         co_await NextFrame();
     }

@@ -25,6 +25,10 @@ public:
     static engine::Routine C_WaitForUnscaledTime(float waitTime);
     // The usual opening: an ally has the battle to itself for that long, and everyone then waits until no ally has.
     static engine::Routine SpotlightAnticipation(float anticipationTime, ClientHeroPtr hero);
+    // Its steps, for an opening that waits in another way. The first two do nothing for an enemy.
+    static void BeginSpotlight(HeroBattleInstanceClient& hero);
+    static void EndSpotlight(HeroBattleInstanceClient& hero);
+    static engine::Routine WaitUntilNobodyIsInSpotlight(ClientHeroPtr hero);
 };
 
 // Plays every ability without a performance of its own. The Spell event of the hero's clip applies the ability.

@@ -1,0 +1,282 @@
+#include "battle/abilities/ability.h"
+#include "battle/status_effects/status_effect.h"
+#include "foundation/constants.h"
+#include "loops/control/battle_commander.h"
+#include "presentation/abilities/ability_behaviour.h"
+#include "presentation/abilities/ability_visuals_config.h"
+#include "presentation/effects/hero_laser.h"
+#include "presentation/hero/hero_battle_instance_view.h"
+#include "support/base/log_capture.h"
+#include "support/loops/test_arena.h"
+
+namespace kinfolds::loops {
+namespace {
+
+using engine::Vector3;
+
+class PerformanceTest : public testing::Test, protected test::TestArena {
+protected:
+    void TearDown() override { EXPECT_THAT(log.Errors(), testing::IsEmpty()); }
+
+    static float Lost(const ClientHeroPtr& hero) { return hero->stats.hp - hero->hp; }
+    static Vector3 Where(const ClientHeroPtr& hero) { return hero->GetHeroTransform()->Position(); }
+    static void Kill(const ClientHeroPtr& hero) { hero->DecrementHp({hero->hp}); }
+
+    // The hero makes no ordinary attack before or after.
+    void Begin(const ClientHeroPtr& hero, const ClientHeroPtr& target) {
+        hero->SetAttackTargetBattleId(target->battleId);
+        hero->abilityPendantToPerform = hero->blackboard.isAttackAllowed = true;
+        EXPECT_TRUE(game.RunUntil([&] { return hero->blackboard.isPerformingAbility; }, 5));
+        hero->blackboard.isAttackAllowed = false;
+    }
+    void Finish(const ClientHeroPtr& hero) {
+        EXPECT_TRUE(game.RunUntil([&] { return !hero->blackboard.isPerformingAbility; }, 12));
+    }
+    void Perform(const ClientHeroPtr& hero, const ClientHeroPtr& target) {
+        Begin(hero, target);
+        Finish(hero);
+    }
+
+    static std::vector<std::string> AbilityEffectsInUse() {
+        std::vector<std::string> addresses;
+        for (const auto& effect : engine::FindObjectsOfType<VFXView>(true)) {
+            const std::string& address = effect->addressReference.Address();
+            const bool isOurs = address.find("/Abilities/") != address.npos || address.ends_with("Laser.mould");
+            if (isOurs && !effect->tracker().isInPool) addresses.push_back(address);
+        }
+        return addresses;
+    }
+
+    void ExpectAllGivenBack(const ClientHeroPtr& hero) {
+        game.Run(3);
+        EXPECT_EQ(controller->loopTimeManager().loopTimeScale, 1);
+        EXPECT_THAT(controller->battleCommander().heroesInSpotlight(), testing::IsEmpty());
+        EXPECT_THAT(AbilityEffectsInUse(), testing::IsEmpty());
+        // The Camera immunity keeps a hero out of the frame.
+        EXPECT_EQ(hero->immunityMode(), battle::ImmunityMode::None);
+        EXPECT_FALSE(hero->blackboard.abilityCustomAnimation);
+        if (!hero->heroView) return;
+        EXPECT_TRUE(hero->heroView->isVisible());
+        const engine::Transform& root = hero->heroView->GetPivot(PivotPosition::Root);
+        EXPECT_EQ(root.GetSceneObject().Layer(), foundation::Constants::Game::Layers::Hero());
+        EXPECT_LT(root.LocalPosition().y, 1);
+        EXPECT_GT(hero->GetHeroTransform()->Up().y, 0.9f);
+    }
+
+    test::LogCapture log;
+};
+
+class EachPerformanceTest : public PerformanceTest, public testing::WithParamInterface<const char*> {
+protected:
+    static std::string Sku() { return std::string("hero_") + GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Heroes, EachPerformanceTest,
+                         testing::Values("biohazard", "blitz", "brute", "bruteHero", "hydro", "kabuki", "nuclear",
+                                         "shade", "wonderKid", "racer", "volt", "thunder", "valkyrie", "ironvale",
+                                         "theBoss"),
+                         [](const auto& hero) { return hero.param; });
+
+// What it does is held against one use of the ability in the battle model alone.
+TEST_P(EachPerformanceTest, AppliesItsAbilityOnceOnEitherSide) {
+    for (const bool asAlly : {true, false}) {
+        SCOPED_TRACE(asAlly ? "ally" : "enemy");
+        struct Outcome {
+            float damage = 0;
+            int statusEffects = 0;
+        };
+        const auto measure = [&](bool live) {
+            const ClientHeroPtr hero = asAlly ? AddAlly(Sku(), {-1, 0}) : AddEnemy(Sku(), {-1, 0});
+            const ClientHeroPtr target = asAlly ? AddEnemy("hero_scrapper") : AddAlly("hero_scrapper", {2, 0});
+            hero->stats.attack = 2000;
+            hero->stats.critChance = 0;
+            Outcome outcome;
+            Owner listening;
+            for (const ClientHeroPtr& each : {hero, target}) {
+                each->onStatusEffectAdded.Add(&listening, [&](auto&, auto&) { ++outcome.statusEffects; });
+            }
+            if (live) {
+                Perform(hero, target);
+                ExpectAllGivenBack(hero);
+            } else {
+                hero->SetAttackTargetBattleId(target->battleId);
+                hero->ability->Perform(*hero, model->GetAlliedHeroes(), model->GetEnemiesHeroes());
+            }
+            game.Run(5);
+            outcome.damage = Lost(target);
+            controller->RemoveAllHeroesFromLoop();
+            return outcome;
+        };
+        const Outcome once = measure(false);
+        const Outcome shown = measure(true);
+        ASSERT_TRUE(once.damage > 0 || once.statusEffects > 0);
+
+        // The chain applies it for each of its three dashes, and these two deal their damage over time themselves.
+        const float expected = once.damage * (Sku() == "hero_shade" ? 3.0f : 1.0f);
+        const bool dealsTicks = Sku() == "hero_volt" || Sku() == "hero_valkyrie";
+        EXPECT_NEAR(shown.damage, expected, expected * 0.2f);
+        EXPECT_EQ(shown.statusEffects, dealsTicks ? 0 : once.statusEffects);
+    }
+}
+
+TEST_P(EachPerformanceTest, GivesEverythingBackWhenCutShort) {
+    enum class Mishap { CasterDies, TargetDies, TargetLeaves, BattleIsLeft };
+    for (const Mishap mishap : {Mishap::CasterDies, Mishap::TargetDies, Mishap::TargetLeaves, Mishap::BattleIsLeft}) {
+        // In the spotlight, early in the main action, and late in it.
+        for (const double seconds : {0.4, 1.15, 1.6}) {
+            SCOPED_TRACE(testing::Message() << "mishap " << static_cast<int>(mishap) << " after " << seconds);
+            const ClientHeroPtr hero = AddAlly(Sku());
+            const ClientHeroPtr target = AddEnemy("hero_scrapper");
+            Begin(hero, target);
+            game.Run(seconds);
+            switch (mishap) {
+                case Mishap::CasterDies: Kill(hero); break;
+                case Mishap::TargetDies: Kill(target); break;
+                case Mishap::TargetLeaves: model->RemoveHero(target); break;
+                case Mishap::BattleIsLeft: controller->RemoveAllHeroesFromLoop(); break;
+            }
+            Finish(hero);
+            ExpectAllGivenBack(hero);
+            controller->RemoveAllHeroesFromLoop();
+        }
+    }
+}
+
+TEST_F(PerformanceTest, SkusAreMatchedExactly) {
+    const auto isGeneric = [](const char* sku) {
+        return std::dynamic_pointer_cast<AbilityGeneric>(AbilityVisualsConfig::GetAbilityBehaviour(sku)) != nullptr;
+    };
+    EXPECT_FALSE(isGeneric("bruteSpell1"));
+    EXPECT_TRUE(isGeneric("BruteSpell1"));
+}
+
+TEST_F(PerformanceTest, AChargeShovesThoseInItsWayAndEndsOnTheTargetsTile) {
+    const ClientHeroPtr hero = AddAlly("hero_bruteHero", {-3, 0});
+    const ClientHeroPtr inTheWay = AddEnemy("hero_scrapper", {-1, 0});
+    const ClientHeroPtr aside = AddEnemy("hero_scrapper", {-1, 2});
+    const ClientHeroPtr target = AddEnemy("hero_scrapper", {1, 0});
+    Perform(hero, target);
+    EXPECT_NE(inTheWay->navigationSystem.tile(), TileAt({-1, 0}));
+    EXPECT_EQ(aside->navigationSystem.tile(), TileAt({-1, 2}));
+    EXPECT_EQ(Lost(inTheWay), 0);
+    EXPECT_NE(target->navigationSystem.tile(), TileAt({1, 0}));
+    EXPECT_EQ(hero->navigationSystem.tile(), TileAt({1, 0}));
+    EXPECT_FALSE(TileAt({1, 0})->isFree);
+}
+
+TEST_F(PerformanceTest, AChargeAtAFlierComesBackToTheGroundEvenWhenCutShort) {
+    for (const bool cutShort : {false, true}) {
+        const ClientHeroPtr hero = AddAlly("hero_bruteHero");
+        const ClientHeroPtr flier = AddEnemy("hero_cypher", {1, 0});
+        flier->blackboard.isAttackAllowed = true;
+        ASSERT_TRUE(game.RunUntil([&] { return flier->blackboard.isFlying && flier->blackboard.isAttacking; }, 5));
+        Begin(hero, flier);
+        flier->blackboard.isAttackAllowed = false;
+        ASSERT_TRUE(game.RunUntil([&] { return Where(hero).y > 0.5f; }, 3));
+        if (cutShort) Kill(hero);
+        Finish(hero);
+        EXPECT_EQ(Where(hero).y, 0);
+        EXPECT_EQ(Lost(flier) > 0, !cutShort);
+        ExpectAllGivenBack(hero);
+        controller->RemoveAllHeroesFromLoop();
+    }
+}
+
+TEST_F(PerformanceTest, GeysersHitEachOpponentOnTheirLineOnce) {
+    const ClientHeroPtr hero = AddAlly("hero_hydro");
+    const ClientHeroPtr near = AddEnemy("hero_scrapper", {0, 0});
+    const ClientHeroPtr far = AddEnemy("hero_scrapper", {2, 0});
+    const ClientHeroPtr aside = AddEnemy("hero_scrapper", {0, 2});
+    Perform(hero, near);
+    game.Run(6);
+    EXPECT_GT(Lost(near), 0);
+    EXPECT_NEAR(Lost(far), Lost(near), Lost(near) * 0.2f);
+    EXPECT_EQ(Lost(aside), 0);
+}
+
+TEST_F(PerformanceTest, ThePounceGoesForTheStrongestLivingOpponent) {
+    const ClientHeroPtr hero = AddAlly("hero_kabuki");
+    const ClientHeroPtr weak = AddEnemy("hero_scrapper", {0, 0});
+    const ClientHeroPtr strong = AddEnemy("hero_scrapper", {1, 1});
+    const ClientHeroPtr fallen = AddEnemy("hero_scrapper", {2, -1});
+    strong->stats.attack = 200;
+    fallen->stats.attack = 300;
+    Kill(fallen);
+    Perform(hero, weak);
+    EXPECT_EQ(Where(hero), PositionOf(*TileAt({1, 1})));
+    EXPECT_GT(Lost(strong), 0);
+    EXPECT_EQ(Lost(weak), 0);
+}
+
+TEST_F(PerformanceTest, BouncesGoRoundFromTheFarthestAndEndAtHome) {
+    const ClientHeroPtr hero = AddAlly("hero_wonderKid");
+    const ClientHeroPtr near = AddEnemy("hero_scrapper", {0, 0});
+    const ClientHeroPtr far = AddEnemy("hero_scrapper", {3, 0});
+    Begin(hero, near);
+    ASSERT_TRUE(game.RunUntil([&] { return Lost(far) > 0; }, 3));
+    EXPECT_EQ(Lost(near), 0);
+    Finish(hero);
+    EXPECT_NEAR(Lost(near), Lost(far), Lost(far) * 0.3f);
+    EXPECT_EQ(Where(hero), PositionOf(*TileAt({-2, 0})));
+}
+
+// The death of a wave's last enemy empties the list that the strike goes through.
+TEST_F(PerformanceTest, AWhirlwindCanFinishAWaveInOneStrike) {
+    const ClientHeroPtr hero = AddAlly("hero_valkyrie", {0, 0});
+    const std::vector enemies{AddEnemy("hero_scrapper", {1, 0}), AddEnemy("hero_scrapper", {0, 1}),
+                              AddEnemy("hero_scrapper", {-1, 0})};
+    hero->stats.attack = 2000;
+    enemies[0]->hp = enemies[1]->hp = 1;
+    Kill(enemies[2]);
+    Perform(hero, enemies[0]);
+    EXPECT_TRUE(enemies[0]->isDead && enemies[1]->isDead);
+    ExpectAllGivenBack(hero);
+}
+
+TEST_F(PerformanceTest, AnEndingBeamLeavesAloneTheLaserThatAnotherHasTakenSince) {
+    const ClientHeroPtr hero = AddAlly("hero_volt");
+    const ClientHeroPtr target = AddEnemy("hero_scrapper");
+    Begin(hero, target);
+    ASSERT_TRUE(game.RunUntil([&] { return Lost(target) > 0; }, 3));
+    const auto laser = engine::FindObjectOfType<HeroLaser>();
+    laser->ForceDestroy();
+    const VFXHandle taken =
+        stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
+    ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
+    Finish(hero);
+    EXPECT_TRUE(taken);
+}
+
+TEST_F(PerformanceTest, AShieldThatTheRayHasBroughtIsGivenEvenIfTheCasterFalls) {
+    const ClientHeroPtr hero = AddAlly("hero_nuclear");
+    const ClientHeroPtr wounded = AddAlly("hero_ironvale", {0, 1});
+    wounded->hp /= 2;
+    Begin(hero, AddEnemy("hero_scrapper"));
+    const auto hasTouched = [] {
+        const auto laser = engine::FindObjectOfType<HeroLaser>();
+        return laser && laser->ImpactVFX();
+    };
+    ASSERT_TRUE(game.RunUntil(hasTouched, 3));
+    ASSERT_FALSE(wounded->HasStatusEffectOfType<battle::ShieldStatusEffect>());
+    Kill(hero);
+    game.Run(0.5);
+    EXPECT_TRUE(wounded->HasStatusEffectOfType<battle::ShieldStatusEffect>());
+}
+
+TEST_F(PerformanceTest, TheBigBlowLandsAtItsMarkerAndFinishesAllButBossesOutright) {
+    for (const bool isBoss : {false, true}) {
+        const ClientHeroPtr hero = AddAlly("hero_theBoss", {0, 0});
+        const ClientHeroPtr target = AddEnemy("hero_scrapper", {1, 0});
+        target->hp = 1;
+        target->isBoss = isBoss;
+        Begin(hero, target);
+        ASSERT_TRUE(game.RunUntil([&] { return target->isDead; }, 1.5));
+        EXPECT_EQ(target->blackboard.isDeadByInstaKill, !isBoss);
+        Finish(hero);
+        controller->RemoveAllHeroesFromLoop();
+        game.Run(1);
+    }
+}
+
+}  // namespace
+}  // namespace kinfolds::loops

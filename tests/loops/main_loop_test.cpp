@@ -102,6 +102,15 @@ protected:
     }
 };
 
+TEST_F(MainLoopTest, StartingLateLeavesTheEnvironmentThatAStageIsShowing) {
+    engine::Ref<LoopEnvironment> shown;
+    foundation::ServiceWrapper<IEnvironmentService>()->ActivateEnvironment(
+        "SC_Env_City_1", [&](engine::Ref<LoopEnvironment> environment) { shown = environment; }, true);
+    ASSERT_TRUE(game.RunUntil([&] { return static_cast<bool>(shown); }));
+    Start();
+    EXPECT_TRUE(shown->GetSceneObject().ActiveSelf());
+}
+
 TEST_F(MainLoopTest, RunsTwoHundredWavesWithOneSyncEachWhateverHappens) {
     Start();
     controller->SetRunOnBackGround(false);

@@ -51,7 +51,7 @@ void MainLoopLiveLoader::OnLoopViewLoaded(const Ref<SceneObject>& viewTemplate) 
     const auto onReady = [this, viewTemplate, config](const Ref<LoopEnvironment>& environment) {
         if (environment) CreateMainLoop(viewTemplate, *config, *environment);
     };
-    ServiceWrapper<IEnvironmentService>()->ActivateEnvironment(config->name, Bind(this, onReady), true);
+    ServiceWrapper<IEnvironmentService>()->ActivateEnvironment(config->name, Bind(this, onReady), false);
 }
 
 void MainLoopLiveLoader::CreateMainLoop(const Ref<SceneObject>& viewTemplate, const EnvironmentVisualsConfig& config,
@@ -70,7 +70,12 @@ void MainLoopLiveLoader::CreateMainLoop(const Ref<SceneObject>& viewTemplate, co
     m_mainLoopService->SetMainLoopState(
         m_mainLoopService->ParseServerDTOToLoopRawState(reply.mainloop(), reply.kinfold()));
 
+    // Going to the background hides the environment, which a stage may be showing when the server answers late.
+    const ServiceWrapper<IEnvironmentService> environments;
+    const bool isShownElsewhere =
+        environments->GetActiveScene() == config.scene && environment.GetSceneObject().ActiveSelf();
     m_loopController->SetRunOnBackGround(true);
+    if (isShownElsewhere) environments->ActivateEnvironment(config.name, nullptr, true);
     view->SetNavigationGrid(environment, *config.gridData);
     view->ToggleBattleSpots(false);
     m_mainLoopService->InitializeMainLoop();

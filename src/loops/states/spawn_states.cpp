@@ -122,6 +122,7 @@ Routine LoopSpawnEnemiesState::SpawnEnemies(bool withLanding, bool onBattleSpots
     } else {
         for (const Lander& lander : landers) {
             MoveToFinalPosition(lander);
+            if (!onBattleSpots) ClientOf(*lander.hero).heroView->ShowLifeBar(true);
         }
     }
     SendEvent(LoopEvents::ResumeBattle);

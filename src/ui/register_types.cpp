@@ -6,6 +6,7 @@
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
+#include "ui/screens/missions/register_mission_types.h"
 #include "ui/screens/shop/register_shop_types.h"
 #include "ui/utils/register_utility_types.h"
 #include "ui/widgets/register_widget_types.h"
@@ -19,6 +20,7 @@ void RegisterUiTypes() {
     RegisterBattleTypes();
     RegisterConfigTypes();
     RegisterShopTypes();
+    RegisterMissionScreenTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();
     RegisterLoopScreenTypes();

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kinfolds::ui {
+
+void RegisterMissionScreenTypes();
+
+}  // namespace kinfolds::ui

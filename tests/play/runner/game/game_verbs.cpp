@@ -6,6 +6,7 @@
 #include "foundation/application/application_service.h"
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
+#include "play/runner/game/battle_verbs.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
 #include "play/runner/script.h"
@@ -164,6 +165,7 @@ void ExpectSynced(Run& run, const Arguments&) {
 void AddGameVerbs(Verbs& verbs) {
     launcher::GameLaunch::RegisterTypes();
     RegisterWidgetShowcase();
+    AddBattleVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {

@@ -1,0 +1,75 @@
+#include "play/runner/game/battle_verbs.h"
+
+#include "battle/loops/loop_model.h"
+#include "content/catalog/consumer_content_catalog.h"
+#include "content/tables/hero.h"
+#include "loops/control/loop_client_controller_base.h"
+#include "loops/hero/hero_battle_instance_client.h"
+#include "play/runner/run.h"
+#include "presentation/loop/loop_view.h"
+#include "state/content/content_service.h"
+
+namespace kinfolds::play {
+namespace {
+
+using loops::AsClient;
+using loops::LoopClientControllerBase;
+
+const battle::StatsData kTireless{.hp = 1e6f, .attack = 300, .critDmg = 1, .def = 50};
+
+// Null until the heroes of the battle on screen have been let loose.
+LoopClientControllerBase* BattleUnderWay() {
+    for (const auto& view : engine::FindObjectsOfType<presentation::LoopView>()) {
+        LoopClientControllerBase* controller = view->loopController();
+        if (!controller || view->IsRunInBackground()) continue;
+        const battle::HeroList& enemies = controller->sharedLoopModel()->GetEnemiesHeroes();
+        if (!enemies.empty() && AsClient(enemies.front())->blackboard.isAttackAllowed) return controller;
+    }
+    return nullptr;
+}
+
+LoopClientControllerBase& WaitForBattle(Run& run) {
+    run.WaitFor("a battle", [] { return BattleUnderWay() != nullptr; });
+    return *BattleUnderWay();
+}
+
+void Stalemate(Run& run, const Arguments&) {
+    battle::LoopModel& model = *WaitForBattle(run).sharedLoopModel();
+    model.autoAbilities = false;
+    for (const battle::HeroPtr& hero : model.allHeroes()) {
+        hero->ReplaceRawStatsData(kTireless);
+        hero->SetHpAtMax();
+        AsClient(hero)->blackboard.standby = true;
+    }
+}
+
+void UseAbility(Run& run, const Arguments& arguments) {
+    const std::string& sku = arguments[0];
+    const auto* definition =
+        foundation::ServiceWrapper<state::IContentService>()->catalog()->HeroTable()->GetDefinitionBySku(sku);
+    if (!definition) throw PlayFailure("there is no hero " + sku);
+    LoopClientControllerBase& battle = WaitForBattle(run);
+    const battle::HeroPtr leaving = battle.sharedLoopModel()->GetAlliedHeroes().back();
+    const int slot = leaving->battleSlot;
+    battle.sharedLoopModel()->RemoveHero(leaving);
+
+    const auto instance = std::make_shared<battle::HeroInstance>(leaving->model()->instanceId, definition->Id(), sku, 1, 1);
+    const loops::ClientHeroPtr hero = AsClient(battle.GeneratePlayerHero(instance, kTireless));
+    battle.AddHeroToLoop(hero, slot);
+    battle.SetUpHero(*hero);
+    hero->blackboard.isAttackAllowed = true;
+    // The camera has settled on it by the time it attacks.
+    run.WaitFor(sku + " to attack", [&] { return hero->blackboard.isAttacking; });
+    run.Play(1);
+    hero->ManualActivateAbility();
+    run.WaitFor("the ability of " + sku, [&] { return hero->blackboard.isPerformingAbility; });
+}
+
+}  // namespace
+
+void AddBattleVerbs(Verbs& verbs) {
+    verbs.push_back({"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
+    verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
+}
+
+}  // namespace kinfolds::play

@@ -15,7 +15,7 @@ namespace {
 using loops::AsClient;
 using loops::LoopClientControllerBase;
 
-const battle::StatsData kTireless{.hp = 1e6f, .attack = 300, .critDmg = 1, .def = 50};
+const battle::StatsData kTireless{.hp = 20000, .attack = 300, .critDmg = 1, .def = 50};
 
 // Null until the heroes of the battle on screen have been let loose.
 LoopClientControllerBase* BattleUnderWay() {
@@ -53,7 +53,8 @@ void UseAbility(Run& run, const Arguments& arguments) {
     const int slot = leaving->battleSlot;
     battle.sharedLoopModel()->RemoveHero(leaving);
 
-    const auto instance = std::make_shared<battle::HeroInstance>(leaving->model()->instanceId, definition->Id(), sku, 1, 1);
+    const auto instance =
+        std::make_shared<battle::HeroInstance>(leaving->model()->instanceId, definition->Id(), sku, 1, 1);
     const loops::ClientHeroPtr hero = AsClient(battle.GeneratePlayerHero(instance, kTireless));
     battle.AddHeroToLoop(hero, slot);
     battle.SetUpHero(*hero);
@@ -68,7 +69,8 @@ void UseAbility(Run& run, const Arguments& arguments) {
 }  // namespace
 
 void AddBattleVerbs(Verbs& verbs) {
-    verbs.push_back({"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
+    verbs.push_back(
+        {"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
 }
 

@@ -5,6 +5,7 @@
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
+#include "ui/screens/gear/register_gear_types.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/screens/missions/register_mission_types.h"
 #include "ui/screens/shop/register_shop_types.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes() {
     RegisterBattleTypes();
     RegisterConfigTypes();
     RegisterShopTypes();
+    RegisterGearScreenTypes();
     RegisterMissionScreenTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();

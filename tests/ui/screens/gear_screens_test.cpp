@@ -75,9 +75,7 @@ protected:
         game.Run(0.5);
         return *screen.As<GearUpgradeScreen>();
     }
-    static bool IsDisabled(std::string_view path) {
-        return test::TestInterface::Get<ExtendedButton>(path)->disabled();
-    }
+    static bool IsDisabled(std::string_view path) { return test::TestInterface::Get<ExtendedButton>(path)->disabled(); }
 
     struct Counter : foundation::IMessageListener {
         void OnBroadcastMessage(const std::string&, const foundation::MessageData&) override { ++heard; }
@@ -144,7 +142,8 @@ TEST_F(GearScreensTest, ALevelUpDestroysWhatWasSentAndEmptiesTheSelection) {
     controller->LevelUp("item", selection, [&](bool success) { results.push_back(success); }, "auto");
     // The screen picks more while the request is out.
     selection->push_back("late");
-    player.network->Reply(Actions::LevelUp, WithStatus<rpc::gear::LevelUpResponse>(rpc::gear::LevelUpResponse::SUCCESS));
+    player.network->Reply(Actions::LevelUp,
+                          WithStatus<rpc::gear::LevelUpResponse>(rpc::gear::LevelUpResponse::SUCCESS));
 
     EXPECT_THAT(results, ElementsAre(true));
     EXPECT_FALSE(Owns("a"));
@@ -283,7 +282,8 @@ TEST_F(GearScreensTest, AutoSelectThenReinforceLevelsThePieceAndReportsHowItWasC
 
     game.Tap("ReinforceButton");
     EXPECT_EQ(player.network->Last(Actions::LevelUp).geartodestroyids_size(), static_cast<int>(picked.size()));
-    player.network->Reply(Actions::LevelUp, WithStatus<rpc::gear::LevelUpResponse>(rpc::gear::LevelUpResponse::SUCCESS));
+    player.network->Reply(Actions::LevelUp,
+                          WithStatus<rpc::gear::LevelUpResponse>(rpc::gear::LevelUpResponse::SUCCESS));
     game.Run(0.5);
     EXPECT_EQ(player.gear->gearPersistenceData()->GetGear("item")->level, 3);
     EXPECT_THAT(screen.selectedGearIdsToDestroy(), IsEmpty());
@@ -369,8 +369,10 @@ TEST_F(GearScreensTest, EquippingAPieceThatAnotherHeroWearsAsksFirst) {
 
 TEST_F(GearScreensTest, GearListsSortStablyAndOnlyTheRankSortKeepsOtherRoles) {
     const auto widget = game.ShowCanvas(
-        "  It: {SelectGearWidget: {m_grid: Grid}, children: {Grid: {use: Assets/Moulds/UI/Widgets/PF_PillGrid.mould, "
-        "with: {pill: Assets/Moulds/UI/Screens/Gear/PF_SelectableGearPill.mould}}}}")->GetComponentInChildren<SelectGearWidget>(true);
+                                "  It: {SelectGearWidget: {m_grid: Grid}, children: {Grid: {use: "
+                                "Assets/Moulds/UI/Widgets/PF_PillGrid.mould, "
+                                "with: {pill: Assets/Moulds/UI/Screens/Gear/PF_SelectableGearPill.mould}}}}")
+                            ->GetComponentInChildren<SelectGearWidget>(true);
     const auto make = [&](float power, int rarity, std::string role, std::string id) {
         auto gear = std::make_shared<UIGearSelectableDTO>(*player.AddGear(id, "gear_tank_hands_common"));
         gear->stats->power = power;

@@ -155,7 +155,8 @@ void GearInfoPopup::OnUnequipGearClicked() {
         messenger->Broadcast(Events::HideLoadingOverlay);
         if (!success || !token.IsAlive()) return;
         uiService()->CloseScreen(screenId(), false);
-        uiService()->OpenScreen(IGearFloatingTextsHost::kScreenId, heroScreenParameters ? heroScreenParameters(heroId, gearId) : nullptr);
+        uiService()->OpenScreen(IGearFloatingTextsHost::kScreenId,
+                                heroScreenParameters ? heroScreenParameters(heroId, gearId) : nullptr);
     });
 }
 

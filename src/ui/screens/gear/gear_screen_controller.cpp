@@ -90,8 +90,8 @@ std::vector<UIGearDetailedDTOPtr> GearScreenController::GetOwnedGear(bool exclud
     if (excludeEquipped) {
         const foundation::GearList worn = m_gearService->GetAllEquippedGear();
         for (const auto& gear : m_gearService->gearPersistenceData()->GetAllGear()) {
-            const bool isWorn = std::ranges::any_of(
-                worn, [&](const auto& piece) { return piece->instanceId == gear->instanceId; });
+            const bool isWorn =
+                std::ranges::any_of(worn, [&](const auto& piece) { return piece->instanceId == gear->instanceId; });
             if (!isWorn) owned.push_back(std::make_shared<UIGearDetailedDTO>(*gear));
         }
         return owned;
@@ -210,12 +210,12 @@ int GearScreenController::TotalXpAfterDestroying(const GearInstance& gear, const
                          m_gearService->GetAccumulatedXp(rarityId, gear.level));
 }
 
-UIGearDTOPtr GearScreenController::GetLevelUpPreview(const std::string& gearId,
-                                                     const GearIds& gearToDestroyIds) const {
+UIGearDTOPtr GearScreenController::GetLevelUpPreview(const std::string& gearId, const GearIds& gearToDestroyIds) const {
     const auto gear = RequireGear(gearId);
     const int rarityId = m_gearService->gearPersistenceData()->GetRarityId(gearId);
     int leftOver = 0;
-    const int reached = m_gearService->GetLevelAtXp(rarityId, TotalXpAfterDestroying(*gear, gearToDestroyIds), leftOver);
+    const int reached =
+        m_gearService->GetLevelAtXp(rarityId, TotalXpAfterDestroying(*gear, gearToDestroyIds), leftOver);
     auto preview = std::make_shared<UIGearDTO>(*gear);
     if (reached < preview->maxLevel) {
         preview->level = reached;
@@ -236,7 +236,8 @@ void GearScreenController::LevelUp(const std::string& gearId, const std::shared_
     // The screen may change its selection while the request is out; the server destroys what was sent.
     const GearIds sent = gearToDestroyIds ? *gearToDestroyIds : GearIds();
     std::weak_ptr<GearIds> selection = gearToDestroyIds;
-    auto onReply = [self = shared_from_this(), gearId, sent, selection, callback, currencySelectionMethod](bool success) {
+    auto onReply = [self = shared_from_this(), gearId, sent, selection, callback,
+                    currencySelectionMethod](bool success) {
         if (success) {
             self->ApplyLevelUp(gearId, sent, currencySelectionMethod);
             if (const auto list = selection.lock()) list->clear();
@@ -343,9 +344,9 @@ IGearScreenController::AddSubstatData GearScreenController::CanAddSubstat(const 
     return data;
 }
 
-std::vector<UIGearDTOPtr> GearScreenController::GetGearToAutoSelect(
-    const UIGearDTO& previewItemToUpgrade, const std::vector<UIGearDetailedDTOPtr>& candidates,
-    const std::string& instanceId) const {
+std::vector<UIGearDTOPtr> GearScreenController::GetGearToAutoSelect(const UIGearDTO& previewItemToUpgrade,
+                                                                    const std::vector<UIGearDetailedDTOPtr>& candidates,
+                                                                    const std::string& instanceId) const {
     const int rarity = previewItemToUpgrade.rarity;
     const bool atMax = previewItemToUpgrade.level >= previewItemToUpgrade.maxLevel;
     const int target =

@@ -77,8 +77,7 @@ public:
                                                           const std::string& instanceId) const = 0;
 };
 
-class GearScreenController : public IGearScreenController,
-                             public std::enable_shared_from_this<GearScreenController> {
+class GearScreenController : public IGearScreenController, public std::enable_shared_from_this<GearScreenController> {
 public:
     GearScreenController();
 

@@ -79,8 +79,8 @@ void GearUpgradeScreen::OnConfigureWithParams(const ScreenParametersPtr& paramet
     m_hero = m_controller->GetHero(m_params->heroId);
     m_gearType = m_params->gearType;
     m_selectGearWidget->Initialize(Bind(this, [this](UIGearDTOPtr gear) { OnGearToDestroySelected(gear); }),
-                                   Bind(this, &GearUpgradeScreen::OnCancelUpgradeClicked),
-                                   m_hero ? m_hero->role : "", UIGearDTO::GearType::None);
+                                   Bind(this, &GearUpgradeScreen::OnCancelUpgradeClicked), m_hero ? m_hero->role : "",
+                                   UIGearDTO::GearType::None);
     m_titleText->Localise(TID_REINFORCE_GEARS);
     m_reinforceButtonText->Localise(TID_UI_GEAR_LEVELUP_BUTTON);
     m_autoSelectButtonText->Localise(TID_UI_AUTOSELECT);
@@ -160,8 +160,8 @@ void GearUpgradeScreen::RefreshGearToDestroySelectionWidget() {
         if (!isNew) continue;
         auto pill = std::make_shared<UIGearSelectableDTO>(static_cast<const UIGearDTO&>(*gear));
         pill->selectable = pill->visible = true;
-        pill->selected = std::ranges::find(*m_selectedGearIdsToDestroy, gear->instanceId) !=
-                         m_selectedGearIdsToDestroy->end();
+        pill->selected =
+            std::ranges::find(*m_selectedGearIdsToDestroy, gear->instanceId) != m_selectedGearIdsToDestroy->end();
         display.push_back(std::move(pill));
     }
     m_selectGearWidget->SetGearList(std::move(display));
@@ -266,7 +266,8 @@ void GearUpgradeScreen::OnGearToDestroySelected(const std::vector<UIGearDTOPtr>&
     const auto& display = m_selectGearWidget->gearListToDisplay();
     const auto frames = m_selectGearWidget->GetSceneObject().GetComponentsInChildren<GearFrame>();
     for (const auto& pick : picks) {
-        const auto shown = std::ranges::any_of(display, [&](const auto& gear) { return GroupOf(*gear) == GroupOf(*pick); });
+        const auto shown =
+            std::ranges::any_of(display, [&](const auto& gear) { return GroupOf(*gear) == GroupOf(*pick); });
         if (!shown) continue;
         OnGearToDestroySelected(pick, false, isAuto);
         const int size = GetGearToDestroyCountOfType(*pick);

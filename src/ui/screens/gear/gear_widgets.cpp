@@ -318,8 +318,8 @@ void GearStats::Describe(Fields<GearStats>& fields) {
 }
 
 std::vector<GearStats::StatInfo*> GearStats::Rows() {
-    return {&health,    &attack,   &defense,  &critChance, &critDamage, &magicAttack, &physicAttack,
-            &magicRes,  &physicRes, &recovery, &lifesteal,  &attackSpeed};
+    return {&health,       &attack,   &defense,   &critChance, &critDamage, &magicAttack,
+            &physicAttack, &magicRes, &physicRes, &recovery,   &lifesteal,  &attackSpeed};
 }
 
 void GearStats::Apply(const UIStatsDTO& stats, bool upgraded) {

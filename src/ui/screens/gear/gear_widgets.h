@@ -74,7 +74,12 @@ private:
 // A scrolling grid of gear pills over a list that it filters by role and gear type and sorts.
 class SelectGearWidget : public engine::Component {
 public:
-    enum class SortingOptions { DoNotSort = 0, SortByPowerAscending = 1, SortByPowerDescending = 2, SortByRankAscending = 3 };
+    enum class SortingOptions {
+        DoNotSort = 0,
+        SortByPowerAscending = 1,
+        SortByPowerDescending = 2,
+        SortByRankAscending = 3
+    };
     using GearList = std::vector<UIGearSelectableDTOPtr>;
 
     static constexpr const char* GearPillName = "Gear Pill ";

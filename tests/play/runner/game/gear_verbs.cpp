@@ -65,12 +65,12 @@ void FrameTimes(Run& run, const Arguments& arguments) {
 }  // namespace
 
 void AddGearVerbs(Verbs& verbs) {
-    verbs.insert(verbs.end(),
-                 {
-                     {"open-gear SCREEN HERO SLOT", "open a gear screen for the first hero of that sku and a slot",
-                      OpenGear},
-                     {"frame-times FRAMES", "step so many frames and print how long they took", FrameTimes},
-                 });
+    verbs.insert(
+        verbs.end(),
+        {
+            {"open-gear SCREEN HERO SLOT", "open a gear screen for the first hero of that sku and a slot", OpenGear},
+            {"frame-times FRAMES", "step so many frames and print how long they took", FrameTimes},
+        });
 }
 
 }  // namespace kinfolds::play

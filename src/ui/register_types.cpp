@@ -5,6 +5,7 @@
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
+#include "ui/screens/gear/register_gear_types.h"
 #include "ui/screens/heroes/register_heroes_types.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/screens/missions/register_mission_types.h"
@@ -22,6 +23,7 @@ void RegisterUiTypes() {
     RegisterConfigTypes();
     RegisterShopTypes();
     RegisterHeroesTypes();
+    RegisterGearScreenTypes();
     RegisterMissionScreenTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();

@@ -7,6 +7,7 @@
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/gear_verbs.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
 #include "play/runner/script.h"
@@ -166,6 +167,7 @@ void AddGameVerbs(Verbs& verbs) {
     launcher::GameLaunch::RegisterTypes();
     RegisterWidgetShowcase();
     AddBattleVerbs(verbs);
+    AddGearVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {

@@ -5,10 +5,13 @@
 #include "content/tables/xp_variables.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/ui/controls/selectable.h"
+#include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/routines/coroutine_manager.h"
 #include "foundation/text/string_utils.h"
+#include "presentation/config/currency_visuals.h"
+#include "presentation/config/game_visuals_service.h"
 #include "state/content/content_service.h"
 #include "state/gear/gear_service.h"
 #include "state/heroes/stats_service.h"
@@ -326,6 +329,11 @@ void HeroLevelUpScreen::Describe(engine::Fields<HeroLevelUpScreen>& fields) {
     fields.Required("m_priceWidget", &HeroLevelUpScreen::m_priceWidget);
     fields.Optional("m_levelUpNotification", &HeroLevelUpScreen::m_levelUpNotification);
     fields.Required("m_gearGroup", &HeroLevelUpScreen::m_gearGroup);
+    fields.Required("m_gearSlots", &HeroLevelUpScreen::m_gearSlots);
+    fields.Optional("m_gearTooltip", &HeroLevelUpScreen::m_gearTooltip);
+    fields.Optional("m_gearTooltipIcon", &HeroLevelUpScreen::m_gearTooltipIcon);
+    fields.Optional("m_gearTooltipLeftArrow", &HeroLevelUpScreen::m_gearTooltipLeftArrow);
+    fields.Optional("m_gearTooltipRightArrow", &HeroLevelUpScreen::m_gearTooltipRightArrow);
     fields.Required("m_autoEquipButton", &HeroLevelUpScreen::m_autoEquipButton);
     fields.Required("m_unequipAllButton", &HeroLevelUpScreen::m_unequipAllButton);
     fields.Optional("m_autoEquipNotification", &HeroLevelUpScreen::m_autoEquipNotification);
@@ -360,6 +368,7 @@ void HeroLevelUpScreen::Describe(engine::Fields<HeroLevelUpScreen>& fields) {
     fields.Optional("m_mockModel", &HeroLevelUpScreen::m_mockModel);
     fields.Operation("OnClickAutoEquip", &HeroLevelUpScreen::OnClickAutoEquip);
     fields.Operation("OnClickUnequipAll", &HeroLevelUpScreen::OnClickUnequipAll);
+    fields.Operation("OnGearSlotClicked", &HeroLevelUpScreen::OnGearSlotClicked);
 }
 
 void HeroLevelUpScreen::LoadController() {
@@ -415,6 +424,9 @@ void HeroLevelUpScreen::RefillEquippedGear() {
 void HeroLevelUpScreen::OnGetFocus() {
     HeroScreen::OnGetFocus();
     m_focusEvents.Listen();
+    for (const auto& slot : m_gearSlots) {
+        slot->Clear(true);
+    }
     if (m_params) SelectHero(m_params->heroId);
 }
 
@@ -441,12 +453,16 @@ void HeroLevelUpScreen::SelectHero(const std::string& heroId) {
 
 void HeroLevelUpScreen::OnClickLeftArrow() {
     HeroScreen::OnClickLeftArrow();
+    m_equippedGear.clear();
     RefillEquippedGear();
+    RefreshGearSlots();
 }
 
 void HeroLevelUpScreen::OnClickRightArrow() {
     HeroScreen::OnClickRightArrow();
+    m_equippedGear.clear();
     RefillEquippedGear();
+    RefreshGearSlots();
 }
 
 void HeroLevelUpScreen::OnRefresh() {
@@ -454,7 +470,7 @@ void HeroLevelUpScreen::OnRefresh() {
     RefreshHero3DModel();
     RefreshArrows();
     RefreshLevelUpPanel();
-    m_gearGroup->SetActive(!m_heroId.empty() && m_hero);
+    RefreshGearSlots();
     RefreshAutoGearButtons();
     RefreshAbility();
     RefreshTags();
@@ -563,6 +579,65 @@ void HeroLevelUpScreen::RefreshLevelUpPanel() {
     SetActiveIfSet(m_levelUpNotification, !m_levelUpButton->disabled());
 }
 
+void HeroLevelUpScreen::RefreshGearSlots() {
+    if (m_heroId.empty() || !m_hero) return m_gearGroup->SetActive(false);
+    m_gearGroup->SetActive(true);
+    const std::vector<UIGearDTOPtr> worn = m_controller->GetEquippedGear(m_heroId);
+    for (const auto& slot : m_gearSlots) {
+        if (slot->gearType() == UIGearDTO::GearType::None) {
+            foundation::LogChannels::UI().LogError("No gearType set in the gear slot!");
+            continue;
+        }
+        const std::string typeSku = UIGearDTO::TypeToSku(slot->gearType());
+        const auto sameType = [&](const UIGearDTOPtr& gear) { return gear->gearType == slot->gearType(); };
+        const auto piece = std::ranges::find_if(worn, sameType);
+        const auto shown = std::ranges::find_if(m_equippedGear, sameType);
+        if (piece == worn.end()) {
+            slot->Clear(m_levelUpController->IsGearAvailable(m_heroId, typeSku));
+            if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
+            continue;
+        }
+        slot->InitWithData(std::make_shared<UIGearSelectableDTO>(**piece));
+        if (shown != m_equippedGear.end() && (*shown)->instanceId == (*piece)->instanceId) continue;
+        if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
+        m_equippedGear.push_back(*piece);
+        slot->ShowEquipEffect(true);
+    }
+}
+
+void HeroLevelUpScreen::OnGearSlotClicked(int gearType) {
+    const auto type = static_cast<UIGearDTO::GearType>(gearType);
+    const auto slot = std::ranges::find_if(m_gearSlots, [&](const auto& each) { return each->gearType() == type; });
+    if (slot == m_gearSlots.end() || m_heroId.empty()) return;
+    if ((*slot)->hasGear())
+        return uiService()->OpenScreen("GearInfoPopup", std::make_shared<GearInfoPopup::Params>(m_heroId, type));
+    if (m_levelUpController->IsGearAvailable(m_heroId, UIGearDTO::TypeToSku(type))) {
+        return uiService()->OpenScreen("GearEquipPopup", std::make_shared<GearEquipPopup::Params>(m_heroId, type));
+    }
+    if (!m_gearTooltip) return;
+    // The tooltip keeps its own column and takes the slot's height.
+    engine::Transform& tip = m_gearTooltip->GetTransform();
+    const engine::Vector3 at = tip.Position();
+    tip.SetPosition({at.x, (*slot)->GetTransform().Position().y, at.z});
+    m_gearTooltip->Init(engine::Ref<engine::RectTransform>(&engine::RectTransform::Of(m_gearTooltip->GetSceneObject())),
+                        {0, 0});
+    if (m_gearTooltipIcon) {
+        m_gearTooltipIcon->SetSprite((*slot)->icon());
+        m_gearTooltipLoad.RenewLifetime();
+        const auto& catalog = *Find<state::IContentService>()->catalog();
+        if (const auto visuals =
+                Find<presentation::GameVisualsService>()->GetGearVisualsCollection()->GetDefaultVisualsConfig(
+                    UIGearDTO::TypeToSku(type), catalog)) {
+            ShowSprite(&m_gearTooltipLoad, m_gearTooltipIcon,
+                       visuals->GetUIIcon(presentation::ICurrencyVisualsConfig::IconSize::Small));
+        }
+    }
+    const bool left = type == UIGearDTO::GearType::Legs || type == UIGearDTO::GearType::Chest;
+    SetActiveIfSet(m_gearTooltipLeftArrow, left);
+    SetActiveIfSet(m_gearTooltipRightArrow, !left);
+    m_gearTooltip->Show();
+}
+
 void HeroLevelUpScreen::RefreshAutoGearButtons() {
     if (m_heroId.empty() || !m_hero) return;
     m_unequipAllButton->SetDisabled(m_controller->GetEquippedGear(m_heroId).empty());
@@ -610,6 +685,7 @@ void HeroLevelUpScreen::OnClickUnequipAll() {
                                             messengerService()->Broadcast("HideLoadingOverlay");
                                             if (!success) return;
                                             m_equippedGear.clear();
+                                            RefreshGearSlots();
                                             RefreshAutoGearButtons();
                                         }));
 }

@@ -4,6 +4,7 @@
 #include "state/heroes/heroes_service.h"
 #include "state/rules/price.h"
 #include "ui/framework/screens/message_subscriptions.h"
+#include "ui/screens/gear/gear_popups.h"
 #include "ui/screens/heroes/hero_screen.h"
 
 namespace kinfolds::engine {
@@ -150,7 +151,7 @@ private:
 
 // Levels one owned hero, also by holding the button or in one go, dresses it with gear, and shows its ability,
 // synergy and tags. Each level gained rises as a column of stat gains.
-class HeroLevelUpScreen : public HeroScreen, public foundation::IMessageListener {
+class HeroLevelUpScreen : public HeroScreen, public foundation::IMessageListener, public IGearFloatingTextsHost {
 public:
     static inline const device::AddressReference& s_address =
         device::AddressReferences::Moulds::UI::Screens::HeroLevelUp::PF_HeroLevelUpScreen;
@@ -177,6 +178,8 @@ public:
     void OnClickAbility();
     void OnClickSynergy();
     void OnClickFactionGroup();
+    void OnGearSlotClicked(int gearType);
+    NotificationsManager* floatingTexts() override { return m_bonusNotifications.get(); }
 
     float ExtraButtonsAppearTime() const { return m_extraButtonsAppearTime; }
     const std::shared_ptr<NotificationsManager>& bonusNotificationsManager() const { return m_bonusNotifications; }
@@ -195,6 +198,7 @@ protected:
 
 private:
     void RefreshLevelUpPanel();
+    void RefreshGearSlots();
     void RefreshAutoGearButtons();
     void RefreshAbility();
     void RefreshTags();
@@ -214,6 +218,11 @@ private:
     engine::Ref<MultiCurrencyPriceWidget> m_priceWidget;
     engine::Ref<engine::SceneObject> m_levelUpNotification;
     engine::Ref<engine::SceneObject> m_gearGroup;
+    std::vector<engine::Ref<GearSlot>> m_gearSlots;
+    engine::Ref<UIStickyTooltip> m_gearTooltip;
+    engine::Ref<engine::Image> m_gearTooltipIcon;
+    engine::Ref<engine::SceneObject> m_gearTooltipLeftArrow;
+    engine::Ref<engine::SceneObject> m_gearTooltipRightArrow;
     engine::Ref<ExtendedButton> m_autoEquipButton;
     engine::Ref<ExtendedButton> m_unequipAllButton;
     engine::Ref<engine::SceneObject> m_autoEquipNotification;
@@ -252,7 +261,9 @@ private:
     std::shared_ptr<NotificationsManager> m_bonusNotifications;
     std::shared_ptr<HeroLevelUpScreenParameters> m_params;
     std::optional<std::string> m_gearIdToRemove;
+    // What the slots showed at their last refresh, by gear type.
     std::vector<UIGearDTOPtr> m_equippedGear;
+    Owner m_gearTooltipLoad;
     MessageSubscriptions m_focusEvents{this, {"HeroUpdated", "CurrencyChanged"}};
 };
 

@@ -11,6 +11,10 @@
 namespace kinfolds::ui {
 
 void RegisterHeroesTypes() {
+    // Taking a piece off returns to this hero's level-up screen, which shows what the hero lost.
+    GearInfoPopup::heroScreenParameters = [](const std::string& heroId, const std::string& removedGearId) {
+        return std::make_shared<HeroLevelUpScreenParameters>(heroId, removedGearId);
+    };
     RegisterScreens<HeroSelectionScreen, HeroRankUpSelectionScreen, HeroIndexScreen, HeroLevelUpScreen,
                     HeroRankUpScreen, NewHeroScreen>();
     engine::RegisterTypes<HeroRankUpTitleView, HeroRankUpInfoView, MartyrSlot, HeroIndexSection,

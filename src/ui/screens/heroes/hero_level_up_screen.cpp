@@ -330,6 +330,7 @@ void HeroLevelUpScreen::Describe(engine::Fields<HeroLevelUpScreen>& fields) {
     fields.Optional("m_levelUpNotification", &HeroLevelUpScreen::m_levelUpNotification);
     fields.Required("m_gearGroup", &HeroLevelUpScreen::m_gearGroup);
     fields.Required("m_gearSlots", &HeroLevelUpScreen::m_gearSlots);
+    fields.Optional("m_emptySlotMarks", &HeroLevelUpScreen::m_emptySlotMarks);
     fields.Optional("m_gearTooltip", &HeroLevelUpScreen::m_gearTooltip);
     fields.Optional("m_gearTooltipIcon", &HeroLevelUpScreen::m_gearTooltipIcon);
     fields.Optional("m_gearTooltipLeftArrow", &HeroLevelUpScreen::m_gearTooltipLeftArrow);
@@ -583,25 +584,31 @@ void HeroLevelUpScreen::RefreshGearSlots() {
     if (m_heroId.empty() || !m_hero) return m_gearGroup->SetActive(false);
     m_gearGroup->SetActive(true);
     const std::vector<UIGearDTOPtr> worn = m_controller->GetEquippedGear(m_heroId);
-    for (const auto& slot : m_gearSlots) {
-        if (slot->gearType() == UIGearDTO::GearType::None) {
+    for (int i = 0; i < Count(m_gearSlots); ++i) {
+        GearSlot& slot = *m_gearSlots[i];
+        if (slot.gearType() == UIGearDTO::GearType::None) {
             foundation::LogChannels::UI().LogError("No gearType set in the gear slot!");
             continue;
         }
-        const std::string typeSku = UIGearDTO::TypeToSku(slot->gearType());
-        const auto sameType = [&](const UIGearDTOPtr& gear) { return gear->gearType == slot->gearType(); };
+        const std::string typeSku = UIGearDTO::TypeToSku(slot.gearType());
+        const auto sameType = [&](const UIGearDTOPtr& gear) { return gear->gearType == slot.gearType(); };
         const auto piece = std::ranges::find_if(worn, sameType);
         const auto shown = std::ranges::find_if(m_equippedGear, sameType);
+        bool markShown = false;
         if (piece == worn.end()) {
-            slot->Clear(m_levelUpController->IsGearAvailable(m_heroId, typeSku));
+            const bool available = m_levelUpController->IsGearAvailable(m_heroId, typeSku);
+            slot.Clear(available);
+            markShown = !available;
             if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
-            continue;
+        } else {
+            slot.InitWithData(std::make_shared<UIGearSelectableDTO>(**piece));
+            if (shown == m_equippedGear.end() || (*shown)->instanceId != (*piece)->instanceId) {
+                if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
+                m_equippedGear.push_back(*piece);
+                slot.ShowEquipEffect(true);
+            }
         }
-        slot->InitWithData(std::make_shared<UIGearSelectableDTO>(**piece));
-        if (shown != m_equippedGear.end() && (*shown)->instanceId == (*piece)->instanceId) continue;
-        if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
-        m_equippedGear.push_back(*piece);
-        slot->ShowEquipEffect(true);
+        if (HasIndex(m_emptySlotMarks, i)) SetActiveIfSet(m_emptySlotMarks[i], markShown);
     }
 }
 

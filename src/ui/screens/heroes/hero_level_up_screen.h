@@ -219,6 +219,8 @@ private:
     engine::Ref<engine::SceneObject> m_levelUpNotification;
     engine::Ref<engine::SceneObject> m_gearGroup;
     std::vector<engine::Ref<GearSlot>> m_gearSlots;
+    // One for each slot: the outline of its kind of gear, drawn while nothing of that kind is to be had.
+    std::vector<engine::Ref<engine::SceneObject>> m_emptySlotMarks;
     engine::Ref<UIStickyTooltip> m_gearTooltip;
     engine::Ref<engine::Image> m_gearTooltipIcon;
     engine::Ref<engine::SceneObject> m_gearTooltipLeftArrow;

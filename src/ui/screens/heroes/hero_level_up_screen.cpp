@@ -408,9 +408,11 @@ void HeroLevelUpScreen::OnConfigureWithParams(const ScreenParametersPtr& paramet
         m_params = given;
         heroId = given->heroId;
         m_gearIdToRemove = given->gearIdToRemove;
-    } else if (!parameters && !ownedHeroes().empty()) {
-        heroId = ownedHeroes().front()->instanceId;
+    } else if (!parameters) {
+        m_params = nullptr;
+        if (!ownedHeroes().empty()) heroId = ownedHeroes().front()->instanceId;
     }
+    m_configuredHeroId = heroId;
     HeroScreen::OnConfigureWithParams(std::make_shared<HeroScreenParameters>(heroId));
 }
 
@@ -428,7 +430,8 @@ void HeroLevelUpScreen::OnGetFocus() {
     for (const auto& slot : m_gearSlots) {
         slot->Clear(true);
     }
-    if (m_params) SelectHero(m_params->heroId);
+    // A hero reached with the arrows gives way to the one the screen was configured with.
+    SelectHero(m_params ? m_params->heroId : m_configuredHeroId);
 }
 
 void HeroLevelUpScreen::OnLoseFocus() {

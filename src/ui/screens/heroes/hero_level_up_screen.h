@@ -263,6 +263,7 @@ private:
     std::shared_ptr<NotificationsManager> m_bonusNotifications;
     std::shared_ptr<HeroLevelUpScreenParameters> m_params;
     std::optional<std::string> m_gearIdToRemove;
+    std::string m_configuredHeroId;
     // What the slots showed at their last refresh, by gear type.
     std::vector<UIGearDTOPtr> m_equippedGear;
     Owner m_gearTooltipLoad;

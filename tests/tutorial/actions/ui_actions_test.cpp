@@ -41,6 +41,22 @@ TEST_F(UIActions, DisablingWithRestoreGivesEachButtonBackWhatItHad) {
     EXPECT_TRUE(Button("Second")->disabled());
 }
 
+TEST_F(UIActions, EnablingAndShowingSwitchTheirTargetsOnAndLeaveThemSo) {
+    const auto canvas = Show(kTwoButtons);
+    Button("First")->SetDisabled(true);
+    const auto second = ElementIn(canvas, "Second");
+    second->GetSceneObject().SetActive(false);
+    const auto enable = Make(R"({"type": "enable", "targetElements": ["first"]})");
+    const auto show = Make(R"({"type": "show", "targetElements": ["second"]})");
+    enable->Execute();
+    show->Execute();
+    game.Step();
+    enable->Finish();
+    show->Finish();
+    EXPECT_FALSE(Button("First")->disabled());
+    EXPECT_TRUE(second->GetSceneObject().ActiveSelf());
+}
+
 TEST_F(UIActions, ATargetThatArrivesDuringTheWaitIsRestoredToWhatItHadBeforeTheAction) {
     const auto action = Make(R"({"type": "hide", "targetElements": ["late"], "autoRestore": true})");
     action->Execute();

@@ -115,7 +115,10 @@ void KinfoldMemberPill::Refresh() {
 }
 
 void KinfoldMemberPill::SetChangeHeroTimer(double secondsLeft) {
-    const std::string change = Localise(kChangeTid);
+    std::string change = Localise(kChangeTid);
+    // Written in the case that the button's own label uses.
+    if (const auto label = m_buttonChangeLabel->GetComponent<QsText>())
+        change = QsText::ApplyCase(label->CaseType, change);
     if (secondsLeft > 0) {
         if (!m_buttonChange->disabled()) m_buttonChange->SetDisabled(true);
         if (!m_buttonRemove->disabled()) m_buttonRemove->SetDisabled(true);

@@ -15,7 +15,7 @@ namespace kinfolds::loops {
 class IMainLoopService;
 }
 namespace kinfolds::state {
-class HeroesService;
+class IHeroesService;
 class StatsService;
 }  // namespace kinfolds::state
 
@@ -77,7 +77,7 @@ public:
 private:
     foundation::ServiceWrapper<kinfold::IKinfoldService> m_kinfoldService;
     foundation::ServiceWrapper<loops::IMainLoopService> m_mainLoopService;
-    foundation::ServiceWrapper<state::HeroesService> m_heroesService;
+    foundation::ServiceWrapper<state::IHeroesService> m_heroesService;
     foundation::ServiceWrapper<state::StatsService> m_statsService;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
+#include "ui/screens/kinfold/register_kinfold_types.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/screens/missions/register_mission_types.h"
 #include "ui/screens/shop/register_shop_types.h"
@@ -21,6 +22,7 @@ void RegisterUiTypes() {
     RegisterConfigTypes();
     RegisterShopTypes();
     RegisterMissionScreenTypes();
+    RegisterKinfoldTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();
     RegisterLoopScreenTypes();

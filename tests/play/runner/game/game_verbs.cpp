@@ -7,6 +7,7 @@
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/gear_verbs.h"
 #include "play/runner/game/tutorial_overlay_showcase.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
@@ -168,6 +169,7 @@ void AddGameVerbs(Verbs& verbs) {
     RegisterWidgetShowcase();
     RegisterTutorialOverlayShowcase();
     AddBattleVerbs(verbs);
+    AddGearVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {

@@ -166,6 +166,7 @@ void GearEquipPopup::Describe(Fields<GearEquipPopup>& fields) {
     fields.Required("m_gearList", &GearEquipPopup::m_gearList);
     fields.Required("m_powerContainer", &GearEquipPopup::m_powerContainer);
     fields.Required("m_emptySlotObject", &GearEquipPopup::m_emptySlotObject);
+    fields.Optional("m_noGearObject", &GearEquipPopup::m_noGearObject);
     fields.Required("m_closeButton", &GearEquipPopup::m_closeButton);
     fields.Optional("m_backgroundButton", &GearEquipPopup::m_backgroundButton);
     fields.Required("m_titleText", &GearEquipPopup::m_titleText);
@@ -214,6 +215,7 @@ void GearEquipPopup::OnOpen() {
 }
 
 void GearEquipPopup::OnRefresh() {
+    SetActiveIfSet(m_noGearObject, m_gearList->gearListToDisplay().empty());
     if (!m_params || m_params->gearType == UIGearDTO::GearType::None) return;
     m_ownedGear = m_controller->GetOwnedGear(false, m_params->heroId);
     SelectGearWidget::GearList list;
@@ -224,6 +226,7 @@ void GearEquipPopup::OnRefresh() {
     m_gearList->SetGearRoleFilter(m_hero ? m_hero->role : "");
     m_gearList->SetGearList(std::move(list));
     m_gearList->Refresh();
+    SetActiveIfSet(m_noGearObject, m_gearList->gearListToDisplay().empty());
 }
 
 void GearEquipPopup::OnGearClicked(const UIGearDTOPtr& gear) {

@@ -115,6 +115,8 @@ private:
     engine::Ref<SelectGearWidget> m_gearList;
     engine::Ref<engine::SceneObject> m_powerContainer;
     engine::Ref<engine::SceneObject> m_emptySlotObject;
+    // Shown while the list has nothing to offer.
+    engine::Ref<engine::SceneObject> m_noGearObject;
     engine::Ref<engine::Button> m_closeButton;
     engine::Ref<engine::Button> m_backgroundButton;
     engine::Ref<QsText> m_titleText;

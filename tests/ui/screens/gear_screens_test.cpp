@@ -397,9 +397,39 @@ TEST_F(GearScreensTest, GearListsSortStablyAndOnlyTheRankSortKeepsOtherRoles) {
     EXPECT_EQ(order(SortByPowerDescending), (Ids{"elite", "rare", "weak"}));
     EXPECT_EQ(order(SortByPowerAscending), (Ids{"weak", "rare", "elite"}));
     EXPECT_EQ(order(SortByRankAscending), (Ids{"weak", "foreign", "rare", "elite"}));
+}
 
-    EXPECT_EQ(GearStats::FormatValue(0.125f, 2, true), "12.5%");
-    EXPECT_EQ(GearStats::FormatValue(1234.5f, 0, false), "1,235");
+TEST_F(GearScreensTest, StatRowsShowOnlyWhatThePieceHasAndMarkWhatAReinforcementRaises) {
+    auto& stats = *game.ShowCanvas("  It: {use: Assets/Moulds/UI/Screens/Gear/PF_GearStats.mould}")
+                       ->GetComponentInChildren<GearStats>(true);
+    UIStatsDTO now;
+    now.hp = 1234.5f;
+    now.criticalChance = 0.125f;
+    UIStatsDTO later = now;
+    later.hp = 1300;
+    stats.SetValues(now);
+    stats.SetUpgradedValues(later);
+    stats.rating.SetValue(3);
+    stats.rating.SetUpgradedValue(3);
+    stats.ShowActiveStats(true);
+    stats.ShowUpgradedStats();
+
+    EXPECT_EQ(TextOf("Health/Value"), "1,235");
+    EXPECT_EQ(TextOf("CritChance/Value"), "12.5%");
+    EXPECT_TRUE(IsShown("Health/Improvement"));
+    EXPECT_FALSE(IsShown("CritChance/Improvement"));
+    EXPECT_FALSE(IsShown("Attack"));
+    EXPECT_FALSE(IsShown("Rating/Improvement"));
+    const auto colours = [](const std::vector<engine::Ref<engine::Image>>& stars) {
+        std::vector<bool> filled;
+        for (const auto& star : stars) {
+            filled.push_back(star->GetColor() == stars.front()->GetColor());
+        }
+        return filled;
+    };
+    EXPECT_EQ(colours(stats.rating.stars), (std::vector<bool>{true, true, true, false, false}));
+    stats.rating.SetValue(0);
+    EXPECT_NE(stats.rating.stars.front()->GetColor(), stats.rating.filled);
 }
 
 }  // namespace

@@ -31,10 +31,6 @@ constexpr const char* kNo = "TID_GEN_NO";
 constexpr const char* kMaxLevelOfOne = "TID_UI_GEAR_MAX_LEVEL";
 constexpr const char* kMaxLevel = "TID_UI_HERO_SCREEN_FEEDBACK_MAX_LEVEL";
 
-std::string WholeNumber(float value) {
-    return StringUtils::FormatNumber(static_cast<int64_t>(std::llround(value)));
-}
-
 UIGearDTOPtr WornInSlot(const IGearScreenController& controller, const std::string& heroId,
                         UIGearDTO::GearType gearType) {
     for (const auto& worn : controller.GetEquippedGear(heroId)) {
@@ -119,7 +115,7 @@ void GearInfoPopup::RefreshGearInfo() {
     }
     m_gearPill->Init(m_selectedGear);
     m_gearNameText->Localise(m_selectedGear->tidName);
-    m_powerText->SetText(WholeNumber(m_selectedGear->stats->power));
+    m_powerText->SetText(FormatPower(m_selectedGear->stats->power));
     m_gearStats->SetValues(*m_selectedGear->stats);
     m_gearStats->ShowActiveStats(false);
 }
@@ -204,7 +200,7 @@ void GearEquipPopup::OnOpen() {
         worn->stats = m_controller->GetGearStats(worn->instanceId);
         m_gearPill->Init(worn);
         m_gearNameText->Localise(worn->tidName);
-        m_powerText->SetText(WholeNumber(worn->stats->power));
+        m_powerText->SetText(FormatPower(worn->stats->power));
     } else {
         m_gearPill->Clear(false);
         m_emptySlotText->Localise(TID_EMPTY_SLOT);

@@ -263,6 +263,29 @@ TEST_F(GearScreensTest, TheUpgradeListGroupsByKindAndLevelAndCountsPicks) {
     EXPECT_THAT(screen.selectedGearIdsToDestroy(), IsEmpty());
 }
 
+TEST_F(GearScreensTest, APreviewThatLandsOnALevelShowsThatLevelFullAndTheTopEndsThePicks) {
+    Wear("tank", "item", "gear_tank_hands_rare", 2);
+    player.AddGear("exact", "gear_tank_legs_rare", 3);
+    player.AddGear("huge", "gear_tank_legs_mythic", 25);
+    player.AddGear("more", "gear_tank_chest_common", 1);
+    GearUpgradeScreen& screen = OpenUpgrade();
+
+    // 60 experience is exactly what level 3 takes.
+    screen.OnGearToDestroySelected(controller->GetGear("exact"));
+    EXPECT_EQ(screen.previewItemToUpgrade()->level, 3);
+    EXPECT_THAT(TextOf("CurrentLevel"), testing::EndsWith(" 2"));
+    EXPECT_EQ(TextOf("NextLevel"), "3 ");
+    EXPECT_EQ(TextOf("Progress/Bar/BarText"), "60/60");
+    EXPECT_FALSE(screen.maxLevelReached());
+
+    screen.OnGearToDestroySelected(controller->GetGear("huge"));
+    EXPECT_TRUE(screen.maxLevelReached());
+    EXPECT_THAT(TextOf("NextLevel"), testing::StartsWith("10 ("));
+    EXPECT_TRUE(IsDisabled("AutoSelectButton"));
+    screen.OnGearToDestroySelected(controller->GetGear("more"));
+    EXPECT_EQ(screen.selectedGearIdsToDestroy(), (Ids{"exact", "huge"}));
+}
+
 TEST_F(GearScreensTest, AutoSelectThenReinforceLevelsThePieceAndReportsHowItWasChosen) {
     Wear("tank", "item", "gear_tank_hands_rare", 2);
     for (int piece = 0; piece < 40; ++piece) {

@@ -4,6 +4,7 @@
 
 #include "app/composition/service_installer.h"
 #include "app/content/localisation_setup.h"
+#include "base/dispatcher.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_model.h"
 #include "battle/main_loop/main_loop_rewards_provider.h"
@@ -356,10 +357,21 @@ void BattleSimulatorLoader::UnloadScene(Action onUnloaded) {
 
 void BattleSimulatorLoader::Dispose() {
     if (std::exchange(m_disposed, true)) return;
-    if (m_loopController) m_loopController->Destroy();
+    // The scene takes the loop's view and hero views with it.
     m_loopController.reset();
-    ServiceLocator::Instance().Clear();
-    ServiceLocator::Instance().Destroy();
+    // The battle's other objects may still need the services as they end with the scene, so they go at the start of
+    // the next frame, and only if they are still the ones installed here.
+    const std::weak_ptr<foundation::IMessengerService> installed = m_messengerService;
+    m_messengerService.reset();
+    Dispatcher::Main()->Post([installed] {
+        ServiceLocator& locator = ServiceLocator::Instance();
+        const auto messenger = installed.lock();
+        if (!messenger || !locator.IsRegistered<foundation::IMessengerService>() ||
+            locator.Get<foundation::IMessengerService>() != messenger)
+            return;
+        locator.Clear();
+        locator.Destroy();
+    });
 }
 
 void BattleSimulatorLoader::ApplyDeathToHeroes(std::vector<std::shared_ptr<loops::HeroBattleInstanceClient>> allies) {

@@ -355,16 +355,20 @@ void BattleSimulatorUI::TakeScreenshot() {
 
 engine::Routine BattleSimulatorUI::ShowScreenshot(Path file) {
     co_await WaitForEndOfFrame();
-    m_loadingIndicator->SetActive(true);
+    std::string failure;
     try {
         engine::SaveScreenshot(file);
-    } catch (const std::exception& failure) {
-        // Nothing will come: say so, rather than wait.
-        foundation::QsLogger::Instance().LogError("The screenshot could not be saved: " + std::string(failure.what()));
-        m_loadingIndicator->SetActive(false);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    m_loadingIndicator->SetActive(true);
+    co_await WaitUntil([&file, &failure] { return !failure.empty() || std::filesystem::exists(file); });
+    m_loadingIndicator->SetActive(false);
+    // A picture that could not be written never comes: say so, rather than wait for it.
+    if (!failure.empty()) {
+        foundation::QsLogger::Instance().LogError("The screenshot could not be saved: " + failure);
         co_return;
     }
-    m_loadingIndicator->SetActive(false);
     const auto picture = std::dynamic_pointer_cast<engine::Sprite>(engine::Sprite::LoadPicture(file.string(), file));
     m_screenshotImage->SetSprite(picture);
     m_screenshotPanel->SetActive(true);

@@ -132,6 +132,7 @@ void BattleSimulatorDiagnostics::Describe(engine::Fields<BattleSimulatorDiagnost
 }
 
 void BattleSimulatorDiagnostics::Update() {
+    if (!m_battleSimulatorLoader) return;
     const auto& controller = m_battleSimulatorLoader->GetController();
     if (!controller) return;
     // The client heroes do not name the battle state they are in, so every record settles on the empty name.

@@ -154,8 +154,18 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
     EXPECT_EQ(allies[1]->battleSlot, 3);
     EXPECT_EQ(allies[1]->hp, 0);
 
-    EXPECT_TRUE(engine::FindObjectOfType<BattleSimulatorUI>()->paused());
+    const auto overlay = engine::FindObjectOfType<BattleSimulatorUI>();
+    EXPECT_TRUE(overlay->paused());
     EXPECT_EQ(Time::TimeScale(), 0);
+    // A speed chosen while paused waits for the battle to resume, and pausing again keeps it.
+    overlay->SetSpeed(5);
+    EXPECT_EQ(Time::TimeScale(), 0);
+    overlay->TogglePause();
+    EXPECT_EQ(Time::TimeScale(), 5);
+    overlay->TogglePause();
+    overlay->TogglePause();
+    EXPECT_EQ(Time::TimeScale(), 5);
+    overlay->TogglePause();
     const auto loops = ServiceLocator::Instance().Get<loops::ISecondaryLoopsService>();
     EXPECT_TRUE(loops->IsSecondaryLoopRegistered(BattleSimulatorLoader::kSimulatorLoopId));
     const auto ui = ServiceLocator::Instance().Get<ui::IUIService>();

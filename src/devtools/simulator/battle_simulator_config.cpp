@@ -11,6 +11,7 @@ void BattleSimulatorConfig::Describe(engine::Fields<BattleSimulatorConfig>& fiel
     fields.Optional("m_useDebugCamera", &BattleSimulatorConfig::m_useDebugCamera);
     fields.Optional("m_characters", &BattleSimulatorConfig::characters);
     fields.Required("m_environmentVisualsDatabase", &BattleSimulatorConfig::m_environmentVisualsDatabase);
+    fields.Optional("m_selectedEnvConfig", &BattleSimulatorConfig::selectedEnvConfig);
     fields.Optional("m_formations", &BattleSimulatorConfig::m_formations);
     fields.Optional("sceneId", &BattleSimulatorConfig::sceneId);
     fields.Optional("m_seed", &BattleSimulatorConfig::seed);

@@ -519,8 +519,13 @@ void BattleSimulatorScreen::BuildPills() {
     }
 }
 
-std::string BattleSimulatorScreen::SlotKey(const BattleSimulatorHeroPill& pill, const char* field) const {
-    return std::string(pill.isAlly ? "sim_ally_" : "sim_enemy_") + field + std::to_string(pill.id);
+SlotPrefsKeys::SlotPrefsKeys(const BattleSimulatorHeroPill& pill) {
+    const std::string prefix = pill.isAlly ? "sim_ally_" : "sim_enemy_";
+    const std::string id = std::to_string(pill.id);
+    sku = prefix + "sku_" + id;
+    level = prefix + "level_" + id;
+    rank = prefix + "rank_" + id;
+    alive = prefix + "alive_" + id;
 }
 
 void BattleSimulatorScreen::LoadPrefs() {
@@ -540,16 +545,17 @@ void BattleSimulatorScreen::LoadPrefs() {
         if (const auto name = SimulatorHeroName(sku)) defaults.push_back(*name);
     }
     for (const auto& pill : m_allHeroPills) {
-        std::string name = prefs.GetString(SlotKey(*pill, "sku_"));
+        const SlotPrefsKeys keys(*pill);
+        std::string name = prefs.GetString(keys.sku);
         if (name.empty()) {
             name = defaults.empty() ? std::string(BattleSimulatorHeroPill::kNone)
                                     : defaults[static_cast<std::size_t>(pill->id) % defaults.size()];
         }
         pill->SetName(name);
         LoadPortrait(*pill);
-        pill->SetLevel(prefs.GetInt(SlotKey(*pill, "level_"), 1));
-        pill->SetRank(prefs.GetInt(SlotKey(*pill, "rank_"), 1));
-        pill->SetAlive(prefs.GetInt(SlotKey(*pill, "alive_"), 1) == 1);
+        pill->SetLevel(prefs.GetInt(keys.level, 1));
+        pill->SetRank(prefs.GetInt(keys.rank, 1));
+        pill->SetAlive(prefs.GetInt(keys.alive, 1) == 1);
     }
 }
 
@@ -651,10 +657,11 @@ void BattleSimulatorScreen::OnSceneValueChanged(int index) {
 
 void BattleSimulatorScreen::SavePill(const BattleSimulatorHeroPill& pill) {
     auto& prefs = *m_localPlayerPrefs;
-    prefs.SetString(SlotKey(pill, "sku_"), pill.GetName());
-    prefs.SetInt(SlotKey(pill, "level_"), pill.GetLevel());
-    prefs.SetInt(SlotKey(pill, "rank_"), pill.GetRank());
-    prefs.SetInt(SlotKey(pill, "alive_"), pill.IsAlive() ? 1 : 0);
+    const SlotPrefsKeys keys(pill);
+    prefs.SetString(keys.sku, pill.GetName());
+    prefs.SetInt(keys.level, pill.GetLevel());
+    prefs.SetInt(keys.rank, pill.GetRank());
+    prefs.SetInt(keys.alive, pill.IsAlive() ? 1 : 0);
 }
 
 void BattleSimulatorScreen::SaveAllPrefs() {

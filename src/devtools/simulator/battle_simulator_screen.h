@@ -24,7 +24,18 @@ class HeroVisualsConfig;
 namespace kinfolds::devtools {
 
 class BattleSimulatorConfig;
+class BattleSimulatorHeroPill;
 class BattleSimulatorScreen;
+
+// The four preference keys of one slot: "sim_ally_" or "sim_enemy_", the field, and the slot's index on its side.
+struct SlotPrefsKeys {
+    explicit SlotPrefsKeys(const BattleSimulatorHeroPill& pill);
+
+    std::string sku;
+    std::string level;
+    std::string rank;
+    std::string alive;
+};
 
 // The name that the set-up screen shows and stores for a hero sku: the text after its first "_", or nothing for a sku
 // without one.
@@ -244,7 +255,6 @@ private:
     void LoadPortrait(BattleSimulatorHeroPill& pill);
     std::shared_ptr<presentation::HeroVisualsConfig> VisualsOf(const std::string& name) const;
     void FillScenePill();
-    std::string SlotKey(const BattleSimulatorHeroPill& pill, const char* field) const;
 
     std::shared_ptr<BattleSimulatorConfig> m_config;
     std::shared_ptr<presentation::HeroVisualsCollection> m_heroVisuals;

@@ -83,7 +83,7 @@ public:
 
 protected:
     virtual engine::Ref<T> Instantiate(const std::string& id, const engine::Ref<engine::SceneObject>& original) {
-        const engine::Ref<engine::SceneObject> copy = engine::Instantiate(original, m_parentTransform.Get());
+        const engine::Ref<engine::SceneObject> copy = engine::Instantiate(original, m_parentTransform.get());
         engine::Ref<T> component = copy->template GetComponentInChildren<T>(true);
         InitializeNewInstance(component, id);
         loadedInstances[id] = component;

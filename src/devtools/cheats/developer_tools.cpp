@@ -6,6 +6,7 @@
 #include "devtools/cheats/loop_cheats.h"
 #include "devtools/cheats/mission_cheats.h"
 #include "devtools/cheats/player_cheats.h"
+#include "devtools/cheats/tutorial_cheats.h"
 #include "engine/assets/assets.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/input_field.h"
@@ -24,7 +25,7 @@ void RegisterCheatsTypes() {
     engine::RegisterTypes<CheatsSectionCurrencyFungible, CheatsSectionCurrencyGear, CheatsSectionCurrencyHero>();
     engine::RegisterTypes<CheatsSectionSocialLoop, CheatsSectionCampaignLoops, CheatsSectionCurrentBattle,
                           CheatsSectionSecondaryLoops>();
-    engine::RegisterTypes<CheatsSectionMissions>();
+    engine::RegisterTypes<CheatsSectionMissions, CheatsSectionTutorial, CheatsTutorialStepPill>();
     engine::RegisterTypes<CheatsSectionPlayerProfile, CheatsSectionJoinKinfoldById, CheatsSectionGame,
                           CheatsSectionPCSettings, CheatsSectionTech>();
 }

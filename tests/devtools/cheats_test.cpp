@@ -35,8 +35,6 @@ namespace Cheat = NetworkActionsCheatNames::Cheat;
 class Cheats : public testing::Test {
 protected:
     Cheats() {
-        app::RegisterGameTypes();
-        RegisterCheatsTypes();
         prefs = services
                     .Add<device::IPlayerPrefsService>(
                         std::make_shared<device::PlayerPrefsService>(foundation::QsLogger::Instance()))
@@ -75,7 +73,15 @@ protected:
 
     std::string TextOf(const std::string& path) { return TestInterface::Get<engine::Text>(path)->GetText(); }
 
+    struct Types {
+        Types() {
+            app::RegisterGameTypes();
+            RegisterCheatsTypes();
+        }
+    };
+
     test::TestInterface game;
+    Types types;
     test::TestMissions services;
     test::TestUi ui{game};
     std::shared_ptr<device::IQsPlayerPrefs> prefs;
@@ -265,6 +271,15 @@ TEST_F(Cheats, LevellingUpAsksForWhatTheNextLevelLacks) {
     Press("LevelRow/LevelUpButton");
     const auto request = services.network->Last(Cheat::Currencies::Add);
     EXPECT_EQ(request.currencies().at(services.CurrencyId("playerXp")), static_cast<int64_t>(lacking));
+}
+
+TEST_F(Cheats, ResettingTheUserAsksFirstAndCancellingSendsNothing) {
+    Unfold<CheatsSectionPlayerProfile>("Player");
+    Press("Player/Content/ResetUserButton");
+    EXPECT_EQ(TextOf("DialogTitle"), "RESET USER");
+    game.Tap("CancelButton");
+    EXPECT_TRUE(engine::SceneObject::Find("DialogTitle") == nullptr);
+    EXPECT_TRUE(services.network->sent.empty());
 }
 
 TEST_F(Cheats, RewindingStoresTheMinutesAndQuitsOnlyForAPositiveNumber) {

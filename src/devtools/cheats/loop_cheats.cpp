@@ -15,6 +15,7 @@
 #include "content/tables/main_loop_enemy.h"
 #include "content/tables/main_loop_region.h"
 #include "content/tables/main_loop_region_position.h"
+#include "content/tables/secondary_loops.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/selectable.h"
@@ -107,7 +108,8 @@ void CheatsSectionSocialLoop::SetUpSection() {
     m_currencyService = Resolve<state::ICurrencyService>();
     m_networkService = Resolve<network::INetworkService>();
     m_featureService = Resolve<state::FeatureService>();
-    const std::vector<std::string> regions = m_catalog->MainLoopRegionTable()->GetDefinitionSkus();
+    m_regionTable = m_catalog->MainLoopRegionTable();
+    const std::vector<std::string> regions = m_regionTable->GetDefinitionSkus();
     m_newRegionDropdown->SetUpDropdown(&regions, nullptr);
     EnableWhileFieldHoldsNumber(*this, m_newWaveInputField, m_changeButton);
     m_changeButton->onClick.Add(this, &CheatsSectionSocialLoop::OnChangeButton);
@@ -139,7 +141,7 @@ void CheatsSectionSocialLoop::OnChangeButton() {
     request.currentWave =
         TryParse<std::int32_t>(m_currentWaveLabel->GetText()).value_or(controller->GetLoopModel()->currentWaveCount);
     const std::string currentSku = m_currentRegionLabel->GetText();
-    for (const auto* region : m_catalog->MainLoopRegionTable()->GetDefinitions()) {
+    for (const auto* region : m_regionTable->GetDefinitions()) {
         if (region->Sku() == currentSku) {
             request.currentRegionIndex = region->RegionIndex();
             break;
@@ -149,8 +151,7 @@ void CheatsSectionSocialLoop::OnChangeButton() {
         LogChannels::MainLoopRegion().LogErrorFormat("Region with sku {0} cannot be found within regions table.",
                                                      currentSku);
     }
-    const auto* targetRegion =
-        m_catalog->MainLoopRegionTable()->GetDefinitionBySku(m_newRegionDropdown->GetCurrentTextValue());
+    const auto* targetRegion = m_regionTable->GetDefinitionBySku(m_newRegionDropdown->GetCurrentTextValue());
     if (!targetRegion) return;
     request.targetRegionIndex = targetRegion->RegionIndex();
     request.targetWave = *target;
@@ -203,7 +204,7 @@ battle::RewardPackResult CheatsSectionSocialLoop::CatchUpRewards(const ChangeReq
 battle::RewardPackResult CheatsSectionSocialLoop::RewardsOfWave(int regionIndex, int wave) const {
     battle::RewardPackResult rewards;
     const content::IMainLoopRegionDefinition* region = nullptr;
-    for (const auto* row : m_catalog->MainLoopRegionTable()->GetDefinitions()) {
+    for (const auto* row : m_regionTable->GetDefinitions()) {
         if (row->RegionIndex() == regionIndex) {
             region = row;
             break;
@@ -282,17 +283,18 @@ void CheatsSectionCampaignLoops::SetUpSection() {
     m_secondaryLoopsService = Resolve<loops::ISecondaryLoopsService>();
     m_messengerService = Resolve<foundation::IMessengerService>();
     m_aFKRewardService = Resolve<state::IAFKRewardService>();
+    m_campaignTable = m_catalog->CampaignLoopTable();
     m_setLevelButton->onClick.Add(this, &CheatsSectionCampaignLoops::OnSetLevel);
     m_setChapterButton->onClick.Add(this, &CheatsSectionCampaignLoops::OnSetChapter);
     m_fastForwardButton->onClick.Add(this, &CheatsSectionCampaignLoops::OnFastForward);
     m_selectedSkuDropdown->SetUpDropdown(nullptr, Bind(this, [this](int) { Refresh(); }));
-    std::vector<std::string> campaigns = m_catalog->CampaignLoopTable()->GetDefinitionSkus();
+    std::vector<std::string> campaigns = m_campaignTable->GetDefinitionSkus();
     if (campaigns.empty()) campaigns.emplace_back();
     m_selectedSkuDropdown->UpdateDropdownValues(campaigns);
 }
 
 int CheatsSectionCampaignLoops::SelectedCampaignId() const {
-    return m_catalog->CampaignLoopTable()->GetIdFromSku(m_selectedSkuDropdown->GetCurrentTextValue());
+    return m_campaignTable->GetIdFromSku(m_selectedSkuDropdown->GetCurrentTextValue());
 }
 
 void CheatsSectionCampaignLoops::Refresh() {
@@ -430,6 +432,13 @@ void CheatsSectionSecondaryLoops::Describe(Fields<CheatsSectionSecondaryLoops>& 
     fields.Optional("m_lockAllButton", &CheatsSectionSecondaryLoops::m_lockAllButton);
     fields.Optional("m_unlockAllButton", &CheatsSectionSecondaryLoops::m_unlockAllButton);
     fields.Optional("m_defaultAllButton", &CheatsSectionSecondaryLoops::m_defaultAllButton);
+}
+
+const content::ISecondaryLoopsDefinition* CheatsSectionSecondaryLoops::selectedLoopDef() const {
+    for (const auto* definition : m_loopDefs) {
+        if (definition->Id() == m_selectedLoopContentId) return definition;
+    }
+    return nullptr;
 }
 
 }  // namespace kinfolds::devtools

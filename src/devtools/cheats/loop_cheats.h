@@ -5,8 +5,11 @@
 #include "engine/scene/routine.h"
 
 namespace kinfolds::content {
+class ICampaignLoopTable;
 class IMainLoopEnemyDefinition;
-}
+class IMainLoopRegionTable;
+class ISecondaryLoopsDefinition;
+}  // namespace kinfolds::content
 namespace kinfolds::engine {
 class Toggle;
 }
@@ -69,6 +72,7 @@ private:
     std::shared_ptr<state::ICurrencyService> m_currencyService;
     std::shared_ptr<network::INetworkService> m_networkService;
     std::shared_ptr<state::FeatureService> m_featureService;
+    const content::IMainLoopRegionTable* m_regionTable = nullptr;
 };
 
 // Shows a campaign's stage and chapter, and moves its last collection of idle rewards back in time.
@@ -101,6 +105,7 @@ private:
     std::shared_ptr<loops::ISecondaryLoopsService> m_secondaryLoopsService;
     std::shared_ptr<foundation::IMessengerService> m_messengerService;
     std::shared_ptr<state::IAFKRewardService> m_aFKRewardService;
+    const content::ICampaignLoopTable* m_campaignTable = nullptr;
 };
 
 // The battle of the secondary loop on screen: its clock, moving that clock on, and a killing blow to every enemy.
@@ -151,7 +156,12 @@ public:
     KINFOLDS_CHEATS_SECTION_NAME(CheatsSectionSecondaryLoops)
     static void Describe(engine::Fields<CheatsSectionSecondaryLoops>& fields);
 
+    // None: nothing fills the list of loops yet.
+    const content::ISecondaryLoopsDefinition* selectedLoopDef() const;
+
 private:
+    std::vector<const content::ISecondaryLoopsDefinition*> m_loopDefs;
+    int m_selectedLoopContentId = -1;
     engine::Ref<CheatsUIDropdown> m_loopsDropdown;
     engine::Ref<CheatsUIDropdown> m_lockOverrideDropdown;
     engine::Ref<engine::InputField> m_timesStartedInput;

@@ -63,6 +63,9 @@ void CheatsSectionMissions::Describe(Fields<CheatsSectionMissions>& fields) {
 void CheatsSectionMissions::SetUpSection() {
     const ServiceLocator& locator = ServiceLocator::Instance();
     if (const auto content = locator.Get<state::IContentService>()) m_catalog = content->catalog();
+    m_missionTable = m_catalog->MissionTable();
+    m_contextTable = m_catalog->MissionContextTable();
+    m_objectiveTable = m_catalog->MissionObjectiveTable();
     m_missionContext = locator.Get<missions::IMissionContextService>();
     m_missionService = locator.Get<missions::IMissionService>();
     m_fastForwardButton->onClick.Add(this, &CheatsSectionMissions::OnFastForward);
@@ -72,14 +75,14 @@ void CheatsSectionMissions::SetUpSection() {
 
     const auto onFilter = Bind(this, [this](int) { BuildMissionList(); });
     std::vector<std::string> objectives{AnyValueStr};
-    for (const std::string& sku : m_catalog->MissionObjectiveTable()->GetDefinitionSkus())
+    for (const std::string& sku : m_objectiveTable->GetDefinitionSkus())
         objectives.push_back(sku);
     std::vector<std::string> days{AnyValueStr};
-    for (const auto* mission : m_catalog->MissionTable()->GetDefinitions()) {
+    for (const auto* mission : m_missionTable->GetDefinitions()) {
         const std::string day = std::to_string(mission->Day());
         if (std::ranges::find(days, day) == days.end()) days.push_back(day);
     }
-    const std::vector<std::string> contexts = m_catalog->MissionContextTable()->GetDefinitionSkus();
+    const std::vector<std::string> contexts = m_contextTable->GetDefinitionSkus();
     m_objectiveFilterDropdown->SetUpDropdown(&objectives, onFilter);
     m_dayFilterDropdown->SetUpDropdown(&days, onFilter);
     m_contextFilterDropdown->SetUpDropdown(&contexts, onFilter);
@@ -107,7 +110,7 @@ void CheatsSectionMissions::BuildMissionList() {
     const std::string context = m_contextFilterDropdown->GetCurrentTextValue();
     const std::optional<int> dayNumber = TryParse<std::int32_t>(day);
     std::vector<std::string> skus;
-    for (const auto* mission : m_catalog->MissionTable()->GetDefinitions()) {
+    for (const auto* mission : m_missionTable->GetDefinitions()) {
         const bool dayMatches = day == AnyValueStr || (dayNumber && *dayNumber == mission->Day());
         const bool objectiveMatches = objective == AnyValueStr || objective == mission->ObjectiveSku();
         const bool contextMatches = context == AnyValueStr || context == mission->MissionContextSku();
@@ -119,11 +122,11 @@ void CheatsSectionMissions::BuildMissionList() {
 }
 
 int CheatsSectionMissions::SelectedContextId() const {
-    return m_catalog->MissionContextTable()->GetIdFromSku(m_contextFilterDropdown->GetCurrentTextValue());
+    return m_contextTable->GetIdFromSku(m_contextFilterDropdown->GetCurrentTextValue());
 }
 
 void CheatsSectionMissions::RefreshStateLabel() {
-    const int mission = m_catalog->MissionTable()->GetIdFromSku(m_selectedSkuDropdown->GetCurrentTextValue());
+    const int mission = m_missionTable->GetIdFromSku(m_selectedSkuDropdown->GetCurrentTextValue());
     m_missionStateLabel->SetText(mission < 0 ? "-" : StateName(m_missionService->GetMissionState(mission)));
 }
 
@@ -152,7 +155,7 @@ void CheatsSectionMissions::OnFastForward() {
 }
 
 void CheatsSectionMissions::OnComplete() {
-    const int mission = m_catalog->MissionTable()->GetIdFromSku(m_selectedSkuDropdown->GetCurrentTextValue());
+    const int mission = m_missionTable->GetIdFromSku(m_selectedSkuDropdown->GetCurrentTextValue());
     if (mission < 0) return;
     m_missionService->CHEAT_SetMissionState(mission, missions::MissionState::CanClaimReward);
     RefreshStateLabel();

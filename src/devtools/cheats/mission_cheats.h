@@ -2,6 +2,11 @@
 
 #include "devtools/cheats/currency_cheats.h"
 
+namespace kinfolds::content {
+class IMissionContextTable;
+class IMissionObjectiveTable;
+class IMissionTable;
+}  // namespace kinfolds::content
 namespace kinfolds::missions {
 class IMissionContextService;
 class IMissionService;
@@ -47,6 +52,9 @@ private:
     engine::Ref<CheatsUIDropdown> m_dayFilterDropdown;
     engine::Ref<CheatsUIDropdown> m_contextFilterDropdown;
     std::shared_ptr<content::IConsumerContentCatalog> m_catalog;
+    const content::IMissionTable* m_missionTable = nullptr;
+    const content::IMissionContextTable* m_contextTable = nullptr;
+    const content::IMissionObjectiveTable* m_objectiveTable = nullptr;
     std::shared_ptr<missions::IMissionContextService> m_missionContext;
     std::shared_ptr<missions::IMissionService> m_missionService;
     engine::RoutineHandle m_refresh;

@@ -65,7 +65,8 @@ void CheatsSectionPlayerProfile::SetUpSection() {
     m_playerProfileService = Resolve<state::IPlayerProfileService>();
     m_cheatsPlayerPrefs = cheatsPlayerPrefs();
     m_applicationService = Resolve<foundation::IApplicationService>();
-    if (const auto content = Resolve<state::IContentService>()) m_catalog = content->catalog();
+    if (const auto content = Resolve<state::IContentService>())
+        m_currencyPlainTable = content->catalog()->CurrencyPlainTable();
     m_levelUpButton->onClick.Add(this, &CheatsSectionPlayerProfile::OnLevelUp);
     m_resetUserButton->onClick.Add(this, &CheatsSectionPlayerProfile::OnResetUser);
     m_resetConfirmDialog->Close();
@@ -94,7 +95,7 @@ void CheatsSectionPlayerProfile::OnLevelUp() {
     const uint64_t nextLevelStart = m_playerProfileService->GetLevelBaseXp(level + 1);
     // Past the start of the next level there is nothing to make up.
     if (nextLevelStart <= experience) return;
-    const int playerXp = m_catalog->CurrencyPlainTable()->GetIdFromSku(content::CurrencyDefinition::SkuPlayerXp);
+    const int playerXp = m_currencyPlainTable->GetIdFromSku(content::CurrencyDefinition::SkuPlayerXp);
     m_currencyService->SendCheatAddCurrenciesRequest({{playerXp, nextLevelStart - experience}},
                                                      Bind(this, [this] { RefreshLevel(); }));
     m_networkService->FlushGameActions();

@@ -2,6 +2,9 @@
 
 #include "devtools/cheats/currency_cheats.h"
 
+namespace kinfolds::content {
+class ICurrencyPlainTable;
+}
 namespace kinfolds::engine {
 class Slider;
 class Toggle;
@@ -55,7 +58,7 @@ private:
     std::shared_ptr<state::IPlayerProfileService> m_playerProfileService;
     std::shared_ptr<device::IQsPlayerPrefs> m_cheatsPlayerPrefs;
     std::shared_ptr<foundation::IApplicationService> m_applicationService;
-    std::shared_ptr<content::IConsumerContentCatalog> m_catalog;
+    const content::ICurrencyPlainTable* m_currencyPlainTable = nullptr;
 };
 
 // The player's kinfold id, to copy, and joining another kinfold by its id.

@@ -88,6 +88,8 @@ private:
     std::shared_ptr<device::IQsPlayerPrefs> m_cheatsPlayerPrefs;
 };
 
+using TutorialStepEventDelegate = Event<tutorial::TutorialStep*>;
+
 // One tutorial step in a list, with buttons to reset or skip it.
 class CheatsTutorialStepPill : public foundation::ComponentPoolItem {
 public:
@@ -99,8 +101,8 @@ public:
     engine::Ref<engine::Button> advanceButton;
     tutorial::TutorialStep* step = nullptr;
 
-    Event<tutorial::TutorialStep*> onReset;
-    Event<tutorial::TutorialStep*> onSkip;
+    TutorialStepEventDelegate onReset;
+    TutorialStepEventDelegate onSkip;
 
 private:
     void Awake() override;

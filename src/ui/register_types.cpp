@@ -7,6 +7,7 @@
 #include "ui/screens/config/config_screen.h"
 #include "ui/screens/gear/register_gear_types.h"
 #include "ui/screens/heroes/register_heroes_types.h"
+#include "ui/screens/kinfold/register_kinfold_types.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/screens/missions/register_mission_types.h"
 #include "ui/screens/shop/register_shop_types.h"
@@ -25,6 +26,7 @@ void RegisterUiTypes() {
     RegisterHeroesTypes();
     RegisterGearScreenTypes();
     RegisterMissionScreenTypes();
+    RegisterKinfoldTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();
     RegisterLoopScreenTypes();

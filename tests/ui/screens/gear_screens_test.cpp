@@ -263,6 +263,29 @@ TEST_F(GearScreensTest, TheUpgradeListGroupsByKindAndLevelAndCountsPicks) {
     EXPECT_THAT(screen.selectedGearIdsToDestroy(), IsEmpty());
 }
 
+TEST_F(GearScreensTest, APreviewThatLandsOnALevelShowsThatLevelFullAndTheTopEndsThePicks) {
+    Wear("tank", "item", "gear_tank_hands_rare", 2);
+    player.AddGear("exact", "gear_tank_legs_rare", 3);
+    player.AddGear("huge", "gear_tank_legs_mythic", 25);
+    player.AddGear("more", "gear_tank_chest_common", 1);
+    GearUpgradeScreen& screen = OpenUpgrade();
+
+    // 60 experience is exactly what level 3 takes.
+    screen.OnGearToDestroySelected(controller->GetGear("exact"));
+    EXPECT_EQ(screen.previewItemToUpgrade()->level, 3);
+    EXPECT_THAT(TextOf("CurrentLevel"), testing::EndsWith(" 2"));
+    EXPECT_EQ(TextOf("NextLevel"), "3 ");
+    EXPECT_EQ(TextOf("Progress/Bar/BarText"), "60/60");
+    EXPECT_FALSE(screen.maxLevelReached());
+
+    screen.OnGearToDestroySelected(controller->GetGear("huge"));
+    EXPECT_TRUE(screen.maxLevelReached());
+    EXPECT_THAT(TextOf("NextLevel"), testing::StartsWith("10 ("));
+    EXPECT_TRUE(IsDisabled("AutoSelectButton"));
+    screen.OnGearToDestroySelected(controller->GetGear("more"));
+    EXPECT_EQ(screen.selectedGearIdsToDestroy(), (Ids{"exact", "huge"}));
+}
+
 TEST_F(GearScreensTest, AutoSelectThenReinforceLevelsThePieceAndReportsHowItWasChosen) {
     Wear("tank", "item", "gear_tank_hands_rare", 2);
     for (int piece = 0; piece < 40; ++piece) {
@@ -397,9 +420,39 @@ TEST_F(GearScreensTest, GearListsSortStablyAndOnlyTheRankSortKeepsOtherRoles) {
     EXPECT_EQ(order(SortByPowerDescending), (Ids{"elite", "rare", "weak"}));
     EXPECT_EQ(order(SortByPowerAscending), (Ids{"weak", "rare", "elite"}));
     EXPECT_EQ(order(SortByRankAscending), (Ids{"weak", "foreign", "rare", "elite"}));
+}
 
-    EXPECT_EQ(GearStats::FormatValue(0.125f, 2, true), "12.5%");
-    EXPECT_EQ(GearStats::FormatValue(1234.5f, 0, false), "1,235");
+TEST_F(GearScreensTest, StatRowsShowOnlyWhatThePieceHasAndMarkWhatAReinforcementRaises) {
+    auto& stats = *game.ShowCanvas("  It: {use: Assets/Moulds/UI/Screens/Gear/PF_GearStats.mould}")
+                       ->GetComponentInChildren<GearStats>(true);
+    UIStatsDTO now;
+    now.hp = 1234.5f;
+    now.criticalChance = 0.125f;
+    UIStatsDTO later = now;
+    later.hp = 1300;
+    stats.SetValues(now);
+    stats.SetUpgradedValues(later);
+    stats.rating.SetValue(3);
+    stats.rating.SetUpgradedValue(3);
+    stats.ShowActiveStats(true);
+    stats.ShowUpgradedStats();
+
+    EXPECT_EQ(TextOf("Health/Value"), "1,235");
+    EXPECT_EQ(TextOf("CritChance/Value"), "12.5%");
+    EXPECT_TRUE(IsShown("Health/Improvement"));
+    EXPECT_FALSE(IsShown("CritChance/Improvement"));
+    EXPECT_FALSE(IsShown("Attack"));
+    EXPECT_FALSE(IsShown("Rating/Improvement"));
+    const auto colours = [](const std::vector<engine::Ref<engine::Image>>& stars) {
+        std::vector<bool> filled;
+        for (const auto& star : stars) {
+            filled.push_back(star->GetColor() == stars.front()->GetColor());
+        }
+        return filled;
+    };
+    EXPECT_EQ(colours(stats.rating.stars), (std::vector<bool>{true, true, true, false, false}));
+    stats.rating.SetValue(0);
+    EXPECT_NE(stats.rating.stars.front()->GetColor(), stats.rating.filled);
 }
 
 }  // namespace

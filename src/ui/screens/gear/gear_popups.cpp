@@ -31,10 +31,6 @@ constexpr const char* kNo = "TID_GEN_NO";
 constexpr const char* kMaxLevelOfOne = "TID_UI_GEAR_MAX_LEVEL";
 constexpr const char* kMaxLevel = "TID_UI_HERO_SCREEN_FEEDBACK_MAX_LEVEL";
 
-std::string WholeNumber(float value) {
-    return StringUtils::FormatNumber(static_cast<int64_t>(std::llround(value)));
-}
-
 UIGearDTOPtr WornInSlot(const IGearScreenController& controller, const std::string& heroId,
                         UIGearDTO::GearType gearType) {
     for (const auto& worn : controller.GetEquippedGear(heroId)) {
@@ -119,7 +115,7 @@ void GearInfoPopup::RefreshGearInfo() {
     }
     m_gearPill->Init(m_selectedGear);
     m_gearNameText->Localise(m_selectedGear->tidName);
-    m_powerText->SetText(WholeNumber(m_selectedGear->stats->power));
+    m_powerText->SetText(FormatPower(m_selectedGear->stats->power));
     m_gearStats->SetValues(*m_selectedGear->stats);
     m_gearStats->ShowActiveStats(false);
 }
@@ -166,6 +162,7 @@ void GearEquipPopup::Describe(Fields<GearEquipPopup>& fields) {
     fields.Required("m_gearList", &GearEquipPopup::m_gearList);
     fields.Required("m_powerContainer", &GearEquipPopup::m_powerContainer);
     fields.Required("m_emptySlotObject", &GearEquipPopup::m_emptySlotObject);
+    fields.Optional("m_noGearObject", &GearEquipPopup::m_noGearObject);
     fields.Required("m_closeButton", &GearEquipPopup::m_closeButton);
     fields.Optional("m_backgroundButton", &GearEquipPopup::m_backgroundButton);
     fields.Required("m_titleText", &GearEquipPopup::m_titleText);
@@ -203,7 +200,7 @@ void GearEquipPopup::OnOpen() {
         worn->stats = m_controller->GetGearStats(worn->instanceId);
         m_gearPill->Init(worn);
         m_gearNameText->Localise(worn->tidName);
-        m_powerText->SetText(WholeNumber(worn->stats->power));
+        m_powerText->SetText(FormatPower(worn->stats->power));
     } else {
         m_gearPill->Clear(false);
         m_emptySlotText->Localise(TID_EMPTY_SLOT);
@@ -214,6 +211,7 @@ void GearEquipPopup::OnOpen() {
 }
 
 void GearEquipPopup::OnRefresh() {
+    SetActiveIfSet(m_noGearObject, m_gearList->gearListToDisplay().empty());
     if (!m_params || m_params->gearType == UIGearDTO::GearType::None) return;
     m_ownedGear = m_controller->GetOwnedGear(false, m_params->heroId);
     SelectGearWidget::GearList list;
@@ -224,6 +222,7 @@ void GearEquipPopup::OnRefresh() {
     m_gearList->SetGearRoleFilter(m_hero ? m_hero->role : "");
     m_gearList->SetGearList(std::move(list));
     m_gearList->Refresh();
+    SetActiveIfSet(m_noGearObject, m_gearList->gearListToDisplay().empty());
 }
 
 void GearEquipPopup::OnGearClicked(const UIGearDTOPtr& gear) {

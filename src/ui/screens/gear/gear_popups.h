@@ -31,10 +31,8 @@ public:
     static constexpr const char* TID_CHANGE = "TID_UI_GEAR_CHANGE_BUTTON";
     static constexpr const char* TID_EQUIPMENT_STATS = "TID_GEAR_EQUIPMENT_STATS";
 
-    struct Params : ScreenParameters {
-        Params(std::string heroId, UIGearDTO::GearType gearType) : heroId(std::move(heroId)), gearType(gearType) {}
-        std::string heroId;
-        UIGearDTO::GearType gearType = UIGearDTO::GearType::None;
+    struct Params : GearSlotParameters {
+        using GearSlotParameters::GearSlotParameters;
     };
 
     static void Describe(engine::Fields<GearInfoPopup>& fields);
@@ -89,10 +87,8 @@ public:
     static constexpr const char* TID_SELECT_GEAR = "TID_UI_GEAR_SELECTOR_TITLE";
     static constexpr float kFloatingTextSecs = 0.21f;
 
-    struct Params : ScreenParameters {
-        Params(std::string heroId, UIGearDTO::GearType gearType) : heroId(std::move(heroId)), gearType(gearType) {}
-        std::string heroId;
-        UIGearDTO::GearType gearType = UIGearDTO::GearType::None;
+    struct Params : GearSlotParameters {
+        using GearSlotParameters::GearSlotParameters;
     };
 
     static void Describe(engine::Fields<GearEquipPopup>& fields);
@@ -115,6 +111,8 @@ private:
     engine::Ref<SelectGearWidget> m_gearList;
     engine::Ref<engine::SceneObject> m_powerContainer;
     engine::Ref<engine::SceneObject> m_emptySlotObject;
+    // Shown while the list has nothing to offer.
+    engine::Ref<engine::SceneObject> m_noGearObject;
     engine::Ref<engine::Button> m_closeButton;
     engine::Ref<engine::Button> m_backgroundButton;
     engine::Ref<QsText> m_titleText;

@@ -27,10 +27,6 @@ std::pair<int, int> GroupOf(const UIGearDTO& gear) {
     return {gear.contentId, gear.level};
 }
 
-std::string WholeNumber(float value) {
-    return StringUtils::FormatNumber(static_cast<int64_t>(std::llround(value)));
-}
-
 }  // namespace
 
 void GearUpgradeScreen::UpgradePanel::Describe(Fields<UpgradePanel>& fields) {
@@ -138,7 +134,7 @@ void GearUpgradeScreen::RefreshGearInfo() {
     m_gearPill->Init(m_selectedGear);
     if (m_gearPill->gearFrame()) m_gearPill->gearFrame()->ShowGearAmount(false);
     m_gearNameText->Localise(m_selectedGear->tidName);
-    m_powerText->SetText(WholeNumber(m_selectedGear->stats->power));
+    m_powerText->SetText(FormatPower(m_selectedGear->stats->power));
     m_gearStats->SetValues(*m_selectedGear->stats);
     m_gearStats->rating.SetValue(m_selectedGear->level);
     m_gearStats->ShowActiveStats(true);
@@ -183,7 +179,7 @@ void GearUpgradeScreen::RefreshUpgradeInfo() {
     const UIStatsDTO& preview = *m_previewItemToUpgrade->stats;
     m_gearPill->Init(m_previewItemToUpgrade);
     if (m_gearPill->gearFrame()) m_gearPill->gearFrame()->ShowGearAmount(false);
-    m_upgradedPowerText->SetText(WholeNumber(preview.power));
+    m_upgradedPowerText->SetText(FormatPower(preview.power));
     m_gearStats->SetUpgradedValues(preview);
     m_gearStats->rating.SetUpgradedValue(m_previewItemToUpgrade->level);
     m_upgradedPowerObject->SetActive(preview.power != m_selectedGear->stats->power);

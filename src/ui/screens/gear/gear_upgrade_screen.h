@@ -33,10 +33,8 @@ public:
     static constexpr const char* GEAR_SELECTION_METHOD_MANUAL = "manual";
     static constexpr const char* GEAR_SELECTION_METHOD_AUTO = "auto";
 
-    struct Params : ScreenParameters {
-        Params(std::string heroId, UIGearDTO::GearType gearType) : heroId(std::move(heroId)), gearType(gearType) {}
-        std::string heroId;
-        UIGearDTO::GearType gearType = UIGearDTO::GearType::None;
+    struct Params : GearSlotParameters {
+        using GearSlotParameters::GearSlotParameters;
     };
 
     struct UpgradePanel {

@@ -29,6 +29,10 @@ constexpr const char* kNotYourRole = "TID_NOT_YOUR_ROLE";
 
 }  // namespace
 
+std::string FormatPower(float power) {
+    return StringUtils::FormatNumber(static_cast<int64_t>(std::nearbyint(power)));
+}
+
 void SelectableGearPill::Describe(Fields<SelectableGearPill>& fields) {
     fields.Base<GearPill>();
     fields.Required("m_selectButton", &SelectableGearPill::m_selectButton);
@@ -108,10 +112,7 @@ void DetailedGearPill::Init(UIGearSelectableDTOPtr gear, OnGearPicked callback) 
         SetActiveIfSet(m_changeButtonParent, showsWearer);
         SetActiveIfSet(m_selectButtonParent, !showsWearer);
     }
-    if (m_powerText && gear->stats) {
-        const float power = std::nearbyint(gear->stats->power);
-        m_powerText->SetText(StringUtils::FormatNumber(static_cast<int64_t>(power)));
-    }
+    if (m_powerText && gear->stats) m_powerText->SetText(FormatPower(gear->stats->power));
     if (m_gearNameText) m_gearNameText->Localise(gear->tidName);
     if (m_selectText) m_selectText->Localise(TID_SELECT);
     if (m_changeText) m_changeText->Localise(TID_CHANGE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/color.h"
+#include "ui/framework/screens/screen.h"
 #include "ui/screens/gear/gear_screen_controller.h"
 #include "ui/widgets/fwd.h"
 #include "ui/widgets/pills/gear_pill.h"
@@ -9,6 +10,17 @@ namespace kinfolds::ui {
 
 class GearUpgradeScreen;
 class HeroPill;
+
+// Which hero, and which of the hero's slots, a gear screen is opened for.
+struct GearSlotParameters : ScreenParameters {
+    GearSlotParameters(std::string heroId, UIGearDTO::GearType gearType)
+        : heroId(std::move(heroId)), gearType(gearType) {}
+    std::string heroId;
+    UIGearDTO::GearType gearType = UIGearDTO::GearType::None;
+};
+
+// A power as a whole number, halves to the even one, with thousand separators.
+std::string FormatPower(float power);
 
 // A gear pill that can be picked from a gear list.
 class SelectableGearPill : public GearPill {

@@ -1,6 +1,8 @@
 #include "ui/screens/gear/gear_screen_controller.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "analytics/analytics_service.h"
 #include "analytics/reporters/game_analytics_reporter.h"
@@ -49,6 +51,26 @@ std::shared_ptr<foundation::IMessengerService> Messenger() {
     return ServiceLocator::Instance().Get<foundation::IMessengerService>();
 }
 
+// Pieces of one kind (content, level, experience, substats and faction) have the same stats and look alike, so a long
+// list builds one view model per kind, which is the costly part, and copies it for each piece.
+class GearKinds {
+public:
+    UIGearDetailedDTOPtr Make(const GearInstance& gear) {
+        auto& prototype =
+            m_kinds[std::tuple(gear.contentId, gear.level, gear.xp, gear.factionSku,
+                               std::vector<std::pair<int, int>>(gear.subStatsLevel.begin(), gear.subStatsLevel.end()))];
+        if (!prototype) prototype = std::make_shared<UIGearDTO>(gear);
+        auto item = std::make_shared<UIGearDetailedDTO>(*prototype);
+        item->instanceId = gear.instanceId;
+        item->currentXp = gear.xp;
+        return item;
+    }
+
+private:
+    using Key = std::tuple<int, int, int, std::string, std::vector<std::pair<int, int>>>;
+    std::map<Key, UIGearDTOPtr> m_kinds;
+};
+
 }  // namespace
 
 GearScreenController::GearScreenController()
@@ -87,12 +109,13 @@ std::vector<UIGearDTOPtr> GearScreenController::GetEquippedGear(const std::strin
 std::vector<UIGearDetailedDTOPtr> GearScreenController::GetOwnedGear(bool excludeEquipped,
                                                                      const std::string& excludedOwnerId) const {
     std::vector<UIGearDetailedDTOPtr> owned;
+    GearKinds kinds;
     if (excludeEquipped) {
         const foundation::GearList worn = m_gearService->GetAllEquippedGear();
         for (const auto& gear : m_gearService->gearPersistenceData()->GetAllGear()) {
             const bool isWorn =
                 std::ranges::any_of(worn, [&](const auto& piece) { return piece->instanceId == gear->instanceId; });
-            if (!isWorn) owned.push_back(std::make_shared<UIGearDetailedDTO>(*gear));
+            if (!isWorn) owned.push_back(kinds.Make(*gear));
         }
         return owned;
     }
@@ -101,7 +124,7 @@ std::vector<UIGearDetailedDTOPtr> GearScreenController::GetOwnedGear(bool exclud
     for (const auto& gear : m_gearService->gearPersistenceData()->GetAllGear()) {
         const auto wearer = m_heroesService->FindOwner(gear);
         if (wearer && wearer->instanceId == excludedOwnerId) continue;
-        auto item = std::make_shared<UIGearDetailedDTO>(*gear);
+        auto item = kinds.Make(*gear);
         if (wearer) {
             item->owner = std::make_shared<UIHeroDTO>(*wearer);
             item->newOwner = newOwner;

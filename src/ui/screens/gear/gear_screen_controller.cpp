@@ -82,6 +82,15 @@ GearScreenController::GearScreenController()
       m_statsService(Require<state::StatsService>("statsService")),
       m_analyticsService(ServiceLocator::Instance().Get<analytics::IAnalyticsService>()) {}
 
+std::shared_ptr<GearScreenController> GearScreenController::ForReply() {
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    const bool ready =
+        locator.IsRegistered<state::IContentService>() && locator.IsRegistered<state::IHeroesService>() &&
+        locator.IsRegistered<state::ICurrencyService>() && locator.IsRegistered<state::IPlayerProfileService>() &&
+        locator.IsRegistered<state::GearService>() && locator.IsRegistered<state::StatsService>();
+    return ready ? std::make_shared<GearScreenController>() : nullptr;
+}
+
 std::shared_ptr<GearInstance> GearScreenController::RequireGear(const std::string& gearId) const {
     auto gear = m_gearService->gearPersistenceData()->GetGear(gearId);
     if (!gear) throw KeyNotFoundException(Format("The player has no gear {0}.", gearId));
@@ -194,24 +203,26 @@ Price GearScreenController::GetRequiredCurrenciesToReinforce(const std::string& 
 }
 
 void GearScreenController::EquipGear(const std::string& heroId, const std::string& gearId, Callback callback) {
-    auto onReply = [self = shared_from_this(), heroId, gearId, callback](bool success) {
-        if (success) self->m_gearService->PerformEquipGearClient(heroId, gearId);
+    auto onReply = [heroId, gearId, callback](bool success) {
+        if (const auto self = ForReply(); success && self) self->m_gearService->PerformEquipGearClient(heroId, gearId);
         InvokeIfSet(callback, success);
     };
     m_gearService->SendEquipGearRequest(heroId, gearId, false, std::move(onReply), true);
 }
 
 void GearScreenController::UnequipGear(const std::string& heroId, const std::string& gearId, Callback callback) {
-    auto onReply = [self = shared_from_this(), heroId, gearId, callback](bool success) {
-        if (success) self->m_gearService->PerformUnequipGearClient(heroId, gearId);
+    auto onReply = [heroId, gearId, callback](bool success) {
+        if (const auto self = ForReply(); success && self)
+            self->m_gearService->PerformUnequipGearClient(heroId, gearId);
         InvokeIfSet(callback, success);
     };
     m_gearService->SendUnequipGearRequest(heroId, gearId, std::move(onReply), true);
 }
 
 void GearScreenController::SetEquippedGear(const std::string& heroId, const GearIds& gearIds, Callback callback) {
-    auto onReply = [self = shared_from_this(), heroId, gearIds, callback](bool success) {
-        const auto hero = self->m_heroesService->heroesPersistenceData()->GetHero(heroId);
+    auto onReply = [heroId, gearIds, callback](bool success) {
+        const auto self = ForReply();
+        const auto hero = self ? self->m_heroesService->heroesPersistenceData()->GetHero(heroId) : nullptr;
         if (success && hero) {
             hero->UnEquipAll();
             for (const std::string& gearId : gearIds) {
@@ -259,9 +270,8 @@ void GearScreenController::LevelUp(const std::string& gearId, const std::shared_
     // The screen may change its selection while the request is out; the server destroys what was sent.
     const GearIds sent = gearToDestroyIds ? *gearToDestroyIds : GearIds();
     std::weak_ptr<GearIds> selection = gearToDestroyIds;
-    auto onReply = [self = shared_from_this(), gearId, sent, selection, callback,
-                    currencySelectionMethod](bool success) {
-        if (success) {
+    auto onReply = [gearId, sent, selection, callback, currencySelectionMethod](bool success) {
+        if (const auto self = ForReply(); success && self) {
             self->ApplyLevelUp(gearId, sent, currencySelectionMethod);
             if (const auto list = selection.lock()) list->clear();
         }
@@ -336,8 +346,8 @@ void GearScreenController::AddSubstat(const std::string& gearId, Callback callba
     const std::string transactionId = m_currencyService->GenerateTransactionId();
     // The gear service stays silent when the wallet cannot pay, which would leave the caller waiting.
     if (!m_currencyService->HasEnough(price)) return InvokeIfSet(callback, false);
-    auto onReply = [self = shared_from_this(), gearId, price, transactionId, callback](bool success, int substatId) {
-        if (success) {
+    auto onReply = [gearId, price, transactionId, callback](bool success, int substatId) {
+        if (const auto self = ForReply(); success && self) {
             using Tracker = state::CurrencyServiceTracker;
             self->m_currencyService->Subtract(price, Tracker::Source::AddGearSubstat, Tracker::Location::HeroScreen,
                                               transactionId);

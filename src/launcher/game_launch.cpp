@@ -7,6 +7,7 @@
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
 #include "devtools/cheats/developer_tools.h"
+#include "devtools/simulator/register_simulator_types.h"
 #include "engine/assets/assets.h"
 #include "engine/scene/scene.h"
 #include "network/core/service_manager.h"
@@ -25,6 +26,7 @@ constexpr const char* kBuiltInHost = "127.0.0.2";
 
 void GameLaunch::RegisterTypes() {
     app::RegisterGameTypes();
+    devtools::RegisterSimulatorTypes();
     devtools::RegisterCheatsTypes();
 }
 

@@ -36,6 +36,8 @@ public:
 
     // Every action kind of the game, in actions/tutorial_action_kinds.cpp.
     static const std::vector<Kind>& Kinds();
+    // A kind from outside the game's own list, such as a test's. It is found before the game's kind of its type.
+    static void AddKind(Kind kind);
 
     // Throws NotImplementedException for a type string that no kind has; the match is exact, letter case included.
     static std::shared_ptr<TutorialAction> CreateFromDef(

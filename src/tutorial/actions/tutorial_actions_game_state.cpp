@@ -151,8 +151,9 @@ Task<> TutorialActionAssignHeroToLoop::Run() {
 
 void TutorialActionChangeBattleStats::OnExecute() {
     const auto& definition = *typedDefinition();
-    const int loopId = Catalog().LoopTable()->GetIdFromSku(definition.LoopSku);
-    const auto controller = LoopController(definition.LoopSku);
+    const auto& catalog = *m_contentService->catalog();
+    const int loopId = catalog.LoopTable()->GetIdFromSku(definition.LoopSku);
+    const auto controller = m_sloopsService->GetLoopById(loopId);
     const auto* access = dynamic_cast<const loops::ITutorialLoopStatsAccess*>(controller.get());
     const auto calculator = access ? access->GetTutorialStatsCalculator() : nullptr;
     if (!calculator) {
@@ -162,7 +163,7 @@ void TutorialActionChangeBattleStats::OnExecute() {
         return;
     }
     if (definition.StatsModifierSku.empty()) return calculator->ClearModifier(loopId);
-    calculator->SetModifier(loopId, Catalog().MainLoopStatModifierTable()->GetIdFromSku(definition.StatsModifierSku));
+    calculator->SetModifier(loopId, catalog.MainLoopStatModifierTable()->GetIdFromSku(definition.StatsModifierSku));
 }
 
 void TutorialActionFinalize::OnExecute() {
@@ -266,7 +267,7 @@ Task<> TutorialActionStartInRunningBattle::Run() {
         // Left running, it would hold the tutorial until a time-out that scripts do not give it.
         co_return Complete();
     }
-    const auto hero = ServiceWrapper<state::IHeroesService>()->heroesPersistenceData()->GetFirstHero();
+    const auto hero = m_heroService->heroesPersistenceData()->GetFirstHero();
     if (!hero) {
         LogChannels::Tutorial().LogError(
             "The action TutorialActionStartInRunningBattle needs a hero of the player to start the battle "
@@ -274,7 +275,7 @@ Task<> TutorialActionStartInRunningBattle::Run() {
             "will be skipped.");
         co_return Complete();
     }
-    const ServiceWrapper<loops::ISecondaryLoopsService> loopsService;
+    const auto& loopsService = m_secondaryLoopsService;
     loopsService->SetLoopAsLive(LoopContentId);
     while (!loopsService->IsSecondaryLoopRegistered(LoopContentId))
         co_await DelayRealtime(25);

@@ -7,6 +7,14 @@
 #include "tutorial/tutorial_action.h"
 #include "ui/framework/ui_service.h"
 
+namespace kinfolds::loops {
+class ISecondaryLoopsService;
+}
+namespace kinfolds::state {
+class IContentService;
+class IHeroesService;
+}  // namespace kinfolds::state
+
 namespace kinfolds::tutorial {
 
 // The base of the actions on one of the player's heroes, named by instance id or, failing that, by hero sku; by sku
@@ -57,6 +65,10 @@ public:
 
 protected:
     void OnExecute() override;
+
+private:
+    foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_sloopsService;
+    foundation::ServiceWrapper<state::IContentService> m_contentService;
 };
 
 // Finalizes the actions of its own step that carry one of the named action ids, in any batch.
@@ -157,6 +169,8 @@ private:
     Task<> Run();
 
     foundation::ServiceWrapper<ui::IUIService> m_uiService;
+    foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
+    foundation::ServiceWrapper<state::IHeroesService> m_heroService;
 };
 
 }  // namespace kinfolds::tutorial

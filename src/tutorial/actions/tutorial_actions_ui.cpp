@@ -253,7 +253,9 @@ void TutorialActionDragHero::ListenToSlots(bool listen) {
 
 bool TutorialActionHighlightDuringBattle::IsLoopRunning() const {
     const auto data =
-        foundation::ServiceWrapper<loops::ISecondaryLoopsService>()->GetSecondaryLoopData(m_loopContentId);
+        m_loopContentId < 0
+            ? nullptr
+            : foundation::ServiceWrapper<loops::ISecondaryLoopsService>()->GetSecondaryLoopData(m_loopContentId);
     return data && data->state == loops::SecondaryLoopState::Running;
 }
 
@@ -262,7 +264,9 @@ void TutorialActionHighlightDuringBattle::OnExecute() {
     m_loopContentId =
         foundation::ServiceWrapper<state::IContentService>()->catalog()->LoopTable()->GetIdFromSku(definition.LoopSku);
     const auto data =
-        foundation::ServiceWrapper<loops::ISecondaryLoopsService>()->GetSecondaryLoopData(m_loopContentId);
+        m_loopContentId < 0
+            ? nullptr
+            : foundation::ServiceWrapper<loops::ISecondaryLoopsService>()->GetSecondaryLoopData(m_loopContentId);
     if (!data) {
         LogChannels::Tutorial().LogErrorFormat(
             "Cannot execute \"{0}\" action, the loop \"{1}\" is not one of the player's secondary loops.\nAction will "

@@ -106,7 +106,9 @@ void TutorialActionWaitForLoop::OnExecute() {
 
 void TutorialActionWaitForLoop::Check() {
     if (state() != State::Running) return;
-    const auto data = ServiceWrapper<loops::ISecondaryLoopsService>()->GetSecondaryLoopData(m_loopContentId);
+    const auto data = m_loopContentId < 0
+                          ? nullptr
+                          : ServiceWrapper<loops::ISecondaryLoopsService>()->GetSecondaryLoopData(m_loopContentId);
     if (!data) {
         LogChannels::Tutorial().LogErrorFormat(
             "Cannot execute \"{0}\" action, the loop \"{1}\" is not one of the player's secondary loops.\nAction will "

@@ -8,6 +8,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/drawing/image.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "foundation/routines/coroutine_manager.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
@@ -120,7 +121,8 @@ bool TutorialUIDialoguePopup::CheckLinesCanBeShown() const {
 
 void TutorialUIDialoguePopup::GiveUp(const std::string& reason) {
     LogChannels::UI().LogError(reason);
-    Close();
+    // It may be opening still; the close waits for the end of the frame.
+    foundation::CoroutineManager::DelayedCallByFrames(this, [this] { Close(); }, 1);
 }
 
 void TutorialUIDialoguePopup::InitializeCharacters() {

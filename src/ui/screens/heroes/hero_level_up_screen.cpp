@@ -33,15 +33,9 @@
 namespace kinfolds::ui {
 
 using Requirements = IHeroLevelUpScreenController::Requirements;
-using foundation::ServiceLocator;
 using foundation::StringUtils;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> Find() {
-    return ServiceLocator::Instance().IsRegistered<T>() ? ServiceLocator::Instance().Get<T>() : nullptr;
-}
 
 // Sends one request for each piece, flushing with the last, and reports success only when every reply succeeded.
 void SendForEach(const std::vector<std::string>& gearIds,
@@ -71,7 +65,8 @@ void SendForEach(const std::vector<std::string>& gearIds,
 }  // namespace
 
 HeroLevelUpScreenController::HeroLevelUpScreenController()
-    : m_heroesService(Find<state::IHeroesService>()), m_currencyService(Find<state::ICurrencyService>()) {}
+    : m_heroesService(FindService<state::IHeroesService>()),
+      m_currencyService(FindService<state::ICurrencyService>()) {}
 
 IHeroLevelUpScreenController::LevelUpData HeroLevelUpScreenController::GetLevelUpData(const std::string& heroId) {
     LevelUpData data;
@@ -205,8 +200,8 @@ UIHeroSelectableDTOPtr HeroLevelUpScreenControllerMock::GetHero(const std::strin
 }
 
 AutoHeroLevellingUp::AutoHeroLevellingUp(HeroLevelUpScreen& screen)
-    : m_screen(screen), m_heroesService(Find<state::IHeroesService>()) {
-    const auto content = Find<state::IContentService>();
+    : m_screen(screen), m_heroesService(FindService<state::IHeroesService>()) {
+    const auto content = FindService<state::IContentService>();
     const auto* table = content ? content->catalog()->XpVariablesTable() : nullptr;
     if (table && !table->GetDefinitionIds().empty()) {
         m_specialLevel = table->GetDefinition(table->GetDefinitionIds().front())->SpecialLevel();
@@ -634,9 +629,9 @@ void HeroLevelUpScreen::OnGearSlotClicked(int gearType) {
     if (m_gearTooltipIcon) {
         m_gearTooltipIcon->SetSprite((*slot)->icon());
         m_gearTooltipLoad.RenewLifetime();
-        const auto& catalog = *Find<state::IContentService>()->catalog();
+        const auto& catalog = *FindService<state::IContentService>()->catalog();
         if (const auto visuals =
-                Find<presentation::GameVisualsService>()->GetGearVisualsCollection()->GetDefaultVisualsConfig(
+                FindService<presentation::GameVisualsService>()->GetGearVisualsCollection()->GetDefaultVisualsConfig(
                     UIGearDTO::TypeToSku(type), catalog)) {
             ShowSprite(&m_gearTooltipLoad, m_gearTooltipIcon,
                        visuals->GetUIIcon(presentation::ICurrencyVisualsConfig::IconSize::Small));

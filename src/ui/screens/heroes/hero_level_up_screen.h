@@ -4,6 +4,7 @@
 #include "state/heroes/heroes_service.h"
 #include "state/rules/price.h"
 #include "ui/framework/screens/message_subscriptions.h"
+#include "ui/ports/tutorial_screens.h"
 #include "ui/screens/gear/gear_popups.h"
 #include "ui/screens/heroes/hero_screen.h"
 
@@ -151,7 +152,10 @@ private:
 
 // Levels one owned hero, also by holding the button or in one go, dresses it with gear, and shows its ability,
 // synergy and tags. Each level gained rises as a column of stat gains.
-class HeroLevelUpScreen : public HeroScreen, public foundation::IMessageListener, public IGearFloatingTextsHost {
+class HeroLevelUpScreen : public HeroScreen,
+                          public foundation::IMessageListener,
+                          public IGearFloatingTextsHost,
+                          public IHeroSelectionScreen {
 public:
     static inline const device::AddressReference& s_address =
         device::AddressReferences::Moulds::UI::Screens::HeroLevelUp::PF_HeroLevelUpScreen;

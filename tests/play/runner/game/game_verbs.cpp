@@ -9,6 +9,8 @@
 #include "network/network_service.h"
 #include "platform/folders.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/gear_verbs.h"
+#include "play/runner/game/tutorial_overlay_showcase.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
 #include "play/runner/script.h"
@@ -42,12 +44,16 @@ bool ConfirmsQuitting(const engine::SceneObject& control) {
     return panel && panel->reason() == ui::IUIService::ModalPanelReason::ExitGame && control.Name() == "YesButton";
 }
 
+// Whether the developer tools are on, once a script has said so; it holds over cold restarts.
+std::optional<bool> s_developerTools;
+
 // In the script's first scene unless another is named.
 launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     auto& launch = engine::Engine::System<RunningGame>().launch;
     if (launch) return *launch;
-    launch = std::make_unique<launcher::GameLaunch>(launcher::GameLaunch::Options{
-        run.options.server, scene.empty() ? run.options.scene : scene, run.options.dev, run.options.tutorial});
+    launch = std::make_unique<launcher::GameLaunch>(
+        launcher::GameLaunch::Options{run.options.server, scene.empty() ? run.options.scene : scene,
+                                      s_developerTools.value_or(run.options.dev), run.options.tutorial});
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
@@ -176,6 +182,21 @@ void ReachStage(Run& run, const Arguments& arguments) {
     });
 }
 
+void SwitchDeveloperTools(Run&, const Arguments& arguments) {
+    if (arguments[0] != "on" && arguments[0] != "off") throw PlayFailure("the developer tools are on or off");
+    s_developerTools = arguments[0] == "on";
+}
+
+// Asks for currency through the cheat action, as the cheats menu does, so that a script can see how the server answers
+// when the menu is not there.
+void CheatGrant(Run&, const Arguments& arguments) {
+    const auto wallet = ServiceWrapper<state::ICurrencyService>();
+    const int id = wallet->currencyTable()->GetIdFromSku(arguments[0]);
+    if (id < 0) throw PlayFailure("there is no such currency");
+    wallet->SendCheatAddCurrenciesRequest({{id, Parse<uint64_t>(arguments[1])}}, [] {});
+    ServiceWrapper<network::INetworkService>()->FlushGameActions();
+}
+
 // Empty when the client and the server agree on balances and heroes.
 std::string Disagreement(server::ActionContext& context) {
     server::Inventory inventory(context);
@@ -213,7 +234,9 @@ void ExpectSynced(Run& run, const Arguments&) {
 void AddGameVerbs(Verbs& verbs) {
     launcher::GameLaunch::RegisterTypes();
     RegisterWidgetShowcase();
+    RegisterTutorialOverlayShowcase();
     AddBattleVerbs(verbs);
+    AddGearVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {
@@ -232,6 +255,8 @@ void AddGameVerbs(Verbs& verbs) {
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
+            {"dev on|off", "turn the developer tools on or off from the next cold restart", SwitchDeveloperTools},
+            {"cheat-grant SKU AMOUNT", "ask the server for currency through the cheat action", CheatGrant},
         });
 }
 

@@ -1,7 +1,7 @@
 #include "engine/register_types.h"
 
-#include "engine/render/register_render_types.h"
 #include "engine/animation/register_animation_types.h"
+#include "engine/render/register_render_types.h"
 #include "engine/scene/component.h"
 #include "engine/ui/register_types.h"
 

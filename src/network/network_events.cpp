@@ -10,11 +10,13 @@ bool BroadcastNetworkEvent(std::string_view eventName, const foundation::Message
 }
 
 void BroadcastActionSuccess(std::string_view actionName, const google::protobuf::Any& response) {
-    BroadcastNetworkEvent(foundation::MessengerEvents::NetworkActionSuccess, NetworkActionSuccessData{{std::string(actionName)}, response});
+    BroadcastNetworkEvent(foundation::MessengerEvents::NetworkActionSuccess,
+                          NetworkActionSuccessData{{std::string(actionName)}, response});
 }
 
 void BroadcastActionError(std::string_view actionName, const ResponseStatus& status) {
-    BroadcastNetworkEvent(foundation::MessengerEvents::NetworkActionError, NetworkActionErrorData{{std::string(actionName)}, status});
+    BroadcastNetworkEvent(foundation::MessengerEvents::NetworkActionError,
+                          NetworkActionErrorData{{std::string(actionName)}, status});
 }
 
-}
+}  // namespace kinfolds::network

@@ -27,8 +27,10 @@ std::optional<std::string> ResponseStatus::FindErrorInfo(std::string_view key) c
 
 std::string ResponseStatus::ToString() const {
     std::string info = ErrorInfo.empty() ? "" : "\nErrorInfo: ";
-    for (const auto& [key, value] : ErrorInfo) info += Format("[{0}: {1}] ", key, value);
-    return Format("{0} = {1} {2} {3}", StatusCode, ErrorDetail, info, StackTrace.empty() ? "" : "\nStackTrace: " + StackTrace);
+    for (const auto& [key, value] : ErrorInfo)
+        info += Format("[{0}: {1}] ", key, value);
+    return Format("{0} = {1} {2} {3}", StatusCode, ErrorDetail, info,
+                  StackTrace.empty() ? "" : "\nStackTrace: " + StackTrace);
 }
 
-}
+}  // namespace kinfolds::network

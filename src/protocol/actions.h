@@ -56,7 +56,7 @@ inline constexpr ActionName<rpc::mainLoop::ChangeRegionRequest, rpc::mainLoop::C
     "mainloop/change/region"};
 inline constexpr ActionName<rpc::mainLoop::SyncRequest, rpc::mainLoop::SyncResponse> Sync{"mainloop/sync"};
 inline constexpr ActionName<rpc::actions::rewards::CollectMainLoopRewardsRequest,
-                        rpc::actions::rewards::CollectMainLoopRewardsResponse>
+                            rpc::actions::rewards::CollectMainLoopRewardsResponse>
     CollectRewards{"mainloop/collectRewards"};
 }  // namespace NetworkActionsNames::MainLoop
 
@@ -136,36 +136,38 @@ inline constexpr ActionName<rpc::kinfolds::members::KickRequest, rpc::kinfolds::
 
 namespace NetworkActionsNames::Kinfolds::Applications {
 inline constexpr ActionName<rpc::kinfolds::applications::GetIncomingRequest,
-                        rpc::kinfolds::applications::GetIncomingResponse>
+                            rpc::kinfolds::applications::GetIncomingResponse>
     Incoming{"kinfolds/applications/incoming"};
 inline constexpr ActionName<rpc::kinfolds::applications::GetOutgoingRequest,
-                        rpc::kinfolds::applications::GetOutgoingResponse>
+                            rpc::kinfolds::applications::GetOutgoingResponse>
     Outgoing{"kinfolds/applications/outgoing"};
-inline constexpr ActionName<rpc::kinfolds::applications::ApplyRequest, rpc::kinfolds::applications::ApplyResponse> Apply{
-    "kinfolds/applications/apply"};
-inline constexpr ActionName<rpc::kinfolds::applications::AcceptRequest, rpc::kinfolds::applications::AcceptResponse> Accept{
-    "kinfolds/applications/accept"};
-inline constexpr ActionName<rpc::kinfolds::applications::RejectRequest, rpc::kinfolds::applications::RejectResponse> Reject{
-    "kinfolds/applications/reject"};
-inline constexpr ActionName<rpc::kinfolds::applications::CancelRequest, rpc::kinfolds::applications::CancelResponse> Cancel{
-    "kinfolds/applications/cancel"};
-inline constexpr ActionName<rpc::kinfolds::applications::ClearRequest, rpc::kinfolds::applications::ClearResponse> Clear{
-    "kinfolds/applications/clear"};
+inline constexpr ActionName<rpc::kinfolds::applications::ApplyRequest, rpc::kinfolds::applications::ApplyResponse>
+    Apply{"kinfolds/applications/apply"};
+inline constexpr ActionName<rpc::kinfolds::applications::AcceptRequest, rpc::kinfolds::applications::AcceptResponse>
+    Accept{"kinfolds/applications/accept"};
+inline constexpr ActionName<rpc::kinfolds::applications::RejectRequest, rpc::kinfolds::applications::RejectResponse>
+    Reject{"kinfolds/applications/reject"};
+inline constexpr ActionName<rpc::kinfolds::applications::CancelRequest, rpc::kinfolds::applications::CancelResponse>
+    Cancel{"kinfolds/applications/cancel"};
+inline constexpr ActionName<rpc::kinfolds::applications::ClearRequest, rpc::kinfolds::applications::ClearResponse>
+    Clear{"kinfolds/applications/clear"};
 }  // namespace NetworkActionsNames::Kinfolds::Applications
 
 namespace NetworkActionsNames::Kinfolds::Invitations {
-inline constexpr ActionName<rpc::kinfolds::invitations::GetIncomingRequest, rpc::kinfolds::invitations::GetIncomingResponse>
+inline constexpr ActionName<rpc::kinfolds::invitations::GetIncomingRequest,
+                            rpc::kinfolds::invitations::GetIncomingResponse>
     Incoming{"kinfolds/invitations/incoming"};
-inline constexpr ActionName<rpc::kinfolds::invitations::GetOutgoingRequest, rpc::kinfolds::invitations::GetOutgoingResponse>
+inline constexpr ActionName<rpc::kinfolds::invitations::GetOutgoingRequest,
+                            rpc::kinfolds::invitations::GetOutgoingResponse>
     Outgoing{"kinfolds/invitations/outgoing"};
-inline constexpr ActionName<rpc::kinfolds::invitations::InviteRequest, rpc::kinfolds::invitations::InviteResponse> Invite{
-    "kinfolds/invitations/invite"};
-inline constexpr ActionName<rpc::kinfolds::invitations::AcceptRequest, rpc::kinfolds::invitations::AcceptResponse> Accept{
-    "kinfolds/invitations/accept"};
-inline constexpr ActionName<rpc::kinfolds::invitations::CancelRequest, rpc::kinfolds::invitations::CancelResponse> Cancel{
-    "kinfolds/invitations/cancel"};
-inline constexpr ActionName<rpc::kinfolds::invitations::RejectRequest, rpc::kinfolds::invitations::RejectResponse> Reject{
-    "kinfolds/invitations/reject"};
+inline constexpr ActionName<rpc::kinfolds::invitations::InviteRequest, rpc::kinfolds::invitations::InviteResponse>
+    Invite{"kinfolds/invitations/invite"};
+inline constexpr ActionName<rpc::kinfolds::invitations::AcceptRequest, rpc::kinfolds::invitations::AcceptResponse>
+    Accept{"kinfolds/invitations/accept"};
+inline constexpr ActionName<rpc::kinfolds::invitations::CancelRequest, rpc::kinfolds::invitations::CancelResponse>
+    Cancel{"kinfolds/invitations/cancel"};
+inline constexpr ActionName<rpc::kinfolds::invitations::RejectRequest, rpc::kinfolds::invitations::RejectResponse>
+    Reject{"kinfolds/invitations/reject"};
 }  // namespace NetworkActionsNames::Kinfolds::Invitations
 
 namespace NetworkActionsNames::Kinfolds::Heroes {
@@ -176,7 +178,7 @@ inline constexpr ActionName<rpc::kinfolds::heroes::ChangeRequest, rpc::kinfolds:
 inline constexpr ActionName<rpc::kinfolds::heroes::RemoveHeroRequest, rpc::kinfolds::heroes::RemoveHeroResponse> Remove{
     "kinfolds/heroes/remove"};
 inline constexpr ActionName<rpc::kinfolds::heroes::SetBattlePositionRequest,
-                        rpc::kinfolds::heroes::SetBattlePositionResponse>
+                            rpc::kinfolds::heroes::SetBattlePositionResponse>
     SetBattlePosition{"kinfolds/heroes/positions"};
 }  // namespace NetworkActionsNames::Kinfolds::Heroes
 
@@ -198,12 +200,12 @@ inline constexpr ActionName<rpc::cheats::UpdateHeroCheatRequest, rpc::cheats::Up
 }
 
 namespace NetworkActionsCheatNames::Cheat::CampaignLoops {
-inline constexpr ActionName<rpc::cheats::ChangeCampaignStageRequest, rpc::cheats::ChangeCampaignStageResponse> ChangeStage{
-    "cheat/campaign/stage"};
+inline constexpr ActionName<rpc::cheats::ChangeCampaignStageRequest, rpc::cheats::ChangeCampaignStageResponse>
+    ChangeStage{"cheat/campaign/stage"};
 inline constexpr ActionName<rpc::cheats::ChangeCampaignChapterRequest, rpc::cheats::ChangeCampaignChapterResponse>
     ChangeChapter{"cheat/campaign/chapter"};
 inline constexpr ActionName<rpc::cheats::ChangeCampaignAFKLastTimeCollectedRequest,
-                        rpc::cheats::ChangeCampaignAFKLastTimeCollectedResponse>
+                            rpc::cheats::ChangeCampaignAFKLastTimeCollectedResponse>
     ChangeLastTimeAFKCollected{"cheat/campaign/lastTimeAFKCollected"};
 }  // namespace NetworkActionsCheatNames::Cheat::CampaignLoops
 
@@ -219,31 +221,31 @@ inline constexpr ActionName<rpc::cheats::StartMainLoopRequest, pb::Empty> Start{
 
 namespace NetworkActionsCheatNames::Cheat::Kinfolds::Members {
 inline constexpr ActionName<rpc::cheats::kinfolds::members::ResetDemoteMemberCooldownRequest,
-                        rpc::cheats::kinfolds::members::ResetDemoteMemberCooldownResponse>
+                            rpc::cheats::kinfolds::members::ResetDemoteMemberCooldownResponse>
     ResetDemoteMemberCooldown{"cheats/kinfolds/members/resetDemoteCooldown"};
 }
 
 namespace NetworkActionsCheatNames::Cheat::Kinfolds::Heroes {
 inline constexpr ActionName<rpc::cheats::kinfolds::heroes::ResetChangeHeroesCooldownRequest,
-                        rpc::cheats::kinfolds::heroes::ResetChangeHeroesCooldownResponse>
+                            rpc::cheats::kinfolds::heroes::ResetChangeHeroesCooldownResponse>
     ResetChangeHeroCooldown{"cheats/kinfolds/heroes/resetChangeMainHeroCooldown"};
 }
 
 namespace NetworkActionsUnitTestNames::Test::Heroes {
 // The leading blank is part of the name.
 inline constexpr ActionName<rpc::testing::kinfolds::heroes::TestGetLevelUpCostRequest,
-                        rpc::testing::kinfolds::heroes::TestGetLevelUpCostResponse>
+                            rpc::testing::kinfolds::heroes::TestGetLevelUpCostResponse>
     TestGetLevelUpCost{" testing/kinfolds/heroes/levelUpCost"};
 inline constexpr ActionName<rpc::testing::kinfolds::heroes::TestIsValidRankUpRequest,
-                        rpc::testing::kinfolds::heroes::TestIsValidRankUpResponse>
+                            rpc::testing::kinfolds::heroes::TestIsValidRankUpResponse>
     TestIsValidRankUp{"testing/kinfolds/heroes/validRankUp"};
 }  // namespace NetworkActionsUnitTestNames::Test::Heroes
 
 namespace NetworkActionsUnitTestNames::Test::Rewards {
-inline constexpr ActionName<rpc::testing::rewards::TestParseRequest, rpc::testing::rewards::TestParseResponse> ParseRewards{
-    "testing/rewards/parse"};
+inline constexpr ActionName<rpc::testing::rewards::TestParseRequest, rpc::testing::rewards::TestParseResponse>
+    ParseRewards{"testing/rewards/parse"};
 inline constexpr ActionName<rpc::testing::rewards::TestCollectCustomRewardRequest,
-                        rpc::testing::rewards::TestCollectCustomRewardResponse>
+                            rpc::testing::rewards::TestCollectCustomRewardResponse>
     CollectCustom{"testing/rewards/collectCustom"};
 }  // namespace NetworkActionsUnitTestNames::Test::Rewards
 

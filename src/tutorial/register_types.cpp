@@ -1,6 +1,7 @@
 #include "tutorial/register_types.h"
 
 #include "engine/assets/fields.h"
+#include "tutorial/overlay/register_overlay_types.h"
 #include "tutorial/overlay/tutorial_cinematic_controller.h"
 #include "tutorial/tutorial_service.h"
 #include "tutorial/tutorial_triggers.h"
@@ -12,6 +13,7 @@ void RegisterTutorialTypes() {
                           TutorialCinematicSkipCheckpointsTrack>();
     foundation::RegisterTriggerConditions<TutorialSequenceStartedCondition, TutorialSequenceFinishedCondition,
                                           TutorialStepStartedCondition, TutorialStepFinishedCondition>();
+    RegisterOverlayTypes();
 }
 
 }  // namespace kinfolds::tutorial

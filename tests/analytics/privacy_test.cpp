@@ -140,8 +140,10 @@ TEST_F(Privacy, ADeadSlowOrRubbishServerEndsTheFlowOnTheDefaultRules) {
 TEST_F(Privacy, AManagerThatEndsDuringItsFlowNeverCallsBack) {
     UseGeoIpServer("http://127.0.0.1:1");
     for (const char* location : {"", "de"}) {
-        PrivacyManager("", "", false, 1).WithMockLocation(location).WithServer("http://127.0.0.1:1").Initialize(
-            [](auto, auto) { ADD_FAILURE(); });
+        PrivacyManager("", "", false, 1)
+            .WithMockLocation(location)
+            .WithServer("http://127.0.0.1:1")
+            .Initialize([](auto, auto) { ADD_FAILURE(); });
         game.Step(3);
     }
 }

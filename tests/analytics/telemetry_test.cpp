@@ -243,10 +243,10 @@ TEST(Attribution, TextThatCannotBeReadIsAFailureAndKeepsTheData) {
     receiver->onConversionDataSuccess("{");
     receiver->onAppOpenAttribution(R"({"link":"full","deep_link_value":"shop"})");
     receiver->onAppOpenAttribution("null");
-    EXPECT_THAT(heard,
-                ElementsAre("True IsOrganicInstall: False, Campaign: , MediaSource: , CostCentsUSD: 0, CostOriginal: 1.5",
-                            "False null", "True FullLink: full, FallbackUrl: , DeepLinkValue: shop, ShortURL: ",
-                            "False null"));
+    EXPECT_THAT(
+        heard,
+        ElementsAre("True IsOrganicInstall: False, Campaign: , MediaSource: , CostCentsUSD: 0, CostOriginal: 1.5",
+                    "False null", "True FullLink: full, FallbackUrl: , DeepLinkValue: shop, ShortURL: ", "False null"));
     EXPECT_FALSE(Provider::IsOrganicInstall());
     EXPECT_EQ(Provider::DeepLinkData()->DeepLinkValue, "shop");
 }

@@ -13,7 +13,6 @@
 #include "protocol/messages.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
 
-
 namespace kinfolds::protocol {
 namespace {
 
@@ -21,10 +20,10 @@ namespace {
 class DescriptorSetTest : public ::testing::Test {
 protected:
     DescriptorSetTest() {
-        
         pb::FileDescriptorSet set;
         EXPECT_TRUE(set.ParseFromString(ReadFile(ShareFolder() / "../protocol.desc")));
-        for (const auto& schema : set.file()) EXPECT_NE(pool.BuildFile(schema), nullptr) << schema.name();
+        for (const auto& schema : set.file())
+            EXPECT_NE(pool.BuildFile(schema), nullptr) << schema.name();
     }
 
     pb::DescriptorPool pool;
@@ -43,28 +42,37 @@ TEST_F(DescriptorSetTest, MessagesHaveTheBytesThatPeersExpect) {
     const struct {
         std::string type, json, hex;
     } cases[] = {
-        {"kinfolds.rpc.dtos.mainLoop.MainLoopDTO", R"({"killCount":"1","lastLoot":"1970-01-01T00:00:00Z","regionIndex":2})", "08 01 2A 00 30 02"},
+        {"kinfolds.rpc.dtos.mainLoop.MainLoopDTO",
+         R"({"killCount":"1","lastLoot":"1970-01-01T00:00:00Z","regionIndex":2})", "08 01 2A 00 30 02"},
         {"kinfolds.rpc.gear.AddRequest", R"({"contentIds":[1,2]})", "0A 02 01 02"},
         {"kinfolds.rpc.gear.SetGearResponse", R"({"status":"GEAR_NOT_FOUND"})", "08 0B"},
         {"kinfolds.rpc.gear.EquipResponse", R"({"status":"GEAR_NOT_FOUND"})", "08 0C"},
         {"kinfolds.rpc.actions.rewards.CollectMainLoopRewardsRequest", R"({"rewards":{}})", "0A 00"},
         {"kinfolds.rpc.dtos.heroes.HeroDTO", R"({"gear":[{}]})", "52 00"},
-        {"kinfolds.rpc.dtos.heroes.HeroBattleStatusDTO", R"({"hpPercentage":1,"heroType":"ALLY","statusEffects":[{}],"deathTimestamp":"1970-01-01T00:00:00Z"})", "0D 00 00 80 3F 10 02 22 00 32 00"},
+        {"kinfolds.rpc.dtos.heroes.HeroBattleStatusDTO",
+         R"({"hpPercentage":1,"heroType":"ALLY","statusEffects":[{}],"deathTimestamp":"1970-01-01T00:00:00Z"})",
+         "0D 00 00 80 3F 10 02 22 00 32 00"},
         {"kinfolds.rpc.game.BootstrapResponse", R"({"profile":{}})", "0A 00"},
-        {"kinfolds.rpc.mainLoop.SyncRequest", R"({"regionIndex":2,"killedEnemies":[5,5],"rewardsToSync":{},"waveCount":"3"})", "08 02 12 02 05 05 1A 00 20 03"},
-        {"kinfolds.rpc.mainLoop.ChangeRegionResponse", R"({"mainLoop":{"regionIndex":4},"status":"KINFOLD_NOT_FOUND"})", "0A 02 30 04 50 15"},
-        {"kinfolds.rpc.tutorial.StepCompletedRequest", R"({"tutorialStepSku":"abc","rewardsObtained":{},"rewardsConsumed":{}})", "0A 03 61 62 63 12 00 1A 00"},
+        {"kinfolds.rpc.mainLoop.SyncRequest",
+         R"({"regionIndex":2,"killedEnemies":[5,5],"rewardsToSync":{},"waveCount":"3"})",
+         "08 02 12 02 05 05 1A 00 20 03"},
+        {"kinfolds.rpc.mainLoop.ChangeRegionResponse", R"({"mainLoop":{"regionIndex":4},"status":"KINFOLD_NOT_FOUND"})",
+         "0A 02 30 04 50 15"},
+        {"kinfolds.rpc.tutorial.StepCompletedRequest",
+         R"({"tutorialStepSku":"abc","rewardsObtained":{},"rewardsConsumed":{}})", "0A 03 61 62 63 12 00 1A 00"},
         {"kinfolds.rpc.dtos.kinfolds.KinfoldApplicationDTO", R"({"status":"PENDING"})", "28 03"},
         {"kinfolds.rpc.dtos.kinfolds.KinfoldPublicInfoDTO", R"({"wantedRoles":[3,5]})", "3A 02 03 05"},
         {"kinfolds.rpc.dtos.kinfolds.KinfoldSlotDTO", R"({"index":2,"battlePosition":1})", "08 02 10 01"},
         {"kinfolds.rpc.dtos.kinfolds.KinfoldDTO", R"({"publicInfo":{"id":"k1"}})", "0A 04 0A 02 6B 31"},
-        {"kinfolds.rpc.kinfolds.CreateRequest", R"({"kinfoldName":"a","privacy":"PUBLIC","role":"r"})", "0A 01 61 10 01 1A 01 72"},
+        {"kinfolds.rpc.kinfolds.CreateRequest", R"({"kinfoldName":"a","privacy":"PUBLIC","role":"r"})",
+         "0A 01 61 10 01 1A 01 72"},
         {"kinfolds.rpc.kinfolds.update.PrivacyRequest", R"({"privacy":"PRIVATE"})", "08 01"},
         {"kinfolds.rpc.kinfolds.update.RoleRequest", R"({"roles":[2,5]})", "12 02 02 05"},
         {"kinfolds.rpc.kinfolds.invitations.InviteResponse", R"({"error":"ERROR_IS_FULL"})", "08 03"},
         {"kinfolds.rpc.kinfolds.applications.RejectRequest", R"({"uuid":"p","kinfoldId":"k"})", "0A 01 70 12 01 6B"},
         {"kinfolds.rpc.kinfolds.applications.AcceptRequest", R"({"kinfoldId":"k","uuid":"p"})", "0A 01 6B 12 01 70"},
-        {"kinfolds.rpc.cheats.kinfolds.members.ResetDemoteMemberCooldownRequest", R"({"kinfoldId":"k1"})", "0A 02 6B 31"},
+        {"kinfolds.rpc.cheats.kinfolds.members.ResetDemoteMemberCooldownRequest", R"({"kinfoldId":"k1"})",
+         "0A 02 6B 31"},
         {"kinfolds.rpc.testing.rewards.TestCollectCustomRewardRequest", R"({"rewards":{}})", "12 00"},
         {"quastel.rpc.CustomizerRequest", R"({"customizationFormat":"SLIM"})", "18 01"},
         {"quastel.rpc.RegisterResponse", R"({"status":"CONFLICT"})", "08 03"},
@@ -132,5 +140,5 @@ TEST(MessagesTest, TimestampsCoverEveryDateAndRefuseTheRest) {
     EXPECT_ANY_THROW(ToDateTime(hostile));
 }
 
-}
-}
+}  // namespace
+}  // namespace kinfolds::protocol

@@ -64,8 +64,8 @@ private:
     OnDeepLinkGenerated m_storedCallback;
 };
 
-// Reports installs and a few chosen events to the attribution SDK, every value as text, once tracking has started. Event
-// names and callbacks are shared by the whole process.
+// Reports installs and a few chosen events to the attribution SDK, every value as text, once tracking has started.
+// Event names and callbacks are shared by the whole process.
 class AttributionAnalyticsProvider : public AnalyticsProviderBase {
 public:
     // The data is null on failure.

@@ -72,7 +72,8 @@ public:
     static constexpr const char* ProductParameterValue = "com.velmora";
     static constexpr const char* KeyParameterValue = "privacy";
 
-    OstrelHelper(std::string product, std::string key) : m_productValue(std::move(product)), m_keyValue(std::move(key)) {}
+    OstrelHelper(std::string product, std::string key)
+        : m_productValue(std::move(product)), m_keyValue(std::move(key)) {}
 
     OstrelHelper& WithDebugLogs(bool showDebugLogs);
     // Throws for a blank address.

@@ -101,7 +101,8 @@ void PrivacyManager::Resolve() {
 void PrivacyManager::CheckEdition() {
     const int accepted = m_storageProvider->ReadStoredLegalRulesVersion();
     if (!m_resolvedPrivacyRules || m_resolvedPrivacyRules->Version <= accepted) return;
-    m_logger.Info(Format("Velmora Legal Rules update is available ({0}->{1})", accepted, m_resolvedPrivacyRules->Version));
+    m_logger.Info(
+        Format("Velmora Legal Rules update is available ({0}->{1})", accepted, m_resolvedPrivacyRules->Version));
     if (!GetPrivacyFlowCompleted()) return;
     m_logger.Info("Privacy flow to be reset now!");
     SetPrivacyFlowCompleted(false);
@@ -245,7 +246,8 @@ FeaturesInformation PrivacyManager::GetFeaturesInformation() const {
 }
 
 FeaturesInformation::FeaturesInformation(const PrivacyManager& privacyManager) : m_manager(privacyManager) {
-    if (!m_manager.IsReady()) s_featuresLog.Info("Please make sure the module is Ready before using FeaturesInformation");
+    if (!m_manager.IsReady())
+        s_featuresLog.Info("Please make sure the module is Ready before using FeaturesInformation");
     if (!m_manager.GetRules()) s_featuresLog.Info("Please make sure you set Age before using FeaturesInformation");
 }
 

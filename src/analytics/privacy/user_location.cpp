@@ -95,7 +95,8 @@ void UserLocationProviderResolver::OnAnswer(const std::string& providerName, con
         return AskNextProvider();
     }
     s_resolverLog.Info("Location obtained! " + location);
-    if (!EqualsIgnoreCase(location, LocaleHelper::DefaultLocale)) m_storageProvider->StoreUserLocation(ToLower(location));
+    if (!EqualsIgnoreCase(location, LocaleHelper::DefaultLocale))
+        m_storageProvider->StoreUserLocation(ToLower(location));
     s_resolverLog.Info("Provider returned a " + location + " and is a success: " + location);
     m_storedCallback(location, {});
 }

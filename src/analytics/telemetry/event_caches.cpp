@@ -31,7 +31,8 @@ CacheService::CacheService(const InternalDataStorage& internalDataStorage, bool 
 
 std::string CacheService::GetStoredEvents() const {
     try {
-        std::string text = FileExists(m_storage.PathToSaveCachedEvents) ? ReadFile(m_storage.PathToSaveCachedEvents) : "";
+        std::string text =
+            FileExists(m_storage.PathToSaveCachedEvents) ? ReadFile(m_storage.PathToSaveCachedEvents) : "";
         m_log.Info(Format("Reading stored events. Size: {0} chars. ", text.size()));
         return text;
     } catch (const IoException& failure) {

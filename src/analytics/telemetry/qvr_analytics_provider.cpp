@@ -56,7 +56,8 @@ QvrAnalyticsProviderImpl::QvrAnalyticsProviderImpl(QvrAnalyticsConfig config)
     m_storage.SetGameStartCustomAttributes = config.EnableDeprecatedGameStartAttributes;
 }
 
-void QvrAnalyticsProviderImpl::Configure(const std::string& playerID, std::shared_ptr<IAnalyticsGameDataBroker> broker) {
+void QvrAnalyticsProviderImpl::Configure(const std::string& playerID,
+                                         std::shared_ptr<IAnalyticsGameDataBroker> broker) {
     m_log.Info("QVR configure called.");
     m_storage.PathToSaveCachedEvents = platform::Folders::TemporaryCache() / "qvr.cache";
     m_storage.OnCompletedInitialization = Bind(this, &QvrAnalyticsProviderImpl::OnCompletedInitialization);
@@ -116,7 +117,8 @@ void QvrAnalyticsProviderImpl::SendEvent(const AnalyticsEvent& event) {
 
 void QvrAnalyticsProviderImpl::SendInternal(const AnalyticsEvent& event) {
     online::EventClient* client = m_storage.EventClient;
-    if (!client) return m_log.Warn("QVR Sending event when Facade is not ready should never happen! " + event.ID.Name());
+    if (!client)
+        return m_log.Warn("QVR Sending event when Facade is not ready should never happen! " + event.ID.Name());
     // An event from an older file may have lost its name.
     const std::string name = ValueOr(GetEventsMap(), event.ID, event.ID.Name());
     m_log.Info("QVR Sending event " + event.ID.Name() + " -> " + name);
@@ -169,7 +171,9 @@ void QvrAnalyticsProviderImpl::ChangeGameState(GameStateChangeType changeType) {
     m_log.Info(Format("QVR - changing game state to {0}", changeType));
     switch (changeType) {
         case GameStateChangeType::SentToBackground: m_storage.Sdk->changeState(online::PlatformState::Suspended); break;
-        case GameStateChangeType::SentToForeground: m_storage.Sdk->changeState(online::PlatformState::Foreground); break;
+        case GameStateChangeType::SentToForeground:
+            m_storage.Sdk->changeState(online::PlatformState::Foreground);
+            break;
     }
 }
 

@@ -131,7 +131,9 @@ public:
     bool IsInitialized() const override { return m_implementation->IsInitialized(); }
     bool IsTrackingEnabled() const override { return m_implementation->IsTrackingEnabled(); }
     std::string GetAnalyticsID() const override { return m_implementation->GetAnalyticsID(); }
-    void UpdatePrivacy(bool userOptedInToAnalytics) override { m_implementation->UpdatePrivacy(userOptedInToAnalytics); }
+    void UpdatePrivacy(bool userOptedInToAnalytics) override {
+        m_implementation->UpdatePrivacy(userOptedInToAnalytics);
+    }
     void SetAttribute(const std::string& name, const AttributeValue& value) override {
         m_implementation->SetAttribute(name, value);
     }

@@ -83,9 +83,9 @@ void StateMachine::SwapStates(bool success) {
     const State& current = *m_currentState;
     std::unique_ptr<State> next = success ? current.GetStateAfterSuccess() : current.GetStateAfterFail();
     if (next) {
-        m_log.Info(Format(success ? "{0} has ended with success - switching to {1}"
-                                  : "{0} has ended with FAIL - switching to {1}",
-                          current, *next));
+        m_log.Info(Format(
+            success ? "{0} has ended with success - switching to {1}" : "{0} has ended with FAIL - switching to {1}",
+            current, *next));
     } else if (success) {
         return m_log.Info(Format("{0} has ended with success but no new state to switch to. NOOP.", current));
     } else {
@@ -106,7 +106,9 @@ int64_t ConfigureSdkState::GetInstallTimestamp() {
     std::error_code failure;
     const auto written = std::filesystem::last_write_time(InstallMarker(), failure);
     if (failure) return DateTimeHelper::GetUnixTimestamp();
-    return std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written)).time_since_epoch().count();
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written))
+        .time_since_epoch()
+        .count();
 }
 
 void ConfigureSdkState::Enter(InternalDataStorage& internalDataStorage) {
@@ -183,9 +185,9 @@ std::string ConfigureSdkState::BuildGameStartData() const {
     }
     for (const auto& [key, value] : m_storage->CustomGameStartSdkPayloads) {
         if (const AttributeValue* builtIn = data.Find(key)) {
-            m_log.Info("Configuration: Custom provided payload " + key + " is overriding the " +
-                       Format("SDK internal payload with data: {0}. Was: {1}", ValueToString(value),
-                              ValueToString(*builtIn)));
+            m_log.Info(
+                "Configuration: Custom provided payload " + key + " is overriding the " +
+                Format("SDK internal payload with data: {0}. Was: {1}", ValueToString(value), ValueToString(*builtIn)));
         }
         data.Set(key, value);
     }
@@ -222,7 +224,8 @@ void CreateSessionState::UpdateCheckInternet() {
     m_timeRemainingToCheck -= Time::UnscaledDeltaTime();
     if (m_timeRemainingToCheck > 0) return;
     m_timeRemainingToCheck = TimeToWaitBeforeInternetCheck;
-    if (!platform::Reachability::IsReachable()) return m_log.Info("No internet... Waiting before session create attempt");
+    if (!platform::Reachability::IsReachable())
+        return m_log.Info("No internet... Waiting before session create attempt");
     m_log.Info("Internet detected, attempting session create!");
     m_storage->SessionCreateInProgress = true;
     m_storage->IsRoaming ? RequestMobileUserList() : RequestCreateSession();

@@ -241,10 +241,11 @@ T EventPayloadExtensions::GetPayload(const AnalyticsEvent& event, const char* fi
     if (const AttributeValue* value = event.Payload ? event.Payload->Find(fieldName) : nullptr) {
         if (!std::is_same_v<T, Plain> && std::holds_alternative<std::monostate>(*value)) return T{};
         if (const auto converted = Convert<Plain>(*value)) return *converted;
-        s_log.Error(Format("Cannot create payload for field '{0}' in mandatory event '{1}' ", fieldName, event.ID.Name()) +
-                    Format("of type '{0}' with value '{1}' of type {2} ", TypeName(Plain{}), ValueToString(*value),
-                           TypeName(*value)) +
-                    Format("with error {0}.", "The value does not fit the field"));
+        s_log.Error(
+            Format("Cannot create payload for field '{0}' in mandatory event '{1}' ", fieldName, event.ID.Name()) +
+            Format("of type '{0}' with value '{1}' of type {2} ", TypeName(Plain{}), ValueToString(*value),
+                   TypeName(*value)) +
+            Format("with error {0}.", "The value does not fit the field"));
     }
     if (!isOptional) {
         s_log.Error(Format("Missing non-nullable field '{0}' in mandatory event '{1}'.", fieldName, event.ID.Name()));

@@ -1,8 +1,8 @@
 #include "network/settings/environment.h"
 
+#include "base/json_members.h"
 #include "foundation/kernel/logging/debug.h"
 #include "network/constants.h"
-#include "base/json_members.h"
 
 namespace kinfolds::network {
 

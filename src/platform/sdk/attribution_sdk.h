@@ -10,8 +10,8 @@
 namespace kinfolds::platform {
 
 // Stands in for a mobile attribution SDK. Between Start and Stop it appends launches and events to
-// telemetry/attribution.jsonl in the data folder. Every install is organic, and no service makes invite links. Callbacks
-// come on the main thread, in a later frame.
+// telemetry/attribution.jsonl in the data folder. Every install is organic, and no service makes invite links.
+// Callbacks come on the main thread, in a later frame.
 class AttributionSdk : public Owner {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;

@@ -5,8 +5,9 @@
 
 namespace kinfolds::platform::online {
 
-// Stands in for the online-services SDK and its backend: delivering an event appends it to telemetry/events.jsonl in the
-// data folder. Like the real thing it delivers only in a live session, in the foreground, while the network is reachable.
+// Stands in for the online-services SDK and its backend: delivering an event appends it to telemetry/events.jsonl in
+// the data folder. Like the real thing it delivers only in a live session, in the foreground, while the network is
+// reachable.
 class LocalSdk : public Sdk {
 public:
     LocalSdk();

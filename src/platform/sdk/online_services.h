@@ -27,7 +27,8 @@ struct Error {
     std::string description;
 };
 
-// An operation that its caller polls. The work is done in the first poll; one that is dropped before that never happens.
+// An operation that its caller polls. The work is done in the first poll; one that is dropped before that never
+// happens.
 template <class T = std::monostate>
 class AsyncOperation {
 public:

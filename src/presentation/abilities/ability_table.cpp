@@ -10,20 +10,13 @@ using Factory = std::shared_ptr<AbilityBehaviour> (*)();
 
 // The abilities that have a performance of their own, by sku.
 const std::map<std::string_view, Factory> kPerformances = {
-    {"biohazardSpell1", MakeAbilityBiohazard},
-    {"blitzSpell1", MakeAbilityBlitz},
-    {"bruteSpell1", MakeAbilityBrute},
-    {"bruteHeroSpell1", MakeAbilityBrute},
-    {"hydroSpell1", MakeAbilityHydro},
-    {"kabukiSpell1", MakeAbilityKabuki},
-    {"nuclearSpell1", MakeAbilityNuclear},
-    {"shadeSpell1", MakeAbilityShade},
-    {"wonderKidSpell1", MakeAbilityWonderKid},
-    {"racerSpell1", MakeAbilityRacer},
-    {"voltSpell1", MakeAbilityVolt},
-    {"thunderSpell1", MakeAbilityThunder},
-    {"valkyrieSpell1", MakeAbilityValkyrie},
-    {"ironvaleSpell1", MakeAbilityIronvale},
+    {"biohazardSpell1", MakeAbilityBiohazard}, {"blitzSpell1", MakeAbilityBlitz},
+    {"bruteSpell1", MakeAbilityBrute},         {"bruteHeroSpell1", MakeAbilityBrute},
+    {"hydroSpell1", MakeAbilityHydro},         {"kabukiSpell1", MakeAbilityKabuki},
+    {"nuclearSpell1", MakeAbilityNuclear},     {"shadeSpell1", MakeAbilityShade},
+    {"wonderKidSpell1", MakeAbilityWonderKid}, {"racerSpell1", MakeAbilityRacer},
+    {"voltSpell1", MakeAbilityVolt},           {"thunderSpell1", MakeAbilityThunder},
+    {"valkyrieSpell1", MakeAbilityValkyrie},   {"ironvaleSpell1", MakeAbilityIronvale},
     {"theBossSpell1", MakeAbilityTheBoss},
 };
 

@@ -1,9 +1,9 @@
 #include "state/analytics/game_analytics_providers.h"
 
 #include "analytics/core/outside_services.h"
-#include "state/content/device_language.h"
 #include "network/network_service.h"
 #include "platform/device_info.h"
+#include "state/content/device_language.h"
 
 namespace kinfolds::state {
 

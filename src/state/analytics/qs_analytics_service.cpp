@@ -64,7 +64,8 @@ void QsAnalyticsService::Init(std::shared_ptr<device::IQsPlayerPrefs> remotePref
 }
 
 void QsAnalyticsService::UpdateConsent(bool analyticsConsent, bool marketingConsent) {
-    if (!m_manager) throw NullReferenceException("Attempting to Start Tracking in QSAnalyticsService but manager is null.");
+    if (!m_manager)
+        throw NullReferenceException("Attempting to Start Tracking in QSAnalyticsService but manager is null.");
     m_localPlayerPrefs->SetInt(ANALYTICS_CONSENT_KEY, analyticsConsent ? CONSENT_GRANTED_VALUE : CONSENT_DENIED_VALUE);
     m_localPlayerPrefs->SetInt(MARKETING_CONSENT_KEY, marketingConsent ? CONSENT_GRANTED_VALUE : CONSENT_DENIED_VALUE);
     m_attributionProvider->UpdatePrivacy(analyticsConsent && marketingConsent);

@@ -5,7 +5,7 @@
 namespace kinfolds::analytics {
 class Payload;
 class QsAnalyticsManager;
-}
+}  // namespace kinfolds::analytics
 namespace kinfolds::device {
 class IPushNotificationService;
 }

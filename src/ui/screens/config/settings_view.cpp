@@ -67,7 +67,8 @@ void SettingsScreenController::OpenSurvey() {
 void SettingsScreenController::TrackSettingChanges(int quality, int music, int effects) {
     const auto analytics = ServiceLocator::Instance().Get<analytics::IAnalyticsService>();
     if (!analytics) {
-        foundation::QsLogger::Instance().LogError("Attempting to track Setting Changes however analytics service is null");
+        foundation::QsLogger::Instance().LogError(
+            "Attempting to track Setting Changes however analytics service is null");
     } else if (auto* reporter = analytics->reporter()) {
         const int original = ServiceWrapper<QualitySettingsService>()->GetOriginalQualityProfile();
         reporter->SendGameSettingChange(EnumName(static_cast<QualityProfile>(quality)),

@@ -89,7 +89,8 @@ void PopupConsentController::OpenPartners() {
 
 void PopupConsentController::Apply(PrivacyCheckboxType checkbox, bool consent) {
     NotNull(Privacy().provider(), "provider")->SetCheckboxStatus(checkbox, consent);
-    if (!m_analyticsService) throw NullReferenceException("Attempting to update analytics tracking, but service is null.");
+    if (!m_analyticsService)
+        throw NullReferenceException("Attempting to update analytics tracking, but service is null.");
     m_analyticsService->UpdateConsent(m_analyticsConsent, m_marketingConsent);
 }
 

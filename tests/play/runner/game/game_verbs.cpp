@@ -7,6 +7,7 @@
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/tutorial_overlay_showcase.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
 #include "play/runner/script.h"
@@ -165,6 +166,7 @@ void ExpectSynced(Run& run, const Arguments&) {
 void AddGameVerbs(Verbs& verbs) {
     launcher::GameLaunch::RegisterTypes();
     RegisterWidgetShowcase();
+    RegisterTutorialOverlayShowcase();
     AddBattleVerbs(verbs);
     verbs.insert(
         verbs.end(),

@@ -9,8 +9,8 @@
 #include "presentation/config/hero_visuals_config.h"
 #include "presentation/config/interface_visuals.h"
 #include "ui/animation/show_hide_animator.h"
-#include "ui/utils/graphic_effects.h"
 #include "ui/screens/battle/battle_screen_controller.h"
+#include "ui/utils/graphic_effects.h"
 #include "ui/widgets/tutorial_ui_element.h"
 #include "ui/widgets/widget_utils.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/assets/assets.h"
 #include "foundation/messaging/message_data.h"
-#include "ui/utils/ui_color_fx.h"
 #include "ui/screens/battle/portraits/portrait_states.h"
+#include "ui/utils/ui_color_fx.h"
 #include "ui/widgets/fwd.h"
 
 namespace kinfolds::ui {

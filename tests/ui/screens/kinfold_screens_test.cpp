@@ -4,6 +4,7 @@
 #include "foundation/messaging/message_data.h"
 #include "kinfold/kinfold_service.h"
 #include "kinfold/model/persistence_data_kinfold.h"
+#include "state/settings/game_settings_service.h"
 #include "ui/screens/kinfold/create_kinfold_screen.h"
 #include "ui/screens/kinfold/kinfold_member_pill.h"
 #include "ui/screens/kinfold/kinfold_screen_controller.h"
@@ -18,8 +19,8 @@ using kinfold::KinfoldPrivilegesRole;
 using kinfold::KinfoldSlotInstance;
 using testing::ElementsAre;
 
-// The player's kinfold as the server could send it, built straight into the record.
-class KinfoldViewModelTest : public WidgetsTest {
+// The player's kinfold as the server could send it, built straight into the record, under the real interface.
+class KinfoldScreensTest : public WidgetsTest {
 protected:
     std::shared_ptr<KinfoldMemberInstance> Member(std::string uuid, std::string name, KinfoldPrivilegesRole role) {
         auto member = std::make_shared<KinfoldMemberInstance>();
@@ -50,7 +51,7 @@ protected:
         record, nullptr, player.network, player.messenger, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 };
 
-TEST_F(KinfoldViewModelTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOnePositionIsKept) {
+TEST_F(KinfoldScreensTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOnePositionIsKept) {
     record->Change().instanceId = "k1";
     const auto me = Member(player.network->uuid, "Me", KinfoldPrivilegesRole::Master);
     const auto ana = Member("ana", "<b>Ana</b>", KinfoldPrivilegesRole::Member);
@@ -69,7 +70,7 @@ TEST_F(KinfoldViewModelTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOneP
     EXPECT_TRUE(log.Has("stands on battle position 3, which slot 0 holds already"));
 }
 
-TEST_F(KinfoldViewModelTest, WithoutItsServicesTheViewModelIsEmpty) {
+TEST_F(KinfoldScreensTest, WithoutItsServicesTheViewModelIsEmpty) {
     EXPECT_TRUE(KinfoldScreenController::GetKinfoldInfo(service, nullptr)->slotsByBattlePos.empty());
     EXPECT_TRUE(KinfoldScreenController::GetKinfoldInfo(nullptr, player.stats)->slotsByBattlePos.empty());
 }
@@ -159,6 +160,25 @@ TEST_F(KinfoldMemberPillTest, ACooldownGreysChangeAndRemoveOutAndCountsDown) {
     EXPECT_FALSE(change->disabled());
     EXPECT_FALSE(remove->disabled());
     EXPECT_EQ(TextOf(PathOf("ChangeButton/Label")), "TID_UI_CHANGE");
+}
+
+TEST_F(KinfoldScreensTest, ASearchScreenClosedWhileItWaitsOpensAgainUncovered) {
+    record->Change().instanceId = "k1";
+    player.Add<kinfold::IKinfoldService>(service);
+    player.Add<state::IGameSettingsService>(std::make_shared<state::GameSettingsService>());
+    const auto screen = ui.Open("KinfoldChangeSearchScreen");
+    const auto covered = [&] { return screen->GetTransform().Find("Waiting")->GetSceneObject().ActiveSelf(); };
+    game.Tap("MatchmakingTitle");
+    game.Run(0.1);
+    game.Tap("RefreshMatchmakingButton");
+    game.Run(0.1);
+    EXPECT_TRUE(covered());
+
+    ui.service->CloseScreen("KinfoldChangeSearchScreen", false);
+    game.Run(0.5);
+    ui.Open("KinfoldChangeSearchScreen");
+    EXPECT_FALSE(covered()) << "nothing is left to answer the refresh asked before";
+    EXPECT_TRUE(game.Get<engine::Button>("RefreshMatchmakingButton")->Interactable());
 }
 
 TEST(KinfoldNames, AreMeasuredInUtf16UnitsFromThreeToTwentyFive) {

@@ -7,6 +7,7 @@
 #include "foundation/register_types.h"
 #include "loops/register_types.h"
 #include "state/register_types.h"
+#include "tutorial/register_types.h"
 #include "ui/register_types.h"
 
 namespace kinfolds::app {
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     state::RegisterStateTypes();
     loops::RegisterLoopsTypes();
     ui::RegisterUiTypes();
+    tutorial::RegisterTutorialTypes();
     engine::RegisterTypes<LoadingScreen, LoadingScreenAssetsPreloader, ServiceInstaller>();
 }
 

@@ -5,6 +5,8 @@
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
+#include "ui/screens/gear/register_gear_types.h"
+#include "ui/screens/heroes/register_heroes_types.h"
 #include "ui/screens/kinfold/register_kinfold_types.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/screens/missions/register_mission_types.h"
@@ -21,6 +23,8 @@ void RegisterUiTypes() {
     RegisterBattleTypes();
     RegisterConfigTypes();
     RegisterShopTypes();
+    RegisterHeroesTypes();
+    RegisterGearScreenTypes();
     RegisterMissionScreenTypes();
     RegisterKinfoldTypes();
     RegisterUtilityTypes();

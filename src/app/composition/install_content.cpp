@@ -2,6 +2,7 @@
 #include "app/composition/installing.h"
 #include "app/composition/service_installer.h"
 #include "content/catalog/consumer_content_catalog.h"
+#include "device/prefs/player_prefs.h"
 #include "device/scenes/scene_loader_service.h"
 #include "foundation/application/engine_events_service.h"
 #include "foundation/drivers/disk_driver.h"
@@ -27,6 +28,7 @@
 #include "state/records/persistence_data_social.h"
 #include "state/records/persistence_data_tutorial.h"
 #include "state/wallet/currency_service.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/framework/root/ui_root_service.h"
 
 namespace kinfolds::app {
@@ -84,7 +86,16 @@ void ServiceInstaller::InstallPersistence() {
     persistence->CreatePersistence<PersistenceDataGear>()->InjectDependencies(Installed<state::IContentService>());
     persistence->CreatePersistence<state::PersistenceDataBadges>();
     persistence->CreatePersistence<PersistenceDataRewards>();
-    persistence->CreatePersistence<PersistenceDataTutorial>();
+    MarkMainTutorialCompleted(*persistence->CreatePersistence<PersistenceDataTutorial>());
+}
+
+// A player who finished the main tutorial on this device does not play it again when the saved records are lost. A
+// saved record read back later replaces this.
+void ServiceInstaller::MarkMainTutorialCompleted(PersistenceDataTutorial& record) const {
+    const auto prefs = Installed<device::IPlayerPrefsService>()->tutorialRemote();
+    if (!prefs || !prefs->GetBool(tutorial::TutorialService::Prefs::MainTutorialCompletedKey, false)) return;
+    record.GetOrCreateSequenceData(m_tutorialServiceSettings->initialSequenceSku)
+        ->SetState(PersistenceDataTutorialSequence::State::Finished);
 }
 
 }  // namespace kinfolds::app

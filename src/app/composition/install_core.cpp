@@ -24,6 +24,7 @@
 #include "state/settings/game_settings_service.h"
 #include "state/survey/in_game_survey_service.h"
 #include "state/tutorial_override/network_service_tutorial.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/framework/back_button.h"
 #include "ui/framework/root/ui_root_service.h"
 
@@ -43,6 +44,7 @@ void ServiceInstaller::Describe(engine::Fields<ServiceInstaller>& fields) {
     fields.Required("m_inGameSurveySettings", &ServiceInstaller::m_inGameSurveySettings);
     fields.Required("m_audioServiceSettings", &ServiceInstaller::m_audioServiceSettings);
     fields.Required("m_networkServiceTutorialSettings", &ServiceInstaller::m_networkServiceTutorialSettings);
+    fields.Required("m_tutorialServiceSettings", &ServiceInstaller::m_tutorialServiceSettings);
 }
 
 Task<> ServiceInstaller::InstallCoreServicesAsync(engine::Ref<CameraReferences> cameraReferences) {

@@ -42,6 +42,7 @@
 #include "state/records/persistence_data_gear.h"
 #include "state/records/persistence_data_heroes.h"
 #include "state/records/persistence_data_social.h"
+#include "state/records/persistence_data_tutorial.h"
 #include "state/rewards/afk_reward_service.h"
 #include "state/rewards/random_service.h"
 #include "state/rewards/rewards_service.h"
@@ -49,6 +50,7 @@
 #include "state/survey/in_game_survey_service.h"
 #include "state/wallet/currency_service.h"
 #include "state/wallet/transactions_service.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/badges/ui_badge_service.h"
 #include "ui/framework/ui_service.h"
 
@@ -80,11 +82,6 @@ std::optional<CampaignLoopStageData> CurrentCampaignStage(int loopContentId) {
     const auto campaign = Installed<ISecondaryLoopsService>()->GetSecondaryLoopData<CampaignLoopData>(loopContentId);
     return campaign ? std::optional(campaign->currentStage) : std::nullopt;
 }
-
-struct NoTutorial : ITutorialProgress {
-    bool IsInitialSequenceCompleted() const override { return true; }
-    void Dispose() override {}
-};
 
 }  // namespace
 
@@ -168,8 +165,30 @@ void ServiceInstaller::InstallLoopServices() {
     mediator->InjectDependencies(kinfold, heroes, mainLoop, secondaryLoops, with.messenger);
 }
 
+// A script that cannot be read leaves the game without its tutorial rather than without a start.
 void ServiceInstaller::InstallTutorial() {
-    Install<ITutorialProgress, NoTutorial>();
+    using namespace tutorial;
+    const Basics with;
+    std::shared_ptr<ITutorialService> service;
+    if (with.features->tutorialEnabled()) {
+        try {
+            service = std::make_shared<TutorialService>(m_tutorialServiceSettings, with.content, with.messenger,
+                                                        with.network, with.ui, Record<PersistenceDataTutorial>(),
+                                                        with.analytics, with.events, with.prefs->tutorialRemote());
+        } catch (const std::exception& error) {
+            LogChannels::Tutorial().LogErrorFormat("The tutorial could not be built, so it is switched off: {0}",
+                                                   error.what());
+        }
+    }
+    if (!service) service = std::make_shared<TutorialServiceDummy>(m_tutorialServiceSettings);
+    auto& locator = ServiceLocator::Instance();
+    locator.Register<ITutorialService>(service);
+    locator.Register<ITutorialProgress>(service);
+    locator.Register<ui::ITutorialUIElementRegistry>(service);
+    locator.Register<ui::INarrativeSequences>(service);
+    if (const auto tutorialNetwork = std::dynamic_pointer_cast<NetworkServiceTutorial>(with.network)) {
+        tutorialNetwork->InjectDependencies(std::weak_ptr<ITutorialSteps>(service));
+    }
 }
 
 void ServiceInstaller::InstallPresentationServices() {

@@ -24,7 +24,12 @@ struct FeatureServiceSettings;
 struct InGameSurveyServiceSettings;
 class NetworkServiceTutorialSettings;
 struct PrivacyServiceSettings;
+class PersistenceDataTutorial;
 }  // namespace kinfolds::state
+
+namespace kinfolds::tutorial {
+class TutorialServiceSettings;
+}
 
 namespace kinfolds::ui {
 class UISettings;
@@ -58,6 +63,7 @@ public:
 private:
     Task<> InstallNetwork();
     void InstallPersistence();
+    void MarkMainTutorialCompleted(state::PersistenceDataTutorial& record) const;
     void InstallPlayerServices();
     void InstallLoopServices();
     void InstallTutorial();
@@ -75,6 +81,7 @@ private:
     std::shared_ptr<state::InGameSurveyServiceSettings> m_inGameSurveySettings;
     std::shared_ptr<presentation::AudioServiceSettings> m_audioServiceSettings;
     std::shared_ptr<state::NetworkServiceTutorialSettings> m_networkServiceTutorialSettings;
+    std::shared_ptr<tutorial::TutorialServiceSettings> m_tutorialServiceSettings;
 };
 
 }  // namespace kinfolds::app

@@ -131,6 +131,8 @@ private:
     engine::Ref<device::GameLoader> m_gameLoader;
     std::shared_ptr<ServiceDependencies> m_services;
     std::shared_ptr<OpeningCinematic> m_tutorialCinematic;
+    // Whether this start-up began or resumed the main tutorial.
+    bool m_isStartingTutorial = false;
     int m_currentStep = 0;
     int m_totalSteps = 1;
     // By action name: whether the reply was a success.

@@ -2,6 +2,7 @@
 
 #include "analytics/reporters/game_analytics_reporter.h"
 #include "app/startup/loading_screen.h"
+#include "app/startup/opening_cinematic.h"
 #include "app/startup/service_dependencies.h"
 #include "device/assets/address_references.h"
 #include "device/scenes/game_loader.h"
@@ -11,9 +12,13 @@
 #include "foundation/kernel/item_instances.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/text/string_utils.h"
+#include "state/features/feature_service.h"
 #include "state/player/player_profile_service.h"
 #include "state/privacy/privacy_service.h"
 #include "state/records/persistence_data_heroes.h"
+#include "tutorial/overlay/tutorial_cinematic_source.h"
+#include "tutorial/tutorial_sequence.h"
+#include "tutorial/tutorial_service.h"
 
 namespace kinfolds::app {
 namespace {
@@ -45,9 +50,21 @@ void SendHeroInventory(analytics::GameAnalyticsReporter& reporter, const state::
                                    Average(levels, Count(heroes)), Average(ranks, Count(heroes)));
 }
 
+bool IsTutorialEnabled() {
+    const ServiceWrapper<state::FeatureService> features;
+    return features.service() && features->tutorialEnabled();
+}
+
 }  // namespace
 
-void LoadingScreen::StartTutorialCinematicLoadingStep() {}
+void LoadingScreen::StartTutorialCinematicLoadingStep() {
+    const auto prefs = m_services->playerPrefsService->tutorialRemote();
+    if (!IsTutorialEnabled() || !prefs) return;
+    const auto source = m_services->uiService->tutorialUI<tutorial::ITutorialCinematicSource>();
+    if (!source || !OpeningCinematic::IsDue(*source, *prefs)) return;
+    m_tutorialCinematic = std::make_shared<OpeningCinematic>(*source, prefs);
+    m_tutorialCinematic->Play();
+}
 
 Task<> LoadingScreen::LoadMainSceneLoadingStep() {
     const auto loaded = std::make_shared<bool>(false);
@@ -63,14 +80,34 @@ void LoadingScreen::InstallUIOverlayLoadingStep() {
     m_services->uiService->InstallOverlayElements();
 }
 
+// The main tutorial starts from its last checkpoint, once the overlay that shows it is there.
 Task<> LoadingScreen::LaunchTutorialLoadingStep() {
     m_services->messengerService->Broadcast(Events::ProfilingResetMinMax);
-    co_return;
+    const auto prefs = m_services->playerPrefsService->tutorialRemote();
+    const bool completed = prefs && prefs->GetBool(tutorial::TutorialService::Prefs::MainTutorialCompletedKey, false);
+    if (!IsTutorialEnabled() || completed) co_return;
+    const ServiceWrapper<tutorial::ITutorialService> tutorialService;
+    if (!tutorialService.service()) co_return;
+    const auto ui = m_services->uiService.Get();
+    co_await WaitUntil([ui] { return ui->isInitialized(); });
+    // The interface makes the overlay as it builds its root, so an interface without one will never have it.
+    if (!ui->isTutorialUIInitialized()) {
+        LogChannels::Tutorial().LogError("The interface has no tutorial overlay, so the tutorial cannot start.");
+        co_return;
+    }
+    tutorial::TutorialSequence* sequence =
+        tutorialService->GetSequence(tutorialService->settings()->initialSequenceSku);
+    if (!sequence) co_return;
+    sequence->StartFromLastCheckpoint();
+    m_isStartingTutorial = sequence->state() == tutorial::TutorialSequence::State::Running;
+    if (m_isStartingTutorial) LogChannels::Loading().LogInformation("Starting the tutorial");
 }
 
 Task<> LoadingScreen::WaitForTutorialCinematicLoadingStep() {
+    const auto cinematic = m_tutorialCinematic;
+    if (cinematic) co_await WaitWhile([cinematic] { return cinematic->isPlaying(); });
+    m_tutorialCinematic = nullptr;
     m_parentCanvas->sortingOrder = kCoveringSortingOrder;
-    co_return;
 }
 
 Task<> LoadingScreen::OpenInitialScreenLoadingStep() {

@@ -71,6 +71,7 @@ public:
     void OpenCurrencyPreview(int contentId) override;
     void OpenGenericCurrencyPreview(int currencyTypeId) override;
     void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) override { m_backButtonBehaviour = newBehaviour; }
+    BackButtonBehaviour backButtonBehaviour() const { return m_backButtonBehaviour; }
     void Dispose() override;
 
 private:

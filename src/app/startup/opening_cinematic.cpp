@@ -1,0 +1,46 @@
+#include "app/startup/opening_cinematic.h"
+
+#include "device/prefs/player_prefs.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "tutorial/overlay/tutorial_cinematic_source.h"
+
+namespace kinfolds::app {
+
+OpeningCinematic::OpeningCinematic(tutorial::ITutorialCinematicSource& source,
+                                   std::shared_ptr<device::IQsPlayerPrefs> tutorialPrefs)
+    : m_source(source), m_tutorialPrefs(std::move(tutorialPrefs)), m_cinematicSku(source.initialCinematicSku()) {}
+
+bool OpeningCinematic::IsDue(const tutorial::ITutorialCinematicSource& source,
+                             const device::IQsPlayerPrefs& tutorialPrefs) {
+    return !source.initialCinematicSku().empty() && !tutorialPrefs.GetBool(CinematicPlayedKey, false);
+}
+
+void OpeningCinematic::Play() {
+    m_isPlaying = true;
+    m_source.cinematicLoader().GetInstanceAsync(
+        m_cinematicSku, Bind(this, [this](engine::Ref<tutorial::TutorialCinematicController> cinematic) {
+            if (!cinematic || !cinematic->director) {
+                foundation::LogChannels::Loading().LogErrorFormat("The opening cinematic \"{0}\" could not be played.",
+                                                                  m_cinematicSku);
+                return End(false);
+            }
+            cinematic->GetSceneObject().SetActive(true);
+            cinematic->director->stopped.Add(this, &OpeningCinematic::OnStopped);
+        }));
+}
+
+void OpeningCinematic::OnStopped(engine::TimelinePlayer& player) {
+    player.stopped.RemoveAll(this);
+    m_source.cinematicLoader().DestroyInstance(m_cinematicSku, true);
+    End(true);
+}
+
+void OpeningCinematic::End(bool played) {
+    if (played && m_tutorialPrefs) {
+        m_tutorialPrefs->SetBool(CinematicPlayedKey, true);
+        m_tutorialPrefs->Save();
+    }
+    m_isPlaying = false;
+}
+
+}  // namespace kinfolds::app

@@ -1,0 +1,146 @@
+#include "tutorial/overlay/tutorial_ui_highlight.h"
+
+#include <algorithm>
+
+#include "engine/assets/fields.h"
+#include "engine/ui/drawing/graphic.h"
+#include "foundation/kernel/logging/log_channels.h"
+#include "tutorial/overlay/tutorial_ui_popup.h"
+#include "tutorial/overlay/tutorial_ui_root.h"
+#include "ui/framework/ui_service.h"
+#include "ui/utils/layout_utils.h"
+#include "ui/widgets/tutorial_ui_element.h"
+
+namespace kinfolds::tutorial {
+
+using namespace engine;
+using foundation::LogChannels;
+
+namespace {
+
+// Far enough to cover the screen from any target.
+constexpr float kShadeReach = 8000;
+
+}  // namespace
+
+void TutorialUIHighlightShade::Describe(Fields<TutorialUIHighlightShade>& fields) {
+    fields.Base<Graphic>();
+}
+
+bool TutorialUIHighlightShade::Catches(Vector2 screenPoint) const {
+    return !GetRectTransform().ContainsScreenPoint(screenPoint);
+}
+
+void TutorialUIHighlightShade::BuildMesh(UiMesh& mesh, const Rect& area) {
+    const UiVertex model{.color = GetColor()};
+    const Vector2 min = area.min;
+    const Vector2 max = area.Max();
+    AddQuad(mesh, Rect::FromCorners({min.x - kShadeReach, min.y - kShadeReach}, {max.x + kShadeReach, min.y}), model);
+    AddQuad(mesh, Rect::FromCorners({min.x - kShadeReach, max.y}, {max.x + kShadeReach, max.y + kShadeReach}), model);
+    AddQuad(mesh, Rect::FromCorners({min.x - kShadeReach, min.y}, {min.x, max.y}), model);
+    AddQuad(mesh, Rect::FromCorners({max.x, min.y}, {max.x + kShadeReach, max.y}), model);
+}
+
+void TutorialUIHighlight::Describe(Fields<TutorialUIHighlight>& fields) {
+    fields.Optional("m_uiBlocker", &TutorialUIHighlight::m_uiBlocker);
+    fields.Optional("m_fitter", &TutorialUIHighlight::m_fitter);
+    fields.Optional("m_layoutAnchor", &TutorialUIHighlight::m_layoutAnchor);
+}
+
+void TutorialUIHighlight::FitTo(const std::vector<Ref<ui::TutorialUIElement>>& elements) {
+    if (!m_fitter) {
+        LogChannels::Tutorial().LogWarningFormat("Attempting to fit {0} to some {1}, but {2} field is not defined.",
+                                                 "TutorialUIHighlight", "TutorialUIElement", "m_fitter");
+        return;
+    }
+    targets = elements;
+    if (targets.empty()) return;
+    const Ref<ui::TutorialUIElement>& first = targets.front();
+    Ref<RectTransform> source;
+    if (first) source = dynamic_cast<RectTransform*>(&first->GetTransform());
+    m_fitter->SetSourceTransform(source);
+    m_fitter->Fit();
+}
+
+bool TutorialUIHighlight::HasTarget(const ui::TutorialUIElement& element) const {
+    return std::ranges::any_of(targets, [&](const auto& target) { return target.get() == &element; });
+}
+
+void TutorialUIHighlight::RemoveTarget(const ui::TutorialUIElement& element) {
+    const auto removed = std::erase_if(targets, [&](const auto& target) { return target.get() == &element; });
+    if (removed > 0 && targets.empty()) Hide();
+}
+
+void TutorialUIHighlight::Show(std::optional<OverlayLayoutConfig> config) {
+    m_layoutConfig = std::move(config);
+    if (m_layoutConfig && m_uiService->isTutorialUIInitialized()) {
+        if (const auto root = m_uiService->tutorialUI(); root && root->popupLayoutsLoader) {
+            root->popupLayoutsLoader->GetInstanceAsync(m_layoutConfig->layoutId,
+                                                       Bind(this, &TutorialUIHighlight::OnLayoutReady));
+        }
+    }
+    SetObjectActive(true);
+}
+
+void TutorialUIHighlight::OnLayoutReady(Ref<TutorialUIPopupLayout> layout) {
+    if (!layout) return;
+    if (m_layoutConfig) {
+        layout->GetTransform().SetParent(m_layoutAnchor ? m_layoutAnchor.get() : &GetTransform(), false);
+        SetCurrentLayout(layout);
+        return;
+    }
+    // Hidden before the layout arrived.
+    layout->SetObjectActive(false);
+    if (const auto root = m_uiService->tutorialUI()) root->popupLayoutsLoader->ReturnInstance(layout);
+}
+
+void TutorialUIHighlight::SetCurrentLayout(const Ref<TutorialUIPopupLayout>& layout) {
+    if (m_currentLayout && m_currentLayout != layout) RemoveCurrentLayout();
+    if (layout && m_layoutConfig) {
+        layout->SetObjectActive(true);
+        layout->Configure({m_layoutConfig->animate, m_layoutConfig->tidMessage, false});
+        layout->Open();
+    }
+    m_currentLayout = layout;
+}
+
+void TutorialUIHighlight::RemoveCurrentLayout() {
+    if (!m_currentLayout) return;
+    const Ref<TutorialUIPopupLayout> layout = std::exchange(m_currentLayout, nullptr);
+    layout->SetObjectActive(false);
+    if (const auto root = m_uiService->tutorialUI()) root->popupLayoutsLoader->ReturnInstance(layout);
+}
+
+void TutorialUIHighlight::Hide() {
+    RemoveCurrentLayout();
+    m_layoutConfig.reset();
+    SetObjectActive(false);
+}
+
+void TutorialUIHighlight::SetLockUI(bool lock) {
+    if (m_uiBlocker) m_uiBlocker->raycastTarget = lock;
+}
+
+void TutorialUIHighlight_Finger::Describe(Fields<TutorialUIHighlight_Finger>& fields) {
+    fields.Base<TutorialUIHighlight>();
+    fields.Required("m_fingerRoot", &TutorialUIHighlight_Finger::m_fingerRoot);
+    fields.Optional("m_duration", &TutorialUIHighlight_Finger::m_duration);
+    fields.Optional("m_ease", &TutorialUIHighlight_Finger::m_ease);
+}
+
+void TutorialUIHighlight_Finger::SetFingerAnim(Vector3 from, Vector3 to) {
+    Tweens::Kill(*m_fingerRoot);
+    m_fingerRoot->SetPosition(from);
+    m_fingerTween = Tweens::Move(*m_fingerRoot, to, m_duration)
+                        .SetEase(Ease::Linear)
+                        .SetEase(m_ease)
+                        .SetLoops(-1, LoopType::Restart)
+                        .Play();
+}
+
+void TutorialUIHighlight_Finger::OnDisable() {
+    // A hidden finger does not keep moving; the next drag starts it again.
+    m_fingerTween.Kill();
+}
+
+}  // namespace kinfolds::tutorial

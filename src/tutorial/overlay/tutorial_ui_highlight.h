@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animation/tween.h"
+#include "engine/scene/component.h"
+#include "engine/ui/drawing/graphic.h"
+#include "foundation/services/service_locator.h"
+
+namespace kinfolds::ui {
+class FitToRect;
+class IUIService;
+class TutorialUIElement;
+}  // namespace kinfolds::ui
+
+namespace kinfolds::tutorial {
+
+class TutorialUIPopupLayout;
+
+// Covers everything around its rectangle and leaves the rectangle itself free: drawn, it darkens the screen around a
+// target; caught, it keeps the player's touches to that target.
+class TutorialUIHighlightShade : public engine::Graphic {
+public:
+    static void Describe(engine::Fields<TutorialUIHighlightShade>& fields);
+
+    bool Catches(engine::Vector2 screenPoint) const override;
+
+protected:
+    void BuildMesh(engine::UiMesh& mesh, const engine::Rect& area) override;
+};
+
+// Frames the elements the player must use, optionally with a message layout beside them. It follows its first target
+// only; the others are remembered so that removing the last one hides it. The loader keeps one instance per kind,
+// shared by every action that names that kind.
+class TutorialUIHighlight : public engine::Component {
+public:
+    // Which message a highlight shows next to its target.
+    struct OverlayLayoutConfig {
+        std::string layoutId;
+        std::string tidMessage;
+        bool animate = true;
+    };
+
+    static void Describe(engine::Fields<TutorialUIHighlight>& fields);
+
+    void FitTo(const std::vector<engine::Ref<ui::TutorialUIElement>>& elements);
+    void RemoveTarget(const ui::TutorialUIElement& element);
+    void Show(std::optional<OverlayLayoutConfig> config = std::nullopt);
+    void Hide();
+    void SetLockUI(bool lock);
+    void SetCurrentLayout(const engine::Ref<TutorialUIPopupLayout>& layout);
+    void RemoveCurrentLayout();
+    void OnLayoutReady(engine::Ref<TutorialUIPopupLayout> layout);
+
+    bool HasTarget(const ui::TutorialUIElement& element) const;
+    const engine::Ref<TutorialUIPopupLayout>& currentLayout() const { return m_currentLayout; }
+
+    std::vector<engine::Ref<ui::TutorialUIElement>> targets;
+
+private:
+    engine::Ref<engine::Graphic> m_uiBlocker;
+    engine::Ref<ui::FitToRect> m_fitter;
+    engine::Ref<engine::Transform> m_layoutAnchor;
+
+    std::optional<OverlayLayoutConfig> m_layoutConfig;
+    engine::Ref<TutorialUIPopupLayout> m_currentLayout;
+    foundation::ServiceWrapper<ui::IUIService> m_uiService;
+};
+
+// A highlight whose finger shows a drag from one place to another, over and over.
+class TutorialUIHighlight_Finger : public TutorialUIHighlight {
+public:
+    static void Describe(engine::Fields<TutorialUIHighlight_Finger>& fields);
+
+    // Both in world space.
+    void SetFingerAnim(engine::Vector3 from, engine::Vector3 to);
+
+private:
+    void OnDisable() override;
+
+    engine::Ref<engine::Transform> m_fingerRoot;
+    float m_duration = 1;
+    engine::AnimationCurve m_ease;
+    engine::Tween m_fingerTween;
+};
+
+}  // namespace kinfolds::tutorial

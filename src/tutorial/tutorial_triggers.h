@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/triggers/conditional_trigger.h"
+
+namespace kinfolds::tutorial {
+
+class ITutorialService;
+class TutorialSequence;
+
+// A sequence that starts by itself, with the conditions under which it does.
+struct TutorialTriggerConfig : foundation::ConditionalTriggerConfig {
+    static void Describe(engine::Fields<TutorialTriggerConfig>& fields);
+
+    std::string sequenceSku;
+};
+
+// Starts its sequence from its last checkpoint when every condition holds. It fires for a sequence that is Standby,
+// and for one saved as Running whose run this session has not launched a step, so that a story interrupted by a
+// restart is picked up again.
+class TutorialTrigger final : public foundation::ConfiguredConditionalTrigger<TutorialTriggerConfig> {
+public:
+    TutorialTrigger(std::shared_ptr<TutorialTriggerConfig> config, ITutorialService* tutorialService);
+
+protected:
+    void OnInitialize() override;
+    bool PerformAdditionalChecks() override;
+    void TriggerAction() override;
+
+private:
+    ITutorialService* m_tutorialService;
+    TutorialSequence* m_sequence = nullptr;
+};
+
+// A condition on tutorial progress. The service is looked up until one is registered.
+class TutorialCondition : public foundation::TriggerCondition, public foundation::IMessageListener {
+public:
+    ITutorialService* tutorialService();
+    void Clear() override;
+
+private:
+    std::shared_ptr<ITutorialService> m_tutorialService;
+};
+
+// Holds once the sequence is Running or Finished.
+class TutorialSequenceStartedCondition final : public TutorialCondition {
+public:
+    static constexpr const char* Sku = "tutorialSequenceStarted";
+    static void Describe(engine::Fields<TutorialSequenceStartedCondition>& fields);
+
+    std::string sku() const override { return Sku; }
+    bool Check() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+    std::string sequenceSku;
+};
+
+class TutorialSequenceFinishedCondition final : public TutorialCondition {
+public:
+    static constexpr const char* Sku = "tutorialSequenceFinished";
+    static void Describe(engine::Fields<TutorialSequenceFinishedCondition>& fields);
+
+    std::string sku() const override { return Sku; }
+    bool Check() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+    std::string sequenceSku;
+};
+
+// Holds once the step has left Standby.
+class TutorialStepStartedCondition final : public TutorialCondition {
+public:
+    static constexpr const char* Sku = "tutorialStepStarted";
+    static void Describe(engine::Fields<TutorialStepStartedCondition>& fields);
+
+    std::string sku() const override { return Sku; }
+    bool Check() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+    std::string stepSku;
+};
+
+class TutorialStepFinishedCondition final : public TutorialCondition {
+public:
+    static constexpr const char* Sku = "tutorialStepFinished";
+    static void Describe(engine::Fields<TutorialStepFinishedCondition>& fields);
+
+    std::string sku() const override { return Sku; }
+    bool Check() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+    std::string stepSku;
+};
+
+}  // namespace kinfolds::tutorial

@@ -1,0 +1,162 @@
+#include "engine/ui/drawing/image.h"
+#include "tutorial/actions/action_test_fixture.h"
+#include "tutorial/overlay/tutorial_ui_dialogue_popup.h"
+#include "tutorial/overlay/tutorial_ui_popup.h"
+#include "tutorial/overlay/tutorial_ui_shadow_popup.h"
+
+namespace kinfolds::tutorial::test {
+namespace {
+
+using ScreenState = ui::Screen::State;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using DialogueLine = TutorialUIDialoguePopup::DialogueLine;
+
+class OverlayTest : public ActionTest {
+protected:
+    engine::Ref<TutorialUIPopup> OpenPopup(const std::string& layout, const std::string& tid) {
+        ui.service->OpenPopup<TutorialUIPopup>(std::make_shared<TutorialUIPopup::Params>(layout, tid, true));
+        game.Run(1);
+        return ui.service->GetScreen<TutorialUIPopup>();
+    }
+
+    engine::Ref<TutorialUIDialoguePopup> OpenDialogue(std::vector<std::string> cast, std::vector<DialogueLine> lines) {
+        auto parameters = std::make_shared<TutorialUIDialoguePopup::DialogueParams>();
+        parameters->cast = std::move(cast);
+        parameters->dialogLines = std::move(lines);
+        ui.service->OpenPopup<TutorialUIDialoguePopup>(std::move(parameters));
+        game.Run(1);
+        return ui.service->GetScreen<TutorialUIDialoguePopup>();
+    }
+
+    ScreenState StateOf(const std::string& screenId) const { return ui.service->GetScreenState(screenId); }
+};
+
+TEST_F(OverlayTest, APopupShownAgainKeepsItsLayoutAndAnotherLayoutGoesBack) {
+    const auto popup = OpenPopup("NpcHero1", "TID_TUTORIAL_OVERLAY_VAEL");
+    int closings = 0;
+    Owner owner;
+    popup->onLayoutClosed.Add(&owner, [&] { ++closings; });
+    const auto first = popup->currentLayout();
+
+    OpenPopup("NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN");
+    EXPECT_EQ(popup->currentLayout(), first);
+    EXPECT_EQ(first->params().tidMessage, "TID_TUTORIAL_OVERLAY_BRANN");
+    first->OnCloseButton();
+    EXPECT_EQ(closings, 1);
+
+    OpenPopup("TextOnly", "TID_TUTORIAL_OVERLAY_VAEL");
+    EXPECT_NE(popup->currentLayout(), first);
+    EXPECT_FALSE(first->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(first->GetTransform().Parent(),
+              Overlay().popupLayoutsLoader->loadedInstances.at("NpcHero1")->GetTransform().Parent());
+    first->OnCloseButton();
+    EXPECT_EQ(closings, 1);
+}
+
+TEST_F(OverlayTest, TheTutorialPopupComesBackAboveAScreenThatOpensButNotOnceClosed) {
+    const auto popup = OpenPopup("TextOnly", "TID_TUTORIAL_OVERLAY_VAEL");
+    ui.Open("TutorialUIShadowPopup");
+    game.Run(0.5);
+    EXPECT_EQ(popup->GetTransform().SiblingIndex(), popup->GetTransform().Parent()->ChildCount() - 1);
+
+    ui.service->ClosePopup<TutorialUIShadowPopup>();
+    ui.service->OpenPopup<TutorialUIShadowPopup>();
+    ui.service->ClosePopup<TutorialUIPopup>();
+    game.Run(1);
+    EXPECT_EQ(StateOf("TutorialUIPopup"), ScreenState::Closed);
+}
+
+TEST_F(OverlayTest, HidingAllClosesThePopupsAndHidesEveryHighlightAndTheBlocker) {
+    OpenPopup("TextOnly", "TID_TUTORIAL_OVERLAY_VAEL");
+    ui.Open("TutorialUIShadowPopup");
+    Overlay().highlightsLoader->GetInstanceAsync("Frame",
+                                                 [](engine::Ref<TutorialUIHighlight> highlight) { highlight->Show(); });
+    game.Run(0.5);
+    Overlay().ToggleUIBlocker(true);
+    Overlay().HideAll();
+    game.Run(1);
+    EXPECT_EQ(StateOf("TutorialUIPopup"), ScreenState::Closed);
+    EXPECT_EQ(StateOf("TutorialUIShadowPopup"), ScreenState::Closed);
+    EXPECT_FALSE(HighlightOf("Frame")->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(Overlay().isUIBlockerShown());
+    EXPECT_TRUE(Overlay().popupLayoutsLoader->loadedInstances.contains("TextOnly"));
+}
+
+TEST_F(OverlayTest, AHighlightLeftWithoutTargetsHides) {
+    const auto canvas = Show(R"(
+  A: {rect: 100 100, Panel: {}, TutorialUIElement: {m_id: a}}
+  B: {rect: 100 100, Panel: {}, TutorialUIElement: {m_id: b}})");
+    (void)canvas;
+    auto* a = registry->GetUIElement("a");
+    auto* b = registry->GetUIElement("b");
+    Overlay().highlightsLoader->GetInstanceAsync("Frame", [&](engine::Ref<TutorialUIHighlight> highlight) {
+        highlight->FitTo({a, b});
+        highlight->Show();
+    });
+    game.Run(0.5);
+    const auto highlight = HighlightOf("Frame");
+    EXPECT_THAT(Overlay().GetHighlightsOnElement(*b), ElementsAre(highlight));
+    highlight->RemoveTarget(*a);
+    EXPECT_TRUE(highlight->GetSceneObject().ActiveSelf());
+    highlight->RemoveTarget(*b);
+    EXPECT_FALSE(highlight->GetSceneObject().ActiveSelf());
+    EXPECT_THAT(Overlay().GetHighlightsOnElement(*b), testing::IsEmpty());
+}
+
+TEST_F(OverlayTest, ADialogueGoesLineByLineAndClosesAfterTheLast) {
+    const auto dialogue =
+        OpenDialogue({"Npc_Hero_1", "Npc_Villain"}, {{"Npc_Hero_1", "TID_TUTORIAL_OVERLAY_VAEL"},
+                                                     {"Npc_Hero_1", "TID_TUTORIAL_OVERLAY_BRANN"},
+                                                     {"Npc_Villain", "TID_TUTORIAL_OVERLAY_FOREMAN"}});
+    EXPECT_EQ(dialogue->currentActiveCharacter(), "Npc_Hero_1");
+    game.Tap("Continue");
+    EXPECT_EQ(dialogue->currentLineIndex(), 1);
+    EXPECT_EQ(dialogue->currentActiveCharacter(), "Npc_Hero_1");
+    game.Tap("Continue");
+    EXPECT_EQ(dialogue->currentActiveCharacter(), "Npc_Villain");
+    game.Tap("Continue");
+    game.Run(0.5);
+    EXPECT_EQ(StateOf("TutorialUIDialoguePopup"), ScreenState::Closed);
+}
+
+TEST_F(OverlayTest, ADialogueThatCannotShowALineIsReportedAndCloses) {
+    struct Case {
+        std::vector<std::string> cast;
+        std::vector<DialogueLine> lines;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{}, {{"Npc_Hero_1", "TID_TUTORIAL_OVERLAY_VAEL"}}, "no cast"},
+        {{"Npc_Hero_1"}, {}, "no lines"},
+        {{"Npc_Hero_1"}, {{"Npc_Villain", "TID_TUTORIAL_OVERLAY_VAEL"}}, "outside the cast"},
+        {{"Npc_Hero_1", "Npc_Villain", "Npc_Villain_2", "Npc_Hero_1"},
+         {{"Npc_Hero_1", "TID_TUTORIAL_OVERLAY_VAEL"}},
+         "not enough character slots"},
+        {{"Nobody"}, {{"Nobody", "TID_TUTORIAL_OVERLAY_VAEL"}}, "has no template"},
+    };
+    for (const Case& each : cases) {
+        const kinfolds::test::LogCapture log;
+        OpenDialogue(each.cast, each.lines);
+        EXPECT_EQ(StateOf("TutorialUIDialoguePopup"), ScreenState::Closed) << each.error;
+        EXPECT_TRUE(log.Has(each.error)) << each.error;
+    }
+}
+
+TEST_F(OverlayTest, AShadeTakesTheColourItIsGivenOrElseItsOwn) {
+    auto tinted = std::make_shared<TutorialUIShadowPopup::Params>();
+    tinted->color = engine::Color::TryParseHtml("#10204080");
+    const auto shade = ui.Open("TutorialUIShadowPopup", tinted);
+    const auto image = shade->GetTransform().FindDeep("Shadow")->GetComponent<engine::Image>();
+    EXPECT_EQ(image->GetColor(), *tinted->color);
+    const engine::Color own = *engine::Color::TryParseHtml("#0d1024b3");
+
+    ui.service->ClosePopup<TutorialUIShadowPopup>();
+    game.Run(0.5);
+    ui.Open("TutorialUIShadowPopup", std::make_shared<TutorialUIShadowPopup::Params>());
+    EXPECT_NEAR(image->GetColor().a, own.a, 0.01f);
+    EXPECT_NEAR(image->GetColor().r, own.r, 0.01f);
+}
+
+}  // namespace
+}  // namespace kinfolds::tutorial::test

@@ -308,12 +308,17 @@ TEST_F(TutorialActionTest, TimeOutsActAsConfiguredAndOnlyForTheirOwnRun) {
     EXPECT_EQ(Action("m1", 0).state(), ActionState::Standby);
 }
 
+// Every kind of the scripts is built, so this one stands for a kind that a newer script could name.
+class UnbuiltDefinition : public content::TutorialActionDefinition {
+public:
+    std::string Type() const override { return "Popup"; }
+};
+
 TEST_F(TutorialActionTest, AKindThatIsNotBuiltFailsTheBuild) {
-    const auto definition =
-        content::TutorialActionDefinitionFactory::CreateFromJsonText(R"({"type": "popup", "layout": "L"})");
+    const auto definition = std::make_shared<const UnbuiltDefinition>();
     EXPECT_THAT([&] { TutorialActionsFactory::CreateFromDef(definition, nullptr); },
                 testing::ThrowsMessage<NotImplementedException>(
-                    testing::StrEq("Action type \"TutorialActionPopupDefinition\" not yet implemented!")));
+                    testing::StrEq("Action type \"UnbuiltDefinition\" not yet implemented!")));
     EXPECT_THROW(HeldAction(nullptr), ArgumentException);
 }
 

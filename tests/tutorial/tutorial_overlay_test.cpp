@@ -1,0 +1,132 @@
+#include "engine/ui/controls/selectable.h"
+#include "tutorial/overlay/tutorial_assets_loader.h"
+#include "tutorial/overlay/tutorial_cinematic_controller.h"
+#include "tutorial/register_types.h"
+#include "tutorial_fixture.h"
+
+namespace kinfolds::tutorial::test {
+namespace {
+
+using testing::ElementsAre;
+
+class TutorialOverlayTest : public TutorialTest {
+protected:
+    TutorialOverlayTest() { RegisterTutorialTypes(); }
+
+    using Loader = TutorialAssetsLoader<TutorialCinematicController>;
+    using Instance = engine::Ref<TutorialCinematicController>;
+
+    std::unique_ptr<Loader> MakeLoader(Loader::TemplatesById templates) {
+        return std::make_unique<Loader>(engine::Ref<engine::Transform>(parent->GetTransform()), std::move(templates));
+    }
+
+    engine::Ref<engine::SceneObject> parent = game.Spawn("name: Parent");
+};
+
+constexpr const char* kCinematic = R"(
+TutorialCinematicController:
+  m_tapToContinueGroup: {rootObject: TapToContinue, button: TapToContinue}
+  m_skipTouchAreaGroup: {rootObject: SkipArea, button: SkipArea}
+  m_skipButtonGroup: {rootObject: SkipButton, button: SkipButton}
+TimelinePlayer:
+  timeline:
+    duration: 20
+    tracks:
+      - type: GroupTrack
+        tracks:
+          - type: TutorialCinematicSkipCheckpointsTrack
+            markers: [{type: TutorialCinematicSkipCheckpointMarker, time: 12}, {type: Marker, time: 8},
+                      {type: TutorialCinematicSkipCheckpointMarker, time: 5}]
+children:
+  TapToContinue: {Button: {}}
+  SkipArea: {Button: {}}
+  SkipButton: {Button: {}}
+)";
+
+TEST_F(TutorialOverlayTest, LoadsATemplateOnceForEveryoneAndReusesItsInstance) {
+    const auto address = game.AddAsset("Cinematic.mould", kCinematic);
+    const auto loader = MakeLoader({{"intro", engine::AssetReference(address)}});
+    std::vector<Instance> got;
+    loader->GetInstanceAsync("intro");
+    loader->GetInstanceAsync("intro", [&](Instance instance) { got.push_back(instance); });
+    loader->GetInstanceAsync("intro", [&](Instance instance) { got.push_back(instance); });
+    EXPECT_TRUE(got.empty());
+    ASSERT_TRUE(game.RunUntil([&] { return got.size() == 2; }, 2));
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(&got[0]->GetTransform().Parent()->GetSceneObject(), parent.get());
+
+    loader->GetInstanceAsync("intro", [&](Instance instance) { got.push_back(instance); });
+    EXPECT_EQ(got.back(), got[0]);
+
+    // Without unloading, the kept template makes a new instance at once; with it, the template is loaded again.
+    loader->DestroyInstance("intro", false);
+    loader->GetInstanceAsync("intro", [&](Instance instance) { got.push_back(instance); });
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_NE(got.back().get(), got[0].get());
+    loader->DestroyInstance("intro", true);
+    loader->GetInstanceAsync("intro", [&](Instance instance) { got.push_back(instance); });
+    EXPECT_TRUE(loader->IsLoading("intro"));
+    EXPECT_TRUE(game.RunUntil([&] { return got.size() == 5; }, 2));
+
+    EXPECT_THAT([&] { loader->GetInstanceAsync("outro"); },
+                testing::ThrowsMessage<MissingReferenceException>(
+                    testing::StrEq("No asset was defined for TutorialCinematicController with Id \"outro\"")));
+}
+
+TEST_F(TutorialOverlayTest, AFailedLoadEndsItsRequestsEmptyAndTheNextOneTriesAgain) {
+    const auto loader = MakeLoader({{"broken", engine::AssetReference("Assets/Missing.mould")}});
+    std::vector<bool> got;
+    loader->GetInstanceAsync("broken", [&](Instance instance) { got.push_back(static_cast<bool>(instance)); });
+    loader->GetInstanceAsync("broken", [&](Instance instance) { got.push_back(static_cast<bool>(instance)); });
+    ASSERT_TRUE(game.RunUntil([&] { return got.size() == 2; }, 2));
+    EXPECT_THAT(got, ElementsAre(false, false));
+    EXPECT_FALSE(loader->IsLoading("broken"));
+
+    game.AddAsset("Missing.mould", kCinematic);
+    loader->GetInstanceAsync("broken", [&](Instance instance) { got.push_back(static_cast<bool>(instance)); });
+    ASSERT_TRUE(game.RunUntil([&] { return got.size() == 3; }, 2));
+    EXPECT_TRUE(got.back());
+    log.Clear();
+}
+
+TEST_F(TutorialOverlayTest, TheCinematicSkipsOneSectionAtATimeOnceTheSkipButtonIsEarned) {
+    const auto cinematic = game.Spawn(kCinematic)->GetComponent<TutorialCinematicController>();
+    game.Step();
+    const auto shown = [&](const char* name) {
+        return cinematic->GetTransform().Find(name)->GetSceneObject().ActiveSelf();
+    };
+    ASSERT_EQ(cinematic->skipCheckpointMarkers().size(), 2u);
+    EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Playing);
+    EXPECT_TRUE(shown("SkipArea"));
+    EXPECT_FALSE(shown("SkipButton"));
+    EXPECT_FALSE(shown("TapToContinue"));
+
+    cinematic->OnSkipTouchArea();
+    cinematic->OnSkipTouchArea();
+    EXPECT_FALSE(shown("SkipButton"));
+    cinematic->OnSkipTouchArea();
+    EXPECT_FALSE(shown("SkipArea"));
+    EXPECT_TRUE(shown("SkipButton"));
+
+    const std::pair<double, double> skips[] = {{3, 5}, {5, 12}, {11.9, 12}, {12, 20}, {15, 20}};
+    for (const auto& [from, to] : skips) {
+        cinematic->director->SetTime(from);
+        cinematic->SkipToNextCheckPoint();
+        EXPECT_EQ(cinematic->director->Time(), to) << "from " << from;
+    }
+
+    // A pause signal hides the skip controls until the player taps to continue.
+    cinematic->director->SetTime(1);
+    cinematic->OnPauseSignal();
+    EXPECT_FALSE(shown("SkipButton"));
+    EXPECT_TRUE(shown("TapToContinue"));
+    EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Paused);
+    cinematic->OnTapToContinue();
+    EXPECT_TRUE(shown("SkipButton"));
+    EXPECT_TRUE(shown("SkipArea"));
+    EXPECT_FALSE(shown("TapToContinue"));
+    EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Playing);
+}
+
+}  // namespace
+}  // namespace kinfolds::tutorial::test

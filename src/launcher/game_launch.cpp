@@ -6,6 +6,8 @@
 #include "base/format.h"
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
+#include "devtools/cheats/developer_tools.h"
+#include "devtools/simulator/register_simulator_types.h"
 #include "engine/assets/assets.h"
 #include "engine/scene/scene.h"
 #include "network/core/service_manager.h"
@@ -24,6 +26,8 @@ constexpr const char* kBuiltInHost = "127.0.0.2";
 
 void GameLaunch::RegisterTypes() {
     app::RegisterGameTypes();
+    devtools::RegisterSimulatorTypes();
+    devtools::RegisterCheatsTypes();
 }
 
 GameLaunch::GameLaunch(const Options& options)
@@ -39,6 +43,7 @@ GameLaunch::GameLaunch(const Options& options)
         throw ArgumentException(Format("\"{0}\" is not of the form HOST:PORT.", options.server));
     }
     app::LaunchOptions::Current().tutorial = options.tutorial;
+    if (options.dev) devtools::EnableDeveloperTools();
     engine::SceneManager::LoadScene(scene);
 }
 

@@ -19,6 +19,9 @@ struct NetworkActionSuccessData : NetworkActionData {
 };
 
 struct NetworkActionErrorData : NetworkActionData {
+    // Every part of the failure, one to a line, for the developers' error popup.
+    std::string completeErrorInfo() const;
+
     ResponseStatus response;
 };
 

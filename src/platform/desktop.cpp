@@ -12,6 +12,7 @@ namespace {
 Desktop::Connection s_connection;
 std::string s_clipboard;
 std::string s_lastLink;
+std::pair<int, int> s_windowSize;
 
 }  // namespace
 
@@ -26,6 +27,19 @@ void Desktop::SetClipboard(const std::string& text) {
 
 const std::string& Desktop::Clipboard() {
     return s_clipboard;
+}
+
+std::string Desktop::ReadClipboard() {
+    return s_connection.readClipboard ? s_connection.readClipboard() : s_clipboard;
+}
+
+void Desktop::ResizeWindow(int width, int height) {
+    s_windowSize = {width, height};
+    InvokeIfSet(s_connection.resizeWindow, width, height);
+}
+
+std::pair<int, int> Desktop::RequestedWindowSize() {
+    return s_windowSize;
 }
 
 bool Desktop::OpenLink(const std::string& url) {

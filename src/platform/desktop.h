@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace kinfolds::platform {
 
@@ -12,12 +13,22 @@ public:
     struct Connection {
         std::function<void(const std::string& text)> setClipboard;
         std::function<void(const std::string& url)> openLink;
+        // Empty when the system clipboard holds no text.
+        std::function<std::string()> readClipboard;
+        // In pixels, leaving the window as full-screen or windowed as it is.
+        std::function<void(int width, int height)> resizeWindow;
     };
     static void Connect(Connection connection);
 
     static void SetClipboard(const std::string& text);
     // What the game copied last.
     static const std::string& Clipboard();
+    // The text on the system clipboard; without a window, what the game copied last.
+    static std::string ReadClipboard();
+
+    static void ResizeWindow(int width, int height);
+    // The size asked for last, or (0, 0).
+    static std::pair<int, int> RequestedWindowSize();
 
     // Only http and https addresses are opened, since some come from downloaded documents. False for any other.
     static bool OpenLink(const std::string& url);

@@ -5,6 +5,9 @@
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
+#include "ui/screens/gear/register_gear_types.h"
+#include "ui/screens/heroes/register_heroes_types.h"
+#include "ui/screens/kinfold/register_kinfold_types.h"
 #include "ui/screens/loops/register_loop_screen_types.h"
 #include "ui/screens/missions/register_mission_types.h"
 #include "ui/screens/shop/register_shop_types.h"
@@ -20,7 +23,10 @@ void RegisterUiTypes() {
     RegisterBattleTypes();
     RegisterConfigTypes();
     RegisterShopTypes();
+    RegisterHeroesTypes();
+    RegisterGearScreenTypes();
     RegisterMissionScreenTypes();
+    RegisterKinfoldTypes();
     RegisterUtilityTypes();
     RegisterWidgetTypes();
     RegisterLoopScreenTypes();

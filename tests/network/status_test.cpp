@@ -4,6 +4,7 @@
 #include "game_peer.h"
 #include "google/rpc/error_details.pb.h"
 #include "heroes/heroesActions.pb.h"
+#include "network/network_events.h"
 #include "network/transport/crypto_tools.h"
 #include "network/transport/rest_message_converter.h"
 #include "network/transport/status_mapping.h"
@@ -79,6 +80,17 @@ TEST(StatusMappingTest, RpcFailuresMapByCodeAndDetails) {
               "ServiceInternalError");
     EXPECT_EQ(FromHttpStatus(503, "Busy", "", {{"Retry-After", "3"}}).ToString(),
               "ServiceUnavailable = Busy \nErrorInfo: [Retry-After: 3]  ");
+}
+
+TEST(NetworkActionErrorDataTest, CompleteInformationHasEveryPartOnItsOwnLine) {
+    NetworkActionErrorData error{{"heroes/levelUp"}, {StatusCode::WrongPacketId, "Unexpected packet", "at Send"}};
+    error.response.AddErrorInfo("packetId", "expected 4");
+    error.response.AddErrorInfo("Retry-After", "2");
+    EXPECT_EQ(error.completeErrorInfo(),
+              "Status Code: WrongPacketId\nError Info: packetId: expected 4, Retry-After: 2\nError Detail: Unexpected "
+              "packet\nStackTrace: at Send");
+    EXPECT_EQ(NetworkActionErrorData{}.completeErrorInfo(),
+              "Status Code: Ok\nError Info: \nError Detail: \nStackTrace: ");
 }
 
 TEST(CryptoToolsTest, ReadsWhatAnotherImplementationWroteAndRefusesDamage) {

@@ -6,12 +6,16 @@
 
 #include "base/files.h"
 
+#include "dtos/kinfoldsDTOs.pb.h"
+#include "gear/gearActions.pb.h"
+
 #include "heroes/heroesActions.pb.h"
 #include "kinfolds/kinfoldsMembersActions.pb.h"
 #include "protocol/action_table.h"
 #include "protocol/enum_names.h"
 #include "protocol/messages.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
+#include "velmora/quastel/protobuf/health.pb.h"
 
 namespace kinfolds::protocol {
 namespace {
@@ -77,6 +81,22 @@ TEST_F(DescriptorSetTest, MessagesHaveTheBytesThatPeersExpect) {
         {"quastel.rpc.CustomizerRequest", R"({"customizationFormat":"SLIM"})", "18 01"},
         {"quastel.rpc.RegisterResponse", R"({"status":"CONFLICT"})", "08 03"},
         {"quastel.rpc.ContentValue", R"({"long":"0"})", "18 00"},
+        {"quastel.rpc.ContentValue", R"({"string":""})", "0A 00"},
+        {"kinfolds.rpc.dtos.mainLoop.MainLoopDTO", R"({"killCount":"1","regionIndex":2})", "08 01 30 02"},
+        {"kinfolds.rpc.dtos.mainLoop.MainLoopDTO", R"({"regionIndex":-1})", "30 FF FF FF FF FF FF FF FF FF 01"},
+        {"kinfolds.rpc.kinfolds.invitations.AcceptResponse", R"({"kinfold":{},"mainLoop":{},"errors":"ERROR_IS_FULL"})",
+         "0A 00 12 00 18 01"},
+        {"quastel.rpc.PlatformMappings", R"({"uids":["a","b"]})", "12 01 61 12 01 62"},
+        // Messages whose fields are all at their defaults write nothing.
+        {"kinfolds.rpc.dtos.player.ProfileDTO", "{}", ""},
+        {"kinfolds.rpc.kinfolds.invitations.InviteResponse", "{}", ""},
+        {"kinfolds.rpc.cheats.kinfolds.heroes.ResetChangeHeroesCooldownRequest", "{}", ""},
+        {"quastel.rpc.CustomizerRequest", R"({})", ""},
+        {"quastel.rpc.RegisterPlatform", "{}", ""},
+        {"quastel.rpc.HealthResponse", "{}", ""},
+        {"quastel.rpc.CachedMetadata", "{}", ""},
+        {"quastel.rpc.ApplyRewardRequest", "{}", ""},
+        {"quastel.rpc.SettingsMainLoopResponse", "{}", ""},
     };
     for (const auto& [type, json, hex] : cases) {
         SCOPED_TRACE(type);
@@ -88,6 +108,34 @@ TEST_F(DescriptorSetTest, MessagesHaveTheBytesThatPeersExpect) {
         EXPECT_EQ(Hex(bytes), hex);
         ASSERT_TRUE(message->ParseFromString(bytes));
         EXPECT_EQ(ToJsonText(*message), json);
+    }
+}
+
+// The classes that the game compiles, which keep one entry for each map key as the descriptor set's messages do not.
+TEST(GeneratedCodeTest, ReadsEitherListFormAndKeepsUnknownFields) {
+    const struct {
+        const pb::Message& prototype;
+        std::string hex, json, rewritten;
+    } cases[] = {
+        {rpc::gear::AddRequest::default_instance(), "08 01 08 02", R"({"contentIds":[1,2]})", "0A 02 01 02"},
+        {rpc::gear::AddRequest::default_instance(), "08 01 0A 01 02", R"({"contentIds":[1,2]})", "0A 02 01 02"},
+        // Field 1 is none of the application's: it is kept and written back after the known fields.
+        {rpc::dtos::kinfolds::KinfoldApplicationDTO::default_instance(), "08 07 28 03", R"({"status":"PENDING"})",
+         "28 03 08 07"},
+        // A key met twice keeps its last entry.
+        {velmora::quastel::rpc::HealthResponse::default_instance(), "0A 05 0A 01 61 10 01 0A 03 0A 01 61",
+         R"({"services":{"a":"UP"}})", "0A 05 0A 01 61 10 00"},
+    };
+    for (const auto& [prototype, hex, json, rewritten] : cases) {
+        SCOPED_TRACE(prototype.GetTypeName() + " " + hex);
+        std::string bytes;
+        for (std::size_t at = 0; at < hex.size(); at += 3) {
+            bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+        }
+        const std::unique_ptr<pb::Message> message(prototype.New());
+        ASSERT_TRUE(message->ParseFromString(bytes));
+        EXPECT_EQ(ToJsonText(*message), json);
+        EXPECT_EQ(Hex(message->SerializeAsString()), rewritten);
     }
 }
 

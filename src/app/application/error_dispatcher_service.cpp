@@ -50,7 +50,7 @@ void ErrorDispatcherService::OnActionError(const network::NetworkActionErrorData
     if (EnableDebugPopup) {
         ShowErrorPopup(
             Format("Action <b>{0}</b> failed with error code <b>{1}</b>", error.actionName, error.response.StatusCode),
-            error.response.ToString(), ButtonFlags::RestartWithOptions | ButtonFlags::Ignore);
+            error.completeErrorInfo(), ButtonFlags::RestartWithOptions | ButtonFlags::Ignore);
     } else if (error.response.StatusCode == network::StatusCode::Timeout) {
         ShowLostConnection();
     }

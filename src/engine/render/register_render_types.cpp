@@ -4,6 +4,7 @@
 #include "engine/render/effects/constraints.h"
 #include "engine/render/effects/lines.h"
 #include "engine/render/effects/particle_system.h"
+#include "engine/render/light.h"
 #include "engine/render/model/model.h"
 #include "engine/render/rig/camera_brain.h"
 #include "engine/render/rig/framing.h"
@@ -14,7 +15,7 @@
 namespace kinfolds::engine {
 
 void RegisterRenderTypes() {
-    RegisterTypes<Camera, BoxCollider, Material, MeshRenderer, FigureRenderer, GroundShadow, Sky, HexGround,
+    RegisterTypes<Camera, BoxCollider, Light, Material, MeshRenderer, FigureRenderer, GroundShadow, Sky, HexGround,
                   Backdrop>();
     RegisterTypes<ParticleSystem, LineRenderer, TrailRenderer, RotationConstraint, ParentConstraint>();
     RegisterTypes<CameraBrain, VirtualCamera, StateDrivenCamera, TargetGroup, ImpulseSource>();

@@ -61,6 +61,8 @@ public:
     void SetAbilityCooldownByPercentage(float percentage);
     // The player's tap. It does not test the cooldown.
     void ManualActivateAbility();
+    // Counts the seconds since the last ability, and queues the ability once it may be cast.
+    void UpdateAbilityQueue(float scaledDeltaTime);
     // Null for a hero without an ability.
     std::shared_ptr<AbilityVisualsConfig> GetAbilityVisualsConfig() const;
     // Takes the hero out of the battle darkening, if it is in it.
@@ -146,7 +148,6 @@ private:
     void DrawSpeedAndRanges();
     void WriteAnimatorParameters() const;
     void UpdateStatusEffects();
-    void UpdateAbilityQueue(float scaledDeltaTime);
     void BroadcastHpChange(float increment, bool critical);
 
     BattleCommander* m_battleCommander;

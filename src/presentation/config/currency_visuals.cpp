@@ -46,6 +46,11 @@ std::shared_ptr<T> CurrencyVisualsCollectionOf<T>::GetConcreteVisualsConfig(cons
 }
 
 template <class T>
+std::shared_ptr<T> CurrencyVisualsCollectionOf<T>::FindBySku(const std::string& contentSku) const {
+    return ValueOr(m_currencyVisualsPerSku, contentSku);
+}
+
+template <class T>
 std::shared_ptr<T> CurrencyVisualsCollectionOf<T>::Find(const Entries& entries, const std::string& sku) const {
     if (sku.empty()) return m_mockVisualsConfig;
     return sku == "generic" ? m_genericVisualConfig : ValueOr(entries, sku);

@@ -69,6 +69,8 @@ public:
     virtual std::shared_ptr<T> GetConcreteVisualsConfig(const std::string& contentSku,
                                                         const content::IKinfoldsContentCatalog& catalog) const;
     const std::shared_ptr<T>& genericVisualsConfig() const { return m_genericVisualConfig; }
+    // By sku alone, for tools that run without the content; null when the sku has no entry of its own.
+    std::shared_ptr<T> FindBySku(const std::string& contentSku) const;
 
 protected:
     using Entries = content::SkuSerializableDictionary<std::shared_ptr<T>>;

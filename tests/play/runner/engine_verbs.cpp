@@ -270,6 +270,14 @@ Verbs ExpectationVerbs() {
          }},
         {"expect-text TEXT", "wait until a text on screen holds this",
          [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return !ShownWithText(text[0]).empty(); }); }},
+        {"expect-text-at PATH TEXT", "wait until the text of the object whose path ends so is this",
+         [](Run& run, const Arguments& it) {
+             run.WaitFor("it", [&] {
+                 return std::ranges::any_of(ShownAtPath(it[0]), [&](const SceneObject* object) {
+                     return EqualsIgnoreCase(TextOf(*object), it[1]);
+                 });
+             });
+         }},
         {"expect-no-text TEXT", "wait until none does",
          [](Run& run, const Arguments& text) {
              run.WaitFor("it to go", [&] { return ShownWithText(text[0]).empty(); });

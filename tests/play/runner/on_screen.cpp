@@ -43,7 +43,7 @@ void CollectShown(const Transform& node, Rect clip, std::vector<SceneObject*>& s
     }
 }
 
-std::string TextOf(const SceneObject& object) {
+std::string ShownText(const SceneObject& object) {
     const Text* text = EnabledComponent<Text>(object.GetTransform());
     return text && text->GetColor().a >= kFaintest ? text->PlainText() : "";
 }
@@ -61,6 +61,10 @@ bool Reaches(Vector2 point, const SceneObject& object) {
 
 }  // namespace
 
+std::string TextOf(const SceneObject& object) {
+    return ShownText(object);
+}
+
 std::vector<SceneObject*> ShownObjects() {
     std::vector<SceneObject*> shown;
     for (const Canvas* canvas : Canvas::InDrawingOrder()) {
@@ -77,10 +81,10 @@ std::vector<SceneObject*> ShownAtPath(const std::string& pathTail) {
 
 std::vector<SceneObject*> ShownWithText(const std::string& piece) {
     std::vector<SceneObject*> found = ShownObjects();
-    std::erase_if(found,
-                  [&](const SceneObject* object) { return !ContainsText(ToLower(TextOf(*object)), ToLower(piece)); });
-    std::ranges::stable_partition(found,
-                                  [&](const SceneObject* object) { return !EqualsIgnoreCase(TextOf(*object), piece); });
+    std::erase_if(
+        found, [&](const SceneObject* object) { return !ContainsText(ToLower(ShownText(*object)), ToLower(piece)); });
+    std::ranges::stable_partition(
+        found, [&](const SceneObject* object) { return !EqualsIgnoreCase(ShownText(*object), piece); });
     return found;
 }
 
@@ -102,7 +106,7 @@ std::optional<Vector2> ReachablePoint(const SceneObject& object) {
 void PrintTree(std::ostream& out, const std::string& pathTail) {
     for (const SceneObject* object : ShownObjects()) {
         const std::string path = PathOf(*object);
-        const std::string text = TextOf(*object);
+        const std::string text = ShownText(*object);
         const bool isControl = object->GetComponent<PressHandler>() || object->GetComponent<DragHandler>();
         if (!ContainsText(path, pathTail) || (text.empty() && !isControl)) continue;
         const Ref<Selectable> selectable = object->GetComponent<Selectable>();

@@ -15,6 +15,8 @@ namespace kinfolds::play {
 std::vector<engine::SceneObject*> ShownObjects();
 // Names are written without "(Clone)".
 std::vector<engine::SceneObject*> ShownAtPath(const std::string& pathTail);
+// What a text object shows, without markup; empty for any other object.
+std::string TextOf(const engine::SceneObject& object);
 // Those that read exactly so come last, after those that only contain it.
 std::vector<engine::SceneObject*> ShownWithText(const std::string& piece);
 

@@ -91,8 +91,16 @@ Window::Window(const std::string& title, Kind kind) : m_kind(kind) {
         SDL_SetWindowMinimumSize(m_window, Display::DefaultSize.x / 2, Display::DefaultSize.y / 2);
         SDL_ShowWindow(m_window);
         SDL_GL_SetSwapInterval(1);
+        SDL_Window* window = m_window;
         platform::Desktop::Connect({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-                                    [](const std::string& url) { SDL_OpenURL(url.c_str()); }});
+                                    [](const std::string& url) { SDL_OpenURL(url.c_str()); },
+                                    [] {
+                                        char* text = SDL_GetClipboardText();
+                                        std::string copied = text ? text : "";
+                                        SDL_free(text);
+                                        return copied;
+                                    },
+                                    [window](int width, int height) { SDL_SetWindowSize(window, width, height); }});
         UpdateDisplaySize();
     }
 }

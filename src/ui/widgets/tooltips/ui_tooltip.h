@@ -79,6 +79,7 @@ public:
     // Only places and shows the tooltip.
     void ShowTooltip();
     const engine::Ref<UITooltip>& tooltip() const { return m_tooltip; }
+    State state() const { return m_state; }
 
 private:
     void Update() override;

@@ -1,4 +1,5 @@
 #include "app/startup/loading_screen.h"
+#include "base/files.h"
 #include "base/format.h"
 #include "content/currency/currency_table.h"
 #include "engine/scene/component.h"
@@ -6,7 +7,9 @@
 #include "foundation/application/application_service.h"
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
+#include "platform/folders.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/gear_verbs.h"
 #include "play/runner/game/tutorial_overlay_showcase.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
@@ -41,11 +44,16 @@ bool ConfirmsQuitting(const engine::SceneObject& control) {
     return panel && panel->reason() == ui::IUIService::ModalPanelReason::ExitGame && control.Name() == "YesButton";
 }
 
-launcher::GameLaunch& Launch(Run& run) {
+// Whether the developer tools are on, once a script has said so; it holds over cold restarts.
+std::optional<bool> s_developerTools;
+
+// In the script's first scene unless another is named.
+launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     auto& launch = engine::Engine::System<RunningGame>().launch;
     if (launch) return *launch;
     launch = std::make_unique<launcher::GameLaunch>(
-        launcher::GameLaunch::Options{run.options.server, run.options.scene, run.options.dev, run.options.tutorial});
+        launcher::GameLaunch::Options{run.options.server, scene.empty() ? run.options.scene : scene,
+                                      s_developerTools.value_or(run.options.dev), run.options.tutorial});
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
@@ -92,6 +100,51 @@ void Restart(Run& run, const Arguments& arguments) {
     Boot(run, {});
 }
 
+void RestartIn(Run& run, const Arguments& arguments) {
+    run.RestartEngine();
+    Launch(run, arguments[0]);
+    run.Step();
+}
+
+// The bytes of every file below a folder of the saved game, by path.
+std::map<Path, std::string> FilesBelow(const Path& folder) {
+    std::map<Path, std::string> files;
+    if (!std::filesystem::is_directory(folder)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[std::filesystem::relative(entry.path(), folder)] = ReadFile(entry.path());
+    }
+    return files;
+}
+
+struct NotedFiles {
+    std::map<std::string, std::map<Path, std::string>> byFolder;
+};
+
+NotedFiles& Noted() {
+    static NotedFiles noted;
+    return noted;
+}
+
+void NoteFiles(Run&, const Arguments& arguments) {
+    auto files = FilesBelow(platform::Folders::PersistentData() / arguments[0]);
+    if (files.empty()) throw PlayFailure(Format("there are no files in {0}", arguments[0]));
+    Noted().byFolder[arguments[0]] = std::move(files);
+}
+
+void ExpectSameFiles(Run&, const Arguments& arguments) {
+    const auto noted = Noted().byFolder.find(arguments[0]);
+    if (noted == Noted().byFolder.end()) throw PlayFailure(Format("{0} was not noted", arguments[0]));
+    const auto now = FilesBelow(platform::Folders::PersistentData() / arguments[0]);
+    for (const auto& [path, bytes] : noted->second) {
+        const auto found = now.find(path);
+        if (found == now.end()) throw PlayFailure(Format("{0} is gone", path.string()));
+        if (found->second != bytes) throw PlayFailure(Format("{0} has changed", path.string()));
+    }
+    for (const auto& [path, bytes] : now) {
+        if (!noted->second.contains(path)) throw PlayFailure(Format("{0} is new", path.string()));
+    }
+}
+
 void WaitScreen(Run& run, const Arguments& arguments) {
     const auto isShown = [&] {
         return CurrentScreen() && CurrentScreen()->screenId() == arguments[0] && CurrentScreen()->isInitialized();
@@ -127,6 +180,21 @@ void ReachStage(Run& run, const Arguments& arguments) {
         campaign.set_chapter(Parse<int>(arguments[0]));
         campaign.set_stage(Parse<int>(arguments[1]) - 1);
     });
+}
+
+void SwitchDeveloperTools(Run&, const Arguments& arguments) {
+    if (arguments[0] != "on" && arguments[0] != "off") throw PlayFailure("the developer tools are on or off");
+    s_developerTools = arguments[0] == "on";
+}
+
+// Asks for currency through the cheat action, as the cheats menu does, so that a script can see how the server answers
+// when the menu is not there.
+void CheatGrant(Run&, const Arguments& arguments) {
+    const auto wallet = ServiceWrapper<state::ICurrencyService>();
+    const int id = wallet->currencyTable()->GetIdFromSku(arguments[0]);
+    if (id < 0) throw PlayFailure("there is no such currency");
+    wallet->SendCheatAddCurrenciesRequest({{id, Parse<uint64_t>(arguments[1])}}, [] {});
+    ServiceWrapper<network::INetworkService>()->FlushGameActions();
 }
 
 // Empty when the client and the server agree on balances and heroes.
@@ -168,12 +236,16 @@ void AddGameVerbs(Verbs& verbs) {
     RegisterWidgetShowcase();
     RegisterTutorialOverlayShowcase();
     AddBattleVerbs(verbs);
+    AddGearVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {
             {"boot", "start the game, pass consent and the opening, wait for the first screen", Boot},
             {"launch", "start the game and wait for nothing", [](Run& run, const Arguments&) { Launch(run); }},
             {"restart [cold]", "restart in place, or quit and start again, and boot", Restart},
+            {"restart-in SCENE", "quit, and start again in this scene", RestartIn},
+            {"note-files FOLDER", "remember the bytes of the files below this folder of the saved game", NoteFiles},
+            {"expect-same-files FOLDER", "expect those files to be there unchanged, and no others", ExpectSameFiles},
             {"wait-screen NAME", "wait until this screen is the current one", WaitScreen},
             {"open NAME", "open a screen directly",
              [](Run&, const Arguments& arguments) { ServiceWrapper<ui::IUIService>()->OpenScreen(arguments[0]); }},
@@ -183,6 +255,8 @@ void AddGameVerbs(Verbs& verbs) {
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
+            {"dev on|off", "turn the developer tools on or off from the next cold restart", SwitchDeveloperTools},
+            {"cheat-grant SKU AMOUNT", "ask the server for currency through the cheat action", CheatGrant},
         });
 }
 

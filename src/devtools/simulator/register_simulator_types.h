@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kinfolds::devtools {
+
+// The battle simulator's components and settings, and the scene utility scripts.
+void RegisterSimulatorTypes();
+
+}  // namespace kinfolds::devtools

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kinfolds::ui {
+
+void RegisterGearScreenTypes();
+
+}  // namespace kinfolds::ui

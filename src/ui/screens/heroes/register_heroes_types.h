@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kinfolds::ui {
+
+void RegisterHeroesTypes();
+
+}  // namespace kinfolds::ui

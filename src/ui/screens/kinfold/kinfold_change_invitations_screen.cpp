@@ -1,0 +1,133 @@
+#include "ui/screens/kinfold/kinfold_change_invitations_screen.h"
+
+#include "engine/assets/fields.h"
+#include "kinfold/kinfold_service.h"
+#include "ui/framework/ui_service.h"
+#include "ui/screens/kinfold/create_kinfold_screen.h"
+#include "ui/widgets/widget_utils.h"
+
+namespace kinfolds::ui {
+
+using namespace engine;
+namespace Events = foundation::MessengerEvents;
+using Data = IKinfoldChangeInvitationsScreenController::KinfoldIncomingInvitationData;
+
+std::vector<Data> KinfoldChangeInvitationsScreenController::GetKinfoldIncomingInvitationsRequest() {
+    std::vector<Data> records;
+    for (const kinfold::InvitationIncomingKinfold& received : m_kinfoldService->invitations().GetIncoming()) {
+        records.push_back({received.senderId, received.kinfoldData.kinfoldName});
+    }
+    return records;
+}
+
+void KinfoldChangeInvitationsScreenController::AcceptInvitation(const std::string& kinfoldId) {
+    m_kinfoldService->invitations().Accept(kinfoldId);
+}
+
+void KinfoldChangeInvitationsScreenController::RejectInvitation(const std::string& kinfoldId) {
+    m_kinfoldService->invitations().Reject(kinfoldId);
+}
+
+void KinfoldChangeInvitationsScreenController::RejectAllInvitations() {
+    // Each rejection takes its entry out of the live list, so walk a copy of it.
+    const std::vector<kinfold::InvitationIncomingKinfold> listed = m_kinfoldService->invitations().GetIncoming();
+    for (const kinfold::InvitationIncomingKinfold& invitation : listed) {
+        m_kinfoldService->invitations().Reject(invitation.senderId);
+    }
+}
+
+void KinfoldChangeInvitationsScreenController::RefreshIncomingInvitations() {
+    m_kinfoldService->invitations().SendRefreshIncomingRequest();
+}
+
+void KinfoldChangeInvitationPill::Describe(Fields<KinfoldChangeInvitationPill>& fields) {
+    fields.Required("m_nameLabel", &KinfoldChangeInvitationPill::m_nameLabel);
+    fields.Required("m_acceptButton", &KinfoldChangeInvitationPill::m_acceptButton);
+    fields.Required("m_denyButton", &KinfoldChangeInvitationPill::m_denyButton);
+}
+
+void KinfoldChangeInvitationPill::SetUp(Data data, std::function<void(const std::string&)> onAccept,
+                                        std::function<void(const std::string&)> onReject) {
+    m_incomingInvitationData = std::move(data);
+    m_nameLabel->SetText(m_incomingInvitationData.kinfoldName);
+    m_setUp.RenewLifetime();
+    m_acceptButton->onClick.Add(&m_setUp, [this, onAccept] { onAccept(m_incomingInvitationData.kinfoldId); });
+    m_denyButton->onClick.Add(&m_setUp, [this, onReject] { onReject(m_incomingInvitationData.kinfoldId); });
+}
+
+void KinfoldChangeInvitationsScreen::Describe(Fields<KinfoldChangeInvitationsScreen>& fields) {
+    fields.Base<Screen>();
+    fields.Required("m_invitationsContainer", &KinfoldChangeInvitationsScreen::m_invitationsContainer);
+    fields.Required("m_invitationsCounter", &KinfoldChangeInvitationsScreen::m_invitationsCounter);
+    fields.Required("m_invitationPillTemplate", &KinfoldChangeInvitationsScreen::m_invitationPillTemplate);
+    fields.Required("m_loadingOverlay", &KinfoldChangeInvitationsScreen::m_loadingOverlay);
+    fields.Required("m_emptyResults", &KinfoldChangeInvitationsScreen::m_emptyResults);
+    fields.Optional("m_useMockData", &KinfoldChangeInvitationsScreen::m_useMockData);
+    fields.Optional("m_mockModel", &KinfoldChangeInvitationsScreen::m_mockModel);
+    fields.Operation("OnClickRejectAll", &KinfoldChangeInvitationsScreen::OnClickRejectAll);
+    fields.Operation("OnClickRefresh", &KinfoldChangeInvitationsScreen::OnClickRefresh);
+    fields.Operation("OnClickCreate", &KinfoldChangeInvitationsScreen::OnClickCreate);
+    fields.Operation("OnClickBack", &KinfoldChangeInvitationsScreen::OnClickBack);
+}
+
+void KinfoldChangeInvitationsScreen::LoadController() {
+    m_controller =
+        ChooseController<IKinfoldChangeInvitationsScreenController, KinfoldChangeInvitationsScreenController>(
+            m_useMockData, m_mockModel);
+}
+
+void KinfoldChangeInvitationsScreen::OnInitialize() {
+    m_controller->RefreshIncomingInvitations();
+    ToggleLoadingOverlay(false);
+}
+
+void KinfoldChangeInvitationsScreen::OnOpen() {
+    m_events.Listen();
+    Refresh();
+}
+
+void KinfoldChangeInvitationsScreen::OnClose() {
+    m_events.Stop();
+    ToggleLoadingOverlay(false);
+}
+
+void KinfoldChangeInvitationsScreen::OnRefresh() {
+    DiscardChildren(*m_invitationsContainer);
+    const std::vector<Data> received = m_controller->GetKinfoldIncomingInvitationsRequest();
+    for (const Data& invitation : received) {
+        const auto pill = Instantiate(m_invitationPillTemplate, m_invitationsContainer.get());
+        pill->GetSceneObject().SetName("Invitation_" + invitation.kinfoldId);
+        pill->SetUp(invitation, Bind(this, &KinfoldChangeInvitationsScreen::OnClickAccept),
+                    Bind(this, &KinfoldChangeInvitationsScreen::OnClickReject));
+    }
+    m_emptyResults->SetActive(received.empty());
+    m_invitationsCounter->SetText(std::to_string(received.size()));
+}
+
+void KinfoldChangeInvitationsScreen::OnClickRefresh() {
+    // Covered first, so that an answer given at once uncovers it again.
+    ToggleLoadingOverlay(true);
+    m_controller->RefreshIncomingInvitations();
+}
+
+void KinfoldChangeInvitationsScreen::OnClickCreate() {
+    uiService()->OpenScreen("CreateKinfoldScreen");
+}
+
+void KinfoldChangeInvitationsScreen::OnClickBack() {
+    uiService()->OpenScreen("KinfoldScreen");
+}
+
+void KinfoldChangeInvitationsScreen::OnBroadcastMessage(const std::string& eventName,
+                                                        const foundation::MessageData& data) {
+    if (eventName == Events::InvitationsKinfoldIncomingUpdated) {
+        Refresh();
+        ToggleLoadingOverlay(false);
+    } else if (eventName == Events::KinfoldFinishedJoiningNewKinfold) {
+        ToggleLoadingOverlay(false);
+        // A failed join carries -1: the player is where they were, with nobody to be welcomed by.
+        if (!IsFailedJoin(data)) uiService()->OpenScreen("WelcomeToKinfoldScreen");
+    }
+}
+
+}  // namespace kinfolds::ui

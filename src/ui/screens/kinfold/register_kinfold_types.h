@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kinfolds::ui {
+
+void RegisterKinfoldTypes();
+
+}  // namespace kinfolds::ui

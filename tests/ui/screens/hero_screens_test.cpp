@@ -1,0 +1,201 @@
+#include "engine/ui/text/text.h"
+#include "gear/gearActions.pb.h"
+#include "loops/main_loop/main_loop_service.h"
+#include "protocol/actions.h"
+#include "state/ports/ui_badge_service.h"
+#include "state/records/persistence_data_badges.h"
+#include "ui/framework/panels/notifications.h"
+#include "ui/screens/heroes/hero_level_up_screen.h"
+#include "ui/screens/heroes/hero_rank_up_screen.h"
+#include "ui/screens/heroes/hero_selection_screens.h"
+#include "ui/screens/heroes/new_hero_screen.h"
+#include "ui/view_models/hero_dtos.h"
+#include "ui/widgets/hero_picker/select_hero_widget.h"
+#include "ui/widgets/widgets_fixture.h"
+
+namespace kinfolds::ui {
+namespace {
+
+namespace Actions = NetworkActionsNames;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+UIHeroSelectableDTOPtr Listed(int contentId, int rank, int level, float power, bool selectable = true) {
+    auto hero = std::make_shared<UIHeroSelectableDTO>();
+    hero->contentId = contentId;
+    hero->rank = rank;
+    hero->level = level;
+    hero->stats->power = power;
+    hero->selectable = selectable;
+    return hero;
+}
+
+std::vector<int> ContentIds(const HeroList& heroes) {
+    std::vector<int> ids;
+    for (const auto& hero : heroes) {
+        ids.push_back(hero->contentId);
+    }
+    return ids;
+}
+
+TEST(HeroOrder, RankThenLevelThenPowerThenContentId) {
+    struct Case {
+        SortingOptions order;
+        bool selectablesFirst;
+        std::vector<int> expected;
+    };
+    // Content id 1 at rank 3, 2 at rank 5 and weak, 3 and 4 at rank 4 with 4 stronger, 5 and 6 equal to 3.
+    const HeroList heroes{Listed(1, 3, 9, 900), Listed(2, 5, 1, 10, false), Listed(4, 4, 2, 500),
+                          Listed(6, 4, 2, 100), Listed(3, 4, 2, 100),       Listed(5, 4, 1, 999)};
+    for (const Case& each : {Case{SortingOptions::SortByPowerDescending, false, {2, 4, 3, 6, 5, 1}},
+                             Case{SortingOptions::SortByPowerAscending, false, {1, 5, 3, 6, 4, 2}},
+                             Case{SortingOptions::SortByPowerDescending, true, {4, 3, 6, 5, 1, 2}},
+                             Case{SortingOptions::DoNotSort, false, {1, 2, 4, 6, 3, 5}}}) {
+        EXPECT_EQ(ContentIds(SortHeroes(heroes, each.order, each.selectablesFirst)), each.expected)
+            << static_cast<int>(each.order) << " " << each.selectablesFirst;
+    }
+}
+
+class HeroScreensTest : public WidgetsTest {
+protected:
+    HeroScreensTest() {
+        player.LoadMissions();
+        player.Add<loops::IMainLoopService>(std::make_shared<loops::MainLoopService>(
+            player.network, player.engineEvents, player.messenger, player.rewards, *player.catalog,
+            player.progressRecorder, player.profile, stage.features));
+        stage.FillPools();
+        player.AddHero("volt", "hero_volt", 3);
+        player.AddHero("iron", "hero_ironvale", 8);
+        player.AddHero("twin", "hero_ironvale", 1);
+    }
+
+    template <class T>
+    engine::Ref<T> OpenOn(const std::string& screen, std::shared_ptr<ScreenParameters> parameters) {
+        const auto opened = ui.Open(screen, std::move(parameters)).As<T>();
+        game.Run(0.5);
+        return opened;
+    }
+    int Level(const std::string& heroId) const {
+        return player.heroes->heroesPersistenceData()->GetHero(heroId)->level;
+    }
+    static std::vector<std::string> Toasts() {
+        std::vector<std::string> texts;
+        for (const auto& toast : engine::FindObjectsOfType<TextNotification>()) {
+            if (toast->IsActiveAndEnabled()) texts.push_back(toast->GetComponentInChildren<engine::Text>()->GetText());
+        }
+        return texts;
+    }
+};
+
+TEST_F(HeroScreensTest, TheHeroesTabListsTheStrongestFirstAndWritesEachHerosBadges) {
+    Earn("sc", 1'000'000);
+    Earn("xp", 1'000'000);
+    const auto tab = ui.Open("HeroSelectionScreen").As<HeroSelectionScreen>();
+    game.Run(0.5);
+    const auto& heroes = tab->GetComponentInChildren<SelectHeroWidget>(true)->heroes();
+    std::vector<std::string> ids;
+    for (const auto& hero : heroes) {
+        ids.push_back(hero->instanceId);
+    }
+    EXPECT_THAT(ids, ElementsAre("iron", "volt", "twin"));
+    using Category = state::IUIBadgeService::Category;
+    EXPECT_TRUE(badges->HasPendingNotifications(Category::HeroLevelUp, "volt"));
+    // The two of a kind can rank each other up.
+    EXPECT_TRUE(badges->HasPendingNotifications(Category::HeroRankUp, "twin"));
+    EXPECT_FALSE(badges->HasPendingNotifications(Category::HeroRankUp, "volt"));
+}
+
+TEST_F(HeroScreensTest, LevellingUpCostsTheWalletAndIsRefusedWithAToastWhenItCannotPay) {
+    const auto screen =
+        OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>("volt"));
+    ASSERT_EQ(screen->heroId(), "volt");
+    screen->OnLevelUpButton(true, 0, -1, true);
+    game.Run(0.1);
+    EXPECT_EQ(Level("volt"), 3);
+    EXPECT_THAT(Toasts(), testing::AnyOf(testing::Contains("You cannot afford that yet."),
+                                         testing::Contains("TID_UI_NOT_ENOUGH_CURRENCY")));
+
+    Earn("sc", 1'000'000);
+    Earn("xp", 1'000'000);
+    screen->OnLevelUpButton(true, 0, -1, true);
+    game.Run(0.1);
+    EXPECT_EQ(Level("volt"), 4);
+    EXPECT_EQ(player.network->Count(Actions::Heroes::LevelUp), 1);
+}
+
+TEST_F(HeroScreensTest, TheArrowsStartFromTheHeroTheScreenWasOpenedOn) {
+    // Carousel order: iron, volt, twin. Opened on the last, the previous hero is the middle one.
+    const auto screen =
+        OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("twin"));
+    EXPECT_EQ(screen->heroIndex(), 2);
+    ASSERT_TRUE(screen->GetPreviousHero());
+    EXPECT_EQ(screen->GetPreviousHero()->instanceId, "volt");
+    EXPECT_FALSE(screen->GetNextHero());
+}
+
+TEST_F(HeroScreensTest, ARankUpSacrificesTheChosenCopyAndTheTopRankOffersNone) {
+    player.AddHero("top", "hero_volt", 1, 5);
+    const auto screen =
+        OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("twin"));
+    screen->OnWidgetMartyrSelected(
+        std::make_shared<UIHeroDTO>(*player.heroes->heroesPersistenceData()->GetHero("iron")));
+    EXPECT_THAT(screen->martyrInstanceIds(), ElementsAre("iron"));
+    screen->RankUp();
+    game.Run(3);
+    EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("twin")->rank, 2);
+    EXPECT_FALSE(player.heroes->heroesPersistenceData()->GetHero("iron"));
+
+    screen->SelectHero("top");
+    game.Run(0.5);
+    // Selecting writes the hero into level-up parameters only, and says so for the rank-up screen's own.
+    EXPECT_TRUE(log.Has("Wrong parameter type sent!"));
+    log.Clear();
+    EXPECT_FALSE(engine::SceneObject::Find("NextRank"));
+    screen->RankUp();
+    game.Run(0.2);
+    EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("top")->rank, 5);
+}
+
+TEST_F(HeroScreensTest, AutoEquipReportsFailureWhenAnyPieceIsRefused) {
+    player.AddGear("legs", "gear_tank_legs_rare");
+    player.AddGear("chest", "gear_tank_chest_rare");
+    auto controller = std::make_shared<HeroLevelUpScreenController>();
+    ASSERT_EQ(player.gear->GetOptimalGearToEquip("iron").size(), 2u);
+    std::vector<bool> results;
+    controller->AutoEquipGear("iron", [&](bool success) { results.push_back(success); });
+    player.network->Fail(Actions::Gear::Equip);
+    rpc::gear::EquipResponse accepted;
+    accepted.set_status(rpc::gear::EquipResponse::SUCCESS);
+    player.network->Reply(Actions::Gear::Equip, accepted);
+    EXPECT_THAT(results, ElementsAre(false));
+    log.Clear();
+    EXPECT_THAT(controller->GetEquippedGear("nobody"), IsEmpty());
+}
+
+TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {
+    auto& queue = player.heroes->newHeroesPendingToShow;
+    queue = {20005, 20009, 20002};
+    const auto parameters = std::make_shared<NewHeroScreenParams>();
+    parameters->mode = NewHeroScreenParams::Mode::ShowNewHeroesAcquired;
+    const auto screen = OpenOn<NewHeroScreen>("NewHeroScreen", parameters);
+    std::vector<int> shown{screen->heroContentId()};
+    for (int i = 0; i < 2; ++i) {
+        screen->OnClickContinue();
+        game.Run(1);
+        shown.push_back(screen->heroContentId());
+    }
+    EXPECT_THAT(shown, ElementsAre(20005, 20009, 20002));
+    EXPECT_TRUE(screen->isAnimationFinished());
+    screen->OnClickContinue();
+    game.Run(0.5);
+    EXPECT_FALSE(screen->isOpen());
+    EXPECT_THAT(queue, IsEmpty());
+
+    // With nothing queued and no hero given, it closes at once.
+    ui.service->OpenScreen("NewHeroScreen", parameters);
+    game.Run(0.5);
+    EXPECT_FALSE(screen->isOpen());
+}
+
+}  // namespace
+}  // namespace kinfolds::ui

@@ -8,7 +8,6 @@
 #include "foundation/messaging/messenger_service.h"
 #include "tutorial/overlay/tutorial_assets_loader.h"
 #include "tutorial/overlay/tutorial_cinematic_controller.h"
-#include "tutorial/overlay/tutorial_cinematic_source.h"
 #include "tutorial/overlay/tutorial_ui_highlight.h"
 #include "tutorial/overlay/tutorial_ui_popup.h"
 #include "tutorial/overlay/tutorial_ui_settings.h"
@@ -28,7 +27,7 @@ namespace kinfolds::tutorial {
 // highlights, message layouts and cinematics made by its three loaders, and a settings button that reaches the options
 // popup above it all. It keeps an open tutorial popup above any screen that opens later, and steps aside while the
 // game's error popup is shown.
-class TutorialUIRoot : public engine::Component, public foundation::IMessageListener, public ITutorialCinematicSource {
+class TutorialUIRoot : public engine::Component, public foundation::IMessageListener {
 public:
     // Every highlight starts hidden, so that it shows only when an action shows it.
     class HighlightAssetLoader : public TutorialAssetsLoader<TutorialUIHighlight> {
@@ -49,10 +48,6 @@ public:
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
     const std::shared_ptr<TutorialUISettings>& settings() const { return m_settings; }
-    CinematicAssetLoader& cinematicLoader() override { return *cinematicsLoader; }
-    std::string initialCinematicSku() const override {
-        return m_settings ? m_settings->initialCinematicSku() : std::string();
-    }
     bool isUIBlockerShown() const { return m_uiBlocker && m_uiBlocker->ActiveSelf(); }
 
     std::unique_ptr<HighlightAssetLoader> highlightsLoader;

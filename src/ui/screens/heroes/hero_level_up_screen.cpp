@@ -33,15 +33,9 @@
 namespace kinfolds::ui {
 
 using Requirements = IHeroLevelUpScreenController::Requirements;
-using foundation::ServiceLocator;
 using foundation::StringUtils;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> Find() {
-    return ServiceLocator::Instance().IsRegistered<T>() ? ServiceLocator::Instance().Get<T>() : nullptr;
-}
 
 // Sends one request for each piece, flushing with the last, and reports success only when every reply succeeded.
 void SendForEach(const std::vector<std::string>& gearIds,
@@ -71,7 +65,8 @@ void SendForEach(const std::vector<std::string>& gearIds,
 }  // namespace
 
 HeroLevelUpScreenController::HeroLevelUpScreenController()
-    : m_heroesService(Find<state::IHeroesService>()), m_currencyService(Find<state::ICurrencyService>()) {}
+    : m_heroesService(FindService<state::IHeroesService>()),
+      m_currencyService(FindService<state::ICurrencyService>()) {}
 
 IHeroLevelUpScreenController::LevelUpData HeroLevelUpScreenController::GetLevelUpData(const std::string& heroId) {
     LevelUpData data;
@@ -205,8 +200,8 @@ UIHeroSelectableDTOPtr HeroLevelUpScreenControllerMock::GetHero(const std::strin
 }
 
 AutoHeroLevellingUp::AutoHeroLevellingUp(HeroLevelUpScreen& screen)
-    : m_screen(screen), m_heroesService(Find<state::IHeroesService>()) {
-    const auto content = Find<state::IContentService>();
+    : m_screen(screen), m_heroesService(FindService<state::IHeroesService>()) {
+    const auto content = FindService<state::IContentService>();
     const auto* table = content ? content->catalog()->XpVariablesTable() : nullptr;
     if (table && !table->GetDefinitionIds().empty()) {
         m_specialLevel = table->GetDefinition(table->GetDefinitionIds().front())->SpecialLevel();
@@ -330,6 +325,7 @@ void HeroLevelUpScreen::Describe(engine::Fields<HeroLevelUpScreen>& fields) {
     fields.Optional("m_levelUpNotification", &HeroLevelUpScreen::m_levelUpNotification);
     fields.Required("m_gearGroup", &HeroLevelUpScreen::m_gearGroup);
     fields.Required("m_gearSlots", &HeroLevelUpScreen::m_gearSlots);
+    fields.Optional("m_emptySlotMarks", &HeroLevelUpScreen::m_emptySlotMarks);
     fields.Optional("m_gearTooltip", &HeroLevelUpScreen::m_gearTooltip);
     fields.Optional("m_gearTooltipIcon", &HeroLevelUpScreen::m_gearTooltipIcon);
     fields.Optional("m_gearTooltipLeftArrow", &HeroLevelUpScreen::m_gearTooltipLeftArrow);
@@ -407,9 +403,11 @@ void HeroLevelUpScreen::OnConfigureWithParams(const ScreenParametersPtr& paramet
         m_params = given;
         heroId = given->heroId;
         m_gearIdToRemove = given->gearIdToRemove;
-    } else if (!parameters && !ownedHeroes().empty()) {
-        heroId = ownedHeroes().front()->instanceId;
+    } else if (!parameters) {
+        m_params = nullptr;
+        if (!ownedHeroes().empty()) heroId = ownedHeroes().front()->instanceId;
     }
+    m_configuredHeroId = heroId;
     HeroScreen::OnConfigureWithParams(std::make_shared<HeroScreenParameters>(heroId));
 }
 
@@ -427,7 +425,8 @@ void HeroLevelUpScreen::OnGetFocus() {
     for (const auto& slot : m_gearSlots) {
         slot->Clear(true);
     }
-    if (m_params) SelectHero(m_params->heroId);
+    // A hero reached with the arrows gives way to the one the screen was configured with.
+    SelectHero(m_params ? m_params->heroId : m_configuredHeroId);
 }
 
 void HeroLevelUpScreen::OnLoseFocus() {
@@ -583,25 +582,31 @@ void HeroLevelUpScreen::RefreshGearSlots() {
     if (m_heroId.empty() || !m_hero) return m_gearGroup->SetActive(false);
     m_gearGroup->SetActive(true);
     const std::vector<UIGearDTOPtr> worn = m_controller->GetEquippedGear(m_heroId);
-    for (const auto& slot : m_gearSlots) {
-        if (slot->gearType() == UIGearDTO::GearType::None) {
+    for (int i = 0; i < Count(m_gearSlots); ++i) {
+        GearSlot& slot = *m_gearSlots[i];
+        if (slot.gearType() == UIGearDTO::GearType::None) {
             foundation::LogChannels::UI().LogError("No gearType set in the gear slot!");
             continue;
         }
-        const std::string typeSku = UIGearDTO::TypeToSku(slot->gearType());
-        const auto sameType = [&](const UIGearDTOPtr& gear) { return gear->gearType == slot->gearType(); };
+        const std::string typeSku = UIGearDTO::TypeToSku(slot.gearType());
+        const auto sameType = [&](const UIGearDTOPtr& gear) { return gear->gearType == slot.gearType(); };
         const auto piece = std::ranges::find_if(worn, sameType);
         const auto shown = std::ranges::find_if(m_equippedGear, sameType);
+        bool markShown = false;
         if (piece == worn.end()) {
-            slot->Clear(m_levelUpController->IsGearAvailable(m_heroId, typeSku));
+            const bool available = m_levelUpController->IsGearAvailable(m_heroId, typeSku);
+            slot.Clear(available);
+            markShown = !available;
             if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
-            continue;
+        } else {
+            slot.InitWithData(std::make_shared<UIGearSelectableDTO>(**piece));
+            if (shown == m_equippedGear.end() || (*shown)->instanceId != (*piece)->instanceId) {
+                if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
+                m_equippedGear.push_back(*piece);
+                slot.ShowEquipEffect(true);
+            }
         }
-        slot->InitWithData(std::make_shared<UIGearSelectableDTO>(**piece));
-        if (shown != m_equippedGear.end() && (*shown)->instanceId == (*piece)->instanceId) continue;
-        if (shown != m_equippedGear.end()) m_equippedGear.erase(shown);
-        m_equippedGear.push_back(*piece);
-        slot->ShowEquipEffect(true);
+        if (HasIndex(m_emptySlotMarks, i)) SetActiveIfSet(m_emptySlotMarks[i], markShown);
     }
 }
 
@@ -624,9 +629,9 @@ void HeroLevelUpScreen::OnGearSlotClicked(int gearType) {
     if (m_gearTooltipIcon) {
         m_gearTooltipIcon->SetSprite((*slot)->icon());
         m_gearTooltipLoad.RenewLifetime();
-        const auto& catalog = *Find<state::IContentService>()->catalog();
+        const auto& catalog = *FindService<state::IContentService>()->catalog();
         if (const auto visuals =
-                Find<presentation::GameVisualsService>()->GetGearVisualsCollection()->GetDefaultVisualsConfig(
+                FindService<presentation::GameVisualsService>()->GetGearVisualsCollection()->GetDefaultVisualsConfig(
                     UIGearDTO::TypeToSku(type), catalog)) {
             ShowSprite(&m_gearTooltipLoad, m_gearTooltipIcon,
                        visuals->GetUIIcon(presentation::ICurrencyVisualsConfig::IconSize::Small));

@@ -4,6 +4,7 @@
 #include "state/heroes/heroes_service.h"
 #include "state/rules/price.h"
 #include "ui/framework/screens/message_subscriptions.h"
+#include "ui/ports/tutorial_screens.h"
 #include "ui/screens/gear/gear_popups.h"
 #include "ui/screens/heroes/hero_screen.h"
 
@@ -151,7 +152,10 @@ private:
 
 // Levels one owned hero, also by holding the button or in one go, dresses it with gear, and shows its ability,
 // synergy and tags. Each level gained rises as a column of stat gains.
-class HeroLevelUpScreen : public HeroScreen, public foundation::IMessageListener, public IGearFloatingTextsHost {
+class HeroLevelUpScreen : public HeroScreen,
+                          public foundation::IMessageListener,
+                          public IGearFloatingTextsHost,
+                          public IHeroSelectionScreen {
 public:
     static inline const device::AddressReference& s_address =
         device::AddressReferences::Moulds::UI::Screens::HeroLevelUp::PF_HeroLevelUpScreen;
@@ -219,6 +223,8 @@ private:
     engine::Ref<engine::SceneObject> m_levelUpNotification;
     engine::Ref<engine::SceneObject> m_gearGroup;
     std::vector<engine::Ref<GearSlot>> m_gearSlots;
+    // One for each slot: the outline of its kind of gear, drawn while nothing of that kind is to be had.
+    std::vector<engine::Ref<engine::SceneObject>> m_emptySlotMarks;
     engine::Ref<UIStickyTooltip> m_gearTooltip;
     engine::Ref<engine::Image> m_gearTooltipIcon;
     engine::Ref<engine::SceneObject> m_gearTooltipLeftArrow;
@@ -261,6 +267,7 @@ private:
     std::shared_ptr<NotificationsManager> m_bonusNotifications;
     std::shared_ptr<HeroLevelUpScreenParameters> m_params;
     std::optional<std::string> m_gearIdToRemove;
+    std::string m_configuredHeroId;
     // What the slots showed at their last refresh, by gear type.
     std::vector<UIGearDTOPtr> m_equippedGear;
     Owner m_gearTooltipLoad;

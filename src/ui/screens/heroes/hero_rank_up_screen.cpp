@@ -21,19 +21,9 @@
 namespace kinfolds::ui {
 
 using Status = IHeroRankUpScreenController::RankUpStatus;
-using foundation::ServiceLocator;
-
-namespace {
-
-template <class T>
-std::shared_ptr<T> Find() {
-    return ServiceLocator::Instance().IsRegistered<T>() ? ServiceLocator::Instance().Get<T>() : nullptr;
-}
-
-}  // namespace
 
 HeroRankUpScreenController::HeroRankUpScreenController()
-    : m_heroesService(Find<state::IHeroesService>()), m_featureService(Find<state::FeatureService>()) {}
+    : m_heroesService(FindService<state::IHeroesService>()), m_featureService(FindService<state::FeatureService>()) {}
 
 std::optional<IHeroRankUpScreenController::RankUpData> HeroRankUpScreenController::GetRankUpData(
     const std::string& heroId) {

@@ -31,20 +31,10 @@
 namespace kinfolds::ui {
 
 using foundation::LogChannels;
-using foundation::ServiceLocator;
 using foundation::StringUtils;
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> Find() {
-    return ServiceLocator::Instance().IsRegistered<T>() ? ServiceLocator::Instance().Get<T>() : nullptr;
-}
-
-}  // namespace
-
 std::string LocaliseTid(const std::string& tid, const std::vector<std::string>& replacements) {
-    const auto localization = Find<foundation::ILocalizationService>();
+    const auto localization = FindService<foundation::ILocalizationService>();
     const auto localiser = localization ? localization->localiser() : nullptr;
     return localiser ? localiser->Localise(tid, replacements) : tid;
 }
@@ -69,11 +59,11 @@ HeroList SortHeroes(HeroList heroes, SortingOptions options, bool selectablesFir
 }
 
 HeroScreenController::HeroScreenController()
-    : m_loopsService(Find<loops::IMainLoopService>()),
-      m_contentService(Find<state::IContentService>()),
-      m_gameVisualsService(Find<presentation::GameVisualsService>()),
-      m_gearService(Find<state::GearService>()),
-      m_statsService(Find<state::StatsService>()) {}
+    : m_loopsService(FindService<loops::IMainLoopService>()),
+      m_contentService(FindService<state::IContentService>()),
+      m_gameVisualsService(FindService<presentation::GameVisualsService>()),
+      m_gearService(FindService<state::GearService>()),
+      m_statsService(FindService<state::StatsService>()) {}
 
 UIHeroSelectableDTOPtr HeroScreenController::GetHero(const std::string& heroId) {
     m_heroModel = foundation::ServiceWrapper<state::IHeroesService>()->heroesPersistenceData()->GetHero(heroId);
@@ -141,8 +131,8 @@ void HeroScreen::LoadController() {
 
 void HeroScreen::OnInitialize() {
     m_uiLayer = engine::NameToLayer("UI");
-    m_localizationService = Find<foundation::ILocalizationService>();
-    m_assetRefsService = Find<device::IAssetRefsService>();
+    m_localizationService = FindService<foundation::ILocalizationService>();
+    m_assetRefsService = FindService<device::IAssetRefsService>();
 }
 
 void HeroScreen::OnConfigureWithParams(const ScreenParametersPtr& parameters) {

@@ -2,6 +2,7 @@
 
 #include "foundation/kernel/item_instances.h"
 #include "foundation/messaging/messenger_service.h"
+#include "foundation/services/service_locator.h"
 #include "ui/framework/screens/screen.h"
 #include "ui/widgets/fwd.h"
 
@@ -182,6 +183,13 @@ private:
     Owner m_modelLoad;
     Owner m_roleIconLoad;
 };
+
+// The service registered under T, or none, without the locator's complaint, where it is not.
+template <class T>
+std::shared_ptr<T> FindService() {
+    auto& locator = foundation::ServiceLocator::Instance();
+    return locator.IsRegistered<T>() ? locator.Get<T>() : nullptr;
+}
 
 // Localises a text id for a toast.
 std::string LocaliseTid(const std::string& tid, const std::vector<std::string>& replacements = {});

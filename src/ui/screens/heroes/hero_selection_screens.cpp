@@ -14,22 +14,12 @@ namespace kinfolds::ui {
 
 using Badge = state::IUIBadgeService::Category;
 using BadgeState = state::IUIBadgeService::State;
-using foundation::ServiceLocator;
-
-namespace {
-
-template <class T>
-std::shared_ptr<T> Find() {
-    return ServiceLocator::Instance().IsRegistered<T>() ? ServiceLocator::Instance().Get<T>() : nullptr;
-}
-
-}  // namespace
 
 HeroSelectionScreenController::HeroSelectionScreenController()
-    : m_heroesService(Find<state::IHeroesService>()),
-      m_persistenceService(Find<foundation::IPersistenceService>()),
-      m_statsService(Find<state::StatsService>()),
-      m_gearService(Find<state::GearService>()) {}
+    : m_heroesService(FindService<state::IHeroesService>()),
+      m_persistenceService(FindService<foundation::IPersistenceService>()),
+      m_statsService(FindService<state::StatsService>()),
+      m_gearService(FindService<state::GearService>()) {}
 
 HeroList HeroSelectionScreenController::GetOwnedHeroes() const {
     HeroList heroes;
@@ -88,7 +78,7 @@ void HeroSelectionScreen::OnInitialize() {
     m_selectHeroWidget->Show();
     m_rankUpButton->onClick.Add(this, [this] { uiService()->OpenScreen("HeroRankUpSelectionScreen"); });
     m_indexButton->onClick.Add(this, [this] { uiService()->OpenScreen("HeroIndexScreen"); });
-    m_badgeService = Find<state::IUIBadgeService>();
+    m_badgeService = FindService<state::IUIBadgeService>();
     RefreshHeroSelectionWidget();
 }
 

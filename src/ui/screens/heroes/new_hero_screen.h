@@ -4,6 +4,7 @@
 #include "device/assets/address_references.h"
 #include "ui/framework/screens/preview_parameters.h"
 #include "ui/framework/screens/screen.h"
+#include "ui/ports/tutorial_screens.h"
 #include "ui/widgets/fwd.h"
 
 namespace kinfolds::engine {
@@ -42,7 +43,7 @@ private:
 // Presents one hero of the hero table: its model, name, rank, role, stats and ability. As a preview it just shows
 // the hero; for heroes the player has just met it plays a reveal under a band, and its continue button walks the
 // queue of them until it is empty and the screen closes.
-class NewHeroScreen : public Screen {
+class NewHeroScreen : public Screen, public INewHeroPresentation {
 public:
     using Mode = NewHeroScreenParams::Mode;
     using Params = NewHeroScreenParams;
@@ -54,7 +55,8 @@ public:
     static void Describe(engine::Fields<NewHeroScreen>& fields);
 
     int heroContentId() const { return m_heroContentId; }
-    bool isAnimationFinished() const { return m_isAnimationFinished; }
+    bool isAnimationFinished() const override { return m_isAnimationFinished; }
+    Event<>& animationFinished() override { return onAnimationFinished; }
     Event<> onAnimationFinished;
 
     // Called by the reveal at its end.

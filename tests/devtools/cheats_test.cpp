@@ -11,9 +11,11 @@
 #include "devtools/cheats/loop_cheats.h"
 #include "devtools/cheats/mission_cheats.h"
 #include "devtools/cheats/player_cheats.h"
+#include "devtools/cheats/tutorial_cheats.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/selectable.h"
+#include "engine/ui/controls/slider.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
@@ -24,6 +26,7 @@
 #include "support/base/log_capture.h"
 #include "support/missions/test_missions.h"
 #include "support/ui/test_ui.h"
+#include "tutorial/tutorial_service.h"
 
 namespace kinfolds::devtools {
 namespace {
@@ -318,6 +321,25 @@ TEST_F(Cheats, GameSpeedAndSwitchesShowWhatIsSet) {
     EXPECT_FALSE(prefs->GetBool(CheatsSectionGame::PrefsAllyLifeBars, true));
     section->ResetSpeed();
     EXPECT_EQ(TextOf("Content/SpeedLabel"), "Game speed 1.00x");
+}
+
+TEST_F(Cheats, WithoutTheSequenceTheTutorialShowsNothingDoneAndAnUnknownOneIsLogged) {
+    services.Add<tutorial::ITutorialService>(
+        std::make_shared<tutorial::TutorialServiceDummy>(std::make_shared<tutorial::TutorialServiceSettings>()));
+    Unfold<CheatsSectionTutorial>("Tutorial");
+    for (const char* progress : {"SequenceProgress", "StepProgress"}) {
+        EXPECT_EQ(TextOf(std::string(progress) + "/Line"), "") << progress;
+        EXPECT_EQ(TestInterface::Get<engine::Slider>(std::string(progress) + "/Bars/Current")->Value(), 0) << progress;
+    }
+    Press("SequenceActions/LaunchButton");
+
+    TestInterface::Get<CheatsUIDropdown>("SequenceRow/SequenceDropdown")->UpdateDropdownValues({"story_unknown"});
+    test::LogCapture log;
+    Press("SequenceActions/LaunchButton");
+    EXPECT_TRUE(log.Has("Could not launch tutorial with sku story_unknown"));
+
+    TestInterface::Get<engine::Toggle>("IntroCinematic/Box")->SetIsOn(true);
+    EXPECT_TRUE(prefs->GetBool(CheatsSectionTutorial::Prefs::AlwaysShowIntroCinematic));
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ trap 'kill $game 2>/dev/null || true' EXIT
 open_window $'scene SC_Gallery\nwindow\nexpect-text Mythic'
 xdotool windowsize --sync "$window" 405 720
 click 300 156
+# The Pause key sends the game to the background and brings it back.
+xdotool key Pause && await paused
+xdotool key Pause && await resumed
+frames 10
 close_window
 
 # The first minute: into the campaign, one hero dragged onto the field and one tapped, and the fight begun.

@@ -38,16 +38,6 @@ namespace Events = foundation::MessengerEvents;
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> Resolve() {
-    return ServiceLocator::Instance().Get<T>();
-}
-
-std::shared_ptr<content::IConsumerContentCatalog> Catalog() {
-    const auto content = Resolve<state::IContentService>();
-    return content ? content->catalog() : nullptr;
-}
-
 // The small icon of anything that can be owned, or null when it has none.
 const engine::AssetReference* IconOf(const std::string& sku) {
     if (!ServiceLocator::Instance().IsRegistered<presentation::GameVisualsService>()) return nullptr;
@@ -70,6 +60,11 @@ bool Matches(const std::string& filter, const std::string& value) {
 }
 
 }  // namespace
+
+std::shared_ptr<content::IConsumerContentCatalog> CheatsCatalog() {
+    const auto content = Resolve<state::IContentService>();
+    return content ? content->catalog() : nullptr;
+}
 
 std::optional<int> ReadNumber(const engine::Ref<engine::InputField>& field) {
     if (!field) return std::nullopt;
@@ -98,7 +93,7 @@ void CheatsSectionCurrencyFungible::Describe(Fields<CheatsSectionCurrencyFungibl
 }
 
 void CheatsSectionCurrencyFungible::SetUpSection() {
-    m_catalog = Catalog();
+    m_catalog = CheatsCatalog();
     m_currencyService = Resolve<state::ICurrencyService>();
     m_networkService = Resolve<network::INetworkService>();
     m_messengerService = Resolve<foundation::IMessengerService>();
@@ -182,7 +177,7 @@ void CheatsSectionCurrencyGear::Describe(Fields<CheatsSectionCurrencyGear>& fiel
 }
 
 void CheatsSectionCurrencyGear::SetUpSection() {
-    m_catalog = Catalog();
+    m_catalog = CheatsCatalog();
     m_currencyService = Resolve<state::ICurrencyService>();
     m_gearService = Resolve<state::GearService>();
     m_networkService = Resolve<network::INetworkService>();
@@ -264,7 +259,7 @@ void CheatsSectionCurrencyHero::Describe(Fields<CheatsSectionCurrencyHero>& fiel
 }
 
 void CheatsSectionCurrencyHero::SetUpSection() {
-    m_catalog = Catalog();
+    m_catalog = CheatsCatalog();
     m_currencyService = Resolve<state::ICurrencyService>();
     m_heroesService = Resolve<state::IHeroesService>();
     m_messengerService = Resolve<foundation::IMessengerService>();

@@ -29,6 +29,14 @@ namespace kinfolds::devtools {
         return "Velmora.Kinfolds." #Name;    \
     }
 
+// The registered service, or null after the locator's error line.
+template <class T>
+std::shared_ptr<T> Resolve() {
+    return foundation::ServiceLocator::Instance().Get<T>();
+}
+// The game's content, or null when the content service is missing.
+std::shared_ptr<content::IConsumerContentCatalog> CheatsCatalog();
+
 // Keeps a button usable only while its field holds a 32-bit whole number.
 void EnableWhileFieldHoldsNumber(engine::Component& owner, const engine::Ref<engine::InputField>& field,
                                  const engine::Ref<engine::Button>& button);

@@ -53,16 +53,6 @@ namespace Events = foundation::MessengerEvents;
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> Resolve() {
-    return ServiceLocator::Instance().Get<T>();
-}
-
-std::shared_ptr<content::IConsumerContentCatalog> Catalog() {
-    const auto content = Resolve<state::IContentService>();
-    return content ? content->catalog() : nullptr;
-}
-
 std::string ShortDuration(double seconds) {
     return foundation::TimeUtils::FormatTime(seconds, foundation::EFormat::Abbreviations, 4);
 }
@@ -103,7 +93,7 @@ void CheatsSectionSocialLoop::Describe(Fields<CheatsSectionSocialLoop>& fields) 
 }
 
 void CheatsSectionSocialLoop::SetUpSection() {
-    m_catalog = Catalog();
+    m_catalog = CheatsCatalog();
     m_loopsService = Resolve<loops::IMainLoopService>();
     m_currencyService = Resolve<state::ICurrencyService>();
     m_networkService = Resolve<network::INetworkService>();
@@ -279,7 +269,7 @@ void CheatsSectionCampaignLoops::Describe(Fields<CheatsSectionCampaignLoops>& fi
 }
 
 void CheatsSectionCampaignLoops::SetUpSection() {
-    m_catalog = Catalog();
+    m_catalog = CheatsCatalog();
     m_secondaryLoopsService = Resolve<loops::ISecondaryLoopsService>();
     m_messengerService = Resolve<foundation::IMessengerService>();
     m_aFKRewardService = Resolve<state::IAFKRewardService>();
@@ -359,7 +349,7 @@ void CheatsSectionCurrentBattle::SetUpSection() {
     m_1MinButton->onClick.Add(this, [this] { m_secondsToFastForwardField->SetText("60"); });
     m_1HourButton->onClick.Add(this, [this] { m_secondsToFastForwardField->SetText("3600"); });
     m_secondaryLoopsService = Resolve<loops::ISecondaryLoopsService>();
-    m_catalog = Catalog();
+    m_catalog = CheatsCatalog();
 }
 
 void CheatsSectionCurrentBattle::OnSectionOpen() {

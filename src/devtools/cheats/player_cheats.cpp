@@ -35,15 +35,6 @@ using foundation::ServiceLocator;
 
 namespace Events = foundation::MessengerEvents;
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> Resolve() {
-    return ServiceLocator::Instance().Get<T>();
-}
-
-}  // namespace
-
 // Player profile ----------------------------------------------------------------------------------------------------
 
 void CheatsSectionPlayerProfile::Describe(Fields<CheatsSectionPlayerProfile>& fields) {

@@ -203,6 +203,8 @@ void ShowWindow(Run& run, const Arguments&) {
         if (Input::PointerReleased()) std::cout << "released" << std::endl;
         if (Time::FrameCount() % 10 == 0) std::cout << "ten frames" << std::endl;
     });
+    Engine::Get().pauseChanged.Add(&ticker,
+                                   [](bool paused) { std::cout << (paused ? "paused" : "resumed") << std::endl; });
     std::cout << "window open" << std::endl;
     RunMainLoop(window);
 }

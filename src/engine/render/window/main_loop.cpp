@@ -22,7 +22,7 @@ void RunMainLoop(Window& window) {
         const auto start = std::chrono::steady_clock::now();
         window.PumpEvents();
         if (window.CloseRequested()) return engine.Quit();
-        engine.SetPaused(window.IsMinimised());
+        engine.SetPaused(window.IsInBackground());
         if (!engine.IsPaused()) engine.RunFrame();
 
         const int wanted = engine.targetFrameRate > 0 ? engine.targetFrameRate : DefaultFrameRate;

@@ -175,6 +175,10 @@ void Window::Handle(const SDL_Event& event) {
         case SDL_FINGERUP: HandleFinger(event); break;
         case SDL_TEXTINPUT: Input::InjectText(event.text.text); break;
         case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_PAUSE) {
+                if (!event.key.repeat) m_pausedByKey = !m_pausedByKey;
+                break;
+            }
             // Holding Escape must not back out of one screen after another.
             if (const auto key = ToKey(event.key.keysym.sym); key && !(event.key.repeat && key == Key::Escape)) {
                 Input::InjectKey(*key);

@@ -27,7 +27,9 @@ public:
     void PumpEvents();
     // The window was closed, or the process was asked to end.
     bool CloseRequested() const { return m_closeRequested; }
-    bool IsMinimised() const { return m_minimised; }
+    // A desktop is never sent to the background, so minimising stands for it, and so does the Pause key, which
+    // developers press to try what the game does while it is away.
+    bool IsInBackground() const { return m_minimised || m_pausedByKey; }
 
     // Draws every camera and shows the result; returns when the frame has been handed over.
     void DrawFrame();
@@ -45,6 +47,7 @@ private:
     void* m_context = nullptr;
     bool m_closeRequested = false;
     bool m_minimised = false;
+    bool m_pausedByKey = false;
 };
 
 }  // namespace kinfolds::engine

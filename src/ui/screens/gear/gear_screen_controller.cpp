@@ -1,6 +1,8 @@
 #include "ui/screens/gear/gear_screen_controller.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "analytics/analytics_service.h"
 #include "analytics/reporters/game_analytics_reporter.h"
@@ -49,6 +51,26 @@ std::shared_ptr<foundation::IMessengerService> Messenger() {
     return ServiceLocator::Instance().Get<foundation::IMessengerService>();
 }
 
+// Pieces of one kind (content, level, experience, substats and faction) have the same stats and look alike, so a long
+// list builds one view model per kind, which is the costly part, and copies it for each piece.
+class GearKinds {
+public:
+    UIGearDetailedDTOPtr Make(const GearInstance& gear) {
+        auto& prototype =
+            m_kinds[std::tuple(gear.contentId, gear.level, gear.xp, gear.factionSku,
+                               std::vector<std::pair<int, int>>(gear.subStatsLevel.begin(), gear.subStatsLevel.end()))];
+        if (!prototype) prototype = std::make_shared<UIGearDTO>(gear);
+        auto item = std::make_shared<UIGearDetailedDTO>(*prototype);
+        item->instanceId = gear.instanceId;
+        item->currentXp = gear.xp;
+        return item;
+    }
+
+private:
+    using Key = std::tuple<int, int, int, std::string, std::vector<std::pair<int, int>>>;
+    std::map<Key, UIGearDTOPtr> m_kinds;
+};
+
 }  // namespace
 
 GearScreenController::GearScreenController()
@@ -59,6 +81,15 @@ GearScreenController::GearScreenController()
       m_gearService(Require<state::GearService>("gearService")),
       m_statsService(Require<state::StatsService>("statsService")),
       m_analyticsService(ServiceLocator::Instance().Get<analytics::IAnalyticsService>()) {}
+
+std::shared_ptr<GearScreenController> GearScreenController::ForReply() {
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    const bool ready =
+        locator.IsRegistered<state::IContentService>() && locator.IsRegistered<state::IHeroesService>() &&
+        locator.IsRegistered<state::ICurrencyService>() && locator.IsRegistered<state::IPlayerProfileService>() &&
+        locator.IsRegistered<state::GearService>() && locator.IsRegistered<state::StatsService>();
+    return ready ? std::make_shared<GearScreenController>() : nullptr;
+}
 
 std::shared_ptr<GearInstance> GearScreenController::RequireGear(const std::string& gearId) const {
     auto gear = m_gearService->gearPersistenceData()->GetGear(gearId);
@@ -87,12 +118,13 @@ std::vector<UIGearDTOPtr> GearScreenController::GetEquippedGear(const std::strin
 std::vector<UIGearDetailedDTOPtr> GearScreenController::GetOwnedGear(bool excludeEquipped,
                                                                      const std::string& excludedOwnerId) const {
     std::vector<UIGearDetailedDTOPtr> owned;
+    GearKinds kinds;
     if (excludeEquipped) {
         const foundation::GearList worn = m_gearService->GetAllEquippedGear();
         for (const auto& gear : m_gearService->gearPersistenceData()->GetAllGear()) {
             const bool isWorn =
                 std::ranges::any_of(worn, [&](const auto& piece) { return piece->instanceId == gear->instanceId; });
-            if (!isWorn) owned.push_back(std::make_shared<UIGearDetailedDTO>(*gear));
+            if (!isWorn) owned.push_back(kinds.Make(*gear));
         }
         return owned;
     }
@@ -101,7 +133,7 @@ std::vector<UIGearDetailedDTOPtr> GearScreenController::GetOwnedGear(bool exclud
     for (const auto& gear : m_gearService->gearPersistenceData()->GetAllGear()) {
         const auto wearer = m_heroesService->FindOwner(gear);
         if (wearer && wearer->instanceId == excludedOwnerId) continue;
-        auto item = std::make_shared<UIGearDetailedDTO>(*gear);
+        auto item = kinds.Make(*gear);
         if (wearer) {
             item->owner = std::make_shared<UIHeroDTO>(*wearer);
             item->newOwner = newOwner;
@@ -171,24 +203,26 @@ Price GearScreenController::GetRequiredCurrenciesToReinforce(const std::string& 
 }
 
 void GearScreenController::EquipGear(const std::string& heroId, const std::string& gearId, Callback callback) {
-    auto onReply = [self = shared_from_this(), heroId, gearId, callback](bool success) {
-        if (success) self->m_gearService->PerformEquipGearClient(heroId, gearId);
+    auto onReply = [heroId, gearId, callback](bool success) {
+        if (const auto self = ForReply(); success && self) self->m_gearService->PerformEquipGearClient(heroId, gearId);
         InvokeIfSet(callback, success);
     };
     m_gearService->SendEquipGearRequest(heroId, gearId, false, std::move(onReply), true);
 }
 
 void GearScreenController::UnequipGear(const std::string& heroId, const std::string& gearId, Callback callback) {
-    auto onReply = [self = shared_from_this(), heroId, gearId, callback](bool success) {
-        if (success) self->m_gearService->PerformUnequipGearClient(heroId, gearId);
+    auto onReply = [heroId, gearId, callback](bool success) {
+        if (const auto self = ForReply(); success && self)
+            self->m_gearService->PerformUnequipGearClient(heroId, gearId);
         InvokeIfSet(callback, success);
     };
     m_gearService->SendUnequipGearRequest(heroId, gearId, std::move(onReply), true);
 }
 
 void GearScreenController::SetEquippedGear(const std::string& heroId, const GearIds& gearIds, Callback callback) {
-    auto onReply = [self = shared_from_this(), heroId, gearIds, callback](bool success) {
-        const auto hero = self->m_heroesService->heroesPersistenceData()->GetHero(heroId);
+    auto onReply = [heroId, gearIds, callback](bool success) {
+        const auto self = ForReply();
+        const auto hero = self ? self->m_heroesService->heroesPersistenceData()->GetHero(heroId) : nullptr;
         if (success && hero) {
             hero->UnEquipAll();
             for (const std::string& gearId : gearIds) {
@@ -236,9 +270,8 @@ void GearScreenController::LevelUp(const std::string& gearId, const std::shared_
     // The screen may change its selection while the request is out; the server destroys what was sent.
     const GearIds sent = gearToDestroyIds ? *gearToDestroyIds : GearIds();
     std::weak_ptr<GearIds> selection = gearToDestroyIds;
-    auto onReply = [self = shared_from_this(), gearId, sent, selection, callback,
-                    currencySelectionMethod](bool success) {
-        if (success) {
+    auto onReply = [gearId, sent, selection, callback, currencySelectionMethod](bool success) {
+        if (const auto self = ForReply(); success && self) {
             self->ApplyLevelUp(gearId, sent, currencySelectionMethod);
             if (const auto list = selection.lock()) list->clear();
         }
@@ -313,8 +346,8 @@ void GearScreenController::AddSubstat(const std::string& gearId, Callback callba
     const std::string transactionId = m_currencyService->GenerateTransactionId();
     // The gear service stays silent when the wallet cannot pay, which would leave the caller waiting.
     if (!m_currencyService->HasEnough(price)) return InvokeIfSet(callback, false);
-    auto onReply = [self = shared_from_this(), gearId, price, transactionId, callback](bool success, int substatId) {
-        if (success) {
+    auto onReply = [gearId, price, transactionId, callback](bool success, int substatId) {
+        if (const auto self = ForReply(); success && self) {
             using Tracker = state::CurrencyServiceTracker;
             self->m_currencyService->Subtract(price, Tracker::Source::AddGearSubstat, Tracker::Location::HeroScreen,
                                               transactionId);

@@ -112,6 +112,8 @@ public:
                           int newLevel, const std::string& currencySelectionMethod) const;
 
 private:
+    // Null once the player-state services have gone, as during a restart.
+    static std::shared_ptr<GearScreenController> ForReply();
     std::shared_ptr<foundation::GearInstance> RequireGear(const std::string& gearId) const;
     void AddSubstats(UIStatsDTO& stats, const foundation::GearInstance& gear) const;
     // The accumulated XP of its level, its XP inside that level and the XP of the pieces destroyed.

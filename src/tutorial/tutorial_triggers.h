@@ -15,7 +15,7 @@ struct TutorialTriggerConfig : foundation::ConditionalTriggerConfig {
 };
 
 // Starts its sequence from its last checkpoint when every condition holds. It fires for a sequence that is Standby,
-// and for one saved as Running whose run this session has not launched a step, so that a story interrupted by a
+// and for one saved as Running that has launched no step since the game started, so that a story interrupted by a
 // restart is picked up again.
 class TutorialTrigger final : public foundation::ConfiguredConditionalTrigger<TutorialTriggerConfig> {
 public:

@@ -66,6 +66,15 @@ TEST_F(LocaliserTest, ChoosesTheStoredThenTheDevicesThenTheDefaultLanguage) {
     }
 }
 
+TEST_F(LocaliserTest, WithoutAUsableLanguageAnswersWithTheTidAndNamesTheDefault) {
+    config.SetAllLanguagesAsUnsupportedExcept({Spanish});
+    device->stored = "english";
+    Localiser& localiser = Make();
+    localiser.Load();
+    EXPECT_EQ(localiser.Localise("YES"), "YES");
+    EXPECT_TRUE(log.Has("Language selected (English) is not supported by your app."));
+}
+
 TEST_F(LocaliserTest, AnswersAndCachesNothingUntilItsOneLoadHasEnded) {
     Localiser& localiser = Make();
     localiser.LoadAsync().Forget();

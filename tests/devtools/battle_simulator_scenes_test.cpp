@@ -157,6 +157,14 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
     const auto overlay = engine::FindObjectOfType<BattleSimulatorUI>();
     EXPECT_TRUE(overlay->paused());
     EXPECT_EQ(Time::TimeScale(), 0);
+    // Nothing is selected yet: the hero actions and the blackboard do nothing, and the battle stays paused.
+    for (const auto action : {&BattleSimulatorUI::PlayAbility, &BattleSimulatorUI::KillSelectedHero,
+                              &BattleSimulatorUI::ApplyStun, &BattleSimulatorUI::ApplyStagger}) {
+        (*overlay.*action)();
+    }
+    overlay->ToggleBlackboard();
+    EXPECT_TRUE(overlay->paused());
+    EXPECT_FALSE(overlay->IsBlackboardPanelActive());
     // A speed chosen while paused waits for the battle to resume, and pausing again keeps it.
     overlay->SetSpeed(5);
     EXPECT_EQ(Time::TimeScale(), 0);

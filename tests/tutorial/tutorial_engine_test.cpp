@@ -308,12 +308,16 @@ TEST_F(TutorialActionTest, TimeOutsActAsConfiguredAndOnlyForTheirOwnRun) {
     EXPECT_EQ(Action("m1", 0).state(), ActionState::Standby);
 }
 
+// A type string that no kind has, here one that differs from "tap" only in its case.
+struct CapitalTapDefinition : content::TutorialActionDefinition {
+    std::string Type() const override { return "Tap"; }
+};
+
 TEST_F(TutorialActionTest, AKindThatIsNotBuiltFailsTheBuild) {
-    const auto definition =
-        content::TutorialActionDefinitionFactory::CreateFromJsonText(R"({"type": "popup", "layout": "L"})");
+    const auto definition = std::make_shared<CapitalTapDefinition>();
     EXPECT_THAT([&] { TutorialActionsFactory::CreateFromDef(definition, nullptr); },
                 testing::ThrowsMessage<NotImplementedException>(
-                    testing::StrEq("Action type \"TutorialActionPopupDefinition\" not yet implemented!")));
+                    testing::StrEq("Action type \"CapitalTapDefinition\" not yet implemented!")));
     EXPECT_THROW(HeldAction(nullptr), ArgumentException);
 }
 

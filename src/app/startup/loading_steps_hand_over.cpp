@@ -16,7 +16,7 @@
 #include "state/player/player_profile_service.h"
 #include "state/privacy/privacy_service.h"
 #include "state/records/persistence_data_heroes.h"
-#include "tutorial/overlay/tutorial_cinematic_source.h"
+#include "tutorial/overlay/tutorial_ui_root.h"
 #include "tutorial/tutorial_sequence.h"
 #include "tutorial/tutorial_service.h"
 
@@ -60,9 +60,9 @@ bool IsTutorialEnabled() {
 void LoadingScreen::StartTutorialCinematicLoadingStep() {
     const auto prefs = m_services->playerPrefsService->tutorialRemote();
     if (!IsTutorialEnabled() || !prefs) return;
-    const auto source = m_services->uiService->tutorialUI<tutorial::ITutorialCinematicSource>();
-    if (!source || !OpeningCinematic::IsDue(*source, *prefs)) return;
-    m_tutorialCinematic = std::make_shared<OpeningCinematic>(*source, prefs);
+    const auto overlay = m_services->uiService->tutorialUI();
+    if (!overlay || !OpeningCinematic::IsDue(*overlay, *prefs)) return;
+    m_tutorialCinematic = std::make_shared<OpeningCinematic>(overlay, prefs);
     m_tutorialCinematic->Play();
 }
 

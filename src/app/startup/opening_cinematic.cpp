@@ -2,22 +2,24 @@
 
 #include "device/prefs/player_prefs.h"
 #include "foundation/kernel/logging/log_channels.h"
-#include "tutorial/overlay/tutorial_cinematic_source.h"
+#include "tutorial/overlay/tutorial_ui_root.h"
 
 namespace kinfolds::app {
 
-OpeningCinematic::OpeningCinematic(tutorial::ITutorialCinematicSource& source,
+OpeningCinematic::OpeningCinematic(engine::Ref<tutorial::TutorialUIRoot> overlay,
                                    std::shared_ptr<device::IQsPlayerPrefs> tutorialPrefs)
-    : m_source(source), m_tutorialPrefs(std::move(tutorialPrefs)), m_cinematicSku(source.initialCinematicSku()) {}
+    : m_overlay(std::move(overlay)),
+      m_tutorialPrefs(std::move(tutorialPrefs)),
+      m_cinematicSku(m_overlay->settings()->initialCinematicSku()) {}
 
-bool OpeningCinematic::IsDue(const tutorial::ITutorialCinematicSource& source,
-                             const device::IQsPlayerPrefs& tutorialPrefs) {
-    return !source.initialCinematicSku().empty() && !tutorialPrefs.GetBool(CinematicPlayedKey, false);
+bool OpeningCinematic::IsDue(const tutorial::TutorialUIRoot& overlay, const device::IQsPlayerPrefs& tutorialPrefs) {
+    return overlay.settings() && overlay.cinematicsLoader && !overlay.settings()->initialCinematicSku().empty() &&
+           !tutorialPrefs.GetBool(CinematicPlayedKey, false);
 }
 
 void OpeningCinematic::Play() {
     m_isPlaying = true;
-    m_source.cinematicLoader().GetInstanceAsync(
+    m_overlay->cinematicsLoader->GetInstanceAsync(
         m_cinematicSku, Bind(this, [this](engine::Ref<tutorial::TutorialCinematicController> cinematic) {
             if (!cinematic || !cinematic->director) {
                 foundation::LogChannels::Loading().LogErrorFormat("The opening cinematic \"{0}\" could not be played.",
@@ -31,7 +33,7 @@ void OpeningCinematic::Play() {
 
 void OpeningCinematic::OnStopped(engine::TimelinePlayer& player) {
     player.stopped.RemoveAll(this);
-    m_source.cinematicLoader().DestroyInstance(m_cinematicSku, true);
+    if (m_overlay) m_overlay->cinematicsLoader->DestroyInstance(m_cinematicSku, true);
     End(true);
 }
 

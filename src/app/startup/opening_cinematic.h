@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/owner.h"
+#include "engine/scene/ref.h"
 
 namespace kinfolds::device {
 class IQsPlayerPrefs;
@@ -12,7 +13,7 @@ namespace kinfolds::engine {
 class TimelinePlayer;
 }
 namespace kinfolds::tutorial {
-class ITutorialCinematicSource;
+class TutorialUIRoot;
 }
 
 namespace kinfolds::app {
@@ -24,10 +25,11 @@ class OpeningCinematic : public virtual Owner {
 public:
     static constexpr const char* CinematicPlayedKey = "cinematic_played";
 
-    OpeningCinematic(tutorial::ITutorialCinematicSource& source, std::shared_ptr<device::IQsPlayerPrefs> tutorialPrefs);
+    OpeningCinematic(engine::Ref<tutorial::TutorialUIRoot> overlay,
+                     std::shared_ptr<device::IQsPlayerPrefs> tutorialPrefs);
 
-    // Whether a new player should see it: it has an id and has not been played on this device.
-    static bool IsDue(const tutorial::ITutorialCinematicSource& source, const device::IQsPlayerPrefs& tutorialPrefs);
+    // Whether a new player should see it: the overlay names one, and it has not been played on this device.
+    static bool IsDue(const tutorial::TutorialUIRoot& overlay, const device::IQsPlayerPrefs& tutorialPrefs);
 
     void Play();
     bool isPlaying() const { return m_isPlaying; }
@@ -36,7 +38,7 @@ private:
     void OnStopped(engine::TimelinePlayer& player);
     void End(bool played);
 
-    tutorial::ITutorialCinematicSource& m_source;
+    engine::Ref<tutorial::TutorialUIRoot> m_overlay;
     std::shared_ptr<device::IQsPlayerPrefs> m_tutorialPrefs;
     std::string m_cinematicSku;
     bool m_isPlaying = false;

@@ -173,9 +173,19 @@ bool Localiser::ContainsTid(const std::string& tid) const {
 }
 
 std::string Localiser::Localise(const std::string& tid) {
-    // Switch refuses unsupported languages, so the current one is either usable or None.
+    // Switch refuses unsupported languages, so the current one is either usable or None. A load that found no
+    // usable language leaves the table on the default one, and that is what the message names.
     if (m_currentLanguage == ELanguageId::None) {
-        LogChannels::Localiser().LogError("No language selected. Call Localiser.LoadAsync() before using Localiser.");
+        if (m_currentLanguageTable && !IsSupported(m_currentLanguageTable->Language())) {
+            LogChannels::Localiser().LogErrorFormat(
+                "Language selected ({0}) is not supported by your app. Pass in a supported language when calling "
+                "Localiser.SwitchLanguageAsync() or enable this language in the LanguageConfig object passed in to "
+                "Localiser constructor.",
+                m_currentLanguageTable->Language());
+        } else {
+            LogChannels::Localiser().LogError(
+                "No language selected. Call Localiser.LoadAsync() before using Localiser.");
+        }
     }
     return m_areTextsReady ? m_currentLanguageTable->GetText(tid) : tid;
 }

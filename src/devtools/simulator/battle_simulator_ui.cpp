@@ -684,6 +684,8 @@ std::vector<BattleSimulatorUI::BlackboardRow> BattleSimulatorUI::BlackboardRows(
 }
 
 void BattleSimulatorUI::ToggleBlackboard() {
+    // With no hero selected there is no blackboard to show.
+    if (!IsBlackboardPanelActive() && !m_currentHero) return;
     if (IsBlackboardPanelActive()) {
         DestroyBlackboard();
     } else {

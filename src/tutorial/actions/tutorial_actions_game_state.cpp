@@ -26,8 +26,8 @@
 #include "state/shops/shop_service.h"
 #include "tutorial/overlay/tutorial_ui_shadow_popup.h"
 #include "tutorial/tutorial_step.h"
-#include "ui/ports/tutorial_screens.h"
 #include "ui/screens/battle/battle_screen_parameters.h"
+#include "ui/screens/heroes/hero_level_up_screen.h"
 #include "ui/screens/loops/prebattle/prebattle_screens.h"
 #include "ui/screens/loops/prebattle/prebattle_widget.h"
 #include "ui/screens/shop/shop_screen.h"
@@ -197,7 +197,7 @@ void TutorialActionRefreshShop::OnExecute() {
 
 void TutorialActionSelectHero::OnExecute() {
     const engine::Ref<ui::Screen> screen = m_uiService->GetCurrentScreen();
-    auto* levelUp = dynamic_cast<ui::IHeroSelectionScreen*>(screen.get());
+    auto* levelUp = dynamic_cast<ui::HeroLevelUpScreen*>(screen.get());
     if (!levelUp) {
         LogChannels::Tutorial().LogError(WrongScreenMessage(typedDefinition()->DebugId, "HeroLevelUpScreen",
                                                             CurrentScreenClassName(*m_uiService.service())));

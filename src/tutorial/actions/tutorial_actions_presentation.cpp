@@ -17,7 +17,7 @@
 #include "tutorial/overlay/tutorial_ui_shadow_popup.h"
 #include "ui/framework/screens/preview_parameters.h"
 #include "ui/framework/screens/screen_utils.h"
-#include "ui/ports/tutorial_screens.h"
+#include "ui/screens/heroes/new_hero_screen.h"
 
 namespace kinfolds::tutorial {
 
@@ -37,8 +37,6 @@ template <class T>
 bool IsExactly(const ui::Screen* screen) {
     return screen && typeid(*screen) == typeid(T);
 }
-
-constexpr const char* kNewHeroScreenId = "NewHeroScreen";
 
 }  // namespace
 
@@ -253,23 +251,23 @@ void TutorialActionOpenNewHeroScreen::OnExecute() {
     heroes->heroesPersistenceData()->DiscoverHero(m_heroContentId);
     std::erase(heroes->newHeroesPendingToShow, m_heroContentId);
 
-    const Ref<ui::Screen> screen = m_uiService->GetScreen(kNewHeroScreenId);
+    const Ref<ui::Screen> screen = m_uiService->GetScreen<ui::NewHeroScreen>();
     if (!screen || screen->state() != ui::Screen::State::Foreground) {
         ListenToFocus(true);
         auto parameters = std::make_shared<ui::NewHeroScreenParams>();
         parameters->mode = ui::NewHeroScreenParams::Mode::ShowNewHeroesAcquired;
         parameters->heroId = m_heroContentId;
-        m_uiService->OpenScreen(kNewHeroScreenId, std::move(parameters));
+        m_uiService->OpenScreen<ui::NewHeroScreen>(std::move(parameters));
         return;
     }
     FollowAnimation(*screen);
 }
 
 void TutorialActionOpenNewHeroScreen::FollowAnimation(ui::Screen& screen) {
-    auto* presentation = dynamic_cast<ui::INewHeroPresentation*>(&screen);
+    auto* presentation = dynamic_cast<ui::NewHeroScreen*>(&screen);
     if (!presentation || presentation->isAnimationFinished()) return Complete();
-    presentation->animationFinished().Remove(this, &TutorialActionOpenNewHeroScreen::OnAnimationFinished);
-    presentation->animationFinished().Add(this, &TutorialActionOpenNewHeroScreen::OnAnimationFinished);
+    presentation->onAnimationFinished.Remove(this, &TutorialActionOpenNewHeroScreen::OnAnimationFinished);
+    presentation->onAnimationFinished.Add(this, &TutorialActionOpenNewHeroScreen::OnAnimationFinished);
     m_followedScreen = &screen;
 }
 
@@ -277,7 +275,7 @@ void TutorialActionOpenNewHeroScreen::OnBroadcastMessage(const std::string& even
                                                          const foundation::MessageData& data) {
     if (eventName != Events::ScreenGotFocus || state() != State::Running) return;
     ui::Screen* screen = ScreenOf(data);
-    if (screen && screen->screenId() == kNewHeroScreenId) FollowAnimation(*screen);
+    if (dynamic_cast<ui::NewHeroScreen*>(screen)) FollowAnimation(*screen);
 }
 
 void TutorialActionOpenNewHeroScreen::OnAnimationFinished() {
@@ -287,8 +285,8 @@ void TutorialActionOpenNewHeroScreen::OnAnimationFinished() {
 void TutorialActionOpenNewHeroScreen::OnCompleted() {
     ListenToFocus(false);
     if (m_followedScreen) {
-        if (auto* presentation = dynamic_cast<ui::INewHeroPresentation*>(m_followedScreen.get())) {
-            presentation->animationFinished().Remove(this, &TutorialActionOpenNewHeroScreen::OnAnimationFinished);
+        if (auto* presentation = dynamic_cast<ui::NewHeroScreen*>(m_followedScreen.get())) {
+            presentation->onAnimationFinished.Remove(this, &TutorialActionOpenNewHeroScreen::OnAnimationFinished);
         }
         m_followedScreen = nullptr;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/fields.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/drawing/graphic.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "tutorial/overlay/tutorial_ui_popup.h"
@@ -45,6 +46,23 @@ void TutorialUIHighlight::Describe(Fields<TutorialUIHighlight>& fields) {
     fields.Optional("m_uiBlocker", &TutorialUIHighlight::m_uiBlocker);
     fields.Optional("m_fitter", &TutorialUIHighlight::m_fitter);
     fields.Optional("m_layoutAnchor", &TutorialUIHighlight::m_layoutAnchor);
+}
+
+void TutorialUIHighlight::LateUpdate() {
+    auto* anchor = dynamic_cast<RectTransform*>(m_layoutAnchor.get());
+    const Ref<Canvas> canvas = GetComponentInParent<Canvas>(true);
+    if (!anchor || !canvas || !m_currentLayout) return;
+    // The push of the frame before is taken back first, since the target may have moved since.
+    anchor->SetLocalPosition(anchor->LocalPosition() - m_layoutAnchorPush);
+    const RectTransform& bounds = canvas->GetRectTransform();
+    const Rect area = bounds.GetRect();
+    const Rect message = anchor->BoundsIn(bounds);
+    Vector2 push(0);
+    const float underrun = area.min.x - message.min.x;
+    push.x = underrun > 0 ? underrun : std::min(0.0f, area.Max().x - message.Max().x);
+    const Vector3 before = anchor->LocalPosition();
+    anchor->SetPosition(anchor->Position() + bounds.TransformVector({push, 0}));
+    m_layoutAnchorPush = anchor->LocalPosition() - before;
 }
 
 void TutorialUIHighlight::FitTo(const std::vector<Ref<ui::TutorialUIElement>>& elements) {

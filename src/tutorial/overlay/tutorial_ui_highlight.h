@@ -59,6 +59,10 @@ public:
 
     std::vector<engine::Ref<ui::TutorialUIElement>> targets;
 
+protected:
+    // Keeps the message on screen: a target near an edge pushes it sideways.
+    void LateUpdate() override;
+
 private:
     engine::Ref<engine::Graphic> m_uiBlocker;
     engine::Ref<ui::FitToRect> m_fitter;
@@ -67,6 +71,7 @@ private:
     std::optional<OverlayLayoutConfig> m_layoutConfig;
     engine::Ref<TutorialUIPopupLayout> m_currentLayout;
     foundation::ServiceWrapper<ui::IUIService> m_uiService;
+    engine::Vector3 m_layoutAnchorPush{0};
 };
 
 // A highlight whose finger shows a drag from one place to another, over and over.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/tutorial/tutorial_action_definitions.h"
+#include "foundation/kernel/logging/qs_logger.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_interface.h"
 #include "support/state/test_state.h"
@@ -72,9 +73,17 @@ protected:
         services.Add<ui::ITutorialUIElementRegistry>(registry);
     }
 
+    // The shipped kind, also where a test of the engine has put a stand-in before it.
     std::shared_ptr<TutorialAction> Make(const std::string& script) {
         definitions.push_back(content::TutorialActionDefinitionFactory::CreateFromJsonText(script));
-        return TutorialActionsFactory::CreateFromDef(definitions.back(), nullptr);
+        const std::string type = definitions.back()->Type();
+        for (const TutorialActionsFactory::Kind& kind : TutorialActionsFactory::Kinds()) {
+            if (kind.typeId != type) continue;
+            auto action = kind.create(&foundation::QsLogger::Instance());
+            action->InitFromDefinition(definitions.back(), nullptr);
+            return action;
+        }
+        throw InvalidOperationException("No kind " + type);
     }
 
     // Shows controls, each YAML object indented by two, on a canvas of their own.

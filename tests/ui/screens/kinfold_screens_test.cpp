@@ -4,8 +4,11 @@
 #include "foundation/messaging/message_data.h"
 #include "kinfold/kinfold_service.h"
 #include "kinfold/model/persistence_data_kinfold.h"
+#include "state/settings/game_settings_service.h"
 #include "ui/screens/kinfold/create_kinfold_screen.h"
+#include "ui/screens/kinfold/kinfold_member_pill.h"
 #include "ui/screens/kinfold/kinfold_screen_controller.h"
+#include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/widgets_fixture.h"
 
 namespace kinfolds::ui {
@@ -16,8 +19,8 @@ using kinfold::KinfoldPrivilegesRole;
 using kinfold::KinfoldSlotInstance;
 using testing::ElementsAre;
 
-// The player's kinfold as the server could send it, built straight into the record.
-class KinfoldViewModelTest : public WidgetsTest {
+// The player's kinfold as the server could send it, built straight into the record, under the real interface.
+class KinfoldScreensTest : public WidgetsTest {
 protected:
     std::shared_ptr<KinfoldMemberInstance> Member(std::string uuid, std::string name, KinfoldPrivilegesRole role) {
         auto member = std::make_shared<KinfoldMemberInstance>();
@@ -48,7 +51,7 @@ protected:
         record, nullptr, player.network, player.messenger, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 };
 
-TEST_F(KinfoldViewModelTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOnePositionIsKept) {
+TEST_F(KinfoldScreensTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOnePositionIsKept) {
     record->Change().instanceId = "k1";
     const auto me = Member(player.network->uuid, "Me", KinfoldPrivilegesRole::Master);
     const auto ana = Member("ana", "<b>Ana</b>", KinfoldPrivilegesRole::Member);
@@ -67,9 +70,115 @@ TEST_F(KinfoldViewModelTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOneP
     EXPECT_TRUE(log.Has("stands on battle position 3, which slot 0 holds already"));
 }
 
-TEST_F(KinfoldViewModelTest, WithoutItsServicesTheViewModelIsEmpty) {
+TEST_F(KinfoldScreensTest, WithoutItsServicesTheViewModelIsEmpty) {
     EXPECT_TRUE(KinfoldScreenController::GetKinfoldInfo(service, nullptr)->slotsByBattlePos.empty());
     EXPECT_TRUE(KinfoldScreenController::GetKinfoldInfo(nullptr, player.stats)->slotsByBattlePos.empty());
+}
+
+// One battle position's pill, as the kinfold screen fills it.
+class KinfoldMemberPillTest : public WidgetsTest {
+protected:
+    // Each pill is shown under a name of its own, "Pill" and a number.
+    engine::Ref<KinfoldMemberPill> ShowPill(std::shared_ptr<UIKinfoldSlotDTO> slot, KinfoldPrivilegesRole viewer) {
+        m_name = Format("Pill{0}", ++m_shown);
+        const auto pill = game.ShowCanvas("  " + m_name +
+                                          ": {use: Assets/Moulds/UI/Screens/KinfoldManagement/Pills/"
+                                          "PF_KinfoldMemberPill.mould}")
+                              ->GetComponentInChildren<KinfoldMemberPill>(true);
+        pill->Init(std::move(slot), viewer);
+        return pill;
+    }
+
+    std::shared_ptr<UIKinfoldSlotDTO> Slot(bool isThePlayer, KinfoldPrivilegesRole role, bool canBeRemoved = false) {
+        auto slot = std::make_shared<UIKinfoldSlotDTO>(*player.AddHero("h", "hero_volt"), 0);
+        slot->isThePlayer = isThePlayer;
+        slot->kinfoldRole = role;
+        slot->battlePosition = 2;
+        slot->memberName = "<b>Ana</b>";
+        slot->canBeRemoved = canBeRemoved;
+        return slot;
+    }
+
+    std::string PathOf(std::string_view part) const { return m_name + "/" + std::string(part); }
+    bool Shown(std::string_view part) const {
+        const auto object = engine::SceneObject::Find(PathOf(part));
+        return object && object->ActiveInHierarchy();
+    }
+    // Whether the object itself is switched on, whatever its parents are.
+    bool ActiveSelf(const KinfoldMemberPill& pill, std::string_view part) const {
+        return pill.GetTransform().Find(part)->GetSceneObject().ActiveSelf();
+    }
+
+private:
+    std::string m_name;
+    int m_shown = 0;
+};
+
+TEST_F(KinfoldMemberPillTest, OffersWhatTheViewerMayDoToTheSlot) {
+    using Role = KinfoldPrivilegesRole;
+    const struct {
+        const char* what;
+        bool isThePlayer;
+        Role member;
+        Role viewer;
+        bool change, actions, promote, demote;
+    } cases[] = {
+        {"own slot", true, Role::Master, Role::Master, true, false, false, false},
+        {"a member, seen by a master", false, Role::Member, Role::Master, false, true, true, false},
+        {"an admin, seen by a master", false, Role::Admin, Role::Admin, false, true, false, true},
+        {"a member, seen by a member", false, Role::Member, Role::Member, false, false, true, false},
+    };
+    for (const auto& each : cases) {
+        const auto pill = ShowPill(Slot(each.isThePlayer, each.member), each.viewer);
+        if (!each.isThePlayer) pill->SetUpMasterActionsButtons({}, {}, {});
+        pill->Refresh();
+        EXPECT_EQ(Shown("ChangeButton"), each.change) << each.what;
+        EXPECT_EQ(Shown("MemberActions"), each.actions) << each.what;
+        if (!each.isThePlayer) {
+            EXPECT_EQ(ActiveSelf(*pill, "MemberActions/PromoteButton"), each.promote) << each.what;
+            EXPECT_EQ(ActiveSelf(*pill, "MemberActions/DemoteButton"), each.demote) << each.what;
+        }
+        EXPECT_TRUE(Shown("MoveButton")) << each.what;
+        EXPECT_FALSE(Shown("RemoveButton")) << each.what;
+        if (!each.isThePlayer) EXPECT_EQ(TextOf(PathOf("Info/MemberName")), "<b>Ana</b>") << each.what;
+    }
+}
+
+TEST_F(KinfoldMemberPillTest, ACooldownGreysChangeAndRemoveOutAndCountsDown) {
+    const auto pill = ShowPill(Slot(true, KinfoldPrivilegesRole::Member, true), KinfoldPrivilegesRole::Member);
+    pill->Refresh();
+    const auto change = game.Get<ExtendedButton>(PathOf("ChangeButton"));
+    const auto remove = game.Get<ExtendedButton>(PathOf("RemoveButton"));
+
+    pill->SetChangeHeroTimer(90);
+    EXPECT_TRUE(change->disabled());
+    EXPECT_TRUE(remove->disabled());
+    EXPECT_EQ(TextOf(PathOf("ChangeButton/Label")),
+              "TID_UI_CHANGE\n1TID_GEN_TIME_MINUTES_ABBR 30TID_GEN_TIME_SECONDS_ABBR");
+
+    pill->SetChangeHeroTimer(0);
+    EXPECT_FALSE(change->disabled());
+    EXPECT_FALSE(remove->disabled());
+    EXPECT_EQ(TextOf(PathOf("ChangeButton/Label")), "TID_UI_CHANGE");
+}
+
+TEST_F(KinfoldScreensTest, ASearchScreenClosedWhileItWaitsOpensAgainUncovered) {
+    record->Change().instanceId = "k1";
+    player.Add<kinfold::IKinfoldService>(service);
+    player.Add<state::IGameSettingsService>(std::make_shared<state::GameSettingsService>());
+    const auto screen = ui.Open("KinfoldChangeSearchScreen");
+    const auto covered = [&] { return screen->GetTransform().Find("Waiting")->GetSceneObject().ActiveSelf(); };
+    game.Tap("MatchmakingTitle");
+    game.Run(0.1);
+    game.Tap("RefreshMatchmakingButton");
+    game.Run(0.1);
+    EXPECT_TRUE(covered());
+
+    ui.service->CloseScreen("KinfoldChangeSearchScreen", false);
+    game.Run(0.5);
+    ui.Open("KinfoldChangeSearchScreen");
+    EXPECT_FALSE(covered()) << "nothing is left to answer the refresh asked before";
+    EXPECT_TRUE(game.Get<engine::Button>("RefreshMatchmakingButton")->Interactable());
 }
 
 TEST(KinfoldNames, AreMeasuredInUtf16UnitsFromThreeToTwentyFive) {

@@ -154,7 +154,10 @@ Ref<ModalPanel> UIService::OpenSystemMessagePanel(const std::string& title, cons
                                                    noButtonSetup, otherButtonSetup);
 }
 
+// A second back press while the dialog is up leaves it as it is.
 void UIService::OpenExitGameDialog() {
+    const auto shown = m_systemMessagesManager ? m_systemMessagesManager->modalPanelInstance() : nullptr;
+    if (shown && shown->reason() == ModalPanelReason::ExitGame) return;
     const ModalButtonSetup quit{foundation::Localise("TID_UI_QUIT_BUTTON"),
                                 [] { engine::Engine::Get().RequestQuit(); }};
     OpenSystemMessagePanel({}, foundation::Localise("TID_UI_QUIT_TEXT"), true, ModalPanelReason::ExitGame, quit);

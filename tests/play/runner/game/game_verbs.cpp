@@ -229,6 +229,21 @@ void ExpectSynced(Run& run, const Arguments&) {
     if (!run.PlayUntil(agree, 15)) throw PlayFailure(difference);
 }
 
+// The server has had the report of this tutorial step.
+void ExpectReported(Run& run, const Arguments& arguments) {
+    std::string missing;
+    const auto reported = [&] {
+        WithAccount(run, [&](server::ActionContext& context) {
+            missing.clear();
+            for (const std::string& step : arguments) {
+                if (!Contains(context.Caller().tutorial_steps(), step)) missing += (missing.empty() ? "" : ", ") + step;
+            }
+        });
+        return missing.empty();
+    };
+    if (!run.PlayUntil(reported, 15)) throw PlayFailure("the server has no report of " + missing);
+}
+
 }  // namespace
 
 void AddGameVerbs(Verbs& verbs) {
@@ -255,6 +270,7 @@ void AddGameVerbs(Verbs& verbs) {
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
+            {"expect-reported STEP", "expect the server to have the report of this tutorial step", ExpectReported},
             {"dev on|off", "turn the developer tools on or off from the next cold restart", SwitchDeveloperTools},
             {"cheat-grant SKU AMOUNT", "ask the server for currency through the cheat action", CheatGrant},
         });

@@ -11,7 +11,10 @@
 #include "devtools/simulator/register_simulator_types.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/controls/input_field.h"
+#include "foundation/kernel/item_instances.h"
+#include "foundation/persistence/persistence_service.h"
 #include "foundation/services/service_locator.h"
+#include "kinfold/model/persistence_data_kinfold.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/config/battle_visuals.h"
 #include "support/base/log_capture.h"
@@ -153,6 +156,16 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
     EXPECT_TRUE(log.Has("Sku hero_nobody not found in content. Setting the contentId for this sku to 20001"));
     EXPECT_EQ(allies[1]->battleSlot, 3);
     EXPECT_EQ(allies[1]->hp, 0);
+    // The kinfold record counts its slots from 0, the battle its positions from 1.
+    const auto kinfoldRecord = ServiceLocator::Instance()
+                                   .Get<foundation::IPersistenceService>()
+                                   ->GetPersistence<kinfold::PersistenceDataKinfold>();
+    ASSERT_TRUE(kinfoldRecord);
+    const kinfold::KinfoldInstance& kinfold = kinfoldRecord->kinfoldInstance();
+    ASSERT_TRUE(kinfold.GetSlot(0) && kinfold.GetSlot(2));
+    EXPECT_EQ(kinfold.GetSlot(0)->heroInstance->sku, "hero_nobody");
+    EXPECT_EQ(kinfold.GetSlot(2)->heroInstance->sku, "hero_volt");
+    EXPECT_FALSE(kinfold.GetSlot(3));
 
     const auto overlay = engine::FindObjectOfType<BattleSimulatorUI>();
     EXPECT_TRUE(overlay->paused());

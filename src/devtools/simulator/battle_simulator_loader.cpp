@@ -290,7 +290,8 @@ void BattleSimulatorLoader::RecordInKinfold(const std::shared_ptr<foundation::He
     const auto kinfoldSlot = std::make_shared<kinfold::KinfoldSlotInstance>();
     kinfoldSlot->heroInstance = hero;
     kinfoldSlot->battlePosition = slot;
-    record->Change().SetKinfoldMemberInSlot(slot, member, kinfoldSlot);
+    // The kinfold counts its slots from 0, the battle its positions from 1.
+    record->Change().SetKinfoldMemberInSlot(slot - 1, member, kinfoldSlot);
     persistence->SaveAllPersistence();
 }
 
@@ -323,7 +324,7 @@ void BattleSimulatorLoader::LoadEnvironmentScene() {
 void BattleSimulatorLoader::LoadEnvironmentSceneAsync() {
     m_loadedEnvConfig = m_config->selectedEnvConfig;
     if (!m_loadedEnvConfig) {
-        LogChannels::Loading().LogWarning("Battle simulator configuration does not define a scene. Using default.");
+        LogChannels::Loading().LogError("Battle simulator configuration does not define a scene. Using default.");
         m_loadedEnvConfig = m_config->environmentVisualsDatabase()->GetDefaultEnvironmentConfig();
     }
     const device::AddressReference* address = m_loadedEnvConfig->GetAddressReference();

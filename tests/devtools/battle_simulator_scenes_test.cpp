@@ -19,6 +19,7 @@
 #include "presentation/config/battle_visuals.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
+#include "tutorial/overlay/tutorial_ui_root.h"
 #include "ui/framework/ui_service.h"
 
 namespace kinfolds::devtools {
@@ -166,6 +167,8 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
     EXPECT_EQ(kinfold.GetSlot(0)->heroInstance->sku, "hero_nobody");
     EXPECT_EQ(kinfold.GetSlot(2)->heroInstance->sku, "hero_volt");
     EXPECT_FALSE(kinfold.GetSlot(3));
+    ASSERT_EQ(kinfoldRecord->GetKinfoldMemberInstances().size(), 2u);
+    EXPECT_EQ(kinfold.GetKinfoldMemberInstanceBySlot(2)->name, "hero_volt");
 
     const auto overlay = engine::FindObjectOfType<BattleSimulatorUI>();
     EXPECT_TRUE(overlay->paused());
@@ -195,8 +198,17 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
         return screen && screen->screenId() == "SimulatorBattleScreen";
     }));
     EXPECT_FALSE(log.Has("not declared in simulator config"));
+    // No tutorial runs here, so its overlay goes.
+    EXPECT_FALSE(engine::FindObjectOfType<tutorial::TutorialUIRoot>(true));
     // The pools hold no figure for a hero that the content lacks.
     EXPECT_TRUE(log.Has("The hero with sku hero_nobody is not loaded"));
+
+    // No environment was chosen, so the default one came in, and that is the one that goes.
+    EXPECT_TRUE(log.Has("Battle simulator configuration does not define a scene. Using default."));
+    bool unloaded = false;
+    loader->UnloadScene([&unloaded] { unloaded = true; });
+    EXPECT_TRUE(game.RunUntil([&] { return unloaded; }));
+    EXPECT_FALSE(log.Has("no load operation was found"));
 }
 
 }  // namespace

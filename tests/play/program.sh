@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # program.sh KINFOLDS, on an X display: the shipped program refuses bad arguments with one line, and starts twice in a
-# real window over one data folder. Only the first start asks for consent.
+# real window over one data folder. Only the first start asks for consent and tells the opening story.
 set -euo pipefail
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -28,8 +28,9 @@ start() {
     game=$!
 }
 
+# The first start plays the opening story, which taps move on.
 finish() {
-    await "(UloadInitScene)" true
+    await "(UloadInitScene)" "${@:-true}"
     kill -TERM $game
     wait $game
     ! grep -E "^(error|exception)" "$log"
@@ -45,7 +46,7 @@ start
 await "Open screen \"PopupConsent" true
 window=$(xdotool search --sync --name Kinfolds)
 await "(ConsentFlow)" xdotool mousemove --window "$window" 270 750 click 1
-finish
+finish xdotool mousemove --window "$window" 270 480 click 1
 
 start
 finish

@@ -86,11 +86,13 @@ Requirements HeroLevelUpScreenController::OnLevelUpHero(const std::string& heroI
 
 void HeroLevelUpScreenController::EquipGear(const std::string& heroId, const std::string& gearId,
                                             ResultCallback callback) {
-    const auto gear = m_gearService;
-    gear->SendEquipGearRequest(
+    // The replies hold the gear service weakly, since the network keeps them.
+    const std::weak_ptr<state::GearService> weakGear = m_gearService;
+    m_gearService->SendEquipGearRequest(
         heroId, gearId, false,
-        [gear, heroId, gearId, callback](bool success) {
-            if (success) gear->PerformEquipGearClient(heroId, gearId);
+        [weakGear, heroId, gearId, callback](bool success) {
+            const auto gear = weakGear.lock();
+            if (success && gear) gear->PerformEquipGearClient(heroId, gearId);
             if (callback) callback(success);
         },
         true);
@@ -136,8 +138,9 @@ void HeroLevelUpScreenController::AutoEquipGear(const std::string& heroId, Resul
         [gear, heroId](const std::string& gearId, state::GearService::ResultCallback done, bool flush) {
             gear->SendEquipGearRequest(
                 heroId, gearId, true,
-                [gear, heroId, gearId, done](bool success) {
-                    if (success) gear->PerformEquipGearClient(heroId, gearId);
+                [weakGear = std::weak_ptr<state::GearService>(gear), heroId, gearId, done](bool success) {
+                    const auto held = weakGear.lock();
+                    if (success && held) held->PerformEquipGearClient(heroId, gearId);
                     done(success);
                 },
                 flush);
@@ -152,8 +155,9 @@ void HeroLevelUpScreenController::UnequipAllGear(const std::string& heroId, Resu
         [gear, heroId](const std::string& gearId, state::GearService::ResultCallback done, bool flush) {
             gear->SendUnequipGearRequest(
                 heroId, gearId,
-                [gear, heroId, gearId, done](bool success) {
-                    if (success) gear->PerformUnequipGearClient(heroId, gearId);
+                [weakGear = std::weak_ptr<state::GearService>(gear), heroId, gearId, done](bool success) {
+                    const auto held = weakGear.lock();
+                    if (success && held) held->PerformUnequipGearClient(heroId, gearId);
                     done(success);
                 },
                 flush);

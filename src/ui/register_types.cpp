@@ -2,6 +2,7 @@
 
 #include "engine/assets/fields.h"
 #include "presentation/audio/play_audio.h"
+#include "ui/conditions/screen_conditions.h"
 #include "ui/framework/register_framework_types.h"
 #include "ui/screens/battle/register_battle_types.h"
 #include "ui/screens/config/config_screen.h"
@@ -30,6 +31,7 @@ void RegisterUiTypes() {
     RegisterUtilityTypes();
     RegisterWidgetTypes();
     RegisterLoopScreenTypes();
+    RegisterScreenConditions();
 }
 
 }  // namespace kinfolds::ui

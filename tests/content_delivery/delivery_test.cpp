@@ -291,5 +291,34 @@ TEST_F(DeliveryTest, ARefusedApplyChangesNothing) {
     EXPECT_EQ(Read().first, 5);
 }
 
+TEST_F(DeliveryTest, ReadsByIdAnswerNothingForAnUnknownTableOrRow) {
+    PublishCampaign("spring", 5);
+    SyncAndRestart();
+    const int id = tables->Catalog()->SettingsMainLoopTable()->GetDefinitionBySku("settings_ml_default")->Id();
+    EXPECT_EQ(updater->GetAttributeByDefinitionId("settingsMainLoop", id, "changeHeroCooldownSecs"), "5");
+    EXPECT_EQ(updater->GetAttributeByDefinitionId("settingsMainLoop", id + 1000, "changeHeroCooldownSecs"),
+              std::nullopt);
+    EXPECT_EQ(updater->GetAttributeByDefinitionId("noSuchTable", id, "changeHeroCooldownSecs"), std::nullopt);
+}
+
+TEST_F(DeliveryTest, AnEndedUpdaterIsToldNothingMore) {
+    PublishCampaign("spring", 5, 1);
+    SyncAndRestart();
+    ASSERT_TRUE(updater->IsApplied());
+    auto& announcer = network::ServiceManager::GetInstance().NewServiceInstance;
+    const int heard = announcer.Count();
+    const Task<> sync = updater->SyncAsync();
+    world.Step(1);
+    updater = nullptr;
+    tables = nullptr;
+    // Both the content updater and its customizer updater have gone.
+    EXPECT_LE(announcer.Count(), heard - 2);
+    // Neither a new service, nor the answers to the sync, nor the end of the campaign reach them.
+    announcer.Invoke(Constants::ServiceIdContent);
+    world.clock.Advance(TimeSpan::FromMinutes(2));
+    world.Run(61);
+    EXPECT_THAT(log.Errors(), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace kinfolds::content_delivery

@@ -11,11 +11,15 @@
 #include "devtools/simulator/register_simulator_types.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/controls/input_field.h"
+#include "foundation/kernel/item_instances.h"
+#include "foundation/persistence/persistence_service.h"
 #include "foundation/services/service_locator.h"
+#include "kinfold/model/persistence_data_kinfold.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/config/battle_visuals.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
+#include "tutorial/overlay/tutorial_ui_root.h"
 #include "ui/framework/ui_service.h"
 
 namespace kinfolds::devtools {
@@ -153,6 +157,18 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
     EXPECT_TRUE(log.Has("Sku hero_nobody not found in content. Setting the contentId for this sku to 20001"));
     EXPECT_EQ(allies[1]->battleSlot, 3);
     EXPECT_EQ(allies[1]->hp, 0);
+    // The kinfold record counts its slots from 0, the battle its positions from 1.
+    const auto kinfoldRecord = ServiceLocator::Instance()
+                                   .Get<foundation::IPersistenceService>()
+                                   ->GetPersistence<kinfold::PersistenceDataKinfold>();
+    ASSERT_TRUE(kinfoldRecord);
+    const kinfold::KinfoldInstance& kinfold = kinfoldRecord->kinfoldInstance();
+    ASSERT_TRUE(kinfold.GetSlot(0) && kinfold.GetSlot(2));
+    EXPECT_EQ(kinfold.GetSlot(0)->heroInstance->sku, "hero_nobody");
+    EXPECT_EQ(kinfold.GetSlot(2)->heroInstance->sku, "hero_volt");
+    EXPECT_FALSE(kinfold.GetSlot(3));
+    ASSERT_EQ(kinfoldRecord->GetKinfoldMemberInstances().size(), 2u);
+    EXPECT_EQ(kinfold.GetKinfoldMemberInstanceBySlot(2)->name, "hero_volt");
 
     const auto overlay = engine::FindObjectOfType<BattleSimulatorUI>();
     EXPECT_TRUE(overlay->paused());
@@ -182,8 +198,17 @@ TEST_F(BattleSimulatorScenesTest, BattleOpensWithTheConfiguredAlliesAndPausedOnR
         return screen && screen->screenId() == "SimulatorBattleScreen";
     }));
     EXPECT_FALSE(log.Has("not declared in simulator config"));
+    // No tutorial runs here, so its overlay goes.
+    EXPECT_FALSE(engine::FindObjectOfType<tutorial::TutorialUIRoot>(true));
     // The pools hold no figure for a hero that the content lacks.
     EXPECT_TRUE(log.Has("The hero with sku hero_nobody is not loaded"));
+
+    // No environment was chosen, so the default one came in, and that is the one that goes.
+    EXPECT_TRUE(log.Has("Battle simulator configuration does not define a scene. Using default."));
+    bool unloaded = false;
+    loader->UnloadScene([&unloaded] { unloaded = true; });
+    EXPECT_TRUE(game.RunUntil([&] { return unloaded; }));
+    EXPECT_FALSE(log.Has("no load operation was found"));
 }
 
 }  // namespace

@@ -274,6 +274,15 @@ TEST_F(Cheats, LevellingUpAsksForWhatTheNextLevelLacks) {
     Press("LevelRow/LevelUpButton");
     const auto request = services.network->Last(Cheat::Currencies::Add);
     EXPECT_EQ(request.currencies().at(services.CurrencyId("playerXp")), static_cast<int64_t>(lacking));
+
+    // Already past the start of the next level (as the server may leave it): nothing is asked for.
+    using Wallet = state::ICurrencyService;
+    services.wallet->Add("playerXp", services.profile->GetLevelBaseXp(3), Wallet::Source::Test, Wallet::Location::Test,
+                         "1");
+    services.profile->SetPlayerLevel(1);
+    const std::size_t before = services.network->sent.size();
+    Press("LevelRow/LevelUpButton");
+    EXPECT_EQ(services.network->sent.size(), before);
 }
 
 TEST_F(Cheats, ResettingTheUserAsksFirstAndCancellingSendsNothing) {

@@ -482,6 +482,24 @@ TEST_F(SecondaryLoopsTest, AStageIsWonAndTheNextLostRetriedAndWon) {
     EXPECT_EQ(log.Errors(), Strings());
 }
 
+// Its effect is pooled on first use, so the first cutscene cannot be shown.
+TEST_F(SecondaryLoopsTest, ACutsceneWhoseTimelineIsNotPooledYetIsSkippedWithAWarning) {
+    Boot();
+    CutsceneService cutscenes(client->stage.visuals->GetVictoryCutsceneDatabase(), client->loops.service,
+                              client->stage.pools, client->player.messenger);
+    Start(kCampaign, 3);
+    Exchange();
+    ASSERT_TRUE(FightToTheEnd(kCampaign));
+    client->game.Run(3);
+    ASSERT_TRUE(cutscenes.CanCutsceneBePlayed(kCampaign));
+    log.Clear();
+    cutscenes.Play(CutsceneType::Victory, kCampaign, true);
+    client->game.Run(1);
+
+    EXPECT_TRUE(log.Has("timeline could not be spawned"));
+    EXPECT_NE(engine::CameraBrain::Active()->ActiveVirtualCamera()->Name(), "VictoryCamera");
+}
+
 TEST_F(SecondaryLoopsTest, TheSurvivorsOfAStagePoseUntilTheCutsceneIsUnloaded) {
     Boot();
     test::TestStage& stage = client->stage;

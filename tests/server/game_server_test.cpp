@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
@@ -239,6 +240,29 @@ public:
         }
     }
 };
+
+TEST_F(GameServerTest, EveryActionThatTheClientSendsIsAnsweredAndDeveloperOnesOnlyWithTheSwitch) {
+    TemporaryFolder devFolder;
+    GameServer devServer(devFolder.Location(), true);
+    test::ServerClient dev{devServer};
+    std::vector<std::string_view> unanswered;
+    std::vector<std::string_view> answeredWithoutSwitch;
+    for (const protocol::ActionInfo& action : protocol::ActionTable()) {
+        const pb::Any arguments = protocol::Pack(*std::unique_ptr<pb::Message>(action.request->New()));
+        const std::string noSuchAction = "There is no such action on this server.";
+        if (dev.Send(dev.Packet({{action.name, arguments}})).reason == noSuchAction) unanswered.push_back(action.name);
+        if ((action.kind == protocol::ActionKind::Cheat || action.kind == protocol::ActionKind::Test) &&
+            ana.Send(ana.Packet({{action.name, arguments}})).reason != noSuchAction)
+            answeredWithoutSwitch.push_back(action.name);
+    }
+    // No part of the game sends these.
+    EXPECT_THAT(unanswered,
+                testing::UnorderedElementsAre("heroes/add", "heroes/addMultiple", "cheat/campaign/stage",
+                                              "cheat/campaign/chapter", " testing/kinfolds/heroes/levelUpCost",
+                                              "testing/kinfolds/heroes/validRankUp", "testing/rewards/parse",
+                                              "reward/apply", "settings/mainLoop", "echo", "generate/creatures"));
+    EXPECT_THAT(answeredWithoutSwitch, testing::IsEmpty());
+}
 
 TEST_F(GameServerTest, MutatedPacketsNeitherCrashItNorCorruptAnAccount) {
     const auto bensHeroes = ben.Record().heroes();

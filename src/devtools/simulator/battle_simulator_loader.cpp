@@ -48,6 +48,7 @@
 #include "state/heroes/stats_service.h"
 #include "state/rewards/random_service.h"
 #include "state/settings/game_settings_service.h"
+#include "tutorial/overlay/tutorial_ui_root.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/battle_screen_parameters.h"
 #include "ui/screens/battle/battle_screens.h"
@@ -63,8 +64,6 @@ using foundation::ServiceLocator;
 using state::RandomService;
 
 namespace {
-
-constexpr const char* kTutorialRoot = "TutorialUIRoot";
 
 std::vector<AssetReference> EffectsOf(const loops::HeroAnimEvent& event) {
     if (event.type == loops::AnimEventType::Laser)
@@ -246,7 +245,8 @@ void BattleSimulatorLoader::Setup() {
 
 engine::Routine BattleSimulatorLoader::WaitUntilSetupFinished() {
     co_await WaitUntil([this] { return m_setupCompleted && m_environmentSceneCompleted; });
-    if (const auto tutorialRoot = engine::SceneObject::Find(kTutorialRoot)) engine::Destroy(tutorialRoot);
+    if (const auto tutorialRoot = engine::FindObjectOfType<tutorial::TutorialUIRoot>(true))
+        engine::Destroy(tutorialRoot->GetSceneObject());
     RegisterHeroes();
     if (m_music) m_music->Play();
     m_battleStarted = true;
@@ -286,11 +286,14 @@ void BattleSimulatorLoader::RecordInKinfold(const std::shared_ptr<foundation::He
     const auto record = persistence->GetPersistence<kinfold::PersistenceDataKinfold>();
     if (!record) return;
     const auto member = std::make_shared<kinfold::KinfoldMemberInstance>();
+    // One member per ally: members are told apart by their id.
+    member->uuid = hero->instanceId;
     member->name = hero->sku;
     const auto kinfoldSlot = std::make_shared<kinfold::KinfoldSlotInstance>();
     kinfoldSlot->heroInstance = hero;
     kinfoldSlot->battlePosition = slot;
-    record->Change().SetKinfoldMemberInSlot(slot, member, kinfoldSlot);
+    // The kinfold counts its slots from 0, the battle its positions from 1.
+    record->Change().SetKinfoldMemberInSlot(slot - 1, member, kinfoldSlot);
     persistence->SaveAllPersistence();
 }
 
@@ -323,7 +326,7 @@ void BattleSimulatorLoader::LoadEnvironmentScene() {
 void BattleSimulatorLoader::LoadEnvironmentSceneAsync() {
     m_loadedEnvConfig = m_config->selectedEnvConfig;
     if (!m_loadedEnvConfig) {
-        LogChannels::Loading().LogWarning("Battle simulator configuration does not define a scene. Using default.");
+        LogChannels::Loading().LogError("Battle simulator configuration does not define a scene. Using default.");
         m_loadedEnvConfig = m_config->environmentVisualsDatabase()->GetDefaultEnvironmentConfig();
     }
     const device::AddressReference* address = m_loadedEnvConfig->GetAddressReference();

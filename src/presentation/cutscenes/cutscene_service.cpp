@@ -130,7 +130,7 @@ bool CutsceneService::PlayVictoryCutscene() {
     UnloadCurrentCutscene();
     m_cutsceneInstance =
         m_poolService->SpawnVFX(cutscene->prefab, nullptr, environment.GetTransform().LocalPosition(), nullptr);
-    if (!m_cutsceneInstance) return false;
+    if (!m_cutsceneInstance) return Refuse("The victory cutscene's timeline could not be spawned");
     StartTimeline();
     return true;
 }

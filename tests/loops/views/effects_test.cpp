@@ -252,6 +252,24 @@ TEST_F(EffectsTest, StatusesOfOneKindShareAMarkForEachSource) {
     EXPECT_TRUE(marks.contains("IncreaseStatStatusEffect_b"));
 }
 
+TEST_F(EffectsTest, AMarkThatThePoolCannotGiveLeavesNothingBehind) {
+    arena.game.AddAsset("Unpooled.mould", kPuff);
+    const auto database = engine::Assets::Load<StatusEffectsVisualsDatabase>(arena.game.AddAsset("Marks.asset", R"(
+type: StatusEffectsVisualsDatabase
+m_statusEffectsConfigPerSku:
+  statusEffect_increaseStat:
+    type: BuffStatusEffectVisualsConfig
+    m_vfxToSpawn: Assets/Unpooled.mould
+)"));
+    const battle::IncreaseStatStatusEffect buff(5, 1, 0, 1, "a", 1, "attack", 1.1f);
+    const auto visuals = database->GetStatusEffectVisualsConfig(buff);
+    ASSERT_TRUE(visuals);
+    visuals->ApplyVisuals(*ally, buff, *ally->heroConfig);
+    EXPECT_TRUE(ally->heroView->statusEffectsVFXDictionary.empty());
+    EXPECT_TRUE(ally->heroView->ownedVFX.empty());
+    visuals->RemoveVisuals(*ally, buff);
+}
+
 TEST(TrajectoryTest, CurvesGrowWithTheCappedGroundDistance) {
     ProjectileTrajectoryData trajectory;
     const auto midway = [&] { return trajectory.CalculateTrajectoryPosition({0, 0, 0}, {3, 0, 0}, {1.5f, 0, 0}); };

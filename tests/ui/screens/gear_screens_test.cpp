@@ -3,6 +3,7 @@
 #include "gear/gearActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "protocol/actions.h"
+#include "ui/conditions/screen_conditions.h"
 #include "ui/framework/panels/modal_panel.h"
 #include "ui/screens/gear/gear_popups.h"
 #include "ui/screens/gear/gear_upgrade_screen.h"
@@ -453,6 +454,51 @@ TEST_F(GearScreensTest, StatRowsShowOnlyWhatThePieceHasAndMarkWhatAReinforcement
     EXPECT_EQ(colours(stats.rating.stars), (std::vector<bool>{true, true, true, false, false}));
     stats.rating.SetValue(0);
     EXPECT_NE(stats.rating.stars.front()->GetColor(), stats.rating.filled);
+}
+
+TEST_F(GearScreensTest, ScreenConditionsFollowTheScreenItsPieceAndAButton) {
+    const int wornId = Wear("tank", "item", "gear_tank_hands_rare")->contentId;
+    ScreenCondition closed;
+    closed.screenId = "GearUpgradeScreen";
+    closed.screenState = Screen::State::Closed;
+    ScreenCondition shown = closed;
+    shown.screenState = Screen::State::Foreground;
+    ScreenCondition unknown = shown;
+    unknown.screenId = "NoSuchScreen";
+    GearScreenSelectedItemCondition selected;
+    selected.itemContentId = wornId;
+    GearScreenSelectedItemCondition otherPiece;
+    otherPiece.itemContentId = wornId + 1;
+    int asked = 0;
+    shown.onCheckRequired.AddUnowned([&] { ++asked; });
+    shown.OnEnable();
+    EXPECT_TRUE(closed.Check());
+    EXPECT_FALSE(shown.Check());
+    EXPECT_FALSE(selected.Check());
+
+    OpenUpgrade();
+    EXPECT_GE(asked, 1);
+    EXPECT_FALSE(closed.Check());
+    EXPECT_TRUE(shown.Check());
+    EXPECT_FALSE(unknown.Check());
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("NoSuchScreen")));
+    log.Clear();
+    EXPECT_TRUE(selected.Check());
+    EXPECT_FALSE(otherPiece.Check());
+    shown.OnDisable();
+
+    ButtonEnabledCondition enabled;
+    const auto button = test::TestInterface::Get<ExtendedButton>("ReinforceButton");
+    enabled.target = button;
+    enabled.onCheckRequired.AddUnowned([&] { ++asked; });
+    enabled.OnEnable();
+    button->SetDisabled(false);
+    EXPECT_TRUE(enabled.Check());
+    const int before = asked;
+    button->SetDisabled(true);
+    EXPECT_GT(asked, before);
+    EXPECT_FALSE(enabled.Check());
+    enabled.OnDisable();
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "foundation/messaging/message_data.h"
 #include "kinfold/kinfold_service.h"
 #include "kinfold/model/persistence_data_kinfold.h"
+#include "loops/main_loop/main_loop_service.h"
 #include "state/settings/game_settings_service.h"
 #include "ui/screens/kinfold/create_kinfold_screen.h"
 #include "ui/screens/kinfold/kinfold_member_pill.h"
 #include "ui/screens/kinfold/kinfold_screen_controller.h"
+#include "ui/screens/kinfold/welcome_to_kinfold_screen.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/widgets_fixture.h"
 
@@ -73,6 +75,21 @@ TEST_F(KinfoldScreensTest, SlotsStandUnderTheirPositionsAndTheFirstOfTwoOnOnePos
 TEST_F(KinfoldScreensTest, WithoutItsServicesTheViewModelIsEmpty) {
     EXPECT_TRUE(KinfoldScreenController::GetKinfoldInfo(service, nullptr)->slotsByBattlePos.empty());
     EXPECT_TRUE(KinfoldScreenController::GetKinfoldInfo(nullptr, player.stats)->slotsByBattlePos.empty());
+}
+
+// The kinfold screens can open while the game starts, before the main loop has loaded.
+TEST_F(KinfoldScreensTest, BeforeTheMainLoopHasLoadedNoPlayerHeroFightsAndTheWelcomeStillLeads) {
+    player.LoadMissions();
+    const auto mainLoop = player.Add<loops::IMainLoopService>(std::make_shared<loops::MainLoopService>(
+        player.network, player.engineEvents, player.messenger, player.rewards, *player.catalog, player.progressRecorder,
+        player.profile, stage.features));
+    player.Add<kinfold::IKinfoldService>(service);
+    ASSERT_FALSE(mainLoop->HasMainLoopController());
+
+    EXPECT_TRUE(KinfoldScreenController().GetPlayerHeroesInKinfold().empty());
+    WelcomeToKinfoldScreenController().GoToMainLoop();
+    game.Run(1);
+    EXPECT_NE(ui.service->GetScreenState("MainLoopScreen"), Screen::State::None) << "the way to the main loop is open";
 }
 
 // One battle position's pill, as the kinfold screen fills it.

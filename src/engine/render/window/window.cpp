@@ -232,4 +232,9 @@ extern "C" int dlclose(void*) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:_dri.so\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdbus-1\n";
 }
+
+// A program that answers with one line must not have the checker's tally of those suppressions added to it.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif

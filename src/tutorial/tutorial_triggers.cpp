@@ -58,6 +58,20 @@ void TutorialCondition::Clear() {
     m_tutorialService.reset();
 }
 
+void TutorialCondition::OnEnable() {
+    for (const char* event : watchedEvents())
+        m_messengerService->AddListener(event, this);
+}
+
+void TutorialCondition::OnDisable() {
+    for (const char* event : watchedEvents())
+        m_messengerService->RemoveListener(event, this);
+}
+
+void TutorialCondition::OnBroadcastMessage(const std::string&, const foundation::MessageData& data) {
+    if (Concerns(data)) onCheckRequired.Invoke();
+}
+
 void TutorialSequenceStartedCondition::Describe(engine::Fields<TutorialSequenceStartedCondition>& fields) {
     fields.Optional("sequenceSku", &TutorialSequenceStartedCondition::sequenceSku);
 }
@@ -67,16 +81,12 @@ bool TutorialSequenceStartedCondition::Check() {
     return service && service->IsSequenceStarted(sequenceSku);
 }
 
-void TutorialSequenceStartedCondition::OnEnable() {
-    m_messengerService->AddListener(Events::TutorialSequenceStarted, this);
+std::vector<const char*> TutorialSequenceStartedCondition::watchedEvents() const {
+    return {Events::TutorialSequenceStarted};
 }
 
-void TutorialSequenceStartedCondition::OnDisable() {
-    m_messengerService->RemoveListener(Events::TutorialSequenceStarted, this);
-}
-
-void TutorialSequenceStartedCondition::OnBroadcastMessage(const std::string&, const foundation::MessageData& data) {
-    if (IsSequenceNamed(data, sequenceSku)) onCheckRequired.Invoke();
+bool TutorialSequenceStartedCondition::Concerns(const foundation::MessageData& data) const {
+    return IsSequenceNamed(data, sequenceSku);
 }
 
 void TutorialSequenceFinishedCondition::Describe(engine::Fields<TutorialSequenceFinishedCondition>& fields) {
@@ -88,16 +98,12 @@ bool TutorialSequenceFinishedCondition::Check() {
     return service && service->IsSequenceCompleted(sequenceSku);
 }
 
-void TutorialSequenceFinishedCondition::OnEnable() {
-    m_messengerService->AddListener(Events::TutorialSequenceFinished, this);
+std::vector<const char*> TutorialSequenceFinishedCondition::watchedEvents() const {
+    return {Events::TutorialSequenceFinished};
 }
 
-void TutorialSequenceFinishedCondition::OnDisable() {
-    m_messengerService->RemoveListener(Events::TutorialSequenceFinished, this);
-}
-
-void TutorialSequenceFinishedCondition::OnBroadcastMessage(const std::string&, const foundation::MessageData& data) {
-    if (IsSequenceNamed(data, sequenceSku)) onCheckRequired.Invoke();
+bool TutorialSequenceFinishedCondition::Concerns(const foundation::MessageData& data) const {
+    return IsSequenceNamed(data, sequenceSku);
 }
 
 void TutorialStepStartedCondition::Describe(engine::Fields<TutorialStepStartedCondition>& fields) {
@@ -110,18 +116,13 @@ bool TutorialStepStartedCondition::Check() {
     return step && step->state() != TutorialStep::State::Standby;
 }
 
-void TutorialStepStartedCondition::OnEnable() {
-    m_messengerService->AddListener(Events::TutorialStepStarted, this);
-    m_messengerService->AddListener(Events::TutorialStepFinished, this);
+// A step that finishes at once may never be seen started.
+std::vector<const char*> TutorialStepStartedCondition::watchedEvents() const {
+    return {Events::TutorialStepStarted, Events::TutorialStepFinished};
 }
 
-void TutorialStepStartedCondition::OnDisable() {
-    m_messengerService->RemoveListener(Events::TutorialStepStarted, this);
-    m_messengerService->RemoveListener(Events::TutorialStepFinished, this);
-}
-
-void TutorialStepStartedCondition::OnBroadcastMessage(const std::string&, const foundation::MessageData& data) {
-    if (IsStepNamed(data, stepSku)) onCheckRequired.Invoke();
+bool TutorialStepStartedCondition::Concerns(const foundation::MessageData& data) const {
+    return IsStepNamed(data, stepSku);
 }
 
 void TutorialStepFinishedCondition::Describe(engine::Fields<TutorialStepFinishedCondition>& fields) {
@@ -133,16 +134,12 @@ bool TutorialStepFinishedCondition::Check() {
     return service && service->IsStepCompleted(stepSku);
 }
 
-void TutorialStepFinishedCondition::OnEnable() {
-    m_messengerService->AddListener(Events::TutorialStepFinished, this);
+std::vector<const char*> TutorialStepFinishedCondition::watchedEvents() const {
+    return {Events::TutorialStepFinished};
 }
 
-void TutorialStepFinishedCondition::OnDisable() {
-    m_messengerService->RemoveListener(Events::TutorialStepFinished, this);
-}
-
-void TutorialStepFinishedCondition::OnBroadcastMessage(const std::string&, const foundation::MessageData& data) {
-    if (IsStepNamed(data, stepSku)) onCheckRequired.Invoke();
+bool TutorialStepFinishedCondition::Concerns(const foundation::MessageData& data) const {
+    return IsStepNamed(data, stepSku);
 }
 
 }  // namespace kinfolds::tutorial

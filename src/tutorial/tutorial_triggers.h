@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/triggers/conditional_trigger.h"
 
 namespace kinfolds::tutorial {
@@ -31,11 +33,20 @@ private:
     TutorialSequence* m_sequence = nullptr;
 };
 
-// A condition on tutorial progress. The service is looked up until one is registered.
+// A condition on tutorial progress. It is checked again whenever one of its events names its sequence or step. The
+// service is looked up until one is registered.
 class TutorialCondition : public foundation::TriggerCondition, public foundation::IMessageListener {
 public:
     ITutorialService* tutorialService();
     void Clear() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+protected:
+    virtual std::vector<const char*> watchedEvents() const = 0;
+    // Whether an event's payload is the sequence or step this condition is about.
+    virtual bool Concerns(const foundation::MessageData& data) const = 0;
 
 private:
     std::shared_ptr<ITutorialService> m_tutorialService;
@@ -49,11 +60,12 @@ public:
 
     std::string sku() const override { return Sku; }
     bool Check() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
     std::string sequenceSku;
+
+private:
+    std::vector<const char*> watchedEvents() const override;
+    bool Concerns(const foundation::MessageData& data) const override;
 };
 
 class TutorialSequenceFinishedCondition final : public TutorialCondition {
@@ -63,11 +75,12 @@ public:
 
     std::string sku() const override { return Sku; }
     bool Check() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
     std::string sequenceSku;
+
+private:
+    std::vector<const char*> watchedEvents() const override;
+    bool Concerns(const foundation::MessageData& data) const override;
 };
 
 // Holds once the step has left Standby.
@@ -78,11 +91,12 @@ public:
 
     std::string sku() const override { return Sku; }
     bool Check() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
     std::string stepSku;
+
+private:
+    std::vector<const char*> watchedEvents() const override;
+    bool Concerns(const foundation::MessageData& data) const override;
 };
 
 class TutorialStepFinishedCondition final : public TutorialCondition {
@@ -92,11 +106,12 @@ public:
 
     std::string sku() const override { return Sku; }
     bool Check() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
     std::string stepSku;
+
+private:
+    std::vector<const char*> watchedEvents() const override;
+    bool Concerns(const foundation::MessageData& data) const override;
 };
 
 }  // namespace kinfolds::tutorial

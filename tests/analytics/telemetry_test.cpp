@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "analytics/attribution/attribution_analytics_provider.h"
 #include "analytics/core/analytics_event_serializer.h"
 #include "analytics/core/analytics_manager.h"

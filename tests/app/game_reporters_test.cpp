@@ -1,5 +1,7 @@
 #include "app/reporting/game_reporters.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "foundation/messaging/message_data.h"

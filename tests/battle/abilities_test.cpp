@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/abilities/direct_effects.h"
 #include "battle/standalone/standalone_abilities.h"
 #include "battle/training_ground.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/grid/navigation_graph.h"
 #include "battle/training_ground.h"
 

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/main_loop/main_loop_enemies_generator.h"
 #include "battle/main_loop/main_loop_region_controller.h"

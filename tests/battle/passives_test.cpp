@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/loops/loop_reward_provider.h"
 #include "battle/training_ground.h"
 

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/rewards/rewards_parser.h"
 #include "battle/training_ground.h"
 #include "foundation/kernel/random_md5.h"

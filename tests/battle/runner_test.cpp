@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/training_ground.h"

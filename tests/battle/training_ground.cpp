@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "battle/training_ground.h"
 
 #include "base/format.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/dispatcher.h"
 #include "base/resources.h"
 #include "content/currency/table_content_providers.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/json.h"
 #include "content/lookups/index_builders.h"
 #include "content/references/content_dictionaries.h"

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "content/localiser/localiser.h"
 
 #include "base/dispatcher.h"

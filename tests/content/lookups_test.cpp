@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "content/definitions/standalone/standalone_catalog.h"
 #include "content/standalone/hero.h"
 #include "support/content/fake_content_updater.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "content/raw/byte_array_tables.h"
 #include "content/raw/raw_data_provider.h"
 #include "content/utils/content_exceptions.h"

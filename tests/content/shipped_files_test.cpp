@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/files.h"
 #include "content/localiser/localiser.h"
 #include "content/raw/raw_data_provider.h"

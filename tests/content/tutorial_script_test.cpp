@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/format.h"
 #include "base/resources.h"
 #include "content/tutorial/tutorial_action_definitions.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/animation/animator.h"
 
 #include "engine/animation/timeline.h"

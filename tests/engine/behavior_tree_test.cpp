@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/behaviour/behavior_tree.h"
 
 #include "engine/behaviour/navigation_agent.h"

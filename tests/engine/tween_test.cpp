@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/animation/tween.h"
 
 #include "base/frame_time.h"

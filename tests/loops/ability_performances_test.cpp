@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/abilities/ability.h"
 #include "battle/status_effects/status_effect.h"
 #include "foundation/constants.h"

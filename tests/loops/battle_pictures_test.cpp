@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/render/camera/frame.h"
 #include "foundation/constants.h"
 #include "loops/hero/hero_animation_system.h"

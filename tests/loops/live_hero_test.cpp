@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/random.h"
 #include "battle/abilities/ability.h"
 #include "battle/damage/health_processor.h"

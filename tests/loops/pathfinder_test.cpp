@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "loops/hero/pathfinder.h"
 
 #include "battle/grid/navigation_graph.h"

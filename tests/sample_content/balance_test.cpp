@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/rewards/reward_pack.h"
 #include "battle/rewards/rewards_parser.h"
 #include "content/utils/content_data_conversion_utils.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "sample_content/content_check.h"
 
 #include "base/text.h"

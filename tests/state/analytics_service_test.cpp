@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "analytics/attribution/attribution_analytics_provider.h"
 #include "analytics/reporters/game_analytics_reporter.h"
 #include "device/notifications/push_notification_service.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "gear/gearActions.pb.h"
 #include "heroes/heroesActions.pb.h"
 #include "state_test.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "device/prefs/player_prefs.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "player/playerActions.pb.h"

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "state/records/persistence_data_currencies.h"
 #include "state/records/persistence_data_rewards.h"
 #include "state/records/persistence_data_tutorial.h"

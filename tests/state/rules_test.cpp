@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "dtos/rewardsDTOs.pb.h"
 #include "dtos/shopsDTOs.pb.h"
 #include "state/rules/idle_rules.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "campaigns/campaignActions.pb.h"
 #include "cheats/cheats.pb.h"
 #include "state/records/persistence_data_rewards.h"

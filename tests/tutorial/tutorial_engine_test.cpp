@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "foundation/messaging/message_data.h"
 #include "foundation/triggers/trigger_condition.h"
 #include "tutorial/tutorial_triggers.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/ui/controls/selectable.h"
 #include "tutorial/overlay/tutorial_assets_loader.h"
 #include "tutorial/overlay/tutorial_cinematic_controller.h"

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "ui/animation/show_hide_animator.h"
 
 #include "engine/scene/component.h"

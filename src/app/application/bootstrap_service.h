@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "foundation/services/service_locator.h"
 #include "game/gameActions.pb.h"
 #include "protocol/fwd.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "engine/scene/component.h"
 #include "state/state_fwd.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <variant>
+
 #include "app/startup/loading_step.h"
 #include "base/collections.h"
 #include "engine/scene/component.h"

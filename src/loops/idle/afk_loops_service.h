@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/fwd.h"
 #include "foundation/services/service_locator.h"
 #include "loops/fwd.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "content/references/content_dictionaries.h"
 #include "device/assets/address_reference.h"
 #include "engine/assets/assets.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "content/tables/fwd.h"
 #include "foundation/kernel/settings/player_package_suite.h"
 #include "foundation/services/service_locator.h"

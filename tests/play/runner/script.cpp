@@ -1,5 +1,6 @@
 #include "play/runner/script.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "base/json.h"
 #include "battle/rewards/reward_pack_result.h"
 #include "content/catalog/consumer_content_catalog.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/hero.h"
 #include "state/records/persistence_data_heroes.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/ui/controls/selectable.h"
 #include "tutorial/actions/action_test_fixture.h"
 #include "ui/widgets/buttons/extended_button.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/ui/drawing/image.h"
 #include "tutorial/actions/action_test_fixture.h"
 #include "tutorial/overlay/tutorial_ui_dialogue_popup.h"

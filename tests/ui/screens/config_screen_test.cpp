@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "loops/ports/tutorial_progress.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "device/prefs/player_prefs.h"
 #include "foundation/triggers/trigger_condition.h"
 #include "platform/desktop.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "analytics/schema/analytics_ids.h"
 #include "engine/ui/text/text.h"
 #include "gear/gearActions.pb.h"

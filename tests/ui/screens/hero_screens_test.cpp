@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/ui/text/text.h"
 #include "gear/gearActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "content/definitions/extended_definitions.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "foundation/messaging/message_data.h"
 #include "foundation/messaging/messenger_events.h"
 #include "loops/main_loop/main_loop_service.h"

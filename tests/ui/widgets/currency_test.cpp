@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/ui/controls/slider.h"
 #include "foundation/messaging/messenger_events.h"
 #include "ui/framework/menu/main_menu.h"

@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "ui/view_models/gear_dtos.h"

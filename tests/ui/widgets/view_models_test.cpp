@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "content/tables/mission.h"
 #include "foundation/triggers/conditional_trigger.h"
 #include "loops/conditions/game_conditions.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "content/catalog/consumer_content_catalog.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"

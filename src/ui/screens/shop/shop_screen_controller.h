@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "foundation/services/service_locator.h"
 #include "state/state_fwd.h"
 #include "ui/view_models/fwd.h"

@@ -18,17 +18,23 @@ bool OpeningCinematic::IsDue(const tutorial::TutorialUIRoot& overlay, const devi
 }
 
 void OpeningCinematic::Play() {
-    m_isPlaying = true;
+    m_isLoading = true;
     m_overlay->cinematicsLoader->GetInstanceAsync(
-        m_cinematicSku, Bind(this, [this](engine::Ref<tutorial::TutorialCinematicController> cinematic) {
+        m_cinematicSku,
+        [this, self = shared_from_this()](engine::Ref<tutorial::TutorialCinematicController> cinematic) {
+            m_isLoading = false;
             if (!cinematic || !cinematic->director) {
                 foundation::LogChannels::Loading().LogErrorFormat("The opening cinematic \"{0}\" could not be played.",
                                                                   m_cinematicSku);
                 return End(false);
             }
+            m_isPlaying = true;
             cinematic->GetSceneObject().SetActive(true);
-            cinematic->director->stopped.Add(this, &OpeningCinematic::OnStopped);
-        }));
+            cinematic->director->stopped.Add(this, [self](engine::TimelinePlayer& player) {
+                const auto keep = self;  // the listener goes while it runs
+                keep->OnStopped(player);
+            });
+        });
 }
 
 void OpeningCinematic::OnStopped(engine::TimelinePlayer& player) {
@@ -42,6 +48,7 @@ void OpeningCinematic::End(bool played) {
         m_tutorialPrefs->SetBool(CinematicPlayedKey, true);
         m_tutorialPrefs->Save();
     }
+    m_isLoading = false;
     m_isPlaying = false;
 }
 

@@ -13,8 +13,9 @@ namespace kinfolds::engine {
 class TimelinePlayer;
 }
 namespace kinfolds::tutorial {
+class TutorialCinematicController;
 class TutorialUIRoot;
-}
+}  // namespace kinfolds::tutorial
 
 namespace kinfolds::app {
 
@@ -39,7 +40,8 @@ public:
     bool isLoading() const { return m_isLoading; }
 
 private:
-    void OnStopped(engine::TimelinePlayer& player);
+    void OnTutorialCinematicLoaded(engine::Ref<tutorial::TutorialCinematicController> cinematic);
+    void OnTutorialCinematicStopped(engine::TimelinePlayer& player);
     void End(bool played);
 
     engine::Ref<tutorial::TutorialUIRoot> m_overlay;

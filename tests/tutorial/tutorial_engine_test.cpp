@@ -61,6 +61,22 @@ TEST_F(TutorialServiceTest, KeepsTheFirstElementOfAnId) {
     EXPECT_EQ(service->GetUIElement("button"), nullptr);
 }
 
+// A pooled element is registered again by its pool, after its creation did it already.
+TEST_F(TutorialServiceTest, AnElementRegisteredTwiceIsStillForgottenWhenItIsDestroyed) {
+    Build({Script("main", "m1", {Step("m1", "", {})})});
+    const auto pooled = game.Spawn("TutorialUIElement: {m_id: pill}")->GetComponent<ui::TutorialUIElement>();
+    pooled->RegisterToService();
+    EXPECT_EQ(service->GetUIElement("pill"), pooled.get());
+    const auto unnamed = game.Spawn("TutorialUIElement: {}")->GetComponent<ui::TutorialUIElement>();
+    unnamed->RegisterToService();
+    EXPECT_FALSE(service->IsUIElementRegistered(""));
+
+    engine::Destroy(pooled->GetSceneObject());
+    game.Step(1);
+    EXPECT_FALSE(service->IsUIElementRegistered("pill"));
+    EXPECT_FALSE(log.Has("already one UI Element"));
+}
+
 TEST_F(TutorialServiceTest, TheDummyCountsEverythingAsDone) {
     TutorialServiceDummy dummy(settings);
     EXPECT_TRUE(dummy.IsInitialSequenceCompleted());

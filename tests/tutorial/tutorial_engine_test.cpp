@@ -378,6 +378,29 @@ TEST_F(TutorialTriggerTest, StartsItsSequenceOnTheFrameAfterItsConditionsHold) {
     EXPECT_EQ(StepOf("s1").retries(), 1);
 }
 
+// Its conditions hold already and ask for nothing more, so the story comes back when the game shows its first screen.
+TEST_F(TutorialTriggerTest, AStoryInterruptedByARestartComesBackWithTheFirstScreen) {
+    auto started = std::make_shared<TutorialSequenceStartedCondition>();
+    started->sequenceSku = "main";
+    TutorialTriggerConfig afterMain;
+    afterMain.conditions = {started};
+    afterMain.sequenceSku = "shop";
+    Build({Script("main", "m1", {Step("m1", "", {Held()})}), Script("shop", "s1", {Step("s1", "", {Held()})})}, "main",
+          {afterMain});
+    Sequence("main").StartFromLastCheckpoint();
+    game.Step();
+    ASSERT_EQ(Sequence("shop").state(), SequenceState::Running);
+
+    Restart();
+    ui.Open("TutorialUIShadowPopup");
+    game.Step();
+    EXPECT_FALSE(Sequence("shop").hasLaunchedStep());
+    ui.Open("TutorialFakeLoadingScreen");
+    game.Step();
+    EXPECT_TRUE(Sequence("shop").hasLaunchedStep());
+    EXPECT_EQ(Sequence("shop").GetCurrentStep(), &StepOf("s1"));
+}
+
 TEST_F(TutorialTriggerTest, ConditionsAnswerFromTheRecord) {
     Build({Script("main", "m1", {Step("m1", "", {Held()})})});
     TutorialSequenceStartedCondition started;

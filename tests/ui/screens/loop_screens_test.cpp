@@ -3,10 +3,12 @@
 #include "content/definitions/extended_definitions.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
+#include "loops/idle/afk_loops_service.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/records/persistence_data_secondary_loops.h"
 #include "platform/reachability.h"
 #include "presentation/hero/hero_battle_instance_view.h"
+#include "state/survey/in_game_survey_service.h"
 #include "ui/screens/loops/campaign/afk_rewards_teaser.h"
 #include "ui/screens/loops/loop_selection_widget.h"
 #include "ui/screens/loops/prebattle/prebattle_screens.h"
@@ -184,6 +186,24 @@ TEST_F(LoopScreensTest, ABriefingWithoutALoopLeadsToTheList) {
     ui.service->loopSelectionWidget()->SetSelectedLoop(123);
     ui.Open("RegularLoopsInfoScreen");
     EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "RegularLoopSelectionScreen");
+    log.Clear();
+}
+
+TEST_F(LoopScreensTest, ABriefingWithoutACampaignStaysAndItsButtonsDoNothing) {
+    player.Add<loops::IAFKLoopsService>(std::make_shared<loops::AFKLoopsService>(
+        loops.record, player.contentService, player.heroes, stage.cameras, player.engineEvents, stage.visuals,
+        stage.environments, loops.service));
+    player.Add<state::IInGameSurveyService>(std::make_shared<state::InGameSurveyService_FeatureDisabled>());
+    ui.Open("CampaignInfoScreen");
+    game.Run(1.5);
+    game.Tap("BattleButton");
+    game.Tap("IdleRewardsButton");
+    game.Step();
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "CampaignInfoScreen");
+    EXPECT_FALSE(log.Errors().empty());
+    for (const std::string& error : log.Errors()) {
+        EXPECT_EQ(error, "[Secondary Loops] No campaign loop was found!");
+    }
     log.Clear();
 }
 

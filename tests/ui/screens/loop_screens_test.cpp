@@ -8,6 +8,8 @@
 #include "loops/secondary/records/persistence_data_secondary_loops.h"
 #include "platform/reachability.h"
 #include "presentation/hero/hero_battle_instance_view.h"
+#include "state/ports/progress_data.h"
+#include "state/ports/progress_recorder_service.h"
 #include "state/survey/in_game_survey_service.h"
 #include "ui/screens/loops/campaign/afk_rewards_teaser.h"
 #include "ui/screens/loops/loop_selection_widget.h"
@@ -216,6 +218,22 @@ TEST_F(LoopScreensTest, TheNextRankIsOfferedButNotSoldBeforeItsWave) {
     EXPECT_FALSE(IsShown("StartingWaveRow"));
     game.Tap("BuyRankButton");
     EXPECT_EQ(player.network->Count(Actions::RankUp), 0);
+}
+
+TEST_F(LoopScreensTest, ARankUpThatGetsNoReplyFreesTheInputAndSaysSo) {
+    player.SetBalance("loopUpgrade", 100);
+    player.progressRecorder->RecordProgress(state::ObjectiveSkus::LoopSecondaryMaxWave,
+                                            state::LoopSecondaryMaxWaveProgressData("loop_coins", 50));
+    ui.Open("SecondaryLoopsRankUpPopup", std::make_shared<SecondaryLoopsRankUpPopup::Params>(kCoins));
+    player.messenger->AddListener(MessengerEvents::ShowLoadingOverlay, this);
+    player.messenger->AddListener(MessengerEvents::HideLoadingOverlay, this);
+    game.Tap("BuyRankButton");
+    player.network->Fail(Actions::RankUp);
+    game.Step();
+    EXPECT_EQ(heard, (Strings{MessengerEvents::ShowLoadingOverlay, MessengerEvents::HideLoadingOverlay}));
+    const auto texts = engine::FindObjectsOfType<engine::Text>();
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const auto& text) { return text->GetText() == "TID_GEN_ERROR"; }));
+    log.Clear();
 }
 
 TEST_F(LoopScreensTest, TheChestFillsByWholeMinutesRoundedUp) {

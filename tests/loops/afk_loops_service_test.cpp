@@ -61,6 +61,21 @@ TEST_F(AFKLoopsServiceTest, TheLastTeamFightsOnTheSecondaryViewOnceThereIsACampa
     EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 
+TEST_F(AFKLoopsServiceTest, APlayerWithoutHeroesGetsNoBattleAndADisposedServiceNoFrames) {
+    ListCampaign();
+    for (const std::string& id : heroIds) {
+        state.heroes->heroesPersistenceData()->RemoveHero(id);
+    }
+    idle->SetAFKLoopAsLive();
+    game.Run(2);
+    EXPECT_EQ(idle->controller(), nullptr);
+
+    const int listeners = state.engineEvents->ApplicationUpdate.Count();
+    idle->Dispose();
+    EXPECT_EQ(state.engineEvents->ApplicationUpdate.Count(), listeners - 1);
+    EXPECT_EQ(Errors(), std::vector<std::string>());
+}
+
 TEST_F(AFKLoopsServiceTest, AnEnvironmentThatArrivesAfterTheScreenHasLeftBuildsNothing) {
     ListCampaign().currentStage = {3, 1};
     idle->SetAFKLoopAsLive();

@@ -58,7 +58,8 @@ void AFKLoopsService::Dispose() {
 }
 
 void AFKLoopsService::OnApplicationUpdate() {
-    if (m_afkController) m_afkController->Update();
+    // The view goes with the scene that holds it, and the battle with it.
+    if (m_afkController && m_afkController->loopView()) m_afkController->Update();
 }
 
 Ref<LoopView> AFKLoopsService::GetLoopView() {

@@ -58,6 +58,7 @@ TEST_F(AFKLoopsServiceTest, TheLastTeamFightsOnTheSecondaryViewOnceThereIsACampa
     EXPECT_EQ(ShowTeam(), (Team{{4, heroIds[1]}}));
 
     EXPECT_NE(idle->GetLoopView(), controller->loopView());
+    EXPECT_EQ(idle->GetLoopView(), secondary->loader->liveLoopView());
     EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 

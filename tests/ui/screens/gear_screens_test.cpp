@@ -324,7 +324,14 @@ TEST_F(GearScreensTest, ARefusedReinforcementKeepsTheSelectionAndFreesTheInput) 
     Earn("sc", 100000);
     Earn("xp", 100000);
     GearUpgradeScreen& screen = OpenUpgrade();
-    screen.OnGearToDestroySelected(controller->GetGear("fodder"));
+    const auto pickedOnFrame = [] {
+        for (const auto& text : test::TestInterface::RectOf("Gear Pill 0").GetComponentsInChildren<engine::Text>()) {
+            if (text->GetSceneObject().Name() == "AmountText") return text->GetText();
+        }
+        return std::string();
+    };
+    game.Tap("Gear Pill 0");
+    EXPECT_EQ(pickedOnFrame(), "1/1");
     player.messenger->AddListener(foundation::MessengerEvents::HideLoadingOverlay, &listener);
     game.Tap("ReinforceButton");
     player.network->Fail(Actions::LevelUp);
@@ -332,6 +339,8 @@ TEST_F(GearScreensTest, ARefusedReinforcementKeepsTheSelectionAndFreesTheInput) 
     EXPECT_EQ(listener.heard, 1);
     EXPECT_EQ(screen.selectedGearIdsToDestroy(), Ids{"fodder"});
     EXPECT_TRUE(Owns("fodder"));
+    // Nothing looks as if it had gone through: the frame still counts the pick.
+    EXPECT_EQ(pickedOnFrame(), "1/1");
     log.Clear();
 }
 

@@ -9,10 +9,12 @@
 #include "state/ports/ui_badge_service.h"
 #include "state/records/persistence_data_badges.h"
 #include "ui/framework/panels/notifications.h"
+#include "ui/screens/heroes/hero_index_screen.h"
 #include "ui/screens/heroes/hero_level_up_screen.h"
 #include "ui/screens/heroes/hero_rank_up_screen.h"
 #include "ui/screens/heroes/hero_selection_screens.h"
 #include "ui/screens/heroes/new_hero_screen.h"
+#include "ui/screens/shop/shop_item_pill.h"
 #include "ui/view_models/hero_dtos.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/hero_picker/select_hero_widget.h"
@@ -273,6 +275,26 @@ TEST_F(HeroScreensTest, AutoEquipReportsFailureWhenAnyPieceIsRefused) {
     EXPECT_THAT(results, ElementsAre(false));
     log.Clear();
     EXPECT_THAT(controller->GetEquippedGear("nobody"), IsEmpty());
+}
+
+TEST_F(HeroScreensTest, TheIndexCountsKindsOnceAndRevealsOneMetWhileItIsShown) {
+    const auto index = OpenOn<HeroIndexScreen>("HeroIndexScreen", nullptr);
+    const HeroIndexController& controller = *index->controller();
+    // The two of a kind count once; the ranks above elite have no hero and get no section.
+    EXPECT_EQ(TextOf("Found"), Format("2/{0}", controller.GetAvailableHeroesCount()));
+    std::vector<std::string> sections;
+    for (const auto& section : controller.sections()) {
+        sections.push_back(section->GetRarity());
+    }
+    EXPECT_THAT(sections, ElementsAre("rank_elite", "rank_rare", "rank_common"));
+
+    const auto pill = test::TestInterface::Get<ShopItemPill>("rank_elite/hero_kabuki");
+    EXPECT_TRUE(pill->soldOut());
+    player.AddHero("new", "hero_kabuki");
+    player.messenger->Broadcast("HeroesCollectionUpdated");
+    game.Run(0.5);
+    EXPECT_FALSE(pill->soldOut());
+    EXPECT_EQ(TextOf("Found"), Format("3/{0}", controller.GetAvailableHeroesCount()));
 }
 
 TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {

@@ -344,6 +344,26 @@ TEST_F(GearScreensTest, ARefusedReinforcementKeepsTheSelectionAndFreesTheInput) 
     log.Clear();
 }
 
+TEST_F(GearScreensTest, TooLittleCurrencyGreysTheReinforcementAndASubstatFreesTheInputAtOnce) {
+    Wear("tank", "item", "gear_tank_hands_rare", 1);
+    // Enough to reach level 2, which has a price.
+    player.AddGear("fodder", "gear_tank_legs_common", 5);
+    GearUpgradeScreen& screen = OpenUpgrade();
+    screen.OnGearToDestroySelected(controller->GetGear("fodder"));
+    EXPECT_EQ(screen.previewItemToUpgrade()->level, 2);
+    EXPECT_TRUE(IsDisabled("ReinforceButton"));
+    player.messenger->AddListener(foundation::MessengerEvents::HideLoadingOverlay, &listener);
+    screen.OnAddSubstatClicked();
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_EQ(player.network->Count(Actions::AddSubstat), 0);
+
+    Earn("sc", 100000);
+    Earn("xp", 100000);
+    screen.Refresh();
+    game.Run(0.1);
+    EXPECT_FALSE(IsDisabled("ReinforceButton"));
+}
+
 TEST_F(GearScreensTest, AnEmptySlotShowsNothingToReinforce) {
     player.AddGear("fodder", "gear_tank_legs_common", 1);
     GearUpgradeScreen& screen = OpenUpgrade();

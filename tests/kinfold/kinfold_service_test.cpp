@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "base/format.h"
 #include "device/prefs/player_prefs_service.h"
+#include "dtos/kinfoldsDTOs.pb.h"
 #include "foundation/localization/localization_service.h"
 #include "game/gameActions.pb.h"
 #include "kinfolds/kinfoldsActions.pb.h"
@@ -29,6 +33,7 @@ namespace Events = foundation::MessengerEvents;
 namespace Names = NetworkActionsNames;
 using foundation::ServiceLocator;
 using rpc::dtos::kinfolds::KinfoldDTO;
+using rpc::dtos::kinfolds::KinfoldMemberDTO;
 
 // The main loop and the interface, as far as the kinfold sees them.
 struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
@@ -348,6 +353,41 @@ TEST_F(KinfoldServiceTest, AStaleOrMalformedSyncHarmsNothing) {
     }
     service->SetNewKinfold({});
     EXPECT_EQ(record->ToText(), before);
+}
+
+TEST_F(KinfoldServiceTest, ANewcomerWithTwoSlotsBringsBothHeroesIntoTheChangeSet) {
+    KinfoldDTO reply = ServersKinfold();
+    const auto& mine = *std::ranges::find(reply.privateinfo().members(), me.Id(), &KinfoldMemberDTO::uid);
+    std::set<int> free = {0, 1, 2, 3, 4};
+    for (const auto& slot : mine.slots()) {
+        free.erase(slot.index());
+    }
+    ASSERT_GE(free.size(), 2u);
+    KinfoldMemberDTO newcomer = mine;
+    newcomer.set_uid("newcomer");
+    newcomer.set_name("Newcomer");
+    newcomer.clear_slots();
+    for (const int key : {*free.begin(), *std::next(free.begin())}) {
+        auto& slot = *newcomer.add_slots();
+        slot = mine.slots(0);
+        slot.set_index(key);
+        slot.set_battleposition(key + 1);
+        slot.mutable_hero()->set_instanceid(Format("newcomer-hero-{0}", key));
+    }
+    const KinfoldMemberDTO own = mine;
+    reply.mutable_privateinfo()->clear_members();
+    *reply.mutable_privateinfo()->add_members() = own;
+    *reply.mutable_privateinfo()->add_members() = newcomer;
+
+    const MainLoopSyncChangeData changes = service->sync().ProcessSyncResponse(reply);
+    for (const auto& slot : newcomer.slots()) {
+        EXPECT_TRUE(changes.m_changeInSyncs.contains(slot.index())) << slot.index();
+        EXPECT_TRUE(Contains(changes.ChangedBattlePositions(), slot.battleposition())) << slot.battleposition();
+    }
+    const auto member = record->GetKinfoldMemberInstanceByUuid("newcomer");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->kinfoldSlots.size(), 2u);
+    EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(reply)));
 }
 
 }  // namespace

@@ -390,5 +390,30 @@ TEST_F(KinfoldServiceTest, ANewcomerWithTwoSlotsBringsBothHeroesIntoTheChangeSet
     EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(reply)));
 }
 
+TEST_F(KinfoldServiceTest, ARefusalForAMemberWhoHasSinceLeftIsOnlyLogged) {
+    namespace Members = Names::Kinfolds::Members;
+    const auto promoted = std::make_shared<KinfoldMemberInstance>("ben", "Ben", KinfoldPrivilegesRole::Member);
+    const auto demoted = std::make_shared<KinfoldMemberInstance>("cara", "Cara", KinfoldPrivilegesRole::Master);
+    record->Change().AddKinfoldMember(promoted);
+    record->Change().AddKinfoldMember(demoted);
+    service->members().PromoteKinfoldMember("ben");
+    service->members().DemoteKinfoldMember("cara");
+    record->Change().RemoveKinfoldMember(promoted);
+    record->Change().RemoveKinfoldMember(demoted);
+
+    test::Journal heard;
+    heard.Watch(*game.messenger, {Events::KinfoldMembersChanged, Events::HideLoadingOverlay});
+    Answer(Members::Promote, R"({"status": 140})");
+    Answer(Members::Demote, R"({"status": 160})");
+    game.messenger->RemoveListener(Events::KinfoldMembersChanged, &heard);
+    game.messenger->RemoveListener(Events::HideLoadingOverlay, &heard);
+
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_EQ(around->notices, (std::vector<std::string>{"Member promoted", "Master demoted"}));
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_THAT(log.Errors()[0], testing::HasSubstr("OnKinfoldPromoteMemberResponse error"));
+    EXPECT_THAT(log.Errors()[1], testing::HasSubstr("OnKinfoldDemoteMemberResponse error"));
+}
+
 }  // namespace
 }  // namespace kinfolds::kinfold

@@ -415,5 +415,48 @@ TEST_F(KinfoldServiceTest, ARefusalForAMemberWhoHasSinceLeftIsOnlyLogged) {
     EXPECT_THAT(log.Errors()[1], testing::HasSubstr("OnKinfoldDemoteMemberResponse error"));
 }
 
+TEST_F(KinfoldServiceTest, AListReplyKeepsItsReadableEntriesAndAlwaysAnnouncesItself) {
+    namespace Kinfolds = Names::Kinfolds;
+    auto& applications = service->applications();
+    auto& invitations = service->invitations();
+    const std::string entries = R"([{"player": {"uid": "p1", "name": "Pia"}, "kinfold": {"id": "k1", "name": "Keep"},
+                                     "status": 3}, {"status": 3}])";
+    const auto heardOnce = [&](const char* event, const Action& answer) {
+        test::Journal heard;
+        heard.Watch(*game.messenger, {event});
+        answer();
+        game.messenger->RemoveListener(event, &heard);
+        return heard.lines.size() == 1;
+    };
+
+    applications.SendRefreshOutgoingRequest();
+    EXPECT_TRUE(heardOnce(Events::ApplicationsKinfoldOutgoingUpdated, [&] {
+        Answer(Kinfolds::Applications::Outgoing, (R"({"outgoingApplications": )" + entries + "}").c_str());
+    }));
+    applications.SendRefreshIncomingRequest();
+    EXPECT_TRUE(heardOnce(Events::ApplicationsKinfoldIncomingUpdated, [&] {
+        Answer(Kinfolds::Applications::Incoming, (R"({"incomingApplications": )" + entries + "}").c_str());
+    }));
+    invitations.SendRefreshOutgoingRequest();
+    EXPECT_TRUE(heardOnce(Events::InvitationsKinfoldOutgoingUpdated, [&] {
+        Answer(Kinfolds::Invitations::Outgoing, (R"({"outgoinginvitations": )" + entries + "}").c_str());
+    }));
+    invitations.SendRefreshIncomingRequest();
+    EXPECT_TRUE(heardOnce(Events::InvitationsKinfoldIncomingUpdated, [&] {
+        Answer(Kinfolds::Invitations::Incoming, (R"({"incominginvitations": )" + entries + "}").c_str());
+    }));
+    EXPECT_EQ(std::tuple(applications.GetOutgoing().size(), applications.GetIncoming().size(),
+                         invitations.GetOutgoing().size(), invitations.GetIncoming().size()),
+              std::tuple(1u, 1u, 1u, 1u));
+    EXPECT_EQ(log.Errors().size(), 4u);
+
+    // A refused listing of the invitations keeps the ones already known.
+    invitations.SendRefreshIncomingRequest();
+    EXPECT_TRUE(heardOnce(Events::InvitationsKinfoldIncomingUpdated,
+                          [&] { Answer(Kinfolds::Invitations::Incoming, R"({"error": 1})"); }));
+    EXPECT_EQ(invitations.GetIncoming().size(), 1u);
+    EXPECT_EQ(around->notices, std::vector<std::string>{"Cannot get incoming invitations. Team not found"});
+}
+
 }  // namespace
 }  // namespace kinfolds::kinfold

@@ -458,5 +458,39 @@ TEST_F(KinfoldServiceTest, AListReplyKeepsItsReadableEntriesAndAlwaysAnnouncesIt
     EXPECT_EQ(around->notices, std::vector<std::string>{"Cannot get incoming invitations. Team not found"});
 }
 
+TEST_F(KinfoldServiceTest, AHeroThatCannotBePlacedChangesAndSendsNothing) {
+    const auto other = std::make_shared<KinfoldMemberInstance>("other", "Other", KinfoldPrivilegesRole::Member);
+    for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
+        if (record->kinfoldInstance().GetSlot(key)) continue;
+        other->kinfoldSlots[key] = std::make_shared<KinfoldSlotInstance>(
+            KinfoldSlotInstance{std::make_shared<foundation::HeroInstance>(*heroes->GetHero(heroIds[0])), 0});
+    }
+    record->Change().AddKinfoldMember(other);
+    const std::string before = record->ToText();
+    const auto allies = around->allies;
+    const size_t sent = game.network->sent.size();
+    log.Clear();
+
+    service->SetHero(5, heroIds[1]);
+    service->SetHero(1, "a hero nobody owns");
+    EXPECT_EQ(record->ToText(), before);
+    EXPECT_EQ(around->allies, allies);
+    EXPECT_EQ(game.network->sent.size(), sent);
+    EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST_F(KinfoldServiceTest, AnInvitationIsTakenUpEvenWhenItsJoinCannotBeReported) {
+    game.Add<device::IPlayerPrefsService>(
+        std::make_shared<device::PlayerPrefsService>(foundation::QsLogger::Instance()));
+    service->invitations().SendRefreshIncomingRequest();
+    Exchange();
+    log.Clear();
+    service->invitations().Accept(service->invitations().GetIncoming().at(0).senderId);
+    ExpectAgreement("accepting an invitation with no main loop running");
+    EXPECT_EQ(service->GetKinfoldName(), "Quiet Lanterns");
+    EXPECT_THAT(log.Errors(), testing::ElementsAre(testing::HasSubstr("no main loop is running")));
+    EXPECT_TRUE(game.analytics->Sent(analytics::GameAnalyticsEventID::GameplayKinfoldJoined).empty());
+}
+
 }  // namespace
 }  // namespace kinfolds::kinfold

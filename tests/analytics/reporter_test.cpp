@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <stdexcept>
 
 #include "analytics/schema/configurations.h"
 #include "device/prefs/player_prefs.h"
@@ -139,6 +140,23 @@ TEST_F(ReporterTest, TheManagerConfiguresOnceAndTracksNoInstallBefore) {
     EXPECT_EQ(analytics.provider->timesConfigured, 1);
     EXPECT_EQ(manager->GetUserID(), "recorder");
     EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST_F(ReporterTest, AProviderThatFailsStopsTheWalkAndTheCallerHearsOfIt) {
+    struct Failing : test::RecordingProvider {
+        void SendEvent(const AnalyticsEvent&) override { throw std::runtime_error("refused"); }
+    };
+    const auto first = std::make_shared<test::RecordingProvider>();
+    const auto last = std::make_shared<test::RecordingProvider>();
+    AnalyticsManager manager({first, std::make_shared<Failing>(), last});
+    manager.Configure("id", analytics.attributes);
+    manager.TrackInstall();
+    manager.TrackInstall();
+    EXPECT_EQ(last->installs, 2);
+
+    EXPECT_THROW(manager.SendEvent(AnalyticsEvent(AnalyticsEventID::GameStart, EventType::Event)), std::runtime_error);
+    EXPECT_EQ(first->events.size(), 1u);
+    EXPECT_THAT(last->events, IsEmpty());
 }
 
 }  // namespace

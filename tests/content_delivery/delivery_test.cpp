@@ -10,6 +10,7 @@
 #include "device/prefs/qs_player_prefs.h"
 #include "network/facade/network_service_quastel.h"
 #include "network/services/content_service.h"
+#include "network/services/customizer_service.h"
 #include "network/services/game_service_driver.h"
 #include "network/settings/settings_locator.h"
 #include "protocol/messages.h"
@@ -267,6 +268,16 @@ TEST_F(DeliveryTest, NoSecondSyncStartsWhileTheFirstStillAsksTheCustomizer) {
 TEST_F(DeliveryTest, NobodyWaitsForADeadOrStoppedService) {
     PublishCampaign("spring", 5);
     Await(updater->SyncAsync());
+
+    // A catalogue request of the customizer that its stopped service drops.
+    log.Clear();
+    const Task<> unanswered = updater->SyncAsync();
+    ASSERT_TRUE(world.RunUntil([&] { return log.Has("Requesting customizations catalog"); }));
+    network::ServiceManager::GetInstance()
+        .GetService<network::QsCustomizerService>(Constants::ServiceIdCustomizer)
+        ->Stop(true, true, false, false);
+    Await(unanswered);
+    EXPECT_TRUE(warnings.empty());
 
     const Task<> dropped = updater->SyncAsync();
     world.RunUntil([&] { return log.Has("Checking for content updates"); });

@@ -68,6 +68,10 @@ protected:
         Stop();
         network = Await(network::NetworkServiceQuastel::CreateAsync(
             "1.0.0", {"Dev", network::Environment::EType::Dev, "", 0, "Dev.json"}, prefs));
+        if (customizerCache)
+            network::ServiceManager::GetInstance()
+                .GetService<network::QsCustomizerService>(Constants::ServiceIdCustomizer)
+                ->CacheSettings = customizerCache;
         tables = content::ContentSet::Create();
         updater =
             std::make_shared<ContentUpdater>(tables->BareCatalog(), std::make_shared<ContentSyncHandler>(isDevelopment),
@@ -133,6 +137,8 @@ protected:
     std::shared_ptr<content::ContentSet> tables;
     std::shared_ptr<ContentUpdater> updater;
     Cooldowns shipped;
+    // Replaces the customizer's cache settings of the environment.
+    std::optional<device::CacheSettings> customizerCache;
     std::vector<SyncWarningType> warnings;
     std::vector<std::string> groups;
     int announcements = 0;
@@ -222,6 +228,19 @@ TEST_F(DeliveryTest, OnlyChangedEntriesTravelAndAWithdrawnOneIsReverted) {
     Await(updater->UpdateAsync());
     EXPECT_EQ(updater->GetAttributeByDefinitionSku("settingsMainLoop", "settings_ml_default", "changeHeroCooldownSecs"),
               std::nullopt);
+}
+
+TEST_F(DeliveryTest, WithoutItsCacheTheCustomizerAppliesWhatItReceivedAndKeepsNothing) {
+    PublishCampaign("spring", 5);
+    customizerCache = device::CacheSettings{};
+    Restart();
+    Await(updater->SyncAsync());
+    Await(updater->UpdateAsync());
+    EXPECT_EQ(updater->GetAttributeByDefinitionSku("settingsMainLoop", "settings_ml_default", "changeHeroCooldownSecs"),
+              "5");
+    EXPECT_THAT(CachedDocuments(), testing::IsEmpty());
+    Restart();
+    EXPECT_EQ(Read(), shipped);
 }
 
 TEST_F(DeliveryTest, ADamagedDocumentNeverStopsAStartAndTheNextSyncMendsIt) {

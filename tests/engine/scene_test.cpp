@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/format.h"
 #include "base/random.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/scene/component.h"
+#include "engine/scene/engine.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
 
@@ -226,6 +229,26 @@ TEST(Engine, AnHourOfSteppedTimeRepeatsExactly) {
     const double first = run(3);
     EXPECT_EQ(first, run(3));
     EXPECT_NE(first, run(4));
+}
+
+TEST(Engine, LoadsWhileAnyHoldLivesAndAnOldHoldLeavesANewEngineAlone) {
+    std::optional<Engine::LoadingHold> outliving;
+    {
+        const Engine engine;
+        EXPECT_FALSE(engine.IsLoading());
+        std::optional<Engine::LoadingHold> first(std::in_place);
+        outliving.emplace();
+        first.reset();
+        EXPECT_TRUE(engine.IsLoading());
+    }
+    const Engine engine;
+    outliving.reset();
+    EXPECT_FALSE(engine.IsLoading());
+    {
+        const Engine::LoadingHold hold;
+        EXPECT_TRUE(engine.IsLoading());
+    }
+    EXPECT_FALSE(engine.IsLoading());
 }
 
 TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {

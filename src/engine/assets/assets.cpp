@@ -1,6 +1,10 @@
 #include "engine/assets/assets.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/collections.h"
@@ -20,6 +24,7 @@ struct AssetStore {
     std::map<std::string, std::shared_ptr<Asset>> loaded;
     std::map<std::string, Node> documents;
     std::set<std::string> loading;
+    std::optional<std::uint64_t> fingerprint;
 };
 
 AssetStore& Store() {
@@ -88,6 +93,22 @@ void Assets::Provide(const std::string& address, std::shared_ptr<Asset> asset) {
 
 void Assets::AddFolder(const Path& folder) {
     Store().folders.insert(Store().folders.begin(), folder);
+    Store().fingerprint.reset();
+}
+
+std::uint64_t Assets::Fingerprint() {
+    if (Store().fingerprint) return *Store().fingerprint;
+    std::string files;
+    for (const Path& folder : Store().folders) {
+        std::error_code ignored;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+            if (!file.is_regular_file(ignored)) continue;
+            const auto size = std::filesystem::file_size(file.path(), ignored);
+            const auto changed = std::filesystem::last_write_time(file.path(), ignored).time_since_epoch().count();
+            files += Format("{0} {1} {2}\n", file.path().string(), size, changed);
+        }
+    }
+    return *(Store().fingerprint = std::hash<std::string>{}(files));
 }
 
 std::optional<Path> Assets::Locate(const std::string& address) {

@@ -8,6 +8,7 @@
 #include <glm/common.hpp>
 
 #include "base/exceptions.h"
+#include "engine/render/gl/picture_cache.h"
 #include "engine/render/gl/render_target.h"
 
 namespace kinfolds::engine {
@@ -74,8 +75,8 @@ Texture::Texture(std::filesystem::path file) : m_file(std::move(file)), m_textur
     }
 }
 
-Texture::Texture(glm::ivec2 size, std::function<void()> draw)
-    : m_size(size), m_draw(std::move(draw)), m_texture(DeleteTexture) {}
+Texture::Texture(glm::ivec2 size, std::function<void()> draw, std::string name)
+    : m_size(size), m_draw(std::move(draw)), m_name(std::move(name)), m_texture(DeleteTexture) {}
 
 const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = [] {
@@ -115,7 +116,7 @@ void Texture::Bind(int unit) {
 
 void Texture::Create() {
     std::vector<std::uint8_t> picture;
-    if (m_draw) picture = gl::DrawToPixels(m_size, m_draw);
+    if (m_draw) picture = Draw();
     if (!m_file.empty()) picture = DecodeFile();
 
     GLuint name = 0;
@@ -132,6 +133,14 @@ void Texture::Create() {
     } else {
         UploadWithMipmaps(std::move(picture), m_size);
     }
+}
+
+std::vector<std::uint8_t> Texture::Draw() {
+    if (m_name.empty()) return gl::DrawToPixels(m_size, m_draw);
+    if (auto kept = gl::PictureCache::Find(m_name, m_size)) return std::move(*kept);
+    std::vector<std::uint8_t> picture = gl::DrawToPixels(m_size, m_draw);
+    gl::PictureCache::Keep(m_name, m_size, picture);
+    return picture;
 }
 
 std::vector<std::uint8_t> Texture::DecodeFile() {

@@ -22,7 +22,7 @@ T Parse(std::string_view text);
 // The one conversion from floating point to integer: cuts toward zero, stops at the type's limits, and NaN is 0.
 template <std::integral To = int, std::floating_point From>
 constexpr To ToInt(From value) {
-    if (value != value) return 0;
+    if (value != value) return 0;  // NOLINT(misc-redundant-expression): the NaN test that a constexpr function can make
     if (value <= static_cast<From>(std::numeric_limits<To>::min())) return std::numeric_limits<To>::min();
     if (value >= static_cast<From>(std::numeric_limits<To>::max())) return std::numeric_limits<To>::max();
     return static_cast<To>(value);

@@ -1,9 +1,12 @@
 #include "tutorial/tutorial_triggers.h"
 
+#include "base/dispatcher.h"
+#include "foundation/messaging/message_data.h"
 #include "foundation/services/service_locator.h"
 #include "tutorial/tutorial_sequence.h"
 #include "tutorial/tutorial_service.h"
 #include "tutorial/tutorial_step.h"
+#include "ui/framework/screens/screen.h"
 
 namespace kinfolds::tutorial {
 namespace {
@@ -30,15 +33,49 @@ void TutorialTriggerConfig::Describe(engine::Fields<TutorialTriggerConfig>& fiel
 TutorialTrigger::TutorialTrigger(std::shared_ptr<TutorialTriggerConfig> config, ITutorialService* tutorialService)
     : ConfiguredConditionalTrigger(std::move(config)), m_tutorialService(tutorialService) {}
 
+TutorialTrigger::~TutorialTrigger() {
+    WaitForFirstScreen(false);
+}
+
 void TutorialTrigger::OnInitialize() {
     m_sequence = m_tutorialService && config ? m_tutorialService->GetSequence(config->sequenceSku) : nullptr;
+    if (IsInterrupted()) WaitForFirstScreen(true);
+}
+
+void TutorialTrigger::Clear() {
+    WaitForFirstScreen(false);
+    ConfiguredConditionalTrigger::Clear();
+}
+
+bool TutorialTrigger::IsInterrupted() const {
+    return m_sequence && m_sequence->state() == TutorialSequence::State::Running && !m_sequence->hasLaunchedStep();
 }
 
 bool TutorialTrigger::PerformAdditionalChecks() {
-    if (!m_sequence) return false;
-    const auto state = m_sequence->state();
-    return state == TutorialSequence::State::Standby ||
-           (state == TutorialSequence::State::Running && !m_sequence->hasLaunchedStep());
+    return m_sequence && (m_sequence->state() == TutorialSequence::State::Standby || IsInterrupted());
+}
+
+// A popup, such as a consent asked for while the game loads, is not yet the game.
+void TutorialTrigger::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    if (eventName != Events::ScreenOpened) return;
+    const auto* screen = data.TryAs<ui::Screen*>();
+    if (!screen || !*screen || dynamic_cast<const ui::Popup*>(*screen)) return;
+    WaitForFirstScreen(false);
+    Dispatcher::Current()->Post(Bind(this, [this] {
+        if (isInitialized() && IsInterrupted()) CheckAndTrigger();
+    }));
+}
+
+void TutorialTrigger::WaitForFirstScreen(bool wait) {
+    if (wait && !m_messenger) {
+        const auto& locator = foundation::ServiceLocator::Instance();
+        if (!locator.IsRegistered<foundation::IMessengerService>()) return;
+        m_messenger = locator.Get<foundation::IMessengerService>();
+        m_messenger->AddListener(Events::ScreenOpened, this);
+    } else if (!wait && m_messenger) {
+        m_messenger->RemoveListener(Events::ScreenOpened, this);
+        m_messenger.reset();
+    }
 }
 
 void TutorialTrigger::TriggerAction() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/messaging/messenger_service.h"
 #include "foundation/triggers/conditional_trigger.h"
 
 namespace kinfolds::tutorial {
@@ -18,10 +19,16 @@ struct TutorialTriggerConfig : foundation::ConditionalTriggerConfig {
 
 // Starts its sequence from its last checkpoint when every condition holds. It fires for a sequence that is Standby,
 // and for one saved as Running that has launched no step since the game started, so that a story interrupted by a
-// restart is picked up again.
-class TutorialTrigger final : public foundation::ConfiguredConditionalTrigger<TutorialTriggerConfig> {
+// restart is picked up again. Such a story is checked once more when the first screen of the game opens, since the
+// events that its conditions wait for may long be past.
+class TutorialTrigger final : public foundation::ConfiguredConditionalTrigger<TutorialTriggerConfig>,
+                              public foundation::IMessageListener {
 public:
     TutorialTrigger(std::shared_ptr<TutorialTriggerConfig> config, ITutorialService* tutorialService);
+    ~TutorialTrigger() override;
+
+    void Clear() override;
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 protected:
     void OnInitialize() override;
@@ -29,8 +36,12 @@ protected:
     void TriggerAction() override;
 
 private:
+    bool IsInterrupted() const;
+    void WaitForFirstScreen(bool wait);
+
     ITutorialService* m_tutorialService;
     TutorialSequence* m_sequence = nullptr;
+    std::shared_ptr<foundation::IMessengerService> m_messenger;
 };
 
 // A condition on tutorial progress. It is checked again whenever one of its events names its sequence or step. The

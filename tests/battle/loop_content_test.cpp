@@ -204,6 +204,24 @@ TEST_F(LoopContent, ARegularLoopRevivesItsTeamTogetherAndEndsOnItsWave) {
                 ElementsAre(RewardData{"sc", 3}));
 }
 
+// Saved after its last wave fell and read back, a loop asks for no wave beyond its last: a campaign stage has none.
+TEST_F(LoopContent, ALoopReadBackAfterItsLastWaveSpawnsNoMore) {
+    for (const int waveCount : {2, 3}) {
+        const auto model = std::make_shared<RegularLoopModel>(Patrol, 0);
+        model->SetEndConditions(0, 2);
+        const auto allies = std::make_shared<LoopAlliesGenerator>(
+            Make<ContentStatsCalculator>(), Make<BaseStatsCalculator>(), Make<GearStatsCalculator>());
+        const auto loop = LoopControllerBase::Create<SecondaryLoopControllerStandalone>(
+            model, Catalog(), std::make_shared<LoopHealthProcessor>(random), PatrolEnemies(0), allies,
+            Make<AbilityFactoryStandalone>(), Make<PassiveFactory>(), nullptr,
+            std::make_shared<LoopStandaloneTargetingSystem>(model), PatrolRewards(0));
+        LoopRawState saved = Saved(2);
+        saved.waveCount = waveCount;
+        loop->GenerateLoopStateFromData(saved, true);
+        EXPECT_EQ(loop->GetEnemiesHeroes().empty(), waveCount == 3) << waveCount;
+    }
+}
+
 TEST_F(LoopContent, ACampaignWaveIsBuiltFromItsListsHoweverRagged) {
     const auto tutorial = Make<TutorialStatsCalculator>();
     tutorial->SetModifier(Quest, 81);

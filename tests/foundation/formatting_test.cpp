@@ -108,6 +108,16 @@ TEST_F(FormattingTest, Texts) {
                 testing::ElementsAre(testing::Pair("a", "1"), testing::Pair("b", "2")));
 }
 
+TEST_F(FormattingTest, NamesSortInTheOrderOfTheLanguage) {
+    services.localiser->culture = Culture::FromIsoCode("en-GB");
+    EXPECT_LT(S::CompareInCulture("apple", "Banana"), 0);
+    EXPECT_LT(S::CompareInCulture("\u00c5sa", "Zoe"), 0);
+    EXPECT_EQ(S::CompareInCulture("Zoe", "Zoe"), 0);
+    // Swedish puts the ring after the last letter.
+    services.localiser->culture = Culture::FromIsoCode("sv-SE");
+    EXPECT_GT(S::CompareInCulture("\u00c5sa", "Zoe"), 0);
+}
+
 TEST(Calendar, DaysAndWeeks) {
     const DateTime sunday(2026, 3, 8, 23, 0, 0), monday(2026, 3, 9);
     EXPECT_EQ(TimeUtils::GetSecondsForTheWeekToFinish(sunday), 3600);

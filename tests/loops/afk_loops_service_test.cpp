@@ -58,6 +58,22 @@ TEST_F(AFKLoopsServiceTest, TheLastTeamFightsOnTheSecondaryViewOnceThereIsACampa
     EXPECT_EQ(ShowTeam(), (Team{{4, heroIds[1]}}));
 
     EXPECT_NE(idle->GetLoopView(), controller->loopView());
+    EXPECT_EQ(idle->GetLoopView(), secondary->loader->liveLoopView());
+    EXPECT_EQ(Errors(), std::vector<std::string>());
+}
+
+TEST_F(AFKLoopsServiceTest, APlayerWithoutHeroesGetsNoBattleAndADisposedServiceNoFrames) {
+    ListCampaign();
+    for (const std::string& id : heroIds) {
+        state.heroes->heroesPersistenceData()->RemoveHero(id);
+    }
+    idle->SetAFKLoopAsLive();
+    game.Run(2);
+    EXPECT_EQ(idle->controller(), nullptr);
+
+    const int listeners = state.engineEvents->ApplicationUpdate.Count();
+    idle->Dispose();
+    EXPECT_EQ(state.engineEvents->ApplicationUpdate.Count(), listeners - 1);
     EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 

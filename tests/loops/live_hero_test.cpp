@@ -270,6 +270,48 @@ TEST_F(LiveHeroTest, EnemyWithoutAnAbilityJustFights) {
     EXPECT_EQ(enemy->GetCurrentAbilityCooldownAsPercentage(), 0);
 }
 
+// A tile is busy while a hero stands on it, and ranges are counted in steps between tiles that both heroes hold.
+TEST_F(LiveHeroTest, TilesFollowTheirHeroesAndOnlyHeroesOnTilesAreInRange) {
+    const ClientHeroPtr hero = AddAlly("hero_shade", {0, 0});
+    const ClientHeroPtr enemy = AddEnemy("hero_scrapper", {1, 0});
+    HeroBattleNavigationSystem& navigation = hero->navigationSystem;
+    EXPECT_TRUE(navigation.IsHeroInRange(enemy.get(), 1));
+    EXPECT_FALSE(navigation.IsHeroInRange(enemy.get(), 0));
+
+    navigation.SetTile(TileAt({0, 1}));
+    EXPECT_TRUE(TileAt({0, 0})->isFree);
+    EXPECT_FALSE(TileAt({0, 1})->isFree);
+    EXPECT_EQ(navigation.previousTile, TileAt({0, 0}));
+    navigation.SetTile(nullptr);
+    EXPECT_TRUE(TileAt({0, 1})->isFree);
+    EXPECT_EQ(navigation.tile(), TileAt({0, 1}));
+
+    // The centre of an area effect may have died, or stand nowhere.
+    navigation.SetTileFree();
+    EXPECT_FALSE(navigation.IsHeroInRange(enemy.get(), 10));
+    EXPECT_FALSE(enemy->navigationSystem.IsHeroInsideAttackRange(hero.get()));
+    navigation.SetTile(TileAt({0, 0}));
+    EXPECT_EQ(navigation.previousTile, nullptr);
+    Kill(enemy);
+    EXPECT_FALSE(navigation.IsHeroInRange(enemy.get(), 10));
+}
+
+// A shot whose effect is still loading is not fired; the pool is made then, and later attacks hit.
+TEST(LiveShotsTest, AttacksWhoseShotIsStillLoadingMissUntilItHasLoaded) {
+    for (const auto& [sku, shot] : {std::pair{"hero_hydro", "Assets/Art/Vfx/VFXMoulds/PF_VFX_Projectile.mould"},
+                                    std::pair{"hero_volt", "Assets/Art/Vfx/VFXMoulds/PF_VFX_Laser.mould"}}) {
+        test::LogCapture log;
+        test::TestArena arena(1, {shot});
+        const ClientHeroPtr dummy = arena.AddEnemy("hero_scrapper", {2, 0});
+        const ClientHeroPtr shooter = arena.AddAlly(sku, {-2, 0});
+        shooter->blackboard.isAttackAllowed = true;
+        ASSERT_TRUE(arena.game.RunUntil([&] { return log.Has(shot); }, 10)) << sku;
+        EXPECT_EQ(dummy->hp, dummy->stats.hp) << sku;
+        EXPECT_TRUE(arena.game.RunUntil([&] { return dummy->hp < dummy->stats.hp; }, 5)) << sku;
+        EXPECT_EQ(log.Errors().size(), 1) << sku;
+    }
+}
+
 // The shipped tree has no use for these, but an ability's own tree may.
 TEST_F(LiveHeroTest, TasksOutsideTheShippedTreeWorkAndFailWithoutATarget) {
     const ClientHeroPtr hero = AddAlly("hero_shade", {-4, 0});

@@ -6,9 +6,11 @@
 #include "kinfolds/kinfoldsActions.pb.h"
 #include "kinfolds/kinfoldsHeroesActions.pb.h"
 #include "loops/control/hero_placement.h"
+#include "loops/control/loop_visual_data_parser.h"
 #include "loops/main_loop/main_loop_sync_module.h"
 #include "mainloop/mainLoopActions.pb.h"
 #include "support/base/log_capture.h"
+#include "support/content/test_content.h"
 #include "support/loops/test_main_loop.h"
 
 namespace kinfolds::loops {
@@ -37,6 +39,9 @@ battle::RewardPackResult Coins(std::uint32_t amount) {
 
 class MainLoopTest : public testing::Test, protected test::LogCapture, protected test::TestMainLoop {
 protected:
+    explicit MainLoopTest(std::shared_ptr<content::IConsumerContentCatalog> catalog = nullptr)
+        : TestMainLoop(1, std::move(catalog)) {}
+
     void StartFighting() {
         Start();
         ASSERT_TRUE(RunUntilState("Fighting"));
@@ -85,6 +90,16 @@ protected:
             }
         }
         return heroes;
+    }
+
+    // A fallen ally that has no revive time, or one further off than the region's, stays down for good.
+    std::vector<int> AlliesThatStayDown() const {
+        std::vector<int> positions;
+        const double latest = Model().currentTimeStamp + controller->GetSecondsForHeroToRevive();
+        for (const HeroPtr& ally : Model().GetAlliedHeroes()) {
+            if (ally->isDead && !(ally->nextReviveAt <= latest)) positions.push_back(ally->battleSlot);
+        }
+        return positions;
     }
 
     // The waves of the long run that are fought to the end; the others are cut short after a few blows.
@@ -136,6 +151,7 @@ TEST_F(MainLoopTest, RunsTwoHundredWavesWithOneSyncEachWhateverHappens) {
             << "wave " << wave << " is stuck in " << controller->CurrentStateName();
         ASSERT_EQ(Syncs(), syncsBefore + 1) << "wave " << wave;
         ASSERT_EQ(AlliesByPosition(), KinfoldByPosition()) << "wave " << wave;
+        ASSERT_EQ(AlliesThatStayDown(), std::vector<int>()) << "wave " << wave;
         ASSERT_EQ(Errors(), Texts()) << "wave " << wave;
         Clear();
     }
@@ -222,6 +238,60 @@ TEST_F(MainLoopTest, ATeamThatIsDeadAcrossAPauseComesBack) {
         game.RunUntil([this] { return !Model().AreAllAlliesDead(); }, controller->GetSecondsForHeroToRevive() + 1));
 }
 
+TEST_F(MainLoopTest, AnAllyRevivedDuringTheRegroupWalksBackWithTheOthers) {
+    StartFighting();
+    kinfold->SetHero(FreePosition(), heroIds[1]);
+    // Both away from their spawn tiles, so that the regroup takes a while and the fallen one revives elsewhere.
+    for (const HeroPtr& ally : Model().GetAlliedHeroes()) {
+        const battle::TilePtr spawn = Model().GetAllyTileSpawnPoint(ally->battleSlot);
+        PlaceHeroAtTile(ClientOf(*ally), Model().GetTile(GetIndexToTheRightPointy(spawn->index, 4)), false);
+    }
+    const HeroPtr fallen = Model().GetAlliedHeroes().front();
+    const battle::TilePtr spawn = Model().GetAllyTileSpawnPoint(fallen->battleSlot);
+    Kill({fallen});
+    game.Run(3);
+    WinWave();
+    ASSERT_EQ(controller->CurrentStateName(), "Regroup");
+    ClientOf(*fallen).blackboard.shouldRevive = true;
+    ASSERT_TRUE(game.RunUntil([&] { return !fallen->isDead; }, 2));
+    ASSERT_EQ(controller->CurrentStateName(), "Regroup");
+
+    ASSERT_TRUE(RunUntilState("ProcessingSync", 30)) << "stuck in " << controller->CurrentStateName();
+    EXPECT_EQ(ClientOf(*fallen).navigationSystem.tile(), spawn);
+}
+
+TEST_F(MainLoopTest, ARestoredFightPutsHeroesOnlyOnTilesThatExist) {
+    StartFighting();
+    const HeroPtr ally = Model().GetAlliedHeroes().front();
+    const HeroList enemies = Model().GetEnemiesHeroes();
+    ASSERT_GE(enemies.size(), 2u);
+    const auto& grid = Model().GetGrid();
+    // A column like any other, which must not be taken for the mark of a hero that stood on no tile.
+    const auto column = std::ranges::find_if(grid, [](const auto& entry) { return entry.first.x == -1; });
+    ASSERT_NE(column, grid.end());
+
+    battle::LoopVisualRestoreData snapshot{.waveNumber = Model().currentWaveCount};
+    const battle::Float3 elsewhere{7, 0, 7};
+    snapshot.heroesVisualData = {
+        {.battleId = ally->battleId, .worldPos = elsewhere, .tileIndex = column->first},
+        {.battleId = enemies[0]->battleId, .worldPos = elsewhere, .tileIndex = LoopVisualDataParser::NoTile},
+        {.battleId = enemies[1]->battleId, .worldPos = elsewhere, .tileIndex = {40, -80, 40}},
+    };
+    controller->QueueVisualRestoreData(std::make_shared<battle::LoopVisualRestoreData>(snapshot));
+    controller->RestartBattle();
+    controller->battleCommander().fsm->OnUpdate(0);
+
+    ASSERT_EQ(controller->CurrentStateName(), "Fighting");
+    EXPECT_EQ(ClientOf(*ally).navigationSystem.tile(), column->second);
+    EXPECT_EQ(ClientOf(*ally).GetHeroTransform()->Position(), PositionOf(*column->second));
+    EXPECT_EQ(ClientOf(*enemies[0]).GetHeroTransform()->Position(), engine::Vector3(7, 0, 7));
+    const battle::TilePtr spawn = Model().GetEnemyTileSpawnPoint(enemies[1]->battleSlot);
+    EXPECT_EQ(ClientOf(*enemies[1]).navigationSystem.tile(), spawn);
+    EXPECT_EQ(ClientOf(*enemies[1]).GetHeroTransform()->Position(), PositionOf(*spawn));
+    EXPECT_EQ(controller->GetVisualRestoreData(), nullptr);
+    EXPECT_EQ(Errors(), Texts());
+}
+
 TEST_F(MainLoopTest, AShortPauseRestoresTheFightAndALongOneIsReplayed) {
     StartFighting();
     game.Run(2);
@@ -303,6 +373,28 @@ TEST_F(MainLoopTest, ATapHitsTheNearestEnemyUnlessTheLoopIsInTheBackground) {
     tap();
     EXPECT_LT(enemy->hp, enemy->stats.hp);
     EXPECT_EQ(Model().GetEnemiesHeroes().front()->GetCurrentHpAsPercentage(), 1);
+}
+
+// Content whose tap damage starts far above any kinfold's power.
+class MainLoopWithoutTapDamageTest : public MainLoopTest {
+protected:
+    MainLoopWithoutTapDamageTest()
+        : MainLoopTest(test::TestContent()
+                           .Replace("mainLoopClickerDamage",
+                                    "id,sku,powerMin,powerMax,damage\n440001,clicker_far,1000000000,2000000000,25")
+                           .Load()) {}
+};
+
+TEST_F(MainLoopWithoutTapDamageTest, ATapThatTheContentGivesNoDamageIsLoggedAndHurtsNobody) {
+    StartFighting();
+    controller->battleCommander().FreezeTime();
+    const HeroPtr enemy = Model().GetEnemiesHeroes().front();
+    Clear();
+    controller->OnClickActionSuccess(*enemy);
+
+    EXPECT_EQ(enemy->hp, enemy->stats.hp);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("[Clicker]"), std::string::npos) << Errors()[0];
 }
 
 TEST_F(MainLoopTest, TheNextRegionOpensAtTheLastWaveAndTheLastRegionHasNone) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "battle/snapshot/loop_data_parser.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/currency/currency_table.h"
@@ -174,9 +176,11 @@ TEST_F(SecondaryLoopsTest, ALoopLeftForAnHourIsCaughtUpToItsEndAndCollected) {
     EXPECT_TRUE(Network().Last(Regular::SaveSnapshot).hassloopended());
 
     const uint64_t earned = Model().GetRewardsInLoop().GetAmount("sc");
+    client->player.journal->Take();
     Service().CollectLoopReward(kCoins, {}, Succeeded(), Failed());
     EXPECT_EQ(Coins(), 0U);
     Exchange();
+    EXPECT_TRUE(Contains(client->player.journal->Take(), std::string("loop_secondary_complete +1 with 2 heroes")));
     EXPECT_GT(earned, 100U);
     EXPECT_EQ(Coins(), earned);
     EXPECT_EQ(ServersCoins(), serversCoins + earned);
@@ -348,6 +352,31 @@ TEST_F(SecondaryLoopsTest, LeavingALoopWhileItsEnvironmentLoadsBuildsNothingAndK
     EXPECT_TRUE(Service().IsHeroInARegularLoop(heroes[0]->instanceId));
 }
 
+TEST_F(SecondaryLoopsTest, ADisposedServiceNoLongerHearsPausesOrQuits) {
+    Boot();
+    foundation::IEngineEventsService& events = *client->player.engineEvents;
+    const int pauses = events.ApplicationPause.Count();
+    const int quits = events.ApplicationQuit.Count();
+    Service().Dispose();
+    EXPECT_EQ(events.ApplicationPause.Count(), pauses - 1);
+    EXPECT_EQ(events.ApplicationQuit.Count(), quits - 1);
+}
+
+TEST_F(SecondaryLoopsTest, OnlyTheLoopShownLastIsBuiltWhenTheEnvironmentsArrive) {
+    Boot();
+    Restart(0);
+    Service().SetLoopAsLive(kCoins);
+    Service().SetLoopAsLive(kCampaign);
+    client->game.Run(2);
+    EXPECT_EQ(std::ranges::count_if(log.Lines(),
+                                    [](const auto& line) { return ContainsText(line.text, "Controller created"); }),
+              1);
+    EXPECT_FALSE(Service().IsSecondaryLoopRegistered(kCoins));
+    ASSERT_NE(client->loops.loader->Controller(), nullptr);
+    EXPECT_EQ(client->loops.loader->Controller(), Service().GetLoopById(kCampaign));
+    EXPECT_EQ(log.Errors(), Strings());
+}
+
 TEST_F(SecondaryLoopsTest, AHerosNewLevelAndGearOutlastTheNextCatchUp) {
     Boot();
     Start(kCoins);
@@ -372,8 +401,15 @@ TEST_F(SecondaryLoopsTest, ASacrificedHeroCountsAsAnEmptySlot) {
     client->loops.Show(kCoins);
     Service().AddHeroToLoop(kCoins, 1, "gone");
     EXPECT_TRUE(Model().GetAlliedHeroes().empty());
-    EXPECT_EQ(Service().GetPlayerHeroesPower(Strings{"gone", heroes[0]->instanceId}),
-              client->player.stats->GetHeroWithGearPower(*heroes[0]));
+    const int power = client->player.stats->GetHeroWithGearPower(*heroes[0]);
+    EXPECT_EQ(Service().GetPlayerHeroesPower(Strings{"gone", heroes[0]->instanceId}), power);
+
+    std::array<std::string, 3> skus;
+    std::array<int, 3> ranks{}, levels{}, powers{};
+    Service().ExtractHeroTrackingData(3, {{1, "gone"}, {2, heroes[0]->instanceId}}, skus, ranks, levels, powers);
+    EXPECT_EQ(skus, (std::array<std::string, 3>{"NULL_SKU", heroes[0]->sku, "NULL_SKU"}));
+    EXPECT_EQ(powers, (std::array{-1, power, -1}));
+    EXPECT_EQ(levels, (std::array{-1, heroLevel, -1}));
 }
 
 TEST_F(SecondaryLoopsTest, NewAndTimedOutLoopsAreEachAnnouncedOnce) {

@@ -61,6 +61,22 @@ TEST_F(TutorialServiceTest, KeepsTheFirstElementOfAnId) {
     EXPECT_EQ(service->GetUIElement("button"), nullptr);
 }
 
+// A pooled element is registered again by its pool, after its creation did it already.
+TEST_F(TutorialServiceTest, AnElementRegisteredTwiceIsStillForgottenWhenItIsDestroyed) {
+    Build({Script("main", "m1", {Step("m1", "", {})})});
+    const auto pooled = game.Spawn("TutorialUIElement: {m_id: pill}")->GetComponent<ui::TutorialUIElement>();
+    pooled->RegisterToService();
+    EXPECT_EQ(service->GetUIElement("pill"), pooled.get());
+    const auto unnamed = game.Spawn("TutorialUIElement: {}")->GetComponent<ui::TutorialUIElement>();
+    unnamed->RegisterToService();
+    EXPECT_FALSE(service->IsUIElementRegistered(""));
+
+    engine::Destroy(pooled->GetSceneObject());
+    game.Step(1);
+    EXPECT_FALSE(service->IsUIElementRegistered("pill"));
+    EXPECT_FALSE(log.Has("already one UI Element"));
+}
+
 TEST_F(TutorialServiceTest, TheDummyCountsEverythingAsDone) {
     TutorialServiceDummy dummy(settings);
     EXPECT_TRUE(dummy.IsInitialSequenceCompleted());
@@ -360,6 +376,29 @@ TEST_F(TutorialTriggerTest, StartsItsSequenceOnTheFrameAfterItsConditionsHold) {
     services.messenger->Broadcast(Events::TutorialStepStarted, &StepOf("m2"));
     game.Step();
     EXPECT_EQ(StepOf("s1").retries(), 1);
+}
+
+// Its conditions hold already and ask for nothing more, so the story comes back when the game shows its first screen.
+TEST_F(TutorialTriggerTest, AStoryInterruptedByARestartComesBackWithTheFirstScreen) {
+    auto started = std::make_shared<TutorialSequenceStartedCondition>();
+    started->sequenceSku = "main";
+    TutorialTriggerConfig afterMain;
+    afterMain.conditions = {started};
+    afterMain.sequenceSku = "shop";
+    Build({Script("main", "m1", {Step("m1", "", {Held()})}), Script("shop", "s1", {Step("s1", "", {Held()})})}, "main",
+          {afterMain});
+    Sequence("main").StartFromLastCheckpoint();
+    game.Step();
+    ASSERT_EQ(Sequence("shop").state(), SequenceState::Running);
+
+    Restart();
+    ui.Open("TutorialUIShadowPopup");
+    game.Step();
+    EXPECT_FALSE(Sequence("shop").hasLaunchedStep());
+    ui.Open("TutorialFakeLoadingScreen");
+    game.Step();
+    EXPECT_TRUE(Sequence("shop").hasLaunchedStep());
+    EXPECT_EQ(Sequence("shop").GetCurrentStep(), &StepOf("s1"));
 }
 
 TEST_F(TutorialTriggerTest, ConditionsAnswerFromTheRecord) {

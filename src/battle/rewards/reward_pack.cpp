@@ -11,7 +11,8 @@ namespace {
 
 // How many faces of the die an item's chance covers. Its decimals do not count.
 double DiceFaces(const RewardPackItem& item) {
-    return std::trunc(double{*item.probability}) * (RewardPackItem::DiceRollScale / RewardPackItem::DefaultProbability);
+    return std::trunc(double{*item.probability}) *
+           (double{RewardPackItem::DiceRollScale} / RewardPackItem::DefaultProbability);
 }
 
 }  // namespace

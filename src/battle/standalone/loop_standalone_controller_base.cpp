@@ -115,7 +115,8 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
         for (const HeroPtr& ally : GetAlliedHeroes()) {
             ally->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
         }
-        SpawnNextWaveOfEnemies(GenerateNewWaveData());
+        // A battle saved after its last wave fell has nothing more to fight: the wave after it does not exist.
+        if (!sharedLoopModel()->HasReachEndCondition()) SpawnNextWaveOfEnemies(GenerateNewWaveData());
     }
     for (const HeroPtr& ally : GetAlliedHeroes()) {
         if (!teamRevive() && ally->isDead && ally->nextReviveAt == Never) {

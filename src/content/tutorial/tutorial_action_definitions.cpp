@@ -215,7 +215,7 @@ void TutorialActionPauseBattleDefinition::InitFromJson(const Json& json, const s
 
 void TutorialActionPopupDefinition::InitFromJson(const Json& json, const std::string& debugId) {
     TutorialActionDefinition::InitFromJson(json, debugId);
-    Layout = GetJsonValueOrThrowException<std::string>(json, "layout");
+    PopupLayout = GetJsonValueOrThrowException<std::string>(json, "layout");
     TidMessage = Utils::GetJsonValueOrDefault(json, "tidMessage", TidMessage);
     Animate = Utils::GetJsonValueOrDefault(json, "animate", Animate);
     FinishSequence = Utils::GetJsonValueOrDefault(json, "finishSequence", FinishSequence);

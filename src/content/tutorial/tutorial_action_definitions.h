@@ -250,7 +250,7 @@ public:
     std::string Type() const override { return TypeId; }
     void InitFromJson(const Json& json, const std::string& debugId) override;
 
-    std::string Layout;
+    std::string PopupLayout;
     std::string TidMessage;
     bool Animate = true;
     bool FinishSequence = false;

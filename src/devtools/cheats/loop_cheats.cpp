@@ -47,7 +47,6 @@ namespace kinfolds::devtools {
 
 using engine::Fields;
 using foundation::LogChannels;
-using foundation::ServiceLocator;
 
 namespace Events = foundation::MessengerEvents;
 

@@ -1,5 +1,6 @@
 #include "foundation/text/string_utils.h"
 
+#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "base/files.h"
 #include "base/text.h"
@@ -114,6 +117,33 @@ std::string StringUtils::InCulture(const FormatArg& number, const std::string& p
         }
     }
     return result;
+}
+
+int StringUtils::CompareInCulture(std::string_view a, std::string_view b) {
+    // Building a collator is costly, so the last one is kept for as long as the language stays.
+    struct Cached {
+        std::string culture;
+        std::unique_ptr<icu::Collator> collator;
+    };
+    thread_local Cached cached;
+    const auto localiser = CurrentLocaliser();
+    const std::string culture = localiser ? localiser->CurrentCulture().name : std::string();
+    if (!cached.collator || cached.culture != culture) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale locale =
+            culture.empty() ? icu::Locale::getRoot() : icu::Locale::forLanguageTag(culture, status);
+        std::unique_ptr<icu::Collator> collator;
+        if (U_SUCCESS(status)) collator.reset(icu::Collator::createInstance(locale, status));
+        cached = {culture, U_SUCCESS(status) ? std::move(collator) : nullptr};
+    }
+    const auto piece = [](std::string_view text) {
+        return icu::StringPiece(text.data(), static_cast<int32_t>(text.size()));
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order =
+        cached.collator ? cached.collator->compareUTF8(piece(a), piece(b), status) : UCOL_EQUAL;
+    // Without a collator, the order of the bytes.
+    return cached.collator && U_SUCCESS(status) ? static_cast<int>(order) : a.compare(b);
 }
 
 std::string StringUtils::FormatBigNumber(double num, int decimalPlaces, double minValue, double maxSuffix) {

@@ -59,6 +59,9 @@ public:
                                       FileSizePrecision minPrecision = FileSizePrecision::B,
                                       FileSizePrecision maxPrecision = FileSizePrecision::PB);
 
+    // Below, at or above zero as `a` sorts before, with or after `b` in the order of the game's language.
+    static int CompareInCulture(std::string_view a, std::string_view b);
+
     // The id with "_PL" when the amount is beyond 1 and the language has such a text.
     static std::string PluralizeTid(const std::string& baseTid, double amount);
 

@@ -7,6 +7,7 @@
 #include "loops/idle/afk_loop_controller.h"
 #include "loops/secondary/modules/secondary_loops_campaign_module.h"
 #include "loops/secondary/records/persistence_data_secondary_loops.h"
+#include "loops/secondary/secondary_loop_live_loader.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/camera/camera_kinfolds_service.h"
 #include "presentation/config/game_visuals_service.h"
@@ -58,16 +59,16 @@ void AFKLoopsService::Dispose() {
 }
 
 void AFKLoopsService::OnApplicationUpdate() {
-    if (m_afkController) m_afkController->Update();
+    // The view goes with the scene that holds it, and the battle with it.
+    if (m_afkController && m_afkController->loopView()) m_afkController->Update();
 }
 
+// The secondary loops' view, never the main loop's, which has no controller either until its region has loaded.
 Ref<LoopView> AFKLoopsService::GetLoopView() {
     if (m_afkLoopView) return m_afkLoopView;
-    for (const Ref<LoopView>& view : engine::FindObjectsOfType<LoopView>()) {
-        const LoopClientControllerBase* controller = view->loopController();
-        if (!controller || !controller->isMainLoop()) return m_afkLoopView = view;
-    }
-    return nullptr;
+    if (const auto loader = engine::FindObjectOfType<SecondaryLoopLiveLoader>(true))
+        m_afkLoopView = loader->liveLoopView();
+    return m_afkLoopView;
 }
 
 std::optional<std::string> AFKLoopsService::FindEnvironmentSku() const {

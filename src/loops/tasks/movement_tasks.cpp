@@ -414,8 +414,9 @@ class MoveToTarget : public TravelAction {
         if (*remainingDistance <= kArrived) return Arrive();
 
         Step(AtHeight(point, 0));
+        // The longest way seen sets the pace, so that the climb neither speeds up nor stops as the tiles run out.
         m_lastDistance = std::max(m_lastDistance, TilesLeft());
-        if (MoveVertically(TilesLeft() < 1 ? 0 : m_lastDistance)) m_navMeshAgent->baseOffset = Position().y;
+        if (MoveVertically(m_lastDistance)) m_navMeshAgent->baseOffset = Position().y;
         if (HorizontalDistance(Position(), PositionOf(*navigation().tile())) >= 1) {
             if (const TilePtr nearest = GetClosestTile()) navigation().SetTile(nearest);
         }

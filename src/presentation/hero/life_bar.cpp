@@ -84,7 +84,8 @@ void LifeBar3D::Initialize(const HeroBattleInstanceClient& hero, const HeroVisua
 void LifeBar3D::InitializeFlyingIndicator(Color color) {
     if (!m_flyingIndicator) return;
     if (!m_heroCanFly) return m_flyingIndicator->SetObjectActive(false);
-    m_flyingIndicator->startColor = color.WithAlpha(0);
+    // Faint at the hero but never gone, so that the eye can follow it up from the ring.
+    m_flyingIndicator->startColor = color.WithAlpha(0.35f);
     m_flyingIndicator->endColor = color.WithAlpha(1);
 }
 

@@ -140,9 +140,11 @@ Task<> TutorialActionAssignHeroToLoop::Run() {
     const std::optional<std::string> hero = FindTargetHero();
     if (!hero) co_return Complete();
     const engine::Ref<ui::PrebattleWidget> widget = preBattle->prebattleWidget();
-    while (widget && !widget->isConfigured())
+    while (widget && !widget->isConfigured() && state() == State::Running)
         co_await DelayRealtime(25);
-    if (!widget || state() != State::Running) co_return;
+    if (state() != State::Running) co_return;
+    // A screen without its widget has nowhere to put the hero; left running, the action would hold the tutorial.
+    if (!widget) co_return Complete();
     int slot = definition.SlotIdx;
     if (slot < -1) slot = std::max(0, widget->GetFirstAvailableSlot());
     widget->AssignHeroToSlot(*hero, slot);

@@ -46,7 +46,7 @@ void TutorialActionPopup::OnExecute() {
     ListenToOpenings(true);
     const auto& definition = *typedDefinition();
     auto parameters =
-        std::make_shared<TutorialUIPopup::Params>(definition.Layout, definition.TidMessage, definition.Animate);
+        std::make_shared<TutorialUIPopup::Params>(definition.PopupLayout, definition.TidMessage, definition.Animate);
     const Ref<TutorialUIPopup> shown = m_uiService->GetScreen<TutorialUIPopup>();
     if (shown && shown->state() == ui::Screen::State::Foreground) {
         if (!m_popup) StorePopupInstance(*shown);

@@ -22,7 +22,7 @@ void TutorialUIElement::SetId(std::string newId) {
 
 void TutorialUIElement::RegisterToService() {
     // A second registration would be refused, and the element would then never unregister.
-    if (m_isRegistered) return;
+    if (m_isRegistered || m_id.empty()) return;
     if (const auto registry = FindRegistry()) m_isRegistered = registry->RegisterUIElement(*this);
 }
 

@@ -44,8 +44,9 @@ private:
 
 }  // namespace
 
-TestArena::TestArena(std::uint64_t seed) : game(seed), model(make_shared<battle::RegularLoopModel>(0, 0)) {
-    stage.FillPools();
+TestArena::TestArena(std::uint64_t seed, const std::set<std::string>& unpooled)
+    : game(seed), model(make_shared<battle::RegularLoopModel>(0, 0)) {
+    stage.FillPools(unpooled);
     view = stage.SpawnLoopView();
     model->autoAbilities = false;
     const content::IConsumerContentCatalog& catalog = *state.catalog;

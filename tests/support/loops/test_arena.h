@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "battle/loops/loop_model.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -12,7 +14,8 @@ namespace kinfolds::test {
 // ability unasked.
 class TestArena {
 public:
-    explicit TestArena(std::uint64_t seed = 1);
+    // The effects at the `unpooled` addresses are not loaded until something first asks for them.
+    explicit TestArena(std::uint64_t seed = 1, const std::set<std::string>& unpooled = {});
     ~TestArena();
 
     // `place` is a column and a row of tiles from the middle of the field; x grows towards the enemies.

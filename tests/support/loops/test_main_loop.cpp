@@ -19,7 +19,8 @@ struct SilentInterface : kinfold::IKinfoldUI {
 
 }  // namespace
 
-TestMainLoop::TestMainLoop(std::uint64_t seed) : game(seed) {
+TestMainLoop::TestMainLoop(std::uint64_t seed, std::shared_ptr<content::IConsumerContentCatalog> catalog)
+    : game(seed), state({.catalog = std::move(catalog), .loopsMediator = mediator}) {
     const auto heroes = state.heroes->heroesPersistenceData();
     state.network->uuid = account.Id();
     const server::records::Player player = account.Record();

@@ -13,7 +13,8 @@ namespace kinfolds::test {
 // the real server at the end of the frame.
 class TestMainLoop {
 public:
-    explicit TestMainLoop(std::uint64_t seed = 1);
+    // Over the shipped content unless it is given other content.
+    explicit TestMainLoop(std::uint64_t seed = 1, std::shared_ptr<content::IConsumerContentCatalog> catalog = nullptr);
 
     // Fetches the loop and runs until its loader has built it, in the background.
     void Start();
@@ -25,7 +26,7 @@ public:
 
     TestEngine game;
     std::shared_ptr<loops::LoopsMediator> mediator = std::make_shared<loops::LoopsMediator>();
-    TestState state{{.loopsMediator = mediator}};
+    TestState state;
     TestStage stage{game, state};
     server::GameServer server{game.folder / "server", true};
     ServerClient account{server};

@@ -79,7 +79,7 @@ TestStage::~TestStage() {
     m_game.Step(2);
 }
 
-void TestStage::FillPools() {
+void TestStage::FillPools(const std::set<std::string>& leftOut) {
     std::vector<std::string> skus;
     std::vector<AssetReference> effects = visuals->globalVisualsDatabase()->GetAllAssetReferences();
     Append(effects, visuals->GetAllStatusEffectsAssetReferences());
@@ -90,6 +90,8 @@ void TestStage::FillPools() {
     for (const auto* ability : m_state.catalog->HeroAbilityTable()->GetDefinitions()) {
         visuals->GetAbilityVisualsConfig(std::string(ability->Sku()))->FillVfxAssetReferencesNeeded(effects);
     }
+
+    std::erase_if(effects, [&](const AssetReference& effect) { return leftOut.contains(effect.Address()); });
 
     const auto pending = make_shared<int>(2);
     pools->CreateHeroPools(skus, [pending] { --*pending; });

@@ -28,8 +28,9 @@ public:
     TestStage(TestEngine& game, TestState& state);
     ~TestStage();
 
-    // Makes the pools of every hero and of every effect that heroes, abilities and status effects can spawn.
-    void FillPools();
+    // Makes the pools of every hero and of every effect that heroes, abilities and status effects can spawn, but for
+    // the effects at the addresses left out.
+    void FillPools(const std::set<std::string>& leftOut = {});
     engine::Ref<presentation::LoopView> SpawnLoopView();
     // Loads the environment and gives it, with its grid, to a view that has a controller.
     void ShowEnvironment(presentation::LoopView& view, const std::string& sku = "SC_Env_City_1");

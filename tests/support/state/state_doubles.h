@@ -10,6 +10,7 @@
 #include "device/time_tracking/app_time_tracker_service.h"
 #include "foundation/messaging/messenger_service.h"
 #include "state/ports/game_ports.h"
+#include "state/ports/progress_data.h"
 #include "state/ports/progress_recorder_service.h"
 
 namespace kinfolds::test {
@@ -43,7 +44,10 @@ public:
     explicit JournalProgressRecorder(std::shared_ptr<Journal> journal) : m_journal(std::move(journal)) {}
 
     void RecordProgress(const std::string& objectiveSku, const state::ObjectiveProgressData& data) override {
-        m_journal->lines.push_back(Format("{0} +{1}", objectiveSku, data.counterValue));
+        std::string line = Format("{0} +{1}", objectiveSku, data.counterValue);
+        if (const auto* complete = dynamic_cast<const state::LoopSecondaryCompleteProgressData*>(&data))
+            line += Format(" with {0} heroes", complete->amountOfHeroesUsed);
+        m_journal->lines.push_back(std::move(line));
     }
     void RecordProgressInventory(const std::string& objectiveSku) override {
         m_journal->lines.push_back("census " + objectiveSku);

@@ -191,6 +191,15 @@ TEST_F(GameStateActions, ActionsOnTheWrongScreenSayThereIsNoScreenAndComplete) {
     }
 }
 
+TEST_F(GameStateActions, ABattleStartedWithoutAHeroIsSkippedWithAnError) {
+    const kinfolds::test::LogCapture log;
+    ui.Open("TutorialFakeLoadingScreen");
+    const auto action = Make(R"({"type": "startInRunningBattle"})");
+    action->Execute();
+    EXPECT_EQ(action->state(), State::Completed);
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("needs a hero of the player")));
+}
+
 TEST_F(GameStateActions, FinalizingReachesActionsOfEveryBatchByTheirIds) {
     TutorialStep& step = StepOf(R"(
         {"type": "waitForEvent", "eventName": "A", "actionId": "a", "autoFinalize": false},

@@ -46,6 +46,24 @@ TEST_F(PresentationActions, AChainOfPopupsKeepsOnePopupAndTheLastClosesIt) {
     EXPECT_EQ(StateOf("TutorialUIPopup"), ScreenState::Closed);
 }
 
+TEST_F(PresentationActions, APopupBehindAnotherIsBroughtToTheFrontAndTakenHoldOf) {
+    const auto first = Make(R"({"type": "popup", "layout": "NpcHero1", "tidMessage": "TID_TUTORIAL_OVERLAY_VAEL"})");
+    first->Execute();
+    game.Run(1);
+    // Executed in the frame in which another popup covers it, before the overlay brings it back.
+    ui.service->OpenPopup<TutorialUIShadowPopup>();
+    for (int frame = 0; frame < 30 && StateOf("TutorialUIPopup") != ScreenState::Background; ++frame)
+        game.Step();
+    ASSERT_EQ(StateOf("TutorialUIPopup"), ScreenState::Background);
+    const auto next =
+        Make(R"({"type": "popup", "layout": "NpcVillain", "tidMessage": "TID_TUTORIAL_OVERLAY_FOREMAN"})");
+    next->Execute();
+    game.Run(0.5);
+    EXPECT_EQ(StateOf("TutorialUIPopup"), ScreenState::Foreground);
+    TapAway();
+    EXPECT_EQ(next->state(), State::Completed);
+}
+
 TEST_F(PresentationActions, ADialogueEndsWithItsPopupAndAnEarlyEndClosesIt) {
     constexpr const char* kScript = R"({"type": "dialogue", "cast": ["Npc_Hero_1", "Npc_Villain"], "lines": [
         {"character": "Npc_Hero_1", "tidMessage": "TID_TUTORIAL_OVERLAY_VAEL"},

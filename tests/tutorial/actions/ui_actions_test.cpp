@@ -3,6 +3,7 @@
 
 #include "engine/ui/controls/selectable.h"
 #include "tutorial/actions/action_test_fixture.h"
+#include "tutorial/overlay/tutorial_ui_popup.h"
 #include "ui/widgets/buttons/extended_button.h"
 
 namespace kinfolds::tutorial::test {
@@ -175,6 +176,25 @@ TEST_F(UIActions, AnActionEndedDuringItsWaitLeavesNoBlockerAndDoesNoMore) {
     EXPECT_FALSE(Overlay().isUIBlockerShown());
     EXPECT_EQ(HighlightOf("Frame"), nullptr);
     EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+// Neither waits for a template that never arrives: each is let go, empty-handed, and says so.
+TEST_F(UIActions, ActionsWhoseTemplateFailsToLoadAreSkippedWithAnError) {
+    Show(kTwoButtons);
+    const TutorialAssetsLoader<TutorialUIHighlight>::TemplatesById broken = {
+        {"Broken", engine::AssetReference("Assets/Missing.mould")}};
+    Overlay().highlightsLoader =
+        std::make_unique<TutorialUIRoot::HighlightAssetLoader>(&Overlay().GetTransform(), broken);
+    Overlay().popupLayoutsLoader =
+        std::make_unique<TutorialAssetsLoader<TutorialUIPopupLayout>>(&Overlay().GetTransform(), broken);
+    for (const char* script : {R"({"type": "tap", "targetElements": ["first"], "highlightType": "Broken"})",
+                               R"({"type": "popup", "layout": "Broken"})"}) {
+        const kinfolds::test::LogCapture log;
+        const auto action = Make(script);
+        action->Execute();
+        ASSERT_TRUE(game.RunUntil([&] { return action->state() == State::Completed; }, 2)) << script;
+        EXPECT_THAT(log.Errors(), testing::Contains(HasSubstr("could not"))) << script;
+    }
 }
 
 TEST_F(UIActions, ActionsThatNeedAnotherScreenOrLoopAreSkippedWithAnError) {

@@ -123,6 +123,25 @@ TEST_F(OverlayTest, ADialogueGoesLineByLineAndClosesAfterTheLast) {
     EXPECT_EQ(StateOf("TutorialUIDialoguePopup"), ScreenState::Closed);
 }
 
+TEST_F(OverlayTest, ADialogueIgnoresContinueUntilItsFirstLineIsShown) {
+    auto parameters = std::make_shared<TutorialUIDialoguePopup::DialogueParams>();
+    parameters->cast = {"Npc_Hero_1"};
+    parameters->dialogLines = {{"Npc_Hero_1", "TID_TUTORIAL_OVERLAY_VAEL"}};
+    ui.service->OpenPopup<TutorialUIDialoguePopup>(std::move(parameters));
+    engine::Ref<TutorialUIDialoguePopup> dialogue;
+    for (int frame = 0; frame < 30 && !(dialogue && dialogue->isOpen()); ++frame) {
+        game.Step();
+        dialogue = ui.service->GetScreen<TutorialUIDialoguePopup>();
+    }
+    ASSERT_TRUE(dialogue && dialogue->isOpen());
+    ASSERT_EQ(dialogue->currentLineIndex(), -1);
+    dialogue->OnContinueButton();
+    game.Run(1);
+    EXPECT_EQ(dialogue->currentLineIndex(), 0);
+    EXPECT_EQ(dialogue->currentActiveCharacter(), "Npc_Hero_1");
+    EXPECT_EQ(StateOf("TutorialUIDialoguePopup"), ScreenState::Foreground);
+}
+
 TEST_F(OverlayTest, ADialogueThatCannotShowALineIsReportedAndCloses) {
     struct Case {
         std::vector<std::string> cast;

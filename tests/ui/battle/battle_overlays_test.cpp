@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "battle/loops/loop_model.h"
+#include "content/catalog/consumer_content_catalog.h"
 #include "device/prefs/player_prefs.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text/text.h"
 #include "foundation/messaging/message_data.h"
+#include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
 #include "presentation/loop/loop_view.h"
 #include "support/loops/test_arena.h"
@@ -96,6 +99,21 @@ TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) 
     arena.view->OnEnterRunInBackground();
     ChangeHp(ally, -10);
     EXPECT_EQ(Numbers(), Texts{});
+}
+
+TEST_F(BattleOverlaysTest, ABattleInTheBackgroundMovesNoBarOfTheWatchedOne) {
+    Show();
+    // The same battle id in another loop, as the main loop's heroes have while it fights behind the watched one.
+    const auto elsewhere = std::make_shared<battle::RegularLoopModel>(0, 0);
+    const auto twin = std::make_shared<loops::HeroBattleInstanceClient>(
+        ally->model(), *arena.state.catalog, arena.controller->battleCommander(), battle::HeroType::Player, ally->stats,
+        1, 0, elsewhere, nullptr, nullptr, nullptr);
+    twin->battleId = ally->battleId;
+    ChangeHp(twin, -twin->stats.hp / 2);
+    EXPECT_TRUE(Bars().empty());
+
+    ChangeHp(ally, -ally->stats.hp / 4);
+    EXPECT_EQ(Bars(), std::vector{0.75f});
 }
 
 TEST_F(BattleOverlaysTest, DevelopersCanSwitchOneSideOff) {

@@ -324,7 +324,14 @@ TEST_F(GearScreensTest, ARefusedReinforcementKeepsTheSelectionAndFreesTheInput) 
     Earn("sc", 100000);
     Earn("xp", 100000);
     GearUpgradeScreen& screen = OpenUpgrade();
-    screen.OnGearToDestroySelected(controller->GetGear("fodder"));
+    const auto pickedOnFrame = [] {
+        for (const auto& text : test::TestInterface::RectOf("Gear Pill 0").GetComponentsInChildren<engine::Text>()) {
+            if (text->GetSceneObject().Name() == "AmountText") return text->GetText();
+        }
+        return std::string();
+    };
+    game.Tap("Gear Pill 0");
+    EXPECT_EQ(pickedOnFrame(), "1/1");
     player.messenger->AddListener(foundation::MessengerEvents::HideLoadingOverlay, &listener);
     game.Tap("ReinforceButton");
     player.network->Fail(Actions::LevelUp);
@@ -332,7 +339,29 @@ TEST_F(GearScreensTest, ARefusedReinforcementKeepsTheSelectionAndFreesTheInput) 
     EXPECT_EQ(listener.heard, 1);
     EXPECT_EQ(screen.selectedGearIdsToDestroy(), Ids{"fodder"});
     EXPECT_TRUE(Owns("fodder"));
+    // Nothing looks as if it had gone through: the frame still counts the pick.
+    EXPECT_EQ(pickedOnFrame(), "1/1");
     log.Clear();
+}
+
+TEST_F(GearScreensTest, TooLittleCurrencyGreysTheReinforcementAndASubstatFreesTheInputAtOnce) {
+    Wear("tank", "item", "gear_tank_hands_rare", 1);
+    // Enough to reach level 2, which has a price.
+    player.AddGear("fodder", "gear_tank_legs_common", 5);
+    GearUpgradeScreen& screen = OpenUpgrade();
+    screen.OnGearToDestroySelected(controller->GetGear("fodder"));
+    EXPECT_EQ(screen.previewItemToUpgrade()->level, 2);
+    EXPECT_TRUE(IsDisabled("ReinforceButton"));
+    player.messenger->AddListener(foundation::MessengerEvents::HideLoadingOverlay, &listener);
+    screen.OnAddSubstatClicked();
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_EQ(player.network->Count(Actions::AddSubstat), 0);
+
+    Earn("sc", 100000);
+    Earn("xp", 100000);
+    screen.Refresh();
+    game.Run(0.1);
+    EXPECT_FALSE(IsDisabled("ReinforceButton"));
 }
 
 TEST_F(GearScreensTest, AnEmptySlotShowsNothingToReinforce) {

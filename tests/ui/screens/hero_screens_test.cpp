@@ -5,15 +5,20 @@
 #include "gear/gearActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "protocol/actions.h"
+#include "state/content/content_service.h"
 #include "state/ports/ui_badge_service.h"
 #include "state/records/persistence_data_badges.h"
 #include "ui/framework/panels/notifications.h"
+#include "ui/screens/heroes/hero_index_screen.h"
 #include "ui/screens/heroes/hero_level_up_screen.h"
 #include "ui/screens/heroes/hero_rank_up_screen.h"
 #include "ui/screens/heroes/hero_selection_screens.h"
 #include "ui/screens/heroes/new_hero_screen.h"
+#include "ui/screens/shop/shop_item_pill.h"
 #include "ui/view_models/hero_dtos.h"
+#include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/hero_picker/select_hero_widget.h"
+#include "ui/widgets/pills/hero_pill.h"
 #include "ui/widgets/widgets_fixture.h"
 
 namespace kinfolds::ui {
@@ -81,6 +86,23 @@ protected:
     int Level(const std::string& heroId) const {
         return player.heroes->heroesPersistenceData()->GetHero(heroId)->level;
     }
+    // How often the input-blocking overlay was put up and taken down.
+    struct Overlay : foundation::IMessageListener {
+        void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) override {
+            ++(eventName == "ShowLoadingOverlay" ? shown : hidden);
+        }
+        int shown = 0;
+        int hidden = 0;
+    };
+    void WatchOverlay() {
+        player.messenger->AddListener("ShowLoadingOverlay", &overlay);
+        player.messenger->AddListener("HideLoadingOverlay", &overlay);
+    }
+    void RemoveAllHeroes() {
+        for (const auto& id : {"volt", "iron", "twin"}) {
+            player.heroes->heroesPersistenceData()->RemoveHero(id);
+        }
+    }
     static std::vector<std::string> Toasts() {
         std::vector<std::string> texts;
         for (const auto& toast : engine::FindObjectsOfType<TextNotification>()) {
@@ -88,6 +110,8 @@ protected:
         }
         return texts;
     }
+
+    Overlay overlay;
 };
 
 TEST_F(HeroScreensTest, TheHeroesTabListsTheStrongestFirstAndWritesEachHerosBadges) {
@@ -147,6 +171,11 @@ TEST_F(HeroScreensTest, ARankUpSacrificesTheChosenCopyAndTheTopRankOffersNone) {
     game.Run(3);
     EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("twin")->rank, 2);
     EXPECT_FALSE(player.heroes->heroesPersistenceData()->GetHero("iron"));
+    // The carousel lost a hero and the ranked-up one moved up it: the arrows step from its new place.
+    EXPECT_EQ(screen->heroIndex(), 1);
+    ASSERT_TRUE(screen->GetPreviousHero() && screen->GetNextHero());
+    EXPECT_EQ(screen->GetPreviousHero()->instanceId, "top");
+    EXPECT_EQ(screen->GetNextHero()->instanceId, "volt");
 
     screen->SelectHero("top");
     game.Run(0.5);
@@ -157,6 +186,79 @@ TEST_F(HeroScreensTest, ARankUpSacrificesTheChosenCopyAndTheTopRankOffersNone) {
     screen->RankUp();
     game.Run(0.2);
     EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("top")->rank, 5);
+    EXPECT_THAT(Toasts(), testing::Contains(LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_MAX_RANK")));
+    EXPECT_FALSE(IsShown("RankUpButton"));
+}
+
+TEST_F(HeroScreensTest, TheResultComparesTheHeroReachedWithTheArrows) {
+    const auto screen =
+        OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("volt"));
+    screen->SelectHero("twin");
+    log.Clear();
+    screen->OnWidgetMartyrSelected(
+        std::make_shared<UIHeroDTO>(*player.heroes->heroesPersistenceData()->GetHero("iron")));
+    screen->RankUp();
+    game.Run(3);
+    ASSERT_TRUE(IsShown("Result/Window/Left/Portrait"));
+    EXPECT_EQ(test::TestInterface::Get<HeroPill>("Result/Window/Left/Portrait")->heroDTO()->instanceId, "twin");
+    EXPECT_EQ(test::TestInterface::Get<HeroPill>("Result/Window/Right/Portrait")->heroDTO()->rank, 2);
+}
+
+TEST_F(HeroScreensTest, WithNoHeroOwnedTheScreensShowNoneAndReadNothing) {
+    RemoveAllHeroes();
+    const auto rankUp = OpenOn<HeroRankUpScreen>("HeroRankUpScreen", nullptr);
+    EXPECT_EQ(rankUp->heroId(), "");
+    EXPECT_FALSE(rankUp->Hero());
+    if (IsShown("RankUpButton")) EXPECT_TRUE(test::TestInterface::Get<ExtendedButton>("RankUpButton")->disabled());
+
+    const auto levelUp = OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", nullptr);
+    EXPECT_EQ(levelUp->heroId(), "");
+    EXPECT_FALSE(levelUp->Hero());
+    EXPECT_FALSE(IsShown("LevelUpButton"));
+    EXPECT_TRUE(log.Has("There are no heroes in the collection!"));
+}
+
+TEST_F(HeroScreensTest, AHeroAtItsLevelCapIsToldSoAndCannotPay) {
+    const int cap = state::HeroContentService::GetMaxLevelPerRank(1);
+    player.AddHero("capped", "hero_volt", cap);
+    Earn("sc", 1'000'000);
+    Earn("xp", 1'000'000);
+    const auto screen =
+        OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>("capped"));
+    EXPECT_TRUE(test::TestInterface::Get<ExtendedButton>("LevelUpButton")->disabled());
+    EXPECT_THAT(Toasts(), IsEmpty());
+    screen->autoLevellingUp()->LevelUp();
+    screen->OnLevelUpButton(true, 0, -1, true);
+    game.Run(0.1);
+    EXPECT_EQ(Level("capped"), cap);
+    EXPECT_THAT(Toasts(), ElementsAre(LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_MAX_LEVEL")));
+    EXPECT_EQ(player.network->Count(Actions::Heroes::LevelUp), 0);
+}
+
+TEST_F(HeroScreensTest, GearButtonsWithNothingToDoSaySoAndFreeTheInput) {
+    WatchOverlay();
+    const auto screen =
+        OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>("iron"));
+    screen->OnClickAutoEquip();
+    game.Run(0.1);
+    EXPECT_THAT(Toasts(), ElementsAre(LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_NO_VALID_GEAR")));
+    game.Run(5);
+    screen->OnClickUnequipAll();
+    game.Run(0.1);
+    EXPECT_THAT(Toasts(), ElementsAre(LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_NO_GEAR_EQUIPED")));
+    EXPECT_EQ(overlay.shown, 2);
+    EXPECT_EQ(overlay.hidden, 2);
+
+    // A refused piece takes the overlay down too, and the slot stays empty.
+    player.AddGear("legs", "gear_tank_legs_rare");
+    screen->Refresh();
+    game.Run(0.1);
+    screen->OnClickAutoEquip();
+    player.network->Fail(Actions::Gear::Equip);
+    game.Run(0.1);
+    EXPECT_EQ(overlay.hidden, 3);
+    EXPECT_THAT(player.heroes->heroesPersistenceData()->GetHero("iron")->equippedGear(), IsEmpty());
+    log.Clear();
 }
 
 TEST_F(HeroScreensTest, AutoEquipReportsFailureWhenAnyPieceIsRefused) {
@@ -173,6 +275,26 @@ TEST_F(HeroScreensTest, AutoEquipReportsFailureWhenAnyPieceIsRefused) {
     EXPECT_THAT(results, ElementsAre(false));
     log.Clear();
     EXPECT_THAT(controller->GetEquippedGear("nobody"), IsEmpty());
+}
+
+TEST_F(HeroScreensTest, TheIndexCountsKindsOnceAndRevealsOneMetWhileItIsShown) {
+    const auto index = OpenOn<HeroIndexScreen>("HeroIndexScreen", nullptr);
+    const HeroIndexController& controller = *index->controller();
+    // The two of a kind count once; the ranks above elite have no hero and get no section.
+    EXPECT_EQ(TextOf("Found"), Format("2/{0}", controller.GetAvailableHeroesCount()));
+    std::vector<std::string> sections;
+    for (const auto& section : controller.sections()) {
+        sections.push_back(section->GetRarity());
+    }
+    EXPECT_THAT(sections, ElementsAre("rank_elite", "rank_rare", "rank_common"));
+
+    const auto pill = test::TestInterface::Get<ShopItemPill>("rank_elite/hero_kabuki");
+    EXPECT_TRUE(pill->soldOut());
+    player.AddHero("new", "hero_kabuki");
+    player.messenger->Broadcast("HeroesCollectionUpdated");
+    game.Run(0.5);
+    EXPECT_FALSE(pill->soldOut());
+    EXPECT_EQ(TextOf("Found"), Format("3/{0}", controller.GetAvailableHeroesCount()));
 }
 
 TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {
@@ -198,6 +320,26 @@ TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {
     ui.service->OpenScreen("NewHeroScreen", parameters);
     game.Run(0.5);
     EXPECT_FALSE(screen->isOpen());
+}
+
+TEST_F(HeroScreensTest, APreviewLeavesTheQueueAloneAndAScreenWithoutParametersCloses) {
+    auto& queue = player.heroes->newHeroesPendingToShow;
+    queue = {20005};
+    // Never configured, there is nothing to present.
+    const auto screen = OpenOn<NewHeroScreen>("NewHeroScreen", nullptr);
+    EXPECT_FALSE(screen->isOpen());
+
+    const auto preview = std::make_shared<NewHeroScreenParams>();
+    preview->mode = NewHeroScreenParams::Mode::PreviewShopHero;
+    preview->heroId = 20009;
+    ui.service->OpenScreen("NewHeroScreen", preview);
+    game.Run(0.5);
+    EXPECT_EQ(screen->heroContentId(), 20009);
+    EXPECT_FALSE(IsShown("Band"));
+    screen->OnClickContinue();
+    game.Run(0.5);
+    EXPECT_FALSE(screen->isOpen());
+    EXPECT_THAT(queue, ElementsAre(20005));
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include "content/definitions/extended_definitions.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
+#include "loops/idle/afk_loops_service.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/records/persistence_data_secondary_loops.h"
 #include "platform/reachability.h"
 #include "presentation/hero/hero_battle_instance_view.h"
+#include "state/ports/progress_data.h"
+#include "state/ports/progress_recorder_service.h"
+#include "state/survey/in_game_survey_service.h"
 #include "ui/screens/loops/campaign/afk_rewards_teaser.h"
 #include "ui/screens/loops/loop_selection_widget.h"
 #include "ui/screens/loops/prebattle/prebattle_screens.h"
@@ -187,6 +191,24 @@ TEST_F(LoopScreensTest, ABriefingWithoutALoopLeadsToTheList) {
     log.Clear();
 }
 
+TEST_F(LoopScreensTest, ABriefingWithoutACampaignStaysAndItsButtonsDoNothing) {
+    player.Add<loops::IAFKLoopsService>(std::make_shared<loops::AFKLoopsService>(
+        loops.record, player.contentService, player.heroes, stage.cameras, player.engineEvents, stage.visuals,
+        stage.environments, loops.service));
+    player.Add<state::IInGameSurveyService>(std::make_shared<state::InGameSurveyService_FeatureDisabled>());
+    ui.Open("CampaignInfoScreen");
+    game.Run(1.5);
+    game.Tap("BattleButton");
+    game.Tap("IdleRewardsButton");
+    game.Step();
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "CampaignInfoScreen");
+    EXPECT_FALSE(log.Errors().empty());
+    for (const std::string& error : log.Errors()) {
+        EXPECT_EQ(error, "[Secondary Loops] No campaign loop was found!");
+    }
+    log.Clear();
+}
+
 TEST_F(LoopScreensTest, TheNextRankIsOfferedButNotSoldBeforeItsWave) {
     player.SetBalance("loopUpgrade", 100);
     loops.record->SetRank(kCoins, 1);
@@ -196,6 +218,22 @@ TEST_F(LoopScreensTest, TheNextRankIsOfferedButNotSoldBeforeItsWave) {
     EXPECT_FALSE(IsShown("StartingWaveRow"));
     game.Tap("BuyRankButton");
     EXPECT_EQ(player.network->Count(Actions::RankUp), 0);
+}
+
+TEST_F(LoopScreensTest, ARankUpThatGetsNoReplyFreesTheInputAndSaysSo) {
+    player.SetBalance("loopUpgrade", 100);
+    player.progressRecorder->RecordProgress(state::ObjectiveSkus::LoopSecondaryMaxWave,
+                                            state::LoopSecondaryMaxWaveProgressData("loop_coins", 50));
+    ui.Open("SecondaryLoopsRankUpPopup", std::make_shared<SecondaryLoopsRankUpPopup::Params>(kCoins));
+    player.messenger->AddListener(MessengerEvents::ShowLoadingOverlay, this);
+    player.messenger->AddListener(MessengerEvents::HideLoadingOverlay, this);
+    game.Tap("BuyRankButton");
+    player.network->Fail(Actions::RankUp);
+    game.Step();
+    EXPECT_EQ(heard, (Strings{MessengerEvents::ShowLoadingOverlay, MessengerEvents::HideLoadingOverlay}));
+    const auto texts = engine::FindObjectsOfType<engine::Text>();
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const auto& text) { return text->GetText() == "TID_GEN_ERROR"; }));
+    log.Clear();
 }
 
 TEST_F(LoopScreensTest, TheChestFillsByWholeMinutesRoundedUp) {

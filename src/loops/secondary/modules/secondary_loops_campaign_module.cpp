@@ -391,7 +391,7 @@ void SecondaryLoopsCampaignModule::TrackCoreLoopStarted(int loopContentId, Campa
             position.stageIdx);
     }
     auto* reporter = m_services.analytics->reporter();
-    if (!campaign || !stage || !reporter) return;
+    if (!campaign || !chapter || !stage || !reporter) return;
     reporter->SendGameplayCoreLoopStarted(std::to_string(loopContentId), GameType(isBossStage), campaign->Sku(),
                                           std::to_string(m_services.profile->GetPlayerLevel()), chapter->Sku(),
                                           position.stageIdx, stage->Sku(), tries, GetAdventureLoopsRunningCount(),

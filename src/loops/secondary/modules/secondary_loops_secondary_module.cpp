@@ -276,7 +276,11 @@ void SecondaryLoopsSecondaryModule::CancelLoop(int loopContentId, Action onReque
     const auto onReply = [=, this](const CancelResponse& reply) {
         if (reply.error() == CancelResponse::EMPTY) {
             Guarded(name, [&] { InvokeIfSet(onSuccess); });
-            Guarded(name, [&] { Pay(run, request->rewards()); });
+            // The claim is told with the team that the loop holds when the answer comes.
+            RunSummary answered = run;
+            if (const auto data = m_services.record->GetSecondaryLoopData(loopContentId))
+                answered.heroes = data->lastUsedHeroes;
+            Guarded(name, [&] { Pay(answered, request->rewards()); });
         } else {
             const auto error =
                 ToCallersError<Service::CancelLoopError>(reply.error(), CancelResponse::PLAYER_HAS_NO_ACTIVE_SLOOP);

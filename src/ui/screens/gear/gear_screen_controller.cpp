@@ -272,8 +272,9 @@ void GearScreenController::LevelUp(const std::string& gearId, const std::shared_
     std::weak_ptr<GearIds> selection = gearToDestroyIds;
     auto onReply = [gearId, sent, selection, callback, currencySelectionMethod](bool success) {
         if (const auto self = ForReply(); success && self) {
-            self->ApplyLevelUp(gearId, sent, currencySelectionMethod);
+            // Emptied before the news goes out, so that whoever hears it finds no picks of gear now gone.
             if (const auto list = selection.lock()) list->clear();
+            self->ApplyLevelUp(gearId, sent, currencySelectionMethod);
         }
         InvokeIfSet(callback, success);
     };

@@ -18,7 +18,6 @@ namespace kinfolds::ui {
 
 using engine::Fields;
 using foundation::Localise;
-using foundation::StringUtils;
 namespace Events = foundation::MessengerEvents;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/ui/text/text.h"
 #include "foundation/extensions/scene_extensions.h"
 #include "foundation/localization/localization_service.h"
+#include "foundation/text/string_utils.h"
 #include "presentation/config/game_visuals_service.h"
 #include "presentation/config/interface_visuals.h"
 #include "state/content/content_service.h"
@@ -135,7 +136,9 @@ HeroList HeroIndexController::GetHeroesInSection(const std::string& raritySku) c
     const auto name = [this](const UIHeroSelectableDTOPtr& hero) {
         return m_localiser ? m_localiser->Localise(hero->tidName) : hero->tidName;
     };
-    std::ranges::stable_sort(heroes, [&](const auto& a, const auto& b) { return name(a) < name(b); });
+    std::ranges::stable_sort(heroes, [&](const auto& a, const auto& b) {
+        return foundation::StringUtils::CompareInCulture(name(a), name(b)) < 0;
+    });
     std::ranges::stable_sort(heroes, std::less{}, &UIHeroDTO::faction);
     for (const auto& hero : heroes) {
         hero->IsHeroOwned = IsOwned(hero->contentId);

@@ -88,7 +88,7 @@ public:
     static void Describe(engine::Fields<HeroLevelUpScreenControllerMock>& fields);
 
     UIHeroSelectableDTOPtr GetHero(const std::string& heroId) override;
-    std::vector<UIGearDTOPtr> GetEquippedGear(const std::string&) override { return {}; }
+    std::vector<UIGearDTOPtr> GetEquippedGear(const std::string&) override { Refuse(); }
     HeroList GetOwnedHeroes() override;
     bool CanRankUp(const std::string&) override { Refuse(); }
     LevelUpData GetLevelUpData(const std::string&) override { return m_levelUpData; }

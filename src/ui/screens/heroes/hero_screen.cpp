@@ -278,12 +278,12 @@ void HeroScreen::OnHeroModelLoaded(const engine::Ref<engine::SceneObject>& asset
         m_pendingHeroShowAnimation = false;
         return PlayIdle();
     }
+    // The exit animation runs on into the entrance by itself, which the new model takes over.
     AnimateScrollHeroModel();
     foundation::CoroutineManager::DelayedCall(
         &m_modelLoad,
         [this, asset] {
             InstantiateNewHeroModel(asset);
-            if (m_heroModelAnimator) m_heroModelAnimator->SetTrigger("EnterLeft");
             m_pendingHeroShowAnimation = false;
             PlayIdle();
         },

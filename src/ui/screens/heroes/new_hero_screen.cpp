@@ -180,6 +180,8 @@ void NewHeroScreen::ShowColours() {
 }
 
 void NewHeroScreen::OnClickContinue() {
+    // A preview only closes: the queue of heroes met for the first time waits for its own reveal.
+    if (m_params && m_params->mode == Mode::PreviewShopHero) return Close();
     m_heroContentId = m_controller->DequeueNextHeroToShow();
     if (m_heroContentId == 0) return Close();
     Refresh();

@@ -1,5 +1,7 @@
 #include "ui/screens/loops/loop_selection_widget.h"
 
+#include <algorithm>
+
 #include "base/waits.h"
 #include "engine/animation/tween.h"
 #include "engine/assets/fields.h"
@@ -80,9 +82,15 @@ std::vector<UISecondaryLoopDTOPtr> LoopSelectionWidget::GetAllSecondaryLoops() c
 }
 
 void LoopSelectionWidget::RefreshPanel() {
-    m_pills.Recreate(GetAllSecondaryLoops(), m_selectedLoopContentId);
-    const bool selectsFirst = m_selectedLoopContentId == LoopPillList::kNoLoop && !m_pills.pills().empty();
-    SetSelectedLoop(selectsFirst ? m_pills.pills().front()->loopContentId() : m_selectedLoopContentId);
+    std::vector<UISecondaryLoopDTOPtr> loops = GetAllSecondaryLoops();
+    // The first regular loop is the default selection, also while the pills' template is still loading.
+    if (m_selectedLoopContentId == LoopPillList::kNoLoop) {
+        const auto first = std::ranges::find_if(
+            loops, [](const UISecondaryLoopDTOPtr& loop) { return !dynamic_cast<UICampaignLoopDTO*>(loop.get()); });
+        if (first != loops.end()) m_selectedLoopContentId = (*first)->loopContentId;
+    }
+    m_pills.Recreate(std::move(loops), m_selectedLoopContentId);
+    SetSelectedLoop(m_selectedLoopContentId);
     m_isLoaded = true;
 }
 

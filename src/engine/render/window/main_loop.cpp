@@ -18,7 +18,7 @@ constexpr int DefaultFrameRate = 60;
 // them that leaves the processor to the threads that do the loading. Drawing each of them would cost more than the
 // loading itself, and a progress bar needs few pictures.
 constexpr int LoadingFramesPerSecond = 500;
-constexpr int LoadingDrawsPerSecond = 15;
+constexpr int LoadingDrawsPerSecond = 8;
 
 Clock::duration Period(int perSecond) {
     return std::chrono::microseconds(1'000'000 / perSecond);

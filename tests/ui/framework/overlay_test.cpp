@@ -177,8 +177,9 @@ TEST_F(OverlayTest, OneHideLiftsABlockHoweverOftenItWasShown) {
     EXPECT_FALSE(engine::PointerRouter::HitTest({5, 5}));
 }
 
-// The tutorial brings its own layer: it joins the overlay once, and the overlay's elements keep it beneath the blocker.
-TEST_F(OverlayTest, AnAddedTutorialLayerStaysOneAndBeneathTheBlocker) {
+// The tutorial brings its own layer: it joins the overlay once, beneath the system messages, and the overlay's elements
+// keep it beneath the blocker.
+TEST_F(OverlayTest, AnAddedTutorialLayerStaysOneAndBeneathTheSystemMessagesAndTheBlocker) {
     services.Add<state::IUIBadgeService>(std::make_shared<test::InertBadges>());
     EXPECT_FALSE(service.isTutorialUIInitialized());
     const auto layerTemplate =
@@ -186,8 +187,11 @@ TEST_F(OverlayTest, AnAddedTutorialLayerStaysOneAndBeneathTheBlocker) {
     const auto layer = service.InstallTutorialUI(layerTemplate);
     EXPECT_TRUE(service.isTutorialUIInitialized());
     EXPECT_EQ(service.InstallTutorialUI(layerTemplate), layer);
+    const engine::Transform& overlay = *layer->GetTransform().Parent();
+    EXPECT_EQ(layer->GetTransform().SiblingIndex(), overlay.ChildCount() - 2) << "beneath the system messages";
+
     service.InstallOverlayElements();
-    const auto blocker = layer->GetTransform().Parent()->Find("UIBlocker(Clone)");
+    const auto blocker = overlay.Find("UIBlocker(Clone)");
     ASSERT_TRUE(blocker);
     EXPECT_LT(layer->GetTransform().SiblingIndex(), blocker->SiblingIndex());
 }

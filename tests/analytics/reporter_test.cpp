@@ -116,6 +116,33 @@ TEST_F(ReporterTest, CountsEachLoadedAdvertOnce) {
               "adPlacement:home}");
 }
 
+TEST_F(ReporterTest, StandardSendsComputeTheirValues) {
+    StandardAnalyticsReporter& standard = reporter;
+    standard.SendGameConsentPopup(-1, BoolType::None, BoolType::True, std::nullopt);
+    EXPECT_THAT(analytics.Sent(AnalyticsEventID::ConsentPopup),
+                ElementsAre("{analyticsOptIn:False, marketingOptIn:True}"));
+
+    for (const int32_t screenTime : {420, 120}) {
+        standard.SendCustomGameHeartbeat("home", screenTime, 80, 60, 40, 512, std::nullopt);
+    }
+    EXPECT_THAT(analytics.Sent(VmbAnalyticsEventID::GameHeartbeat),
+                ElementsAre(HasSubstr("screenTime:300,"), HasSubstr("screenTime:120,")));
+
+    standard.SendCustomGamePopup("offer", "shop", false, true, true, std::nullopt);
+    EXPECT_THAT(
+        analytics.Sent(VmbAnalyticsEventID::GamePopup),
+        ElementsAre("{playerEngaged:True, popupAction:close, popupName:offer, popupType:shop, popupOpen:manual}"));
+
+    standard.SendPlayerMobileMarketing(false, std::nullopt);
+    EXPECT_THAT(analytics.Sent(AnalyticsEventID::Marketing), ElementsAre("{marketingId:NotAllowed}"));
+
+    test::LogCapture log;
+    standard.SendCustomEconomyVirtualTransaction(-5, VirtualSign::spent, 0, "sc", "", "", 1, 0, "", "", "", 0, "",
+                                                 std::nullopt);
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("'virtualAmount' attribute must be a non-negative value")));
+    EXPECT_EQ(*LastPayload().Find("virtualAmount"), AttributeValue(int64_t{-5}));
+}
+
 TEST_F(ReporterTest, TheStoreForwardsTheLatestValueOnceItIsSetUp) {
     analytics.attributes->SetAvgFps(30);
     analytics.attributes->SetAvgFps(60);

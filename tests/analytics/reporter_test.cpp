@@ -65,6 +65,36 @@ TEST_F(ReporterTest, PushesAttributesInTheBackendsOrder) {
                 ElementsAre(HasSubstr("heroSku2:b, heroSku3:, heroSku4:, heroSku5:, heroRank1:1, heroRank2:2,")));
 }
 
+TEST_F(ReporterTest, GameSendsKeepTheirIrregularOrders) {
+    reporter.SendKinfoldJoined("k", "K", 1, 2, 3, 4, "h", "hs", 5, 6, 7, 8, "a;b", 9, 10, 11, 12, "invite");
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::GameplayKinfoldJoined),
+                ElementsAre(HasSubstr("nbKinfoldJoined:10, kinfoldHeroSkus:a;b, heroCount:11,")));
+    reporter.SendMainLoopHeroChanged("k", "K", "old", "os", 1, 2, 3, "new", "ns", 4, 5, 6, "7", 8, 9);
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::GameplayMainLoopHeroChanged),
+                ElementsAre("{kinfoldId:k, kinfoldName:K, heroInstanceId:new, heroSku:ns, heroLevel:4, heroRank:5, "
+                            "heroPower:6, oldHeroInstanceId:old, oldHeroSku:os, oldHeroLevel:1, oldHeroRank:2, "
+                            "oldHeroPower:3, playerLevel:7, playerRegion:8, playerWaveCount:9}"));
+
+    // The standard purchase carries the game's attributes first; its game twin mixes them in its own order.
+    reporter.SendPlayerMobileIapSecondaryStore("gem", 1, "none", "hc", 50, 0, "shop", 1, "t", "pack", "store", 2, 3, 4,
+                                               5, 6, "7", 8, 9);
+    reporter.SendTempPlayerMobileIapSecondaryStore("gem", 1, "none", "hc", 50, 0, "shop", 1, "t", "pack", "store", 2, 3,
+                                                   4, 5, 6, "7", 8, 9);
+    EXPECT_THAT(analytics.Sent(AnalyticsEventID::VerifiedIAPSecondaryStore),
+                ElementsAre(HasSubstr("playerLevel:7, sessionCount:8, storeLevel:9, itemId:gem, itemQuantity:1,")));
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::TempPlayerMobileIapSecondaryStore),
+                ElementsAre(HasSubstr("playerLevel:7, itemId:gem,")));
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::TempPlayerMobileIapSecondaryStore),
+                ElementsAre(HasSubstr("totalPurchases:6, sessionCount:8, storeLevel:9}")));
+
+    const size_t sent = analytics.provider->events.size();
+    reporter.SendGameAdStart(true, RewardType_Category::Revive, "x", "p", AdType_Purpose::Rewarded,
+                             AdType_Format::Video);
+    EXPECT_EQ(analytics.provider->events.size(), sent);
+    reporter.SendGameCinematicSkipped();
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::GameCinematicSkipped), ElementsAre("{}"));
+}
+
 TEST_F(ReporterTest, KeepsEachValuesType) {
     reporter.SendTempPlayerProgressionPlayerLevel("2", 90, 3600);
     EXPECT_EQ(*LastPayload().Find("timeFromPreviousPlayerLevel"), AttributeValue(90.0f));

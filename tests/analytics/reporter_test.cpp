@@ -44,6 +44,33 @@ TEST(AnalyticsSchemaTest, JoinsOnlyTheSelectedStandardEvents) {
                      ->IsEnabled);
 }
 
+TEST_F(ReporterTest, ReadsAnAttributeByIdOnlyInItsOwnFamilyAndRange) {
+    auto& store = *analytics.attributes;
+    store.SetMoneyIAP(1.5f);
+    store.SetVirtualBalance(int64_t{1} << 40);
+    store.SetAnalyticsOptIn(true);
+    store.SetKinfoldId("k");
+    EXPECT_EQ(store.GetAttributeValue(QvrAnalyticsAttributeID::MoneyIAP), AttributeValue(1.5f));
+    EXPECT_EQ(store.GetAttributeValue(VmbAnalyticsAttributeID::VirtualBalance), AttributeValue(int64_t{1} << 40));
+    EXPECT_EQ(store.GetAttributeValue(QvrAnalyticsAttributeID::AnalyticsOptIn), AttributeValue(true));
+    EXPECT_EQ(store.GetAttributeValue(GameAnalyticsAttributeID::KinfoldId), AttributeValue(std::string("k")));
+    EXPECT_EQ(store.GetAttributeValue(GameAnalyticsAttributeID::AvgFps), AttributeValue(0));
+
+    // Equal numbers in other families, values past either end, and no id at all read as nothing.
+    for (const AnalyticsId id :
+         {AnalyticsId(), AnalyticsId(FamilyOf(GameAnalyticsAttributeID{}), 158),
+          AnalyticsId(FamilyOf(GameAnalyticsAttributeID{}), -1), AnalyticsId(FamilyOf(QvrAnalyticsAttributeID{}), 59),
+          AnalyticsId(FamilyOf(VmbAnalyticsAttributeID{}), 76), AnalyticsId(FamilyOf(AnalyticsEventID{}), 32)}) {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(store.GetAttributeValue(id)));
+    }
+
+    OptionalPayload payload = Payload();
+    store.PushNbCurrencyUsed(payload);
+    store.PushAutoSpell(payload);
+    EXPECT_EQ(ValueToString(*payload->Find("NbCurrencyUsed")), "0");
+    EXPECT_EQ(*payload->Find("autoSpell"), AttributeValue(false));
+}
+
 TEST_F(ReporterTest, PushesAttributesInTheBackendsOrder) {
     reporter.SendGameplayAdventureLoopRankUp(1, "docks", 2, 3, 4, "5", 6, 7, 8, 9, 10, 11);
     reporter.SendGameLoadingTime("boot", 1.5f, "High", 2, 3);

@@ -71,6 +71,38 @@ TEST_F(ReporterTest, ReadsAnAttributeByIdOnlyInItsOwnFamilyAndRange) {
     EXPECT_EQ(*payload->Find("autoSpell"), AttributeValue(false));
 }
 
+TEST(AnalyticsSchemaTest, JoinsTheStandardSchemaBySharingItsRecords) {
+    const StandardAnalyticsConfiguration standard;
+    EXPECT_EQ(standard.GetEventsByProviderById(AnalyticsProviderID::Qvr)->size(), 38u);
+    EXPECT_TRUE(standard.GetEventsByProviderById(AnalyticsProviderID::Attribution)->empty());
+    EXPECT_EQ(standard.GetEventsByProviderById(AnalyticsProviderID::PlatformAnalytics), nullptr);
+    EXPECT_NE(standard.GetAttributeConfiguration(QvrAnalyticsAttributeID::VirtualCurrencyIAP), nullptr);
+    EXPECT_NE(standard.GetAttributeConfiguration(VmbAnalyticsAttributeID::VirtualType), nullptr);
+
+    // No list adds no events and no tables; an empty one gives both standard providers a table.
+    AnalyticsConfiguration none, empty, exceptNone, exceptEmpty;
+    standard.JoinToConfigurationWithEvents(none, std::nullopt);
+    standard.JoinToConfigurationWithEvents(empty, AnalyticsConfiguration::IdSet{});
+    standard.JoinToConfigurationExceptEvents(exceptNone, std::nullopt);
+    standard.JoinToConfigurationExceptEvents(exceptEmpty, AnalyticsConfiguration::IdSet{});
+    EXPECT_EQ(none.GetEventsByProviderById(AnalyticsProviderID::Qvr), nullptr);
+    EXPECT_EQ(none.GetAttributeConfiguration(VmbAnalyticsAttributeID::VirtualType),
+              standard.GetAttributeConfiguration(VmbAnalyticsAttributeID::VirtualType));
+    EXPECT_TRUE(empty.GetEventsByProviderById(AnalyticsProviderID::Qvr)->empty());
+    EXPECT_TRUE(empty.GetEventsByProviderById(AnalyticsProviderID::Attribution)->empty());
+    EXPECT_EQ(exceptNone.GetEventsByProviderById(AnalyticsProviderID::Qvr)->size(), 38u);
+    EXPECT_EQ(exceptEmpty.GetEventsByProviderById(AnalyticsProviderID::Qvr)->size(), 38u);
+
+    AnalyticsConfiguration target;
+    target.AddEventsByProviderById(AnalyticsProviderID::Qvr, {{AnalyticsEventID::GameStart, "mine"}});
+    standard.JoinToConfiguration(target, true);
+    EXPECT_EQ(target.GetEventsByProviderById(AnalyticsProviderID::Qvr)->at(AnalyticsEventID::GameStart), "game.start");
+    standard.GetAttributeConfiguration(VmbAnalyticsAttributeID::ScreenName)->IsEnabled = false;
+    EXPECT_FALSE(target.GetAttributeConfiguration(VmbAnalyticsAttributeID::ScreenName)->IsEnabled);
+    StandardAnalyticsConfiguration().JoinToConfiguration(target, false);
+    EXPECT_TRUE(target.GetAttributeConfiguration(VmbAnalyticsAttributeID::ScreenName)->IsEnabled);
+}
+
 TEST_F(ReporterTest, PushesAttributesInTheBackendsOrder) {
     reporter.SendGameplayAdventureLoopRankUp(1, "docks", 2, 3, 4, "5", 6, 7, 8, 9, 10, 11);
     reporter.SendGameLoadingTime("boot", 1.5f, "High", 2, 3);

@@ -47,6 +47,65 @@ TEST(AnalyticsSchemaTest, JoinsOnlyTheSelectedStandardEvents) {
                      ->IsEnabled);
 }
 
+TEST_F(ReporterTest, ReadsAnAttributeByIdOnlyInItsOwnFamilyAndRange) {
+    auto& store = *analytics.attributes;
+    store.SetMoneyIAP(1.5f);
+    store.SetVirtualBalance(int64_t{1} << 40);
+    store.SetAnalyticsOptIn(true);
+    store.SetKinfoldId("k");
+    EXPECT_EQ(store.GetAttributeValue(QvrAnalyticsAttributeID::MoneyIAP), AttributeValue(1.5f));
+    EXPECT_EQ(store.GetAttributeValue(VmbAnalyticsAttributeID::VirtualBalance), AttributeValue(int64_t{1} << 40));
+    EXPECT_EQ(store.GetAttributeValue(QvrAnalyticsAttributeID::AnalyticsOptIn), AttributeValue(true));
+    EXPECT_EQ(store.GetAttributeValue(GameAnalyticsAttributeID::KinfoldId), AttributeValue(std::string("k")));
+    EXPECT_EQ(store.GetAttributeValue(GameAnalyticsAttributeID::AvgFps), AttributeValue(0));
+
+    // Equal numbers in other families, values past either end, and no id at all read as nothing.
+    for (const AnalyticsId id :
+         {AnalyticsId(), AnalyticsId(FamilyOf(GameAnalyticsAttributeID{}), 158),
+          AnalyticsId(FamilyOf(GameAnalyticsAttributeID{}), -1), AnalyticsId(FamilyOf(QvrAnalyticsAttributeID{}), 59),
+          AnalyticsId(FamilyOf(VmbAnalyticsAttributeID{}), 76), AnalyticsId(FamilyOf(AnalyticsEventID{}), 32)}) {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(store.GetAttributeValue(id)));
+    }
+
+    OptionalPayload payload = Payload();
+    store.PushNbCurrencyUsed(payload);
+    store.PushAutoSpell(payload);
+    EXPECT_EQ(ValueToString(*payload->Find("NbCurrencyUsed")), "0");
+    EXPECT_EQ(*payload->Find("autoSpell"), AttributeValue(false));
+}
+
+TEST(AnalyticsSchemaTest, JoinsTheStandardSchemaBySharingItsRecords) {
+    const StandardAnalyticsConfiguration standard;
+    EXPECT_EQ(standard.GetEventsByProviderById(AnalyticsProviderID::Qvr)->size(), 38u);
+    EXPECT_TRUE(standard.GetEventsByProviderById(AnalyticsProviderID::Attribution)->empty());
+    EXPECT_EQ(standard.GetEventsByProviderById(AnalyticsProviderID::PlatformAnalytics), nullptr);
+    EXPECT_NE(standard.GetAttributeConfiguration(QvrAnalyticsAttributeID::VirtualCurrencyIAP), nullptr);
+    EXPECT_NE(standard.GetAttributeConfiguration(VmbAnalyticsAttributeID::VirtualType), nullptr);
+
+    // No list adds no events and no tables; an empty one gives both standard providers a table.
+    AnalyticsConfiguration none, empty, exceptNone, exceptEmpty;
+    standard.JoinToConfigurationWithEvents(none, std::nullopt);
+    standard.JoinToConfigurationWithEvents(empty, AnalyticsConfiguration::IdSet{});
+    standard.JoinToConfigurationExceptEvents(exceptNone, std::nullopt);
+    standard.JoinToConfigurationExceptEvents(exceptEmpty, AnalyticsConfiguration::IdSet{});
+    EXPECT_EQ(none.GetEventsByProviderById(AnalyticsProviderID::Qvr), nullptr);
+    EXPECT_EQ(none.GetAttributeConfiguration(VmbAnalyticsAttributeID::VirtualType),
+              standard.GetAttributeConfiguration(VmbAnalyticsAttributeID::VirtualType));
+    EXPECT_TRUE(empty.GetEventsByProviderById(AnalyticsProviderID::Qvr)->empty());
+    EXPECT_TRUE(empty.GetEventsByProviderById(AnalyticsProviderID::Attribution)->empty());
+    EXPECT_EQ(exceptNone.GetEventsByProviderById(AnalyticsProviderID::Qvr)->size(), 38u);
+    EXPECT_EQ(exceptEmpty.GetEventsByProviderById(AnalyticsProviderID::Qvr)->size(), 38u);
+
+    AnalyticsConfiguration target;
+    target.AddEventsByProviderById(AnalyticsProviderID::Qvr, {{AnalyticsEventID::GameStart, "mine"}});
+    standard.JoinToConfiguration(target, true);
+    EXPECT_EQ(target.GetEventsByProviderById(AnalyticsProviderID::Qvr)->at(AnalyticsEventID::GameStart), "game.start");
+    standard.GetAttributeConfiguration(VmbAnalyticsAttributeID::ScreenName)->IsEnabled = false;
+    EXPECT_FALSE(target.GetAttributeConfiguration(VmbAnalyticsAttributeID::ScreenName)->IsEnabled);
+    StandardAnalyticsConfiguration().JoinToConfiguration(target, false);
+    EXPECT_TRUE(target.GetAttributeConfiguration(VmbAnalyticsAttributeID::ScreenName)->IsEnabled);
+}
+
 TEST_F(ReporterTest, PushesAttributesInTheBackendsOrder) {
     reporter.SendGameplayAdventureLoopRankUp(1, "docks", 2, 3, 4, "5", 6, 7, 8, 9, 10, 11);
     reporter.SendGameLoadingTime("boot", 1.5f, "High", 2, 3);
@@ -66,6 +125,36 @@ TEST_F(ReporterTest, PushesAttributesInTheBackendsOrder) {
                                               6);
     EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::AdventureLoopStarted),
                 ElementsAre(HasSubstr("heroSku2:b, heroSku3:, heroSku4:, heroSku5:, heroRank1:1, heroRank2:2,")));
+}
+
+TEST_F(ReporterTest, GameSendsKeepTheirIrregularOrders) {
+    reporter.SendKinfoldJoined("k", "K", 1, 2, 3, 4, "h", "hs", 5, 6, 7, 8, "a;b", 9, 10, 11, 12, "invite");
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::GameplayKinfoldJoined),
+                ElementsAre(HasSubstr("nbKinfoldJoined:10, kinfoldHeroSkus:a;b, heroCount:11,")));
+    reporter.SendMainLoopHeroChanged("k", "K", "old", "os", 1, 2, 3, "new", "ns", 4, 5, 6, "7", 8, 9);
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::GameplayMainLoopHeroChanged),
+                ElementsAre("{kinfoldId:k, kinfoldName:K, heroInstanceId:new, heroSku:ns, heroLevel:4, heroRank:5, "
+                            "heroPower:6, oldHeroInstanceId:old, oldHeroSku:os, oldHeroLevel:1, oldHeroRank:2, "
+                            "oldHeroPower:3, playerLevel:7, playerRegion:8, playerWaveCount:9}"));
+
+    // The standard purchase carries the game's attributes first; its game twin mixes them in its own order.
+    reporter.SendPlayerMobileIapSecondaryStore("gem", 1, "none", "hc", 50, 0, "shop", 1, "t", "pack", "store", 2, 3, 4,
+                                               5, 6, "7", 8, 9);
+    reporter.SendTempPlayerMobileIapSecondaryStore("gem", 1, "none", "hc", 50, 0, "shop", 1, "t", "pack", "store", 2, 3,
+                                                   4, 5, 6, "7", 8, 9);
+    EXPECT_THAT(analytics.Sent(AnalyticsEventID::VerifiedIAPSecondaryStore),
+                ElementsAre(HasSubstr("playerLevel:7, sessionCount:8, storeLevel:9, itemId:gem, itemQuantity:1,")));
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::TempPlayerMobileIapSecondaryStore),
+                ElementsAre(HasSubstr("playerLevel:7, itemId:gem,")));
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::TempPlayerMobileIapSecondaryStore),
+                ElementsAre(HasSubstr("totalPurchases:6, sessionCount:8, storeLevel:9}")));
+
+    const size_t sent = analytics.provider->events.size();
+    reporter.SendGameAdStart(true, RewardType_Category::Revive, "x", "p", AdType_Purpose::Rewarded,
+                             AdType_Format::Video);
+    EXPECT_EQ(analytics.provider->events.size(), sent);
+    reporter.SendGameCinematicSkipped();
+    EXPECT_THAT(analytics.Sent(GameAnalyticsEventID::GameCinematicSkipped), ElementsAre("{}"));
 }
 
 TEST_F(ReporterTest, KeepsEachValuesType) {
@@ -117,6 +206,33 @@ TEST_F(ReporterTest, CountsEachLoadedAdvertOnce) {
     EXPECT_EQ(analytics.Sent(AnalyticsEventID::AdStart).back(),
               "{nbAdsLtd:2, nbAdsSession:1, adIsAvailable:True, rewardType:Revive_x, adType:Rewarded_Video, "
               "adPlacement:home}");
+}
+
+TEST_F(ReporterTest, StandardSendsComputeTheirValues) {
+    StandardAnalyticsReporter& standard = reporter;
+    standard.SendGameConsentPopup(-1, BoolType::None, BoolType::True, std::nullopt);
+    EXPECT_THAT(analytics.Sent(AnalyticsEventID::ConsentPopup),
+                ElementsAre("{analyticsOptIn:False, marketingOptIn:True}"));
+
+    for (const int32_t screenTime : {420, 120}) {
+        standard.SendCustomGameHeartbeat("home", screenTime, 80, 60, 40, 512, std::nullopt);
+    }
+    EXPECT_THAT(analytics.Sent(VmbAnalyticsEventID::GameHeartbeat),
+                ElementsAre(HasSubstr("screenTime:300,"), HasSubstr("screenTime:120,")));
+
+    standard.SendCustomGamePopup("offer", "shop", false, true, true, std::nullopt);
+    EXPECT_THAT(
+        analytics.Sent(VmbAnalyticsEventID::GamePopup),
+        ElementsAre("{playerEngaged:True, popupAction:close, popupName:offer, popupType:shop, popupOpen:manual}"));
+
+    standard.SendPlayerMobileMarketing(false, std::nullopt);
+    EXPECT_THAT(analytics.Sent(AnalyticsEventID::Marketing), ElementsAre("{marketingId:NotAllowed}"));
+
+    test::LogCapture log;
+    standard.SendCustomEconomyVirtualTransaction(-5, VirtualSign::spent, 0, "sc", "", "", 1, 0, "", "", "", 0, "",
+                                                 std::nullopt);
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("'virtualAmount' attribute must be a non-negative value")));
+    EXPECT_EQ(*LastPayload().Find("virtualAmount"), AttributeValue(int64_t{-5}));
 }
 
 TEST_F(ReporterTest, TheStoreForwardsTheLatestValueOnceItIsSetUp) {

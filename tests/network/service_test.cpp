@@ -201,6 +201,7 @@ TEST(SettingsTest, DocumentsAreCheckedAndTheirTextHidesTheKey) {
     const auto mock =
         ServiceLocatorMock().LocateServicesAsync(Environment("Qa", Environment::EType::Qc, "", 0, "")).Result();
     EXPECT_EQ(mock->Global.ServerEncryptionKey, "quorvelix");
+    EXPECT_EQ(mock->Global.ServerCertificate, "") << "the default roots must apply";
     EXPECT_THAT(mock->ToString(), testing::AllOf(testing::HasSubstr("Rpc auth.qa.kinfolds.example:443"),
                                                  testing::Not(testing::HasSubstr("quorvelix"))));
 }

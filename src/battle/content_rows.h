@@ -6,7 +6,7 @@
 
 #include "base/exceptions.h"
 #include "base/format.h"
-#include "content/utils/content_data_conversion_utils.h"
+#include "content/framework/content_data_conversion_utils.h"
 #include "foundation/kernel/type_name.h"
 
 namespace kinfolds::battle {

@@ -7,8 +7,8 @@
 #include "base/cancellation.h"
 #include "base/event.h"
 #include "base/task.h"
+#include "content/framework/content_exceptions.h"
 #include "content/tutorial/tutorial_action_definitions.h"
-#include "content/utils/content_exceptions.h"
 
 namespace kinfolds::foundation {
 class LogChannel;

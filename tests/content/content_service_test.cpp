@@ -3,11 +3,11 @@
 
 #include "base/dispatcher.h"
 #include "base/resources.h"
+#include "content/catalog/shared_content_utils.h"
 #include "content/currency/table_content_providers.h"
 #include "content/definitions/extended_definitions.h"
 #include "content/framework/metadata.h"
 #include "content/raw/raw_data_provider.h"
-#include "content/utils/shared_content_utils.h"
 #include "support/base/log_capture.h"
 #include "support/content/fake_content_updater.h"
 #include "support/content/test_content.h"

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
+#include "content/framework/content_data_conversion_utils.h"
 #include "content/lookups/index_builders.h"
 #include "content/references/content_dictionaries.h"
 #include "content/references/content_list_attributes.h"
-#include "content/utils/content_data_conversion_utils.h"
 #include "support/content/test_content.h"
 
 namespace kinfolds::content {

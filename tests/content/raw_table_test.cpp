@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/framework/content_exceptions.h"
 #include "content/raw/byte_array_tables.h"
 #include "content/raw/raw_data_provider.h"
-#include "content/utils/content_exceptions.h"
 #include "support/base/log_capture.h"
 #include "support/content/test_content.h"
 

@@ -3,7 +3,7 @@
 
 #include "battle/rewards/reward_pack.h"
 #include "battle/rewards/rewards_parser.h"
-#include "content/utils/content_data_conversion_utils.h"
+#include "content/framework/content_data_conversion_utils.h"
 #include "foundation/kernel/random_md5.h"
 #include "sample_content/trial_battles.h"
 #include "state/rules/hero_rules.h"

@@ -12,6 +12,7 @@
 #include "state/records/persistence_data_tutorial.h"
 #include "support/base/log_capture.h"
 #include "support/state/test_state.h"
+#include "support/tutorial/test_overlay.h"
 #include "support/ui/test_ui.h"
 #include "tutorial/tutorialActions.pb.h"
 #include "tutorial/tutorial_action.h"
@@ -142,6 +143,7 @@ protected:
     ::kinfolds::test::TestInterface game;
     ::kinfolds::test::TestState services;
     ::kinfolds::test::TestUi ui{game};
+    engine::Ref<TutorialUIRoot> overlay = ::kinfolds::test::AddTutorialOverlay(ui);
     ::kinfolds::test::LogCapture log;
     std::shared_ptr<content::ConsumerContentCatalog> catalog = std::make_shared<content::ConsumerContentCatalog>();
     std::shared_ptr<state::ContentService> contentService = std::make_shared<state::ContentService>(catalog);

@@ -91,7 +91,7 @@ Task<> LoadingScreen::LaunchTutorialLoadingStep() {
     if (!tutorialService.service()) co_return;
     const auto ui = m_services->uiService.Get();
     co_await WaitUntil([ui] { return ui->isInitialized(); });
-    // The interface makes the overlay as it builds its root, so an interface without one will never have it.
+    // The overlay is added as soon as the root is built, so an interface without one now will never have it.
     if (!ui->isTutorialUIInitialized()) {
         LogChannels::Tutorial().LogError("The interface has no tutorial overlay, so the tutorial cannot start.");
         co_return;

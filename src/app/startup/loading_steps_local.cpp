@@ -7,6 +7,8 @@
 #include "app/startup/service_dependencies.h"
 #include "content/localiser/localiser.h"
 #include "content_delivery/customizer/customizer_updater.h"
+#include "device/assets/address_references.h"
+#include "engine/assets/assets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text/text.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -121,6 +123,10 @@ Task<> LoadingScreen::WaitForUIServiceInitializationLoadingStep() {
     while (!m_services->uiService->isInitialized()) {
         co_await Delay(10);
     }
+    // The tutorial's layer is the tutorial's own, so the interface's root does not name it: it joins the overlay here,
+    // before the overlay's elements, which keep it beneath the input blocker.
+    m_services->uiService->InstallTutorialUI(engine::Assets::Load<engine::SceneObject>(
+        device::AddressReferences::Moulds::UI::Tutorial::PF_TutorialUIRoot.Reference));
 }
 
 Task<> LoadingScreen::ConsentFlowLoadingStep() {

@@ -6,8 +6,8 @@
 #include "base/numbers.h"
 #include "battle/rewards/rewards_syntax.h"
 #include "content/catalog/kinfolds_content_catalog.h"
+#include "content/catalog/shared_content_utils.h"
 #include "content/currency/currency_table.h"
-#include "content/utils/shared_content_utils.h"
 
 namespace kinfolds::battle {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/collections.h"
 #include "content/catalog/consumer_table.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 #include "foundation/kernel/type_name.h"
 
 namespace kinfolds::content {

@@ -1,7 +1,7 @@
 #include "content/catalog/kinfolds_content_catalog.h"
 
 #include "base/format.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 #include "foundation/kernel/type_name.h"
 
 namespace kinfolds::content {

@@ -2,7 +2,7 @@
 
 #include "base/enum_names.h"
 #include "base/text.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 
 namespace kinfolds::content {
 

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "base/format.h"
+#include "content/framework/content_exceptions.h"
 #include "content/framework/definition.h"
 #include "content/lookups/lookup_interfaces.h"
-#include "content/utils/content_exceptions.h"
 
 namespace kinfolds::content {
 

@@ -1,8 +1,8 @@
 #include "content/raw/byte_array_tables.h"
 
 #include "base/dispatcher.h"
+#include "content/framework/content_exceptions.h"
 #include "content/framework/log_channels.h"
-#include "content/utils/content_exceptions.h"
 #include "foundation/kernel/qs_numbers.h"
 
 namespace kinfolds::content {

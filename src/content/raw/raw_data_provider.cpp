@@ -5,9 +5,9 @@
 #include "base/format.h"
 #include "base/resources.h"
 #include "base/text.h"
+#include "content/framework/content_exceptions.h"
 #include "content/framework/metadata.h"
 #include "content/raw/byte_array_tables.h"
-#include "content/utils/content_exceptions.h"
 
 namespace kinfolds::content {
 namespace {

@@ -1,6 +1,6 @@
 #include "content/raw/raw_data_table.h"
 
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 #include "foundation/kernel/qs_numbers.h"
 #include "foundation/kernel/qs_string.h"
 

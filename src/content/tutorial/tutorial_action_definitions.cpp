@@ -4,7 +4,7 @@
 #include "base/format.h"
 #include "base/json.h"
 #include "base/text.h"
-#include "content/utils/content_data_conversion_utils.h"
+#include "content/framework/content_data_conversion_utils.h"
 #include "foundation/kernel/type_name.h"
 
 namespace kinfolds::content {

@@ -5,7 +5,7 @@
 
 #include "base/collections.h"
 #include "base/json_fwd.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 
 // The actions of the tutorial scripts, as parsed. Fields are named after the script's keys and start at the keys'
 // defaults; an optional text that is absent is empty. Definitions are handed out as const and never change.

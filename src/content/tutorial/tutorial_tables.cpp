@@ -3,8 +3,8 @@
 #include "base/format.h"
 #include "base/json.h"
 #include "content/catalog/game_content_factory.h"
+#include "content/framework/content_data_conversion_utils.h"
 #include "content/tutorial/tutorial_action_definitions.h"
-#include "content/utils/content_data_conversion_utils.h"
 
 namespace kinfolds::content {
 

@@ -2,7 +2,7 @@
 
 #include "base/collections.h"
 #include "base/text.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 #include "loops/conditions/game_conditions.h"
 
 namespace kinfolds::loops {

@@ -65,6 +65,11 @@ public:
     virtual bool isInitialized() const = 0;
     virtual const std::shared_ptr<UISettings>& settings() const = 0;
     virtual void InstallOverlayElements() = 0;
+    // Puts the tutorial's layer on the overlay, once, unless the root made one from its own template. The layer
+    // belongs to the tutorial, so the root does not name it: whoever builds the game adds it once the root is built
+    // and before the overlay's elements are installed, which then keep it beneath the blocker.
+    virtual engine::Ref<engine::SceneObject> InstallTutorialUI(
+        const engine::Ref<engine::SceneObject>& overlayTemplate) = 0;
 
     // The parts of the root, each empty until it has been built or installed. Include the part's own header to ask.
     engine::Ref<engine::SceneObject> uiRoot() const { return GetPart(Part::Layers); }

@@ -9,7 +9,6 @@
 #include "foundation/localization/localization_service.h"
 #include "foundation/register_types.h"
 #include "state/content/content_service.h"
-#include "tutorial/register_types.h"
 #include "ui/framework/back_button.h"
 #include "ui/register_types.h"
 #include "ui/text/qs_text.h"
@@ -38,8 +37,6 @@ children:
 TestUi::TestUi(TestEngine& testEngine) : m_engine(testEngine) {
     foundation::RegisterFoundationTypes();
     ui::RegisterUiTypes();
-    // The shipped root holds the tutorial's overlay.
-    tutorial::RegisterTutorialTypes();
     ui::QsText::Setup(foundation::CurrentLocaliser());
 
     ServiceLocator& locator = ServiceLocator::Instance();

@@ -9,6 +9,7 @@
 #include "support/base/log_capture.h"
 #include "support/engine/test_interface.h"
 #include "support/state/test_state.h"
+#include "support/tutorial/test_overlay.h"
 #include "support/ui/test_ui.h"
 #include "tutorial/actions/tutorial_actions_ui.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
@@ -89,7 +90,7 @@ protected:
     // Shows controls, each YAML object indented by two, on a canvas of their own.
     engine::Ref<engine::SceneObject> Show(const std::string& children) { return game.ShowCanvas(children); }
 
-    TutorialUIRoot& Overlay() const { return *ui.service->tutorialUI(); }
+    TutorialUIRoot& Overlay() const { return *overlay; }
     // The highlight of a kind, once something has asked for it.
     engine::Ref<TutorialUIHighlight> HighlightOf(const std::string& kind) const {
         const auto& loaded = Overlay().highlightsLoader->loadedInstances;
@@ -105,6 +106,7 @@ protected:
     kinfolds::test::TestInterface game;
     kinfolds::test::TestState services;
     kinfolds::test::TestUi ui{game};
+    engine::Ref<TutorialUIRoot> overlay = kinfolds::test::AddTutorialOverlay(ui);
     std::shared_ptr<ElementRegistry> registry = std::make_shared<ElementRegistry>();
     std::vector<std::shared_ptr<const content::TutorialActionDefinition>> definitions;
 };

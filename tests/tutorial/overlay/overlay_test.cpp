@@ -12,7 +12,6 @@ namespace {
 
 using ScreenState = ui::Screen::State;
 using testing::ElementsAre;
-using testing::HasSubstr;
 using DialogueLine = TutorialUIDialoguePopup::DialogueLine;
 
 class OverlayTest : public ActionTest {

@@ -4,6 +4,7 @@
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/campaign_loop.h"
 #include "device/assets/asset_refs_service.h"
+#include "engine/assets/assets.h"
 #include "engine/ui/pointer/pointer_router.h"
 #include "engine/ui/text/text.h"
 #include "foundation/messaging/message_data.h"
@@ -174,6 +175,25 @@ TEST_F(OverlayTest, OneHideLiftsABlockHoweverOftenItWasShown) {
     EXPECT_TRUE(engine::PointerRouter::HitTest({5, 5}));
     services.messenger->Broadcast(MessengerEvents::HideUIBlock);
     EXPECT_FALSE(engine::PointerRouter::HitTest({5, 5}));
+}
+
+// The tutorial brings its own layer: it joins the overlay once, beneath the system messages, and the overlay's elements
+// keep it beneath the blocker.
+TEST_F(OverlayTest, AnAddedTutorialLayerStaysOneAndBeneathTheSystemMessagesAndTheBlocker) {
+    services.Add<state::IUIBadgeService>(std::make_shared<test::InertBadges>());
+    EXPECT_FALSE(service.isTutorialUIInitialized());
+    const auto layerTemplate =
+        engine::Assets::Load<SceneObject>(game.AddAsset("Layer.mould", "name: Layer\nrect: fill"));
+    const auto layer = service.InstallTutorialUI(layerTemplate);
+    EXPECT_TRUE(service.isTutorialUIInitialized());
+    EXPECT_EQ(service.InstallTutorialUI(layerTemplate), layer);
+    const engine::Transform& overlay = *layer->GetTransform().Parent();
+    EXPECT_EQ(layer->GetTransform().SiblingIndex(), overlay.ChildCount() - 2) << "beneath the system messages";
+
+    service.InstallOverlayElements();
+    const auto blocker = overlay.Find("UIBlocker(Clone)");
+    ASSERT_TRUE(blocker);
+    EXPECT_LT(layer->GetTransform().SiblingIndex(), blocker->SiblingIndex());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "state/survey/in_game_survey_service.h"
 #include "support/loops/test_stage.h"
 #include "support/state/test_state.h"
+#include "support/ui/inert_badges.h"
 #include "support/ui/test_ui.h"
 
 namespace kinfolds::ui {
@@ -22,23 +23,10 @@ using engine::Key;
 using foundation::ServiceWrapper;
 using testing::ElementsAre;
 
-struct ViewedBadges : state::IUIBadgeService {
+// Remembers which badges the screen marks as seen.
+struct ViewedBadges : test::InertBadges {
     void MarkAsViewed(Category, const std::string& sku) override { viewed.push_back(sku); }
 
-    const Badges& badges() const override { return none; }
-    void BroadcastChanges(Category, const std::string&) override {}
-    void ConsumeNotification(Category, const std::string&) override {}
-    void RemoveNotification(Category, const std::string&) override {}
-    bool HasPendingNotifications(Category) const override { return false; }
-    bool HasPendingNotifications(Category, const std::string&) const override { return false; }
-    void SetAllItemsToState(Category, State, bool) override {}
-    void SetNotificationState(Category, const std::string&, State) override {}
-    std::vector<std::string> GetPendingNotifications(Category) const override { return {}; }
-    Category GetMissionCategoryFromContextId(int) const override { return Category::None; }
-    Category GetMilestoneCategoryFromContextId(int) const override { return Category::None; }
-    void Dispose() override {}
-
-    Badges none;
     std::vector<std::string> viewed;
 };
 

@@ -3,7 +3,7 @@
 #include "base/format.h"
 #include "base/numbers.h"
 #include "base/text.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 
 namespace kinfolds::content::standalone {
 namespace {

@@ -80,6 +80,16 @@ Ref<SceneObject> UIService::AddToOverlay(const Ref<SceneObject>& elementTemplate
     return elementTemplate ? engine::Instantiate(elementTemplate, m_rootUIContainer->overlayCanvas.get()) : nullptr;
 }
 
+Ref<SceneObject> UIService::InstallTutorialUI(const Ref<SceneObject>& overlayTemplate) {
+    if (!m_rootUIContainer)
+        throw InvalidOperationException("The tutorial's layer goes on the UI root, which is not built yet.");
+    if (m_tutorialRoot) return m_tutorialRoot;
+    m_tutorialRoot = AddToOverlay(overlayTemplate);
+    // The system messages stay above it, as above everything before the overlay's elements come.
+    m_systemMessagesManager->modalPanelInstance()->GetTransform().SetAsLastSibling();
+    return m_tutorialRoot;
+}
+
 void UIService::InstallOverlayElements() {
     const UIContainer& container = *m_rootUIContainer;
     m_loopSelectionWidget = AddToOverlay(container.loopSelectionWidgetTemplate);

@@ -40,6 +40,8 @@ public:
     bool isInitialized() const override { return m_rootObj && m_additionalDependenciesInjected; }
     const std::shared_ptr<UISettings>& settings() const override { return m_settings; }
     void InstallOverlayElements() override;
+    engine::Ref<engine::SceneObject> InstallTutorialUI(
+        const engine::Ref<engine::SceneObject>& overlayTemplate) override;
 
     using IUIService::CloseScreen;
     using IUIService::GetScreen;

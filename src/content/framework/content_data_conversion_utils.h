@@ -7,7 +7,7 @@
 
 #include "base/collections.h"
 #include "base/json_fwd.h"
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 #include "foundation/kernel/value_types.h"
 
 namespace kinfolds::content {

@@ -1,4 +1,4 @@
-#include "content/utils/shared_content_utils.h"
+#include "content/catalog/shared_content_utils.h"
 
 #include "base/format.h"
 #include "base/text.h"

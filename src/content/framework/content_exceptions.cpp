@@ -1,4 +1,4 @@
-#include "content/utils/content_exceptions.h"
+#include "content/framework/content_exceptions.h"
 
 #include "base/format.h"
 #include "base/text.h"

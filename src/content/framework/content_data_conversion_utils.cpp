@@ -1,4 +1,4 @@
-#include "content/utils/content_data_conversion_utils.h"
+#include "content/framework/content_data_conversion_utils.h"
 
 #include "base/format.h"
 #include "base/json.h"

@@ -88,6 +88,21 @@ TEST(ErrorPolicyTest, TheFifthErrorPutsAServiceDownAndNewSettingsKeepTheCount) {
     EXPECT_TRUE(service.IsDown());
 }
 
+TEST(DummyServiceTest, ARequestToADownServiceIsRefusedBeforeTheCallReturns) {
+    struct Done : QsDummyService::Callback {
+        void OnDone(const RequestHandle& handle, const pb::Empty&, const pb::Empty* response,
+                    const ResponseStatus& status) override {
+            heard = handle + (response ? " reply " : " none ") + EnumName(status.StatusCode);
+        }
+        std::string heard;
+    };
+    QsDummyService service;
+    const auto done = std::make_shared<Done>();
+    const RequestHandle handle = service.SendRequest({}, done);
+    EXPECT_FALSE(handle.empty());
+    EXPECT_EQ(done->heard, handle + " none ServiceDown");
+}
+
 class ServiceManagerTest : public testing::Test {
 protected:
     struct Done : QsDummyService::Callback {
@@ -201,6 +216,7 @@ TEST(SettingsTest, DocumentsAreCheckedAndTheirTextHidesTheKey) {
     const auto mock =
         ServiceLocatorMock().LocateServicesAsync(Environment("Qa", Environment::EType::Qc, "", 0, "")).Result();
     EXPECT_EQ(mock->Global.ServerEncryptionKey, "quorvelix");
+    EXPECT_EQ(mock->Global.ServerCertificate, "") << "the default roots must apply";
     EXPECT_THAT(mock->ToString(), testing::AllOf(testing::HasSubstr("Rpc auth.qa.kinfolds.example:443"),
                                                  testing::Not(testing::HasSubstr("quorvelix"))));
 }

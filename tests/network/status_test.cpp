@@ -55,6 +55,32 @@ TEST(StatusMappingTest, HttpRepliesMapByCodeAndBody) {
         EXPECT_EQ(Summary(FromHttpStatus(code, "why", body, {{"retry-after", "30"}})), expected) << code;
 }
 
+TEST(StatusMappingTest, HttpClientFailuresMapByKindAndNeverGiveOk) {
+    using platform::HttpFailure;
+    const struct {
+        HttpFailure failure;
+        std::string expected;
+    } cases[] = {
+        {HttpFailure::None, "InternalError"},  // a failure without a reply is never a success
+        {HttpFailure::NameResolution, "ServiceUnavailable"},
+        {HttpFailure::Connect, "ServiceUnavailable"},
+        {HttpFailure::ConnectionClosed, "RequestCancelled"},
+        {HttpFailure::Cancelled, "RequestCancelled"},
+        {HttpFailure::Trust, "UntrustedCertificate"},
+        {HttpFailure::Timeout, "Timeout"},
+        {HttpFailure::Other, "InternalError"},
+    };
+    for (const auto& [failure, expected] : cases) {
+        platform::HttpResponse response;
+        response.failure = failure;
+        response.failureMessage = "no reply";
+        response.headers = {{"Retry-After", "30"}};
+        const ResponseStatus status = FromHttpException(response);
+        EXPECT_EQ(Summary(status), expected) << static_cast<int>(failure);
+        EXPECT_EQ(status.ErrorDetail, "no reply");
+    }
+}
+
 TEST(StatusMappingTest, RpcFailuresMapByCodeAndDetails) {
     using protocol::ParseJson;
     const auto retry = ParseJson<google::rpc::RetryInfo>(R"({"retryDelay":"2.7s"})");

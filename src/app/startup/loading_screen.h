@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -43,6 +44,11 @@ public:
     static void Describe(engine::Fields<LoadingScreen>& fields);
 
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+
+    // False, with the error line, when the time ran out first.
+    static Task<bool> WaitForServer(std::function<bool()> condition, const char* timeOutLine);
+    // The mean sent with the hero inventory, to three decimals; 0 for a player without heroes.
+    static float InventoryAverage(float sum, int count);
 
 private:
     struct StepTimeData {
@@ -90,8 +96,6 @@ private:
     Task<> ConsentFlowLoadingStep();
 
     // With the server: loading_steps_server.cpp.
-    // False, with the error line, when the time ran out first.
-    Task<bool> WaitForServer(std::function<bool()> condition, const char* timeOutLine);
     Task<> WaitForReply(std::string actionName, const char* timeOutLine);
     void ShowLoginTimeOut();
     Task<> LoginLoadingStep();

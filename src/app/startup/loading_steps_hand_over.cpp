@@ -30,10 +30,6 @@ namespace Events = foundation::MessengerEvents;
 // Above the interface, which comes up behind the loading screen.
 constexpr int kCoveringSortingOrder = 100;
 
-float Average(float sum, int count) {
-    return count == 0 ? 0 : static_cast<float>(std::nearbyint(sum / static_cast<float>(count) * 1000.0) / 1000);
-}
-
 void SendHeroInventory(analytics::GameAnalyticsReporter& reporter, const state::PersistenceDataHeroes& record) {
     const auto heroes = record.GetAllHeroes();
     std::set<std::string> skus;
@@ -47,7 +43,8 @@ void SendHeroInventory(analytics::GameAnalyticsReporter& reporter, const state::
     const ServiceWrapper<state::IPlayerProfileService> profile;
     reporter.SendHeroInventoryStat(foundation::StringUtils::FormatNumber(profile->GetPlayerLevel()),
                                    profile->GetSessionCount(), Count(heroes), Count(skus),
-                                   Average(levels, Count(heroes)), Average(ranks, Count(heroes)));
+                                   LoadingScreen::InventoryAverage(levels, Count(heroes)),
+                                   LoadingScreen::InventoryAverage(ranks, Count(heroes)));
 }
 
 bool IsTutorialEnabled() {
@@ -56,6 +53,10 @@ bool IsTutorialEnabled() {
 }
 
 }  // namespace
+
+float LoadingScreen::InventoryAverage(float sum, int count) {
+    return count == 0 ? 0 : static_cast<float>(std::nearbyint(sum / static_cast<float>(count) * 1000.0) / 1000);
+}
 
 void LoadingScreen::StartTutorialCinematicLoadingStep() {
     // The opening is shown to every new player, whether or not the tutorial follows it.

@@ -3,9 +3,11 @@
 #include <future>
 #include <sstream>
 
+#include "analytics/core/analytics_event_serializer.h"
 #include "analytics/privacy/ostrel_client.h"
 #include "analytics/privacy/privacy_manager.h"
 #include "analytics/privacy/user_location.h"
+#include "base/date_time.h"
 #include "base/dispatcher.h"
 #include "base/json.h"
 #include "base/resources.h"
@@ -188,6 +190,46 @@ TEST_F(Privacy, NoCountryIsNotRememberedAndDamagedRulesAreIgnored) {
     EXPECT_EQ(PrivacyManager("", "", false, 1).GetRegulation()->Regulation, "WW");
 }
 
+TEST_F(Privacy, StoredAnswersUseTheirKeysAndReadBackTheirDefaults) {
+    using engine::PlayerPrefs;
+    EXPECT_EQ(storage.ReadStoredUserAge(), -1);
+    EXPECT_EQ(storage.ReadStoredLegalRulesVersion(), 1);
+    EXPECT_FALSE(storage.ReadPrivacyFlowCompleted());
+    EXPECT_EQ(storage.ReadStoredCheckboxStatus(MarketingTracking), PrivacyCheckboxStatus::Undetermined);
+    EXPECT_EQ(storage.ReadStoredPrivacyRules(), nullptr);
+
+    const struct {
+        int stored;
+        PrivacyCheckboxStatus expected;
+    } checkboxes[] = {{1, PrivacyCheckboxStatus::Allowed},
+                      {0, PrivacyCheckboxStatus::Denied},
+                      {5, PrivacyCheckboxStatus::Undetermined},
+                      {-1, PrivacyCheckboxStatus::Undetermined}};
+    for (const auto& each : checkboxes) {
+        PlayerPrefs::SetInt("PrivacyCore_Feature_AnalyticsTracking", each.stored);
+        EXPECT_EQ(storage.ReadStoredCheckboxStatus(AnalyticsTracking), each.expected) << each.stored;
+    }
+    storage.StoreCheckboxStatus(MarketingTracking, false);
+    EXPECT_EQ(PlayerPrefs::GetInt("PrivacyCore_Feature_MarketingTracking", 7), 0);
+
+    storage.StoreUserAge(44);
+    storage.StoreLegalRulesVersion(0);
+    storage.StorePrivacyFlowCompleted(true);
+    storage.StoreUserLocation("fr");
+    EXPECT_EQ(PlayerPrefs::GetInt("PrivacyCore_UserAge"), 44);
+    EXPECT_EQ(PlayerPrefs::GetInt("PrivacyCore_VelmoraLegalRulesEdition", 1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("PrivacyCore_FlowCompleted"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("PrivacyCore_UserLocation"), "fr");
+    PlayerPrefs::SetInt("PrivacyCore_FlowCompleted", 2);
+    EXPECT_FALSE(storage.ReadPrivacyFlowCompleted());
+    storage.StoreUserLocation("");
+    EXPECT_FALSE(PlayerPrefs::HasKey("PrivacyCore_UserLocation"));
+
+    storage.StorePrivacyRules(nullptr);
+    EXPECT_EQ(PlayerPrefs::GetString("PrivacyCore_SavedPrivacyRules"), "null");
+    EXPECT_EQ(storage.ReadStoredPrivacyRules(), nullptr);
+}
+
 std::string Transform(std::string_view key, std::string_view salt, const std::string& bytes) {
     std::istringstream input(bytes);
     std::ostringstream output;
@@ -204,6 +246,50 @@ TEST(Envelope, TheCipherIsAesInCounterMode) {
               FromBase64("h01hkbYg4yYb72hkmQ22zpgG9mt5cP3/hhcYe7n//f8="));
     EXPECT_THROW(Transform(key, "short", ""), ArgumentException);
     EXPECT_THROW(Transform("short", counter, ""), ArgumentException);
+}
+
+// Each key-stream block is the cipher of the counter, which counts up as one 128-bit big-endian number.
+TEST(Envelope, TheCounterCarriesAcrossBytesAndWrapsAtTheTop) {
+    const std::string key(16, 'k');
+    const std::string zeros(33, '\0');
+    EXPECT_EQ(Transform(key, std::string(16, '\x11'), ""), "");
+
+    std::string salt(16, '\x07');
+    salt[14] = salt[15] = '\xff';
+    std::string next = salt;
+    next[13] = '\x08';
+    next[14] = next[15] = '\0';
+    std::string afterNext = next;
+    afterNext[15] = '\x01';
+    const std::string stream = Transform(key, salt, zeros);
+    ASSERT_EQ(stream.size(), 33u);
+    EXPECT_EQ(stream.substr(16, 16), Transform(key, next, zeros.substr(0, 16)));
+    EXPECT_EQ(stream.substr(32), Transform(key, afterNext, zeros.substr(0, 1)));
+    EXPECT_EQ(Transform(key, salt, stream), zeros);
+
+    const std::string top(16, '\xff');
+    EXPECT_EQ(Transform(key, top, zeros).substr(16, 16), Transform(key, std::string(16, '\0'), zeros.substr(0, 16)));
+}
+
+TEST(Envelope, UnixSecondsAreCutTowardZero) {
+    const DateTime epoch = DateTimeHelper::Epoch();
+    EXPECT_EQ(DateTimeHelper::GetUnixTimestamp(epoch.AddMilliseconds(1900)), 1);
+    EXPECT_EQ(DateTimeHelper::GetUnixTimestamp(epoch.AddMilliseconds(-1900)), -1);
+    EXPECT_EQ(DateTimeHelper::GetDateFromUnixTimestamp(86400), DateTime(1970, 1, 2, 0, 0, 0, DateTimeKind::Utc));
+}
+
+// A character of the key outside ASCII is one "?" byte of the cipher's key, so the key keeps its length.
+TEST(Envelope, AKeyCharacterOutsideAsciiBecomesOneQuestionMark) {
+    struct Empty : IOstrelNetworkMessageContent {
+        std::string ToJson() const override { return "{}"; }
+    };
+    const SteppedClock clock(1, DateTime(1970, 2, 1, 0, 0, 5));
+    Empty content;
+    const std::string key = "\xc3\xa9 shared key 16!";
+    const OstrelNetworkMessage envelope = OstrelNetworkHelper::CreateOstrelNetworkMessage(content, key);
+    std::string cipherKey = EncryptionHelper::Xor(envelope.date, "? shared key 16!");
+    cipherKey[0] = '?';
+    EXPECT_EQ(Transform(cipherKey, platform::FromBase64(envelope.iv), platform::FromBase64(envelope.data)), "{}");
 }
 
 TEST(Envelope, AReceiverWithTheSharedKeyReadsGetAndPost) {

@@ -42,6 +42,22 @@ const EVP_CIPHER* CipherFor(std::string_view key) {
     }
 }
 
+// One byte for each UTF-16 unit of the key: ASCII as it is, anything else a byte above 127, which becomes "?" once
+// combined with the date.
+std::string KeyUnits(std::string_view key) {
+    std::string units;
+    for (const char each : key) {
+        const auto byte = static_cast<unsigned char>(each);
+        if (byte < 0x80)
+            units += each;
+        else if (byte >= 0xF0)
+            units += "\x80\x80";
+        else if (byte >= 0xC0)
+            units += '\x80';
+    }
+    return units;
+}
+
 Task<HttpResponse> SendEnvelope(HttpRequest request, const OstrelNetworkMessage& envelope, int timeout) {
     request.headers = {{"date", envelope.date}, kJsonContent};
     Trace("[" + request.method + "] " + request.url + " [BODY] " + envelope.ToJson());
@@ -121,7 +137,7 @@ OstrelNetworkMessage OstrelNetworkHelper::CreateOstrelNetworkMessage(IOstrelNetw
     content.timestamp = DateTimeHelper::GetUnixTimestamp(now);
     Trace("Content: " + content.ToJson());
 
-    std::string key = EncryptionHelper::Xor(date, encryptionKey);
+    std::string key = EncryptionHelper::Xor(date, KeyUnits(encryptionKey));
     std::ranges::replace_if(key, [](char each) { return static_cast<unsigned char>(each) > 127; }, '?');
     const std::string iv = platform::SecureRandomBytes(kBlockSize);
     std::istringstream plain(content.ToJson());

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "app/startup/loading_screen.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
@@ -32,7 +30,6 @@ TEST(LoadingScreenWait, GivesUpOnAServerThatNeverAnswersAfterTheTimeOut) {
 // A player without heroes is reported with averages of 0, not the result of dividing by no heroes.
 TEST(LoadingScreenInventory, AveragesAreZeroWithoutHeroesAndRoundedToThreeDecimals) {
     EXPECT_EQ(LoadingScreen::InventoryAverage(0, 0), 0.0f);
-    EXPECT_FALSE(std::isnan(LoadingScreen::InventoryAverage(0, 0)));
     EXPECT_FLOAT_EQ(LoadingScreen::InventoryAverage(7, 3), 2.333f);
     EXPECT_FLOAT_EQ(LoadingScreen::InventoryAverage(12, 4), 3.0f);
 }

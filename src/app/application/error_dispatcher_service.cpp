@@ -5,6 +5,7 @@
 #include "foundation/application/engine_events_service.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/localization/localization_service.h"
+#include "foundation/persistence/persistence_service_local.h"
 #include "network/network_service.h"
 #include "ui/framework/panels/modal_panel.h"
 
@@ -25,7 +26,8 @@ ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMess
       m_networkService(std::move(networkService)),
       m_logChannel(logger.CreateChannel("ErrorDispatcher")) {
     for (const char* name : {Events::NetworkActionError, Events::NetworkServiceEvent, Events::NetworkActionSuccess,
-                             Events::TimeSyncDiscrepancy, Events::ConnectionLost, Events::OutOfSync}) {
+                             Events::TimeSyncDiscrepancy, Events::ConnectionLost, Events::OutOfSync,
+                             foundation::PersistenceServiceLocal::SaveFailed}) {
         m_messengerService->AddListener(name, this);
     }
     engineEventsService->ApplicationPause.Add(this, &ErrorDispatcherService::OnApplicationPause);
@@ -44,6 +46,7 @@ void ErrorDispatcherService::OnBroadcastMessage(const std::string& eventName, co
     if (eventName == Events::TimeSyncDiscrepancy) OnTimeDiscrepancy();
     if (eventName == Events::ConnectionLost) ShowLostConnection();
     if (eventName == Events::OutOfSync) ShowOutOfSync();
+    if (eventName == foundation::PersistenceServiceLocal::SaveFailed) ShowSaveFailed();
 }
 
 void ErrorDispatcherService::OnActionError(const network::NetworkActionErrorData& error) {
@@ -125,6 +128,13 @@ void ErrorDispatcherService::ShowOutOfSync() {
 void ErrorDispatcherService::ShowUpdateRequired() {
     Show({Reason::UpdateRequired, "TID_INTERRUPTION_NEW_UPDATE_TITLE", "TID_INTERRUPTION_NEW_UPDATE_TEXT", true,
           "TID_INTERRUPTION_NEW_UPDATE_BUTTON", [] { device::NativeDevice::Instance().OpenAppInStore(); }});
+}
+
+// The game goes on: the server keeps what it has acknowledged, and the saves are tried again.
+void ErrorDispatcherService::ShowSaveFailed() {
+    // A message that asks for a restart or an update matters more.
+    if (m_pending || (m_modalPanel && m_modalPanel->reason() != Reason::Undefined)) return;
+    Show({Reason::GameError, "TID_SAVE_FAILED_TITLE", "TID_SAVE_FAILED_TEXT", true, "TID_SAVE_FAILED_BUTTON", [] {}});
 }
 
 Action ErrorDispatcherService::RestartAction() {

@@ -15,8 +15,9 @@ field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<"$2"; }
 printf 'boot\nreach-stage 3 1\ngrant A[hc:10000000]\nrestart\nexpect-synced\nwallet\n' >"$folder/setup.play"
 {
     printf 'boot\nexpect-synced\nwallet\ntap Buttons/ShopButton\nwait-screen ShopScreen\nrun 2\n'
-    for _ in $(seq 200); do
-        printf 'tap DrawOneButton\nwait-screen NewHeroScreen\nrun 1\ntap-text "Continue"\nwait-screen ShopScreen\n'
+    for _ in $(seq 2000); do
+        # A hero already met is not shown as new.
+        printf 'tap DrawOneButton\nrun 1\ntap-if ContinueButton\nwait-screen ShopScreen\n'
         printf 'expect-synced\nwallet\n'
     done
 } >"$folder/buy.play"
@@ -30,6 +31,8 @@ for ((kill = 1; kill <= kills; kill++)); do
     sleep "$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", 0.5 + rand() * 8 }')"
     if ! kill -KILL $game 2>/dev/null; then
         wait $game || { echo "kill $kill: the game failed before it was killed"; cat "$folder/log"; exit 1; }
+        echo "kill $kill: the game ended before it was killed"
+        exit 1
     fi
     wait $game 2>/dev/null || true
     mapfile -t lines < <(grep '^wallet' "$folder/log")

@@ -277,6 +277,14 @@ Verbs PointerVerbs() {
     return {
         {"tap PATH", "press and release on the object whose path ends so",
          [](Run& run, const Arguments& path) { Press(run, WaitForPath(run, path[0])); }},
+        {"tap-if PATH", "the same if it comes within two seconds; go on if not",
+         [](Run& run, const Arguments& path) {
+             const auto reachable = [&] {
+                 const std::vector<SceneObject*> matches = ShownAtPath(path[0]);
+                 return !matches.empty() && ReachablePoint(*matches.back());
+             };
+             if (run.PlayUntil(reachable, 2)) Press(run, WaitForPath(run, path[0]));
+         }},
         {"tap-text TEXT", "the same on a text, in any case",
          [](Run& run, const Arguments& text) {
              Press(run, WaitForTarget(run, [&] { return ShownWithText(text[0]); }));

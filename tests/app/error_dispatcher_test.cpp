@@ -87,7 +87,11 @@ TEST_F(ErrorDispatcherTest, AMessageThatComesBeforeTheTextsWaitsForThem) {
 }
 
 TEST_F(ErrorDispatcherTest, AFailedSaveIsToldAndDismissedWithoutARestartButYieldsToAnOutOfSync) {
+    network::BroadcastActionError("shop/buy", {network::StatusCode::Timeout, ""});
+    ASSERT_EQ(Shown(), Reason::ConnectionLost);
     services.messenger->Broadcast(foundation::PersistenceServiceLocal::SaveFailed, std::string("disk full"));
+    ASSERT_EQ(Shown(), Reason::GameError);
+    network::BroadcastActionError("shop/buy", {network::StatusCode::Timeout, ""});
     ASSERT_EQ(Shown(), Reason::GameError);
     game.Tap("YesButton");
     EXPECT_EQ(Shown(), Reason::Undefined);
@@ -96,6 +100,9 @@ TEST_F(ErrorDispatcherTest, AFailedSaveIsToldAndDismissedWithoutARestartButYield
     services.messenger->Broadcast(Events::OutOfSync);
     services.messenger->Broadcast(foundation::PersistenceServiceLocal::SaveFailed, std::string("disk full"));
     EXPECT_EQ(Shown(), Reason::OutOfSync);
+    EXPECT_NE(game.Get<engine::Text>("Window/Content")->GetText(), foundation::Localise("TID_INTERRUPTION_OOS_TEXT"));
+    game.Tap("YesButton");
+    EXPECT_EQ(application->restarts, 1);
 }
 
 TEST_F(ErrorDispatcherTest, OnlyAReturnAsksForTheServersTime) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # data_folder.sh PLAYTEST KINFOLDS: a data folder that cannot be written to, at the start or in play, or that fills up
 # in play, is told to the player in one clear line on the console and, once the window is up, in a message; the game
-# goes on, and once there is room again it saves and agrees with the server. Needs a mount namespace of its own, for
+# carries on or reloads, and once there is room again it saves and agrees with the server. Needs a mount namespace of its own, for
 # the small folders; where there is none it is skipped.
 set -euo pipefail
 playtest=$1
@@ -39,8 +39,9 @@ for trouble in full read-only; do
         spoil="sh \"cat /dev/zero >$small/filler 2>/dev/null; true\""
         mend="sh \"rm $small/filler\""
     else
-        spoil="sh \"mount -o remount,ro $small\""
-        mend="sh \"mount -o remount,rw $small\""
+        # Files that are open stay writable, as on a disk that is remounted read-only.
+        spoil="sh \"mount --bind $small/data $small/data && mount -o remount,bind,ro $small/data\""
+        mend="sh \"umount $small/data\""
     fi
     script="boot
 tolerate-errors on
@@ -50,7 +51,7 @@ run 12
 expect-text \"Progress not saved\"
 shot data_folder_$trouble.png
 $mend
-tap-text \"Carry on\"
+tap YesButton
 run 12
 tolerate-errors off
 restart

@@ -116,13 +116,20 @@ void ErrorDispatcherService::ShowErrorPopup(const std::string& description, cons
 }
 
 void ErrorDispatcherService::ShowLostConnection() {
+    // A failed save, or another error, is already telling the player what is wrong.
+    if (m_modalPanel && m_modalPanel->reason() == Reason::GameError) return;
     Show({Reason::ConnectionLost, "TID_INTERRUPTION_NO_INTERNET_TITLE", "TID_INTERRUPTION_NO_INTERNET_TEXT", true,
           "TID_GEN_TRY_AGAIN", RestartAction()});
 }
 
 void ErrorDispatcherService::ShowOutOfSync() {
-    Show({Reason::OutOfSync, "TID_INTERRUPTION_OOS_TITLE", "TID_INTERRUPTION_OOS_TEXT", true,
-          "TID_INTERRUPTION_OOS_BUTTON", RestartAction()});
+    if (!m_diskFailing) {
+        return Show({Reason::OutOfSync, "TID_INTERRUPTION_OOS_TITLE", "TID_INTERRUPTION_OOS_TEXT", true,
+                     "TID_INTERRUPTION_OOS_BUTTON", RestartAction()});
+    }
+    if (m_modalPanel && m_modalPanel->reason() == Reason::GameError) std::exchange(m_modalPanel, nullptr)->Close();
+    Show({Reason::OutOfSync, "TID_SAVE_FAILED_TITLE", "TID_SAVE_FAILED_TEXT", true, "TID_INTERRUPTION_OOS_BUTTON",
+          RestartAction()});
 }
 
 void ErrorDispatcherService::ShowUpdateRequired() {
@@ -130,10 +137,16 @@ void ErrorDispatcherService::ShowUpdateRequired() {
           "TID_INTERRUPTION_NEW_UPDATE_BUTTON", [] { device::NativeDevice::Instance().OpenAppInStore(); }});
 }
 
-// The game goes on: the server keeps what it has acknowledged, and the saves are tried again.
+// The game goes on: the server keeps what it has acknowledged, and the saves are tried again. A restart or an update
+// matters more, but on a full or read-only disk the server fails too, and the player is then told why.
 void ErrorDispatcherService::ShowSaveFailed() {
-    // A message that asks for a restart or an update matters more.
-    if (m_pending || (m_modalPanel && m_modalPanel->reason() != Reason::Undefined)) return;
+    m_diskFailing = true;
+    const auto shown = [this](Reason reason) {
+        return (m_pending && m_pending->reason == reason) || (m_modalPanel && m_modalPanel->reason() == reason);
+    };
+    if (shown(Reason::UpdateRequired)) return;
+    if (shown(Reason::OutOfSync)) return ShowOutOfSync();
+    if (shown(Reason::ConnectionLost)) std::exchange(m_modalPanel, nullptr)->Close();
     Show({Reason::GameError, "TID_SAVE_FAILED_TITLE", "TID_SAVE_FAILED_TEXT", true, "TID_SAVE_FAILED_BUTTON", [] {}});
 }
 

@@ -80,6 +80,8 @@ private:
     foundation::LogChannel& m_logChannel;
     engine::Ref<ui::ModalPanel> m_modalPanel;
     std::optional<Message> m_pending;
+    // Since a save failed: the server's failures are then told as the disk's.
+    bool m_diskFailing = false;
 };
 
 }  // namespace kinfolds::app

@@ -147,7 +147,7 @@ bool MonkeyMayPress(const Run& run, Vector2 point) {
 
 // One random act: a tap, a hold, a drag, a turn of the wheel, the back key, time away, a jump of the clock while
 // playing, or some mischief of the game's.
-void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls) {
+void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls, bool wild) {
     const auto anywhere = [&] { return Vector2{random.Value(), random.Value()} * Vector2(Display::Size()); };
     const int roll = random.Range(0, 1000);
     const Vector2 point = MonkeyPoint(random, controls, anywhere());
@@ -168,20 +168,22 @@ void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls) {
     } else if (roll < 985) {
         run.clock.Advance(static_cast<double>(random.Range(1, 3600)));
         run.Step();
-    } else if (run.monkeyMischief) {
+    } else if (wild && run.monkeyMischief) {
         run.monkeyMischief(random);
     }
 }
 
-void Monkey(Run& run, const Arguments& count) {
+void Monkey(Run& run, const Arguments& arguments) {
+    if (arguments.size() > 1 && arguments[1] != "wild") throw PlayFailure("write it as: monkey COUNT [wild]");
+    const bool wild = arguments.size() > 1;
     Random random(run.options.seed);
     // Game time with no control that a player could reach; a loading screen or a battle's intro is far shorter.
     double stuck = 0;
-    for (int act = 0; act < Parse<int>(count[0]); ++act) {
+    for (int act = 0; act < Parse<int>(arguments[0]); ++act) {
         const std::vector<Vector2> controls = ReachableControls();
         const auto before = Time::FrameCount();
         if (!controls.empty()) stuck = 0;
-        MonkeyAct(run, random, controls);
+        MonkeyAct(run, random, controls, wild);
         run.Step(random.Range(0, 12));
         // Counted in frames, so that time away is not taken for waiting; a restart starts the count again.
         if (controls.empty())
@@ -313,7 +315,10 @@ Verbs PointerVerbs() {
              PressKey(run, *key);
          }},
         {"back", "press the back key", [](Run& run, const Arguments&) { PressKey(run, Key::Escape); }},
-        {"monkey COUNT", "seeded random taps, drags, backs and pauses", Monkey},
+        {"monkey COUNT [wild]",
+         "seeded random taps, holds, drags, wheel turns, backs, pauses and clock jumps; wild adds "
+         "refused and lost requests and restarts",
+         Monkey},
     };
 }
 

@@ -47,6 +47,7 @@ TEST_F(ProfileTest, EachLevelUpReplyIsHeldAgainstItsOwnRequest) {
 
 TEST_F(ProfileTest, TheServersLevelWinsButIsNeverBelowOne) {
     profile->SetPlayerLevel(0);
+    EXPECT_EQ(profile->GetPlayerLevel(), 1);
     EarnXpUpTo(3);
     ReplyWith(0);
     EXPECT_EQ(profile->GetPlayerLevel(), 1);

@@ -126,6 +126,21 @@ TEST_F(RewardsTest, ACollectionKeepsTheIdsAndSubstatsThatWereSent) {
     EXPECT_THAT(log.Errors(), SizeIs(1));
 }
 
+TEST_F(RewardsTest, AnEntryTheWalletRefusesIsSkippedAndTheRestIsApplied) {
+    CurrenciesCollection confirmed;
+    confirmed.AddNonFungible(CurrencyId("sc"), "not-unique");
+    confirmed.AddNonFungible(424242, "no-row");
+    confirmed.AddNonFungible(CurrencyId("hero_volt"), "volt-1");
+    confirmed.AddFungible(CurrencyId("sc"), 12);
+    journal->Watch(*messenger, {Events::SecondaryLoopRewardsProcessed});
+    rewards->ConfirmCollectSecondaryLoopsRewards(7, confirmed);
+
+    EXPECT_THAT(journal->lines, ElementsAre("obtained from secondary_loop", "SecondaryLoopRewardsProcessed"));
+    EXPECT_EQ(wallet->GetAmount("sc"), 12u);
+    EXPECT_NE(heroes->heroesPersistenceData()->GetHero("volt-1"), nullptr);
+    EXPECT_THAT(log.Errors(), SizeIs(2));
+}
+
 TEST_F(RewardsTest, PotentialRewardsTakeEveryBranchAtItsMost) {
     EXPECT_THAT(rewards->GetAllPotentialRewards("A[P[sc:10(50);sc:20(50)];hc:{2:5}]"),
                 ElementsAre(std::pair{"sc", 30u}, std::pair{"hc", 5u}));

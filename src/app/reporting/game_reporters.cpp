@@ -101,7 +101,8 @@ void GameVitalsReporter::OnHeartbeat(const foundation::Vitals& vitals) {
     auto* reporter = m_analytics->reporter();
     if (!reporter) return;
     const engine::Ref<ui::Screen> screen = m_uiService->GetCurrentScreen();
-    reporter->SendHeartbeatTech(screen ? screen->screenId() : "unavailable_screen_data", vitals.minFps, vitals.maxFps,
+    const std::string name = screen ? screen->screenId() : "";
+    reporter->SendHeartbeatTech(name.empty() ? "unavailable_screen_data" : name, vitals.minFps, vitals.maxFps,
                                 vitals.avgFps, vitals.minRam, vitals.maxRam, vitals.avgRam,
                                 platform::DeviceInfo::SystemMemoryMb(), vitals.batteryLevel, vitals.avgTemp,
                                 vitals.minRtt, vitals.maxRtt, vitals.avgRtt, vitals.bottomFpsBracket,

@@ -4,6 +4,7 @@
 
 #include "app/startup/loading_step.h"
 #include "base/collections.h"
+#include "content/framework/definition.h"
 #include "engine/scene/component.h"
 #include "foundation/messaging/messenger_service.h"
 
@@ -34,6 +35,8 @@ public:
     static constexpr const char* LoadingText = "Loading...";
     // The seconds after which any wait for the server gives up and the start-up carries on.
     static constexpr float ActionsRequestTimeout = 30;
+    // Tables and texts are read when first asked for.
+    static constexpr content::ELoadStrategy ContentLoadStrategy = content::ELoadStrategy::OnDemand;
 
     static void Describe(engine::Fields<LoadingScreen>& fields);
 

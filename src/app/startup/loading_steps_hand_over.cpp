@@ -58,8 +58,9 @@ bool IsTutorialEnabled() {
 }  // namespace
 
 void LoadingScreen::StartTutorialCinematicLoadingStep() {
+    // The opening is shown to every new player, whether or not the tutorial follows it.
     const auto prefs = m_services->playerPrefsService->tutorialRemote();
-    if (!IsTutorialEnabled() || !prefs) return;
+    if (!prefs) return;
     const auto overlay = m_services->uiService->tutorialUI();
     if (!overlay || !OpeningCinematic::IsDue(*overlay, *prefs)) return;
     m_tutorialCinematic = std::make_shared<OpeningCinematic>(overlay, prefs);
@@ -103,9 +104,10 @@ Task<> LoadingScreen::LaunchTutorialLoadingStep() {
     if (m_isStartingTutorial) LogChannels::Loading().LogInformation("Starting the tutorial");
 }
 
+// A cinematic that is still loading is not waited for: it plays over the game once it comes.
 Task<> LoadingScreen::WaitForTutorialCinematicLoadingStep() {
     const auto cinematic = m_tutorialCinematic;
-    if (cinematic) co_await WaitWhile([cinematic] { return cinematic->isPlaying(); });
+    if (cinematic && cinematic->isPlaying()) co_await WaitWhile([cinematic] { return cinematic->isPlaying(); });
     m_tutorialCinematic = nullptr;
     m_parentCanvas->sortingOrder = kCoveringSortingOrder;
 }

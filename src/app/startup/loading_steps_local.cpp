@@ -51,7 +51,7 @@ void LoadingScreen::StartListeningGameEventsLoadingStep() {
 }
 
 void LoadingScreen::InitializeContentLoadingStep() {
-    m_services->contentSet.Set(content::ContentSet::Create());
+    m_services->contentSet.Set(content::ContentSet::Create(nullptr, ContentLoadStrategy));
     const auto environment = m_services->gameSettingsService->GetNetworkEnvironment().Type;
     if (!ServiceDependencies::ShouldUseContentUpdater(environment)) return;
     const auto syncHandler =
@@ -68,7 +68,7 @@ void LoadingScreen::InitializeContentLoadingStep() {
 void LoadingScreen::InitializeLocalizationLoadingStep() {
     content::LocaliserConfig config;
     config.SetAllLanguagesAsUnsupportedExcept({foundation::ELanguageId::English});
-    m_services->localiser.Set(std::make_shared<content::Localiser>(config, content::ELoadStrategy::OnDemand,
+    m_services->localiser.Set(std::make_shared<content::Localiser>(config, ContentLoadStrategy,
                                                                    m_services->GetContentUpdater(), nullptr, nullptr,
                                                                    std::make_shared<LocaliserDevice>()));
     m_services->localiser->LoadAsync().Forget();

@@ -20,10 +20,14 @@ using foundation::LogChannels;
 using foundation::ServiceWrapper;
 namespace Events = foundation::MessengerEvents;
 
-// The loop's loader lives in the game scene, so this outlasts the loading screen; it ends with the service.
-Task<> BringToForeground(loops::IMainLoopService& mainLoop) {
-    co_await WaitUntil([&mainLoop] { return mainLoop.HasMainLoopController(); });
-    mainLoop.GetMainLoopController()->SetRunOnBackGround(false);
+// The loop's loader lives in the game scene, which a later step loads, so this outlasts the loading screen. It ends
+// with the service, as a restart before the loop came would leave it waiting for nothing.
+Task<> BringToForeground(std::weak_ptr<loops::IMainLoopService> mainLoop) {
+    co_await WaitUntil([mainLoop] {
+        const auto service = mainLoop.lock();
+        return !service || service->HasMainLoopController();
+    });
+    if (const auto service = mainLoop.lock()) service->GetMainLoopController()->SetRunOnBackGround(false);
 }
 
 }  // namespace
@@ -154,7 +158,7 @@ void LoadingScreen::InitializeCheatsLoadingStep() {
 }
 
 void LoadingScreen::InitializeMainLoopLoadingStep() {
-    if (m_initialScreenId == "MainLoopScreen") BringToForeground(*m_services->mainLoopService.Get()).Forget();
+    if (m_initialScreenId == "MainLoopScreen") BringToForeground(m_services->mainLoopService.Get()).Forget();
 }
 
 void LoadingScreen::RestoreNetworkSettingsLoadingStep() {

@@ -1,7 +1,9 @@
 #include "app/startup/opening_cinematic.h"
 
 #include "device/prefs/player_prefs.h"
+#include "engine/animation/timeline.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "tutorial/overlay/tutorial_cinematic_controller.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
 
 namespace kinfolds::app {
@@ -18,20 +20,29 @@ bool OpeningCinematic::IsDue(const tutorial::TutorialUIRoot& overlay, const devi
 }
 
 void OpeningCinematic::Play() {
-    m_isPlaying = true;
+    m_isLoading = true;
     m_overlay->cinematicsLoader->GetInstanceAsync(
-        m_cinematicSku, Bind(this, [this](engine::Ref<tutorial::TutorialCinematicController> cinematic) {
-            if (!cinematic || !cinematic->director) {
-                foundation::LogChannels::Loading().LogErrorFormat("The opening cinematic \"{0}\" could not be played.",
-                                                                  m_cinematicSku);
-                return End(false);
-            }
-            cinematic->GetSceneObject().SetActive(true);
-            cinematic->director->stopped.Add(this, &OpeningCinematic::OnStopped);
-        }));
+        m_cinematicSku, [self = shared_from_this()](engine::Ref<tutorial::TutorialCinematicController> cinematic) {
+            self->OnTutorialCinematicLoaded(std::move(cinematic));
+        });
 }
 
-void OpeningCinematic::OnStopped(engine::TimelinePlayer& player) {
+void OpeningCinematic::OnTutorialCinematicLoaded(engine::Ref<tutorial::TutorialCinematicController> cinematic) {
+    m_isLoading = false;
+    if (!cinematic || !cinematic->director) {
+        foundation::LogChannels::Loading().LogErrorFormat("The opening cinematic \"{0}\" could not be played.",
+                                                          m_cinematicSku);
+        return End(false);
+    }
+    m_isPlaying = true;
+    cinematic->GetSceneObject().SetActive(true);
+    cinematic->director->stopped.Add(this, [self = shared_from_this()](engine::TimelinePlayer& player) {
+        const auto keep = self;  // the listener goes while it runs
+        keep->OnTutorialCinematicStopped(player);
+    });
+}
+
+void OpeningCinematic::OnTutorialCinematicStopped(engine::TimelinePlayer& player) {
     player.stopped.RemoveAll(this);
     if (m_overlay) m_overlay->cinematicsLoader->DestroyInstance(m_cinematicSku, true);
     End(true);
@@ -42,6 +53,7 @@ void OpeningCinematic::End(bool played) {
         m_tutorialPrefs->SetBool(CinematicPlayedKey, true);
         m_tutorialPrefs->Save();
     }
+    m_isLoading = false;
     m_isPlaying = false;
 }
 

@@ -32,12 +32,19 @@ namespace Events = foundation::MessengerEvents;
 
 namespace {
 
+// The loop gets a free tile with the constraints of the grid's own, and no attack line.
 battle::TilePtr CopyForLoop(const Tile& tile) {
     const battle::NavigationTile& source = tile.navigationTile;
-    auto copy = std::make_shared<battle::NavigationTile>(source);
-    copy->isFree = true;
-    copy->position = foundation::Float3Extensions::ToFloat3(tile.GetTransform().Position());
-    copy->attackLine = false;
+    auto copy = std::make_shared<battle::NavigationTile>(
+        true, source.index, foundation::Float3Extensions::ToFloat3(tile.GetTransform().Position()));
+    copy->obstacle = source.obstacle;
+    copy->allowFlyingOnly = source.allowFlyingOnly;
+    copy->enemyInstantiatePoint = source.enemyInstantiatePoint;
+    copy->enemySpawnPoint = source.enemySpawnPoint;
+    copy->heroSpawnPoint = source.heroSpawnPoint;
+    copy->heroPreparationPoint = source.heroPreparationPoint;
+    copy->enemyPreparationPoint = source.enemyPreparationPoint;
+    copy->priority = source.priority;
     return copy;
 }
 

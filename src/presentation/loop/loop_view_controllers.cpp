@@ -92,7 +92,10 @@ void LoopViewVfxController::ClearAllVfx() {
     for (const Ref<VFXView>& effect : std::exchange(m_ownedVfx, {})) {
         if (effect) m_loopView->poolService()->DespawnVFX(effect);
     }
-    // These were all owned too.
+    // A timed effect that has since gone back to its pool is a stale handle, which does nothing.
+    for (auto entry = m_vfxToDespawn.rbegin(); entry != m_vfxToDespawn.rend(); ++entry) {
+        m_loopView->poolService()->DespawnVFX(entry->effect);
+    }
     m_vfxToDespawn.clear();
 }
 

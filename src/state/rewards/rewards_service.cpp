@@ -149,7 +149,8 @@ void RewardsService::TEST_CollectRewardExpression(const std::string& expression)
     }
     const RewardPackResult outcome = pack->Consolidate(*m_randomService->Item(RandomService::MainLoopRewardsKey));
     CurrenciesCollection granted;
-    for (const auto& [contentId, amount] : GetRewardsDictionaryFromRewardPackResult(outcome)) {
+    for (const auto& [sku, amount] : outcome.currencies()) {
+        const int contentId = m_contentService->catalog()->CurrencyTable()->GetIdFromSku(sku);
         const auto instances = m_currencyService->Add(contentId, amount, Source::Test, Location::Test, transactionId);
         if (instances.empty()) granted.AddFungible(contentId, amount);
         for (const auto& instance : instances) {

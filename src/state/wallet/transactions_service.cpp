@@ -1,5 +1,7 @@
 #include "state/wallet/transactions_service.h"
 
+#include <string>
+
 #include "base/exceptions.h"
 #include "state/ports/game_ports.h"
 #include "state/wallet/currency_service.h"
@@ -13,11 +15,16 @@ TransactionsService::TransactionsService(std::shared_ptr<ICurrencyService> curre
 void TransactionsService::Begin(const Price& price, CurrencyServiceTracker::Source source,
                                 CurrencyServiceTracker::Location location, const OnSuccess& onSuccess,
                                 const OnFinished& onFinished) {
-    if (!m_currencyService->HasEnough(price)) {
+    const std::string transactionId = m_currencyService->GenerateTransactionId();
+    bool affordable = true;
+    for (const auto& [sku, amount] : price.currencies) {
+        affordable = m_currencyService->HasEnough(sku, amount) && affordable;
+    }
+    if (!affordable) {
         if (const auto ui = m_UIService.lock()) ui->ShowTextNotification("You dont have enough currency");
         return;
     }
-    m_currencyService->Subtract(price, source, location, m_currencyService->GenerateTransactionId());
+    m_currencyService->Subtract(price, source, location, transactionId);
     InvokeIfSet(onSuccess);
     InvokeIfSet(onFinished);
 }

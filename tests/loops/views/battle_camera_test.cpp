@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/format.h"
 #include "engine/assets/fields.h"
 #include "engine/render/camera/camera.h"
+#include "engine/render/rig/framing.h"
 #include "presentation/camera/camera_handlers.h"
 #include "presentation/camera/group_framing.h"
 #include "presentation/hero/hero_battle_instance_view.h"
@@ -101,6 +103,36 @@ RectanglePositioning: {m_targetGroup: ., m_virtualCamera: ., m_camMoveSpeed: 0.1
     const float side = right->heroView->heroRenderer->WorldBounds().max.x + 10;
     EXPECT_NEAR(rig->GetTransform().Position().x, side, 0.01);
     EXPECT_EQ(rig->GetTransform().Position().y, 5);
+}
+
+TEST_F(BattleCameraTest, ACrowdOrFliersAmongWalkersLetTheCameraCloser) {
+    const auto rig = arena.game.Spawn(R"(
+VirtualCamera: {priority: -1}
+GroupFramingComposer: {}
+DynamicCameraDistance: {m_cameraVirtual: ., m_dynamicTargetGroup: Heroes}
+children:
+  Heroes:
+    TargetGroup: {members: [{target: Bottom}, {target: Top}, {target: Left}, {target: Right}]}
+    DynamicCameraTargetGroup: {m_targetGroup: ., m_bottomTarget: Bottom, m_topTarget: Top, m_leftTarget: Left,
+                               m_rightTarget: Right}
+    children: {Bottom: {}, Top: {}, Left: {}, Right: {}}
+)");
+    auto& targets = rig->GetComponentInChildren<DynamicCameraTargetGroup>()->targetsTransforms;
+    const auto heroAt = [&](float height) {
+        return &arena.game.Spawn(Format("position: [0, {0}, 0]", height))->GetTransform();
+    };
+    // Walkers and fliers, by the heights at which they are framed; the crowd limit is 5 and fliers are above 4.
+    const std::pair<std::vector<float>, float> cases[] = {
+        {{0, 0, 0}, 8}, {{0, 0, 0, 0, 0}, 8}, {{0, 0, 0, 0, 0, 0}, 6}, {{0, 0, 0, 4.5f}, 6}, {{4.5f, 5}, 8},
+    };
+    for (const auto& [heights, distance] : cases) {
+        targets = {nullptr};
+        for (const float height : heights) {
+            targets.push_back(heroAt(height));
+        }
+        rig->GetComponent<DynamicCameraDistance>()->DoUpdate();
+        EXPECT_EQ(rig->GetComponent<engine::GroupFramingComposer>()->m_MinimumDistance, distance) << heights.size();
+    }
 }
 
 TEST(LockCameraExtensionTest, KeepsTheYawInOneHalfCircle) {

@@ -2,11 +2,14 @@
 
 #include "battle/status_effects/status_effect.h"
 #include "engine/render/effects/lines.h"
+#include "engine/render/material.h"
+#include "foundation/constants.h"
 #include "presentation/config/hero_visuals_config.h"
 #include "presentation/config/status_effect_visuals.h"
 #include "presentation/effects/hero_laser.h"
 #include "presentation/effects/hero_projectile.h"
 #include "presentation/effects/quadratic_bezier.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "support/base/log_capture.h"
 #include "support/loops/test_arena.h"
 
@@ -158,6 +161,40 @@ TEST_F(EffectsTest, BloodIsNotSpawnedWhileItIsSwitchedOff) {
     EXPECT_TRUE(Spawn(splash));
     arena.stage.features->settings->blood = false;
     EXPECT_FALSE(Spawn(splash));
+}
+
+// A blink tints the model, and its flash takes the texture off; a splash of blood is an effect that the hero owns.
+TEST_F(EffectsTest, OnlyASeenHitBlinksAndOnlyABlowBleeds) {
+    HeroBattleInstanceView& view = *enemy->heroView;
+    const engine::Material& material = *view.heroRenderer->GetMaterial();
+    const auto hit = [&](float amount, battle::DamageSource source) {
+        view.OnHeroDamaged({.amount = amount, .damageSource = source});
+        arena.game.Step();
+        namespace Property = foundation::Constants::Shaders::Property;
+        return !material.GetTexture(Property::MainTextureId) ||
+               material.GetColor(Property::TintId) != engine::Color::White();
+    };
+    const auto splashesOf = [&](battle::DamageSource source) {
+        const size_t before = view.ownedVFX.size();
+        for (int i = 0; i < 40; ++i) {
+            view.OnHeroDamaged({.amount = 1, .damageSource = source});
+        }
+        return view.ownedVFX.size() - before;
+    };
+
+    EXPECT_FALSE(hit(0, battle::DamageSource::NormalHit));
+    view.SetHideFlag(HeroBattleInstanceView::HideFlag::InBackground, true);
+    EXPECT_FALSE(hit(5, battle::DamageSource::NormalHit));
+    EXPECT_EQ(splashesOf(battle::DamageSource::NormalHit), 0u);
+    view.SetHideFlag(HeroBattleInstanceView::HideFlag::InBackground, false);
+
+    EXPECT_TRUE(hit(5, battle::DamageSource::Projectile));
+    for (const auto source :
+         {battle::DamageSource::Projectile, battle::DamageSource::DamageOverTime, battle::DamageSource::BounceBack}) {
+        EXPECT_EQ(splashesOf(source), 0u) << static_cast<int>(source);
+    }
+    // At the least probability of the quality profiles, a quarter of the blows bleed.
+    EXPECT_GT(splashesOf(battle::DamageSource::NormalHit), 0u);
 }
 
 TEST_F(EffectsTest, ALaserDamagesFromArrivalAndVanishesOnceAfterFiringStops) {

@@ -104,6 +104,26 @@ m_visualsPerGearType: {gear_type_hands: {name: hands}}
     EXPECT_EQ(visuals.GetCurrencyVisualsConfig("hero_nobody"), nullptr);
 }
 
+// A hero never draws an attack range beyond its target range, and preloads only the blood that it has.
+TEST_F(VisualSettingsTest, AHeroReachesAsFarAsItStrikesAndPreloadsOnlyItsOwnBlood) {
+    const auto hero = engine::Assets::Load<HeroVisualsConfig>(game.AddAsset("Hero.asset", R"(
+type: HeroVisualsConfig
+m_attackRange: [3, 7]
+m_targetRange: [5, 5]
+m_bloodSettings:
+  m_groundDropsVFX: Assets/Art/Characters/Shared/Vfx/PF_VFX_BloodGround_Small.mould
+  m_directionalBlood: Assets/Art/Characters/Shared/Vfx/PF_VFX_BloodDirectional_Death.mould
+)"));
+    EXPECT_EQ(hero->targetRange, glm::ivec2(7, 7));
+    std::vector<std::string> preloaded;
+    for (const engine::AssetReference& asset : hero->bloodSettings->GetAssetsToPreload()) {
+        preloaded.push_back(asset.Address());
+    }
+    EXPECT_EQ(preloaded,
+              (std::vector<std::string>{"Assets/Art/Characters/Shared/Vfx/PF_VFX_BloodGround_Small.mould",
+                                        "Assets/Art/Characters/Shared/Vfx/PF_VFX_BloodDirectional_Death.mould"}));
+}
+
 TEST_F(VisualSettingsTest, ShopPillsAreFramedByRarity) {
     const auto frames = engine::Assets::Load<ShopPillFramesVisualsDatabase>(
         "Assets/Settings/Visuals/ShopPillFramesVisualsDatabase.asset");

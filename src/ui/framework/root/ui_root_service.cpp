@@ -70,6 +70,9 @@ void UIService::OnRootTemplateLoaded(const Ref<SceneObject>& rootTemplate) {
     // At the bottom of the stack for good, so it answers whenever no screen or panel does.
     m_rootObj->AddComponent<BackButtonHandler>()->onBackButton.Add(this, &UIService::OnBackButtonHandler);
     m_tutorialRoot = AddToOverlay(container.tutorialUIRootTemplate);
+    // Messages of the start-up, such as a lost connection, come before the overlay is installed, and must not be
+    // hidden behind the opening story.
+    m_systemMessagesManager->modalPanelInstance()->GetTransform().SetAsLastSibling();
     engine::KeepAcrossScenes(*m_rootObj);
 }
 

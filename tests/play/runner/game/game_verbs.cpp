@@ -1,6 +1,7 @@
 #include <array>
 #include <iostream>
 
+#include "app/application/launch_options.h"
 #include "app/startup/loading_screen.h"
 #include "base/files.h"
 #include "base/format.h"
@@ -293,6 +294,25 @@ void ExpectReported(Run& run, const Arguments& arguments) {
     if (!run.PlayUntil(reported, 15)) throw PlayFailure("the server has no report of " + missing);
 }
 
+// Where the developer tools add themselves is the one step of the start-up that outside code reaches, so a failure
+// there stands for any step that fails. Only the next start-up fails.
+void BreakStartUp(Run&, const Arguments&) {
+    const auto armed = std::make_shared<bool>(true);
+    app::LaunchOptions::Current().installCheats.AddUnowned([armed] {
+        if (std::exchange(*armed, false)) throw InvalidOperationException("The start-up was broken on purpose.");
+    });
+}
+
+// The tutorial chooses the first screen this way; here a script does, at the same hook as above.
+void FirstScreen(Run&, const Arguments& arguments) {
+    const auto armed = std::make_shared<bool>(true);
+    app::LaunchOptions::Current().installCheats.AddUnowned([armed, screen = arguments[0]] {
+        if (std::exchange(*armed, false))
+            ServiceWrapper<foundation::IMessengerService>()->Broadcast(foundation::MessengerEvents::SetInitialScreen,
+                                                                       screen);
+    });
+}
+
 }  // namespace
 
 void AddGameVerbs(Verbs& verbs) {
@@ -306,6 +326,8 @@ void AddGameVerbs(Verbs& verbs) {
         {
             {"boot", "start the game, pass consent and the opening, wait for the first screen", Boot},
             {"launch", "start the game and wait for nothing", [](Run& run, const Arguments&) { Launch(run); }},
+            {"break-start-up", "make a step of the next start-up fail", BreakStartUp},
+            {"first-screen NAME", "make the next start-up open this screen first", FirstScreen},
             {"restart [cold]", "restart in place, or quit and start again, and boot", Restart},
             {"restart-in SCENE", "quit, and start again in this scene", RestartIn},
             {"note-files FOLDER", "remember the bytes of the files below this folder of the saved game", NoteFiles},

@@ -21,6 +21,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "launcher/game_launch.h"
 #include "platform/folders.h"
+#include "tutorial/overlay/tutorial_cinematic_controller.h"
 #include "ui/framework/ui_service.h"
 
 namespace {
@@ -64,6 +65,15 @@ void AcceptConsent() {
     }
 }
 
+// A new player is shown the opening story, which the player may skip.
+void SkipOpening() {
+    for (const auto& cinematic : engine::FindObjectsOfType<tutorial::TutorialCinematicController>()) {
+        if (!cinematic->IsActiveAndEnabled()) continue;
+        cinematic->OnTapToContinue();
+        cinematic->OnSkipButton();
+    }
+}
+
 void StartGame(const Path& dataFolder) {
     Console::SetEchoLevel(LogType::Error);
     const platform::DataFolder folder(dataFolder);
@@ -73,6 +83,7 @@ void StartGame(const Path& dataFolder) {
     Owner watcher;
     engine.On(engine::Phase::Draw).Add(&watcher, [&] {
         AcceptConsent();
+        SkipOpening();
         if (TakesInput()) engine.Quit();
     });
     engine::RunMainLoop(window);

@@ -29,8 +29,15 @@ endif()
 
 find_program(KINFOLDS_CCACHE ccache)
 if(KINFOLDS_CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${KINFOLDS_CCACHE})
+    # The cache refuses to store a compile that read a header changed while it ran (a merge or a checkout in the
+    # middle of a build); without that check it files the old object under the new header. A precompiled header is
+    # always newer than the compiles that use it, so only builds that use one give up the check.
+    set(KINFOLDS_CCACHE_SLOPPINESS pch_defines,time_macros)
+    if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        string(APPEND KINFOLDS_CCACHE_SLOPPINESS ",include_file_mtime,include_file_ctime")
+    endif()
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1 CCACHE_SLOPPINESS=${KINFOLDS_CCACHE_SLOPPINESS}
+        ${KINFOLDS_CCACHE})
 endif()
 find_program(KINFOLDS_MOLD mold)
 if(KINFOLDS_MOLD)

@@ -15,11 +15,11 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build PRESET [TARGET...]
+# build PRESET [TARGET...]: builds with JOBS jobs at once, every core by default.
 build() {
     local preset=$1
     shift
     install_packages
     [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" >&2
-    cmake --build "$root/build/$preset" --parallel "$(nproc)" --target "${@:-all}" >&2
+    cmake --build "$root/build/$preset" --parallel "${JOBS:-$(nproc)}" --target "${@:-all}" >&2
 }

@@ -8,6 +8,7 @@
 #include "content/tables/mission_context_milestone.h"
 #include "content/tables/mission_context_milestone_reward.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "missions/contexts/mission_context_service.h"
 #include "state/rules/content_rows.h"
 
 namespace kinfolds::missions {
@@ -40,7 +41,8 @@ std::string GetContextSku(const content::IConsumerContentCatalog& catalog, int c
 }
 
 std::string GetDayTabName(int day) {
-    return day < 1 ? "unassigned" : Format("Day{0}", day);
+    using Contexts = MissionContextService;
+    return day < 1 ? Contexts::TrackingUnassignedStr : Contexts::TrackingDayStr + ToText(day);
 }
 
 MissionList MissionsManagedContent::GetSelectedMissionsFromContext(int contextId, int startingPlayerLevel) const {

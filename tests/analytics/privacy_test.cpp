@@ -150,6 +150,29 @@ TEST_F(Privacy, AManagerThatEndsDuringItsFlowNeverCallsBack) {
     }
 }
 
+TEST_F(Privacy, OfflineTheSavedRulesHoldUntilDefaultsAreGiven) {
+    UseGeoIpServer("http://127.0.0.1:1");
+    storage.StorePrivacyRules(PrivacyRules::FromJson(kServedRules).get());
+    PrivacyManager manager("", "", false, 1);
+    EXPECT_EQ(RunFlow(manager.WithOfflineMode(true).WithServer("http://127.0.0.1:1").WithMockLocation("DE")), "DE|");
+    EXPECT_EQ(manager.GetRegulation()->Regulation, "Served");
+    EXPECT_FALSE(manager.IsUpdated());
+
+    manager.WithCustomDefaultRules(R"({"Version": 0, "Territories": [{"Regulation": "WW"}],
+        "Regulations": [{"Regulation": "WW", "AgeGroupRules": [{"AgeFrom": 0, "AgeTo": 99}]}],
+        "Translations": [{"LanguageCode": "fr"}, {"LanguageCode": "en", "PrivacyAgePopupText": "How old?"}]})");
+    EXPECT_EQ(manager.GetRegulation()->Regulation, "WW");
+    for (const auto& [code, expected] : {std::pair{"", "en"}, {" ", "en"}, {"fr", "fr"}, {"EN", ""}, {"de", ""}}) {
+        const Translation* found = manager.GetTranslation(code);
+        EXPECT_EQ(found ? found->LanguageCode : "", expected) << code;
+    }
+    EXPECT_EQ(manager.GetTranslation("")->PrivacyAgePopupText, "How old?");
+
+    // With no edition accepted yet, the first is 1 even for rules of edition 0.
+    manager.SetPrivacyFlowCompleted(true);
+    EXPECT_EQ(storage.ReadStoredLegalRulesVersion(), 1);
+}
+
 TEST_F(Privacy, NoCountryIsNotRememberedAndDamagedRulesAreIgnored) {
     const auto store = std::make_shared<LocalStorageProvider>();
     std::string found;

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
+#include <stdexcept>
 
+#include "analytics/core/analytics_frame_component.h"
 #include "analytics/schema/configurations.h"
 #include "device/prefs/player_prefs.h"
 #include "support/analytics/recording_analytics.h"
 #include "support/base/log_capture.h"
+#include "support/engine/test_engine.h"
 
 namespace kinfolds::analytics {
 namespace {
@@ -139,6 +142,65 @@ TEST_F(ReporterTest, TheManagerConfiguresOnceAndTracksNoInstallBefore) {
     EXPECT_EQ(analytics.provider->timesConfigured, 1);
     EXPECT_EQ(manager->GetUserID(), "recorder");
     EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST_F(ReporterTest, AProviderThatFailsStopsTheWalkAndTheCallerHearsOfIt) {
+    struct Failing : test::RecordingProvider {
+        void SendEvent(const AnalyticsEvent&) override { throw std::runtime_error("refused"); }
+    };
+    const auto first = std::make_shared<test::RecordingProvider>();
+    const auto last = std::make_shared<test::RecordingProvider>();
+    AnalyticsManager manager({first, std::make_shared<Failing>(), last});
+    manager.Configure("id", analytics.attributes);
+    manager.TrackInstall();
+    manager.TrackInstall();
+    EXPECT_EQ(last->installs, 2);
+
+    EXPECT_THROW(manager.SendEvent(AnalyticsEvent(AnalyticsEventID::GameStart, EventType::Event)), std::runtime_error);
+    EXPECT_EQ(first->events.size(), 1u);
+    EXPECT_THAT(last->events, IsEmpty());
+}
+
+TEST(FrameComponent, GivesFramesAndStoresAtPauseAndQuit) {
+    struct Caching : test::RecordingProvider, ICacheSupportV2 {
+        void Update() override { ++frames; }
+        void StoreUnsentEvents() override { ++stores; }
+        void StoreUnsentEventsEndOfGame() override { ++endOfGameStores; }
+        void StoreUnsentEventsOnPause() override { ADD_FAILURE(); }
+        int frames = 0, stores = 0, endOfGameStores = 0;
+    };
+    test::TestEngine game;
+    const test::RecordingAnalytics analytics;
+    const auto start = [&](const std::shared_ptr<Caching>& provider) {
+        const auto manager = std::make_shared<QsAnalyticsManager>(AnalyticsManager::Providers{provider},
+                                                                  std::vector{AnalyticsProviderID::Qvr});
+        manager->Configure("id", analytics.attributes);
+        manager->Configure("id", analytics.attributes);
+        return manager;
+    };
+    const auto provider = std::make_shared<Caching>();
+    const auto manager = start(provider);
+    EXPECT_EQ(engine::FindObjectsOfType<AnalyticsFrameComponent>().size(), 1u);
+    game.Step(3);
+    EXPECT_EQ(provider->frames, 3);
+    game.engine.SetPaused(true);
+    game.engine.SetPaused(false);
+    EXPECT_EQ(provider->stores, 1);
+
+    // As at a restart: the old manager leaves and the next one takes the same component.
+    manager->LeaveFrameLoop();
+    const auto next = std::make_shared<Caching>();
+    const auto nextManager = start(next);
+    game.Step(2);
+    EXPECT_EQ(provider->frames, 3);
+    EXPECT_EQ(next->frames, 2);
+    EXPECT_EQ(engine::FindObjectsOfType<AnalyticsFrameComponent>().size(), 1u);
+
+    // Quitting has no later frame, so it stores at once.
+    game.engine.Quit();
+    EXPECT_EQ(next->stores, 0);
+    EXPECT_EQ(next->endOfGameStores, 1);
+    EXPECT_EQ(provider->endOfGameStores, 0);
 }
 
 }  // namespace

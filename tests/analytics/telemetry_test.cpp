@@ -246,12 +246,15 @@ TEST(Attribution, TextThatCannotBeReadIsAFailureAndKeepsTheData) {
     receiver->onConversionDataSuccess("{");
     receiver->onAppOpenAttribution(R"({"link":"full","deep_link_value":"shop"})");
     receiver->onAppOpenAttribution("null");
+    receiver->onAppOpenAttribution("{\"link\":");
     EXPECT_THAT(
         heard,
         ElementsAre("True IsOrganicInstall: False, Campaign: , MediaSource: , CostCentsUSD: 0, CostOriginal: 1.5",
-                    "False null", "True FullLink: full, FallbackUrl: , DeepLinkValue: shop, ShortURL: ", "False null"));
+                    "False null", "True FullLink: full, FallbackUrl: , DeepLinkValue: shop, ShortURL: ", "False null",
+                    "False null"));
     EXPECT_FALSE(Provider::IsOrganicInstall());
     EXPECT_EQ(Provider::DeepLinkData()->DeepLinkValue, "shop");
+    EXPECT_THAT(log.Errors(), ElementsAre(testing::HasSubstr("Conversion data threw exception: ")));
 }
 
 }  // namespace

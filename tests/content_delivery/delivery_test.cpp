@@ -10,6 +10,7 @@
 #include "device/prefs/qs_player_prefs.h"
 #include "network/facade/network_service_quastel.h"
 #include "network/services/content_service.h"
+#include "network/services/customizer_service.h"
 #include "network/services/game_service_driver.h"
 #include "network/settings/settings_locator.h"
 #include "protocol/messages.h"
@@ -67,6 +68,10 @@ protected:
         Stop();
         network = Await(network::NetworkServiceQuastel::CreateAsync(
             "1.0.0", {"Dev", network::Environment::EType::Dev, "", 0, "Dev.json"}, prefs));
+        if (customizerCache)
+            network::ServiceManager::GetInstance()
+                .GetService<network::QsCustomizerService>(Constants::ServiceIdCustomizer)
+                ->CacheSettings = customizerCache;
         tables = content::ContentSet::Create();
         updater =
             std::make_shared<ContentUpdater>(tables->BareCatalog(), std::make_shared<ContentSyncHandler>(isDevelopment),
@@ -132,6 +137,8 @@ protected:
     std::shared_ptr<content::ContentSet> tables;
     std::shared_ptr<ContentUpdater> updater;
     Cooldowns shipped;
+    // Replaces the customizer's cache settings of the environment.
+    std::optional<device::CacheSettings> customizerCache;
     std::vector<SyncWarningType> warnings;
     std::vector<std::string> groups;
     int announcements = 0;
@@ -223,6 +230,19 @@ TEST_F(DeliveryTest, OnlyChangedEntriesTravelAndAWithdrawnOneIsReverted) {
               std::nullopt);
 }
 
+TEST_F(DeliveryTest, WithoutItsCacheTheCustomizerAppliesWhatItReceivedAndKeepsNothing) {
+    PublishCampaign("spring", 5);
+    customizerCache = device::CacheSettings{};
+    Restart();
+    Await(updater->SyncAsync());
+    Await(updater->UpdateAsync());
+    EXPECT_EQ(updater->GetAttributeByDefinitionSku("settingsMainLoop", "settings_ml_default", "changeHeroCooldownSecs"),
+              "5");
+    EXPECT_THAT(CachedDocuments(), testing::IsEmpty());
+    Restart();
+    EXPECT_EQ(Read(), shipped);
+}
+
 TEST_F(DeliveryTest, ADamagedDocumentNeverStopsAStartAndTheNextSyncMendsIt) {
     Publish("2", 77);
     PublishExperiment(60);
@@ -267,6 +287,16 @@ TEST_F(DeliveryTest, NoSecondSyncStartsWhileTheFirstStillAsksTheCustomizer) {
 TEST_F(DeliveryTest, NobodyWaitsForADeadOrStoppedService) {
     PublishCampaign("spring", 5);
     Await(updater->SyncAsync());
+
+    // A catalogue request of the customizer that its stopped service drops.
+    log.Clear();
+    const Task<> unanswered = updater->SyncAsync();
+    ASSERT_TRUE(world.RunUntil([&] { return log.Has("Requesting customizations catalog"); }));
+    network::ServiceManager::GetInstance()
+        .GetService<network::QsCustomizerService>(Constants::ServiceIdCustomizer)
+        ->Stop(true, true, false, false);
+    Await(unanswered);
+    EXPECT_TRUE(warnings.empty());
 
     const Task<> dropped = updater->SyncAsync();
     world.RunUntil([&] { return log.Has("Checking for content updates"); });

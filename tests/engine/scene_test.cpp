@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
 #include "base/format.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "engine/assets/assets.h"
+#include "engine/assets/document_prefetch.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/scene/component.h"
+#include "engine/scene/engine.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
 
@@ -227,6 +235,47 @@ TEST(Engine, AnHourOfSteppedTimeRepeatsExactly) {
     const double first = run(3);
     EXPECT_EQ(first, run(3));
     EXPECT_NE(first, run(4));
+}
+
+TEST(Engine, LoadsWhileAnyHoldLivesAndAnOldHoldLeavesANewEngineAlone) {
+    std::optional<Engine::LoadingHold> outliving;
+    {
+        const Engine engine;
+        EXPECT_FALSE(engine.IsLoading());
+        std::optional<Engine::LoadingHold> first(std::in_place);
+        outliving.emplace();
+        first.reset();
+        EXPECT_TRUE(engine.IsLoading());
+    }
+    const Engine engine;
+    outliving.reset();
+    EXPECT_FALSE(engine.IsLoading());
+    {
+        const Engine::LoadingHold hold;
+        EXPECT_TRUE(engine.IsLoading());
+    }
+    EXPECT_FALSE(engine.IsLoading());
+}
+
+TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/good.asset", "a: [1, 2]\nb: {c: text}\n");
+    WriteFileAtomically(assets / "Ahead/bad.asset", "a: [1, 2\n");
+    Assets::AddFolder(assets.Location());
+    const std::vector<std::string> addresses{"Assets/Ahead/good.asset", "Assets/Ahead/bad.asset",
+                                             "Assets/Ahead/none.asset", "Load by keys"};
+    PrefetchDocuments(addresses);
+    const Node good = Assets::Document(addresses[0]);
+    EXPECT_EQ(good["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(good["b"]["c"].As<std::string>(), "text");
+    try {
+        Assets::Document(addresses[1]);
+        ADD_FAILURE() << "a faulty document was read";
+    } catch (const AssetException& fault) {
+        EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.asset:")) << fault.what();
+    }
+    EXPECT_THROW(Assets::Document(addresses[2]), AssetException);
 }
 
 TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "base/format.h"
 #include "device/prefs/player_prefs_service.h"
+#include "dtos/kinfoldsDTOs.pb.h"
 #include "foundation/localization/localization_service.h"
 #include "game/gameActions.pb.h"
 #include "kinfolds/kinfoldsActions.pb.h"
@@ -29,6 +33,7 @@ namespace Events = foundation::MessengerEvents;
 namespace Names = NetworkActionsNames;
 using foundation::ServiceLocator;
 using rpc::dtos::kinfolds::KinfoldDTO;
+using rpc::dtos::kinfolds::KinfoldMemberDTO;
 
 // The main loop and the interface, as far as the kinfold sees them.
 struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
@@ -348,6 +353,143 @@ TEST_F(KinfoldServiceTest, AStaleOrMalformedSyncHarmsNothing) {
     }
     service->SetNewKinfold({});
     EXPECT_EQ(record->ToText(), before);
+}
+
+TEST_F(KinfoldServiceTest, ANewcomerWithTwoSlotsBringsBothHeroesIntoTheChangeSet) {
+    KinfoldDTO reply = ServersKinfold();
+    const auto& mine = *std::ranges::find(reply.privateinfo().members(), me.Id(), &KinfoldMemberDTO::uid);
+    std::set<int> free = {0, 1, 2, 3, 4};
+    for (const auto& slot : mine.slots()) {
+        free.erase(slot.index());
+    }
+    ASSERT_GE(free.size(), 2u);
+    KinfoldMemberDTO newcomer = mine;
+    newcomer.set_uid("newcomer");
+    newcomer.set_name("Newcomer");
+    newcomer.clear_slots();
+    for (const int key : {*free.begin(), *std::next(free.begin())}) {
+        auto& slot = *newcomer.add_slots();
+        slot = mine.slots(0);
+        slot.set_index(key);
+        slot.set_battleposition(key + 1);
+        slot.mutable_hero()->set_instanceid(Format("newcomer-hero-{0}", key));
+    }
+    const KinfoldMemberDTO own = mine;
+    reply.mutable_privateinfo()->clear_members();
+    *reply.mutable_privateinfo()->add_members() = own;
+    *reply.mutable_privateinfo()->add_members() = newcomer;
+
+    const MainLoopSyncChangeData changes = service->sync().ProcessSyncResponse(reply);
+    for (const auto& slot : newcomer.slots()) {
+        EXPECT_TRUE(changes.m_changeInSyncs.contains(slot.index())) << slot.index();
+        EXPECT_TRUE(Contains(changes.ChangedBattlePositions(), slot.battleposition())) << slot.battleposition();
+    }
+    const auto member = record->GetKinfoldMemberInstanceByUuid("newcomer");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->kinfoldSlots.size(), 2u);
+    EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(reply)));
+}
+
+TEST_F(KinfoldServiceTest, ARefusalForAMemberWhoHasSinceLeftIsOnlyLogged) {
+    namespace Members = Names::Kinfolds::Members;
+    const auto promoted = std::make_shared<KinfoldMemberInstance>("ben", "Ben", KinfoldPrivilegesRole::Member);
+    const auto demoted = std::make_shared<KinfoldMemberInstance>("cara", "Cara", KinfoldPrivilegesRole::Master);
+    record->Change().AddKinfoldMember(promoted);
+    record->Change().AddKinfoldMember(demoted);
+    service->members().PromoteKinfoldMember("ben");
+    service->members().DemoteKinfoldMember("cara");
+    record->Change().RemoveKinfoldMember(promoted);
+    record->Change().RemoveKinfoldMember(demoted);
+
+    test::Journal heard;
+    heard.Watch(*game.messenger, {Events::KinfoldMembersChanged, Events::HideLoadingOverlay});
+    Answer(Members::Promote, R"({"status": 140})");
+    Answer(Members::Demote, R"({"status": 160})");
+    game.messenger->RemoveListener(Events::KinfoldMembersChanged, &heard);
+    game.messenger->RemoveListener(Events::HideLoadingOverlay, &heard);
+
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_EQ(around->notices, (std::vector<std::string>{"Member promoted", "Master demoted"}));
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_THAT(log.Errors()[0], testing::HasSubstr("OnKinfoldPromoteMemberResponse error"));
+    EXPECT_THAT(log.Errors()[1], testing::HasSubstr("OnKinfoldDemoteMemberResponse error"));
+}
+
+TEST_F(KinfoldServiceTest, AListReplyKeepsItsReadableEntriesAndAlwaysAnnouncesItself) {
+    namespace Kinfolds = Names::Kinfolds;
+    auto& applications = service->applications();
+    auto& invitations = service->invitations();
+    const std::string entries = R"([{"player": {"uid": "p1", "name": "Pia"}, "kinfold": {"id": "k1", "name": "Keep"},
+                                     "status": 3}, {"status": 3}])";
+    const auto heardOnce = [&](const char* event, const Action& answer) {
+        test::Journal heard;
+        heard.Watch(*game.messenger, {event});
+        answer();
+        game.messenger->RemoveListener(event, &heard);
+        return heard.lines.size() == 1;
+    };
+
+    applications.SendRefreshOutgoingRequest();
+    EXPECT_TRUE(heardOnce(Events::ApplicationsKinfoldOutgoingUpdated, [&] {
+        Answer(Kinfolds::Applications::Outgoing, (R"({"outgoingApplications": )" + entries + "}").c_str());
+    }));
+    applications.SendRefreshIncomingRequest();
+    EXPECT_TRUE(heardOnce(Events::ApplicationsKinfoldIncomingUpdated, [&] {
+        Answer(Kinfolds::Applications::Incoming, (R"({"incomingApplications": )" + entries + "}").c_str());
+    }));
+    invitations.SendRefreshOutgoingRequest();
+    EXPECT_TRUE(heardOnce(Events::InvitationsKinfoldOutgoingUpdated, [&] {
+        Answer(Kinfolds::Invitations::Outgoing, (R"({"outgoinginvitations": )" + entries + "}").c_str());
+    }));
+    invitations.SendRefreshIncomingRequest();
+    EXPECT_TRUE(heardOnce(Events::InvitationsKinfoldIncomingUpdated, [&] {
+        Answer(Kinfolds::Invitations::Incoming, (R"({"incominginvitations": )" + entries + "}").c_str());
+    }));
+    EXPECT_EQ(std::tuple(applications.GetOutgoing().size(), applications.GetIncoming().size(),
+                         invitations.GetOutgoing().size(), invitations.GetIncoming().size()),
+              std::tuple(1u, 1u, 1u, 1u));
+    EXPECT_EQ(log.Errors().size(), 4u);
+
+    // A refused listing of the invitations keeps the ones already known.
+    invitations.SendRefreshIncomingRequest();
+    EXPECT_TRUE(heardOnce(Events::InvitationsKinfoldIncomingUpdated,
+                          [&] { Answer(Kinfolds::Invitations::Incoming, R"({"error": 1})"); }));
+    EXPECT_EQ(invitations.GetIncoming().size(), 1u);
+    EXPECT_EQ(around->notices, std::vector<std::string>{"Cannot get incoming invitations. Team not found"});
+}
+
+TEST_F(KinfoldServiceTest, AHeroThatCannotBePlacedChangesAndSendsNothing) {
+    const auto other = std::make_shared<KinfoldMemberInstance>("other", "Other", KinfoldPrivilegesRole::Member);
+    for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
+        if (record->kinfoldInstance().GetSlot(key)) continue;
+        other->kinfoldSlots[key] = std::make_shared<KinfoldSlotInstance>(
+            KinfoldSlotInstance{std::make_shared<foundation::HeroInstance>(*heroes->GetHero(heroIds[0])), 0});
+    }
+    record->Change().AddKinfoldMember(other);
+    const std::string before = record->ToText();
+    const auto allies = around->allies;
+    const size_t sent = game.network->sent.size();
+    log.Clear();
+
+    service->SetHero(5, heroIds[1]);
+    service->SetHero(1, "a hero nobody owns");
+    EXPECT_EQ(record->ToText(), before);
+    EXPECT_EQ(around->allies, allies);
+    EXPECT_EQ(game.network->sent.size(), sent);
+    EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST_F(KinfoldServiceTest, AnInvitationIsTakenUpEvenWhenItsJoinCannotBeReported) {
+    game.Add<device::IPlayerPrefsService>(
+        std::make_shared<device::PlayerPrefsService>(foundation::QsLogger::Instance()));
+    service->invitations().SendRefreshIncomingRequest();
+    Exchange();
+    log.Clear();
+    service->invitations().Accept(service->invitations().GetIncoming().at(0).senderId);
+    ExpectAgreement("accepting an invitation with no main loop running");
+    EXPECT_EQ(service->GetKinfoldName(), "Quiet Lanterns");
+    EXPECT_THAT(log.Errors(), testing::ElementsAre(testing::HasSubstr("no main loop is running")));
+    EXPECT_TRUE(game.analytics->Sent(analytics::GameAnalyticsEventID::GameplayKinfoldJoined).empty());
 }
 
 }  // namespace

@@ -215,6 +215,16 @@ TEST_F(MainLoopTest, ASyncBringsAndMovesTheHeroesOfOtherMembers) {
     WinWave();
     ASSERT_TRUE(RunUntilState("Fighting"));
     EXPECT_EQ(AlliesByPosition(), (std::map<int, std::string>{{OwnPosition(), heroIds[0]}, {5, bensHero}}));
+
+    // Ben moves on to another kinfold: after the next sync his hero no longer fights here.
+    const std::string harbour =
+        ben.Call(NetworkActionsNames::Kinfolds::SearchByName, R"({"name": "harbour"})").result(0).id();
+    ASSERT_EQ(ben.Call(NetworkActionsNames::Kinfolds::Join, Format(R"({{"kinfoldId": "{0}"}})", harbour)).status(),
+              rpc::kinfolds::JoinResponse::SUCCESS);
+    WinWave();
+    ASSERT_TRUE(RunUntilState("Fighting"));
+    EXPECT_EQ(AlliesByPosition(), (std::map<int, std::string>{{OwnPosition(), heroIds[0]}}));
+    EXPECT_EQ(AlliesByPosition(), KinfoldByPosition());
 }
 
 TEST_F(MainLoopTest, AKinfoldChangeInTheMiddleOfALandingStartsTheBattleAgain) {

@@ -528,6 +528,36 @@ TEST_P(FacadeTest, TheCustomizerCarriesFingerprintsOverRpcAndHasNoRestForm) {
     EXPECT_THAT(peer->Calls("customizer").front().headers, Contains(Pair("authorization", "Bearer the-login-token")));
 }
 
+TEST_P(FacadeTest, TheCustomizerMockSendsDataOnlyWhenDetailedAndChangesItsFingerprintAtEveryVisit) {
+    struct Receiver : QsCustomizerService::Callback {
+        void OnCustomizer(const RequestHandle&, const qs::CustomizerRequest&, const qs::CustomizerResponse* response,
+                          const qs::CachedMetadata* metadata, const ResponseStatus& status) override {
+            if (!response || !metadata) return outcomes.push_back(ToText(status.StatusCode));
+            int withData = 0;
+            for (const auto* entries : {&response->campaigns(), &response->experiments()})
+                withData += static_cast<int>(std::ranges::count_if(*entries, &qs::Cacheable::has_data));
+            outcomes.push_back(Format("{0}: {1} and {2}, {3} with data", metadata->crc(), response->campaigns_size(),
+                                      response->experiments_size(), withData));
+        }
+        std::vector<std::string> outcomes;
+    };
+    Start();
+    const auto receiver = std::make_shared<Receiver>();
+    const auto customizer = ServiceManager::GetInstance().GetService<QsCustomizerService>("CRM");
+    qs::CustomizerRequest slim;
+    slim.set_customizationformat(qs::CustomizerRequest::SLIM);
+    qs::CachedMetadata held;
+    held.set_crc(123456);
+    QsCustomizerServiceDriver::MockServer = true;
+    customizer->Customizer(slim, std::nullopt, receiver);
+    customizer->Customizer(slim, held, receiver);
+    customizer->Customizer({}, std::nullopt, receiver);
+    world.Run(1);
+    QsCustomizerServiceDriver::MockServer = false;
+    EXPECT_THAT(receiver->outcomes, ElementsAre("123456: 4 and 2, 0 with data", "112233: 4 and 2, 0 with data",
+                                                "123456: 4 and 2, 6 with data"));
+}
+
 TEST_P(FacadeTest, TheContentServiceAnswersFromItsServerOrItsMock) {
     struct Receiver : QsContentService::Callback {
         void OnSync(const RequestHandle&, const qs::ContentSyncRequest&, const qs::ContentSyncResponse* response,

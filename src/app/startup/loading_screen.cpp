@@ -132,6 +132,7 @@ Task<bool> LoadingScreen::WaitForInternet() {
 }
 
 Task<> LoadingScreen::RunStep(LoadingStepId id) {
+    PaceFrames(id);
     const auto onStarted = Bind(this, &LoadingScreen::OnStepStarted);
     const auto onCompleted = Bind(this, &LoadingScreen::OnStepCompleted);
     const Step step = StepFor(id);
@@ -154,7 +155,22 @@ void LoadingScreen::OnStepCompleted(LoadingStepId id, float duration) {
     TrackStepDuration(EnumName(id), duration);
 }
 
+void LoadingScreen::PaceFrames(LoadingStepId id) {
+    const bool playerWatches = m_showsPlayerSomething || m_tutorialCinematic || id == LoadingStepId::ConsentFlow;
+    if (playerWatches) {
+        m_fastFrames.reset();
+    } else if (!m_fastFrames) {
+        m_fastFrames.emplace();
+    }
+}
+
+void LoadingScreen::ShowsPlayerSomething() {
+    m_showsPlayerSomething = true;
+    m_fastFrames.reset();
+}
+
 void LoadingScreen::OnStepFailed(LoadingStepId id) {
+    ShowsPlayerSomething();
     const std::string title = "The game could not start";
     const std::string text = Format("Something went wrong in the step {0}.", id);
     const ServiceLocator& locator = ServiceLocator::Instance();
@@ -205,6 +221,7 @@ void LoadingScreen::OnBroadcastMessage(const std::string& eventName, const found
 }
 
 void LoadingScreen::ShowNetworkError() {
+    ShowsPlayerSomething();
     m_services->errorDispatcherService->ShowErrorPopup(
         "Network Error", "Something went wrong in the communication with the server. Please restart the app.",
         ButtonFlags::RestartWithOptions);

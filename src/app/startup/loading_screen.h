@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <variant>
 
 #include "app/startup/loading_step.h"
 #include "base/collections.h"
 #include "content/framework/definition.h"
 #include "engine/scene/component.h"
+#include "engine/scene/engine.h"
 #include "foundation/messaging/messenger_service.h"
 
 namespace kinfolds::engine {
@@ -65,6 +67,10 @@ private:
     void UpdateLoadingBar();
     void RefreshUserId();
     void ShowNetworkError();
+    // Frames run back to back while only the loading goes on, and at their usual pace while the player is shown
+    // something that moves or asks: the consent, the opening cinematic or a popup.
+    void PaceFrames(LoadingStepId id);
+    void ShowsPlayerSomething();
 
     // On the device: loading_steps_local.cpp.
     void InitLoadingStep();
@@ -140,6 +146,8 @@ private:
     bool m_isStartingTutorial = false;
     int m_currentStep = 0;
     int m_totalSteps = 1;
+    std::optional<engine::Engine::LoadingHold> m_fastFrames;
+    bool m_showsPlayerSomething = false;
     // By action name: whether the reply was a success.
     std::map<std::string, bool> m_actionResponseReceived;
     OrderedMap<std::string, StepTimeData> m_pendingLoadingStepReports;

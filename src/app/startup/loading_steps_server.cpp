@@ -47,6 +47,7 @@ Task<> LoadingScreen::WaitForReply(std::string actionName, const char* timeOutLi
 }
 
 void LoadingScreen::ShowLoginTimeOut() {
+    ShowsPlayerSomething();
     m_services->errorDispatcherService->ShowErrorPopup(
         "Login timed out",
         "Login service unreachable, unable to continue. Make sure you have internet access and the time and date on "
@@ -63,6 +64,7 @@ Task<> LoadingScreen::LoginLoadingStep() {
 Task<> LoadingScreen::GameSessionLoadingStep() {
     if (!co_await WaitForServer([this] { return m_services->networkService->HasGameSessionStarted(); },
                                 "GAME SESSION TIMEOUT! >_<")) {
+        ShowsPlayerSomething();
         m_services->errorDispatcherService->ShowErrorPopup(
             "Session start timed out", "Game Session service unreachable, unable to continue.\nPlease restart the app.",
             ButtonFlags::RestartWithOptions);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/console.h"
+#include "engine/assets/document_prefetch.h"
 #include "engine/scene/engine.h"
 
 namespace kinfolds::engine {
@@ -55,6 +56,12 @@ void OperationQueue::RunDue() {
     auto due = std::exchange(m_waiting, {});
     std::ranges::stable_sort(due, std::greater(),
                              [](const AnyOperationHandle& handle) { return handle.m_operation->priority; });
+    // An asset's load is named by its address. Loads run one after another, so their documents are read meanwhile.
+    std::vector<std::string> names;
+    for (const AnyOperationHandle& handle : due) {
+        names.push_back(handle.m_operation->name);
+    }
+    if (names.size() > 1) PrefetchDocuments(names);
     for (const AnyOperationHandle& handle : due) {
         handle.WaitForCompletion();
     }

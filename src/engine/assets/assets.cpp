@@ -1,10 +1,19 @@
 #include "engine/assets/assets.h"
 
+#include <condition_variable>
+#include <mutex>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/collections.h"
+#include "base/dispatcher.h"
 #include "base/format.h"
+#include "engine/assets/document_prefetch.h"
 #include "engine/assets/fields.h"
 #include "engine/assets/template_builder.h"
 #include "engine/scene/engine.h"
@@ -15,11 +24,29 @@ namespace {
 constexpr std::string_view kAddressPrefix = "Assets/";
 const std::string kLabelsAddress = "Assets/labels.yaml";
 
+// A document that a worker reads for a load about to run.
+struct DocumentOnItsWay {
+    std::mutex mutex;
+    std::condition_variable read;
+    bool finished = false;
+    std::optional<Node> node;
+    std::exception_ptr failure;
+
+    Node Wait() {
+        std::unique_lock lock(mutex);
+        read.wait(lock, [this] { return finished; });
+        if (failure) std::rethrow_exception(failure);
+        return *node;
+    }
+};
+
 struct AssetStore {
     std::vector<Path> folders = {ShareFolder() / "assets", ShareFolder() / "rendered"};
     std::map<std::string, std::shared_ptr<Asset>> loaded;
     std::map<std::string, Node> documents;
+    std::map<std::string, std::shared_ptr<DocumentOnItsWay>> prefetched;
     std::set<std::string> loading;
+    std::optional<std::uint64_t> fingerprint;
 };
 
 AssetStore& Store() {
@@ -88,6 +115,22 @@ void Assets::Provide(const std::string& address, std::shared_ptr<Asset> asset) {
 
 void Assets::AddFolder(const Path& folder) {
     Store().folders.insert(Store().folders.begin(), folder);
+    Store().fingerprint.reset();
+}
+
+std::uint64_t Assets::Fingerprint() {
+    if (Store().fingerprint) return *Store().fingerprint;
+    std::string files;
+    for (const Path& folder : Store().folders) {
+        std::error_code ignored;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+            if (!file.is_regular_file(ignored)) continue;
+            const auto size = std::filesystem::file_size(file.path(), ignored);
+            const auto changed = std::filesystem::last_write_time(file.path(), ignored).time_since_epoch().count();
+            files += Format("{0} {1} {2}\n", file.path().string(), size, changed);
+        }
+    }
+    return *(Store().fingerprint = std::hash<std::string>{}(files));
 }
 
 std::optional<Path> Assets::Locate(const std::string& address) {
@@ -146,10 +189,50 @@ std::optional<std::string> Assets::ResourceAddress(const std::string& path) {
     return std::nullopt;
 }
 
+namespace {
+
+std::string DocumentName(const std::string& address) {
+    return "assets/" + address.substr(kAddressPrefix.size());
+}
+
+}  // namespace
+
 Node Assets::Document(const std::string& address) {
     if (const Node* known = FindValue(Store().documents, address)) return *known;
+    if (const auto coming = Store().prefetched.extract(address))
+        return Store().documents[address] = coming.mapped()->Wait();
     const Path file = RequireFile(address);
-    return Store().documents[address] = Node::ParseFile(file, "assets/" + address.substr(kAddressPrefix.size()));
+    return Store().documents[address] = Node::ParseFile(file, DocumentName(address));
+}
+
+void PrefetchDocuments(std::span<const std::string> addresses) {
+    static const std::set<std::string> kDocuments = {".mould", ".asset", ".scene", ".model", ".portrait", ".yaml"};
+    for (const std::string& address : addresses) {
+        if (!address.starts_with(kAddressPrefix) || Store().documents.contains(address) ||
+            Store().prefetched.contains(address) || !kDocuments.contains(Path(address).extension().string())) {
+            continue;
+        }
+        const auto file = Assets::Locate(address);
+        if (!file) continue;
+        auto coming = std::make_shared<DocumentOnItsWay>();
+        Store().prefetched[address] = coming;
+        kinfolds::detail::RunOnPool(
+            [coming, file = *file, name = DocumentName(address)] {
+                std::optional<Node> node;
+                std::exception_ptr failure;
+                try {
+                    node = Node::ParseFile(file, name);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                const std::scoped_lock lock(coming->mutex);
+                coming->node = std::move(node);
+                coming->failure = failure;
+                coming->finished = true;
+                coming->read.notify_all();
+            },
+            [](const std::exception_ptr&) {});
+    }
 }
 
 void Assets::ThrowWrongType(const Asset& asset, const std::type_info& wanted) {

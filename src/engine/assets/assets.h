@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/assets/asset_handle.h"
 #include "engine/assets/node.h"
 #include "engine/scene/scene_object.h"
@@ -92,6 +94,8 @@ public:
     }
 
     static std::optional<Path> Locate(const std::string& address);
+    // Changes whenever a file of the assets changes, comes or goes.
+    static std::uint64_t Fingerprint();
     static bool Exists(const std::string& address) { return Locate(address).has_value(); }
     // Every address, sorted.
     static std::vector<std::string> Keys();

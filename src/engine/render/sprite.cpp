@@ -64,7 +64,7 @@ std::shared_ptr<Asset> Sprite::LoadPicture(const std::string& address, const Pat
 std::shared_ptr<Asset> Sprite::LoadPortrait(const std::string& address, const Path&) {
     const auto portrait = Assets::Document(address).As<Portrait>();
     auto sprite = std::make_shared<Sprite>();
-    sprite->texture = std::make_shared<Texture>(glm::ivec2(portrait.pixels), [portrait] { portrait.Draw(); });
+    sprite->texture = std::make_shared<Texture>(glm::ivec2(portrait.pixels), [portrait] { portrait.Draw(); }, address);
     return sprite;
 }
 

@@ -11,9 +11,10 @@
 namespace kinfolds::engine {
 namespace {
 Engine* s_engine = nullptr;
-}
+int s_engines = 0;
+}  // namespace
 
-Engine::Engine() : m_world(std::make_unique<World>()) {
+Engine::Engine() : m_world(std::make_unique<World>()), m_serial(++s_engines) {
     s_engine = this;
     Time::Reset();
     Input::Reset();
@@ -44,6 +45,15 @@ Engine& Engine::Get() {
 
 bool Engine::Exists() {
     return s_engine != nullptr;
+}
+
+// A hold remembers its engine by number, since a later engine may take the same memory.
+Engine::LoadingHold::LoadingHold() : m_engine(s_engine ? s_engine->m_serial : 0) {
+    if (m_engine) ++s_engine->m_loadingHolds;
+}
+
+Engine::LoadingHold::~LoadingHold() {
+    if (s_engine && s_engine->m_serial == m_engine) --s_engine->m_loadingHolds;
 }
 
 void* Engine::FindSystem(std::type_index type) const {

@@ -51,6 +51,21 @@ public:
     // True from just before the first quit notice.
     bool IsQuitting() const { return m_quitting; }
 
+    // While something loads, a frame mostly waits for files or a server, and little on screen changes. The window's
+    // loop then runs frames back to back and draws only some of them. Each hold keeps the engine loading while it
+    // lives; holds may outlive the engine.
+    class LoadingHold {
+    public:
+        LoadingHold();
+        LoadingHold(const LoadingHold&) = delete;
+        LoadingHold& operator=(const LoadingHold&) = delete;
+        ~LoadingHold();
+
+    private:
+        int m_engine;
+    };
+    bool IsLoading() const { return m_loadingHolds > 0; }
+
     Event<bool> pauseChanged;
     Event<> quitting;
     // What the window's loop aims for.
@@ -64,6 +79,8 @@ private:
     std::unique_ptr<World> m_world;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_systems;
     double m_fixedTime = 0;
+    int m_serial;
+    int m_loadingHolds = 0;
     bool m_paused = false;
     bool m_quitRequested = false;
     bool m_quitting = false;

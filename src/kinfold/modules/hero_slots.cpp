@@ -79,8 +79,8 @@ void HeroSlots::ChangeHero(int kinfoldSlot, const std::string& heroInstanceId) {
     if (!slot) return;
     const std::string previousId = slot->heroInstance->instanceId;
     const auto undo = [this, kinfoldSlot, previousId, previousChange = slot->lastHeroChangeTimestamp] {
-        if (ChangeHeroInternal(kinfoldSlot, previousId))
-            m_context.record->SetLastHeroChangeTimestamp(kinfoldSlot, previousChange);
+        ChangeHeroInternal(kinfoldSlot, previousId);
+        m_context.record->SetLastHeroChangeTimestamp(kinfoldSlot, previousChange);
     };
     if (!ChangeHeroInternal(kinfoldSlot, heroInstanceId)) return;
     m_context.record->SetLastHeroChangeTimestamp(kinfoldSlot, m_context.network->ServerTimeUTC());

@@ -24,15 +24,20 @@ void GearCondition::Clear() {
     TriggerCondition::Clear();
     m_gearTable = nullptr;
     m_rarityTable = nullptr;
+    m_minRarityDef = nullptr;
+    m_maxRarityDef = nullptr;
     m_gearService.ClearService();
     m_heroesService.ClearService();
     m_contentService.ClearService();
 }
 
 void GearCondition::ConsolidateDependencies() {
-    if (m_gearTable) return;
-    m_rarityTable = m_contentService->catalog()->GearRarityTable();
-    m_gearTable = m_contentService->catalog()->GearTable();
+    if (!m_gearTable) {
+        m_rarityTable = m_contentService->catalog()->GearRarityTable();
+        m_gearTable = m_contentService->catalog()->GearTable();
+    }
+    if (minRarityFilter() && !m_minRarityDef) m_minRarityDef = &battle::RequiredRow(m_rarityTable, minRarityContentId);
+    if (maxRarityFilter() && !m_maxRarityDef) m_maxRarityDef = &battle::RequiredRow(m_rarityTable, maxRarityContentId);
 }
 
 GearItemData GearCondition::DescribeItem(const std::shared_ptr<foundation::GearInstance>& gearInstance) {
@@ -64,13 +69,13 @@ bool GearCondition::CheckSingleItem(int itemId, int rarityId, int gearTypeId, in
 
 bool GearCondition::CheckMinRarity(int id) const {
     bool result = false;
-    return ValidateContentIds(minRarityContentId, id, result) ? PriorityOf(id) >= PriorityOf(minRarityContentId)
+    return ValidateContentIds(minRarityContentId, id, result) ? PriorityOf(id) >= m_minRarityDef->RarityPriority()
                                                               : result;
 }
 
 bool GearCondition::CheckMaxRarity(int id) const {
     bool result = false;
-    return ValidateContentIds(maxRarityContentId, id, result) ? PriorityOf(id) <= PriorityOf(maxRarityContentId)
+    return ValidateContentIds(maxRarityContentId, id, result) ? m_maxRarityDef->RarityPriority() >= PriorityOf(id)
                                                               : result;
 }
 

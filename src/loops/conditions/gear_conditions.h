@@ -62,6 +62,9 @@ private:
     foundation::ServiceWrapper<state::IHeroesService> m_heroesService;
     const content::IGearTable* m_gearTable = nullptr;
     const content::IGearRarityTable* m_rarityTable = nullptr;
+    // The rows of the two bounds, when they are set.
+    const content::IGearRarityDefinition* m_minRarityDef = nullptr;
+    const content::IGearRarityDefinition* m_maxRarityDef = nullptr;
 };
 
 // Some hero wears a piece that passes the filters. With no filter set it always holds.

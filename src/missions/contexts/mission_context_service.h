@@ -59,6 +59,9 @@ public:
 class MissionContextService : public IMissionContextService, public foundation::IMessageListener {
 public:
     static constexpr float ContextUpdateFrequencyInSeconds = 1.0f;
+    // The names of the day tabs in analytics.
+    static constexpr const char* TrackingDayStr = "Day";
+    static constexpr const char* TrackingUnassignedStr = "unassigned";
 
     MissionContextService(std::shared_ptr<PersistenceDataMissionContexts> persistenceData,
                           foundation::IEngineEventsService& engineEventsService,

@@ -97,7 +97,7 @@ void Module::CheckDayLogin(int contextId) {
     const int dayNumber = GetDayNumberTheContextIsIn(contextId);
     if (m_persistenceData->HasLoginThisContextDay(contextId, dayNumber)) return;
     if (auto* reporter = m_services.analytics->reporter()) {
-        reporter->SendGameMissionTabUnlocked(Format("Day{0}", dayNumber),
+        reporter->SendGameMissionTabUnlocked(MissionContextService::TrackingDayStr + ToText(dayNumber),
                                              ToText(m_services.playerProfile->GetPlayerLevel()));
     }
     m_persistenceData->SetContextDayLogin(contextId, dayNumber);

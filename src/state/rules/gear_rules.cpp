@@ -1,6 +1,8 @@
 #include "state/rules/gear_rules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "base/numbers.h"
 #include "content/catalog/consumer_content_catalog.h"
@@ -20,8 +22,11 @@ constexpr int kSpecialLevelInterval = 5;
 // What a level needs and what a piece of that level gives are one curve, as on the server.
 int XpOfLevel(const content::IGearRarityDefinition& rarity, int levelNumber) {
     const auto level = static_cast<float>(levelNumber);
-    return ToInt((std::floor(level / static_cast<float>(rarity.GearXpDivider())) * level + level) *
-                 static_cast<float>(rarity.BaseXpGiven()));
+    const float xp = (std::floor(level / static_cast<float>(rarity.GearXpDivider())) * level + level) *
+                     static_cast<float>(rarity.BaseXpGiven());
+    // A divider of 0 makes the curve endless, which reads as the smallest whole number.
+    if (xp == std::numeric_limits<float>::infinity()) return std::numeric_limits<int>::min();
+    return ToInt(xp);
 }
 
 Price ReinforcePriceOfLevel(const content::IGearRarityDefinition& rarity, int levelNumber) {

@@ -21,6 +21,8 @@ namespace {
 
 // Far enough to cover the screen from any target.
 constexpr float kShadeReach = 8000;
+// How far a message keeps from the sides of the display, in canvas units, so that no speaker is cut off.
+constexpr float kMessageMargin = 24;
 
 }  // namespace
 
@@ -58,8 +60,8 @@ void TutorialUIHighlight::LateUpdate() {
     const Rect area = bounds.GetRect();
     const Rect message = anchor->BoundsIn(bounds);
     Vector2 push(0);
-    const float underrun = area.min.x - message.min.x;
-    push.x = underrun > 0 ? underrun : std::min(0.0f, area.Max().x - message.Max().x);
+    const float underrun = area.min.x + kMessageMargin - message.min.x;
+    push.x = underrun > 0 ? underrun : std::min(0.0f, area.Max().x - kMessageMargin - message.Max().x);
     const Vector3 before = anchor->LocalPosition();
     anchor->SetPosition(anchor->Position() + bounds.TransformVector({push, 0}));
     m_layoutAnchorPush = anchor->LocalPosition() - before;

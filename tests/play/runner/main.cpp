@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 #include "play/runner/script.h"
@@ -33,6 +34,19 @@ int Main(int argc, char** argv) {
     program.add_option("--server", options.server, "HOST:PORT of a server to use in place of the local one");
     program.add_option("--scene", options.scene, "Scene to start in");
     program.add_option("--shots", options.shotFolder, "Folder for pictures; shots/ beside bin/ by default");
+    program
+        .add_option_function<std::string>(
+            "--size",
+            [&options](const std::string& size) {
+                int width = 0;
+                int height = 0;
+                char tail = 0;
+                if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0)
+                    throw CLI::ValidationError("--size", "write it as WIDTHxHEIGHT, as 1280x720");
+                options.displaySize = {width, height};
+            },
+            "Pixels of the display, as WIDTHxHEIGHT; 540x960 by default")
+        ->type_name("WxH");
     program.add_flag("--tutorial", options.tutorial, "Play the tutorial");
     program.add_flag("--dev", options.dev, "Turn the developer tools on");
     program.add_flag("--verbose", verbose, "Print the whole log, not only its errors");

@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "engine/assets/assets.h"
+#include "engine/render/display.h"
 
 namespace kinfolds::play {
 
@@ -25,6 +26,7 @@ Run::~Run() {
 
 void Run::StartEngine() {
     m_engine = std::make_unique<engine::Engine>();
+    if (options.displaySize.x > 0 && options.displaySize.y > 0) engine::Display::SetSize(options.displaySize);
     engine::Assets::AddFolder(ShareFolder() / "tests/play/assets");
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/exceptions.h"
@@ -23,6 +25,8 @@ struct Options {
     Path shotFolder;
     std::string server;
     std::string scene;
+    // Pixels of the display; the default one when zero.
+    glm::ivec2 displaySize{0, 0};
     bool tutorial = false;
     bool dev = false;
 };

@@ -80,19 +80,27 @@ public:
     battle::RewardPackResult rewards;
 };
 
-TEST_F(ResultPopupsTest, TheTrackPopupsButtonsFollowTheRewardsAndSurviveARefusal) {
-    engine::RegisterTypes<RefusedLoop>();
-    const auto popup = game.ShowCanvas(R"(
+class TrackPopupTest : public ResultPopupsTest {
+protected:
+    engine::Ref<SecondaryLoopsTrackPopupScreen> OpenPopup() {
+        engine::RegisterTypes<RefusedLoop>();
+        const auto popup = game.ShowCanvas(R"(
   Track:
     use: Assets/Moulds/UI/Screens/SecondaryLoops/PF_SecondaryLoopsTrackPopup.mould
     SecondaryLoopsTrackPopupScreen: {m_useMockData: true, m_mockModel: {type: RefusedLoop}}
     override: {Currencies: {active: false}})")
-                           ->GetComponentInChildren<SecondaryLoopsTrackPopupScreen>();
-    popup->Initialize();
-    popup->ConfigureWithParams(std::make_shared<LoopResultParams>(test::TestSecondaryLoops::kCoinsLoop, false));
-    popup->Open();
-    popup->GetFocus();
-    game.Step();
+                               ->GetComponentInChildren<SecondaryLoopsTrackPopupScreen>();
+        popup->Initialize();
+        popup->ConfigureWithParams(std::make_shared<LoopResultParams>(test::TestSecondaryLoops::kCoinsLoop, false));
+        popup->Open();
+        popup->GetFocus();
+        game.Step();
+        return popup;
+    }
+};
+
+TEST_F(TrackPopupTest, TheButtonsFollowTheRewardsAndSurviveARefusal) {
+    const auto popup = OpenPopup();
     EXPECT_EQ(game.Get<QsText>("ClaimButton/Label")->Tid, "TID_UI_CLOSE");
     EXPECT_FALSE(IsShown("CloseButton"));
 
@@ -112,6 +120,24 @@ TEST_F(ResultPopupsTest, TheTrackPopupsButtonsFollowTheRewardsAndSurviveARefusal
     game.Step();
     EXPECT_FALSE(IsShown("ClaimButton"));
     EXPECT_TRUE(IsShown("Track/Window/CloseButton"));
+}
+
+TEST_F(TrackPopupTest, AFirstRunTellsOfItsRecordAndNotOfABestWaveOfNone) {
+    const auto popup = OpenPopup();
+    const auto loop = RefusedLoop::s_loaded->loop;
+    const struct {
+        int best;
+        int reached;
+        bool bestShown;
+        bool record;
+    } cases[] = {{0, 3, false, true}, {5, 3, true, false}, {5, 8, true, true}};
+    for (const auto& each : cases) {
+        loop->maxWaveReached = each.best;
+        loop->currentWave = each.reached;
+        popup->DoRefresh();
+        EXPECT_EQ(IsShown("Record/BestWave"), each.bestShown) << each.best << " " << each.reached;
+        EXPECT_EQ(IsShown("Record/NewRecord"), each.record) << each.best << " " << each.reached;
+    }
 }
 
 }  // namespace

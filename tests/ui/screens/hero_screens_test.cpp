@@ -179,9 +179,9 @@ TEST_F(HeroScreensTest, ARankUpSacrificesTheChosenCopyAndTheTopRankOffersNone) {
 
     screen->SelectHero("top");
     game.Run(0.5);
-    // Selecting writes the hero into level-up parameters only, and says so for the rank-up screen's own.
-    EXPECT_TRUE(log.Has("Wrong parameter type sent!"));
-    log.Clear();
+    // The screen's own parameters follow the choice, so that coming back to it shows this hero, and nothing is wrong.
+    EXPECT_FALSE(log.Has("Wrong parameter type sent!"));
+    EXPECT_EQ(ParametersAs<HeroRankUpScreenParameters>(screen->configParameters())->heroId, "top");
     EXPECT_FALSE(engine::SceneObject::Find("NextRank"));
     screen->RankUp();
     game.Run(0.2);
@@ -194,7 +194,6 @@ TEST_F(HeroScreensTest, TheResultComparesTheHeroReachedWithTheArrows) {
     const auto screen =
         OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("volt"));
     screen->SelectHero("twin");
-    log.Clear();
     screen->OnWidgetMartyrSelected(
         std::make_shared<UIHeroDTO>(*player.heroes->heroesPersistenceData()->GetHero("iron")));
     screen->RankUp();

@@ -140,6 +140,16 @@ TEST_F(PillsTest, AGridFitsItsCellsAndLeavesTheRestOfTheLastRowEmpty) {
     EXPECT_GT(game.CentreOf("Pill0").x, game.CentreOf("Pill1").x);
 }
 
+TEST_F(PillsTest, AWideGridHoldsMoreCellsInARowThanItsCellsWouldGrowTo) {
+    // The template's cells grow to at most 300 units: 500 units keep their three cells, 2000 units hold six.
+    for (const auto& [width, columns] : {std::pair(500, 3), std::pair(2000, 6)}) {
+        const auto grid = Show<EnhancedGrid>(
+            "PillGrid", "rect: " + std::to_string(width) + " 600, with: {columns: 3, spacing: 20, padding: 20}");
+        grid->Initialize([](engine::SceneObject&, int) {});
+        EXPECT_EQ(grid->numberOfCellsPerArray(), columns) << width;
+    }
+}
+
 TEST_F(PillsTest, ThePickerReportsSelectableHeroesAndKeepsTutorialIdsWithThem) {
     const auto registry = player.Add<ITutorialUIElementRegistry>(make_shared<ElementRegistry>());
     const auto holder = [&](const std::string& id) { return registry->elements.at(id)->Name(); };

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <glm/common.hpp>
 
 #include "base/exceptions.h"
+#include "engine/render/gl/picture_cache.h"
 #include "engine/render/gl/render_target.h"
 
 namespace kinfolds::engine {
@@ -24,6 +26,41 @@ void Premultiply(std::span<std::uint8_t> rgba) {
     }
 }
 
+// The next smaller level of a mipmap chain: each texel is the mean of the two by two (or fewer, at an odd edge) beneath
+// it. Premultiplied colours average correctly.
+std::vector<std::uint8_t> HalveRgba(std::span<const std::uint8_t> rgba, glm::ivec2 size, glm::ivec2 half) {
+    std::vector<std::uint8_t> smaller(static_cast<std::size_t>(half.x) * half.y * 4);
+    for (int y = 0; y < half.y; ++y) {
+        const int top = std::min(2 * y, size.y - 1);
+        const int bottom = std::min(2 * y + 1, size.y - 1);
+        for (int x = 0; x < half.x; ++x) {
+            const int left = std::min(2 * x, size.x - 1);
+            const int right = std::min(2 * x + 1, size.x - 1);
+            for (int channel = 0; channel < 4; ++channel) {
+                const auto at = [&](int column, int row) {
+                    return unsigned{rgba[(static_cast<std::size_t>(row) * size.x + column) * 4 + channel]};
+                };
+                const unsigned sum = at(left, top) + at(right, top) + at(left, bottom) + at(right, bottom);
+                smaller[(static_cast<std::size_t>(y) * half.x + x) * 4 + channel] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return smaller;
+}
+
+// Made here rather than by the driver, which without a graphics card builds a shader for the work and takes many
+// times longer.
+void UploadWithMipmaps(std::vector<std::uint8_t> picture, glm::ivec2 size) {
+    for (int level = 0;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+        if (size.x == 1 && size.y == 1) return;
+        const glm::ivec2 half = glm::max(size / 2, glm::ivec2(1));
+        picture = HalveRgba(picture, size, half);
+        size = half;
+    }
+}
+
 }  // namespace
 
 Texture::Texture(glm::ivec2 size, Format format)
@@ -38,8 +75,8 @@ Texture::Texture(std::filesystem::path file) : m_file(std::move(file)), m_textur
     }
 }
 
-Texture::Texture(glm::ivec2 size, std::function<void()> draw)
-    : m_size(size), m_draw(std::move(draw)), m_texture(DeleteTexture) {}
+Texture::Texture(glm::ivec2 size, std::function<void()> draw, std::string name)
+    : m_size(size), m_draw(std::move(draw)), m_name(std::move(name)), m_texture(DeleteTexture) {}
 
 const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = [] {
@@ -79,7 +116,7 @@ void Texture::Bind(int unit) {
 
 void Texture::Create() {
     std::vector<std::uint8_t> picture;
-    if (m_draw) picture = gl::DrawToPixels(m_size, m_draw);
+    if (m_draw) picture = Draw();
     if (!m_file.empty()) picture = DecodeFile();
 
     GLuint name = 0;
@@ -94,9 +131,16 @@ void Texture::Create() {
         m_firstChangedRow = 0;
         m_endChangedRow = m_size.y;
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_size.x, m_size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadWithMipmaps(std::move(picture), m_size);
     }
+}
+
+std::vector<std::uint8_t> Texture::Draw() {
+    if (m_name.empty()) return gl::DrawToPixels(m_size, m_draw);
+    if (auto kept = gl::PictureCache::Find(m_name, m_size)) return std::move(*kept);
+    std::vector<std::uint8_t> picture = gl::DrawToPixels(m_size, m_draw);
+    gl::PictureCache::Keep(m_name, m_size, picture);
+    return picture;
 }
 
 std::vector<std::uint8_t> Texture::DecodeFile() {

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/render/gl/gl.h"
@@ -23,8 +24,9 @@ public:
     Texture(glm::ivec2 size, Format format);
     // A PNG file, drawn with mipmaps. Throws when the file is not a picture.
     explicit Texture(std::filesystem::path file);
-    // Whatever `draw` puts on a transparent ground, drawn with mipmaps.
-    Texture(glm::ivec2 size, std::function<void()> draw);
+    // Whatever `draw` puts on a transparent ground, drawn with mipmaps. With a name, the picture is also kept for
+    // later runs, which draw it only when what it depends on has changed.
+    Texture(glm::ivec2 size, std::function<void()> draw, std::string name = "");
 
     static const std::shared_ptr<Texture>& White();
 
@@ -36,6 +38,7 @@ public:
 private:
     std::size_t BytesPerPixel() const { return m_format == Format::Rgba ? 4 : 1; }
     void Create();
+    std::vector<std::uint8_t> Draw();
     std::vector<std::uint8_t> DecodeFile();
     void UploadChangedRows();
 
@@ -43,6 +46,7 @@ private:
     Format m_format = Format::Rgba;
     std::filesystem::path m_file;
     std::function<void()> m_draw;
+    std::string m_name;
     std::vector<std::uint8_t> m_pixels;
     int m_firstChangedRow = 0;
     int m_endChangedRow = 0;

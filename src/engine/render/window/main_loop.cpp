@@ -1,5 +1,6 @@
 #include "engine/render/window/main_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -9,25 +10,47 @@
 namespace kinfolds::engine {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int PausedPollsPerSecond = 10;
 constexpr int DefaultFrameRate = 60;
+// While loading, a frame is little more than a check of what has arrived, so many are run, with a short rest between
+// them that leaves the processor to the threads that do the loading. Drawing each of them would cost more than the
+// loading itself, and a progress bar needs few pictures.
+constexpr int LoadingFramesPerSecond = 500;
+constexpr int LoadingDrawsPerSecond = 8;
+
+Clock::duration Period(int perSecond) {
+    return std::chrono::microseconds(1'000'000 / perSecond);
+}
 
 }  // namespace
 
 void RunMainLoop(Window& window) {
     Engine& engine = Engine::Get();
     Owner loop;
-    engine.On(Phase::Draw).Add(&loop, [&window] { window.DrawFrame(); });
+    Clock::time_point nextLoadingDraw{};
+    bool wasLoading = false;
+    engine.On(Phase::Draw).Add(&loop, [&] {
+        const auto now = Clock::now();
+        // The first frame after loading is always drawn: it shows what has been loaded.
+        if (engine.IsLoading() && wasLoading && now < nextLoadingDraw) return;
+        wasLoading = engine.IsLoading();
+        nextLoadingDraw = now + Period(LoadingDrawsPerSecond);
+        window.DrawFrame();
+    });
     while (!engine.IsQuitting()) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         window.PumpEvents();
         if (window.CloseRequested()) return engine.Quit();
         engine.SetPaused(window.IsInBackground());
         if (!engine.IsPaused()) engine.RunFrame();
 
         const int wanted = engine.targetFrameRate > 0 ? engine.targetFrameRate : DefaultFrameRate;
-        const int rate = engine.IsPaused() ? PausedPollsPerSecond : wanted;
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / rate));
+        const int rate = engine.IsPaused()    ? PausedPollsPerSecond
+                         : engine.IsLoading() ? std::max(wanted, LoadingFramesPerSecond)
+                                              : wanted;
+        std::this_thread::sleep_until(start + Period(rate));
     }
 }
 

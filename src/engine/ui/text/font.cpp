@@ -11,6 +11,9 @@
 #include <array>
 
 #include "base/exceptions.h"
+#include "base/format.h"
+#include "engine/ui/text/glyph_field_cache.h"
+#include "platform/folders.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -51,11 +54,25 @@ const std::vector<std::unique_ptr<Font>>& OptionalFonts() {
     return fonts;
 }
 
+// Kept with the player's data, where the next start finds it. The fields depend on their size and spread and on how
+// FreeType draws them.
+GlyphFieldCache& FieldCache() {
+    static GlyphFieldCache cache = [] {
+        FT_Int major = 0, minor = 0, patch = 0;
+        FT_Library_Version(Library::Handle(), &major, &minor, &patch);
+        return GlyphFieldCache(platform::Folders::TemporaryCache() / "glyph_fields",
+                               Format("em {0}, spread {1}, FreeType {2}.{3}.{4}", Font::kFieldEm, Font::kFieldSpread,
+                                      major, minor, patch));
+    }();
+    return cache;
+}
+
 }  // namespace
 
 struct Font::Handles {
     FT_Face face = nullptr;
     hb_font_t* shaper = nullptr;
+    std::uint64_t identity = 0;
 
     ~Handles() {
         hb_font_destroy(shaper);
@@ -77,6 +94,7 @@ Font::Font(const std::filesystem::path& file) : m_handles(std::make_unique<Handl
         throw InvalidOperationException("The font " + file.string() + " cannot be opened");
     }
     FT_Set_Pixel_Sizes(m_handles->face, 0, kFieldEm);
+    m_handles->identity = GlyphFieldCache::Identify(file);
 
     hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
     hb_face_t* face = hb_face_create(blob, 0);
@@ -145,6 +163,13 @@ void Font::ShapeRun(std::string_view text, std::size_t begin, std::size_t end, s
 }
 
 GlyphField Font::Render(std::uint32_t glyph) const {
+    if (auto kept = FieldCache().Find(m_handles->identity, glyph)) return std::move(*kept);
+    GlyphField field = RenderAnew(glyph);
+    FieldCache().Add(m_handles->identity, glyph, field);
+    return field;
+}
+
+GlyphField Font::RenderAnew(std::uint32_t glyph) const {
     // Going through a bitmap is many times quicker than measuring the outline, and copes with overlapping contours.
     FT_Face face = m_handles->face;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return {};

@@ -47,6 +47,7 @@ public:
 
     // Characters that this font lacks are taken from the fallback fonts.
     std::vector<ShapedGlyph> Shape(std::string_view text) const;
+    // Fields made by an earlier run are taken from the cache that it left.
     GlyphField Render(std::uint32_t glyph) const;
     float CapHeight() const { return m_capHeight; }
 
@@ -54,6 +55,7 @@ private:
     struct Handles;
 
     const Font& FontFor(char32_t character) const;
+    GlyphField RenderAnew(std::uint32_t glyph) const;
     void ShapeRun(std::string_view text, std::size_t begin, std::size_t end, std::vector<ShapedGlyph>& glyphs) const;
 
     std::unique_ptr<Handles> m_handles;

@@ -211,9 +211,10 @@ void HeroScreen::SelectHero(const std::string& heroId) {
     if (found == heroes.end()) return LogChannels::UI().LogError("Couldnt find the hero with id = " + heroId);
     m_heroIndex = static_cast<int>(found - heroes.begin());
     m_heroId = heroId;
-    if (const auto levelUp = ExpectParameters<HeroLevelUpScreenParameters>(configParameters())) {
-        levelUp->heroId = heroId;
-    }
+    // A screen brought back from below another opens on the hero chosen last. Each of the two screens holds its own
+    // kind of parameters, so neither kind is a mistake here.
+    if (const auto levelUp = ParametersAs<HeroLevelUpScreenParameters>(configParameters())) levelUp->heroId = heroId;
+    if (const auto rankUp = ParametersAs<HeroRankUpScreenParameters>(configParameters())) rankUp->heroId = heroId;
 }
 
 void HeroScreen::OnHeroSelected(const UIHeroDTOPtr& hero) {

@@ -1,6 +1,9 @@
 #include "ui/widgets/pills/enhanced_grid.h"
 
+#include <algorithm>
+
 #include "base/collections.h"
+#include "base/numbers.h"
 #include "engine/assets/fields.h"
 #include "engine/ui/layout/layout_groups.h"
 #include "ui/widgets/tutorial_ui_element.h"
@@ -61,6 +64,7 @@ void EnhancedGrid::Describe(Fields<EnhancedGrid>& fields) {
     fields.Optional("m_forcePillWidth", &EnhancedGrid::m_forcePillWidth);
     fields.Optional("m_forceDisablePillAutoSize", &EnhancedGrid::m_forceDisablePillAutoSize);
     fields.Optional("m_adaptPillSizeToFitGrid", &EnhancedGrid::m_adaptPillSizeToFitGrid);
+    fields.Optional("m_maxCellBreadth", &EnhancedGrid::m_maxCellBreadth);
 }
 
 void EnhancedGrid::Initialize(EnhancedArray::InitializeCell initializeCell, EnhancedArray::RecycleCell recycleCell) {
@@ -69,6 +73,7 @@ void EnhancedGrid::Initialize(EnhancedArray::InitializeCell initializeCell, Enha
     m_recycleCell = std::move(recycleCell);
     SetSource(this);
     if (!m_enhancedArrayTemplate) {
+        AddCellsToAWideRow();
         // A recycled row keeps its pills, whose ids the row that next shows those items needs.
         cellViewWillRecycle.AddUnowned(ReleaseTutorialIdsOf);
         m_enhancedArrayTemplate = CreateArrayTemplate();
@@ -120,6 +125,14 @@ void EnhancedGrid::AdaptPillSizeToFitGrid() {
         (GetRectTransform().Size()[across] - (spacing * (cellCount - 1) + padding.Total(across))) / cellCount;
     length = ToInt(static_cast<float>(length) / static_cast<float>(breadth) * fitted);
     breadth = ToInt(fitted);
+}
+
+void EnhancedGrid::AddCellsToAWideRow() {
+    if (m_maxCellBreadth <= 0) return;
+    const Axis across = horizontal ? Vertical : Horizontal;
+    const float room = GetRectTransform().Size()[across] - padding.Total(across);
+    m_numberOfCellsPerArray =
+        std::max(m_numberOfCellsPerArray, FloorToInt((room + spacing) / (m_maxCellBreadth + spacing)));
 }
 
 int EnhancedGrid::GetNumberOfCells(RecyclingList&) {

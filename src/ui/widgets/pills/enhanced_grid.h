@@ -56,6 +56,7 @@ private:
     engine::Ref<EnhancedArray> CreateArrayTemplate();
     engine::Ref<EnhancedCell> CreateCell(engine::Transform& row, int place) const;
     void AdaptPillSizeToFitGrid();
+    void AddCellsToAWideRow();
 
     engine::Ref<engine::SceneObject> m_pillTemplate;
     int m_numberOfCellsPerArray = 2;
@@ -66,6 +67,9 @@ private:
     bool m_forcePillWidth = false;
     bool m_forceDisablePillAutoSize = false;
     bool m_adaptPillSizeToFitGrid = false;
+    // When above zero, a row wider than its cells were meant for, as in a landscape window, holds more cells rather
+    // than letting them grow past this breadth.
+    float m_maxCellBreadth = 0;
     engine::Ref<EnhancedArray> m_enhancedArrayTemplate;
     int m_dataCount = 0;
     EnhancedArray::InitializeCell m_initializeCell;

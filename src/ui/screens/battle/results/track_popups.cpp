@@ -164,7 +164,8 @@ void TrackPopup::RefreshLoopProgressionInfo() {
 }
 
 void TrackPopup::RefreshMaxWave() {
-    ShowNumberIn(*m_maxWaveText, m_uiLoopData->maxWaveReached);
+    // Before a first run ends there is no best wave to tell of, only the record that this one sets.
+    ShowNumberIn(*m_maxWaveText, m_uiLoopData->maxWaveReached, m_uiLoopData->maxWaveReached > 0);
     m_maxWaveNewRecordGroup->SetActive(IsNewRecord());
 }
 

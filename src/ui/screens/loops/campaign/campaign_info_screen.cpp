@@ -1,5 +1,7 @@
 #include "ui/screens/loops/campaign/campaign_info_screen.h"
 
+#include <utility>
+
 #include "base/frame_time.h"
 #include "base/random.h"
 #include "base/waits.h"
@@ -110,6 +112,7 @@ void CampaignInfoScreen::OnClose() {
     m_isScreenOpened = false;
     // A chapter's animation that is cut short never reports its end.
     if (m_newChapterAnimator->ActiveSelf()) {
+        m_newChapterCutShort = true;
         m_newChapterAnimator->SetActive(false);
         m_campaignPanelAnimator->Show(true);
         messengerService()->Broadcast(MessengerEvents::HideUIBlock);
@@ -242,7 +245,10 @@ void CampaignInfoScreen::ShowStageSelection(bool show) {
 }
 
 bool CampaignInfoScreen::ShowNewChapterAnimationIfNeeded() {
-    if (!m_uiCampaignDTO || !m_controller->ConsumeUnlockedAnimationPending(m_uiCampaignDTO->loopContentId))
+    if (!m_uiCampaignDTO) return false;
+    // A new hero revealed on the same claim opens over this screen at once; the chapter is announced after it.
+    if (!std::exchange(m_newChapterCutShort, false) &&
+        !m_controller->ConsumeUnlockedAnimationPending(m_uiCampaignDTO->loopContentId))
         return false;
     m_chapterText->SetText(Format("{0} {1}", Localise("TID_GEN_CHAPTER"), m_uiCampaignDTO->currentChapter));
     m_newChapterAnimator->SetActive(true);

@@ -102,6 +102,8 @@ private:
     float m_afkCameraElapsedTime = 0;
     float m_afkCameraTimer = 0;
     bool m_isScreenOpened = false;
+    // A new chapter's announcement that another screen cut short, to be played again when the screen is back.
+    bool m_newChapterCutShort = false;
     foundation::ServiceWrapper<presentation::ICameraKinfoldsService> m_cameraService;
 };
 

@@ -1,0 +1,135 @@
+#include "engine/ui/text/glyph_field_cache.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <span>
+#include <system_error>
+
+#include "base/exceptions.h"
+
+namespace kinfolds::engine {
+namespace {
+
+// A record: font, glyph, width, height, left, top, then the checksum of all of those and of the texels, then the
+// texels. Numbers are stored as this machine holds them; a file from another is dropped by its checksums.
+struct RecordHead {
+    std::uint64_t font;
+    std::uint32_t glyph;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t left;
+    std::int32_t top;
+};
+constexpr std::size_t kHeadSize = 28;
+constexpr std::size_t kRecordHeadSize = kHeadSize + sizeof(std::uint32_t);
+// Far beyond any glyph at the size at which fields are made; a larger one means a damaged record.
+constexpr std::int32_t kLargestSide = 1024;
+
+std::array<char, kHeadSize> Encode(const RecordHead& head) {
+    std::array<char, kHeadSize> bytes{};
+    char* at = bytes.data();
+    for (const auto& [value, size] : {std::pair<const void*, std::size_t>{&head.font, 8},
+                                      {&head.glyph, 4},
+                                      {&head.width, 4},
+                                      {&head.height, 4},
+                                      {&head.left, 4},
+                                      {&head.top, 4}}) {
+        std::memcpy(at, value, size);
+        at += size;
+    }
+    return bytes;
+}
+
+RecordHead Decode(const char* bytes) {
+    RecordHead head{};
+    for (const auto& [value, size] : {std::pair<void*, std::size_t>{&head.font, 8},
+                                      {&head.glyph, 4},
+                                      {&head.width, 4},
+                                      {&head.height, 4},
+                                      {&head.left, 4},
+                                      {&head.top, 4}}) {
+        std::memcpy(value, bytes, size);
+        bytes += size;
+    }
+    return head;
+}
+
+std::uint32_t Checksum(std::string_view head, std::span<const std::uint8_t> texels) {
+    uLong sum = crc32(0, reinterpret_cast<const Bytef*>(head.data()), static_cast<uInt>(head.size()));
+    sum = crc32(sum, texels.data(), static_cast<uInt>(texels.size()));
+    return static_cast<std::uint32_t>(sum);
+}
+
+std::string Record(std::uint64_t font, std::uint32_t glyph, const GlyphField& field) {
+    const auto head = Encode({font, glyph, field.width, field.height, field.left, field.top});
+    const std::uint32_t sum = Checksum({head.data(), head.size()}, field.texels);
+    std::string record(head.data(), head.size());
+    record.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    record.append(reinterpret_cast<const char*>(field.texels.data()), field.texels.size());
+    return record;
+}
+
+}  // namespace
+
+GlyphFieldCache::GlyphFieldCache(Path file, std::string kind)
+    : m_file(std::move(file)), m_header("glyph fields: " + std::move(kind) + "\n") {}
+
+std::uint64_t GlyphFieldCache::Identify(const Path& fontFile) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(fontFile, error);
+    const auto changed = std::filesystem::last_write_time(fontFile, error).time_since_epoch().count();
+    const std::string identity = fontFile.string() + "|" + std::to_string(size) + "|" + std::to_string(changed);
+    return std::hash<std::string>{}(identity);
+}
+
+std::optional<GlyphField> GlyphFieldCache::Find(std::uint64_t font, std::uint32_t glyph) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_loaded) Load();
+    const auto found = m_fields.find({font, glyph});
+    if (found == m_fields.end()) return std::nullopt;
+    return found->second;
+}
+
+void GlyphFieldCache::Add(std::uint64_t font, std::uint32_t glyph, const GlyphField& field) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_loaded) Load();
+    if (field.texels.empty() || !m_fields.try_emplace({font, glyph}, field).second) return;
+    try {
+        AppendToFile(m_file, Record(font, glyph, field));
+    } catch (const IoException&) {
+    }
+}
+
+void GlyphFieldCache::Load() {
+    m_loaded = true;
+    const std::string content = TryReadFile(m_file).value_or("");
+    std::size_t at = content.starts_with(m_header) ? m_header.size() : content.size();
+    const bool fits = at != content.size() || content == m_header;
+    std::string kept = m_header;
+    while (content.size() - at >= kRecordHeadSize) {
+        const RecordHead head = Decode(content.data() + at);
+        if (head.width <= 0 || head.height <= 0 || head.width > kLargestSide || head.height > kLargestSide) break;
+        const std::size_t texelCount = static_cast<std::size_t>(head.width) * head.height;
+        if (content.size() - at - kRecordHeadSize < texelCount) break;
+        std::uint32_t sum = 0;
+        std::memcpy(&sum, content.data() + at + kHeadSize, sizeof sum);
+        const auto* texels = reinterpret_cast<const std::uint8_t*>(content.data() + at + kRecordHeadSize);
+        if (Checksum(std::string_view(content).substr(at, kHeadSize), {texels, texelCount}) != sum) break;
+        m_fields.try_emplace({head.font, head.glyph},
+                             GlyphField{head.width, head.height, head.left, head.top, {texels, texels + texelCount}});
+        kept.append(content, at, kRecordHeadSize + texelCount);
+        at += kRecordHeadSize + texelCount;
+    }
+    // Appending after damage, or to a file of another kind, would lose every later record, so the file starts again
+    // from what could be read.
+    if (fits && at == content.size()) return;
+    try {
+        WriteFileAtomically(m_file, kept);
+    } catch (const IoException&) {
+    }
+}
+
+}  // namespace kinfolds::engine

@@ -5,6 +5,7 @@
 #include "engine/ui/text/text.h"
 #include "foundation/application/application_service.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "foundation/persistence/persistence_service_local.h"
 #include "support/state/test_state.h"
 #include "support/ui/test_ui.h"
 #include "ui/framework/panels/modal_panel.h"
@@ -83,6 +84,25 @@ TEST_F(ErrorDispatcherTest, AMessageThatComesBeforeTheTextsWaitsForThem) {
         std::make_shared<foundation::LocalizationService>(services.localiser, services.messenger));
     services.engineEvents->ApplicationUpdate.Invoke();
     EXPECT_EQ(Shown(), Reason::ConnectionLost);
+}
+
+TEST_F(ErrorDispatcherTest, AFailedSaveIsToldAndDismissedWithoutARestartButYieldsToAnOutOfSync) {
+    network::BroadcastActionError("shop/buy", {network::StatusCode::Timeout, ""});
+    ASSERT_EQ(Shown(), Reason::ConnectionLost);
+    services.messenger->Broadcast(foundation::PersistenceServiceLocal::SaveFailed, std::string("disk full"));
+    ASSERT_EQ(Shown(), Reason::GameError);
+    network::BroadcastActionError("shop/buy", {network::StatusCode::Timeout, ""});
+    ASSERT_EQ(Shown(), Reason::GameError);
+    game.Tap("YesButton");
+    EXPECT_EQ(Shown(), Reason::Undefined);
+    EXPECT_EQ(application->restarts, 0);
+
+    services.messenger->Broadcast(Events::OutOfSync);
+    services.messenger->Broadcast(foundation::PersistenceServiceLocal::SaveFailed, std::string("disk full"));
+    EXPECT_EQ(Shown(), Reason::OutOfSync);
+    EXPECT_NE(game.Get<engine::Text>("Window/Content")->GetText(), foundation::Localise("TID_INTERRUPTION_OOS_TEXT"));
+    game.Tap("YesButton");
+    EXPECT_EQ(application->restarts, 1);
 }
 
 TEST_F(ErrorDispatcherTest, OnlyAReturnAsksForTheServersTime) {

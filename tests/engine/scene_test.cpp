@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/document_prefetch.h"
 #include "engine/assets/player_prefs.h"
@@ -288,6 +289,23 @@ TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {
     const Engine engine;
     EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);
+}
+
+// A disk that takes no writes is an error to tell, not a fault of the program; the save is tried again later.
+TEST(PlayerPrefs, AFailedSaveIsAnErrorAndIsTriedAgain) {
+    const TemporaryFolder folder;
+    const platform::DataFolder data(folder.Location());
+    std::filesystem::create_directories(folder / "preferences.json" / "in the way");
+    const test::LogCapture log;
+    const Engine engine;
+    PlayerPrefs::SetInt("volume", 3);
+    PlayerPrefs::Save();
+    ASSERT_TRUE(log.Has("preferences.json"));
+    EXPECT_TRUE(std::ranges::none_of(log.Lines(), [](const auto& line) { return line.type == LogType::Exception; }));
+
+    std::filesystem::remove_all(folder / "preferences.json");
+    PlayerPrefs::Save();
+    EXPECT_TRUE(ContainsText(ReadFile(folder / "preferences.json"), "volume"));
 }
 
 }  // namespace

@@ -90,13 +90,23 @@ TEST_F(PersistenceTest, SavesOnFlushAfterPauseAndQuitHandlersAndOnDispose) {
     EXPECT_EQ(Stored("a"), "disposed");
 }
 
+struct SaveFailures : IMessageListener {
+    void OnBroadcastMessage(const std::string&, const MessageData& data) override {
+        heard.push_back(data.As<std::string>());
+    }
+    std::vector<std::string> heard;
+};
+
+// The player hears once of each run of failures, however many passes it lasts.
 TEST_F(PersistenceTest, AFailedSaveIsRetriedAndHoldsUpNoOtherRecord) {
+    SaveFailures failures;
+    messenger->AddListener(PersistenceServiceLocal::SaveFailed, &failures);
     for (const EExceptionType failure : {EExceptionType::IOException, EExceptionType::UnauthorizedAccess}) {
         const std::string text = EnumName(failure);
         disk->SetExceptionTypeToThrow(EOp::File_WriteAllText, folder / "a", failure);
         a->Set(text);
         b->Set(text);
-        engine.Run(5.1);
+        engine.Run(10.1);
         EXPECT_TRUE(a->dirty());
         EXPECT_EQ(Stored("b"), text);
 
@@ -104,6 +114,7 @@ TEST_F(PersistenceTest, AFailedSaveIsRetriedAndHoldsUpNoOtherRecord) {
         engine.Run(5.1);
         EXPECT_EQ(Stored("a"), text);
     }
+    EXPECT_EQ(failures.heard.size(), 2);
     EXPECT_TRUE(
         log.Has("Captured IO Exception while saving \"a\". Will try again in the next autosave trigger in 5 seconds."));
 }

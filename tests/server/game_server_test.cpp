@@ -16,7 +16,9 @@
 #include "protocol/action_table.h"
 #include "rewards/rewardsActions.pb.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
+#include "server/rpc/services.h"
 #include "shops/shopActions.pb.h"
+#include "support/base/log_capture.h"
 #include "support/content/test_content.h"
 #include "support/server/server_client.h"
 #include "tutorial/tutorialActions.pb.h"
@@ -288,6 +290,16 @@ TEST_F(GameServerTest, MutatedPacketsNeitherCrashItNorCorruptAnAccount) {
     EXPECT_GT(ana.Call(Names::MainLoop::Get).mainloop().alliesbattleslots_size(), 0);
     EXPECT_TRUE(std::ranges::equal(ben.Record().heroes(), bensHeroes,
                                    [](const auto& a, const auto& b) { return MessageDifferencer::Equals(a, b); }));
+}
+
+// A full or read-only disk is no failure of the program: the client is told to try again later.
+TEST(ServerAnswers, AFailingDiskIsUnavailableAndAnyOtherFailureInternal) {
+    const test::LogCapture log;
+    EXPECT_EQ(Answer([]() -> grpc::Status { throw IoException("disk full"); }).error_code(),
+              grpc::StatusCode::UNAVAILABLE);
+    EXPECT_EQ(Answer([]() -> grpc::Status { throw std::logic_error("slip"); }).error_code(),
+              grpc::StatusCode::INTERNAL);
+    EXPECT_TRUE(log.Has("disk full"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/application/engine_events_service.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/localization/localization_service.h"
+#include "foundation/persistence/persistence_service_local.h"
 #include "network/network_service.h"
 #include "ui/framework/panels/modal_panel.h"
 
@@ -25,7 +26,8 @@ ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMess
       m_networkService(std::move(networkService)),
       m_logChannel(logger.CreateChannel("ErrorDispatcher")) {
     for (const char* name : {Events::NetworkActionError, Events::NetworkServiceEvent, Events::NetworkActionSuccess,
-                             Events::TimeSyncDiscrepancy, Events::ConnectionLost, Events::OutOfSync}) {
+                             Events::TimeSyncDiscrepancy, Events::ConnectionLost, Events::OutOfSync,
+                             foundation::PersistenceServiceLocal::SaveFailed}) {
         m_messengerService->AddListener(name, this);
     }
     engineEventsService->ApplicationPause.Add(this, &ErrorDispatcherService::OnApplicationPause);
@@ -44,6 +46,7 @@ void ErrorDispatcherService::OnBroadcastMessage(const std::string& eventName, co
     if (eventName == Events::TimeSyncDiscrepancy) OnTimeDiscrepancy();
     if (eventName == Events::ConnectionLost) ShowLostConnection();
     if (eventName == Events::OutOfSync) ShowOutOfSync();
+    if (eventName == foundation::PersistenceServiceLocal::SaveFailed) ShowSaveFailed();
 }
 
 void ErrorDispatcherService::OnActionError(const network::NetworkActionErrorData& error) {
@@ -113,18 +116,38 @@ void ErrorDispatcherService::ShowErrorPopup(const std::string& description, cons
 }
 
 void ErrorDispatcherService::ShowLostConnection() {
+    // A failed save, or another error, is already telling the player what is wrong.
+    if (m_modalPanel && m_modalPanel->reason() == Reason::GameError) return;
     Show({Reason::ConnectionLost, "TID_INTERRUPTION_NO_INTERNET_TITLE", "TID_INTERRUPTION_NO_INTERNET_TEXT", true,
           "TID_GEN_TRY_AGAIN", RestartAction()});
 }
 
 void ErrorDispatcherService::ShowOutOfSync() {
-    Show({Reason::OutOfSync, "TID_INTERRUPTION_OOS_TITLE", "TID_INTERRUPTION_OOS_TEXT", true,
-          "TID_INTERRUPTION_OOS_BUTTON", RestartAction()});
+    if (!m_diskFailing) {
+        return Show({Reason::OutOfSync, "TID_INTERRUPTION_OOS_TITLE", "TID_INTERRUPTION_OOS_TEXT", true,
+                     "TID_INTERRUPTION_OOS_BUTTON", RestartAction()});
+    }
+    if (m_modalPanel && m_modalPanel->reason() == Reason::GameError) std::exchange(m_modalPanel, nullptr)->Close();
+    Show({Reason::OutOfSync, "TID_SAVE_FAILED_TITLE", "TID_SAVE_FAILED_TEXT", true, "TID_INTERRUPTION_OOS_BUTTON",
+          RestartAction()});
 }
 
 void ErrorDispatcherService::ShowUpdateRequired() {
     Show({Reason::UpdateRequired, "TID_INTERRUPTION_NEW_UPDATE_TITLE", "TID_INTERRUPTION_NEW_UPDATE_TEXT", true,
           "TID_INTERRUPTION_NEW_UPDATE_BUTTON", [] { device::NativeDevice::Instance().OpenAppInStore(); }});
+}
+
+// The game goes on: the server keeps what it has acknowledged, and the saves are tried again. A restart or an update
+// matters more, but on a full or read-only disk the server fails too, and the player is then told why.
+void ErrorDispatcherService::ShowSaveFailed() {
+    m_diskFailing = true;
+    const auto shown = [this](Reason reason) {
+        return (m_pending && m_pending->reason == reason) || (m_modalPanel && m_modalPanel->reason() == reason);
+    };
+    if (shown(Reason::UpdateRequired)) return;
+    if (shown(Reason::OutOfSync)) return ShowOutOfSync();
+    if (shown(Reason::ConnectionLost)) std::exchange(m_modalPanel, nullptr)->Close();
+    Show({Reason::GameError, "TID_SAVE_FAILED_TITLE", "TID_SAVE_FAILED_TEXT", true, "TID_SAVE_FAILED_BUTTON", [] {}});
 }
 
 Action ErrorDispatcherService::RestartAction() {

@@ -26,7 +26,8 @@ public:
                                 ButtonFlags buttons) = 0;
 };
 
-// Turns network trouble into blocking messages whose one button restarts the game or opens its store page. A message
+// Turns network trouble into blocking messages whose one button restarts the game or opens its store page, and a save
+// that fails into a message that the player can dismiss. A message
 // that comes before the texts and the interface exist waits for them; only the latest is kept.
 class ErrorDispatcherService : public IErrorDispatcherService, public foundation::IMessageListener {
 public:
@@ -67,6 +68,7 @@ private:
     void ShowLostConnection();
     void ShowOutOfSync();
     void ShowUpdateRequired();
+    void ShowSaveFailed();
     void Show(Message message);
     void ShowPending();
     Action RestartAction();
@@ -78,6 +80,8 @@ private:
     foundation::LogChannel& m_logChannel;
     engine::Ref<ui::ModalPanel> m_modalPanel;
     std::optional<Message> m_pending;
+    // Since a save failed: the server's failures are then told as the disk's.
+    bool m_diskFailing = false;
 };
 
 }  // namespace kinfolds::app

@@ -1,6 +1,7 @@
 #include "engine/assets/player_prefs.h"
 
 #include "base/console.h"
+#include "base/exceptions.h"
 #include "base/json.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
@@ -31,8 +32,15 @@ public:
         return m_values;
     }
 
+    // A full or read-only disk is told as an error and the save is tried again at the next change.
     void Save() {
-        if (m_changed) m_changed = !Guarded([this] { WriteFileAtomically(m_path, JsonText(m_values, 1)); });
+        if (!m_changed) return;
+        try {
+            WriteFileAtomically(m_path, JsonText(m_values, 1));
+            m_changed = false;
+        } catch (const IoException& failure) {
+            Console::Error(failure.what());
+        }
     }
 
 private:

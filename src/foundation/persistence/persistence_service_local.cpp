@@ -70,14 +70,18 @@ void PersistenceServiceLocal::SavePersistence(IPersistenceData& record) {
             "Captured IO Exception while saving \"{0}\". Will try again in the next autosave trigger in {1} "
             "seconds.\n{2}",
             record.id(), autoSaveIntervalSeconds(), failure.what());
+        ++m_failedSaves;
+        if (!std::exchange(m_saveFailing, true)) m_messengerService->Broadcast(SaveFailed, failure.what());
     }
 }
 
 void PersistenceServiceLocal::SaveAllPersistence() {
     LogInformation("Saving all persistence");
+    const int failedBefore = m_failedSaves;
     for (const auto& record : GetAllPersistences()) {
         SavePersistence(*record);
     }
+    if (m_failedSaves == failedBefore) m_saveFailing = false;
 }
 
 void PersistenceServiceLocal::LoadAllPersistence() {

@@ -14,7 +14,8 @@ class QsLogger;
 
 // Keeps each record in a file of its own. Dirty records are saved on a period of game time, on the
 // FlushPersistence message, when the application pauses or quits, and on Dispose. No failure of one
-// record stops the others: a failed save is tried again, and an unreadable file is set aside.
+// record stops the others: a failed save is tried again, and an unreadable file is set aside. The first failure of a
+// run of them is broadcast as SaveFailed, so that the player hears of it; a pass that saves everything ends the run.
 class PersistenceServiceLocal : public IPersistenceService, public IMessageListener {
 public:
     struct Configuration {
@@ -24,6 +25,8 @@ public:
     };
 
     static constexpr const char* LOG_CHANNEL = "PersistenceLocal";
+    // Broadcast with what went wrong, as a std::string.
+    static constexpr char SaveFailed[] = "SaveFailed";
 
     // Without a driver the records stay in memory; without the engine's events nothing is saved on pause and quit.
     PersistenceServiceLocal(std::shared_ptr<IDiskDriver> diskDriver, Configuration configuration,
@@ -61,6 +64,8 @@ private:
     const LogChannel& m_logChannel;
     bool m_enableLogs;
     CancellationSource m_autoSaveTaskCancellationToken;
+    int m_failedSaves = 0;
+    bool m_saveFailing = false;
 };
 
 }  // namespace kinfolds::foundation

@@ -1,6 +1,7 @@
 #include "server/rpc/services.h"
 
 #include "base/console.h"
+#include "base/exceptions.h"
 #include "base/text.h"
 #include "google/rpc/error_details.pb.h"
 #include "google/rpc/status.pb.h"
@@ -58,7 +59,16 @@ grpc::Status StatusOf(const PacketResult& result) {
 
 grpc::Status Answer(const std::function<grpc::Status()>& work) {
     grpc::Status status(grpc::StatusCode::INTERNAL, "The server failed.");
-    Guarded([&] { status = work(); });
+    try {
+        status = work();
+    } catch (const IoException& failure) {
+        // A full or read-only disk is no fault of the program. The transaction has been undone, so the request may
+        // be sent again once there is room.
+        Console::Error(failure.what());
+        status = {grpc::StatusCode::UNAVAILABLE, failure.what()};
+    } catch (...) {
+        Console::Failure(std::current_exception());
+    }
     return status;
 }
 

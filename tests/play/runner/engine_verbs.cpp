@@ -1,5 +1,6 @@
 #include <malloc.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <ranges>
 
@@ -123,37 +124,85 @@ void ExpectValue(Run&, const Arguments& arguments) {
         throw PlayFailure(Format("it stands at {0}", slider->NormalizedValue()));
 }
 
-void MonkeyTap(Run& run, Random& random, Vector2 anywhere) {
+// The points where a control that takes presses can be reached.
+std::vector<Vector2> ReachableControls() {
     std::vector<Vector2> points;
     for (const SceneObject* object : ShownObjects()) {
         if (!object->GetComponent<PressHandler>()) continue;
         if (const auto point = ReachablePoint(*object)) points.push_back(*point);
     }
-    const int pick = random.Range(0, static_cast<int>(points.size()) + 1);
-    const Vector2 point = std::cmp_less(pick, points.size()) ? points[pick] : anywhere;
-    const SceneObject* control = PointerRouter::PressTargetAt(point);
-    if (!control || !run.monkeyAvoids || !run.monkeyAvoids(*control)) Press(run, point);
+    return points;
 }
 
-void Monkey(Run& run, const Arguments& count) {
-    Random random(run.options.seed);
+// Half of the presses go to a control, the rest anywhere: a press on nothing must be as harmless as one on a button.
+Vector2 MonkeyPoint(Random& random, const std::vector<Vector2>& controls, Vector2 anywhere) {
+    const int pick = random.Range(0, 2 * static_cast<int>(controls.size()) + 1);
+    return std::cmp_less(pick, controls.size()) ? controls[pick] : anywhere;
+}
+
+bool MonkeyMayPress(const Run& run, Vector2 point) {
+    const SceneObject* control = PointerRouter::PressTargetAt(point);
+    return !control || !run.monkeyAvoids || !run.monkeyAvoids(*control);
+}
+
+// One random act: a tap, a hold, a drag, a turn of the wheel, the back key, time away, a jump of the clock while
+// playing, or some mischief of the game's.
+void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls, bool wild) {
     const auto anywhere = [&] { return Vector2{random.Value(), random.Value()} * Vector2(Display::Size()); };
-    for (int act = 0; act < Parse<int>(count[0]); ++act) {
-        const int roll = random.Range(0, 100);
-        const Vector2 point = anywhere();
-        const SceneObject* control = PointerRouter::PressTargetAt(point);
-        if (roll < 78) {
-            MonkeyTap(run, random, point);
-        } else if (roll < 90) {
-            if (!control || !run.monkeyAvoids || !run.monkeyAvoids(*control)) Drag(run, point, anywhere());
-        } else if (roll < 99) {
-            PressKey(run, Key::Escape);
-        } else {
-            run.Away(random.Range(1, 600));
-        }
+    const int roll = random.Range(0, 1000);
+    const Vector2 point = MonkeyPoint(random, controls, anywhere());
+    if (roll < 700) {
+        if (MonkeyMayPress(run, point)) Press(run, point);
+    } else if (roll < 740) {
+        if (MonkeyMayPress(run, point)) Press(run, point, random.Range(0.3f, 2.0f));
+    } else if (roll < 840) {
+        if (MonkeyMayPress(run, point)) Drag(run, point, anywhere());
+    } else if (roll < 880) {
+        Input::InjectPointerMove(point);
+        Input::InjectWheel(static_cast<float>(random.Range(-5, 6)));
+        run.Step(2);
+    } else if (roll < 970) {
+        PressKey(run, Key::Escape);
+    } else if (roll < 980) {
+        run.Away(random.Range(1, 7200));
+    } else if (roll < 985) {
+        run.clock.Advance(static_cast<double>(random.Range(1, 3600)));
+        run.Step();
+    } else if (wild && run.monkeyMischief) {
+        run.monkeyMischief(random);
+    }
+}
+
+void Monkey(Run& run, const Arguments& arguments) {
+    if (arguments.size() > 1 && arguments[1] != "wild") throw PlayFailure("write it as: monkey COUNT [wild]");
+    const bool wild = arguments.size() > 1;
+    Random random(run.options.seed);
+    // Game time with no control that a player could reach; a loading screen or a battle's intro is far shorter.
+    double stuck = 0;
+    for (int act = 0; act < Parse<int>(arguments[0]); ++act) {
+        const std::vector<Vector2> controls = ReachableControls();
+        const auto before = Time::FrameCount();
+        if (!controls.empty()) stuck = 0;
+        MonkeyAct(run, random, controls, wild);
         run.Step(random.Range(0, 12));
+        // Counted in frames, so that time away is not taken for waiting; a restart starts the count again.
+        if (controls.empty())
+            stuck +=
+                static_cast<double>(std::max<decltype(before)>(Time::FrameCount() - before, 0)) / Run::kFramesPerSecond;
+        if (stuck > Run::kPatience) throw PlayFailure(Format("the input stays blocked after {0} acts", act + 1));
         run.FailOnErrors();
     }
+}
+
+// The heap in use, printed with its growth since the run's first reading; with a bound, more growth fails.
+void Memory(Run&, const Arguments& most) {
+    static std::optional<std::size_t> first;
+    const std::size_t kib = (mallinfo2().uordblks + mallinfo2().hblkhd) / 1024;
+    if (!first) first = kib;
+    const auto growth = static_cast<std::int64_t>(kib) - static_cast<std::int64_t>(*first);
+    std::cout << "heap_kib " << kib << " growth_kib " << growth << std::endl;
+    if (!most.empty() && growth > Parse<std::int64_t>(most[0]))
+        throw PlayFailure(Format("the heap grew by {0} KiB", growth));
 }
 
 Transform& PreviewCanvas() {
@@ -230,6 +279,14 @@ Verbs PointerVerbs() {
     return {
         {"tap PATH", "press and release on the object whose path ends so",
          [](Run& run, const Arguments& path) { Press(run, WaitForPath(run, path[0])); }},
+        {"tap-if PATH", "the same if it comes within two seconds; go on if not",
+         [](Run& run, const Arguments& path) {
+             const auto reachable = [&] {
+                 const std::vector<SceneObject*> matches = ShownAtPath(path[0]);
+                 return !matches.empty() && ReachablePoint(*matches.back());
+             };
+             if (run.PlayUntil(reachable, 2)) Press(run, WaitForPath(run, path[0]));
+         }},
         {"tap-text TEXT", "the same on a text, in any case",
          [](Run& run, const Arguments& text) {
              Press(run, WaitForTarget(run, [&] { return ShownWithText(text[0]); }));
@@ -258,7 +315,10 @@ Verbs PointerVerbs() {
              PressKey(run, *key);
          }},
         {"back", "press the back key", [](Run& run, const Arguments&) { PressKey(run, Key::Escape); }},
-        {"monkey COUNT", "seeded random taps, drags, backs and pauses", Monkey},
+        {"monkey COUNT [wild]",
+         "seeded random taps, holds, drags, wheel turns, backs, pauses and clock jumps; wild adds "
+         "refused and lost requests and restarts",
+         Monkey},
     };
 }
 
@@ -301,10 +361,7 @@ Verbs StageVerbs() {
          [](Run& run, const Arguments& time) { run.Away(Parse<double>(time[0])); }},
         {"tree [TEXT]", "print the controls and texts on screen whose path holds this",
          [](Run&, const Arguments& text) { PrintTree(std::cout, text.empty() ? "" : text[0]); }},
-        {"memory", "print the size of the heap that is in use",
-         [](Run&, const Arguments&) {
-             std::cout << "heap_kib " << (mallinfo2().uordblks + mallinfo2().hblkhd) / 1024 << "\n";
-         }},
+        {"memory [MOST_GROWTH_KIB]", "print the size of the heap in use; fail if it grew more since the first", Memory},
         {"shot FILE", "write a picture into the shots folder",
          [](Run& run, const Arguments& file) { SaveScreenshot(run.options.shotFolder / file[0]); }},
         {"size WIDTH HEIGHT", "resize the display",
@@ -324,6 +381,10 @@ Verbs StageVerbs() {
          }},
         {"call PATH OPERATION [ARGUMENT]", "call what a template could bind", Call},
         {"window", "hand over to a real window until it is closed", ShowWindow},
+        {"sh COMMAND", "run a shell command, to change what lies around the game, such as its data folder",
+         [](Run&, const Arguments& command) {
+             if (std::system(command[0].c_str()) != 0) throw PlayFailure("the command failed");
+         }},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/exceptions.h"
+#include "base/random.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/fwd.h"
 #include "platform/folders.h"
@@ -69,6 +70,8 @@ public:
     Event<> engineEnding;
     // The controls that the monkey leaves alone.
     std::function<bool(const engine::SceneObject&)> monkeyAvoids;
+    // What the monkey may do now and then beyond the input: make the server refuse or lose a request, restart.
+    std::function<void(Random& random)> monkeyMischief;
 
 private:
     void StartEngine();

@@ -66,9 +66,20 @@ protected:
     // Owned by the hero, and local to the parent if there is one. Empty when there is no such effect.
     VFXHandle Spawn(const engine::AssetReference& effect, engine::Transform* parent, Vector3 position = Vector3(0),
                     engine::Quaternion rotation = engine::Euler(0, 0, 0)) const;
-    // Both forget the effect.
-    void Stop(VFXHandle& effect) const { m_poolService->StopVFX(std::exchange(effect, nullptr)); }
-    void Despawn(VFXHandle& effect) const { m_poolService->DespawnVFX(std::exchange(effect, nullptr)); }
+    // Both forget the effect. When the game ends in the middle of a performance the pool may be gone first, and the
+    // effect then goes with the scene.
+    void Stop(VFXHandle& effect) const {
+        const VFXHandle stopped = std::exchange(effect, nullptr);
+        if (IPoolService* pool = Pool()) pool->StopVFX(stopped);
+    }
+    void Despawn(VFXHandle& effect) const {
+        const VFXHandle despawned = std::exchange(effect, nullptr);
+        if (IPoolService* pool = Pool()) pool->DespawnVFX(despawned);
+    }
+    IPoolService* Pool() const {
+        return foundation::ServiceLocator::Instance().IsRegistered<IPoolService>() ? m_poolService.service().get()
+                                                                                   : nullptr;
+    }
 
     ClientHeroPtr m_hero;
     foundation::ServiceWrapper<IPoolService> m_poolService;

@@ -1,3 +1,6 @@
+#include <array>
+#include <iostream>
+
 #include "app/application/launch_options.h"
 #include "app/startup/loading_screen.h"
 #include "base/files.h"
@@ -48,6 +51,29 @@ bool ConfirmsQuitting(const engine::SceneObject& control) {
 // Whether the developer tools are on, once a script has said so; it holds over cold restarts.
 std::optional<bool> s_developerTools;
 
+void Boot(Run& run, const Arguments&);
+void Restart(Run& run, const Arguments& arguments);
+void MonkeyMischief(Run& run, Random& random);
+
+// The actions whose refusal or loss the monkey tries: those that spend, earn or change the account.
+constexpr std::array kMonkeyFaults = {
+    "shops/purchaseNormalItem",
+    "shops/purchaseRandomItem",
+    "shops/purchaseAllItems",
+    "shops/refresh",
+    "heroes/levelUp",
+    "gear/equip",
+    "gear/levelUp",
+    "campaign/start",
+    "campaign/stop",
+    "campaign/afk/collect",
+    "mission/collect",
+    "mainloop/collectRewards",
+    "secondaryloops/start",
+    "secondaryloops/cancel",
+    "secondaryloops/collectRewards",
+};
+
 // In the script's first scene unless another is named.
 launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     auto& launch = engine::Engine::System<RunningGame>().launch;
@@ -58,6 +84,7 @@ launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
+    run.monkeyMischief = [&run](Random& random) { MonkeyMischief(run, random); };
     return *launch;
 }
 
@@ -84,6 +111,17 @@ void WaitForStartUp(Run& run) {
         PassInterruptions();
         return !isLoading();
     });
+}
+
+// A refused or lost request now and then, and a restart, in place or cold, less often.
+void MonkeyMischief(Run& run, Random& random) {
+    const int roll = random.Range(0, 10);
+    if (roll < 7) {
+        const char* action = kMonkeyFaults[random.Range(0, static_cast<int>(kMonkeyFaults.size()))];
+        Server(run).InjectFault(action, roll < 5 ? server::Fault::Refuse : server::Fault::Drop);
+    } else {
+        Restart(run, roll < 9 ? Arguments{} : Arguments{"cold"});
+    }
 }
 
 void Boot(Run& run, const Arguments&) {
@@ -221,6 +259,17 @@ std::string Disagreement(server::ActionContext& context) {
     return {};
 }
 
+// One line, flushed at once so that it survives a kill: "wallet heroes=N sku=amount ..." for every balance.
+void PrintWallet(Run&, const Arguments&) {
+    const auto wallet = ServiceWrapper<state::ICurrencyService>();
+    const auto heroes = ServiceWrapper<state::IHeroesService>()->heroesPersistenceData()->GetAllHeroes();
+    std::string line = Format("wallet heroes={0}", Count(heroes));
+    for (const auto* currency : wallet->currencyTable()->GetDefinitions()) {
+        if (currency->Fungible()) line += Format(" {0}={1}", currency->Sku(), wallet->GetAmount(currency->Id()));
+    }
+    std::cout << line << std::endl;
+}
+
 void ExpectSynced(Run& run, const Arguments&) {
     std::string difference;
     const auto agree = [&] {
@@ -292,6 +341,7 @@ void AddGameVerbs(Verbs& verbs) {
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
+            {"wallet", "print the number of heroes and the balances", PrintWallet},
             {"expect-reported STEP", "expect the server to have the report of this tutorial step", ExpectReported},
             {"dev on|off", "turn the developer tools on or off from the next cold restart", SwitchDeveloperTools},
             {"cheat-grant SKU AMOUNT", "ask the server for currency through the cheat action", CheatGrant},

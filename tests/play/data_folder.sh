@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# data_folder.sh PLAYTEST KINFOLDS: a data folder that cannot be written to, at the start or in play, or that fills up
+# in play, is told to the player in one clear line on the console and, once the window is up, in a message; the game
+# carries on or reloads, and once there is room again it saves and agrees with the server. Needs a mount namespace of its own, for
+# the small folders; where there is none it is skipped.
+set -euo pipefail
+playtest=$1
+program=$2
+if [[ ${IN_NAMESPACE:-} != yes ]]; then
+    unshare -rm true 2>/dev/null || { echo "no mount namespace here: skipped"; exit 77; }
+    exec env IN_NAMESPACE=yes unshare -rm "$0" "$@"
+fi
+folder=$(mktemp -d)
+trap 'umount "$folder/small" 2>/dev/null || true; rm -rf "$folder"' EXIT
+small=$folder/small
+mkdir "$small"
+status=0
+fail() {
+    echo "$1"
+    status=1
+}
+
+# At the start: one line, and a status that is not zero.
+mount -t tmpfs -o size=16m tmpfs "$small"
+mkdir "$small/data"
+mount -o remount,ro "$small"
+if answer=$("$program" --data-dir "$small/data" 2>&1); then
+    fail "the game started on a read-only folder"
+elif [[ $answer != "kinfolds: The folder $small/data cannot be used."* || $(wc -l <<<"$answer") != 1 ]]; then
+    fail "a read-only folder at the start gave: $answer"
+fi
+umount "$small"
+
+# In play: the folder fills up, then becomes read-only, and room comes back each time.
+mount -t tmpfs -o size=64m tmpfs "$small"
+for trouble in full read-only; do
+    rm -rf "$small/data"
+    if [[ $trouble == full ]]; then
+        spoil="sh \"cat /dev/zero >$small/filler 2>/dev/null; true\""
+        mend="sh \"rm $small/filler\""
+    else
+        # Files that are open stay writable, as on a disk that is remounted read-only.
+        spoil="sh \"mount --bind $small/data $small/data && mount -o remount,bind,ro $small/data\""
+        mend="sh \"umount $small/data\""
+    fi
+    script="boot
+tolerate-errors on
+$spoil
+tap Buttons/HeroesButton
+run 12
+expect-text \"Progress not saved\"
+shot data_folder_$trouble.png
+$mend
+tap YesButton
+run 12
+tolerate-errors off
+restart
+expect-synced"
+    "$playtest" --data-dir "$small/data" - <<<"$script" >"$folder/log" 2>&1 || fail "$(cat "$folder/log")"
+    grep -q "Captured IO Exception while saving" "$folder/log" || fail "the console did not hear of the $trouble folder"
+done
+exit $status

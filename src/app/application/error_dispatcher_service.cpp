@@ -116,8 +116,8 @@ void ErrorDispatcherService::ShowErrorPopup(const std::string& description, cons
 }
 
 void ErrorDispatcherService::ShowLostConnection() {
-    // A failed save, or another error, is already telling the player what is wrong.
-    if (m_modalPanel && m_modalPanel->reason() == Reason::GameError) return;
+    // On a failing disk the failed save is already telling the player what is wrong.
+    if (m_diskFailing && m_modalPanel && m_modalPanel->reason() == Reason::GameError) return;
     Show({Reason::ConnectionLost, "TID_INTERRUPTION_NO_INTERNET_TITLE", "TID_INTERRUPTION_NO_INTERNET_TEXT", true,
           "TID_GEN_TRY_AGAIN", RestartAction()});
 }

@@ -45,8 +45,6 @@ public:
 
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
-    // False, with the error line, when the time ran out first.
-    static Task<bool> WaitForServer(std::function<bool()> condition, const char* timeOutLine);
     // The mean sent with the hero inventory, to three decimals; 0 for a player without heroes.
     static float InventoryAverage(float sum, int count);
 
@@ -96,6 +94,8 @@ private:
     Task<> ConsentFlowLoadingStep();
 
     // With the server: loading_steps_server.cpp.
+    // False, with the error line, when the time ran out first. A method, so that it ends with the loading screen.
+    Task<bool> WaitForServer(std::function<bool()> condition, const char* timeOutLine);
     Task<> WaitForReply(std::string actionName, const char* timeOutLine);
     void ShowLoginTimeOut();
     Task<> LoginLoadingStep();

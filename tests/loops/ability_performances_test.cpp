@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/abilities/ability.h"
+#include "battle/abilities/area_effects.h"
+#include "battle/abilities/direct_effects.h"
 #include "battle/status_effects/status_effect.h"
 #include "foundation/constants.h"
 #include "loops/control/battle_commander.h"
@@ -151,6 +153,72 @@ TEST_F(PerformanceTest, SkusAreMatchedExactly) {
     };
     EXPECT_FALSE(isGeneric("bruteSpell1"));
     EXPECT_TRUE(isGeneric("BruteSpell1"));
+}
+
+// The hero's own ability, less the ingredients whose effect is an `Effect`.
+template <class Effect>
+std::shared_ptr<battle::Ability> Without(const battle::Ability& ability) {
+    battle::Ability::Ingredients kept = ability.ingredients();
+    std::erase_if(kept, [](const auto& ingredient) { return dynamic_cast<Effect*>(ingredient->effect().get()); });
+    return std::make_shared<battle::Ability>(ability.sku, ability.cooldown(), std::move(kept));
+}
+
+TEST_F(PerformanceTest, WithoutTheEffectItPlaysWithItEndsAtOnceAndAppliesNothing) {
+    using Strip = std::shared_ptr<battle::Ability> (*)(const battle::Ability&);
+    const auto missing = [](const char* performer, const char* effect) {
+        return testing::Message() << "[Ability" << performer << "] " << performer
+                                  << " ability does not have an IngredientEffect of type " << effect
+                                  << ". Cancelling ability";
+    };
+    const struct {
+        const char* sku;
+        Strip strip;
+        std::string error;
+    } cases[] = {
+        {"hero_biohazard", Without<battle::DamageAoeEffect>, missing("Biohazard", "DamageAoeEffect").GetString()},
+        {"hero_brute", Without<battle::PushEffect>, missing("Brute", "PushEffect").GetString()},
+        {"hero_hydro", Without<battle::DamageEffect>, missing("Hydro", "DamageEffect").GetString()},
+        {"hero_hydro", Without<battle::DamageOverTimeEffect>, missing("Hydro", "DamageOverTimeEffect").GetString()},
+        {"hero_ironvale", Without<battle::DamageEffect>, missing("Ironvale", "DamageEffect").GetString()},
+        {"hero_ironvale", Without<battle::DamageOverTimeEffect>,
+         missing("Ironvale", "DamageOverTimeEffect").GetString()},
+        {"hero_racer", Without<battle::SilenceEffect>, missing("Racer", "SilenceEffect").GetString()},
+        {"hero_valkyrie", Without<battle::DamageOverTimeAoeEffect>,
+         missing("Valkyrie", "DamageOverTimeAoeEffect").GetString()},
+        {"hero_volt", Without<battle::DamageOverTimeEffect>, ""},
+        {"hero_nuclear", Without<battle::ShieldEffect>, ""},
+        {"hero_wonderKid", Without<battle::MultiHitEffect>, ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.error.empty() ? each.sku : each.error);
+        const ClientHeroPtr hero = AddAlly(each.sku);
+        const ClientHeroPtr target = AddEnemy("hero_scrapper");
+        hero->ability = each.strip(*hero->ability);
+        Owner listening;
+        int statusEffects = 0;
+        target->onStatusEffectAdded.Add(&listening, [&](auto&, auto&) { ++statusEffects; });
+        bool spotlight = false;
+        hero->SetAttackTargetBattleId(target->battleId);
+        hero->abilityPendantToPerform = hero->blackboard.isAttackAllowed = true;
+        EXPECT_TRUE(game.RunUntil([&] { return !hero->abilityPendantToPerform; }, 5));
+        hero->blackboard.isAttackAllowed = false;
+        EXPECT_TRUE(game.RunUntil(
+            [&] {
+                spotlight |= !controller->battleCommander().heroesInSpotlight().empty();
+                return !hero->blackboard.isPerformingAbility;
+            },
+            0.2));
+        EXPECT_FALSE(spotlight);
+        EXPECT_EQ(Lost(target), 0);
+        EXPECT_EQ(statusEffects, 0);
+        if (each.error.empty()) {
+            EXPECT_THAT(log.Errors(), testing::IsEmpty());
+        } else {
+            EXPECT_THAT(log.Errors(), testing::ElementsAre(testing::EndsWith(each.error)));
+        }
+        log.Clear();
+        controller->RemoveAllHeroesFromLoop();
+    }
 }
 
 TEST_F(PerformanceTest, AChargeShovesThoseInItsWayAndEndsOnTheTargetsTile) {

@@ -304,18 +304,39 @@ TEST_F(PerformanceTest, AWhirlwindCanFinishAWaveInOneStrike) {
     ExpectAllGivenBack(hero);
 }
 
+// The laser returns itself to its pool when its victim dies, and another hero may take it from there.
 TEST_F(PerformanceTest, AnEndingBeamLeavesAloneTheLaserThatAnotherHasTakenSince) {
-    const ClientHeroPtr hero = AddAlly("hero_volt");
-    const ClientHeroPtr target = AddEnemy("hero_scrapper");
-    Begin(hero, target);
-    ASSERT_TRUE(game.RunUntil([&] { return Lost(target) > 0; }, 3));
-    const auto laser = engine::FindObjectOfType<HeroLaser>();
-    laser->ForceDestroy();
-    const VFXHandle taken =
-        stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
-    ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
-    Finish(hero);
-    EXPECT_TRUE(taken);
+    for (const char* sku : {"hero_volt", "hero_nuclear"}) {
+        for (const bool cutShort : {false, true}) {
+            SCOPED_TRACE(testing::Message() << sku << (cutShort ? " cut short" : " to its end"));
+            const ClientHeroPtr hero = AddAlly(sku);
+            const ClientHeroPtr target = AddEnemy("hero_scrapper");
+            const ClientHeroPtr bystander = AddAlly("hero_scrapper", {-2, 2});
+            Begin(hero, target);
+            const auto hasTouched = [] {
+                const auto laser = engine::FindObjectOfType<HeroLaser>();
+                return laser && laser->ImpactVFX();
+            };
+            ASSERT_TRUE(game.RunUntil(hasTouched, 3));
+            const auto laser = engine::FindObjectOfType<HeroLaser>();
+            laser->ForceDestroy();
+            const VFXHandle taken =
+                stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
+            ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
+            laser->Setup(*taken, stage.pools, std::make_shared<LaserData>())
+                .SetOwner(target)
+                .SetOrigin(target->heroView->GetPivot(PivotPosition::Laser))
+                .SetDestination(bystander)
+                .SetDuration(-1)
+                .SetDespawnWhenNotAttacking(false)
+                .Shoot();
+            if (cutShort) Kill(hero);
+            Finish(hero);
+            EXPECT_TRUE(taken);
+            stage.pools->DespawnVFX(taken);
+            controller->RemoveAllHeroesFromLoop();
+        }
+    }
 }
 
 TEST_F(PerformanceTest, AShieldThatTheRayHasBroughtIsGivenEvenIfTheCasterFalls) {

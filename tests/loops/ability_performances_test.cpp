@@ -26,6 +26,7 @@ protected:
     static float Lost(const ClientHeroPtr& hero) { return hero->stats.hp - hero->hp; }
     static Vector3 Where(const ClientHeroPtr& hero) { return hero->GetHeroTransform()->Position(); }
     static void Kill(const ClientHeroPtr& hero) { hero->DecrementHp({hero->hp}); }
+    static Vector3 OnTheGround(Vector3 point) { return {point.x, 0, point.z}; }
 
     // The hero makes no ordinary attack before or after.
     void Begin(const ClientHeroPtr& hero, const ClientHeroPtr& target) {
@@ -277,6 +278,28 @@ TEST_F(PerformanceTest, ThePounceGoesForTheStrongestLivingOpponent) {
     EXPECT_EQ(Where(hero), PositionOf(*TileAt({1, 1})));
     EXPECT_GT(Lost(strong), 0);
     EXPECT_EQ(Lost(weak), 0);
+}
+
+TEST_F(PerformanceTest, TheMeteorLandsBesideItsTargetOnTheNearSideUnlessItStandsThereAlready) {
+    using battle::NavigationGraph;
+    for (const battle::CubeIndex start : {battle::CubeIndex{-3, 0}, battle::CubeIndex{1, 0}}) {
+        const ClientHeroPtr hero = AddAlly("hero_thunder", start);
+        const ClientHeroPtr target = AddEnemy("hero_scrapper", {2, 0});
+        const battle::TilePtr home = hero->navigationSystem.tile();
+        const int gap = NavigationGraph::Distance(*home, *target->navigationSystem.tile());
+        SCOPED_TRACE(testing::Message() << "from " << gap << " tiles away");
+        Perform(hero, target);
+        const battle::TilePtr landing = hero->navigationSystem.tile();
+        if (gap <= 1) {
+            EXPECT_EQ(landing, home);
+        } else {
+            EXPECT_EQ(NavigationGraph::Distance(*landing, *target->navigationSystem.tile()), 1);
+            EXPECT_EQ(NavigationGraph::Distance(*landing, *home), gap - 1);
+        }
+        EXPECT_EQ(OnTheGround(Where(hero)), OnTheGround(PositionOf(*landing)));
+        EXPECT_GT(Lost(target), 0);
+        controller->RemoveAllHeroesFromLoop();
+    }
 }
 
 TEST_F(PerformanceTest, BouncesGoRoundFromTheFarthestAndEndAtHome) {

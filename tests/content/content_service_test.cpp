@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "base/dispatcher.h"
+#include "base/format.h"
 #include "base/resources.h"
 #include "content/catalog/shared_content_utils.h"
 #include "content/currency/table_content_providers.h"
 #include "content/definitions/extended_definitions.h"
+#include "content/definitions/standalone/extended_definitions.h"
 #include "content/framework/metadata.h"
 #include "content/localiser/localiser.h"
 #include "content/raw/raw_data_provider.h"
@@ -216,6 +218,41 @@ TEST(StatRows, ReadAndWriteTheFieldTheyName) {
     EXPECT_EQ(stats.critDmg, 3);
     EXPECT_EQ(stats.hp, 3);
     EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("luck")));
+}
+
+TEST(NarrativeRows, ParseTheirTriggerWhenMadeAndTheStandaloneOnesAtTheFirstRead) {
+    using Trigger = ICampaignNarrativeDefinition::TriggerType;
+    const auto catalog =
+        TestContent().Replace("campaignNarrative", "id,sku,narrativeTrigger\n1,good,victory\n2,bad,Victory").Load();
+    EXPECT_EQ(catalog->CampaignNarrativeTable()->GetDefinition(1)->Trigger(), Trigger::Victory);
+    EXPECT_THROW(catalog->CampaignNarrativeTable()->GetDefinition(2), UnexpectedValueException);
+
+    const standalone::TableRawData rows = {
+        {"bad", std::make_shared<standalone::DefinitionRawData>(
+                    standalone::DefinitionRawData{{"id", "2"}, {"narrativeTrigger", "Victory"}})}};
+    const standalone::CampaignNarrativeTable table(&rows);
+    ASSERT_NE(table.GetDefinition(2), nullptr);
+    EXPECT_THROW(table.GetDefinition(2)->Trigger(), UnexpectedValueException);
+}
+
+TEST(MissionContextRows, MapTheirEndTypeIdToItsKind) {
+    const std::pair<int, MissionContextEndType> cases[] = {
+        {MissionContextEndTypeDefinition::NeverEndTypeId, MissionContextEndType::Never},
+        {MissionContextEndTypeDefinition::NaturalDayEndTypeId, MissionContextEndType::NaturalDay},
+        {MissionContextEndTypeDefinition::StartOfTheWeekEndTypeId, MissionContextEndType::StartOfTheWeek},
+        {MissionContextEndTypeDefinition::ManualEndTypeId, MissionContextEndType::Manual},
+        {0, MissionContextEndType::Never},
+    };
+    std::string rows = "id,sku,endTypeId";
+    for (const auto& [endTypeId, kind] : cases) {
+        rows += Format("\n{0},context{0},{0}", endTypeId);
+    }
+    const auto catalog = TestContent().Replace("missionContext", rows).Load();
+    for (const auto& [endTypeId, kind] : cases) {
+        const auto* context = catalog->MissionContextTable()->GetDefinition(endTypeId);
+        ASSERT_NE(context, nullptr) << endTypeId;
+        EXPECT_EQ(MissionContextEndTypeDefinition::GetEndTypeAsEnum(*context), kind) << endTypeId;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "content/definitions/extended_definitions.h"
 #include "content/definitions/standalone/extended_definitions.h"
 #include "content/framework/metadata.h"
+#include "content/localiser/localiser.h"
 #include "content/raw/raw_data_provider.h"
 #include "support/base/log_capture.h"
 #include "support/content/fake_content_updater.h"
@@ -92,8 +93,14 @@ TEST(ContentService, ReportsADamagedTableAndGoesOnButFailsForAMissingOne) {
     const TemporaryFolder folder;
     const ResourceOverlay overlay(folder.Location());
     WriteFileAtomically(folder / "Rules/tag.bytes", Resources::Load("Rules/tag")->substr(0, 40));
-    EXPECT_TRUE(ContentUtils::CreateContentServiceWithGameContent()->Service().IsLoaded());
-    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("'tag'"), HasSubstr("cut off"))));
+    WriteFileAtomically(folder / "Languages/english.bytes", Resources::Load("Languages/english")->substr(0, 40));
+    LocaliserConfig languages;
+    languages.SetAllLanguagesAsUnsupportedExcept({ELanguageId::English});
+    const auto set = ContentSet::Create();
+    set->CreateService(nullptr, std::make_shared<Localiser>(languages)).Load();
+    EXPECT_TRUE(set->Service().IsLoaded());
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("'tag'"), HasSubstr("cut off")),
+                                          AllOf(HasSubstr("'languages'"), HasSubstr("cut off"))));
 
     auto names = GameTables::TableNamesList();
     names[50] = "nowhere";

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/abilities/ability.h"
+#include "battle/abilities/area_effects.h"
+#include "battle/abilities/direct_effects.h"
 #include "battle/status_effects/status_effect.h"
 #include "foundation/constants.h"
 #include "loops/control/battle_commander.h"
@@ -24,6 +26,7 @@ protected:
     static float Lost(const ClientHeroPtr& hero) { return hero->stats.hp - hero->hp; }
     static Vector3 Where(const ClientHeroPtr& hero) { return hero->GetHeroTransform()->Position(); }
     static void Kill(const ClientHeroPtr& hero) { hero->DecrementHp({hero->hp}); }
+    static Vector3 OnTheGround(Vector3 point) { return {point.x, 0, point.z}; }
 
     // The hero makes no ordinary attack before or after.
     void Begin(const ClientHeroPtr& hero, const ClientHeroPtr& target) {
@@ -153,6 +156,72 @@ TEST_F(PerformanceTest, SkusAreMatchedExactly) {
     EXPECT_TRUE(isGeneric("BruteSpell1"));
 }
 
+// The hero's own ability, less the ingredients whose effect is an `Effect`.
+template <class Effect>
+std::shared_ptr<battle::Ability> Without(const battle::Ability& ability) {
+    battle::Ability::Ingredients kept = ability.ingredients();
+    std::erase_if(kept, [](const auto& ingredient) { return dynamic_cast<Effect*>(ingredient->effect().get()); });
+    return std::make_shared<battle::Ability>(ability.sku, ability.cooldown(), std::move(kept));
+}
+
+TEST_F(PerformanceTest, WithoutTheEffectItPlaysWithItEndsAtOnceAndAppliesNothing) {
+    using Strip = std::shared_ptr<battle::Ability> (*)(const battle::Ability&);
+    const auto missing = [](const char* performer, const char* effect) {
+        return testing::Message() << "[Ability" << performer << "] " << performer
+                                  << " ability does not have an IngredientEffect of type " << effect
+                                  << ". Cancelling ability";
+    };
+    const struct {
+        const char* sku;
+        Strip strip;
+        std::string error;
+    } cases[] = {
+        {"hero_biohazard", Without<battle::DamageAoeEffect>, missing("Biohazard", "DamageAoeEffect").GetString()},
+        {"hero_brute", Without<battle::PushEffect>, missing("Brute", "PushEffect").GetString()},
+        {"hero_hydro", Without<battle::DamageEffect>, missing("Hydro", "DamageEffect").GetString()},
+        {"hero_hydro", Without<battle::DamageOverTimeEffect>, missing("Hydro", "DamageOverTimeEffect").GetString()},
+        {"hero_ironvale", Without<battle::DamageEffect>, missing("Ironvale", "DamageEffect").GetString()},
+        {"hero_ironvale", Without<battle::DamageOverTimeEffect>,
+         missing("Ironvale", "DamageOverTimeEffect").GetString()},
+        {"hero_racer", Without<battle::SilenceEffect>, missing("Racer", "SilenceEffect").GetString()},
+        {"hero_valkyrie", Without<battle::DamageOverTimeAoeEffect>,
+         missing("Valkyrie", "DamageOverTimeAoeEffect").GetString()},
+        {"hero_volt", Without<battle::DamageOverTimeEffect>, ""},
+        {"hero_nuclear", Without<battle::ShieldEffect>, ""},
+        {"hero_wonderKid", Without<battle::MultiHitEffect>, ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.error.empty() ? each.sku : each.error);
+        const ClientHeroPtr hero = AddAlly(each.sku);
+        const ClientHeroPtr target = AddEnemy("hero_scrapper");
+        hero->ability = each.strip(*hero->ability);
+        Owner listening;
+        int statusEffects = 0;
+        target->onStatusEffectAdded.Add(&listening, [&](auto&, auto&) { ++statusEffects; });
+        bool spotlight = false;
+        hero->SetAttackTargetBattleId(target->battleId);
+        hero->abilityPendantToPerform = hero->blackboard.isAttackAllowed = true;
+        EXPECT_TRUE(game.RunUntil([&] { return !hero->abilityPendantToPerform; }, 5));
+        hero->blackboard.isAttackAllowed = false;
+        EXPECT_TRUE(game.RunUntil(
+            [&] {
+                spotlight |= !controller->battleCommander().heroesInSpotlight().empty();
+                return !hero->blackboard.isPerformingAbility;
+            },
+            0.2));
+        EXPECT_FALSE(spotlight);
+        EXPECT_EQ(Lost(target), 0);
+        EXPECT_EQ(statusEffects, 0);
+        if (each.error.empty()) {
+            EXPECT_THAT(log.Errors(), testing::IsEmpty());
+        } else {
+            EXPECT_THAT(log.Errors(), testing::ElementsAre(testing::EndsWith(each.error)));
+        }
+        log.Clear();
+        controller->RemoveAllHeroesFromLoop();
+    }
+}
+
 TEST_F(PerformanceTest, AChargeShovesThoseInItsWayAndEndsOnTheTargetsTile) {
     const ClientHeroPtr hero = AddAlly("hero_bruteHero", {-3, 0});
     const ClientHeroPtr inTheWay = AddEnemy("hero_scrapper", {-1, 0});
@@ -211,6 +280,28 @@ TEST_F(PerformanceTest, ThePounceGoesForTheStrongestLivingOpponent) {
     EXPECT_EQ(Lost(weak), 0);
 }
 
+TEST_F(PerformanceTest, TheMeteorLandsBesideItsTargetOnTheNearSideUnlessItStandsThereAlready) {
+    using battle::NavigationGraph;
+    for (const battle::CubeIndex start : {battle::CubeIndex{-3, 0}, battle::CubeIndex{1, 0}}) {
+        const ClientHeroPtr hero = AddAlly("hero_thunder", start);
+        const ClientHeroPtr target = AddEnemy("hero_scrapper", {2, 0});
+        const battle::TilePtr home = hero->navigationSystem.tile();
+        const int gap = NavigationGraph::Distance(*home, *target->navigationSystem.tile());
+        SCOPED_TRACE(testing::Message() << "from " << gap << " tiles away");
+        Perform(hero, target);
+        const battle::TilePtr landing = hero->navigationSystem.tile();
+        if (gap <= 1) {
+            EXPECT_EQ(landing, home);
+        } else {
+            EXPECT_EQ(NavigationGraph::Distance(*landing, *target->navigationSystem.tile()), 1);
+            EXPECT_EQ(NavigationGraph::Distance(*landing, *home), gap - 1);
+        }
+        EXPECT_EQ(OnTheGround(Where(hero)), OnTheGround(PositionOf(*landing)));
+        EXPECT_GT(Lost(target), 0);
+        controller->RemoveAllHeroesFromLoop();
+    }
+}
+
 TEST_F(PerformanceTest, BouncesGoRoundFromTheFarthestAndEndAtHome) {
     const ClientHeroPtr hero = AddAlly("hero_wonderKid");
     const ClientHeroPtr near = AddEnemy("hero_scrapper", {0, 0});
@@ -236,18 +327,39 @@ TEST_F(PerformanceTest, AWhirlwindCanFinishAWaveInOneStrike) {
     ExpectAllGivenBack(hero);
 }
 
+// The laser returns itself to its pool when its victim dies, and another hero may take it from there.
 TEST_F(PerformanceTest, AnEndingBeamLeavesAloneTheLaserThatAnotherHasTakenSince) {
-    const ClientHeroPtr hero = AddAlly("hero_volt");
-    const ClientHeroPtr target = AddEnemy("hero_scrapper");
-    Begin(hero, target);
-    ASSERT_TRUE(game.RunUntil([&] { return Lost(target) > 0; }, 3));
-    const auto laser = engine::FindObjectOfType<HeroLaser>();
-    laser->ForceDestroy();
-    const VFXHandle taken =
-        stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
-    ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
-    Finish(hero);
-    EXPECT_TRUE(taken);
+    for (const char* sku : {"hero_volt", "hero_nuclear"}) {
+        for (const bool cutShort : {false, true}) {
+            SCOPED_TRACE(testing::Message() << sku << (cutShort ? " cut short" : " to its end"));
+            const ClientHeroPtr hero = AddAlly(sku);
+            const ClientHeroPtr target = AddEnemy("hero_scrapper");
+            const ClientHeroPtr bystander = AddAlly("hero_scrapper", {-2, 2});
+            Begin(hero, target);
+            const auto hasTouched = [] {
+                const auto laser = engine::FindObjectOfType<HeroLaser>();
+                return laser && laser->ImpactVFX();
+            };
+            ASSERT_TRUE(game.RunUntil(hasTouched, 3));
+            const auto laser = engine::FindObjectOfType<HeroLaser>();
+            laser->ForceDestroy();
+            const VFXHandle taken =
+                stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
+            ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
+            laser->Setup(*taken, stage.pools, std::make_shared<LaserData>())
+                .SetOwner(target)
+                .SetOrigin(target->heroView->GetPivot(PivotPosition::Laser))
+                .SetDestination(bystander)
+                .SetDuration(-1)
+                .SetDespawnWhenNotAttacking(false)
+                .Shoot();
+            if (cutShort) Kill(hero);
+            Finish(hero);
+            EXPECT_TRUE(taken);
+            stage.pools->DespawnVFX(taken);
+            controller->RemoveAllHeroesFromLoop();
+        }
+    }
 }
 
 TEST_F(PerformanceTest, AShieldThatTheRayHasBroughtIsGivenEvenIfTheCasterFalls) {

@@ -111,12 +111,18 @@ TEST_F(LayoutTest, AGridWrapsAndAFitterKeepsItsShape) {
     rect: 340 auto
     GridLayout: {cellSize: [100, 50], spacing: 10}
     children: {Cell$n: {repeat: 7}}
+  Short:
+    rect: top-left 300 100 0 -300
+    GridLayout: {cellSize: 100, align: Center}
+    children: {Tile$n: {repeat: 5}}
   Frame:
     rect: 400 100
     children: {Fitted: {AspectRatioFitter: {aspectRatio: 2}}})");
     EXPECT_EQ(BoxOf("Cell3"), "230 0 100 50");
     EXPECT_EQ(BoxOf("Cell7"), "10 120 100 50");
     EXPECT_EQ(RectOf("Grid").Size().y, 170);
+    EXPECT_EQ(BoxOf("Tile1"), "0 0 100 100");
+    EXPECT_EQ(BoxOf("Tile5"), "100 100 100 100");
     EXPECT_EQ(BoxOf("Fitted"), "100 0 200 100");
 }
 

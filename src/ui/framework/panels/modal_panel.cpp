@@ -76,7 +76,8 @@ void ModalPanel::Initialize(const std::string& title, const std::string& content
             EnumName(m_reason));
     }
     m_reason = reason;
-    ShowArea(m_title, title);
+    // In capitals, as on the game's other popups.
+    ShowArea(m_title, foundation::StringUtils::Capitalize(title, foundation::CapitalStyle::UpperCase));
     ShowArea(m_content, content);
     if (m_closeButton) m_closeButton->SetObjectActive(showCloseButton);
     SetUpButton(m_yesButton, yesButtonSetup, m_onYesButtonClick);

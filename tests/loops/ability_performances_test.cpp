@@ -6,7 +6,9 @@
 #include "battle/abilities/direct_effects.h"
 #include "battle/status_effects/status_effect.h"
 #include "foundation/constants.h"
+#include "foundation/routines/coroutine_manager.h"
 #include "loops/control/battle_commander.h"
+#include "loops/control/loop_time_manager.h"
 #include "presentation/abilities/ability_behaviour.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/effects/hero_laser.h"
@@ -154,6 +156,87 @@ TEST_F(PerformanceTest, SkusAreMatchedExactly) {
     };
     EXPECT_FALSE(isGeneric("bruteSpell1"));
     EXPECT_TRUE(isGeneric("BruteSpell1"));
+    EXPECT_TRUE(isGeneric("scrapperSpell1"));
+    const auto brute = AbilityVisualsConfig::GetAbilityBehaviour("bruteSpell1");
+    const auto bruteHero = AbilityVisualsConfig::GetAbilityBehaviour("bruteHeroSpell1");
+    const AbilityBehaviour &bruteClass = *brute, &bruteHeroClass = *bruteHero;
+    EXPECT_EQ(typeid(bruteClass), typeid(bruteHeroClass));
+    EXPECT_NE(brute, AbilityVisualsConfig::GetAbilityBehaviour("bruteSpell1"));
+}
+
+TEST_F(PerformanceTest, WaitsKeepToTheHerosOwnTimeAndToAnAllysSpotlight) {
+    using foundation::CoroutineManager;
+    using presentation::AbilityBehaviour;
+    const ClientHeroPtr ally = AddAlly("hero_scrapper");
+    const ClientHeroPtr enemy = AddEnemy("hero_scrapper");
+    for (const float nothing : {0.0f, -1.0f}) {
+        const auto wait =
+            CoroutineManager::StartExternalCoroutine(AbilityBehaviour::C_WaitForScaledTime(nothing, enemy));
+        EXPECT_FALSE(wait.IsRunning()) << nothing;
+    }
+    const auto brief = CoroutineManager::StartExternalCoroutine(AbilityBehaviour::C_WaitForScaledTime(1e-4f, enemy));
+    EXPECT_TRUE(brief.IsRunning());
+    game.Step();
+    EXPECT_FALSE(brief.IsRunning());
+
+    LoopTimeManager& time = controller->loopTimeManager();
+    time.SetLoopTimeScale(0);
+    const auto frozen = CoroutineManager::StartExternalCoroutine(AbilityBehaviour::C_WaitForScaledTime(0.1f, enemy));
+    game.Run(2);
+    EXPECT_TRUE(frozen.IsRunning());
+    time.SetLoopTimeScale(1);
+    EXPECT_TRUE(game.RunUntil([&] { return !frozen.IsRunning(); }, 0.3));
+
+    // The enemy has its own opening, but acts only once the ally's moment is over.
+    BattleCommander& commander = controller->battleCommander();
+    commander.ActivateSpotlightMoment(*ally, false);
+    const auto opening = CoroutineManager::StartExternalCoroutine(AbilityBehaviour::SpotlightAnticipation(0.1f, enemy));
+    game.Run(3);
+    EXPECT_TRUE(opening.IsRunning());
+    EXPECT_FALSE(commander.IsInSpotlight(*enemy));
+    commander.DeactivateSpotlightMoment(*ally);
+    EXPECT_TRUE(game.RunUntil([&] { return !opening.IsRunning(); }, 2));
+}
+
+TEST_F(PerformanceTest, DeadTargetsLeaveTheirGroupsButEveryGroupStays) {
+    const ClientHeroPtr first = AddEnemy("hero_scrapper", {2, 0});
+    const ClientHeroPtr second = AddEnemy("hero_scrapper", {2, 2});
+    const ClientHeroPtr third = AddEnemy("hero_scrapper", {3, 0});
+    Kill(first);
+    model->RemoveHero(third);
+    const std::vector<battle::HeroList> groups = {{first}, {third, second, first}};
+    const auto living = presentation::AbilityBehaviour::EmptyTargetGroupsFromDeadTargets(groups);
+    ASSERT_EQ(living.size(), 2u);
+    EXPECT_THAT(living[0], testing::IsEmpty());
+    EXPECT_THAT(living[1], testing::ElementsAre(second));
+    EXPECT_EQ(groups[1].size(), 3u);
+}
+
+// Anything that is not the generic configuration leaves the hero facing the way it did.
+TEST_F(PerformanceTest, TheGenericPerformanceTurnsOnlyWithItsOwnConfigurationAndWaitsForItsClip) {
+    struct OtherConfig : AbilityVisualsConfig {
+        void FillVfxAssetReferencesNeeded(std::vector<engine::AssetReference>&) const override {}
+    };
+    for (const bool generic : {true, false}) {
+        SCOPED_TRACE(generic ? "generic" : "other");
+        const ClientHeroPtr hero = AddAlly("hero_scrapper", {-2, 0});
+        const ClientHeroPtr target = AddEnemy("hero_scrapper", {1, 3});
+        hero->SetAttackTargetBattleId(target->battleId);
+        hero->FaceTowards(Where(hero) + Vector3{1, 0, 0});
+        const Vector3 facing = hero->GetHeroTransform()->Forward();
+        std::shared_ptr<AbilityVisualsConfig> config = std::make_shared<OtherConfig>();
+        if (generic) config = std::make_shared<presentation::GenericAbilityVisualsConfig>();
+        const auto performance = std::make_shared<AbilityGeneric>();
+        const auto run = foundation::CoroutineManager::StartExternalCoroutine(performance->Execute(config, hero));
+        game.Run(2);
+        // The clip is never played here, so only the task could end it.
+        EXPECT_TRUE(run.IsRunning());
+        const Vector3 towards = engine::Normalized(OnTheGround(Where(target) - Where(hero)));
+        const Vector3 expected = generic ? towards : facing;
+        EXPECT_NEAR(glm::dot(hero->GetHeroTransform()->Forward(), expected), 1, 1e-3);
+        run.Stop();
+        controller->RemoveAllHeroesFromLoop();
+    }
 }
 
 // The hero's own ability, less the ingredients whose effect is an `Effect`.

@@ -49,6 +49,17 @@ TEST_F(LayoutTest, TheCanvasFollowsTheDisplayAndClonesKeepTheirPlacement) {
     EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 1000, 0.01);
 }
 
+TEST_F(LayoutTest, ACanvasWithAWidthLimitIsACentredColumnInAWideDisplay) {
+    Spawn("rect: fill\nCanvas: {maxWidth: 1080}\nchildren:\n  Corner: {rect: top-right 50 50}");
+    Display::SetSize({1000, 500});
+    Step();
+    // 1920 units to 500 pixels: the 1080 units are 281 pixels, from 359 to 641.
+    EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 500 + 1080 * 500.0 / 1920 / 2, 0.01);
+    Display::SetSize({540, 960});
+    Step();
+    EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 540, 0.01);
+}
+
 TEST_F(LayoutTest, MovingInTheWorldChangesTheAnchoredPosition) {
     ShowCanvas("  Box: {rect: bottom-left 100 100}");
     RectOf("Box").SetPosition({0, 0, 0});

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -81,6 +82,15 @@ void WriteFileAtomically(const Path& path, std::string_view content, FileAccess 
         unlink(draft.c_str());
         throw;
     }
+}
+
+bool IsDraftName(std::string_view fileName) {
+    constexpr std::string_view Ending = ".tmp";
+    if (!fileName.ends_with(Ending)) return false;
+    fileName.remove_suffix(Ending.size());
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == fileName.size()) return false;
+    return std::ranges::all_of(fileName.substr(dot + 1), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void AppendToFile(const Path& path, std::string_view content) {

@@ -100,6 +100,12 @@ void AppendToFile(const Path& path, std::string_view content) {
 
 void RequireWritableFolder(const Path& folder) {
     const Path probe = folder / ".write-test";
+    // A start killed while probing leaves its draft behind; only a start probes, so none of them is in use.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".write-test.") && IsDraftName(name)) std::filesystem::remove(entry.path(), ignored);
+    }
     try {
         WriteFileAtomically(probe, "ok");
     } catch (const IoException& error) {

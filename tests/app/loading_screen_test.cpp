@@ -1,9 +1,114 @@
 #include <gtest/gtest.h>
 
+#include "app/composition/service_installer.h"
 #include "app/startup/loading_screen.h"
+#include "app/startup/service_dependencies.h"
+#include "support/base/log_capture.h"
+#include "support/engine/test_engine.h"
+#include "support/network/scripted_network_service.h"
 
 namespace kinfolds::app {
+
+// Puts a loading screen together with only what the step that waits for the network service needs: no step runs by
+// itself, since the screen's object stays inactive.
+struct LoadingScreenProbe {
+    static void Prepare(LoadingScreen& screen, std::shared_ptr<ServiceDependencies> services,
+                        engine::Ref<ServiceInstaller> installer) {
+        screen.m_services = std::move(services);
+        screen.m_serviceInstaller = installer;
+    }
+    static Task<> InstallGameServices(LoadingScreen& screen) { return screen.InstallGameServicesLoadingStep(); }
+};
+
 namespace {
+
+class ErrorPopups : public IErrorDispatcherService {
+public:
+    void ShowErrorPopup(const std::string& description, const std::string&, ButtonFlags) override {
+        titles.push_back(description);
+    }
+    void Dispose() override {}
+
+    std::vector<std::string> titles;
+};
+
+// Counts how often the step asks whether the service is up, so that a wait that outlives its screen shows.
+class SlowNetwork : public test::ScriptedNetworkService {
+public:
+    SlowNetwork() { initialised = false; }
+    bool IsInitialised() const override {
+        ++asked;
+        return initialised;
+    }
+
+    mutable int asked = 0;
+};
+
+// Step 10 waits for the network service to come up, then installs the game services. The installer here has none of
+// the services that the game stage builds on, so the step fails as soon as it gets that far: its log line shows that it
+// did.
+class LoadingScreenWait : public testing::Test {
+protected:
+    LoadingScreenWait() {
+        object->SetActive(false);
+        screen = object->AddComponent<LoadingScreen>();
+        services->networkService.Set(network);
+        services->errorDispatcherService.Set(popups);
+        LoadingScreenProbe::Prepare(*screen, services, object->AddComponent<ServiceInstaller>());
+    }
+
+    bool InstallsGameServices() const { return log.Has("Installing Game Services"); }
+
+    test::TestEngine game;
+    test::LogCapture log;
+    std::shared_ptr<SlowNetwork> network = std::make_shared<SlowNetwork>();
+    std::shared_ptr<ErrorPopups> popups = std::make_shared<ErrorPopups>();
+    std::shared_ptr<ServiceDependencies> services = std::make_shared<ServiceDependencies>();
+    engine::Ref<engine::SceneObject> object = engine::SceneObject::Create("Loading");
+    engine::Ref<LoadingScreen> screen;
+};
+
+TEST_F(LoadingScreenWait, GoesOnOnceTheNetworkServiceIsUp) {
+    const auto step = LoadingScreenProbe::InstallGameServices(*screen);
+    game.Run(5);
+    EXPECT_FALSE(step.IsCompleted());
+    EXPECT_FALSE(InstallsGameServices());
+    network->initialised = true;
+    ASSERT_TRUE(game.RunUntil([&] { return step.IsCompleted(); }, 1));
+    EXPECT_TRUE(InstallsGameServices());
+    EXPECT_TRUE(popups->titles.empty());
+    EXPECT_FALSE(log.Has("LOGIN TIMEOUT"));
+    EXPECT_TRUE(step.Failure()) << "the installer here lacks the services of the earlier stages";
+}
+
+// A network service whose start failed never comes up: after 30 s the player is told that the login timed out.
+TEST_F(LoadingScreenWait, GivesUpAfterTheTimeOutWithTheLoginTimeOutPopup) {
+    const auto step = LoadingScreenProbe::InstallGameServices(*screen);
+    game.Run(LoadingScreen::ActionsRequestTimeout - 1);
+    EXPECT_FALSE(step.IsCompleted());
+    EXPECT_TRUE(popups->titles.empty());
+    ASSERT_TRUE(game.RunUntil([&] { return step.IsCompleted(); }, 2));
+    EXPECT_EQ(popups->titles, std::vector<std::string>{"Login timed out"});
+    EXPECT_TRUE(log.Has("LOGIN TIMEOUT! >_<"));
+    EXPECT_TRUE(InstallsGameServices());
+    EXPECT_TRUE(step.Failure());
+}
+
+// The screen is unloaded while it waits, as on a restart: the wait ends with it and neither asks nor tells anything.
+TEST_F(LoadingScreenWait, EndsWithTheScreen) {
+    const auto step = LoadingScreenProbe::InstallGameServices(*screen);
+    game.Run(5);
+    engine::Destroy(object);
+    game.Step();
+    const int asked = network->asked;
+    game.Run(LoadingScreen::ActionsRequestTimeout + 5);
+    EXPECT_FALSE(screen);
+    EXPECT_TRUE(step.IsCanceled());
+    EXPECT_EQ(network->asked, asked);
+    EXPECT_TRUE(popups->titles.empty());
+    EXPECT_FALSE(log.Has("LOGIN TIMEOUT"));
+    EXPECT_FALSE(InstallsGameServices());
+}
 
 // A player without heroes is reported with averages of 0, not the result of dividing by no heroes.
 TEST(LoadingScreenInventory, AveragesAreZeroWithoutHeroesAndRoundedToThreeDecimals) {

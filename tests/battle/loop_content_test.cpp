@@ -132,6 +132,17 @@ TEST_F(LoopContent, MainLoopEnemiesAreDrawnByWeightAndGrowWithTheWave) {
     EXPECT_TRUE(log.Has("calculating enemies for wave 9"));
 }
 
+// A region may list one modifier twice; each step of growth takes the one its own wave triggers.
+TEST_F(LoopContent, EachStepOfAnEnemysGrowthTakesTheModifierOfItsWave) {
+    content.Set("mainLoopRegionProgression", "steep", "regionModifierSkus", "fierce;calm;fierce")
+        .Set("mainLoopRegionModifier", "calm", "waveTrigger", "6");
+    MainLoopEnemiesGenerator generator(Catalog().HeroTable(), Catalog().RankTable(), Make<ContentStatsCalculator>(),
+                                       Make<BaseStatsCalculator>(), Catalog().MainLoopEnemyTable(), Regions(2),
+                                       Make<RegionStatsCalculator>(), random);
+    // Steps at waves 5 (none triggered: the first, fierce), 10 (calm) and 15 (fierce): 10 + 3 + 2 + 3.
+    EXPECT_EQ(generator.GetEnemiesDataForWave(15).at(1).heroBattleDTO.heroModel.level, 18);
+}
+
 TEST_F(LoopContent, ALayoutFillsBothLinesWithinItsLimits) {
     const auto layOut = [&](const char* pool, int size) {
         random->SetSeed(0);

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "base/dispatcher.h"
+#include "base/format.h"
 #include "base/resources.h"
 #include "content/catalog/shared_content_utils.h"
 #include "content/currency/table_content_providers.h"
 #include "content/definitions/extended_definitions.h"
+#include "content/definitions/standalone/extended_definitions.h"
 #include "content/framework/metadata.h"
+#include "content/localiser/localiser.h"
 #include "content/raw/raw_data_provider.h"
 #include "support/base/log_capture.h"
 #include "support/content/fake_content_updater.h"
@@ -90,8 +93,14 @@ TEST(ContentService, ReportsADamagedTableAndGoesOnButFailsForAMissingOne) {
     const TemporaryFolder folder;
     const ResourceOverlay overlay(folder.Location());
     WriteFileAtomically(folder / "Rules/tag.bytes", Resources::Load("Rules/tag")->substr(0, 40));
-    EXPECT_TRUE(ContentUtils::CreateContentServiceWithGameContent()->Service().IsLoaded());
-    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("'tag'"), HasSubstr("cut off"))));
+    WriteFileAtomically(folder / "Languages/english.bytes", Resources::Load("Languages/english")->substr(0, 40));
+    LocaliserConfig languages;
+    languages.SetAllLanguagesAsUnsupportedExcept({ELanguageId::English});
+    const auto set = ContentSet::Create();
+    set->CreateService(nullptr, std::make_shared<Localiser>(languages)).Load();
+    EXPECT_TRUE(set->Service().IsLoaded());
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("'tag'"), HasSubstr("cut off")),
+                                          AllOf(HasSubstr("'languages'"), HasSubstr("cut off"))));
 
     auto names = GameTables::TableNamesList();
     names[50] = "nowhere";
@@ -209,6 +218,41 @@ TEST(StatRows, ReadAndWriteTheFieldTheyName) {
     EXPECT_EQ(stats.critDmg, 3);
     EXPECT_EQ(stats.hp, 3);
     EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("luck")));
+}
+
+TEST(NarrativeRows, ParseTheirTriggerWhenMadeAndTheStandaloneOnesAtTheFirstRead) {
+    using Trigger = ICampaignNarrativeDefinition::TriggerType;
+    const auto catalog =
+        TestContent().Replace("campaignNarrative", "id,sku,narrativeTrigger\n1,good,victory\n2,bad,Victory").Load();
+    EXPECT_EQ(catalog->CampaignNarrativeTable()->GetDefinition(1)->Trigger(), Trigger::Victory);
+    EXPECT_THROW(catalog->CampaignNarrativeTable()->GetDefinition(2), UnexpectedValueException);
+
+    const standalone::TableRawData rows = {
+        {"bad", std::make_shared<standalone::DefinitionRawData>(
+                    standalone::DefinitionRawData{{"id", "2"}, {"narrativeTrigger", "Victory"}})}};
+    const standalone::CampaignNarrativeTable table(&rows);
+    ASSERT_NE(table.GetDefinition(2), nullptr);
+    EXPECT_THROW(table.GetDefinition(2)->Trigger(), UnexpectedValueException);
+}
+
+TEST(MissionContextRows, MapTheirEndTypeIdToItsKind) {
+    const std::pair<int, MissionContextEndType> cases[] = {
+        {MissionContextEndTypeDefinition::NeverEndTypeId, MissionContextEndType::Never},
+        {MissionContextEndTypeDefinition::NaturalDayEndTypeId, MissionContextEndType::NaturalDay},
+        {MissionContextEndTypeDefinition::StartOfTheWeekEndTypeId, MissionContextEndType::StartOfTheWeek},
+        {MissionContextEndTypeDefinition::ManualEndTypeId, MissionContextEndType::Manual},
+        {0, MissionContextEndType::Never},
+    };
+    std::string rows = "id,sku,endTypeId";
+    for (const auto& [endTypeId, kind] : cases) {
+        rows += Format("\n{0},context{0},{0}", endTypeId);
+    }
+    const auto catalog = TestContent().Replace("missionContext", rows).Load();
+    for (const auto& [endTypeId, kind] : cases) {
+        const auto* context = catalog->MissionContextTable()->GetDefinition(endTypeId);
+        ASSERT_NE(context, nullptr) << endTypeId;
+        EXPECT_EQ(MissionContextEndTypeDefinition::GetEndTypeAsEnum(*context), kind) << endTypeId;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "content/localiser/localiser.h"
 
 #include "base/dispatcher.h"
 #include "base/resources.h"
+#include "content/framework/content_exceptions.h"
 #include "content/localiser/localiser_raw_data_provider.h"
 #include "support/base/log_capture.h"
 #include "support/content/fake_content_updater.h"
@@ -85,6 +90,10 @@ TEST_F(LocaliserTest, AnswersAndCachesNothingUntilItsOneLoadHasEnded) {
     EXPECT_FALSE(localiser.IsLoaded());
     EXPECT_EQ(localiser.Localise("YES"), "YES");
     EXPECT_FALSE(localiser.ContainsTid("YES"));
+    EXPECT_TRUE(localiser.GetTids().empty());
+    // The import ends on a worker, but the load may only end on this thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(localiser.IsLoaded());
     EXPECT_TRUE(localiser.GetTids().empty());
 
     BlockOn(second);
@@ -172,6 +181,41 @@ TEST_F(LocaliserTest, FillsParametersInOnePass) {
         EXPECT_EQ(localiser.ReplaceParameters(text, values), expected);
     }
     EXPECT_EQ(localiser.ReplaceParameters("%U0", {}), "%U0");
+}
+
+TEST(LocaliserConfig, OffersTheLanguagesItIsToldTo) {
+    LocaliserConfig config;
+    config.SetAllLanguagesAsUnsupportedExcept({English});
+    const LocaliserRawDataProvider_FromBinaryFiles files(config, "Languages");
+    EXPECT_EQ(files.GetRawDataTable(English)->Id(), 1);
+    EXPECT_EQ(files.GetRawDataTable(French), nullptr);
+
+    config.SetAllLanguagesAsSupportedExcept();
+    const auto& languages = config.GetLanguageConfigs();
+    EXPECT_EQ(std::ranges::count_if(languages, [](const auto& entry) { return entry.second.IsSupported; }), 12);
+    EXPECT_FALSE(config.GetLanguageConfigById(None).IsSupported);
+    EXPECT_EQ(config.GetLanguageConfigBySku("English").Id, None);
+    EXPECT_EQ(config.GetLanguageConfigBySku("french").IsoCode, "fr-FR");
+    config.AddLanguageConfig({French, "francais", "fr-CA", true});
+    EXPECT_EQ(std::next(languages.begin(), 4)->second.Sku, "francais");
+    EXPECT_EQ(config.GetLanguageIdFromSystemLanguage(SystemLanguage::Catalan), Spanish);
+    EXPECT_THROW(config.AddSystemLanguageToLanguageId(SystemLanguage::Basque, French), DuplicateKeyException);
+
+    config.Clear();
+    EXPECT_EQ(languages.size(), 1u);
+    EXPECT_EQ(config.DefaultLanguageId, None);
+    EXPECT_EQ(config.GetLanguageIdFromSystemLanguage(SystemLanguage::English), None);
+}
+
+TEST(LocaliserConfig, TextsInMemoryTakeTheirIdsFromTheFirstLanguage) {
+    LocaliserRawDataProvider_FromDictionary texts;
+    texts.AddLanguage(English, {{"A", "a"}, {"B", "b"}});
+    texts.AddLanguage(French, {{"X", "x"}});
+    EXPECT_THAT(texts.GetTids(), testing::ElementsAre("A", "B"));
+    EXPECT_EQ(texts.GetTidFromIndex(1), "B");
+    EXPECT_EQ(texts.GetTidFromIndex(-1), std::nullopt);
+    EXPECT_EQ(texts.GetTidFromIndex(2), std::nullopt);
+    EXPECT_FALSE(texts.CanProvideLanguage(German));
 }
 
 }  // namespace

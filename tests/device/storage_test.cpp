@@ -44,6 +44,10 @@ TEST_F(StorageTest, WithoutOverrideTheBlockingWriteRefusesAndTheOtherAppends) {
     BlockOn(Storage::WriteFileAsync("z", "new/f", true, true));
     EXPECT_EQ(Stored("new/f"), "z");
     EXPECT_EQ(Stored("old").size(), 5u);
+    fs::create_hard_link(data / "new/f", data / "older");
+    Storage::WriteFile("y", "new/f", true, true);
+    EXPECT_EQ(Stored("new/f"), "y");
+    EXPECT_EQ(Stored("older"), "z");
 }
 
 TEST_F(StorageTest, CopiesAndDeletesReportTheirOutcome) {

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <random>
 
 #include "base/frame_time.h"
@@ -130,6 +132,29 @@ TEST_F(PersistenceTest, ADamagedRecordIsKeptAsideAndTheRestLoad) {
     EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(b->text, "ok");
     EXPECT_FALSE(b->dirty());
+}
+
+// A write cut short by a full disk, here a limit on file size, leaves the record as it was saved before.
+TEST_F(PersistenceTest, AFailedWriteLeavesTheEarlierFileAndNoDraft) {
+    a->Set("old");
+    service.SaveAllPersistence();
+
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit small = unlimited;
+    small.rlim_cur = 1024;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    a->Set(std::string(64 * 1024, 'n'));
+    b->Set("new");
+    service.SaveAllPersistence();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(Stored("a"), "old");
+    EXPECT_TRUE(a->dirty());
+    EXPECT_EQ(Stored("b"), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
 TEST_F(PersistenceTest, AKillWhileSavingLeavesEachRecordWhole) {

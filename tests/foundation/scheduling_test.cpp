@@ -100,9 +100,17 @@ TEST_F(SchedulingTest, ConditionWaitsPollAtTheirPeriodAndStopOnTimeout) {
     EXPECT_TRUE(AsyncUtils::WaitWhile([] { return false; }).IsSucceeded());
 
     int polls = 0;
-    const Task<> wait = AsyncUtils::WaitUntil([&] { return ++polls < 0; }, 400, 1000);
+    bool onMainThread = true;
+    const auto mainThread = std::this_thread::get_id();
+    const Task<> wait = AsyncUtils::WaitUntil(
+        [&] {
+            onMainThread &= std::this_thread::get_id() == mainThread;
+            return ++polls < 0;
+        },
+        400, 1000);
     engine.Run(3);
     EXPECT_EQ(polls, 3);
+    EXPECT_TRUE(onMainThread);
     EXPECT_THROW(wait.Result(), TimeoutException);
 }
 

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "battle/abilities/ability.h"
+#include "battle/abilities/area_effects.h"
+#include "battle/abilities/direct_effects.h"
 #include "battle/status_effects/status_effect.h"
 #include "foundation/constants.h"
+#include "foundation/routines/coroutine_manager.h"
 #include "loops/control/battle_commander.h"
+#include "loops/control/loop_time_manager.h"
 #include "presentation/abilities/ability_behaviour.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/effects/hero_laser.h"
@@ -24,6 +28,7 @@ protected:
     static float Lost(const ClientHeroPtr& hero) { return hero->stats.hp - hero->hp; }
     static Vector3 Where(const ClientHeroPtr& hero) { return hero->GetHeroTransform()->Position(); }
     static void Kill(const ClientHeroPtr& hero) { hero->DecrementHp({hero->hp}); }
+    static Vector3 OnTheGround(Vector3 point) { return {point.x, 0, point.z}; }
 
     // The hero makes no ordinary attack before or after.
     void Begin(const ClientHeroPtr& hero, const ClientHeroPtr& target) {
@@ -151,6 +156,153 @@ TEST_F(PerformanceTest, SkusAreMatchedExactly) {
     };
     EXPECT_FALSE(isGeneric("bruteSpell1"));
     EXPECT_TRUE(isGeneric("BruteSpell1"));
+    EXPECT_TRUE(isGeneric("scrapperSpell1"));
+    const auto brute = AbilityVisualsConfig::GetAbilityBehaviour("bruteSpell1");
+    const auto bruteHero = AbilityVisualsConfig::GetAbilityBehaviour("bruteHeroSpell1");
+    const AbilityBehaviour &bruteClass = *brute, &bruteHeroClass = *bruteHero;
+    EXPECT_EQ(typeid(bruteClass), typeid(bruteHeroClass));
+    EXPECT_NE(brute, AbilityVisualsConfig::GetAbilityBehaviour("bruteSpell1"));
+}
+
+TEST_F(PerformanceTest, WaitsKeepToTheHerosOwnTimeAndToAnAllysSpotlight) {
+    using foundation::CoroutineManager;
+    using presentation::AbilityBehaviour;
+    const ClientHeroPtr ally = AddAlly("hero_scrapper");
+    const ClientHeroPtr enemy = AddEnemy("hero_scrapper");
+    for (const float nothing : {0.0f, -1.0f}) {
+        const auto wait =
+            CoroutineManager::StartExternalCoroutine(AbilityBehaviour::C_WaitForScaledTime(nothing, enemy));
+        EXPECT_FALSE(wait.IsRunning()) << nothing;
+    }
+    const auto brief = CoroutineManager::StartExternalCoroutine(AbilityBehaviour::C_WaitForScaledTime(1e-4f, enemy));
+    EXPECT_TRUE(brief.IsRunning());
+    game.Step();
+    EXPECT_FALSE(brief.IsRunning());
+
+    LoopTimeManager& time = controller->loopTimeManager();
+    time.SetLoopTimeScale(0);
+    const auto frozen = CoroutineManager::StartExternalCoroutine(AbilityBehaviour::C_WaitForScaledTime(0.1f, enemy));
+    game.Run(2);
+    EXPECT_TRUE(frozen.IsRunning());
+    time.SetLoopTimeScale(1);
+    EXPECT_TRUE(game.RunUntil([&] { return !frozen.IsRunning(); }, 0.3));
+
+    // The enemy has its own opening, but acts only once the ally's moment is over.
+    BattleCommander& commander = controller->battleCommander();
+    commander.ActivateSpotlightMoment(*ally, false);
+    const auto opening = CoroutineManager::StartExternalCoroutine(AbilityBehaviour::SpotlightAnticipation(0.1f, enemy));
+    game.Run(3);
+    EXPECT_TRUE(opening.IsRunning());
+    EXPECT_FALSE(commander.IsInSpotlight(*enemy));
+    commander.DeactivateSpotlightMoment(*ally);
+    EXPECT_TRUE(game.RunUntil([&] { return !opening.IsRunning(); }, 2));
+}
+
+TEST_F(PerformanceTest, DeadTargetsLeaveTheirGroupsButEveryGroupStays) {
+    const ClientHeroPtr first = AddEnemy("hero_scrapper", {2, 0});
+    const ClientHeroPtr second = AddEnemy("hero_scrapper", {2, 2});
+    const ClientHeroPtr third = AddEnemy("hero_scrapper", {3, 0});
+    Kill(first);
+    model->RemoveHero(third);
+    const std::vector<battle::HeroList> groups = {{first}, {third, second, first}};
+    const auto living = presentation::AbilityBehaviour::EmptyTargetGroupsFromDeadTargets(groups);
+    ASSERT_EQ(living.size(), 2u);
+    EXPECT_THAT(living[0], testing::IsEmpty());
+    EXPECT_THAT(living[1], testing::ElementsAre(second));
+    EXPECT_EQ(groups[1].size(), 3u);
+}
+
+// Anything that is not the generic configuration leaves the hero facing the way it did.
+TEST_F(PerformanceTest, TheGenericPerformanceTurnsOnlyWithItsOwnConfigurationAndWaitsForItsClip) {
+    struct OtherConfig : AbilityVisualsConfig {
+        void FillVfxAssetReferencesNeeded(std::vector<engine::AssetReference>&) const override {}
+    };
+    for (const bool generic : {true, false}) {
+        SCOPED_TRACE(generic ? "generic" : "other");
+        const ClientHeroPtr hero = AddAlly("hero_scrapper", {-2, 0});
+        const ClientHeroPtr target = AddEnemy("hero_scrapper", {1, 3});
+        hero->SetAttackTargetBattleId(target->battleId);
+        hero->FaceTowards(Where(hero) + Vector3{1, 0, 0});
+        const Vector3 facing = hero->GetHeroTransform()->Forward();
+        std::shared_ptr<AbilityVisualsConfig> config = std::make_shared<OtherConfig>();
+        if (generic) config = std::make_shared<presentation::GenericAbilityVisualsConfig>();
+        const auto performance = std::make_shared<AbilityGeneric>();
+        const auto run = foundation::CoroutineManager::StartExternalCoroutine(performance->Execute(config, hero));
+        game.Run(2);
+        // The clip is never played here, so only the task could end it.
+        EXPECT_TRUE(run.IsRunning());
+        const Vector3 towards = engine::Normalized(OnTheGround(Where(target) - Where(hero)));
+        const Vector3 expected = generic ? towards : facing;
+        EXPECT_NEAR(glm::dot(hero->GetHeroTransform()->Forward(), expected), 1, 1e-3);
+        run.Stop();
+        controller->RemoveAllHeroesFromLoop();
+    }
+}
+
+// The hero's own ability, less the ingredients whose effect is an `Effect`.
+template <class Effect>
+std::shared_ptr<battle::Ability> Without(const battle::Ability& ability) {
+    battle::Ability::Ingredients kept = ability.ingredients();
+    std::erase_if(kept, [](const auto& ingredient) { return dynamic_cast<Effect*>(ingredient->effect().get()); });
+    return std::make_shared<battle::Ability>(ability.sku, ability.cooldown(), std::move(kept));
+}
+
+TEST_F(PerformanceTest, WithoutTheEffectItPlaysWithItEndsAtOnceAndAppliesNothing) {
+    using Strip = std::shared_ptr<battle::Ability> (*)(const battle::Ability&);
+    const auto missing = [](const char* performer, const char* effect) {
+        return testing::Message() << "[Ability" << performer << "] " << performer
+                                  << " ability does not have an IngredientEffect of type " << effect
+                                  << ". Cancelling ability";
+    };
+    const struct {
+        const char* sku;
+        Strip strip;
+        std::string error;
+    } cases[] = {
+        {"hero_biohazard", Without<battle::DamageAoeEffect>, missing("Biohazard", "DamageAoeEffect").GetString()},
+        {"hero_brute", Without<battle::PushEffect>, missing("Brute", "PushEffect").GetString()},
+        {"hero_hydro", Without<battle::DamageEffect>, missing("Hydro", "DamageEffect").GetString()},
+        {"hero_hydro", Without<battle::DamageOverTimeEffect>, missing("Hydro", "DamageOverTimeEffect").GetString()},
+        {"hero_ironvale", Without<battle::DamageEffect>, missing("Ironvale", "DamageEffect").GetString()},
+        {"hero_ironvale", Without<battle::DamageOverTimeEffect>,
+         missing("Ironvale", "DamageOverTimeEffect").GetString()},
+        {"hero_racer", Without<battle::SilenceEffect>, missing("Racer", "SilenceEffect").GetString()},
+        {"hero_valkyrie", Without<battle::DamageOverTimeAoeEffect>,
+         missing("Valkyrie", "DamageOverTimeAoeEffect").GetString()},
+        {"hero_volt", Without<battle::DamageOverTimeEffect>, ""},
+        {"hero_nuclear", Without<battle::ShieldEffect>, ""},
+        {"hero_wonderKid", Without<battle::MultiHitEffect>, ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.error.empty() ? each.sku : each.error);
+        const ClientHeroPtr hero = AddAlly(each.sku);
+        const ClientHeroPtr target = AddEnemy("hero_scrapper");
+        hero->ability = each.strip(*hero->ability);
+        Owner listening;
+        int statusEffects = 0;
+        target->onStatusEffectAdded.Add(&listening, [&](auto&, auto&) { ++statusEffects; });
+        bool spotlight = false;
+        hero->SetAttackTargetBattleId(target->battleId);
+        hero->abilityPendantToPerform = hero->blackboard.isAttackAllowed = true;
+        EXPECT_TRUE(game.RunUntil([&] { return !hero->abilityPendantToPerform; }, 5));
+        hero->blackboard.isAttackAllowed = false;
+        EXPECT_TRUE(game.RunUntil(
+            [&] {
+                spotlight |= !controller->battleCommander().heroesInSpotlight().empty();
+                return !hero->blackboard.isPerformingAbility;
+            },
+            0.2));
+        EXPECT_FALSE(spotlight);
+        EXPECT_EQ(Lost(target), 0);
+        EXPECT_EQ(statusEffects, 0);
+        if (each.error.empty()) {
+            EXPECT_THAT(log.Errors(), testing::IsEmpty());
+        } else {
+            EXPECT_THAT(log.Errors(), testing::ElementsAre(testing::EndsWith(each.error)));
+        }
+        log.Clear();
+        controller->RemoveAllHeroesFromLoop();
+    }
 }
 
 TEST_F(PerformanceTest, AChargeShovesThoseInItsWayAndEndsOnTheTargetsTile) {
@@ -211,6 +363,28 @@ TEST_F(PerformanceTest, ThePounceGoesForTheStrongestLivingOpponent) {
     EXPECT_EQ(Lost(weak), 0);
 }
 
+TEST_F(PerformanceTest, TheMeteorLandsBesideItsTargetOnTheNearSideUnlessItStandsThereAlready) {
+    using battle::NavigationGraph;
+    for (const battle::CubeIndex start : {battle::CubeIndex{-3, 0}, battle::CubeIndex{1, 0}}) {
+        const ClientHeroPtr hero = AddAlly("hero_thunder", start);
+        const ClientHeroPtr target = AddEnemy("hero_scrapper", {2, 0});
+        const battle::TilePtr home = hero->navigationSystem.tile();
+        const int gap = NavigationGraph::Distance(*home, *target->navigationSystem.tile());
+        SCOPED_TRACE(testing::Message() << "from " << gap << " tiles away");
+        Perform(hero, target);
+        const battle::TilePtr landing = hero->navigationSystem.tile();
+        if (gap <= 1) {
+            EXPECT_EQ(landing, home);
+        } else {
+            EXPECT_EQ(NavigationGraph::Distance(*landing, *target->navigationSystem.tile()), 1);
+            EXPECT_EQ(NavigationGraph::Distance(*landing, *home), gap - 1);
+        }
+        EXPECT_EQ(OnTheGround(Where(hero)), OnTheGround(PositionOf(*landing)));
+        EXPECT_GT(Lost(target), 0);
+        controller->RemoveAllHeroesFromLoop();
+    }
+}
+
 TEST_F(PerformanceTest, BouncesGoRoundFromTheFarthestAndEndAtHome) {
     const ClientHeroPtr hero = AddAlly("hero_wonderKid");
     const ClientHeroPtr near = AddEnemy("hero_scrapper", {0, 0});
@@ -236,18 +410,39 @@ TEST_F(PerformanceTest, AWhirlwindCanFinishAWaveInOneStrike) {
     ExpectAllGivenBack(hero);
 }
 
+// The laser returns itself to its pool when its victim dies, and another hero may take it from there.
 TEST_F(PerformanceTest, AnEndingBeamLeavesAloneTheLaserThatAnotherHasTakenSince) {
-    const ClientHeroPtr hero = AddAlly("hero_volt");
-    const ClientHeroPtr target = AddEnemy("hero_scrapper");
-    Begin(hero, target);
-    ASSERT_TRUE(game.RunUntil([&] { return Lost(target) > 0; }, 3));
-    const auto laser = engine::FindObjectOfType<HeroLaser>();
-    laser->ForceDestroy();
-    const VFXHandle taken =
-        stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
-    ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
-    Finish(hero);
-    EXPECT_TRUE(taken);
+    for (const char* sku : {"hero_volt", "hero_nuclear"}) {
+        for (const bool cutShort : {false, true}) {
+            SCOPED_TRACE(testing::Message() << sku << (cutShort ? " cut short" : " to its end"));
+            const ClientHeroPtr hero = AddAlly(sku);
+            const ClientHeroPtr target = AddEnemy("hero_scrapper");
+            const ClientHeroPtr bystander = AddAlly("hero_scrapper", {-2, 2});
+            Begin(hero, target);
+            const auto hasTouched = [] {
+                const auto laser = engine::FindObjectOfType<HeroLaser>();
+                return laser && laser->ImpactVFX();
+            };
+            ASSERT_TRUE(game.RunUntil(hasTouched, 3));
+            const auto laser = engine::FindObjectOfType<HeroLaser>();
+            laser->ForceDestroy();
+            const VFXHandle taken =
+                stage.pools->SpawnVFX(stage.visuals->GetLaserBehaviour(), nullptr, Vector3(0), target.get());
+            ASSERT_EQ(taken->GetComponent<HeroLaser>(), laser);
+            laser->Setup(*taken, stage.pools, std::make_shared<LaserData>())
+                .SetOwner(target)
+                .SetOrigin(target->heroView->GetPivot(PivotPosition::Laser))
+                .SetDestination(bystander)
+                .SetDuration(-1)
+                .SetDespawnWhenNotAttacking(false)
+                .Shoot();
+            if (cutShort) Kill(hero);
+            Finish(hero);
+            EXPECT_TRUE(taken);
+            stage.pools->DespawnVFX(taken);
+            controller->RemoveAllHeroesFromLoop();
+        }
+    }
 }
 
 TEST_F(PerformanceTest, AShieldThatTheRayHasBroughtIsGivenEvenIfTheCasterFalls) {

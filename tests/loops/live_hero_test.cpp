@@ -3,6 +3,7 @@
 
 #include "base/random.h"
 #include "battle/abilities/ability.h"
+#include "battle/abilities/area_effects.h"
 #include "battle/damage/health_processor.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/catalog/consumer_content_catalog.h"
@@ -112,6 +113,75 @@ TEST_F(LiveHeroTest, PushSlidesAwayFromThePusherAndABlockedOneOnlyTakesItsTime) 
     pushed->Push(3, 0, false, TileAt({2, 0}), true);
     game.Run(1);
     EXPECT_EQ(battle::NavigationGraph::Distance(*pushed->navigationSystem.tile(), *TileAt({3, 0})), 2);
+}
+
+// Heroes in an area are counted in hex steps from the origin's tile; being unseen or untargetable is no shelter.
+TEST_F(LiveHeroTest, AnAreaTakesTheLivingWithinItsStepsOfTheOrigin) {
+    const ClientHeroPtr origin = AddEnemy("hero_scrapper", {2, 0});
+    const ClientHeroPtr near = AddEnemy("hero_scrapper", {3, 0});
+    const ClientHeroPtr untargetable = AddEnemy("hero_scrapper", {1, 0});
+    const ClientHeroPtr dead = AddEnemy("hero_scrapper", {2, 1});
+    const ClientHeroPtr far = AddEnemy("hero_scrapper", {5, 0});
+    untargetable->SetImmunityFlag(ImmunityMode::Targeting, true);
+    Kill(dead);
+    const battle::HeroList targets = {far, near, dead, origin, untargetable};
+    const struct {
+        const battle::HeroBattleInstance* origin;
+        int range;
+        battle::HeroList taken;
+    } cases[] = {
+        {origin.get(), 0, {origin}},
+        {origin.get(), 1, {near, origin, untargetable}},
+        {origin.get(), 3, {far, near, origin, untargetable}},
+        {nullptr, 9, {}},
+    };
+    for (const auto& [centre, range, taken] : cases) {
+        battle::HeroList buffer = {dead};
+        AoeEffectsClientUtils::FillTargetsBuffer(centre, range, targets, buffer);
+        EXPECT_EQ(buffer, taken) << "range " << range;
+    }
+}
+
+TEST_F(LiveHeroTest, PushesGoAwayFromTheirSourceTileAndSpareThoseAlreadyPushedOrImmune) {
+    using Position = battle::AreaEffect::PositionType;
+    const ClientHeroPtr caster = AddAlly("hero_shade", {-1, 0});
+    const ClientHeroPtr origin = AddEnemy("hero_scrapper", {1, 0});
+    const ClientHeroPtr beside = AddEnemy("hero_scrapper", {2, 0});
+    const ClientHeroPtr onTop = AddEnemy("hero_scrapper", {4, 0});
+    const ClientHeroPtr immune = AddEnemy("hero_scrapper", {1, 1});
+    const ClientHeroPtr pushedAlready = AddEnemy("hero_scrapper", {0, 1});
+    const auto pushed = [](const ClientHeroPtr& hero, const battle::TilePtr& source, bool mandatory) {
+        EXPECT_TRUE(hero->isBeingAffectedByPush);
+        EXPECT_EQ(hero->pushSourceTile, source);
+        EXPECT_EQ(hero->pushIsMandatory, mandatory);
+        EXPECT_EQ(hero->pushDistance, 2);
+        hero->FinishPush();
+    };
+    immune->SetImmunityFlag(ImmunityMode::Damage, true);
+    pushedAlready->Push(5, 0, false, TileAt({4, 4}), false);
+    caster->navigationSystem.previousTile = TileAt({-2, 0});
+    origin->navigationSystem.previousTile = TileAt({0, 0});
+
+    // One target at a time, away from the caster; one on the caster's own tile goes on the way the caster came.
+    PushEffectClient push(2, 0, false);
+    push.Apply(*caster, battle::HeroList{origin, immune, pushedAlready});
+    pushed(origin, TileAt({-1, 0}), false);
+    EXPECT_FALSE(immune->isBeingAffectedByPush);
+    EXPECT_EQ(pushedAlready->pushDistance, 5);
+    onTop->navigationSystem.SetTile(caster->navigationSystem.tile());
+    push.Apply(*caster, *onTop);
+    pushed(onTop, TileAt({-2, 0}), true);
+
+    // An area around the caster's target: the target goes away from the caster, the rest away from the target.
+    onTop->navigationSystem.SetTile(origin->navigationSystem.tile());
+    caster->SetAttackTargetBattleId(origin->battleId);
+    PushAoeEffectClient area(2, 0, false, 1, Position::target);
+    area.Apply(*caster, battle::HeroList{beside, origin, onTop, immune, pushedAlready, caster});
+    pushed(origin, TileAt({-1, 0}), false);
+    pushed(beside, TileAt({1, 0}), false);
+    pushed(onTop, TileAt({0, 0}), true);
+    EXPECT_FALSE(immune->isBeingAffectedByPush || caster->isBeingAffectedByPush);
+    EXPECT_EQ(pushedAlready->pushDistance, 5);
 }
 
 TEST_F(LiveHeroTest, PushedFlierFallsOntoTheTileInstead) {

@@ -606,7 +606,8 @@ TEST_F(SecondaryLoopsTest, AStageWhoseStartWasLostIsFoughtOutButNotPaid) {
     ASSERT_TRUE(FightToTheEnd(kCampaign));
     Service().CollectLoopReward(kCampaign, {}, Succeeded(), Failed());
     Exchange();
-    EXPECT_EQ(outcomes, Strings{"Unknown"});
+    // The server turns the claim down, since it never heard of the stage.
+    EXPECT_EQ(outcomes, Strings{"PlayerHasNoActiveSloop"});
     EXPECT_EQ(Coins(), 0U);
     Restart(0);
     EXPECT_EQ(State(kCampaign), Runnable);

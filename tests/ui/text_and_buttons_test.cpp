@@ -32,6 +32,8 @@ TEST_F(TextAndButtonsTest, CasingFollowsTheLanguageAndSparesTags) {
     EXPECT_EQ(QsText::ApplyCase(QsText::Case::TitleCase, "max HP of éLITE heroes"), "Max HP Of Élite Heroes");
     EXPECT_EQ(QsText::ApplyCase(QsText::Case::UpperCase, "a < b"), "A < B");
     EXPECT_TRUE(log.Has("The symbol > wasn't found."));
+    // A tag is lower-cased wherever it stands, also where an unclosed copy of it ends the text.
+    EXPECT_EQ(QsText::ApplyCase(QsText::Case::UpperCase, "<b>bold <b"), "<b>BOLD <b");
     services.localiser->culture.name = "tr-TR";
     EXPECT_EQ(QsText::ApplyCase(QsText::Case::UpperCase, "<i>iyi</i>"), "<i>İYİ</i>");
     EXPECT_EQ(LocalisationUtils::LanguageIdToIsoCode(LocalisationUtils::NameToLanguageId("Turkish")), "tr");

@@ -49,6 +49,9 @@ public:
     static float InventoryAverage(float sum, int count);
 
 private:
+    // Lets the tests run a single step on a screen of their own.
+    friend struct LoadingScreenProbe;
+
     struct StepTimeData {
         float stepDuration;
         float cumulated;

@@ -17,26 +17,31 @@ bool IsTriggered(const IMainLoopRegionModifierDefinition& modifier, int wave) {
     return modifier.WaveTrigger() <= static_cast<float>(wave);
 }
 
-// The last one that the wave has triggered, or else the first.
-const IMainLoopRegionModifierDefinition& ChooseModifier(const RegionModifiers& modifiers, int wave) {
-    const auto* chosen = modifiers.front();
-    for (const auto* modifier : modifiers) {
-        if (IsTriggered(*modifier, wave)) chosen = modifier;
+// The place of the last one that the wave has triggered, or else 0.
+std::size_t ChooseModifierIndex(const RegionModifiers& modifiers, int wave) {
+    std::size_t chosen = 0;
+    for (std::size_t index = 0; index < modifiers.size(); ++index) {
+        if (IsTriggered(*modifiers[index], wave)) chosen = index;
     }
-    return *chosen;
+    return chosen;
+}
+
+const IMainLoopRegionModifierDefinition& ChooseModifier(const RegionModifiers& modifiers, int wave) {
+    return *modifiers[ChooseModifierIndex(modifiers, wave)];
 }
 
 // Adds, for every `stepWaves` waves up to the current one, `increase` and the increment of that step's modifier.
 int Grow(int start, int stepWaves, int currentWave, int increase, const RegionModifiers& modifiers,
          int (IMainLoopRegionModifierDefinition::*increment)() const) {
     const int steps = stepWaves > 0 ? currentWave / stepWaves : 0;
-    const auto& finalModifier = ChooseModifier(modifiers, steps * stepWaves);
+    const std::size_t finalIndex = ChooseModifierIndex(modifiers, steps * stepWaves);
     std::int64_t total = start;
     for (int done = 0; done < steps; ++done) {
-        const auto& modifier = ChooseModifier(modifiers, (done + 1) * stepWaves);
-        const std::int64_t gain = std::int64_t{increase} + (modifier.*increment)();
-        // The choice only moves down the list, so from here on every step is the same.
-        if (&modifier == &finalModifier) return Saturate<int>(total + gain * (steps - done));
+        const std::size_t index = ChooseModifierIndex(modifiers, (done + 1) * stepWaves);
+        const std::int64_t gain = std::int64_t{increase} + (modifiers[index]->*increment)();
+        // The choice only moves down the list, so once it reaches the last step's place every step is the same.
+        // A row listed twice is the same row at two places, so the places are compared and not the rows.
+        if (index == finalIndex) return Saturate<int>(total + gain * (steps - done));
         total += gain;
     }
     return Saturate<int>(total);

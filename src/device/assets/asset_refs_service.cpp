@@ -140,10 +140,10 @@ bool QsAssetRefs::ValidateAddress(const std::string& address) const {
 
 void QsAssetRefs::Dispose() {
     if (!std::exchange(m_initialized, false)) return;
+    if (engine::Engine::Exists()) QsAssetBundleProvider::Instance().Destroy();
     if (!m_initOperationHandler.IsValid())
         m_logChannel.LogWarning("Attempting to release init operation handle but it is not valid.");
     m_initOperationHandler.Release();
-    if (engine::Engine::Exists()) QsAssetBundleProvider::Instance().Destroy();
 }
 
 void QsAssetRefs::LogInformation(std::string_view message) const {

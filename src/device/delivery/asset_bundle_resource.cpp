@@ -57,7 +57,8 @@ void AssetBundleResource::BeginOperation() {
 }
 
 std::shared_ptr<platform::WebRequest> AssetBundleResource::CreateWebRequest() {
-    m_IsLoadingFromCache = BundleCache::IsVersionCached(m_Options->bundleName, m_Options->hash);
+    m_IsLoadingFromCache =
+        !m_Options->hash.empty() && BundleCache::IsVersionCached(m_Options->bundleName, m_Options->hash);
     const std::string url = m_IsLoadingFromCache ? FileUrl(BundleCache::FileOf(m_Options->bundleName, m_Options->hash))
                                                  : m_TransformedInternalId;
     return std::make_shared<platform::WebRequest>(
@@ -115,13 +116,14 @@ void AssetBundleResource::OnWebRequestFailed(std::string error, bool isWorthRetr
         error = AssetDeliveryErrorManager::ErrorToMessage(AssetDeliveryError::RequestTimeout);
         isWorthRetrying = true;
     }
+    // A failed copy from the cache is dropped and fetched again, once; a later failure of it is final.
     if (m_IsLoadingFromCache) BundleCache::ClearCachedVersion(m_Options->bundleName, m_Options->hash);
     if (m_IsLoadingFromCache && m_Retries == 0) {
         Console::Info(
             Format("Web request failed to load from cache. The cached AssetBundle will be cleared from the cache and "
                    "re-downloaded. Retrying...\n{0}",
                    error));
-    } else if (!m_AbortErrorMessage && m_Retries < m_Options->retryCount && isWorthRetrying) {
+    } else if (!m_IsLoadingFromCache && !m_AbortErrorMessage && m_Retries < m_Options->retryCount && isWorthRetrying) {
         Console::Info(
             Format("Web request failed, retrying ({0}/{1})...\n{2}", m_Retries, m_Options->retryCount, error));
     } else {

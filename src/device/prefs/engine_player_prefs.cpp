@@ -151,7 +151,8 @@ void QsPlayerPrefs_Engine::AddStoredKey(const std::string& key, EType type) {
 
 QsPlayerPrefs_Engine_Cached::QsPlayerPrefs_Engine_Cached(std::string channel, foundation::LogChannel* logger,
                                                          bool isVerbose)
-    : QsPlayerPrefs_Engine_Base(std::move(channel), logger, isVerbose) {
+    : QsPlayerPrefs_Engine_Base(std::move(channel), logger, isVerbose),
+      m_rawStoredKeys(Store::GetString(StoredKeysFullKey(), "")) {
     for (const auto& [key, type] : m_storedKeys) {
         LoadValue(key, type);
     }
@@ -178,7 +179,7 @@ std::string QsPlayerPrefs_Engine_Cached::ToString() const {
         if (ValueStatus(key) == Status::DIRTY) content += " (DIRTY)";
         if (ValueStatus(key) == Status::DELETED) content += " (DELETED)";
     }
-    return "StoredKeys: " + BuildRawStoredKeys(m_storedKeys) + "\nContent: " + content;
+    return "StoredKeys: " + m_rawStoredKeys + "\nContent: " + content;
 }
 
 void QsPlayerPrefs_Engine_Cached::Update() {
@@ -192,6 +193,7 @@ void QsPlayerPrefs_Engine_Cached::Update() {
         }
     }
     UpdateRawStoredKeys();
+    m_rawStoredKeys = BuildRawStoredKeys(m_storedKeys);
 }
 
 void QsPlayerPrefs_Engine_Cached::ExtendedDeleteAll() {
@@ -210,7 +212,9 @@ void QsPlayerPrefs_Engine_Cached::ExtendedDeleteKey(const std::string& key) {
 }
 
 void QsPlayerPrefs_Engine_Cached::Set(const std::string& key, Value value) {
-    m_storedKeys.try_emplace(key, TypedPrefValues::TypeOf(value));
+    const EType type = TypedPrefValues::TypeOf(value);
+    if (m_storedKeys.try_emplace(key, type).second)
+        m_rawStoredKeys = AddRawStoredKey(key, type, std::move(m_rawStoredKeys));
     m_values.Set(key, std::move(value));
     m_pending[key] = Status::DIRTY;
     m_isDirty = true;

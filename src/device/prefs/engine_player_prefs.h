@@ -113,6 +113,8 @@ private:
 
     TypedPrefValues m_values;
     std::map<std::string, Status> m_pending;
+    // The index as loaded or last flushed, with the keys added since then.
+    std::string m_rawStoredKeys;
     bool m_isDirty = false;
 };
 

@@ -121,6 +121,7 @@ void Canvas::Describe(Fields<Canvas>& fields) {
     fields.Optional("planeDistance", &Canvas::planeDistance);
     fields.Optional("sortingOrder", &Canvas::sortingOrder);
     fields.Optional("overrideSorting", &Canvas::overrideSorting);
+    fields.Optional("maxWidth", &Canvas::maxWidth);
 }
 
 std::vector<Canvas*> Canvas::InDrawingOrder() {
@@ -169,8 +170,9 @@ void Canvas::OnEnable() {
 void Canvas::FitToDisplay() {
     if (&RootCanvas() != this) return;
     RectTransform& rect = GetRectTransform();
-    const Vector2 size = Vector2(Display::Size()) / ScaleFactor();
+    Vector2 size = Vector2(Display::Size()) / ScaleFactor();
     const Vector3 scale(kUiWorldHeight / size.y);
+    if (maxWidth > 0) size.x = std::min(size.x, maxWidth);
     if (rect.Size() == size && rect.LocalScale() == scale) return;
     rect.SetAnchors(Vector2(0.5f), Vector2(0.5f));
     rect.SetSizeDelta(size);

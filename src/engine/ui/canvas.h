@@ -38,6 +38,9 @@ public:
     float planeDistance = 100;
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // A root canvas no wider than this many units, centred on the display; 0 lets it cover the display's width.
+    // Interface laid out for a phone then keeps its shape in a landscape window.
+    float maxWidth = 0;
 
 private:
     void Awake() override;

@@ -23,7 +23,8 @@ struct PushSource {
 // Two heroes on one tile have no direction between them, so the push goes on the way the pusher came.
 PushSource SourceOf(const HeroBattleInstanceClient& pusher, const HeroBattleInstanceClient& pushed) {
     const HeroBattleNavigationSystem& navigation = pusher.navigationSystem;
-    if (navigation.tile() == pushed.navigationSystem.tile()) return {navigation.previousTile, true};
+    if (navigation.tile() && navigation.tile() == pushed.navigationSystem.tile())
+        return {navigation.previousTile, true};
     return {navigation.tile(), false};
 }
 

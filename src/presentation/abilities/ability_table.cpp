@@ -1,3 +1,5 @@
+#include <map>
+
 #include "presentation/abilities/ability_behaviour.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/abilities/performances/performances.h"

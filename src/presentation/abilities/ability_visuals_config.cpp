@@ -1,5 +1,7 @@
 #include "presentation/abilities/ability_visuals_config.h"
 
+#include "base/collections.h"
+#include "content/tables/game_tables.h"
 #include "engine/behaviour/behavior_tree.h"
 #include "foundation/kernel/logging/log_channels.h"
 
@@ -27,6 +29,9 @@ void GenericAbilityVisualsConfig::Describe(engine::Fields<GenericAbilityVisualsC
     fields.Optional("m_lookAtTarget", &GenericAbilityVisualsConfig::lookAtTarget);
 }
 
+AbilityVisualsConfigBySkus::AbilityVisualsConfigBySkus()
+    : SkuSerializableDictionary({content::GameTables::HeroAbilityTableId}) {}
+
 void AbilitiesVisualsDatabase::Describe(engine::Fields<AbilitiesVisualsDatabase>& fields) {
     fields.Required("m_defaultAbilityConfig", &AbilitiesVisualsDatabase::m_defaultAbilityConfig);
     fields.Optional("m_abilityConfigPerSku", &AbilitiesVisualsDatabase::m_abilityConfigPerSku);
@@ -34,8 +39,7 @@ void AbilitiesVisualsDatabase::Describe(engine::Fields<AbilitiesVisualsDatabase>
 
 std::shared_ptr<AbilityVisualsConfig> AbilitiesVisualsDatabase::GetAbilityVisualsConfig(
     const std::string& abilitySku) const {
-    if (const auto found = m_abilityConfigPerSku.find(abilitySku); found != m_abilityConfigPerSku.end())
-        return found->second;
+    if (const auto* found = FindValue(m_abilityConfigPerSku, abilitySku)) return *found;
     foundation::LogChannels::Battle().LogWarningFormat(
         "Could not find an ablity configuration for ability {0}. Returning default", abilitySku);
     return m_defaultAbilityConfig;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
-
 #include "battle/heroes/hero_battle_instance.h"
+#include "content/references/content_dictionaries.h"
 #include "engine/assets/assets.h"
 
 #include "loops/fwd.h"
@@ -44,6 +43,12 @@ public:
     bool lookAtTarget = false;
 };
 
+// Configurations keyed by the skus of the hero ability table.
+class AbilityVisualsConfigBySkus : public content::SkuSerializableDictionary<std::shared_ptr<AbilityVisualsConfig>> {
+public:
+    AbilityVisualsConfigBySkus();
+};
+
 // The settings of every ability, by sku.
 class AbilitiesVisualsDatabase : public engine::Asset {
 public:
@@ -54,7 +59,7 @@ public:
 
 private:
     std::shared_ptr<AbilityVisualsConfig> m_defaultAbilityConfig;
-    std::map<std::string, std::shared_ptr<AbilityVisualsConfig>> m_abilityConfigPerSku;
+    AbilityVisualsConfigBySkus m_abilityConfigPerSku;
 };
 
 class IngredientEffectVisualsConfig : public engine::Asset {

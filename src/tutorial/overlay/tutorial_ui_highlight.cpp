@@ -62,6 +62,13 @@ void TutorialUIHighlight::LateUpdate() {
     Vector2 push(0);
     const float underrun = area.min.x + kMessageMargin - message.min.x;
     push.x = underrun > 0 ? underrun : std::min(0.0f, area.Max().x - kMessageMargin - message.Max().x);
+    // A message that would leave the top of the screen goes below the target, as far from it as it was above.
+    const float overrun = message.Max().y - (area.Max().y - kMessageMargin);
+    if (overrun > 0) {
+        const Rect target = RectTransform::Of(GetSceneObject()).BoundsIn(bounds);
+        const float below = target.min.y - (message.min.y - target.Max().y) - message.Max().y;
+        push.y = message.min.y + below >= area.min.y + kMessageMargin ? below : -overrun;
+    }
     const Vector3 before = anchor->LocalPosition();
     anchor->SetPosition(anchor->Position() + bounds.TransformVector({push, 0}));
     m_layoutAnchorPush = anchor->LocalPosition() - before;

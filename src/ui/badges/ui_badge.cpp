@@ -35,8 +35,12 @@ void UIBadge::Describe(engine::Fields<UIBadge>& fields) {
 void UIBadge::Awake() {
     SetBadgeVisible(false);
     if (!m_subscribeToEvents) return;
-    foundation::ServiceWrapper<foundation::IMessengerService>()->AddListener(
-        foundation::MessengerEvents::UIBadgeChanged, this);
+    m_messengerService = foundation::ServiceWrapper<foundation::IMessengerService>().service();
+    m_messengerService->AddListener(foundation::MessengerEvents::UIBadgeChanged, this);
+}
+
+void UIBadge::OnDestroy() {
+    if (m_messengerService) m_messengerService->RemoveListener(foundation::MessengerEvents::UIBadgeChanged, this);
 }
 
 void UIBadge::SetCategory(Category newCategory) {

@@ -34,6 +34,7 @@ public:
 protected:
     void Awake() override;
     void Start() override { Refresh(); }
+    void OnDestroy() override;
     // Asks for each single category, lowest first, until one answers true.
     bool AnyCategory(const std::function<bool(Category)>& test) const;
 
@@ -45,6 +46,8 @@ private:
     Category m_category = Category::None;
     bool m_canShowNotification = true;
     foundation::ServiceWrapper<state::IUIBadgeService> m_badgeService;
+    // Held from the subscription on, so that the listener leaves the messenger that it joined.
+    std::shared_ptr<foundation::IMessengerService> m_messengerService;
 };
 
 // Ignores the missions of days that its context has not reached.

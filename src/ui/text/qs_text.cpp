@@ -31,14 +31,17 @@ std::string TitleCased(const std::string& text, const icu::Locale& locale) {
     return Join(words, " ");
 }
 
+// Each tag is lower-cased wherever it occurs, and the search goes on from its ">".
 std::string WithLowerCaseTags(std::string text, const icu::Locale& locale) {
-    for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', text.find('>', open))) {
+    for (std::size_t open = text.find('<'); open != std::string::npos;) {
         const std::size_t close = text.find('>', open);
         if (close == std::string::npos) {
             Console::Warning("Sentence error in '" + text + "' . The symbol > wasn't found.");
             break;
         }
-        text.replace(open, close - open, Cased(QsText::Case::LowerCase, text.substr(open, close - open), locale));
+        const std::string tag = text.substr(open, close - open);
+        text = ReplaceAll(text, tag, Cased(QsText::Case::LowerCase, tag, locale));
+        open = text.find('<', close);
     }
     return text;
 }

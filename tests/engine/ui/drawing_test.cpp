@@ -57,6 +57,19 @@ TEST_F(DrawingTest, ARadialFillCoversItsShare) {
     }
 }
 
+TEST_F(DrawingTest, ABleedingPanelIsDrawnWiderThanItIsHit) {
+    ShowCanvas("  Wide: {rect: 100 100, Panel: {bleed: 50}}");
+    float left = 0;
+    float right = 0;
+    for (const UiVertex& vertex : Get<Image>("Wide")->Mesh()) {
+        left = std::min(left, vertex.position.x);
+        right = std::max(right, vertex.position.x);
+    }
+    EXPECT_NEAR(left, -100, 3);
+    EXPECT_NEAR(right, 100, 3);
+    EXPECT_EQ(RectOf("Wide").Size(), Vector2(100, 100));
+}
+
 TEST_F(DrawingTest, ShapesAndTextShareABatchUntilAMaskBegins) {
     const auto canvas = ShowCanvas(R"(
   Button$n: {repeat: 20, use: Assets/Moulds/UI/Kit/PlainButton.mould, with: {text: Go}}

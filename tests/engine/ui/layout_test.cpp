@@ -49,6 +49,17 @@ TEST_F(LayoutTest, TheCanvasFollowsTheDisplayAndClonesKeepTheirPlacement) {
     EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 1000, 0.01);
 }
 
+TEST_F(LayoutTest, ACanvasWithAWidthLimitIsACentredColumnInAWideDisplay) {
+    Spawn("rect: fill\nCanvas: {maxWidth: 1080}\nchildren:\n  Corner: {rect: top-right 50 50}");
+    Display::SetSize({1000, 500});
+    Step();
+    // 1920 units to 500 pixels: the 1080 units are 281 pixels, from 359 to 641.
+    EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 500 + 1080 * 500.0 / 1920 / 2, 0.01);
+    Display::SetSize({540, 960});
+    Step();
+    EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 540, 0.01);
+}
+
 TEST_F(LayoutTest, MovingInTheWorldChangesTheAnchoredPosition) {
     ShowCanvas("  Box: {rect: bottom-left 100 100}");
     RectOf("Box").SetPosition({0, 0, 0});
@@ -100,12 +111,18 @@ TEST_F(LayoutTest, AGridWrapsAndAFitterKeepsItsShape) {
     rect: 340 auto
     GridLayout: {cellSize: [100, 50], spacing: 10}
     children: {Cell$n: {repeat: 7}}
+  Short:
+    rect: top-left 300 100 0 -300
+    GridLayout: {cellSize: 100, align: Center}
+    children: {Tile$n: {repeat: 5}}
   Frame:
     rect: 400 100
     children: {Fitted: {AspectRatioFitter: {aspectRatio: 2}}})");
     EXPECT_EQ(BoxOf("Cell3"), "230 0 100 50");
     EXPECT_EQ(BoxOf("Cell7"), "10 120 100 50");
     EXPECT_EQ(RectOf("Grid").Size().y, 170);
+    EXPECT_EQ(BoxOf("Tile1"), "0 0 100 100");
+    EXPECT_EQ(BoxOf("Tile5"), "100 100 100 100");
     EXPECT_EQ(BoxOf("Fitted"), "100 0 200 100");
 }
 

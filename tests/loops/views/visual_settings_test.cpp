@@ -16,6 +16,7 @@
 #include "foundation/kernel/logging/qs_logger.h"
 #include "foundation/messaging/message_data.h"
 #include "foundation/messaging/messenger_events.h"
+#include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/audio/audio_service.h"
 #include "presentation/config/hero_visuals_config.h"
 #include "presentation/config/quality_settings_service.h"
@@ -78,6 +79,29 @@ TEST_F(VisualSettingsTest, AllShippedContentHasArtOfItsOwn) {
         EXPECT_EQ(environment->GetAddressReference()->Reference, environment->sceneReference.Address());
     }
     EXPECT_FALSE(log.Has("does not have any visuals"));
+}
+
+// Stored as two parallel lists, the first of a repeated sku counting.
+TEST_F(VisualSettingsTest, AnAbilityWithoutSettingsIsWarnedAboutAtEachLookupAndPlaysWithTheDefault) {
+    const auto database = engine::Assets::Load<AbilitiesVisualsDatabase>(game.AddAsset("Abilities.asset", R"(
+type: AbilitiesVisualsDatabase
+m_defaultAbilityConfig: {type: GenericAbilityVisualsConfig, name: default}
+m_abilityConfigPerSku:
+  m_keys: [voltSpell1, voltSpell1]
+  m_values: [{type: GenericAbilityVisualsConfig, name: volt}, {type: GenericAbilityVisualsConfig, name: again}]
+)"));
+    const auto warnings = [&] {
+        return std::ranges::count_if(log.Lines(), [](const auto& line) {
+            return line.text.find("Could not find an ablity configuration for ability voltspell1. Returning default") !=
+                   std::string::npos;
+        });
+    };
+    EXPECT_EQ(database->GetAbilityVisualsConfig("voltSpell1")->name, "volt");
+    EXPECT_EQ(warnings(), 0);
+    for (const int lookups : {1, 2}) {
+        EXPECT_EQ(database->GetAbilityVisualsConfig("voltspell1")->name, "default");
+        EXPECT_EQ(warnings(), lookups);
+    }
 }
 
 TEST_F(VisualSettingsTest, GearFallsBackToItsTypeAndOnlyUnknownSkusAreWarnedAbout) {

@@ -106,6 +106,22 @@ TEST_F(OverlayTest, AHighlightLeftWithoutTargetsHides) {
     EXPECT_THAT(Overlay().GetHighlightsOnElement(*b), testing::IsEmpty());
 }
 
+TEST_F(OverlayTest, AMessageWithNoRoomAboveItsTargetGoesBelowIt) {
+    Show("  Top: {rect: top 600 150 0 -40, Panel: {}, TutorialUIElement: {m_id: top}}");
+    auto* top = registry->GetUIElement("top");
+    Overlay().highlightsLoader->GetInstanceAsync("Finger", [&](engine::Ref<TutorialUIHighlight> highlight) {
+        highlight->FitTo({top});
+        highlight->Show(TutorialUIHighlight::OverlayLayoutConfig{"NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN"});
+    });
+    game.Run(0.5);
+    const auto layout = HighlightOf("Finger")->currentLayout();
+    ASSERT_TRUE(layout);
+    const engine::Rect message = engine::RectTransform::Of(layout->GetSceneObject()).ScreenBounds();
+    const engine::Rect target = engine::RectTransform::Of(top->GetSceneObject()).ScreenBounds();
+    EXPECT_LT(message.Max().y, target.min.y);
+    EXPECT_GT(message.min.y, 0);
+}
+
 TEST_F(OverlayTest, ADialogueGoesLineByLineAndClosesAfterTheLast) {
     const auto dialogue =
         OpenDialogue({"Npc_Hero_1", "Npc_Villain"}, {{"Npc_Hero_1", "TID_TUTORIAL_OVERLAY_VAEL"},

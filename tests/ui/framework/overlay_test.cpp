@@ -116,9 +116,11 @@ TEST_F(OverlayTest, StackedToastsStartFromTheTemplatesPlaceEachTime) {
 }
 
 TEST_F(OverlayTest, PreviewingAnUnknownCurrencyOpensNothing) {
+    // A sku that the table lacks, and a pill whose content id was never set.
     service.OpenCurrencyPreview(-1);
+    service.OpenCurrencyPreview(0);
     game.Step(2);
-    EXPECT_THAT(log.Errors(), ElementsAre(testing::HasSubstr("no currency -1")));
+    EXPECT_THAT(log.Errors(), ElementsAre(testing::HasSubstr("no currency -1"), testing::HasSubstr("no currency 0")));
     EXPECT_FALSE(service.GetCurrentScreen());
 }
 

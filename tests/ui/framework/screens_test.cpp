@@ -102,6 +102,14 @@ TEST_F(ScreensTest, AFailedLoadIsTriedAgain) {
     AuthorDetail("");
     EXPECT_EQ(ui.Open("Detail")->state(), State::Foreground);
 
+    // A template without a screen is refused, and asked for anew on the next request.
+    game.AddAsset("H.mould", "rect: fill");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        log.Clear();
+        EXPECT_FALSE(ui.Open("Home"));
+        EXPECT_TRUE(log.Has("The screen H doesnt contain a Screen component")) << attempt;
+    }
+
     ui.Open("Nowhere");
     EXPECT_TRUE(log.Has("The class Nowhere is not a Screen"));
     ui.Open("ModalPanel");

@@ -197,6 +197,25 @@ TEST_F(PillsTest, ThePickerScrollsToTheSelectedHeroOrElseToTheTop) {
     EXPECT_TRUE(IsShown("Hero Pill 0"));
 }
 
+// The row of the first selected hero. With nobody selected it is the top row, also with one hero to a row, where the
+// index of no hero (-1) would name a row above the first: the grid hides that by clamping, so the row is checked here.
+TEST_F(PillsTest, ThePickerJumpsToTheRowOfTheFirstSelectedHeroOrToTheTopRow) {
+    const auto heroes = Roster(8);
+    struct Case {
+        std::vector<int> selected;
+        int cellsPerRow;
+        int row;
+    };
+    for (const auto& [selected, cellsPerRow, row] : {Case{{}, 1, 0}, Case{{}, 3, 0}, Case{{0}, 1, 0}, Case{{5}, 1, 5},
+                                                     Case{{5}, 3, 1}, Case{{7, 4}, 3, 1}, Case{{7}, 4, 1}}) {
+        for (int index = 0; index < Count(heroes); ++index) {
+            heroes[index]->selected = std::ranges::find(selected, index) != selected.end();
+        }
+        EXPECT_EQ(SelectHeroWidget::SelectedRow(heroes, cellsPerRow), row)
+            << testing::PrintToString(selected) << " by " << cellsPerRow;
+    }
+}
+
 TEST_F(PillsTest, AnAccordionKeepsOnePanelOpen) {
     game.ShowCanvas(R"(
   It:
@@ -208,7 +227,11 @@ TEST_F(PillsTest, AnAccordionKeepsOnePanelOpen) {
         game.Run(0.3);
         return std::pair(IsShown("Panel1"), IsShown("Panel2"));
     };
-    EXPECT_EQ(openAfterTapping(2), std::pair(false, true));
+    // Past either end the panels stay as they are and the error names the index.
+    for (const int missing : {2, -1}) {
+        EXPECT_EQ(openAfterTapping(missing), std::pair(false, true)) << missing;
+        EXPECT_TRUE(log.Has("no panel " + std::to_string(missing)));
+    }
     log.Clear();
     EXPECT_EQ(openAfterTapping(0), std::pair(true, false));
     EXPECT_EQ(openAfterTapping(0), std::pair(false, false));

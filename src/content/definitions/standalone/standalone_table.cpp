@@ -72,6 +72,9 @@ float StandaloneDefinition::GetOrParseValue(std::optional<float>& cache, std::st
 
 void StandaloneRows::AddRows(const TableRawData* rawTableData) {
     if (!rawTableData) return;
+    m_ids.reserve(rawTableData->size());
+    m_skus.reserve(rawTableData->size());
+    m_everyDefinition.reserve(rawTableData->size());
     for (const auto& [key, raw] : *rawTableData) {
         const auto* row = m_everyDefinition.emplace_back(CreateDefinition(raw)).get();
         if (!m_defsById.emplace(row->Id(), row).second) throw DuplicateKeyException(ToText(row->Id()));

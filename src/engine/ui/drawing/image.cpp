@@ -112,12 +112,14 @@ void Panel::Describe(Fields<Panel>& fields) {
     fields.Optional("gloss", &Panel::m_gloss);
     fields.Optional("lip", &Panel::m_lip);
     fields.Optional("softness", &Panel::m_softness);
+    fields.Optional("bleed", &Panel::m_bleed);
 }
 
 void Panel::BuildMesh(UiMesh& mesh, const Rect& area) {
     // A bar gets shorter instead of being cut, so that its end stays round.
     if (FillsRadially() || GetSprite()) return Image::BuildMesh(mesh, area);
-    BuildWhole(mesh, FilledPart(area));
+    const Rect part = FilledPart(area);
+    BuildWhole(mesh, {part.min - Vector2(m_bleed, 0), part.size + Vector2(2 * m_bleed, 0)});
 }
 
 void Panel::BuildWhole(UiMesh& mesh, const Rect& area) const {

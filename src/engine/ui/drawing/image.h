@@ -71,6 +71,9 @@ private:
     float m_gloss = 0;
     float m_lip = 0;
     float m_softness = 0;
+    // Units drawn beyond the left and right sides, which the pointer does not reach: a backdrop then covers the
+    // display even where its canvas is a narrower column.
+    float m_bleed = 0;
 };
 
 }  // namespace kinfolds::engine

@@ -136,7 +136,8 @@ void GridLayout::PlaceCells(const std::vector<RectTransform*>& children) const {
     const int inLastLine = (count - 1) % perLine + 1;
     glm::ivec2 used;
     used[startAxis] = std::min(perLine, count);
-    used[across] = (count - 1) / perLine + 1;
+    // Lines that do not fit the rectangle overflow it and do not move the ones that do.
+    used[across] = std::clamp(CellCounts(count)[across], 1, (count - 1) / perLine + 1);
     const glm::bvec2 mirrored(static_cast<int>(startCorner) % 2, static_cast<int>(startCorner) / 2);
 
     for (int i = 0; i < count; ++i) {

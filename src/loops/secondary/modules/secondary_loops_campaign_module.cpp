@@ -222,7 +222,10 @@ void SecondaryLoopsCampaignModule::SendCollectCampaignLoopRequest(int loopConten
     const auto onError = [this, loopContentId, onFailure](const network::ResponseStatus& status) {
         LogChannels::ServerActions().LogErrorFormat("Collect Campaign Loop Reward error: {0}", status.ErrorDetail);
         m_secondaryLoopsService.ResetLoopDataCompletely(loopContentId);
-        InvokeIfSet(onFailure, ISecondaryLoopsService::CollectRewardError::Unknown);
+        // A claim that the server turned down finds no stage under way there; one lost on the way tells nothing.
+        using Error = ISecondaryLoopsService::CollectRewardError;
+        const bool refused = status.StatusCode == network::StatusCode::BadRequest;
+        InvokeIfSet(onFailure, refused ? Error::PlayerHasNoActiveSloop : Error::Unknown);
     };
     m_services.network->SendGameAction(Actions::Stop, request, Bind(this, onReply), Bind(this, onError));
 }

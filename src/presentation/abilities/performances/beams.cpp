@@ -140,8 +140,10 @@ struct NuclearAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_shieldRayHandVFX", &Self::shieldRayHandVFX);
         fields.Optional("m_shieldRayHand1Pos", &Self::shieldRayHand1Pos);
         fields.Optional("m_shieldRayHand1Rot", &Self::shieldRayHand1Rot);
+        fields.Optional("m_shieldRayHand1Scale", &Self::shieldRayHand1Scale);
         fields.Optional("m_shieldRayHand2Pos", &Self::shieldRayHand2Pos);
         fields.Optional("m_shieldRayHand2Rot", &Self::shieldRayHand2Rot);
+        fields.Optional("m_shieldRayHand2Scale", &Self::shieldRayHand2Scale);
         fields.Optional("m_shieldRayDistanceToTargetOffset", &Self::shieldRayDistanceToTargetOffset);
         fields.Optional("m_laserBaseDecoVfxPivot", &Self::laserBaseDecoVfxPivot);
         fields.Optional("m_laserSpeed", &Self::laserSpeed);
@@ -166,8 +168,11 @@ struct NuclearAbilityVisualsConfig : AbilityVisualsConfig {
     // Under the root pivot, with the rotations in degrees.
     Vector3 shieldRayHand1Pos{0};
     Vector3 shieldRayHand1Rot{0};
+    // Not applied: the rays keep the scale of their asset.
+    Vector3 shieldRayHand1Scale{0};
     Vector3 shieldRayHand2Pos{0};
     Vector3 shieldRayHand2Rot{0};
+    Vector3 shieldRayHand2Scale{0};
     float shieldRayDistanceToTargetOffset = 0;
     PivotPosition laserBaseDecoVfxPivot = PivotPosition::Laser;
     float laserSpeed = 40;

@@ -259,6 +259,8 @@ class AbilityBrute : public TileTakingPerformance<BruteAbilityVisualsConfig> {
     void EndCharge() {
         Shake();
         PlaySFX(m_config->chargeSFX);
+        // The flight turned it along the way.
+        if (m_chargeVFX) m_chargeVFX->GetTransform().SetRotation(engine::Euler(0, 0, 0));
         Despawn(m_chargeVFX);
     }
 
@@ -286,7 +288,11 @@ struct KabukiAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_cameraShakeImpactVelocity", &Self::cameraShakeImpactVelocity);
         fields.Optional("m_windUpSeconds", &Self::windUpSeconds);
         fields.Optional("m_secondsInTheAir", &Self::secondsInTheAir);
+        fields.Optional("m_secondsFrozenInTime", &Self::secondsFrozenInTime);
         fields.Optional("m_coolOffSeconds", &Self::coolOffSeconds);
+        fields.Optional("m_impactMovementDuration", &Self::impactMovementDuration);
+        fields.Optional("m_impactTileDisplacement", &Self::impactTileDisplacement);
+        fields.Optional("m_impactMovementEase", &Self::impactMovementEase);
     }
     void FillVfxAssetReferencesNeeded(VfxList&) const override {}
 
@@ -294,6 +300,11 @@ struct KabukiAbilityVisualsConfig : AbilityVisualsConfig {
     float windUpSeconds = 0.5f;
     float secondsInTheAir = 0.5f;
     float coolOffSeconds = 0.6f;
+    // Kept in the asset, though the pounce does not read them.
+    float secondsFrozenInTime = 0.8f;
+    float impactMovementDuration = 0.5f;
+    int impactTileDisplacement = 2;
+    AnimationCurve impactMovementEase;
 };
 
 // Pounces on the tile of the opponent with the highest attack. The height of the leap is in the hero's clip.

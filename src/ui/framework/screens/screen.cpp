@@ -123,7 +123,9 @@ void Popup::OnBackButtonPressed() {
     if (PopupIsFullscreen()) {
         uiService()->OpenExitGameDialog();
     } else {
-        uiService()->CloseScreen(*this, false);
+        // As its own close button does: the screen below takes the focus again, so that a further back press
+        // closes that one and does not leave the player before an empty backdrop.
+        Close();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "ui/framework/screens/screens_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "analytics/analytics_service.h"
 #include "analytics/reporters/game_analytics_reporter.h"
 #include "device/assets/asset_refs_service.h"
@@ -267,7 +270,8 @@ void ScreensManager::OnApplicationPause(bool paused) {
 
 void ScreensManager::ReportScreenTime(const std::string& from, const std::string& to) {
     const DateTime now = DateTime::Now();
-    const auto seconds = static_cast<float>((now - std::exchange(m_lastScreenChangeDate, now)).TotalSeconds());
+    const double elapsed = (now - std::exchange(m_lastScreenChangeDate, now)).TotalSeconds();
+    const auto seconds = static_cast<float>(std::min(elapsed, static_cast<double>(std::numeric_limits<float>::max())));
     if (auto* reporter = m_analyticsService ? m_analyticsService->reporter() : nullptr)
         reporter->SendGameplayGameTime(from, to, seconds);
 }

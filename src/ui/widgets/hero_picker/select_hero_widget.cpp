@@ -71,10 +71,14 @@ void SelectHeroWidget::Hide(bool skipAnimation) {
 
 void SelectHeroWidget::ScrollToSelected() {
     constexpr float kSeconds = 0.5f;
-    const auto selected = std::ranges::find_if(m_heroes, &UIHeroSelectableDTO::selected);
-    const int index = selected == m_heroes.end() ? 0 : static_cast<int>(selected - m_heroes.begin());
-    m_enhancedGrid->JumpToDataIndex(index / m_enhancedGrid->numberOfCellsPerArray(), 0, 0, true, engine::Ease::OutQuad,
-                                    kSeconds);
+    m_enhancedGrid->JumpToDataIndex(SelectedRow(m_heroes, m_enhancedGrid->numberOfCellsPerArray()), 0, 0, true,
+                                    engine::Ease::OutQuad, kSeconds);
+}
+
+int SelectHeroWidget::SelectedRow(const Heroes& heroes, int cellsPerRow) {
+    const auto selected = std::ranges::find_if(heroes, &UIHeroSelectableDTO::selected);
+    const int index = selected == heroes.end() ? 0 : static_cast<int>(selected - heroes.begin());
+    return index / cellsPerRow;
 }
 
 void SelectHeroWidget::ResetScrollToTop() {

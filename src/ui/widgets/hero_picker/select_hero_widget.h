@@ -15,6 +15,8 @@ public:
     static void Describe(engine::Fields<SelectHeroWidget>& fields);
     // The prefix, the sku, "_" and how many earlier heroes have that sku.
     static std::vector<std::string> GenerateTutorialIds(const std::string& prefix, const Heroes& heroes);
+    // The grid row of the first selected hero, or the top row when none is selected.
+    static int SelectedRow(const Heroes& heroes, int cellsPerRow);
 
     // Bind the actions to their owner. The last two may be empty.
     void Initialize(std::function<void(UIHeroDTOPtr)> onSelectPill, Action onClickClose = {},

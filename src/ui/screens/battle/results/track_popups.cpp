@@ -52,6 +52,7 @@ void TrackPopup::Describe(engine::Fields<TrackPopup>& fields) {
     fields.Optional("m_wavesTextShadow", &TrackPopup::m_wavesTextShadow);
     fields.Optional("m_newRecordGroup", &TrackPopup::m_newRecordGroup);
     fields.Optional("m_backgroundButton", &TrackPopup::m_backgroundButton);
+    fields.Optional("m_noRewardsYet", &TrackPopup::m_noRewardsYet);
 }
 
 void TrackPopup::LoadController() {
@@ -190,6 +191,9 @@ void TrackPopup::RefreshHeroes() {
 void TrackPopup::RefreshRewards() {
     m_rewards = m_controller->GetFinalRewardsToCollect(m_params->selectedLoopId);
     m_rewardPills.Show(m_rewards);
+    const bool none = m_rewards.currencies().empty();
+    if (m_noRewardsYet) m_rewardsIconsHolder->SetObjectActive(!none);
+    SetActiveIfSet(m_noRewardsYet, none);
 }
 
 void TrackPopup::RefreshButtons() {

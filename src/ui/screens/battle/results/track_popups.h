@@ -71,6 +71,8 @@ private:
     engine::Ref<QsText> m_nextRankUnlockedText;
     engine::Ref<engine::SceneObject> m_newRecordGroup;
     engine::Ref<engine::Transform> m_rewardsIconsHolder;
+    // Said in place of the empty holder while the loop has earned nothing yet.
+    engine::Ref<engine::SceneObject> m_noRewardsYet;
     engine::Ref<RewardPill> m_rewardPillTemplate;
     engine::Ref<engine::Button> m_closeButton;
     engine::Ref<engine::Button> m_backgroundButton;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "campaigns/campaignActions.pb.h"
+#include "foundation/state_machine/fsm.h"
+#include "loops/control/battle_commander.h"
+#include "loops/control/loop_events.h"
 #include "loops/idle/afk_loop_controller.h"
 #include "loops/secondary/modules/secondary_loops_campaign_module.h"
+#include "presentation/loop/loop_view.h"
 #include "support/base/log_capture.h"
 #include "support/loops/test_main_loop.h"
 #include "support/loops/test_secondary_loops.h"
@@ -59,6 +63,23 @@ TEST_F(AFKLoopsServiceTest, TheLastTeamFightsOnTheSecondaryViewOnceThereIsACampa
 
     EXPECT_NE(idle->GetLoopView(), controller->loopView());
     EXPECT_EQ(idle->GetLoopView(), secondary->loader->liveLoopView());
+    EXPECT_EQ(Errors(), std::vector<std::string>());
+}
+
+// A battle screen that redirects to the campaign screen has made its loop live there without ever opening.
+TEST_F(AFKLoopsServiceTest, ALoopLeftLiveInTheViewGivesItUpToTheIdleBattleAndIsBuiltAgainAfterIt) {
+    constexpr int kCampaign = test::TestSecondaryLoops::kCampaign;
+    ListCampaign();
+    secondary->Show(kCampaign);
+    EXPECT_FALSE(ShowTeam().empty());
+    EXPECT_EQ(secondary->service->GetLiveLoopContentId(), ISecondaryLoopsService::NonLiveLoopContentID);
+    idle->ClearDataFromLoopController();
+
+    LoopClientControllerBase& campaign = secondary->Show(kCampaign);
+    EXPECT_EQ(secondary->loader->liveLoopView()->loopController(), &campaign);
+    campaign.battleCommander().fsm->SendEvent(LoopEvents::LoopPrepareBattle);
+    secondary->service->AddHeroToLoop(kCampaign, 1, heroIds[0]);
+    EXPECT_EQ(campaign.GetAlliedHeroes().size(), 1U);
     EXPECT_EQ(Errors(), std::vector<std::string>());
 }
 

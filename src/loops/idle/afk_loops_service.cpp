@@ -95,6 +95,10 @@ void AFKLoopsService::ClearDataFromLoopController() {
 void AFKLoopsService::SetAFKLoopAsLive() {
     Log().LogInformation("Setting AFK loop as live");
     ClearDataFromLoopController();
+    // The view shows one battle. A secondary loop still live in it (a battle screen that sends the player here before
+    // it opens leaves one) is cleared as its screen would have cleared it, so that showing it again builds it anew.
+    if (m_secondaryLoopsService->GetLiveLoopContentId() != ISecondaryLoopsService::NonLiveLoopContentID)
+        m_secondaryLoopsService->ClearLoopView();
     const auto sku = FindEnvironmentSku();
     if (!sku || !m_heroesService->heroesPersistenceData()->GetFirstHero()) {
         Log().LogWarning("There is no idle battle without a campaign and a hero");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -83,6 +84,15 @@ void WriteFileAtomically(const Path& path, std::string_view content, FileAccess 
     }
 }
 
+bool IsDraftName(std::string_view fileName) {
+    constexpr std::string_view Ending = ".tmp";
+    if (!fileName.ends_with(Ending)) return false;
+    fileName.remove_suffix(Ending.size());
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == fileName.size()) return false;
+    return std::ranges::all_of(fileName.substr(dot + 1), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void AppendToFile(const Path& path, std::string_view content) {
     MakeFolder(path.parent_path());
     OpenFile(path, O_WRONLY | O_CREAT | O_APPEND).WriteAll(content);
@@ -90,6 +100,12 @@ void AppendToFile(const Path& path, std::string_view content) {
 
 void RequireWritableFolder(const Path& folder) {
     const Path probe = folder / ".write-test";
+    // A start killed while probing leaves its draft behind; only a start probes, so none of them is in use.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".write-test.") && IsDraftName(name)) std::filesystem::remove(entry.path(), ignored);
+    }
     try {
         WriteFileAtomically(probe, "ok");
     } catch (const IoException& error) {

@@ -19,6 +19,9 @@ std::string ReadFile(const Path& path);
 // Replaces the file in one step, making its folder if need be: a reader, or a start after a kill, finds the old
 // content or the new and never a mixture. Throws IoException.
 void WriteFileAtomically(const Path& path, std::string_view content, FileAccess access = FileAccess::Everyone);
+// Whether a file of that name is the draft that WriteFileAtomically writes beside its file, "<name>.<thread>.tmp". A
+// process killed while writing leaves its draft behind.
+bool IsDraftName(std::string_view fileName);
 void AppendToFile(const Path& path, std::string_view content);
 
 // Makes the folder and proves that it can be written to. Throws IoException with a line fit for the player.

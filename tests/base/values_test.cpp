@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "base/clock.h"
 #include "base/exceptions.h"
 #include "base/files.h"
@@ -88,6 +93,18 @@ TEST(Resources, TellMissingFromEmptyAndStayInTheirFolder) {
     EXPECT_EQ(Resources::Load("../secret"), std::nullopt);
     EXPECT_EQ(Resources::LoadAll("Notes").at(0).name, "a");
     EXPECT_THROW(RequireWritableFolder(folder / "secret.txt/below"), IoException);
+}
+
+TEST(Files, AProbeOfTheFolderClearsTheDraftsOfKilledProbesAndNothingElse) {
+    const TemporaryFolder folder;
+    for (const char* name : {".write-test.4242.tmp", "heroes.4242.tmp", ".write-test.x.tmp", "notes.txt"})
+        WriteFileAtomically(folder / name, "x");
+    RequireWritableFolder(folder.Location());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Location()))
+        left.push_back(entry.path().filename());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{".write-test.x.tmp", "heroes.4242.tmp", "notes.txt"}));
 }
 
 }  // namespace

@@ -101,6 +101,23 @@ TEST_F(Snapshot, EveryKindOfEffectSurvivesAndTheFightGoesOn) {
     EXPECT_EQ(loop->GetLoopModel()->GetRewardsInLoop().ToString(), "xp:7,sc:4");
 }
 
+// Allies are restored before enemies. The caster's physical attack shows whether the damage over time took its stats.
+TEST_F(Snapshot, EffectsThatAnEnemyCastOnAnAllyFindTheirCasterAgain) {
+    content.Set("hero", "rat", "physicAtk", "1");
+    const auto knight = Ally();
+    const auto caster = Enemy();
+    Enemy();
+    Put<TauntStatusEffect>(knight, caster, 3);
+    Put<DamageOverTimeStatusEffect>(knight, caster, 3, 60.0f, 1.0f);
+
+    const auto loop = Resume(LoopDataParser::LoopModelToLoopRawState(Loop()));
+    const HeroPtr& restored = loop->GetAlliedHeroes().at(0);
+    EXPECT_EQ(restored->GetAttackTargetBattleId(), caster->battleId);
+    RunUntil(Loop(), 1.9);
+    RunUntil(*loop, 1.9);
+    EXPECT_EQ(restored->hp, knight->hp);
+}
+
 TEST_F(Snapshot, TicksDeliveredBeforeTheSaveAreNotDeliveredAgain) {
     for (auto [interval, age, healed] : {std::tuple{0.5f, 1.0f, 25}, {0.5f, 0.7f, 50}, {0.0f, 0.9f, 50}}) {
         LoopRawState state = Saved(2);

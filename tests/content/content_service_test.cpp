@@ -22,6 +22,7 @@ using test::TestContent;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
+using testing::UnorderedElementsAre;
 
 TEST(Catalog, FindsTablesByIdNameAndType) {
     test::LogCapture log;
@@ -99,8 +100,9 @@ TEST(ContentService, ReportsADamagedTableAndGoesOnButFailsForAMissingOne) {
     const auto set = ContentSet::Create();
     set->CreateService(nullptr, std::make_shared<Localiser>(languages)).Load();
     EXPECT_TRUE(set->Service().IsLoaded());
-    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("'tag'"), HasSubstr("cut off")),
-                                          AllOf(HasSubstr("'languages'"), HasSubstr("cut off"))));
+    // The two loads run side by side, so either may be reported first.
+    EXPECT_THAT(log.Errors(), UnorderedElementsAre(AllOf(HasSubstr("'tag'"), HasSubstr("cut off")),
+                                                   AllOf(HasSubstr("'languages'"), HasSubstr("cut off"))));
 
     auto names = GameTables::TableNamesList();
     names[50] = "nowhere";

@@ -157,6 +157,21 @@ TEST_F(PersistenceTest, AFailedWriteLeavesTheEarlierFileAndNoDraft) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
+// A save killed between writing its draft and putting it in place leaves the draft; the next start removes it.
+TEST_F(PersistenceTest, LoadingRemovesTheDraftsOfKilledSavesAndNothingElse) {
+    for (const char* name : {"a", "a.4242.tmp", "b.7.tmp", "a.bad", "notes.tmp", ".1.tmp", "a.1x.tmp", "a.1.tmp.old"}) {
+        WriteFileAtomically(folder / name, "kept");
+    }
+    service.LoadAllPersistence();
+
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename());
+    }
+    EXPECT_THAT(left, testing::UnorderedElementsAre("a", "a.bad", "notes.tmp", ".1.tmp", "a.1x.tmp", "a.1.tmp.old"));
+    EXPECT_EQ(a->text, "kept");
+}
+
 TEST_F(PersistenceTest, AKillWhileSavingLeavesEachRecordWhole) {
     constexpr size_t kSize = 64 * 1024;
     const auto save = [&](char letter) {
@@ -192,6 +207,7 @@ TEST_F(PersistenceTest, AKillWhileSavingLeavesEachRecordWhole) {
         for (const std::string& text : {a->text, b->text}) {
             ASSERT_TRUE(!text.empty() && text == std::string(kSize, text[0])) << "round " << round;
         }
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "round " << round;
     }
 }
 

@@ -48,7 +48,14 @@ for ((kill = 1; kill <= kills; kill++)); do
     purchases=$((purchases + ${#lines[@]} - 1))
     acknowledged=${lines[-1]}
 done
+# A save killed before it put its draft in place leaves the draft; the next start removes every such draft.
+records=$data/localPersistence
+printf 'cut short' >"$records/heroes.4242.tmp"
 "$playtest" --data-dir "$data" - <<<$'boot\nexpect-synced\nwallet' >"$folder/log" 2>&1 || { cat "$folder/log"; exit 1; }
+if drafts=$(compgen -G "$records/*.tmp"); then
+    echo "drafts are left after a start: $drafts"
+    exit 1
+fi
 last=$(grep '^wallet' "$folder/log")
 if (($(field heroes "$last") < $(field heroes "$acknowledged") || $(field hc "$last") > $(field hc "$acknowledged"))); then
     echo "after the last kill a purchase was lost; before: $acknowledged; after: $last"

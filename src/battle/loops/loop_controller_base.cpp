@@ -78,6 +78,12 @@ void LoopControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bo
     RemoveAllHeroesFromLoop();
     AddMembers(state.alliesMembers, recalculateAllyStats);
     AddMembers(state.enemiesMembers, false);
+    // Allies come back before enemies, so what an enemy cast on an ally names a hero that was not back yet.
+    for (const HeroPtr& hero : m_sharedLoopModel->allHeroes()) {
+        for (const StatusEffectPtr& effect : hero->statusEffects()) {
+            effect->OnLoopRestored(*hero);
+        }
+    }
     m_sharedLoopModel->UpdateKillCount(state.killCount);
     m_sharedLoopModel->SetWaveCount(state.waveCount);
     m_sharedLoopModel->SetRewardPack(GetPackResultFromRawData(state.rewardsGainFromLive));

@@ -40,7 +40,14 @@ DamageOverTimeStatusEffect::DamageOverTimeStatusEffect(float duration, float int
       damageMultiplier(damageMultiplier) {}
 
 void DamageOverTimeStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    if (const auto* source = hero.loopModel()->FindHero(sourceData.battleId)) m_sourceStats = source->stats;
+    if (const auto* source = hero.loopModel()->FindHero(sourceData.battleId)) {
+        m_sourceStats = source->stats;
+        m_hasSourceStats = true;
+    }
+}
+
+void DamageOverTimeStatusEffect::OnLoopRestored(HeroBattleInstance& hero) {
+    if (!m_hasSourceStats) OnAdd(hero);
 }
 
 void DamageOverTimeStatusEffect::OnTick(HeroBattleInstance& hero) {
@@ -119,6 +126,10 @@ void TauntStatusEffect::OnAdd(HeroBattleInstance& hero) {
 
 void TauntStatusEffect::OnRemove(HeroBattleInstance& hero) {
     hero.SetTauntedTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+}
+
+void TauntStatusEffect::OnLoopRestored(HeroBattleInstance& hero) {
+    if (hero.tauntedAttackTargetBattleId() == HeroBattleInstance::InvalidHeroBattleId) OnAdd(hero);
 }
 
 }  // namespace kinfolds::battle

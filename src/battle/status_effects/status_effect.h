@@ -48,6 +48,8 @@ public:
     // The caller keeps the effect alive: a tick may kill the hero, which drops its effects.
     virtual void OnTick(HeroBattleInstance& /*hero*/) {}
     virtual void OnRemove(HeroBattleInstance& /*hero*/) {}
+    // Runs once every hero of a restored loop is back, for the source that OnAdd could not find yet.
+    virtual void OnLoopRestored(HeroBattleInstance& /*hero*/) {}
     // Meets a second effect of a kind that does not stack: takes over its time if that ends later.
     virtual void Stack(const StatusEffect& other);
 
@@ -90,12 +92,14 @@ public:
     std::string_view GetSku() const override { return Sku; }
     void OnAdd(HeroBattleInstance& hero) override;
     void OnTick(HeroBattleInstance& hero) override;
+    void OnLoopRestored(HeroBattleInstance& hero) override;
 
     float amount;
     float damageMultiplier;
 
 private:
     StatsData m_sourceStats;
+    bool m_hasSourceStats = false;
 };
 
 // Keeps a stat modifier on the hero. A positive effect raises the stat and any other lowers it.
@@ -232,6 +236,7 @@ public:
     std::string_view GetSku() const override { return Sku; }
     void OnAdd(HeroBattleInstance& hero) override;
     void OnRemove(HeroBattleInstance& hero) override;
+    void OnLoopRestored(HeroBattleInstance& hero) override;
 };
 
 // Gives the loop controllers the status-effect table.

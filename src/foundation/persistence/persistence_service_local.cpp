@@ -1,6 +1,10 @@
 #include "foundation/persistence/persistence_service_local.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "base/console.h"
+#include "base/files.h"
 #include "base/numbers.h"
 #include "base/waits.h"
 #include "foundation/application/engine_events_service.h"
@@ -50,6 +54,19 @@ void PersistenceServiceLocal::LoadPersistence(IPersistenceData& record) {
     }
 }
 
+// A save killed before it put its draft in place leaves the draft behind. Saves run on the main thread and are over
+// when their call returns, and no other process writes this folder, so no draft here belongs to a save under way.
+void PersistenceServiceLocal::RemoveDrafts() {
+    if (!m_diskDriver || !m_diskDriver->Directory_Exists(m_configuration.savePath)) return;
+    for (const std::string& file : m_diskDriver->Directory_GetFiles(m_configuration.savePath)) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        const auto isRecord = [&](const auto& record) { return record->id() == name; };
+        if (IsDraftName(name) && std::ranges::none_of(GetAllPersistences(), isRecord)) {
+            Guarded([&] { m_diskDriver->File_Delete(file); });
+        }
+    }
+}
+
 void PersistenceServiceLocal::SetAside(IPersistenceData& record, const std::exception& failure) {
     const std::string path = PathOf(record);
     m_logChannel.LogErrorFormat(
@@ -86,6 +103,7 @@ void PersistenceServiceLocal::SaveAllPersistence() {
 
 void PersistenceServiceLocal::LoadAllPersistence() {
     LogInformation("Loading all persistence");
+    Guarded([&] { RemoveDrafts(); });
     for (const auto& record : GetAllPersistences()) {
         LoadPersistence(*record);
     }

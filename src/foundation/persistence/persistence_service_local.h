@@ -54,6 +54,7 @@ public:
 private:
     void LaunchAutoSave();
     Task<> AutoSave(int milliseconds, CancellationToken cancellation);
+    void RemoveDrafts();
     void SetAside(IPersistenceData& record, const std::exception& failure);
     std::string PathOf(const IPersistenceData& record) const;
     void LogInformation(const std::string& message) const;

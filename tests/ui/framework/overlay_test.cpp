@@ -48,6 +48,8 @@ TEST_F(OverlayTest, AModalPanelTakesOneAnswerOnceItIsIn) {
         return ModalButtonSetup{text, [&, text] { answers.emplace_back(text); }};
     };
     const auto panel = service.OpenModalPanel("", "Sure?", false, Reason::UIFlow, answer("yes"));
+    // Answers are written in capitals, like the game's other buttons.
+    EXPECT_EQ(game.Get<engine::Text>("YesButton/Label")->GetText(), "YES");
     game.Tap("YesButton");
     game.Run(0.4);
     game.Press({5, 5});

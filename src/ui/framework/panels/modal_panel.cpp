@@ -4,6 +4,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/text/text.h"
 #include "foundation/kernel/logging/qs_logger.h"
+#include "foundation/text/string_utils.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/back_button.h"
 
@@ -23,8 +24,10 @@ void SetUpButton(const Ref<Button>& button, const ModalPanel::OptionalButton& se
     if (!button) return;
     button->SetObjectActive(setup.has_value());
     if (!setup) return;
+    // In capitals, as on every other button of the game.
+    const std::string text = foundation::StringUtils::Capitalize(setup->text, foundation::CapitalStyle::UpperCase);
     for (const Ref<Text>& label : button->GetComponentsInChildren<Text>(true)) {
-        label->SetText(setup->text);
+        label->SetText(text);
     }
     action = setup->onClick;
 }
@@ -73,7 +76,8 @@ void ModalPanel::Initialize(const std::string& title, const std::string& content
             EnumName(m_reason));
     }
     m_reason = reason;
-    ShowArea(m_title, title);
+    // In capitals, as on the game's other popups.
+    ShowArea(m_title, foundation::StringUtils::Capitalize(title, foundation::CapitalStyle::UpperCase));
     ShowArea(m_content, content);
     if (m_closeButton) m_closeButton->SetObjectActive(showCloseButton);
     SetUpButton(m_yesButton, yesButtonSetup, m_onYesButtonClick);

@@ -417,10 +417,17 @@ TEST_F(MainLoopTest, TheNextRegionOpensAtTheLastWaveAndTheLastRegionHasNone) {
     StartFighting();
     controller->SetRunOnBackGround(false);
     changeRegion();
+    // The next region's scene is loaded already, and hidden, as a loop running behind the screen leaves it.
+    engine::Ref<LoopEnvironment> next;
+    stage.environments->ActivateEnvironment(
+        "SC_Env_City_2", [&](engine::Ref<LoopEnvironment> environment) { next = environment; }, false);
+    ASSERT_TRUE(game.RunUntil([&] { return static_cast<bool>(next); }));
+    stage.environments->HideEnvironment("SC_Env_City_2");
     Model().SetWaveCount(controller->regionController().GetMaxWaveForCurrentRegion());
     changeRegion();
     EXPECT_EQ(std::tuple(controller->GetCurrentRegionIndex(), Model().currentWaveCount), std::tuple(2, 1));
     EXPECT_EQ(stage.environments->GetActiveScene(), "SC_Env_City_2");
+    EXPECT_TRUE(next->GetSceneObject().ActiveSelf());
 
     service->SendMainLoopRegionChangeRequest(5, [&](RegionError error) { errors.push_back(error); });
     service->SendCheatChangeRegionAndWaveRequest(999, 8, {});

@@ -101,6 +101,10 @@ TEST_F(HeroesTest, TheServersCollectionReplacesHeroesAndRefreshesWornGear) {
 
     ASSERT_THAT(heroes->heroesPersistenceData()->GetHeroInstanceIds(), ElementsAre("new"));
     EXPECT_EQ(heroes->heroesPersistenceData()->GetFirstHero()->equippedGear().at(0)->level, 4);
+    // An owned hero counts as discovered, so another copy of it is not announced as new, and nothing is queued.
+    EXPECT_THAT(heroes->heroesPersistenceData()->GetHeroesDiscovered(), ElementsAre(CurrencyId("hero_ironvale")));
+    EXPECT_FALSE(heroes->AddDiscoveredHero(CurrencyId("hero_ironvale")));
+    EXPECT_THAT(heroes->newHeroesPendingToShow, IsEmpty());
     EXPECT_THAT(log.Errors(), SizeIs(3));
 
     rpc::gear::GetAllResponse allGear;

@@ -289,6 +289,8 @@ void MainLoopControllerClient::OnRegionChanged(int oldRegionId, int newRegionId)
         if (!m_loopView || !environment) return;
         m_loopView->SetEnvironment(newScene, environment);
         if (m_loopView->IsRunInBackground()) return;
+        // Another loop may have the scene loaded and hidden while it runs behind this screen.
+        environment->SetObjectActive(true);
         environment->GetTransform().SetPosition(engine::Vector3(0));
         m_services->environments->SetActiveScene(newScene);
     };

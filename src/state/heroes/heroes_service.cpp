@@ -300,6 +300,15 @@ bool HeroesService::AddDiscoveredHero(int heroContentId) {
     return true;
 }
 
+// The discovered list lives on the device only, so heroes that the server hands over (the starting crew, or a
+// collection brought to a new device) would otherwise be announced as new the first time another copy is recruited.
+// They are the player's already and are not queued for the new-hero presentation.
+void HeroesService::DiscoverOwnedHeroes() {
+    for (const auto& hero : m_heroes->GetAllHeroes()) {
+        if (!Contains(m_heroes->GetHeroesDiscovered(), hero->contentId)) m_heroes->DiscoverHero(hero->contentId);
+    }
+}
+
 int HeroesService::GetHeroesCountByContentId(int contentId) const {
     return static_cast<int>(
         std::ranges::count(m_heroes->GetAllHeroes(), contentId, &foundation::HeroInstance::contentId));
@@ -312,6 +321,7 @@ bool HeroesService::IsHeroAssignedToAnyLoop(const std::string& heroInstanceId) c
 void HeroesService::SendGetHeroesRequest() {
     auto onReply = [this](const rpc::heroes::GetResponse& response) {
         m_heroes->LoadFromRpc(response);
+        DiscoverOwnedHeroes();
         m_messengerService->Broadcast(Events::HeroesCollectionUpdated);
     };
     m_networkService->SendGameAction(NetworkActionsNames::Heroes::Get, {}, Bind(this, onReply),
@@ -321,6 +331,7 @@ void HeroesService::SendGetHeroesRequest() {
 void HeroesService::SendGetHeroesWithGearRequest() {
     auto onReply = [this](const rpc::heroes::GetWithGearResponse& response) {
         m_heroes->LoadFromRpc(response, *m_gearService);
+        DiscoverOwnedHeroes();
         m_messengerService->Broadcast(Events::HeroesCollectionUpdated);
     };
     m_networkService->SendGameAction(NetworkActionsNames::Heroes::GetWithGear, {}, Bind(this, onReply),

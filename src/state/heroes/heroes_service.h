@@ -139,6 +139,7 @@ private:
     void TrackRankUp(const rpc::dtos::heroes::HeroDTO& reported) const;
     void Sacrifice(const std::string& martyrInstanceId);
     HeroPtr FindWearer(const std::string& gearInstanceId) const;
+    void DiscoverOwnedHeroes();
 
     std::shared_ptr<PersistenceDataHeroes> m_heroes;
     std::shared_ptr<GearService> m_gearService;

@@ -3,6 +3,7 @@
 
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
+#include "engine/ui/text/text.h"
 #include "loops/ports/tutorial_progress.h"
 #include "platform/desktop.h"
 #include "presentation/audio/audio_service.h"
@@ -15,6 +16,7 @@
 #include "support/state/test_state.h"
 #include "support/ui/inert_badges.h"
 #include "support/ui/test_ui.h"
+#include "ui/framework/panels/notifications.h"
 
 namespace kinfolds::ui {
 namespace {
@@ -55,6 +57,14 @@ protected:
         game.Tap("SettingsTab");
     }
 
+    static std::vector<std::string> Toasts() {
+        std::vector<std::string> texts;
+        for (const auto& toast : engine::FindObjectsOfType<TextNotification>()) {
+            if (toast->IsActiveAndEnabled()) texts.push_back(toast->GetComponentInChildren<engine::Text>()->GetText());
+        }
+        return texts;
+    }
+
     void Close() {
         game.Tap("CloseButton");
         game.Run(0.4);
@@ -74,6 +84,7 @@ TEST_F(Options, ARefusedNameGoesBackToTheOldOneAndDetailsCanBeCopied) {
     EXPECT_THAT(badges->viewed, ElementsAre("change_name"));
     game.Tap("CopyButton");
     EXPECT_EQ(platform::Desktop::Clipboard(), "User Id: player-1 / Tracking Id: DUMMY_ID / v: 1.0.0 (Local)");
+    EXPECT_THAT(Toasts(), ElementsAre("TID_UI_OPTIONS_COPIED"));
 
     game.Tap("NameField");
     game.Type("a");

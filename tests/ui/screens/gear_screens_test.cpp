@@ -352,6 +352,7 @@ TEST_F(GearScreensTest, TooLittleCurrencyGreysTheReinforcementAndASubstatFreesTh
     screen.OnGearToDestroySelected(controller->GetGear("fodder"));
     EXPECT_EQ(screen.previewItemToUpgrade()->level, 2);
     EXPECT_TRUE(IsDisabled("ReinforceButton"));
+    EXPECT_TRUE(IsDisabled("AddSubstatButton"));
     player.messenger->AddListener(foundation::MessengerEvents::HideLoadingOverlay, &listener);
     screen.OnAddSubstatClicked();
     EXPECT_EQ(listener.heard, 1);
@@ -359,9 +360,25 @@ TEST_F(GearScreensTest, TooLittleCurrencyGreysTheReinforcementAndASubstatFreesTh
 
     Earn("sc", 100000);
     Earn("xp", 100000);
+    Earn("gearSpecialXp", 100);
     screen.Refresh();
     game.Run(0.1);
     EXPECT_FALSE(IsDisabled("ReinforceButton"));
+    EXPECT_FALSE(IsDisabled("AddSubstatButton"));
+}
+
+TEST_F(GearScreensTest, ThePieceOffersASubstatOnlyWhereItsRarityTakesOneMore) {
+    const auto shown = [] {
+        const auto button = engine::SceneObject::Find("Item/AddSubstatButton");
+        return button && button->ActiveInHierarchy();
+    };
+    Wear("tank", "plain", "gear_tank_legs_common", 1);
+    OpenUpgrade(GearType::Legs);
+    EXPECT_FALSE(shown());
+    ui.service->CloseScreen("GearUpgradeScreen", false);
+    Wear("tank", "item", "gear_tank_hands_rare", 1);
+    OpenUpgrade();
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(GearScreensTest, AnEmptySlotShowsNothingToReinforce) {

@@ -70,6 +70,8 @@ void PlayerProfileView::OnGetFocus() {
 void PlayerProfileView::CopyToClipboard() const {
     platform::Desktop::SetClipboard(
         Format("User Id: {0} / Tracking Id: {1} / v: {2}", m_controller->GetUserID(), TrackingIdText(), VersionText()));
+    // Nothing on screen changes, so the player is told that the details are ready to paste.
+    m_screen->uiService()->ShowTextNotification(foundation::Localise("TID_UI_OPTIONS_COPIED"));
 }
 
 void PlayerProfileView::OnEndEdit() {

@@ -46,6 +46,7 @@ void GearUpgradeScreen::Describe(Fields<GearUpgradeScreen>& fields) {
     fields.Required("m_backButton", &GearUpgradeScreen::m_backButton);
     fields.Required("m_reinforceButton", &GearUpgradeScreen::m_reinforceButton);
     fields.Required("m_autoSelectButton", &GearUpgradeScreen::m_autoSelectButton);
+    fields.Optional("m_addSubstatButton", &GearUpgradeScreen::m_addSubstatButton);
     fields.Required("m_priceWidget", &GearUpgradeScreen::m_priceWidget);
     fields.Optional("m_animator", &GearUpgradeScreen::m_animator);
     fields.Required("m_upgradePanel", &GearUpgradeScreen::m_upgradePanel);
@@ -233,6 +234,14 @@ void GearUpgradeScreen::RefreshButtons() {
     if (hasPrice) m_priceWidget->Initialize(price);
     m_reinforceButton->SetDisabled(!m_controller->HasEnoughCurrencies(price) || m_selectedGearIdsToDestroy->empty());
     m_autoSelectButton->SetDisabled(m_maxLevelReached);
+    // A tap on a button that cannot add a substat would do nothing at all, so the button is only there for an item
+    // whose rarity takes one more, and disabled while the wallet cannot pay for it.
+    if (m_addSubstatButton) {
+        const auto substat = m_controller->CanAddSubstat(m_selectedGear->instanceId);
+        const bool possible = !substat.substatsNotAllowed && !substat.maxSusbtatsReached;
+        m_addSubstatButton->SetObjectActive(possible);
+        m_addSubstatButton->SetDisabled(substat.notEnoughCurrency);
+    }
 }
 
 std::optional<int> GearUpgradeScreen::FindGroupSize(int contentId, int level) const {

@@ -105,6 +105,7 @@ private:
     engine::Ref<engine::Button> m_backButton;
     engine::Ref<ExtendedButton> m_reinforceButton;
     engine::Ref<ExtendedButton> m_autoSelectButton;
+    engine::Ref<ExtendedButton> m_addSubstatButton;
     engine::Ref<MultiCurrencyPriceWidget> m_priceWidget;
     engine::Ref<engine::Animator> m_animator;
     UpgradePanel m_upgradePanel;

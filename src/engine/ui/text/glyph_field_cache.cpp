@@ -28,32 +28,33 @@ constexpr std::size_t kRecordHeadSize = kHeadSize + sizeof(std::uint32_t);
 // Far beyond any glyph at the size at which fields are made; a larger one means a damaged record.
 constexpr std::int32_t kLargestSide = 1024;
 
+// Visits the fields of a record's head in the order and at the sizes that they are stored in.
+template <typename Head, typename Visit>
+void ForEachHeadField(Head& head, Visit visit) {
+    visit(&head.font, 8);
+    visit(&head.glyph, 4);
+    visit(&head.width, 4);
+    visit(&head.height, 4);
+    visit(&head.left, 4);
+    visit(&head.top, 4);
+}
+
 std::array<char, kHeadSize> Encode(const RecordHead& head) {
     std::array<char, kHeadSize> bytes{};
     char* at = bytes.data();
-    for (const auto& [value, size] : {std::pair<const void*, std::size_t>{&head.font, 8},
-                                      {&head.glyph, 4},
-                                      {&head.width, 4},
-                                      {&head.height, 4},
-                                      {&head.left, 4},
-                                      {&head.top, 4}}) {
+    ForEachHeadField(head, [&at](const void* value, std::size_t size) {
         std::memcpy(at, value, size);
         at += size;
-    }
+    });
     return bytes;
 }
 
 RecordHead Decode(const char* bytes) {
     RecordHead head{};
-    for (const auto& [value, size] : {std::pair<void*, std::size_t>{&head.font, 8},
-                                      {&head.glyph, 4},
-                                      {&head.width, 4},
-                                      {&head.height, 4},
-                                      {&head.left, 4},
-                                      {&head.top, 4}}) {
+    ForEachHeadField(head, [&bytes](void* value, std::size_t size) {
         std::memcpy(value, bytes, size);
         bytes += size;
-    }
+    });
     return head;
 }
 

@@ -94,7 +94,7 @@ Window::Window(const std::string& title, Kind kind) : m_kind(kind) {
         SDL_GL_SetSwapInterval(1);
         SDL_Window* window = m_window;
         platform::Desktop::Connect({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-                                    [](const std::string& url) { SDL_OpenURL(url.c_str()); },
+                                    [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     [] {
                                         char* text = SDL_GetClipboardText();
                                         std::string copied = text ? text : "";

@@ -54,9 +54,10 @@ private:
     // The preferences start afresh, and the next change replaces the file.
     void KeepDamagedCopy(const std::string& text) const {
         const Path copy = Path(m_path) += ".bad";
-        Console::Warning(Format("The preferences file {0} is damaged: the preferences start afresh, and the file is kept "
-                                "as {1}.",
-                                m_path.string(), copy.string()));
+        Console::Warning(
+            Format("The preferences file {0} is damaged: the preferences start afresh, and the file is kept "
+                   "as {1}.",
+                   m_path.string(), copy.string()));
         try {
             WriteFileAtomically(copy, text);
         } catch (const IoException& failure) {

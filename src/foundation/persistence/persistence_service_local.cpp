@@ -81,9 +81,10 @@ void PersistenceServiceLocal::SetAside(IPersistenceData& record, const std::exce
 // What the record could read stays in the file, and the whole of it in the copy, until the record is next saved.
 void PersistenceServiceLocal::KeepCopy(IPersistenceData& record, const std::string& text) {
     const std::string path = PathOf(record);
-    m_logChannel.LogWarningFormat("The record file {0} is damaged: what could not be read is left out, and the whole "
-                                  "file is kept as {0}.bad.",
-                                  path);
+    m_logChannel.LogWarningFormat(
+        "The record file {0} is damaged: what could not be read is left out, and the whole "
+        "file is kept as {0}.bad.",
+        path);
     Guarded([&] { m_diskDriver->File_WriteAllText(path + ".bad", text); });
 }
 

@@ -464,12 +464,15 @@ TEST_P(FacadeTest, OnlyATrustedCertificateIsAccepted) {
     const test::TestCertificate own, other;
     peer.emplace(&own);
     host = "localhost";
+    // The gRPC library words a refused certificate as it words any failed handshake, so there it is a service that
+    // cannot be reached; the HTTP library names it.
+    const char* refused = GetParam() == NetworkProtocol::Rpc ? "ForceAppClose AUTH" : "TimeSyncDiscrepancy 0";
     for (const std::string& untrusted : {std::string(), other.certificate}) {
         certificate = untrusted;
         events.lines.clear();
         Create();
         world.Run(20);
-        EXPECT_THAT(events.lines, ElementsAre("ServiceStarted AUTH", "TimeSyncDiscrepancy 0", "error CreateAccount"));
+        EXPECT_THAT(events.lines, ElementsAre("ServiceStarted AUTH", refused, "error CreateAccount"));
         network->Dispose();
     }
     EXPECT_THAT(peer->Methods(), ElementsAre());

@@ -81,7 +81,7 @@ private:
     foundation::RandomMD5 m_random{1};
 };
 
-TEST(Balance, TheStartingTeamMeetsAWallInChapterTwoThatItsEarningsOvercome) {
+TEST(Balance, TheStartingTeamMeetsAWallInChapterOneThatItsEarningsOvercome) {
     Player player;
     const auto stages = Stages();
     auto stage = stages.begin();
@@ -89,9 +89,9 @@ TEST(Balance, TheStartingTeamMeetsAWallInChapterTwoThatItsEarningsOvercome) {
         player.Collect((*stage)->Rewards());
     }
     ASSERT_NE(stage, stages.end());
-    ASSERT_EQ(ChapterOf(**stage), 2) << (*stage)->Sku();
+    ASSERT_EQ(ChapterOf(**stage), 1) << (*stage)->Sku();
 
-    for (; ChapterOf(**stage) == 2; ++stage) {
+    for (; ChapterOf(**stage) <= 2; ++stage) {
         player.SpendOnLevels();
         ASSERT_TRUE(player.Wins(**stage)) << (*stage)->Sku();
         player.Collect((*stage)->Rewards());

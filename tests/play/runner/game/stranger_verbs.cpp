@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/frame_time.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "engine/input/input.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/pointer/pointer_router.h"
@@ -135,6 +136,19 @@ std::optional<Cue> TutorialCue() {
     return HighlightCue();
 }
 
+// Each sequence that has started, with its state and the step it is at.
+std::string DescribeSequences() {
+    std::vector<std::string> parts;
+    if (tutorial::ITutorialService* tutorials = Tutorials()) {
+        for (const auto& [sku, sequence] : tutorials->sequencesBySku()) {
+            if (sequence->state() == SequenceState::Standby) continue;
+            const tutorial::TutorialStep* step = sequence->GetCurrentStep();
+            parts.push_back(Format("{0} {1} at {2}", sku, sequence->state(), step ? step->sku() : "no step"));
+        }
+    }
+    return Join(parts, ", ");
+}
+
 // A player who follows the tutorial in an order and at a pace of their own.
 class Stranger {
 public:
@@ -233,6 +247,8 @@ private:
             {"CampaignPreBattleScreen", {"AutoFillButton", "LaunchButton"}},
         };
         const std::string screen = CurrentScreenId();
+        // A message that is still coming in.
+        if (screen.starts_with("TutorialUI")) return m_run.Play(0.5);
         if (screen == "CampaignBattleScreen") return ComeBackAfter(60);
         const auto taps = kTapsByScreen.find(screen);
         if (taps == kTapsByScreen.end()) {
@@ -286,9 +302,14 @@ private:
                                    [](const auto& entry) { return entry.second->state() == SequenceState::Finished; });
     }
 
+    // Two sequences at once would share the overlay, and the messages of one would cover the other's.
     void CheckSequences() {
         tutorial::ITutorialService* tutorials = Tutorials();
         if (!tutorials) return;
+        const auto running = std::ranges::count_if(tutorials->sequencesBySku(), [](const auto& entry) {
+            return entry.second->state() == SequenceState::Running;
+        });
+        if (running > 1) throw PlayFailure("two tutorials run at once; " + DescribeSequences());
         for (const auto& [sku, sequence] : tutorials->sequencesBySku()) {
             if (sequence->state() == SequenceState::Standby) continue;
             const auto started = m_startedAt.try_emplace(sku, PlayedSeconds()).first->second;
@@ -314,8 +335,10 @@ private:
             return;
         }
         if (!m_blockedSince) m_blockedSince = PlayedSeconds();
-        if (PlayedSeconds() - *m_blockedSince > Run::kPatience)
-            throw PlayFailure(Format("the input stays blocked on {0}", CurrentScreenId()));
+        if (PlayedSeconds() - *m_blockedSince > Run::kPatience) {
+            PrintTree(std::cout, "");
+            throw PlayFailure(Format("the input stays blocked on {0}; {1}", CurrentScreenId(), DescribeSequences()));
+        }
     }
 
     Run& m_run;

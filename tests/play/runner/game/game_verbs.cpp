@@ -84,10 +84,11 @@ launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
-    // An error that comes while the exit panel is open takes the panel over, and the panel says so.
-    run.monkeyExpects = {
-        "Attempting to initialize ModelPanel however it has been already initialized for another "
-        "reason => Old: ExitGame New: "};
+    // An error that comes while the exit panel is open takes the panel over, as the back key takes an error's panel
+    // over with the exit panel, and the panel says so.
+    run.monkeyExpects = {"initialized for another reason => Old: ExitGame New: ", " New: ExitGame"};
+    // A wait of the start-up looks at its time limit before its reply, so time away in the middle of one ends it.
+    run.monkeyExpectsAfterAway = {"TIMEOUT"};
     run.waitsOnServer = [] { return static_cast<bool>(engine::FindObjectOfType<app::LoadingScreen>()); };
     run.monkeyMischief = [&run](Random& random) { MonkeyMischief(run, random); };
     return *launch;

@@ -154,40 +154,21 @@ void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatMo
     RemoveStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
 }
 
-// Each modifier applies to what the ones before it produced, so the stats are the raw ones folded over the source's
-// modifiers. Keeping every step of that fold lets a change at the end, the usual one, cost a single step.
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    auto& applied = ModifiersOf(source);
-    applied.modifiers.push_back(modifier);
-    stats = Reapply(applied, applied.modifiers.size() - 1);
+    auto& modifiers = ModifiersOf(source);
+    modifiers.push_back(modifier);
+    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    auto& applied = ModifiersOf(source);
-    const auto found = std::ranges::find(applied.modifiers, modifier);
-    if (found == applied.modifiers.end()) return;
-    const auto index = static_cast<std::size_t>(found - applied.modifiers.begin());
-    applied.modifiers.erase(found);
-    stats = Reapply(applied, index);
+    auto& modifiers = ModifiersOf(source);
+    if (RemoveFirst(modifiers, modifier)) stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
 }
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
-    for (auto& applied : m_statModifiersBySource) {
-        Reapply(applied, 0);
-    }
-    stats = Reapply(ModifiersOf(StatModifier::Source::StatusEffect), 0);
+    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
     SetHpAtMax();
-}
-
-const StatsData& HeroBattleInstance::Reapply(AppliedModifiers& applied, std::size_t first) const {
-    applied.results.resize(first);
-    for (std::size_t index = first; index < applied.modifiers.size(); ++index) {
-        const StatsData& before = index == 0 ? m_rawStats : applied.results[index - 1];
-        applied.results.push_back(
-            BuffedStatsCalculator::ApplyBuffedStats(before, std::span(&applied.modifiers[index], 1)));
-    }
-    return applied.results.empty() ? m_rawStats : applied.results.back();
 }
 
 void HeroBattleInstance::SetTauntedTargetBattleId(int targetId) {
@@ -230,7 +211,7 @@ void HeroBattleInstance::EndTauntsCastByThisHero() {
     }
 }
 
-HeroBattleInstance::AppliedModifiers& HeroBattleInstance::ModifiersOf(StatModifier::Source source) {
+std::vector<ResolvedStatModifier>& HeroBattleInstance::ModifiersOf(StatModifier::Source source) {
     return m_statModifiersBySource.at(static_cast<std::size_t>(source));
 }
 

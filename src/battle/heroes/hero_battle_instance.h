@@ -174,16 +174,7 @@ protected:
 private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     void EndTauntsCastByThisHero();
-    // A source's modifiers, in the order added, and what each of them left of the raw stats.
-    struct AppliedModifiers {
-        std::vector<ResolvedStatModifier> modifiers;
-        // results[i] is the raw stats after modifiers 0 to i, so adding or removing the last costs one step.
-        std::vector<StatsData> results;
-    };
-
-    AppliedModifiers& ModifiersOf(StatModifier::Source source);
-    // Reapplies the modifiers from `first` on, and gives the source's result.
-    const StatsData& Reapply(AppliedModifiers& applied, std::size_t first) const;
+    std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
 
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
@@ -191,7 +182,8 @@ private:
     std::vector<StatusEffectPtr> m_statusEffects;
     std::vector<StatusEffectPtr> m_statusEffectsBuffer;
     StatsData m_rawStats;
-    std::array<AppliedModifiers, static_cast<std::size_t>(StatModifier::Source::COUNT)> m_statModifiersBySource;
+    std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
+        m_statModifiersBySource;
     std::vector<std::string> m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;

@@ -29,7 +29,10 @@ GameServer::GameServer(const Path& dataFolder, bool dev)
       m_catalog(content::ContentUtils::CreateContentServiceWithGameContent()->Catalog()),
       m_shippedContent(VersionOf(*m_catalog)),
       m_handlers(dev) {
-    WithRecords("", SettleTownsfolk);
+    WithRecords("", [](ActionContext& context) {
+        context.store.ListKinfoldLooks();
+        SettleTownsfolk(context);
+    });
 }
 
 void GameServer::WithRecords(const std::string& accountId, const std::function<void(ActionContext&)>& work) {

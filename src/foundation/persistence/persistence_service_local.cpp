@@ -47,8 +47,10 @@ void PersistenceServiceLocal::LoadPersistence(IPersistenceData& record) {
     if (!m_diskDriver) return;
     try {
         if (!m_diskDriver->File_Exists(PathOf(record))) return;
-        record.ReadFromText(m_diskDriver->File_ReadAllText(PathOf(record)));
+        const std::string text = m_diskDriver->File_ReadAllText(PathOf(record));
+        record.ReadFromText(text);
         record.SetDirty(false);
+        if (record.TakeDamage()) KeepCopy(record, text);
     } catch (const std::exception& failure) {
         SetAside(record, failure);
     }
@@ -69,11 +71,22 @@ void PersistenceServiceLocal::RemoveDrafts() {
 
 void PersistenceServiceLocal::SetAside(IPersistenceData& record, const std::exception& failure) {
     const std::string path = PathOf(record);
-    m_logChannel.LogErrorFormat(
-        "Could not load \"{0}\". The file is kept as \"{0}.bad\" and the record starts afresh.\n{1}", record.id(),
-        failure.what());
+    m_logChannel.LogWarningFormat(
+        "The record file {0} is damaged: it is kept as {0}.bad, and the record starts "
+        "afresh.\n{1}",
+        path, failure.what());
     Guarded([&] { m_diskDriver->File_Move(path, path + ".bad"); });
     record.Reset();
+}
+
+// What the record could read stays in the file, and the whole of it in the copy, until the record is next saved.
+void PersistenceServiceLocal::KeepCopy(IPersistenceData& record, const std::string& text) {
+    const std::string path = PathOf(record);
+    m_logChannel.LogWarningFormat(
+        "The record file {0} is damaged: what could not be read is left out, and the whole "
+        "file is kept as {0}.bad.",
+        path);
+    Guarded([&] { m_diskDriver->File_WriteAllText(path + ".bad", text); });
 }
 
 void PersistenceServiceLocal::SavePersistence(IPersistenceData& record) {

@@ -9,6 +9,8 @@
 namespace kinfolds::server {
 namespace {
 
+constexpr const char* kFile = "server.db";
+
 // A commit survives the process being killed; only a power cut can take back the last few, and never half of one.
 constexpr const char* kSchema = R"(
     PRAGMA journal_mode = WAL;
@@ -19,6 +21,8 @@ constexpr const char* kSchema = R"(
         last_reply BLOB, last_refusal TEXT);
     CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, name TEXT NOT NULL, record BLOB NOT NULL);
     CREATE TABLE IF NOT EXISTS kinfolds (id TEXT PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, record BLOB NOT NULL);
+    CREATE TABLE IF NOT EXISTS kinfold_looks (id TEXT PRIMARY KEY, skeleton TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS kinfold_looks_by_skeleton ON kinfold_looks (skeleton);
     CREATE TABLE IF NOT EXISTS proposals (
         kind INTEGER, kinfold_id TEXT, player_id TEXT, status INTEGER NOT NULL, sent_at INTEGER NOT NULL,
         PRIMARY KEY (kind, kinfold_id, player_id));
@@ -44,13 +48,32 @@ Database::Database(const Path& folder) {
         throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
     }
     sqlite3* connection = nullptr;
-    const int opened = sqlite3_open((folder / "server.db").c_str(), &connection);
+    const int opened = sqlite3_open((folder / kFile).c_str(), &connection);
     m_connection = {connection, sqlite3_close};
     if (opened != SQLITE_OK || sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+    // A file cut short or overwritten in part can still open; the check reads every page once.
+    const auto verdict = Run("PRAGMA quick_check(1)");
+    if (verdict.empty() || verdict[0][0] != "ok")
+        throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", (folder / kFile).string(),
+                                              verdict.empty() ? "it cannot be checked" : verdict[0][0]));
+}
+
+Path Database::KeepAside(const Path& folder) {
+    for (const char* ending : {"", "-wal", "-shm"}) {
+        const Path file = folder / (std::string(kFile) + ending);
+        std::error_code missing;
+        if (!std::filesystem::exists(file, missing)) continue;
+        std::filesystem::rename(file, Path(file) += ".bad");
+    }
+    return Path(folder / kFile) += ".bad";
 }
 
 void Database::Fail() const {
-    throw IoException(Format("The server's database cannot be used: {0}.", sqlite3_errmsg(m_connection.get())));
+    const int code = sqlite3_errcode(m_connection.get()) & 0xff;
+    const std::string reason = sqlite3_errmsg(m_connection.get());
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        throw DamagedDatabaseException(Format("The server's database is damaged: {0}.", reason));
+    throw IoException(Format("The server's database cannot be used: {0}.", reason));
 }
 
 sqlite3_stmt* Database::Prepare(const char* sql) {

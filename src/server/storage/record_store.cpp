@@ -3,6 +3,7 @@
 #include "base/exceptions.h"
 #include "base/numbers.h"
 #include "base/random.h"
+#include "server/game/names.h"
 
 namespace kinfolds::server {
 namespace {
@@ -86,9 +87,18 @@ std::vector<std::string> RecordStore::SearchKinfolds(const std::string& namePiec
         "SELECT id FROM kinfolds WHERE instr(lower(name), lower(?)) > 0 ORDER BY name LIMIT 50", {namePiece}));
 }
 
-std::optional<std::string> RecordStore::KinfoldNamed(const std::string& name) {
-    const auto rows = m_database.Run("SELECT id FROM kinfolds WHERE name = ?", {name});
+std::optional<std::string> RecordStore::KinfoldNamed(const std::string& name, const std::string& exceptId) {
+    const auto rows =
+        m_database.Run("SELECT id FROM kinfold_looks WHERE skeleton = ? AND id != ? ORDER BY rowid LIMIT 1",
+                       {names::Skeleton(name), exceptId});
     return rows.empty() ? std::nullopt : std::optional(rows[0][0]);
+}
+
+void RecordStore::ListKinfoldLooks() {
+    for (const Database::Row& row :
+         m_database.Run("SELECT id, name FROM kinfolds WHERE id NOT IN (SELECT id FROM kinfold_looks)")) {
+        m_database.Run("INSERT INTO kinfold_looks VALUES (?, ?)", {row[0], names::Skeleton(row[1])});
+    }
 }
 
 std::vector<Proposal> RecordStore::Proposals(Proposal::Kind kind, const std::string& kinfoldId,
@@ -116,21 +126,32 @@ void RecordStore::RemoveProposal(const Proposal& proposal) {
 }
 
 template <class Record>
-void RecordStore::Save(Cache<Record>& cache, const char* write, const char* remove) {
+void RecordStore::Save(
+    Cache<Record>& cache, const char* write, const char* remove,
+    const std::type_identity_t<std::function<void(const std::string& id, const Record* saved)>>& saved) {
     for (auto& [id, loaded] : cache) {
         std::string bytes = loaded.record.SerializeAsString();
         if (loaded.removed) {
             m_database.Run(remove, {id});
+            if (saved) saved(id, nullptr);
         } else if (bytes != loaded.storedBytes) {
             m_database.Run(write, {id, loaded.record.name(), Database::Blob{bytes}});
             loaded.storedBytes = std::move(bytes);
+            if (saved) saved(id, &loaded.record);
         }
     }
 }
 
 void RecordStore::Save() {
     Save(m_players, "REPLACE INTO players VALUES (?, ?, ?)", "DELETE FROM players WHERE id = ?");
-    Save(m_kinfolds, "REPLACE INTO kinfolds VALUES (?, ?, ?)", "DELETE FROM kinfolds WHERE id = ?");
+    Save(m_kinfolds, "REPLACE INTO kinfolds VALUES (?, ?, ?)", "DELETE FROM kinfolds WHERE id = ?",
+         [this](const std::string& id, const records::Kinfold* saved) {
+             if (saved) {
+                 m_database.Run("REPLACE INTO kinfold_looks VALUES (?, ?)", {id, names::Skeleton(saved->name())});
+             } else {
+                 m_database.Run("DELETE FROM kinfold_looks WHERE id = ?", {id});
+             }
+         });
 }
 
 }  // namespace kinfolds::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "base/date_time.h"
@@ -41,7 +42,11 @@ public:
     // These see the records as last saved. Names match in any case; an empty piece matches all.
     std::vector<std::string> SearchPlayers(const std::string& namePiece);
     std::vector<std::string> SearchKinfolds(const std::string& namePiece);
-    std::optional<std::string> KinfoldNamed(const std::string& name);
+    // A kinfold, other than the one excepted, whose name would be taken for this one: case, spacing and letters
+    // that look alike do not tell names apart.
+    std::optional<std::string> KinfoldNamed(const std::string& name, const std::string& exceptId = "");
+    // Kinfolds saved before their looks were kept get them now.
+    void ListKinfoldLooks();
 
     // An empty id matches any.
     std::vector<Proposal> Proposals(Proposal::Kind kind, const std::string& kinfoldId, const std::string& playerId);
@@ -62,8 +67,10 @@ private:
 
     template <class Record>
     Record* Find(Cache<Record>& cache, const char* select, const std::string& id);
+    // `saved` hears of each record written, with null for one removed.
     template <class Record>
-    void Save(Cache<Record>& cache, const char* write, const char* remove);
+    void Save(Cache<Record>& cache, const char* write, const char* remove,
+              const std::type_identity_t<std::function<void(const std::string& id, const Record* saved)>>& saved = {});
 
     Database& m_database;
     Cache<records::Player> m_players;

@@ -13,6 +13,7 @@
 #include "state/gear/gear_service.h"
 #include "state/heroes/heroes_service.h"
 #include "state/ports/game_ports.h"
+#include "state/rules/power_rules.h"
 
 namespace kinfolds::state {
 
@@ -106,10 +107,7 @@ OrderedMap<std::string, float> StatsService::GetLocalizedStats(const StatsData& 
 
 int StatsService::GetStatsPower(StatsSource source, const StatsData& stats, const content::IPowerMultiplierTable& table,
                                 float exponent) {
-    const char* group = source == StatsSource::Hero ? "hero" : source == StatsSource::Gear ? "gear" : "";
-    const auto weight = [&](const char* statSku) { return table.GetStatPowerMultiplier(group, statSku); };
-    return stats.GetPower(weight("hp"), weight("attack"), weight("def"), weight("critChance"), weight("magicRes"),
-                          weight("physicRes"), exponent);
+    return PowerRules::GetStatsPower(source, stats, table, exponent);
 }
 
 int StatsService::GetStatsPower(StatsSource source, const StatsData& stats) const {
@@ -124,7 +122,11 @@ int StatsService::GetGearPower(const GearInstance& gear) const {
     return GetStatsPower(StatsSource::Gear, m_gearStatsCalculator->GetGearStats(gear));
 }
 
-int StatsService::GetHeroWithGearPower(const HeroInstance& hero) const {
+int StatsService::GetHeroWithGearPower(const HeroInstance& given) const {
+    // The kinfold keeps copies of the player's heroes, which wear no gear of their own; the owned hero is the one
+    // whose level and gear count, so that every screen gives a hero the same power.
+    const auto owned = m_heroes->GetHero(given.instanceId);
+    const HeroInstance& hero = owned ? *owned : given;
     int power = GetHeroPower(hero);
     for (const auto& gear : hero.equippedGear()) {
         power = SaturatingAdd(power, GetGearPower(*gear));

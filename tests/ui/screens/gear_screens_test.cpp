@@ -229,15 +229,20 @@ TEST_F(GearScreensTest, RefusedGearChangesLeaveTheRecordsAlone) {
     controller->UnequipGear("tank", "worn", remember);
     player.network->Reply(Actions::Unequip,
                           WithStatus<rpc::gear::UnequipResponse>(rpc::gear::UnequipResponse::GEAR_NOT_FOUND));
+    player.messenger->AddListener(foundation::MessengerEvents::GearItemEquipped, &listener);
     controller->SetEquippedGear("tank", {"free"}, remember);
     player.network->Fail(Actions::SetGear);
     EXPECT_THAT(results, ElementsAre(false, false, false));
     EXPECT_EQ(WornBy("tank"), Ids{"worn"});
+    EXPECT_EQ(listener.heard, 0);
 
+    // A whole new set is told as an equip, which the kinfold's copy of the hero follows.
     controller->SetEquippedGear("tank", {"free"}, remember);
     player.network->Reply(Actions::SetGear,
                           WithStatus<rpc::gear::SetGearResponse>(rpc::gear::SetGearResponse::SUCCESS));
     EXPECT_EQ(WornBy("tank"), Ids{"free"});
+    EXPECT_EQ(listener.heard, 1);
+    player.messenger->RemoveListener(foundation::MessengerEvents::GearItemEquipped, &listener);
     log.Clear();
 }
 
@@ -256,6 +261,7 @@ TEST_F(GearScreensTest, TheUpgradeListGroupsByKindAndLevelAndCountsPicks) {
     // Every role may be sacrificed.
     EXPECT_EQ(screen.gearsAvailableToDestroy().count({twin->contentId, 1}), 1u);
     EXPECT_TRUE(IsDisabled("ReinforceButton"));
+    EXPECT_ANY_THROW(test::TestInterface::RectOf("NothingToSacrifice"));
 
     for (int pick = 0; pick < 3; ++pick) {
         screen.OnGearToDestroySelected(twin);
@@ -265,6 +271,12 @@ TEST_F(GearScreensTest, TheUpgradeListGroupsByKindAndLevelAndCountsPicks) {
     EXPECT_FALSE(screen.OnGearToDestroyDeselected(twin));
     EXPECT_FALSE(screen.OnGearToDestroyDeselected(twin));
     EXPECT_THAT(screen.selectedGearIdsToDestroy(), IsEmpty());
+}
+
+TEST_F(GearScreensTest, AnUpgradeWithNothingToSacrificeSaysSo) {
+    Wear("tank", "item", "gear_tank_hands_rare", 1);
+    OpenUpgrade();
+    EXPECT_TRUE(test::TestInterface::RectOf("NothingToSacrifice").GetSceneObject().ActiveSelf());
 }
 
 TEST_F(GearScreensTest, APreviewThatLandsOnALevelShowsThatLevelFullAndTheTopEndsThePicks) {

@@ -361,12 +361,7 @@ Verbs ExpectationVerbs() {
         {"expect-covered PATH", "the object is on screen and cannot be tapped", ExpectCovered},
         {"expect-value PATH SHARE", "the slider stands at about this share of its way", ExpectValue},
         {"expect-error TEXT", "the line before logged, or soon leads to, an error that holds this",
-         [](Run& run, const Arguments& text) {
-             run.WaitFor("it", [&] { return run.TakeErrors(text[0]); });
-             for (const std::string& following : run.followingErrors) {
-                 run.TakeErrors(following);
-             }
-         }},
+         [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return run.TakeErrors(text[0]); }); }},
         {"tolerate-errors on|off", "let errors, but not exceptions, pass during an outage",
          [](Run& run, const Arguments& state) { run.TolerateErrors(state[0] == "on"); }},
     };

@@ -13,7 +13,9 @@
 #include "network/network_service.h"
 #include "platform/folders.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/game_verbs.h"
 #include "play/runner/game/gear_verbs.h"
+#include "play/runner/game/stranger_verbs.h"
 #include "play/runner/game/tutorial_overlay_showcase.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
@@ -51,8 +53,6 @@ bool ConfirmsQuitting(const engine::SceneObject& control) {
 // Whether the developer tools are on, once a script has said so; it holds over cold restarts.
 std::optional<bool> s_developerTools;
 
-void Boot(Run& run, const Arguments&);
-void Restart(Run& run, const Arguments& arguments);
 void MonkeyMischief(Run& run, Random& random);
 
 // The actions whose refusal or loss the monkey tries: those that spend, earn or change the account.
@@ -132,6 +132,8 @@ void MonkeyMischief(Run& run, Random& random) {
     }
 }
 
+}  // namespace
+
 void Boot(Run& run, const Arguments&) {
     Launch(run);
     if (run.options.scene.empty()) WaitForStartUp(run);
@@ -146,6 +148,8 @@ void Restart(Run& run, const Arguments& arguments) {
     }
     Boot(run, {});
 }
+
+namespace {
 
 void RestartIn(Run& run, const Arguments& arguments) {
     run.RestartEngine();
@@ -330,6 +334,7 @@ void AddGameVerbs(Verbs& verbs) {
     RegisterTutorialOverlayShowcase();
     AddBattleVerbs(verbs);
     AddGearVerbs(verbs);
+    AddStrangerVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {

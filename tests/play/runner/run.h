@@ -82,6 +82,8 @@ public:
     // waits on the server.
     std::vector<std::string> monkeyExpects;
     std::vector<std::string> monkeyExpectsAfterAway;
+    // Pieces of the errors that follow from an expected one, as the actions after a refused one in its packet.
+    std::vector<std::string> followingErrors;
     // Whether the game is waiting on the server against the real-time clock, as its start-up does.
     std::function<bool()> waitsOnServer;
 

@@ -127,8 +127,13 @@ void LoopControllerBase::OnFinishedHeroRemoved(const HeroBattleInstance& hero) {
 }
 
 // A recalculation first takes back all that the last one did, so one at the end of the change leaves the
-// heroes as one after every hero that left or came would.
+// heroes as one after every hero that left or came would. A loop with frames shows the new wave as it comes,
+// so there every hero is counted in as it comes.
 void LoopControllerBase::ChangeWave(int completedWaveNumber) {
+    if (!isStandalone()) {
+        OnWaveComplete(completedWaveNumber);
+        return;
+    }
     const bool outermost = !m_changingWave;
     m_changingWave = true;
     OnWaveComplete(completedWaveNumber);

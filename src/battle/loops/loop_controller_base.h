@@ -109,8 +109,8 @@ protected:
     // Keeps the model as the subclass's own kind.
     virtual void SetLoopModel(const std::shared_ptr<LoopModel>& model) = 0;
 
-    // Called with the passives held still: the heroes that leave and come with the change of wave are
-    // counted in once, when it is over.
+    // A loop without frames calls it with the passives held still: the heroes that leave and come with the
+    // change of wave are counted in once, when it is over.
     virtual void OnWaveComplete(int completedWaveNumber) = 0;
     virtual void OnHeroRemoved(HeroBattleInstance& hero) = 0;
     virtual void OnEnemyKilled(HeroBattleInstance& enemy) = 0;

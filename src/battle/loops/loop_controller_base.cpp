@@ -136,8 +136,17 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
     }
     const bool outermost = !m_changingWave;
     m_changingWave = true;
-    OnWaveComplete(completedWaveNumber);
-    if (!outermost) return;
+    try {
+        OnWaveComplete(completedWaveNumber);
+    } catch (...) {
+        // The loop goes on after a failed callback, so the sides that changed are still counted in.
+        if (outermost) FinishWaveChange();
+        throw;
+    }
+    if (outermost) FinishWaveChange();
+}
+
+void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
     std::vector<ActivePassives*> sides;
     std::swap(sides, m_sidesToRecalculate);

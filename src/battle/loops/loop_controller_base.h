@@ -147,6 +147,7 @@ private:
     };
 
     void ChangeWave(int completedWaveNumber);
+    void FinishWaveChange();
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kSchema = R"(
     PRAGMA journal_mode = WAL;
     PRAGMA synchronous = NORMAL;
-    PRAGMA wal_autocheckpoint = 0;
+    PRAGMA journal_size_limit = 67108864;
     CREATE TABLE IF NOT EXISTS accounts (
         id TEXT PRIMARY KEY, salt TEXT NOT NULL, secret_hash TEXT NOT NULL, login_hash TEXT UNIQUE,
         session_id INTEGER NOT NULL DEFAULT 0, session_hash TEXT, next_packet INTEGER NOT NULL DEFAULT 1,
@@ -68,7 +68,8 @@ Database::Connection Database::Open() const {
     return connection;
 }
 
-// A writer that copied the log itself would keep every other writer waiting while the file is synced.
+// The writer copies the log into the file now and then, and the log starts over only then; meanwhile every other writer
+// waits. Copying most of it beforehand, on a connection of its own, leaves the writer little to do.
 void Database::Checkpoint(const std::stop_token& stop) {
     constexpr auto kEvery = std::chrono::milliseconds(250);
     std::optional<Connection> connection;
@@ -78,7 +79,11 @@ void Database::Checkpoint(const std::stop_token& stop) {
         std::unique_lock lock(mutex);
         woken.wait_for(lock, stop, kEvery, [] { return false; });
         try {
-            if (!connection) connection = Open();
+            if (!connection) {
+                connection = Open();
+                // A connection knows of the log only once it has read the file.
+                sqlite3_exec(connection->handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            }
             sqlite3_wal_checkpoint_v2(connection->handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         } catch (const IoException&) {
             // The writers report what is wrong with the file.

@@ -20,8 +20,8 @@ namespace kinfolds::server {
 // The SQLite file of a data folder. Only one Database at a time, in any process, can have a folder. Values reach
 // statements as parameters only. Every failure throws IoException. Any thread may call. Writes take turns: a statement,
 // or a whole transaction, has the one writing connection to itself while it runs. Reads outside a transaction run side
-// by side on connections of their own, and see what was last committed. The log of changes is copied into the file
-// behind the writers' backs.
+// by side on connections of their own, and see what was last committed. Most of the log of changes is copied into the
+// file on a thread of its own.
 class Database {
 public:
     struct Blob {

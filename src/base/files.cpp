@@ -98,7 +98,7 @@ void AppendToFile(const Path& path, std::string_view content) {
     OpenFile(path, O_WRONLY | O_CREAT | O_APPEND).WriteAll(content);
 }
 
-void RequireWritableFolder(const Path& folder) {
+void RequireWritableFolder(const Path& folder, std::uintmax_t leastFreeBytes) {
     const Path probe = folder / ".write-test";
     // A start killed while probing leaves its draft behind; only a start probes, so none of them is in use.
     std::error_code ignored;
@@ -112,6 +112,13 @@ void RequireWritableFolder(const Path& folder) {
         throw IoException(Format("The folder {0} cannot be used. {1}", folder.string(), error.what()));
     }
     unlink(probe.c_str());
+    // A nearly full disk takes the probe, and then fails the first save that comes after it.
+    std::error_code unknown;
+    const std::filesystem::space_info space = std::filesystem::space(folder, unknown);
+    if (!unknown && space.available < leastFreeBytes) {
+        throw IoException(Format("The folder {0} cannot be used. Cannot write {0}: {1}", folder.string(),
+                                 std::generic_category().message(ENOSPC)));
+    }
 }
 
 const Path& ShareFolder() {

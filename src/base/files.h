@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,8 +25,13 @@ void WriteFileAtomically(const Path& path, std::string_view content, FileAccess 
 bool IsDraftName(std::string_view fileName);
 void AppendToFile(const Path& path, std::string_view content);
 
-// Makes the folder and proves that it can be written to. Throws IoException with a line fit for the player.
-void RequireWritableFolder(const Path& folder);
+// What a folder must have free for a start to go ahead: enough for the saved records, the caches and the server's
+// database to grow for a while.
+constexpr std::uintmax_t kLeastFreeBytes = 16 << 20;
+
+// Makes the folder and proves that it can be written to, and that its disk has room. Throws IoException with a line fit
+// for the player.
+void RequireWritableFolder(const Path& folder, std::uintmax_t leastFreeBytes = kLeastFreeBytes);
 
 // build/<preset>/share: assets/, data/ and tests/ as in the repository, resources/ and rendered/ as the build made
 // them.

@@ -3,7 +3,9 @@
 #include "app/application/application_service.h"
 #include "app/application/launch_options.h"
 #include "app/register_types.h"
+#include "base/console.h"
 #include "base/format.h"
+#include "base/text.h"
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
 #include "devtools/cheats/developer_tools.h"
@@ -11,9 +13,13 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/scene.h"
 #include "network/core/service_manager.h"
+#include "network/services/auth_service.h"
 #include "network/settings/settings_locator.h"
 #include "platform/crash_reporting.h"
+#include "platform/credential_store.h"
 #include "platform/folders.h"
+#include "server/game_server.h"
+#include "server/storage/database.h"
 
 namespace kinfolds::launcher {
 namespace {
@@ -21,6 +27,24 @@ namespace {
 // Accounts are kept by host. On a loopback address of its own, the built-in server's account is not mistaken for that
 // of a server started apart on the same machine.
 constexpr const char* kBuiltInHost = "127.0.0.2";
+
+// Where Debian and its kin, and then the Red Hat family, keep the authorities that the system trusts.
+constexpr std::array kSystemAuthorities = {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"};
+
+// The file's authorities, and the system's besides.
+std::string TrustedCertificates(const Path& file) {
+    std::string trusted;
+    if (!file.empty()) {
+        const auto given = TryReadFile(file);
+        if (!given || !ContainsText(*given, "-----BEGIN CERTIFICATE-----"))
+            throw ArgumentException(Format("{0} holds no PEM certificate.", file.string()));
+        trusted = *given + "\n";
+    }
+    for (const char* system : kSystemAuthorities) {
+        if (const auto authorities = TryReadFile(system)) return trusted + *authorities;
+    }
+    return trusted;
+}
 
 }  // namespace
 
@@ -33,11 +57,17 @@ void GameLaunch::RegisterTypes() {
 GameLaunch::GameLaunch(const Options& options)
     : m_serverOptions{platform::Folders::PersistentData() / "server", Format("{0}:0", kBuiltInHost), options.dev} {
     RegisterTypes();
+    // Opening the store keeps a damaged file aside, before anything can save over it.
+    if (const auto keptAside = platform::CredentialStore(platform::Folders::PersistentData()).KeptAside())
+        app::LaunchOptions::Current().notice = {"TID_ACCOUNT_DAMAGED_TITLE", "TID_ACCOUNT_DAMAGED_TEXT",
+                                                keptAside->string()};
     const std::string scene =
         engine::Assets::SceneAddress(options.scene.empty() ? app::ApplicationService::kFirstScene : options.scene);
     if (options.server.empty()) {
         StartServer();
-    } else if (const auto address = network::ServerAddress::TryParse(options.server)) {
+    } else if (auto address = network::ServerAddress::TryParse(options.server)) {
+        address->tls = options.tls || !options.trustedCertificates.empty();
+        if (address->tls) address->trustedCertificates = TrustedCertificates(options.trustedCertificates);
         network::NetworkSettingsLocator::OverrideServerAddress(address);
     } else {
         throw ArgumentException(Format("\"{0}\" is not of the form HOST:PORT.", options.server));
@@ -58,9 +88,35 @@ GameLaunch::~GameLaunch() {
 
 void GameLaunch::StartServer() {
     if (m_server) return;
-    m_server = std::make_unique<server::LocalServer>(m_serverOptions);
+    std::optional<Path> keptAside;
+    try {
+        m_server = std::make_unique<server::LocalServer>(m_serverOptions);
+    } catch (const server::DamagedDatabaseException& failure) {
+        keptAside = server::Database::KeepAside(m_serverOptions.dataFolder);
+        Console::Warning(Format("{0} It is kept as {1}.", failure.what(), keptAside->string()));
+        m_server = std::make_unique<server::LocalServer>(m_serverOptions);
+    }
     m_serverOptions.listen = Format("{0}:{1}", m_server->Host(), m_server->Port());
     network::NetworkSettingsLocator::OverrideServerAddress(network::ServerAddress{m_server->Host(), m_server->Port()});
+    ForgetLostAccount(keptAside);
+}
+
+// An account that the server does not know could only ever be refused, and each refusal would restart the game into
+// the next one. The player is told, and starts a new account.
+void GameLaunch::ForgetLostAccount(const std::optional<Path>& keptAside) {
+    using network::AuthCredentialsUtils;
+    const auto [id, secret] = AuthCredentialsUtils::LoadCredentialsFromPrefs(kBuiltInHost);
+    if (id.value_or("").empty() || secret.value_or("").empty()) return;
+    qs::AccountCredentials credentials;
+    credentials.set_id(*id);
+    credentials.set_secret(*secret);
+    if (m_server->Game().LogIn(credentials)) return;
+    AuthCredentialsUtils::ClearStoredCredentialsFromPrefs(kBuiltInHost);
+    app::LaunchOptions::Current().notice =
+        keptAside ? app::LaunchOptions::Notice{"TID_SAVED_GAME_DAMAGED_TITLE", "TID_SAVED_GAME_DAMAGED_TEXT",
+                                               keptAside->string()}
+                  : app::LaunchOptions::Notice{"TID_SAVED_GAME_MISSING_TITLE", "TID_SAVED_GAME_MISSING_TEXT",
+                                               (m_serverOptions.dataFolder / "server.db").string()};
 }
 
 }  // namespace kinfolds::launcher

@@ -20,12 +20,17 @@ public:
         bool dev = false;
         // Overrides the feature flag.
         std::optional<bool> tutorial;
+        // Whether that server is spoken to over TLS. It then has to show a certificate that the system trusts, or one
+        // that this PEM file holds or signs.
+        bool tls = false;
+        Path trustedCertificates;
     };
 
     // Makes every component and settings type of the game known to templates.
     static void RegisterTypes();
 
-    // Throws, with a line fit for the player, for a bad address, an unknown scene or a folder that is in use.
+    // Throws, with a line fit for the player, for a bad address or certificate file, an unknown scene or a folder that
+    // is in use.
     explicit GameLaunch(const Options& options);
     GameLaunch(const GameLaunch&) = delete;
     GameLaunch& operator=(const GameLaunch&) = delete;
@@ -38,6 +43,8 @@ public:
     void StartServer();
 
 private:
+    void ForgetLostAccount(const std::optional<Path>& keptAside);
+
     server::LocalServer::Options m_serverOptions;
     std::unique_ptr<server::LocalServer> m_server;
 };

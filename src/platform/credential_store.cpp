@@ -1,15 +1,41 @@
 #include "platform/credential_store.h"
 
+#include "base/console.h"
+#include "base/exceptions.h"
+#include "base/format.h"
 #include "base/json.h"
 
 namespace kinfolds::platform {
 
 CredentialStore::CredentialStore(const Path& dataFolder) : m_file(dataFolder / "credentials.json") {
-    const auto stored = TryParseJson(TryReadFile(m_file).value_or(""));
-    if (!stored || !stored->is_object()) return;
-    for (const auto& [key, value] : stored->items()) {
-        if (value.is_string()) m_entries[key] = value.get<std::string>();
+    const auto text = TryReadFile(m_file);
+    if (!text || Read(*text)) return;
+    // The next save would replace the only copy of the account's secret.
+    m_entries.clear();
+    Path aside = m_file;
+    aside += ".bad";
+    std::error_code failure;
+    std::filesystem::rename(m_file, aside, failure);
+    if (failure) {
+        m_damagedInPlace = true;
+        Console::Error(Format("The credentials file {0} is damaged and cannot be kept aside: {1}", m_file.string(),
+                              failure.message()));
+        return;
     }
+    m_keptAside = aside;
+    Console::Warning(
+        Format("The credentials file {0} is damaged; it is kept as {1}.", m_file.string(), aside.string()));
+}
+
+// Whether the text is what Save writes: an object of texts.
+bool CredentialStore::Read(const std::string& text) {
+    const auto stored = TryParseJson(text);
+    if (!stored || !stored->is_object()) return false;
+    for (const auto& [key, value] : stored->items()) {
+        if (!value.is_string()) return false;
+        m_entries[key] = value.get<std::string>();
+    }
+    return true;
 }
 
 std::optional<std::string> CredentialStore::Get(const std::string& key) const {
@@ -18,6 +44,7 @@ std::optional<std::string> CredentialStore::Get(const std::string& key) const {
 }
 
 void CredentialStore::Save() const {
+    if (m_damagedInPlace) throw IoException(Format("The damaged {0} is not replaced.", m_file.string()));
     WriteFileAtomically(m_file, JsonText(Json(m_entries), 2), FileAccess::OwnerOnly);
 }
 

@@ -50,8 +50,7 @@ bool Desktop::OpenLink(const std::string& url) {
         return false;
     }
     s_lastLink = url;
-    InvokeIfSet(s_connection.openLink, url);
-    return true;
+    return s_connection.openLink && s_connection.openLink(url);
 }
 
 const std::string& Desktop::LastOpenedLink() {

@@ -12,7 +12,8 @@ class Desktop {
 public:
     struct Connection {
         std::function<void(const std::string& text)> setClipboard;
-        std::function<void(const std::string& url)> openLink;
+        // False when the desktop could not open it.
+        std::function<bool(const std::string& url)> openLink;
         // Empty when the system clipboard holds no text.
         std::function<std::string()> readClipboard;
         // In pixels, leaving the window as full-screen or windowed as it is.
@@ -30,7 +31,8 @@ public:
     // The size asked for last, or (0, 0).
     static std::pair<int, int> RequestedWindowSize();
 
-    // Only http and https addresses are opened, since some come from downloaded documents. False for any other.
+    // Only http and https addresses are opened, since some come from downloaded documents. False for any other, and
+    // for one that the desktop could not open; without a window nothing is opened, and it is remembered all the same.
     static bool OpenLink(const std::string& url);
     static const std::string& LastOpenedLink();
 };

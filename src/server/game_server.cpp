@@ -67,7 +67,10 @@ void CatalogPool::GiveBack(Catalog catalog) {
 
 GameServer::GameServer(const Path& dataFolder, bool dev)
     : m_database(dataFolder), m_shippedContent(VersionOf(*m_catalogs.Take())), m_handlers(dev) {
-    WithRecords("", SettleTownsfolk);
+    WithRecords("", [](ActionContext& context) {
+        context.store.ListKinfoldLooks();
+        SettleTownsfolk(context);
+    });
 }
 
 // After a few tries the work runs with the database held, so that it ends however busy the others are.

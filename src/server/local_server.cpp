@@ -3,10 +3,32 @@
 #include <grpc/support/log.h>
 #include <grpcpp/server_builder.h>
 
+#include "base/address.h"
+#include "base/exceptions.h"
+#include "base/format.h"
+#include "base/text.h"
 #include "server/rpc/delivery_services.h"
 #include "server/rpc/services.h"
 
 namespace kinfolds::server {
+namespace {
+
+std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Options& options) {
+    if (options.certificate.empty() && options.key.empty()) return grpc::InsecureServerCredentials();
+    if (options.certificate.empty() || options.key.empty())
+        throw IoException("A TLS certificate needs its key, and a key its certificate.");
+    const auto read = [](const Path& file, const char* what) {
+        auto text = TryReadFile(file);
+        if (!text || !ContainsText(*text, "-----BEGIN "))
+            throw IoException(Format("The {0} {1} cannot be read as PEM.", what, file.string()));
+        return std::move(*text);
+    };
+    grpc::SslServerCredentialsOptions tls;
+    tls.pem_key_cert_pairs.push_back({read(options.key, "key"), read(options.certificate, "certificate")});
+    return grpc::SslServerCredentials(tls);
+}
+
+}  // namespace
 
 struct LocalServer::Running {
     explicit Running(const Options& options)
@@ -22,13 +44,18 @@ struct LocalServer::Running {
     std::unique_ptr<grpc::Server> listener;
 };
 
-LocalServer::LocalServer(const Options& options)
-    : m_running(std::make_unique<Running>(options)), m_host(options.listen.substr(0, options.listen.rfind(':'))) {
+LocalServer::LocalServer(const Options& options) {
+    // The library would take a port past 65535 modulo 65536, and no port at all for 443.
+    const auto address = HostAndPort::TryParse(options.listen, 0);
+    if (!address) throw IoException(ExplainAddressArgument(options.listen, 0) + ".");
+    const auto credentials = CredentialsOf(options);
+    m_running = std::make_unique<Running>(options);
+    m_host = address->host;
     // The library would print its own, cryptic, account of an address that cannot be used.
     gpr_set_log_function([](gpr_log_func_args*) {});
     grpc::ServerBuilder builder;
     builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-    builder.AddListeningPort(options.listen, grpc::InsecureServerCredentials(), &m_port);
+    builder.AddListeningPort(options.listen, credentials, &m_port);
     builder.RegisterService(&m_running->authEndpoint);
     builder.RegisterService(&m_running->gameEndpoint);
     builder.RegisterService(&m_running->contentEndpoint);

@@ -27,9 +27,14 @@ public:
         std::string listen = "127.0.0.1:0";
         // Whether cheat and test actions are answered.
         bool dev = false;
+        // PEM files of the certificate chain and its private key. With both, every call is over TLS; with neither,
+        // over plain text, which is for loopback addresses.
+        Path certificate;
+        Path key;
     };
 
-    // Throws IoException, with a line fit for the player, when the folder or the address cannot be used.
+    // Throws IoException, with a line fit for the player, when the folder, the address, the certificate or its key
+    // cannot be used.
     explicit LocalServer(const Options& options);
     ~LocalServer();
 

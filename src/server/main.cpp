@@ -2,16 +2,27 @@
 #include <csignal>
 #include <iostream>
 
+#include "base/address.h"
 #include "server/local_server.h"
 
 int main(int argc, char** argv) {
     using namespace kinfolds;
     server::LocalServer::Options options{DefaultDataFolder() / "server", "127.0.0.1:7741"};
     CLI::App command("The Kinfolds server alone, for several players to share.", "kinfolds-server");
-    command.add_option("--data-dir", options.dataFolder, "Where accounts are kept")->type_name("DIR");
+    command.add_option("--data-dir", options.dataFolder, "Where accounts are kept")
+        ->type_name("DIR")
+        ->check(ExplainFolderArgument);
     command.add_option("--listen", options.listen, "The address to listen on; port 0 takes a free one")
         ->type_name("HOST:PORT")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check([](const std::string& text) { return ExplainAddressArgument(text, 0); });
+    auto* certificate =
+        command.add_option("--tls-certificate", options.certificate, "Speak TLS, with this PEM certificate chain")
+            ->type_name("FILE");
+    command.add_option("--tls-key", options.key, "The PEM private key of the certificate")
+        ->type_name("FILE")
+        ->needs(certificate);
+    certificate->needs("--tls-key");
     command.add_flag("--dev", options.dev, "Answer cheat and test actions");
     command.failure_message([](const CLI::App*, const CLI::Error& error) {
         return std::string("kinfolds-server: ") + error.what() + "\n";

@@ -566,6 +566,11 @@ TEST_F(SecondaryLoopsTest, TheSurvivorsOfAStagePoseUntilTheCutsceneIsUnloaded) {
     EXPECT_FALSE(stands(slots.victoryHeroSlot[1]));
     EXPECT_TRUE(AsClient(allies[0])->heroView->animator->GetCurrentStateInfo().IsName("replaceable_victory"));
     EXPECT_EQ(shot(), "VictoryCamera");
+    // The fallen of both sides leave the shot to the winners.
+    for (const battle::HeroPtr& hero : controller->GetLoopModel()->allHeroes()) {
+        const auto& view = AsClient(hero)->heroView;
+        if (view) EXPECT_EQ(view->isVisible(), hero->IsAlly() && !hero->isDead) << hero->model()->sku;
+    }
 
     Service().ClearLoopView();
     client->game.Step();

@@ -101,6 +101,10 @@ TEST(StatusMappingTest, RpcFailuresMapByCodeAndDetails) {
               "ApiVersionServerAhead Required-Version=0.1 Requested-Version=0.1");
     EXPECT_EQ(summary(grpc::FAILED_PRECONDITION, {}), "BadRequest");
     EXPECT_EQ(summary(grpc::UNAVAILABLE, {}, "Empty update"), "UntrustedCertificate");
+    for (const char* text : {"Empty update ", "empty update", "failed to connect: SSL handshake failed",
+                             "CERTIFICATE_VERIFY_FAILED", "Peer name localhost is not in peer certificate"}) {
+        EXPECT_EQ(summary(grpc::UNAVAILABLE, {&retry}, text), "ServiceUnavailable Retry-After=2") << text;
+    }
     EXPECT_EQ(Summary(FromRpcException({17, "beyond the last code"})), "InternalError");
     EXPECT_EQ(Summary(FromRpcException({grpc::INTERNAL, "", {{"grpc-status-details-bin", "\xFF"}}})),
               "ServiceInternalError");

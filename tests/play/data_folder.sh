@@ -31,6 +31,18 @@ elif [[ $answer != "kinfolds: The folder $small/data cannot be used."* || $(wc -
 fi
 umount "$small"
 
+# Almost no room at the start: the line that a full folder gives.
+mount -t tmpfs -o size=64k tmpfs "$small"
+mkdir "$small/data"
+head -c 40k /dev/zero >"$small/filler"
+if answer=$("$program" --data-dir "$small/data" 2>&1); then
+    fail "the game started with almost no room"
+elif [[ $answer != "kinfolds: The folder $small/data cannot be used. Cannot write"*"No space left on device" ||
+    $(wc -l <<<"$answer") != 1 ]]; then
+    fail "a nearly full folder at the start gave: $answer"
+fi
+umount "$small"
+
 # In play: the folder fills up, then becomes read-only, and room comes back each time.
 mount -t tmpfs -o size=64m tmpfs "$small"
 for trouble in full read-only; do

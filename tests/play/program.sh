@@ -41,6 +41,12 @@ program=$1
 refuses --no-such-option
 refuses --data-dir /dev/null/folder
 refuses --data-dir "$folder/data" --server nowhere
+refuses --data-dir ""
+for address in 127.0.0.1:99999 127.0.0.1:65536 127.0.0.1:0 127.0.0.1 :7700; do
+    refuses --data-dir "$folder/data" --server "$address"
+done
+refuses --data-dir "$folder/data" --tls
+refuses --data-dir "$folder/data" --server 127.0.0.1:7700 --tls-certificate "$folder/none.pem"
 
 start
 await "Open screen \"PopupConsent" true

@@ -18,5 +18,6 @@ fails 'expect-error boom' 'gave up waiting'
 fails 'spawn Assets/Play/Complaining.mould' 'an error was logged'
 fails 'hold Claim' 'write it as: hold PATH SECONDS'
 fails 'dance' 'there is no such verb'
+fails 'expect-text "$nobody"' 'nothing was noted as $nobody'
 printf 'spawn Assets/Play/Complaining.mould\nexpect-error Missing\n' | "$playtest" - 2>/dev/null || status=1
 exit $status

@@ -1,17 +1,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "balance/trial_battles.h"
 #include "battle/rewards/reward_pack.h"
 #include "battle/rewards/rewards_parser.h"
 #include "content/framework/content_data_conversion_utils.h"
 #include "foundation/kernel/random_md5.h"
-#include "sample_content/trial_battles.h"
 #include "state/rules/hero_rules.h"
 #include "state/rules/price.h"
 #include "support/content/test_content.h"
 
 namespace kinfolds::test {
 namespace {
+
+using balance::FightStage;
+using balance::RunMainLoop;
+using balance::RunRegularLoop;
+using balance::StageOutcome;
+using balance::Team;
+using balance::TeamMember;
 
 using Stage = content::ICampaignLoopStageDefinition;
 using Utils = content::ContentDataConversionUtils;
@@ -45,7 +52,8 @@ public:
         Team fielded;
         std::ranges::copy_if(m_team, std::back_inserter(fielded),
                              [&](const TeamMember& hero) { return m_wallet.Contains({hero.sku, 1}); });
-        return std::ranges::all_of(kSeeds, [&](int seed) { return FightStage(stage, fielded, seed).won; });
+        return std::ranges::all_of(kSeeds,
+                                   [&](int seed) { return FightStage(*ShippedContent(), stage, fielded, seed).won; });
     }
 
     void Collect(const std::string& expression) {
@@ -73,7 +81,7 @@ private:
     foundation::RandomMD5 m_random{1};
 };
 
-TEST(Balance, TheStartingTeamMeetsAWallInChapterTwoThatItsEarningsOvercome) {
+TEST(Balance, TheStartingTeamMeetsAWallInChapterOneThatItsEarningsOvercome) {
     Player player;
     const auto stages = Stages();
     auto stage = stages.begin();
@@ -81,9 +89,9 @@ TEST(Balance, TheStartingTeamMeetsAWallInChapterTwoThatItsEarningsOvercome) {
         player.Collect((*stage)->Rewards());
     }
     ASSERT_NE(stage, stages.end());
-    ASSERT_EQ(ChapterOf(**stage), 2) << (*stage)->Sku();
+    ASSERT_EQ(ChapterOf(**stage), 1) << (*stage)->Sku();
 
-    for (; ChapterOf(**stage) == 2; ++stage) {
+    for (; ChapterOf(**stage) <= 2; ++stage) {
         player.SpendOnLevels();
         ASSERT_TRUE(player.Wins(**stage)) << (*stage)->Sku();
         player.Collect((*stage)->Rewards());
@@ -98,7 +106,7 @@ TEST(Balance, ATeamAsGrownAsItsEnemiesWinsEveryStageIn20To60Seconds) {
         // The fourth hero is the prize of stage 2, and the fifth that of stage 4.
         if (ChapterOf(*stage) == 1 && stage->Order() <= 4) team.erase(team.begin() + 3);
         if (ChapterOf(*stage) == 1 && stage->Order() <= 2) team.erase(team.begin() + 1);
-        const StageOutcome outcome = FightStage(*stage, team, 1);
+        const StageOutcome outcome = FightStage(*ShippedContent(), *stage, team, 1);
         EXPECT_TRUE(outcome.won) << stage->Sku();
         EXPECT_THAT(outcome.seconds, testing::AllOf(testing::Ge(20), testing::Le(60))) << stage->Sku();
     }
@@ -108,13 +116,13 @@ TEST(Balance, AFullyGrownTeamFinishesTheCampaignWithAnyHeroInIt) {
     const Stage& last = *Stages().back();
     const int topRank = Count(ShippedContent()->RankTable()->GetDefinitionIds());
     const state::HeroRules rules(*ShippedContent());
-    EXPECT_FALSE(FightStage(last, FirstTeam(rules.GetMaxLevelPerRank(3), 3), 1).won);
+    EXPECT_FALSE(FightStage(*ShippedContent(), last, FirstTeam(rules.GetMaxLevelPerRank(3), 3), 1).won);
     for (const auto* hero : ShippedContent()->HeroTable()->GetDefinitions()) {
         if (!hero->Enabled()) continue;
         Team team = FirstTeam(rules.GetMaxLevelPerRank(topRank), topRank);
         const std::map<std::string, int> places = {{"role_tank", 1}, {"role_damage", 3}, {"role_support", 4}};
         team[places.at(hero->RoleSku())].sku = hero->Sku();
-        EXPECT_TRUE(FightStage(last, team, 1).won) << hero->Sku();
+        EXPECT_TRUE(FightStage(*ShippedContent(), last, team, 1).won) << hero->Sku();
     }
 }
 
@@ -128,14 +136,15 @@ TEST(Balance, EachRankOfALoopCanBeEarnedAtTheRankBelow) {
         const Team team =
             FirstTeam(enemies->Level(), catalog.RankTable()->GetDefinitionBySku(enemies->RankSku())->NumericValue(),
                       catalog.SlAllyRulesMinMaxTable()->GetDefinitionBySku(rank->AllyRulesSku())->Max());
-        EXPECT_GE(RunRegularLoop(rank->OriginalLoopSku(), rank->Level(), team, 1), next->WaveReachedRequirement())
+        EXPECT_GE(RunRegularLoop(*ShippedContent(), rank->OriginalLoopSku(), rank->Level(), team, 1),
+                  next->WaveReachedRequirement())
             << rank->Sku();
     }
 }
 
 TEST(Balance, ALoneNewHeroGetsThroughTheFirstRegionButNotTheLast) {
-    EXPECT_EQ(RunMainLoop(1, {{"hero_volt"}}, 900), 15);
-    EXPECT_LT(RunMainLoop(8, {{"hero_volt"}}, 900), 15);
+    EXPECT_EQ(RunMainLoop(*ShippedContent(), 1, {{"hero_volt"}}, 900), 15);
+    EXPECT_LT(RunMainLoop(*ShippedContent(), 8, {{"hero_volt"}}, 900), 15);
 }
 
 }  // namespace

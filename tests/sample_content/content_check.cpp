@@ -13,6 +13,7 @@
 #include "content/catalog/shared_content_utils.h"
 #include "content/content_set.h"
 #include "content/currency/currency_table.h"
+#include "content/definitions/extended_definitions.h"
 #include "content/framework/content_data_conversion_utils.h"
 #include "content/localiser/localiser.h"
 #include "content/raw/byte_array_tables.h"
@@ -31,6 +32,9 @@ using namespace content;
 using Utils = ContentDataConversionUtils;
 // A table's name, and some of its columns separated by blanks.
 using Columns = std::vector<std::pair<std::string, std::string>>;
+
+// The objective that the achievements never count.
+constexpr std::string_view kLogInOnADay = "general_log_in_different_day";
 
 const Columns kPositiveColumns = {
     {"hero", "hp attack def attackSpeed critDmg"},
@@ -431,6 +435,10 @@ private:
             used.insert(mission.ObjectiveId());
             Require(mission.ObjectiveSku() != "gear_equip" || TryParse<int>(mission.Category()) > 0,
                     "its category must be a number of gear pieces");
+            // Achievements last for ever, so they do not count days of logging in; such a mission never completes.
+            Require(mission.MissionContextId() != MissionContextDefinition::AchievementsProgressContextId ||
+                        mission.ObjectiveSku() != kLogInOnADay,
+                    "the achievements do not count days of logging in");
         });
         ForRows<IMissionObjectiveTable>(
             "missionObjective", [&](const auto& row) { Require(used.contains(row.Id()), "no mission counts it"); });

@@ -23,12 +23,14 @@ TEST(ContentCheck, NamesTheRowOfEachFault) {
                          .Set("heroAbilityEffect", "nuclear_shield", "effectType", "resurrect")
                          .Set("campaignLoopWave", "wave_1_1", "enemiesSlot", "1;1")
                          .Set("shop", "shop_gear", "refreshPrice", "hc:20;")
+                         .Set("mission", "achievements_1", "objectiveSku", "general_log_in_different_day")
                          .LoadSet();
     const auto problems = CheckContent(*set);
     for (const char* expected :
-         {"gearRarity/gear_rarity_rare: gearXpDivider", "campaignLoopStage/stage_1_3: ",
-          "campaignLoopStage/stage_1_6: ", "hero/hero_volt: no text TID_NOWHERE", "environment/SC_Env_Moon: no visual",
-          "hero/hero_nuclear: its ability", "campaignLoopWave/wave_1_1: ", "shop/shop_gear: "}) {
+         {"gearRarity/gear_rarity_rare: gearXpDivider",
+          "campaignLoopStage/stage_1_3: ", "campaignLoopStage/stage_1_6: ", "hero/hero_volt: no text TID_NOWHERE",
+          "environment/SC_Env_Moon: no visual", "hero/hero_nuclear: its ability", "campaignLoopWave/wave_1_1: ",
+          "shop/shop_gear: ", "mission/achievements_1: the achievements do not count days of logging in"}) {
         EXPECT_THAT(problems, testing::Contains(testing::StartsWith(expected)));
     }
 }

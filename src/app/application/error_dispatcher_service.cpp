@@ -1,5 +1,7 @@
 #include "app/application/error_dispatcher_service.h"
 
+#include "app/application/launch_options.h"
+
 #include "device/native/native_device.h"
 #include "foundation/application/application_service.h"
 #include "foundation/application/engine_events_service.h"
@@ -32,6 +34,9 @@ ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMess
     }
     engineEventsService->ApplicationPause.Add(this, &ErrorDispatcherService::OnApplicationPause);
     engineEventsService->ApplicationUpdate.Add(this, &ErrorDispatcherService::ShowPending);
+    if (auto notice = std::exchange(LaunchOptions::Current().notice, std::nullopt)) {
+        Show({Reason::UIFlow, notice->titleTid, notice->textTid, true, "TID_NOTICE_BUTTON", [] {}, notice->file});
+    }
 }
 
 // Every listener and button is bound to this lifetime.
@@ -164,7 +169,11 @@ void ErrorDispatcherService::ShowPending() {
         !foundation::ServiceLocator::Instance().IsRegistered<foundation::ILocalizationService>())
         return;
     const Message message = *std::exchange(m_pending, std::nullopt);
-    const auto words = [&](const std::string& text) { return message.localised ? foundation::Localise(text) : text; };
+    const auto words = [&](const std::string& text) {
+        if (!message.localised) return text;
+        return message.argument.empty() ? foundation::Localise(text)
+                                        : Format(foundation::Localise(text), message.argument);
+    };
     ui::IUIService::OptionalButton button;
     if (message.onButton) button = {foundation::Localise(message.buttonTid), message.onButton};
     m_modalPanel =

@@ -56,6 +56,8 @@ private:
         bool localised;
         std::string buttonTid;
         Action onButton;
+        // What "{0}" of a localised text stands for.
+        std::string argument = {};
     };
 
     void OnActionError(const network::NetworkActionErrorData& error);

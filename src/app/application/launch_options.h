@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "base/event.h"
 #include "engine/scene/engine.h"
@@ -11,7 +12,17 @@ namespace kinfolds::app {
 struct LaunchOptions {
     static LaunchOptions& Current() { return engine::Engine::System<LaunchOptions>(); }
 
+    // Something that the player must hear of before playing: records found damaged or missing as the game started.
+    struct Notice {
+        // Text ids. The text may have "{0}", which is `file`.
+        std::string titleTid;
+        std::string textTid;
+        std::string file;
+    };
+
     std::optional<bool> tutorial;
+    // Shown, and then forgotten, by the next start-up.
+    std::optional<Notice> notice;
     // Raised in each start-up when the developer tools may add themselves.
     Event<> installCheats;
 };

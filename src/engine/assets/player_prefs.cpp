@@ -2,6 +2,7 @@
 
 #include "base/console.h"
 #include "base/exceptions.h"
+#include "base/format.h"
 #include "base/json.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
@@ -12,8 +13,14 @@ namespace {
 class PreferenceFile {
 public:
     PreferenceFile() {
-        const auto stored = TryParseJson(TryReadFile(m_path).value_or(""));
-        if (stored && stored->is_object()) m_values = *stored;
+        const auto text = TryReadFile(m_path);
+        if (!text) return;
+        const auto stored = TryParseJson(*text);
+        if (stored && stored->is_object()) {
+            m_values = *stored;
+        } else {
+            KeepDamagedCopy(*text);
+        }
     }
     ~PreferenceFile() { Save(); }
 
@@ -44,6 +51,20 @@ public:
     }
 
 private:
+    // The preferences start afresh, and the next change replaces the file.
+    void KeepDamagedCopy(const std::string& text) const {
+        const Path copy = Path(m_path) += ".bad";
+        Console::Warning(
+            Format("The preferences file {0} is damaged: the preferences start afresh, and the file is kept "
+                   "as {1}.",
+                   m_path.string(), copy.string()));
+        try {
+            WriteFileAtomically(copy, text);
+        } catch (const IoException& failure) {
+            Console::Error(failure.what());
+        }
+    }
+
     Path m_path = platform::Folders::PersistentData() / "preferences.json";
     Json m_values = Json::object();
     bool m_changed = false;

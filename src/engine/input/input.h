@@ -7,7 +7,8 @@
 namespace kinfolds::engine {
 
 // The keys the game listens to. Escape is also the device's back key.
-enum class Key { Escape, Return, Backspace, Delete, Tab, Space, Left, Right, Up, Down, Home, End, C, P, U };
+// SelectAll is Ctrl+A, the one chord that the game reads.
+enum class Key { Escape, Return, Backspace, Delete, Tab, Space, Left, Right, Up, Down, Home, End, C, P, U, SelectAll };
 
 // What the player is doing in this frame. The window and scripted play both queue changes with the Inject
 // operations; they show from the next frame on. A frame takes at most one press or release, so a click

@@ -92,10 +92,11 @@ private:
         return half.x > 0 && half.y > 0;
     }
 
-    void PaintGraphic(Graphic& graphic, const Matrix4& toPixels, const DrawState& state) {
+    void PaintGraphic(Graphic& graphic, const Matrix4& toPixels, DrawState state) {
         const RectTransform& rect = graphic.GetRectTransform();
         const Matrix4 localToPixels = toPixels * rect.LocalToWorld();
         if (!Overlaps(PixelBounds(rect, localToPixels), state.clip, kCullingMargin)) return;
+        if (graphic.keepsColour) state.greyness = 0;
         m_list.Add(graphic.Mesh(), localToPixels, state, graphic.Picture(), graphic.material);
     }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "foundation/services/service_locator.h"
@@ -25,8 +26,17 @@ public:
     virtual bool dirty() const { return m_dirty; }
     virtual void SetDirty(bool value) { m_dirty = value; }
 
+    // Whether ReadFromText has left out something that it could not read since this was last asked, and cleared.
+    bool TakeDamage() { return std::exchange(m_damaged, false); }
+
 protected:
+    // For ReadFromText, when it logs and leaves out what it cannot read: the service then keeps the file aside.
+    void MarkDamaged() { m_damaged = true; }
+
     bool m_dirty = false;
+
+private:
+    bool m_damaged = false;
 };
 
 // One record of each type, in the order in which the types were first created.

@@ -47,8 +47,10 @@ void PersistenceServiceLocal::LoadPersistence(IPersistenceData& record) {
     if (!m_diskDriver) return;
     try {
         if (!m_diskDriver->File_Exists(PathOf(record))) return;
-        record.ReadFromText(m_diskDriver->File_ReadAllText(PathOf(record)));
+        const std::string text = m_diskDriver->File_ReadAllText(PathOf(record));
+        record.ReadFromText(text);
         record.SetDirty(false);
+        if (record.TakeDamage()) KeepCopy(record, text);
     } catch (const std::exception& failure) {
         SetAside(record, failure);
     }
@@ -74,6 +76,16 @@ void PersistenceServiceLocal::SetAside(IPersistenceData& record, const std::exce
         failure.what());
     Guarded([&] { m_diskDriver->File_Move(path, path + ".bad"); });
     record.Reset();
+}
+
+// What the record could read stays in the file, and the whole of it in the copy, until the record is next saved.
+void PersistenceServiceLocal::KeepCopy(IPersistenceData& record, const std::string& text) {
+    const std::string path = PathOf(record);
+    m_logChannel.LogWarningFormat(
+        "The record file {0} is damaged: what could not be read is left out, and the whole "
+        "file is kept as {0}.bad.",
+        path);
+    Guarded([&] { m_diskDriver->File_WriteAllText(path + ".bad", text); });
 }
 
 void PersistenceServiceLocal::SavePersistence(IPersistenceData& record) {

@@ -56,6 +56,7 @@ private:
     Task<> AutoSave(int milliseconds, CancellationToken cancellation);
     void RemoveDrafts();
     void SetAside(IPersistenceData& record, const std::exception& failure);
+    void KeepCopy(IPersistenceData& record, const std::string& text);
     std::string PathOf(const IPersistenceData& record) const;
     void LogInformation(const std::string& message) const;
 

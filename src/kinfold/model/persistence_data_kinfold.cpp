@@ -15,6 +15,7 @@ void PersistenceDataKinfold::ReadFromText(const std::string& text) {
     } catch (const std::exception& failure) {
         foundation::LogChannels::Persistence().LogErrorFormat("Error parsing persistence for kinfold. {0} - Data:{1}",
                                                               failure.what(), text);
+        MarkDamaged();
     }
 }
 

@@ -103,9 +103,13 @@ void HeroBattleInstanceClient::Initialize(HeroBattleInstanceView& view) {
 }
 
 void HeroBattleInstanceClient::ReleaseView() {
+    StopBehaviour();
+    heroView = nullptr;
+}
+
+void HeroBattleInstanceClient::StopBehaviour() {
     if (behaviorTree) m_behaviorService->DisableBehavior(*behaviorTree);
     behaviorTree = nullptr;
-    heroView = nullptr;
 }
 
 void HeroBattleInstanceClient::Update(float scaledDeltaTime) {

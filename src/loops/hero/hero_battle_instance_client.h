@@ -36,6 +36,8 @@ public:
     void Initialize(HeroBattleInstanceView& view);
     // For a view that goes back to its pool: aborts whatever the hero is doing and forgets the view.
     void ReleaseView();
+    // Leaves the hero where a scene has put it: its tree stops, and nothing walks it back to its place.
+    void StopBehaviour();
     bool isInitialized() const { return static_cast<bool>(heroView); }
     // One frame, in this hero's own time.
     void Update(float scaledDeltaTime);

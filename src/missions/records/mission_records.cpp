@@ -59,6 +59,7 @@ void PersistenceDataMissions::ReadFromText(const std::string& text) {
         }
     } catch (const std::exception& failure) {
         LogUnreadable("missions", failure, text);
+        MarkDamaged();
     }
 }
 
@@ -105,6 +106,7 @@ void Contexts::ReadFromText(const std::string& text) {
         }
     } catch (const std::exception& failure) {
         LogUnreadable("mission contexts", failure, text);
+        MarkDamaged();
     }
 }
 

@@ -85,6 +85,7 @@ void Record::ReadFromText(const std::string& text) {
         }
     } catch (const std::exception& failure) {
         LogChannels::Persistence().LogErrorFormat("Error parsing persistence for progressionals: {0}", failure.what());
+        MarkDamaged();
     }
 }
 

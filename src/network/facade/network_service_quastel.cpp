@@ -146,17 +146,8 @@ public:
     void OnServiceDown(const std::string& serviceId) override {
         BroadcastServiceEvent(EventStatus::ServiceDown, serviceId);
     }
-    // A server that cannot be reached is not out of step with the game: the player is told that the connection is
-    // lost, and the message goes away by itself once an action gets through again.
-    void OnForceClose(const std::string& serviceId, const ServiceManager::EventData& data) override {
-        const StatusCode code = data.ServiceResponseStatus.StatusCode;
-        const bool unreachable = data.EventReason == ServiceManager::EventData::Reason::SERVICE_ERROR &&
-                                 (code == StatusCode::ServiceUnavailable || code == StatusCode::Timeout);
-        if (unreachable) {
-            BroadcastNetworkEvent(MessengerEvents::ConnectionLost);
-        } else {
-            BroadcastServiceEvent(EventStatus::ForceAppClose, serviceId);
-        }
+    void OnForceClose(const std::string& serviceId, const ServiceManager::EventData&) override {
+        BroadcastServiceEvent(EventStatus::ForceAppClose, serviceId);
     }
 
     void OnAuthFailed(const std::string& serviceId, const ServiceManager::EventData& data) override {

@@ -1,5 +1,6 @@
 #include "network/settings/settings_locator.h"
 
+#include "base/address.h"
 #include "base/numbers.h"
 #include "base/resources.h"
 #include "base/text.h"
@@ -33,8 +34,10 @@ void MoveServicesTo(const ServerAddress& address, EnvironmentSettings& settings)
         for (auto& [protocol, server] : service.value().Settings.Protocols) {
             server.Url = address.host;
             server.Port = address.port;
+            server.Ssl = address.tls;
         }
     }
+    if (address.tls) settings.Global.ServerCertificate = address.trustedCertificates;
 }
 
 }  // namespace
@@ -106,11 +109,9 @@ Task<LocatedSettings> ServiceLocatorCacheDriver::GetFromServiceLocatorAsync(Envi
 }
 
 std::optional<ServerAddress> ServerAddress::TryParse(std::string_view text) {
-    const size_t colon = text.rfind(':');
-    if (colon == 0 || colon == std::string_view::npos) return std::nullopt;
-    const int port = kinfolds::TryParse<int>(text.substr(colon + 1)).value_or(0);
-    if (port < 1 || port > 65535) return std::nullopt;
-    return ServerAddress{std::string(text.substr(0, colon)), port};
+    const auto address = HostAndPort::TryParse(text);
+    if (!address) return std::nullopt;
+    return ServerAddress{address->host, address->port};
 }
 
 void NetworkSettingsLocator::OverrideServerAddress(std::optional<ServerAddress> address) {

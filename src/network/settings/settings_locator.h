@@ -55,6 +55,10 @@ struct ServerAddress {
 
     std::string host;
     int port = 0;
+    // Whether the server is spoken to over TLS.
+    bool tls = false;
+    // PEM text of the authorities whose certificates the server may show; empty trusts those that the library knows.
+    std::string trustedCertificates;
 };
 
 // Finds the settings documents that ship with the game.

@@ -105,11 +105,10 @@ StatusCode PlainHttpCode(int code) {
     }
 }
 
-// The library reports a refused certificate only in words.
+// The library reports a refused certificate only in words. A failed handshake in general is not taken for one: a
+// peer that speaks no encryption or another protocol fails it as well, and is simply unavailable.
 bool IsCertificateFailure(const std::string& detail) {
-    const std::string text = ToLower(detail);
-    return detail == "Empty update" || ContainsText(text, "ssl handshake failed") ||
-           ContainsText(text, "certificate_verify_failed") || ContainsText(text, "is not in peer certificate");
+    return detail == "Empty update";
 }
 
 StatusCode PlainRpcCode(const RpcResult& result) {

@@ -25,26 +25,45 @@ namespace {
 
 constexpr char kSignalTrack[] = "Signal Track";
 
-void Stage(HeroBattleInstanceClient& hero, const engine::Transform& slot) {
+// Whatever a hero still has running (a whirlwind, a shield, a charge) would stand in the shot.
+void DespawnEffectsOf(HeroBattleInstanceView& view, IPoolService& pool) {
+    for (const Ref<VFXView>& effect : std::vector(view.ownedVFX)) {
+        pool.DespawnVFX(effect);
+    }
+}
+
+void Stage(HeroBattleInstanceClient& hero, const engine::Transform& slot, IPoolService& pool) {
     hero.ClearStatusEffects();
     if (!hero.heroView) return;
-    // The agent would walk it on, or hold it at its flying height.
+    // The tree would walk it back to its spot, the agent on, or hold it at its flying height.
+    hero.StopBehaviour();
     hero.heroView->DisableNavigation();
     hero.GetHeroTransform()->SetPosition(slot.Position());
     hero.GetHeroTransform()->SetRotation(slot.Rotation());
     hero.heroView->ShowLifeBar(false);
+    DespawnEffectsOf(*hero.heroView, pool);
 }
 
-void StageTeam(const battle::HeroList& allies, const battle::HeroPtr& mainHero,
-               const SecondaryLoopVictorySlots& slots) {
+void StageTeam(const battle::HeroList& allies, const battle::HeroPtr& mainHero, const SecondaryLoopVictorySlots& slots,
+               IPoolService& pool) {
     int next = 0;
     for (const battle::HeroPtr& ally : allies) {
         if (ally == mainHero) {
-            Stage(*AsClient(ally), *slots.victoryMainHeroSlot);
+            Stage(*AsClient(ally), *slots.victoryMainHeroSlot, pool);
         } else if (HasIndex(slots.victoryHeroSlot, next)) {
-            Stage(*AsClient(ally), *slots.victoryHeroSlot[next++]);
+            Stage(*AsClient(ally), *slots.victoryHeroSlot[next++], pool);
         }
     }
+}
+
+// The shot is the winners' alone: the fallen of both sides, and what lies on the ground, leave it.
+void ClearTheField(LoopView& loopView, const battle::HeroList& everyone, const battle::HeroList& staged) {
+    for (const battle::HeroPtr& hero : everyone) {
+        const ClientHeroPtr client = AsClient(hero);
+        if (client->heroView && std::ranges::find(staged, hero) == staged.end())
+            client->heroView->SetHideFlag(HeroBattleInstanceView::HideFlag::Cutscene, true);
+    }
+    loopView.loopVfxController().ClearAllVfx();
 }
 
 bool Refuse(const char* reason) {
@@ -125,7 +144,8 @@ bool CutsceneService::PlayVictoryCutscene() {
     if (!loopView || !loopView->environment) return Refuse("No valid cutscene was found for the current group");
 
     const LoopEnvironment& environment = *loopView->environment;
-    StageTeam(allies, mainHero, *environment.secondaryLoopVictorySlots);
+    ClearTheField(*loopView, loopView->loopController()->sharedLoopModel()->allHeroes(), allies);
+    StageTeam(allies, mainHero, *environment.secondaryLoopVictorySlots, *m_poolService);
     // One that was left in place would keep its camera for good.
     UnloadCurrentCutscene();
     m_cutsceneInstance =

@@ -91,6 +91,12 @@ void View::OnDestroy() {
     ForgetHero();
 }
 
+// The next battle has no cutscene running yet.
+void View::OnGetFromPool() {
+    m_customHideFlags &= ~static_cast<int>(HideFlag::Cutscene);
+    SetHideFlag(HideFlag::InPool, false);
+}
+
 void View::OnReturnToPool() {
     SetHideFlag(HideFlag::InPool, true);
     CleanUp();

@@ -53,8 +53,8 @@ public:
         Laser = 8,
         BloodInstaKill = 9
     };
-    // The reasons for being hidden.
-    enum class HideFlag { None = 0, InPool = 1, InBackground = 4, Ability = 8, All = 15 };
+    // The reasons for being hidden. A victory cutscene hides whoever is not in it.
+    enum class HideFlag { None = 0, InPool = 1, Cutscene = 2, InBackground = 4, Ability = 8, All = 15 };
 
     static void Describe(engine::Fields<HeroBattleInstanceView>& fields);
 
@@ -116,7 +116,7 @@ private:
     void Awake() override;
     void OnDestroy() override;
     void OnCreateFromPool() override { SetHideFlag(HideFlag::InPool, true); }
-    void OnGetFromPool() override { SetHideFlag(HideFlag::InPool, false); }
+    void OnGetFromPool() override;
     void OnReturnToPool() override;
 
     void CreateFeedback();

@@ -52,15 +52,22 @@ SearchKinfoldByNameResponse SearchByName(ActionContext& context, const SearchKin
 
 NamecheckResponse CheckName(ActionContext& context, const NamecheckRequest& request) {
     NamecheckResponse reply;
-    reply.set_result(context.store.KinfoldNamed(request.name()) ? NamecheckResponse::TAKEN : NamecheckResponse::FREE);
-    if (!Roster::IsValidName(request.name())) reply.set_result(NamecheckResponse::ERROR_NAME_NOT_CORRECT_LENGTH);
+    switch (Roster::JudgeName(request.name())) {
+        case names::Verdict::Inappropriate: reply.set_result(NamecheckResponse::INAPPROPIATE); break;
+        case names::Verdict::WrongLength: reply.set_result(NamecheckResponse::ERROR_NAME_NOT_CORRECT_LENGTH); break;
+        case names::Verdict::Usable:
+            reply.set_result(context.store.KinfoldNamed(request.name()) ? NamecheckResponse::TAKEN
+                                                                        : NamecheckResponse::FREE);
+    }
     return reply;
 }
 
 CreateResponse Create(ActionContext& context, const CreateRequest& request) {
     const std::string& name = request.kinfoldname();
-    if (!name.empty() && !Roster::IsValidName(name))
-        return WithStatus<CreateResponse>(CreateResponse::ERROR_NAME_LENGTH);
+    // The reply has no word for an inappropriate name; the name check before it has said so.
+    const names::Verdict verdict = name.empty() ? names::Verdict::Usable : Roster::JudgeName(name);
+    if (verdict == names::Verdict::WrongLength) return WithStatus<CreateResponse>(CreateResponse::ERROR_NAME_LENGTH);
+    if (verdict == names::Verdict::Inappropriate) return WithStatus<CreateResponse>(CreateResponse::ERROR_UNKNOWN);
     if (context.store.KinfoldNamed(name)) return WithStatus<CreateResponse>(CreateResponse::ERROR_NAME_TAKEN);
     Roster roster = Roster::Found(context, context.Caller(), name);
     roster.Record().set_is_public(request.privacy() == CreateRequest::PUBLIC);
@@ -86,9 +93,9 @@ NameResponse Rename(ActionContext& context, const NameRequest& request) {
     NameResponse reply;
     if (!CallerLeads(context)) {
         reply.set_status(NameResponse::ERROR_PLAYER_NOT_ADMIN);
-    } else if (!Roster::IsValidName(request.name())) {
+    } else if (Roster::JudgeName(request.name()) != names::Verdict::Usable) {
         reply.set_status(NameResponse::ERROR_NAME_NOT_CORRECT_LENGTH);
-    } else if (context.store.KinfoldNamed(request.name()).value_or(kinfold.id()) != kinfold.id()) {
+    } else if (context.store.KinfoldNamed(request.name(), kinfold.id())) {
         reply.set_status(NameResponse::ERROR_NAME_TAKEN);
     } else {
         kinfold.set_name(request.name());

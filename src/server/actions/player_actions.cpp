@@ -5,6 +5,7 @@
 #include "player/playerActions.pb.h"
 #include "server/actions/action_handlers.h"
 #include "server/game/inventory.h"
+#include "server/game/names.h"
 #include "server/game/roster.h"
 #include "state/rules/player_level_curve.h"
 #include "tutorial/tutorialActions.pb.h"
@@ -37,7 +38,7 @@ rpc::game::BootstrapResponse Bootstrap(ActionContext& context, const rpc::game::
 }
 
 rpc::player::ChangeNameResponse ChangeName(ActionContext& context, const rpc::player::ChangeNameRequest& request) {
-    RefuseUnless(!IsBlank(request.name()) && Utf8Length(request.name()) <= kLongestName, "That name cannot be used.");
+    RefuseUnless(names::Judge(request.name(), 1, kLongestName) == names::Verdict::Usable, "That name cannot be used.");
     context.Caller().set_name(request.name());
     return {};
 }

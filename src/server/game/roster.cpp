@@ -33,8 +33,8 @@ int FirstFree(const records::Kinfold& kinfold, int (records::Slot::*number)() co
 
 }  // namespace
 
-bool Roster::IsValidName(const std::string& name) {
-    return Utf8Length(name) >= 3 && Utf8Length(name) <= 25 && !IsBlank(name);
+names::Verdict Roster::JudgeName(const std::string& name) {
+    return names::Judge(name, 3, 25);
 }
 
 Roster Roster::Found(ActionContext& context, records::Player& player, const std::string& name) {

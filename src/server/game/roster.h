@@ -3,6 +3,7 @@
 #include "dtos/kinfoldsDTOs.pb.h"
 #include "dtos/mainLoopDTOs.pb.h"
 #include "server/game/action_context.h"
+#include "server/game/names.h"
 
 namespace kinfolds::server {
 
@@ -17,7 +18,7 @@ public:
 
     // A new kinfold led by the player, who brings along their heroes and progress. An empty name gets a made-up one.
     static Roster Found(ActionContext& context, records::Player& player, const std::string& name);
-    static bool IsValidName(const std::string& name);
+    static names::Verdict JudgeName(const std::string& name);
 
     records::Kinfold& Record() { return m_kinfold; }
     records::Member* FindMember(const std::string& playerId);

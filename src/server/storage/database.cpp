@@ -11,6 +11,8 @@
 namespace kinfolds::server {
 namespace {
 
+constexpr const char* kFile = "server.db";
+
 // A commit survives the process being killed; only a power cut can take back the last few, and never half of one.
 constexpr const char* kSchema = R"(
     PRAGMA journal_mode = WAL;
@@ -22,6 +24,8 @@ constexpr const char* kSchema = R"(
         last_reply BLOB, last_refusal TEXT);
     CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, name TEXT NOT NULL, record BLOB NOT NULL);
     CREATE TABLE IF NOT EXISTS kinfolds (id TEXT PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, record BLOB NOT NULL);
+    CREATE TABLE IF NOT EXISTS kinfold_looks (id TEXT PRIMARY KEY, skeleton TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS kinfold_looks_by_skeleton ON kinfold_looks (skeleton);
     CREATE TABLE IF NOT EXISTS proposals (
         kind INTEGER, kinfold_id TEXT, player_id TEXT, status INTEGER NOT NULL, sent_at INTEGER NOT NULL,
         PRIMARY KEY (kind, kinfold_id, player_id));
@@ -40,7 +44,7 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
 
 }  // namespace
 
-Database::Database(const Path& folder) : m_file(folder / "server.db") {
+Database::Database(const Path& folder) : m_file(folder / kFile) {
     RequireWritableFolder(folder);
     m_lock = {std::fopen((folder / "server.lock").c_str(), "we"), std::fclose};
     if (!m_lock || flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
@@ -49,12 +53,27 @@ Database::Database(const Path& folder) : m_file(folder / "server.db") {
     m_connection = Open();
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());
+    // A file cut short or overwritten in part can still open; the check reads every page once.
+    const auto verdict = Run("PRAGMA quick_check(1)");
+    if (verdict.empty() || verdict[0][0] != "ok")
+        throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
+                                              verdict.empty() ? "it cannot be checked" : verdict[0][0]));
     m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
 }
 
 Database::~Database() {
     m_checkpoints.request_stop();
     if (m_checkpoints.joinable()) m_checkpoints.join();
+}
+
+Path Database::KeepAside(const Path& folder) {
+    for (const char* ending : {"", "-wal", "-shm"}) {
+        const Path file = folder / (std::string(kFile) + ending);
+        std::error_code missing;
+        if (!std::filesystem::exists(file, missing)) continue;
+        std::filesystem::rename(file, Path(file) += ".bad");
+    }
+    return Path(folder / kFile) += ".bad";
 }
 
 Database::Connection Database::Open() const {
@@ -92,7 +111,11 @@ void Database::Checkpoint(const std::stop_token& stop) {
 }
 
 void Database::Fail(sqlite3* connection) {
-    throw IoException(Format("The server's database cannot be used: {0}.", sqlite3_errmsg(connection)));
+    const int code = sqlite3_errcode(connection) & 0xff;
+    const std::string reason = sqlite3_errmsg(connection);
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        throw DamagedDatabaseException(Format("The server's database is damaged: {0}.", reason));
+    throw IoException(Format("The server's database cannot be used: {0}.", reason));
 }
 
 sqlite3_stmt* Database::Prepare(Connection& connection, const char* sql) {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "base/files.h"
 #include "base/owner.h"
 
@@ -16,6 +17,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kinfolds::server {
+
+// The folder's database file is there, but is not a database or is damaged inside.
+class DamagedDatabaseException : public IoException {
+public:
+    using IoException::IoException;
+};
 
 // The SQLite file of a data folder. Only one Database at a time, in any process, can have a folder. Values reach
 // statements as parameters only. Every failure throws IoException. Any thread may call. Writes take turns: a statement,
@@ -31,7 +38,11 @@ public:
     // Each column as text or bytes.
     using Row = std::vector<std::string>;
 
+    // Throws DamagedDatabaseException for a file that fails its check.
     explicit Database(const Path& folder);
+    // Moves the folder's database file, with its journal, to names ending in ".bad", so that the next Database there
+    // starts empty. Answers the new name of the file. The folder must have no Database.
+    static Path KeepAside(const Path& folder);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 

@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "server/game/names.h"
 
 namespace kinfolds::server {
 namespace {
@@ -89,16 +90,23 @@ std::vector<std::string> RecordStore::SearchKinfolds(const std::string& namePiec
         "SELECT id FROM kinfolds WHERE instr(lower(name), lower(?)) > 0 ORDER BY name LIMIT 50", {namePiece}));
 }
 
-// The table compares names without regard to the case of ASCII letters.
-std::optional<std::string> RecordStore::KinfoldNamed(const std::string& name) {
-    const auto same = [&](const std::string& other) { return ToLower(other) == ToLower(name); };
+std::optional<std::string> RecordStore::KinfoldNamed(const std::string& name, const std::string& exceptId) {
+    const std::string skeleton = names::Skeleton(name);
     for (const auto& [id, loaded] : m_kinfolds) {
-        if (!loaded.removed && same(loaded.record.name())) return id;
+        if (!loaded.removed && id != exceptId && names::Skeleton(loaded.record.name()) == skeleton) return id;
     }
-    for (const Database::Row& row : m_database.Read("SELECT id FROM kinfolds WHERE name = ?", {name})) {
+    for (const Database::Row& row : m_database.Read(
+             "SELECT id FROM kinfold_looks WHERE skeleton = ? AND id != ? ORDER BY rowid", {skeleton, exceptId})) {
         if (!m_kinfolds.contains(row[0])) return row[0];
     }
     return std::nullopt;
+}
+
+void RecordStore::ListKinfoldLooks() {
+    for (const Database::Row& row :
+         m_database.Read("SELECT id, name FROM kinfolds WHERE id NOT IN (SELECT id FROM kinfold_looks)")) {
+        m_database.Run("INSERT INTO kinfold_looks VALUES (?, ?)", {row[0], names::Skeleton(row[1])});
+    }
 }
 
 bool RecordStore::Matches(const Proposal& proposal, const Proposal& key) {
@@ -183,9 +191,12 @@ void RecordStore::Check(const Cache<Record>& cache, const char* compare) {
     }
 }
 
-void RecordStore::Write(const std::vector<Change>& changes, const char* write, const char* remove) {
+void RecordStore::Write(const std::vector<Change>& changes, const char* write, const char* remove,
+                        const std::function<std::string(const std::string&)>& lookOfName) {
     for (const Change& change : changes) {
-        if (change.bytes) {
+        if (change.bytes && lookOfName) {
+            m_database.Run(write, {change.id, lookOfName(change.name)});
+        } else if (change.bytes) {
             m_database.Run(write, {change.id, change.name, Database::Blob{*change.bytes}});
         } else {
             m_database.Run(remove, {change.id});
@@ -208,6 +219,8 @@ void RecordStore::Save(const Action& alsoSave) {
         Check(m_kinfolds, "SELECT record = ?2 FROM kinfolds WHERE id = ?1");
         Write(players, "REPLACE INTO players VALUES (?, ?, ?)", "DELETE FROM players WHERE id = ?");
         Write(kinfolds, "REPLACE INTO kinfolds VALUES (?, ?, ?)", "DELETE FROM kinfolds WHERE id = ?");
+        Write(kinfolds, "REPLACE INTO kinfold_looks VALUES (?, ?)", "DELETE FROM kinfold_looks WHERE id = ?",
+              names::Skeleton);
         WriteProposals();
         if (alsoSave) alsoSave();
     });

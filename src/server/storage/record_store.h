@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "base/date_time.h"
@@ -50,8 +51,11 @@ public:
     // These see the records as last saved. Names match in any case; an empty piece matches all.
     std::vector<std::string> SearchPlayers(const std::string& namePiece);
     std::vector<std::string> SearchKinfolds(const std::string& namePiece);
-    // This one sees the names given and changed in this store too.
-    std::optional<std::string> KinfoldNamed(const std::string& name);
+    // A kinfold, other than the one excepted, whose name would be taken for this one: case, spacing and letters
+    // that look alike do not tell names apart. This one sees the names given and changed in this store too.
+    std::optional<std::string> KinfoldNamed(const std::string& name, const std::string& exceptId = "");
+    // Kinfolds saved before their looks were kept get them now, at once.
+    void ListKinfoldLooks();
 
     // An empty id matches any. They see the changes made in this store.
     std::vector<Proposal> Proposals(Proposal::Kind kind, const std::string& kinfoldId, const std::string& playerId);
@@ -93,7 +97,9 @@ private:
     std::vector<Change> Changes(const Cache<Record>& cache) const;
     template <class Record>
     void Check(const Cache<Record>& cache, const char* compare);
-    void Write(const std::vector<Change>& changes, const char* write, const char* remove);
+    // With `lookOfName`, writes the look of each record's name in place of the record.
+    void Write(const std::vector<Change>& changes, const char* write, const char* remove,
+               const std::function<std::string(const std::string&)>& lookOfName = {});
     void WriteProposals();
     static bool Matches(const Proposal& proposal, const Proposal& key);
 

@@ -13,6 +13,7 @@
 #include "state/gear/gear_service.h"
 #include "state/heroes/heroes_service.h"
 #include "state/ports/game_ports.h"
+#include "state/rules/power_rules.h"
 
 namespace kinfolds::state {
 
@@ -106,10 +107,7 @@ OrderedMap<std::string, float> StatsService::GetLocalizedStats(const StatsData& 
 
 int StatsService::GetStatsPower(StatsSource source, const StatsData& stats, const content::IPowerMultiplierTable& table,
                                 float exponent) {
-    const char* group = source == StatsSource::Hero ? "hero" : source == StatsSource::Gear ? "gear" : "";
-    const auto weight = [&](const char* statSku) { return table.GetStatPowerMultiplier(group, statSku); };
-    return stats.GetPower(weight("hp"), weight("attack"), weight("def"), weight("critChance"), weight("magicRes"),
-                          weight("physicRes"), exponent);
+    return PowerRules::GetStatsPower(source, stats, table, exponent);
 }
 
 int StatsService::GetStatsPower(StatsSource source, const StatsData& stats) const {

@@ -16,6 +16,7 @@ void PersistenceDataBadges::ReadFromText(const std::string& text) {
         if (ReadLine(line)) continue;
         foundation::LogChannels::Persistence().LogErrorFormat("Skipping a line of the badges that cannot be read: {0}",
                                                               line);
+        MarkDamaged();
     }
 }
 

@@ -17,6 +17,7 @@ void PersistenceDataSocial::ReadFromText(const std::string& text) {
         }
     } catch (const std::exception&) {
         foundation::LogChannels::Persistence().LogError("Error parsing persistence for social.");
+        MarkDamaged();
     }
 }
 

@@ -130,6 +130,28 @@ TEST_F(ControlsTest, AFieldEditsWholeCharactersAndShowsNoMarkup) {
     EXPECT_EQ(field->GetText(), "-12");
 }
 
+TEST_F(ControlsTest, SelectingAFieldsWholeTextLetsTypingReplaceIt) {
+    ShowCanvas("  Name: {use: Assets/Moulds/UI/Kit/InputField.mould}");
+    const auto field = Get<InputField>("Name");
+    field->SetText("Harbour");
+    Tap("Name");
+    Hit(Key::SelectAll);
+    Type("Quay");
+    EXPECT_EQ(field->GetText(), "Quay");
+
+    Hit(Key::SelectAll);
+    Hit(Key::Home);
+    Type("Old ");
+    EXPECT_EQ(field->GetText(), "Old Quay");
+
+    Hit(Key::SelectAll);
+    Hit(Key::Backspace);
+    EXPECT_EQ(field->GetText(), "");
+    Hit(Key::SelectAll);
+    Type("A");
+    EXPECT_EQ(field->GetText(), "A");
+}
+
 TEST_F(ControlsTest, ADropdownOpensAboveMasksAndReportsItsChoice) {
     ShowCanvas(R"(
   Window:

@@ -166,8 +166,7 @@ void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls, b
     } else if (roll < 980) {
         run.Away(random.Range(1, 7200));
     } else if (roll < 985) {
-        run.clock.Advance(static_cast<double>(random.Range(1, 3600)));
-        run.Step();
+        run.PassTime(random.Range(1, 3600));
     } else if (wild && run.monkeyMischief) {
         run.monkeyMischief(random);
     }
@@ -190,6 +189,9 @@ void Monkey(Run& run, const Arguments& arguments) {
             stuck +=
                 static_cast<double>(std::max<decltype(before)>(Time::FrameCount() - before, 0)) / Run::kFramesPerSecond;
         if (stuck > Run::kPatience) throw PlayFailure(Format("the input stays blocked after {0} acts", act + 1));
+        for (const std::string& expected : run.monkeyExpects) {
+            run.TakeErrors(expected);
+        }
         run.FailOnErrors();
     }
 }
@@ -339,6 +341,11 @@ Verbs ExpectationVerbs() {
                      return EqualsIgnoreCase(TextOf(*object), it[1]);
                  });
              });
+         }},
+        {"note NAME PATH", "remember the text of the object whose path ends so, as $NAME in later lines",
+         [](Run& run, const Arguments& it) {
+             run.WaitFor("it", [&] { return !ShownAtPath(it[1]).empty(); });
+             run.notes[it[0]] = TextOf(*ShownAtPath(it[1]).back());
          }},
         {"expect-no-text TEXT", "wait until none does",
          [](Run& run, const Arguments& text) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/address.h"
 #include "play/runner/script.h"
 
 namespace kinfolds::play {
@@ -30,8 +31,10 @@ int Main(int argc, char** argv) {
     bool verbose = false;
     CLI::App program("Plays the game under a script, on a stepped clock and without a display.", "playtest");
     program.add_option("--seed", options.seed, "Seed of all chance");
-    program.add_option("--data-dir", options.dataFolder, "Folder of the saved game; a temporary one by default");
-    program.add_option("--server", options.server, "HOST:PORT of a server to use in place of the local one");
+    program.add_option("--data-dir", options.dataFolder, "Folder of the saved game; a temporary one by default")
+        ->check(ExplainFolderArgument);
+    program.add_option("--server", options.server, "HOST:PORT of a server to use in place of the local one")
+        ->check([](const std::string& text) { return ExplainAddressArgument(text); });
     program.add_option("--scene", options.scene, "Scene to start in");
     program.add_option("--shots", options.shotFolder, "Folder for pictures; shots/ beside bin/ by default");
     program

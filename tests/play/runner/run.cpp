@@ -74,6 +74,17 @@ void Run::Away(double seconds) {
     Step();
 }
 
+void Run::PassTime(double seconds) {
+    constexpr double kFrame = 1.0 / kFramesPerSecond;
+    double left = seconds;
+    for (double played = 0; left > kFrame && played < kPatience && waitsOnServer && waitsOnServer(); played += kFrame) {
+        Step();
+        left -= kFrame;
+    }
+    clock.Advance(std::max(left - kFrame, 0.0));
+    Step();
+}
+
 bool Run::TakeErrors(const std::string& piece) {
     const std::lock_guard lock(m_errorsMutex);
     return std::erase_if(m_errors, [&](const std::string& error) { return ContainsText(error, piece); }) > 0;

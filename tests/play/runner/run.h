@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,9 @@ public:
     void WaitFor(const std::string& what, const std::function<bool()>& condition);
     // Pauses the game, lets the time pass without frames, and resumes it.
     void Away(double seconds);
+    // Lets the time pass while the game runs. Frames come at their rate while the game waits on the server, whose
+    // replies would come long before its wait ran out; the rest of the time passes in one frame.
+    void PassTime(double seconds);
     // Quits the engine and makes a new one. The clock and the data folder stay.
     void RestartEngine();
 
@@ -66,12 +70,18 @@ public:
 
     const Options options;
     SteppedClock clock;
+    // What a script noted from the screen, by name, for "$NAME" in its later lines.
+    std::map<std::string, std::string> notes;
     // Raised between the engine's quit notices and its destruction, for whatever must not outlive it.
     Event<> engineEnding;
     // The controls that the monkey leaves alone.
     std::function<bool(const engine::SceneObject&)> monkeyAvoids;
     // What the monkey may do now and then beyond the input: make the server refuse or lose a request, restart.
     std::function<void(Random& random)> monkeyMischief;
+    // Pieces of the errors that the game logs by design for what the monkey may do.
+    std::vector<std::string> monkeyExpects;
+    // Whether the game is waiting on the server against the real-time clock, as its start-up does.
+    std::function<bool()> waitsOnServer;
 
 private:
     void StartEngine();

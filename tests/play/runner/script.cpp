@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <regex>
 #include <sstream>
 
 #include "base/format.h"
@@ -57,13 +58,31 @@ std::vector<Line> ReadLines(const Verbs& verbs, const std::string& name, const s
     return lines;
 }
 
+// "$NAME" stands for what was noted under that name when the line is performed, not when it is read.
+Arguments WithNotes(const Run& run, const Arguments& arguments) {
+    static const std::regex kNote(R"(\$(\w+))");
+    Arguments filled;
+    for (const std::string& argument : arguments) {
+        std::string text;
+        auto from = argument.cbegin();
+        for (std::sregex_iterator note(argument.begin(), argument.end(), kNote), end; note != end; ++note) {
+            const auto found = run.notes.find((*note)[1]);
+            if (found == run.notes.end()) throw PlayFailure(Format("nothing was noted as {0}", note->str()));
+            text.append(from, (*note)[0].first).append(found->second);
+            from = (*note)[0].second;
+        }
+        filled.push_back(text.append(from, argument.cend()));
+    }
+    return filled;
+}
+
 }  // namespace
 
 void PerformScript(Run& run, const Verbs& verbs, const std::string& name, const std::string& script) {
     const std::vector<Line> lines = ReadLines(verbs, name, script);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         At(lines[i].place, [&] {
-            lines[i].verb->perform(run, lines[i].arguments);
+            lines[i].verb->perform(run, WithNotes(run, lines[i].arguments));
             if (i + 1 == lines.size() || lines[i + 1].verb->Name() != "expect-error") run.FailOnErrors();
         });
     }

@@ -26,7 +26,8 @@ void AddEngineVerbs(Verbs& verbs);
 // Makes the game's types known and adds the verbs that need it running.
 void AddGameVerbs(Verbs& verbs);
 
-// Performs a script: a verb and its arguments on each line, texts with spaces in double quotes, comments after "#".
+// Performs a script: a verb and its arguments on each line, texts with spaces in double quotes, comments after "#",
+// and "$NAME" for what the script noted under that name.
 // An error that is logged during a line fails it, unless "expect-error" lines come next and account for it.
 // Throws PlayFailure, starting with the script's name and line.
 void PerformScript(Run& run, const Verbs& verbs, const std::string& name, const std::string& script);

@@ -1,6 +1,7 @@
 #include "support/platform/http_peer.h"
 
 #include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include "base/files.h"
 
@@ -33,6 +34,15 @@ TestCertificate::TestCertificate() {
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
                                0);
     X509_set_issuer_name(x509.get(), name);
+    // A peer is reached as localhost or by its loopback address.
+    X509_set_version(x509.get(), 2);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, x509.get(), x509.get(), nullptr, nullptr, 0);
+    const std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> names(
+        X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"),
+        X509_EXTENSION_free);
+    X509_add_ext(x509.get(), names.get(), -1);
     X509_gmtime_adj(X509_getm_notBefore(x509.get()), -3600);
     X509_gmtime_adj(X509_getm_notAfter(x509.get()), 3600);
     X509_set_pubkey(x509.get(), pair.get());

@@ -11,7 +11,7 @@
 
 namespace kinfolds::test {
 
-// A new self-signed certificate for "localhost" and its key, as PEM text.
+// A new self-signed certificate for "localhost" and 127.0.0.1, and its key, as PEM text.
 struct TestCertificate {
     TestCertificate();
 

@@ -59,6 +59,8 @@ TEST_F(Consent, TheLiveTestPopupGrantsBothOnlyWhenAccepted) {
     const auto controller = ui.service->GetCurrentScreen().As<IPopupConsent>()->controller();
     game.Tap("PrivacyPolicyLink");
     EXPECT_THAT(Desktop::LastOpenedLink(), testing::EndsWith("/privacy/"));
+    // With no browser to open, the player is given the address.
+    EXPECT_THAT(Desktop::Clipboard(), testing::EndsWith("/privacy/"));
     EXPECT_EQ(Stored(), "Undetermined Undetermined False");
 
     game.Tap("AcceptButton");

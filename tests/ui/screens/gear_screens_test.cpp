@@ -256,6 +256,7 @@ TEST_F(GearScreensTest, TheUpgradeListGroupsByKindAndLevelAndCountsPicks) {
     // Every role may be sacrificed.
     EXPECT_EQ(screen.gearsAvailableToDestroy().count({twin->contentId, 1}), 1u);
     EXPECT_TRUE(IsDisabled("ReinforceButton"));
+    EXPECT_ANY_THROW(test::TestInterface::RectOf("NothingToSacrifice"));
 
     for (int pick = 0; pick < 3; ++pick) {
         screen.OnGearToDestroySelected(twin);
@@ -265,6 +266,12 @@ TEST_F(GearScreensTest, TheUpgradeListGroupsByKindAndLevelAndCountsPicks) {
     EXPECT_FALSE(screen.OnGearToDestroyDeselected(twin));
     EXPECT_FALSE(screen.OnGearToDestroyDeselected(twin));
     EXPECT_THAT(screen.selectedGearIdsToDestroy(), IsEmpty());
+}
+
+TEST_F(GearScreensTest, AnUpgradeWithNothingToSacrificeSaysSo) {
+    Wear("tank", "item", "gear_tank_hands_rare", 1);
+    OpenUpgrade();
+    EXPECT_TRUE(test::TestInterface::RectOf("NothingToSacrifice").GetSceneObject().ActiveSelf());
 }
 
 TEST_F(GearScreensTest, APreviewThatLandsOnALevelShowsThatLevelFullAndTheTopEndsThePicks) {

@@ -121,6 +121,14 @@ TEST_F(LoopScreensTest, AutoFillPutsTheStrongestInOrderOfRange) {
     EXPECT_EQ(panel.GetAssignedSlots(), (HeroesBySlotIndex{{0, "tank"}, {1, "beam"}}));
 }
 
+TEST_F(LoopScreensTest, AutoFillPrefersAStrongerHeroToAHigherRank) {
+    player.AddHero("rare", "hero_nuclear", 1, 2);
+    PrebattleWidget& panel = OpenPreBattle();
+    game.Tap("AutoFillButton");
+    EXPECT_EQ(panel.GetAssignedSlots(), (HeroesBySlotIndex{{0, "tank"}, {1, "beam"}}));
+    EXPECT_GT(panel.GetHeroPower("beam"), panel.GetHeroPower("rare"));
+}
+
 TEST_F(LoopScreensTest, AHeroWhoCannotJoinStaysThatWayWhenRefused) {
     PrebattleWidget& panel = OpenPreBattle();
     game.Tap("AutoFillButton");

@@ -23,7 +23,8 @@ constexpr float LargestShareOfDesktop = 0.92f;
 
 bool s_exists = false;
 
-std::optional<Key> ToKey(SDL_Keycode code) {
+std::optional<Key> ToKey(SDL_Keycode code, Uint16 modifiers) {
+    if (code == SDLK_a && (modifiers & KMOD_CTRL) != 0) return Key::SelectAll;
     switch (code) {
         case SDLK_AC_BACK:
         case SDLK_ESCAPE: return Key::Escape;
@@ -93,7 +94,7 @@ Window::Window(const std::string& title, Kind kind) : m_kind(kind) {
         SDL_GL_SetSwapInterval(1);
         SDL_Window* window = m_window;
         platform::Desktop::Connect({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-                                    [](const std::string& url) { SDL_OpenURL(url.c_str()); },
+                                    [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     [] {
                                         char* text = SDL_GetClipboardText();
                                         std::string copied = text ? text : "";
@@ -180,7 +181,8 @@ void Window::Handle(const SDL_Event& event) {
                 break;
             }
             // Holding Escape must not back out of one screen after another.
-            if (const auto key = ToKey(event.key.keysym.sym); key && !(event.key.repeat && key == Key::Escape)) {
+            if (const auto key = ToKey(event.key.keysym.sym, event.key.keysym.mod);
+                key && !(event.key.repeat && key == Key::Escape)) {
                 Input::InjectKey(*key);
             }
             break;

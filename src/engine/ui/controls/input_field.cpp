@@ -49,6 +49,7 @@ void InputField::Set(std::string text, bool notify) {
     if (text == m_text) return;
     m_text = std::move(text);
     m_caret = m_text.size();
+    m_allSelected = false;
     ShowText();
     if (notify) onValueChanged.InvokeGuarded(m_text);
 }
@@ -60,6 +61,7 @@ void InputField::Focus() {
 void InputField::OnSelect() {
     m_isFocused = IsUsable();
     m_caret = m_text.size();
+    m_allSelected = false;
     m_caretMovedAt = Time::UnscaledTime();
     ShowText();
 }
@@ -78,6 +80,8 @@ void InputField::OnUpdateSelected() {
     if (!m_isFocused) return;
     if (!IsUsable()) return PointerRouter::Select(nullptr);
     const std::size_t caretBefore = m_caret;
+    if (Input::KeyPressed(Key::SelectAll)) m_allSelected = !m_text.empty();
+    if (m_allSelected) EditSelection();
     if (Input::KeyPressed(Key::Backspace)) Replace(PreviousCharacter(m_text, m_caret), m_caret, {});
     if (Input::KeyPressed(Key::Delete)) Replace(m_caret, NextCharacter(m_text, m_caret), {});
     if (Input::KeyPressed(Key::Left)) m_caret = PreviousCharacter(m_text, m_caret);
@@ -87,6 +91,19 @@ void InputField::OnUpdateSelected() {
     Type(Input::TypedText());
     if (m_caret != caretBefore) m_caretMovedAt = Time::UnscaledTime();
     ShowText();
+}
+
+// While the whole text is selected, an erasing key or typing replaces all of it, and a key that moves the caret
+// ends the selection at the side it moves towards. The keys then act as usual, which changes nothing more.
+void InputField::EditSelection() {
+    const bool erases = Input::KeyPressed(Key::Backspace) || Input::KeyPressed(Key::Delete);
+    const bool types = !Input::TypedText().empty();
+    const bool toStart = Input::KeyPressed(Key::Left) || Input::KeyPressed(Key::Home);
+    const bool toEnd = Input::KeyPressed(Key::Right) || Input::KeyPressed(Key::End);
+    if (!erases && !types && !toStart && !toEnd) return;
+    m_allSelected = false;
+    if (erases || types) return Replace(0, m_text.size(), {});
+    m_caret = toStart ? 0 : m_text.size();
 }
 
 void InputField::Type(std::string_view typed) {
@@ -119,6 +136,7 @@ void InputField::ShowText() {
     m_label->SetRichText(false);
     m_label->SetText(m_text);
     m_label->SetCaret(m_isFocused ? std::optional(m_caret) : std::nullopt, m_isFocused && caretIsLit);
+    m_label->SetSelected(m_isFocused && m_allSelected);
     if (m_placeholder) m_placeholder->SetActive(m_text.empty() && !m_isFocused);
 }
 

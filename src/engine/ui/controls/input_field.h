@@ -9,7 +9,7 @@ namespace kinfolds::engine {
 class Text;
 
 // A field that the player types into while it is selected. What is typed is drawn with markup off. Editing ends with
-// the Return key, a press elsewhere, or the field being hidden.
+// the Return key, a press elsewhere, or the field being hidden. Ctrl+A selects the whole text.
 class InputField : public Selectable {
 public:
     enum class ContentType { Standard, Integer, Decimal };
@@ -41,6 +41,7 @@ protected:
 
 private:
     void Set(std::string text, bool notify);
+    void EditSelection();
     void Type(std::string_view typed);
     void Replace(std::size_t from, std::size_t to, std::string_view with);
     bool Accepts(std::string_view character) const;
@@ -52,6 +53,7 @@ private:
     std::size_t m_caret = 0;
     double m_caretMovedAt = 0;
     bool m_isFocused = false;
+    bool m_allSelected = false;
 };
 
 }  // namespace kinfolds::engine

@@ -7,6 +7,7 @@ namespace kinfolds::engine {
 void Graphic::Describe(Fields<Graphic>& fields) {
     fields.Property("color", &Graphic::GetColor, &Graphic::SetColor);
     fields.Optional("raycast", &Graphic::raycastTarget);
+    fields.Optional("keepsColour", &Graphic::keepsColour);
 }
 
 const UiMesh& Graphic::Mesh() {

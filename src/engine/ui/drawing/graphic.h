@@ -28,6 +28,8 @@ public:
     virtual bool Catches(Vector2 screenPoint) const { return GetRectTransform().ContainsScreenPoint(screenPoint); }
 
     bool raycastTarget = true;
+    // Keeps its colours while the control around it greys out, as a currency's icon does, whose colour names it.
+    bool keepsColour = false;
     // Recolours it through "_ColorMultiply", "_ColorAdd", "_Alpha", "_BrightnessAmount", "_SaturationAmount",
     // "_ContrastAmount", "_LateMultiply", "_ColorRampEnabled" and "_ColorRampTex".
     std::shared_ptr<Material> material;

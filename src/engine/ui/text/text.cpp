@@ -112,6 +112,7 @@ void Text::BuildMesh(UiMesh& mesh, const Rect& area) {
     const std::vector<PlacedGlyph> glyphs =
         Shaped().Place(Setting(FittedFontSize()), area, AlignmentFactors(m_alignment));
 
+    if (m_selected) AddSelection(mesh, glyphs);
     // All outlines go first, so that none covers the letter before it.
     Color outlineColor = m_outlineColor;
     outlineColor.a *= GetColor().a;
@@ -126,6 +127,17 @@ void Text::BuildMesh(UiMesh& mesh, const Rect& area) {
         if (glyph.style->underline) AddUnderline(mesh, glyph, color);
     }
     if (m_caret) AddCaret(mesh, glyphs, area);
+}
+
+void Text::AddSelection(UiMesh& mesh, const std::vector<PlacedGlyph>& glyphs) const {
+    if (glyphs.empty()) return;
+    const float size = FittedFontSize();
+    const PlacedGlyph& last = glyphs.back();
+    const float left = glyphs.front().pen.x;
+    const float right = last.pen.x + last.shape->advance * last.size;
+    Color color = GetColor();
+    color.a *= 0.3f;
+    AddQuad(mesh, {{left, glyphs.front().pen.y - size * 0.15f}, {right - left, size}}, {.color = color});
 }
 
 void Text::AddCaret(UiMesh& mesh, const std::vector<PlacedGlyph>& glyphs, const Rect& area) const {

@@ -36,6 +36,8 @@ public:
     void SetOutlineColor(Color color) { Change(m_outlineColor, color); }
     // Draws a caret before the character that begins at this byte of the plain text.
     void SetCaret(std::optional<std::size_t> byte, bool lit);
+    // Marks the whole text as selected, with a band of its own colour behind it.
+    void SetSelected(bool selected) { Change(m_selected, selected); }
 
     // The size that it is drawn at, after shrinking.
     float FittedFontSize() const;
@@ -51,6 +53,7 @@ private:
     TextSetting Setting(float fontSize) const;
     void Reshape();
     void AddCaret(UiMesh& mesh, const std::vector<PlacedGlyph>& glyphs, const Rect& area) const;
+    void AddSelection(UiMesh& mesh, const std::vector<PlacedGlyph>& glyphs) const;
 
     std::string m_text;
     FontFamily m_font = FontFamily::Display;
@@ -68,6 +71,7 @@ private:
 
     std::optional<std::size_t> m_caret;
     bool m_caretIsLit = false;
+    bool m_selected = false;
     mutable std::shared_ptr<const ShapedText> m_shaped;
     int m_atlasGeneration = 0;
 };

@@ -3,7 +3,6 @@
 #include "base/text.h"
 #include "battle/content_rows.h"
 #include "battle/secondary_loops/campaign_loop_content.h"
-#include "battle/stats/stats_calculators.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/tables/campaign_loop.h"
 #include "content/tables/campaign_loop_chapter.h"
@@ -19,6 +18,7 @@
 #include "state/records/persistence_data_tutorial.h"
 #include "state/records/record_support.h"
 #include "state/rewards/rewards_service.h"
+#include "state/rules/power_rules.h"
 
 namespace kinfolds::loops {
 namespace {
@@ -295,18 +295,8 @@ int SecondaryLoopsCampaignModule::GetEnemiesPowerFromCampaignStage(int stageCont
     const auto& chapter = RequiredRow(catalog.CampaignLoopChapterTable(), stage.CampaignLoopChapterId());
     LogChannels::Loops().LogInformationFormat("Getting enemies power for stage {0}. Chp {1}. Stage {2}", stageContentId,
                                               chapter.Index(), stage.Order());
-    battle::CampaignLoopEnemiesGenerator generator(
-        chapter.CampaignId(), std::make_shared<battle::ContentStatsCalculator>(catalog),
-        std::make_shared<battle::BaseStatsCalculator>(catalog),
-        std::make_shared<battle::TutorialStatsCalculator>(catalog), catalog.HeroTable(), catalog.RankTable(),
-        m_campaignLoopManagedContent, nullptr);
-    int power = 0;
-    for (const auto& enemy : generator.GetEnemiesDataForWave(waveNumber, chapter.Index(), stage.Order())) {
-        power = SaturatingAdd(power, state::StatsService::GetStatsPower(foundation::StatsSource::Hero,
-                                                                        enemy.heroBattleDTO.battleStatus.stats,
-                                                                        *catalog.PowerMultiplierTable(), 1));
-    }
-    return power;
+    return state::PowerRules(catalog).GetCampaignEnemiesPower(chapter.CampaignId(), chapter.Index(), stage.Order(),
+                                                              waveNumber);
 }
 
 auto SecondaryLoopsCampaignModule::GetNarrativeForCurrentStage(int loopContentId, TriggerType trigger) const

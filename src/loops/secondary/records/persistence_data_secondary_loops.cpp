@@ -32,6 +32,7 @@ void PersistenceDataSecondaryLoops::ReadFromText(const std::string& text) {
     } catch (const std::exception& error) {
         LogChannels::Persistence().LogErrorFormat("Error parsing persistence for secondary loop. {0} - Data:{1}",
                                                   error.what(), text);
+        MarkDamaged();
     }
 }
 

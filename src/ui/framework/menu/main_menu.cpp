@@ -61,6 +61,7 @@ void MainMenu::Describe(engine::Fields<MainMenu>& fields) {
     fields.Required("m_heroesButton", &MainMenu::m_heroesButton);
     fields.Required("m_questsButton", &MainMenu::m_questsButton);
     fields.Required("m_socialButton", &MainMenu::m_socialButton);
+    fields.Optional("m_mainLoopButton", &MainMenu::m_mainLoopButton);
     fields.Required("m_blocker", &MainMenu::m_blocker);
     fields.Required("m_interactionBlockDurationSecs", &MainMenu::m_interactionBlockDurationSecs);
     fields.Required("m_showHideInScreens", &MainMenu::m_showHideInScreens);
@@ -120,6 +121,8 @@ bool MainMenu::IsScreenActive(const std::string& screenId) const {
 void MainMenu::RefreshLockedButtons() {
     m_secondaryLoopButton->SetLocked(!m_featureService->IsFeatureUnlocked(Feature::RegularLoops));
     m_shopButton->SetLocked(!m_featureService->IsFeatureUnlocked(Feature::Shop));
+    // The kinfold's button says that it is locked as the others do; its tap still tells the player what opens it.
+    if (m_mainLoopButton) m_mainLoopButton->SetLocked(!m_featureService->IsFeatureUnlocked(Feature::MainLoop));
 }
 
 void MainMenu::RefreshShopNotification() {

@@ -66,6 +66,7 @@ private:
     engine::Ref<MainMenuButton> m_heroesButton;
     engine::Ref<MainMenuButton> m_questsButton;
     engine::Ref<MainMenuButton> m_socialButton;
+    engine::Ref<MainMenuButton> m_mainLoopButton;
     engine::Ref<engine::SceneObject> m_blocker;
     float m_interactionBlockDurationSecs = 0;
     engine::Ref<ShowHideInScreens> m_showHideInScreens;

@@ -52,7 +52,9 @@ void BattleScreen::Describe(engine::Fields<BattleScreen>& fields) {
     fields.Required("m_animatedTitleAnimator", &BattleScreen::m_animatedTitleAnimator);
     fields.Required("m_animatedTitleText", &BattleScreen::m_animatedTitleText);
     fields.Operation("OpenRewardsPopupDelayed", &BattleScreen::OpenRewardsPopupDelayed);
+    fields.Optional("m_battleHud", &BattleScreen::m_battleHud);
     fields.Operation("OnCutsceneFinished", &BattleScreen::OnCutsceneFinished);
+    fields.Operation("OnCutsceneStarted", &BattleScreen::OnCutsceneStarted);
 }
 
 void BattleScreen::LoadController() {
@@ -76,6 +78,7 @@ void BattleScreen::MakeSelectedLoopLive() {
     m_controller->SetLiveSecondaryLoop(m_selectedLoopContentId);
     m_liveLoopId = m_selectedLoopContentId;
     m_endSequenceBegun = false;
+    ShowBattleHud(true);
     uiService()->lifeBarsManager()->Show(m_liveLoopId);
     uiService()->damageFeedbackManager()->Show();
 }
@@ -102,6 +105,7 @@ void BattleScreen::OnOpen() {
         engine::Tweens::Kill(*bar);
         bar->SetValue(1);
     }
+    ShowBattleHud(true);
 }
 
 void BattleScreen::OnClose() {
@@ -113,8 +117,11 @@ void BattleScreen::OnClose() {
     m_controller->ClearSecondaryLoopsView();
     // Coming back through the history must make the loop live again.
     m_liveLoopId = 0;
-    uiService()->lifeBarsManager()->Hide();
-    uiService()->damageFeedbackManager()->Hide();
+    // The main loop's screen may have shown them for its own battle already.
+    if (!uiService()->lifeBarsManager()->showsMainLoop()) {
+        uiService()->lifeBarsManager()->Hide();
+        uiService()->damageFeedbackManager()->Hide();
+    }
 }
 
 void BattleScreen::OnGetFocus() {
@@ -174,6 +181,19 @@ bool BattleScreen::BeginEndSequence() {
 bool BattleScreen::TryPlayVictoryCutscene(bool isCampaignLoop) {
     return m_featureService->victoryCutsceneEnabled() && m_cutsceneService->CanCutsceneBePlayed(m_liveLoopId) &&
            m_cutsceneService->Play(presentation::CutsceneType::Victory, m_liveLoopId, isCampaignLoop);
+}
+
+void BattleScreen::OnCutsceneStarted() {
+    ShowBattleHud(false);
+    m_animatedTitleGroup->SetActive(false);
+    uiService()->lifeBarsManager()->Hide();
+    uiService()->damageFeedbackManager()->Hide();
+}
+
+void BattleScreen::ShowBattleHud(bool show) {
+    for (const auto& part : m_battleHud) {
+        part->SetActive(show);
+    }
 }
 
 void BattleScreen::OpenRewardsPopupInternal(bool playVictoryAnimation, float delay) {

@@ -73,6 +73,9 @@ private:
     void RefreshPeriodical();
     void RefreshTimer();
     void OnCutsceneFinished() { OpenRewardsPopupDelayed(true); }
+    // The winners' close-up is shown bare: no bars, numbers or titles over it.
+    void OnCutsceneStarted();
+    void ShowBattleHud(bool show);
 
     engine::Ref<engine::SignalReceiver> m_timelineSignalReceiver;
     engine::Ref<engine::Slider> m_playerHpAnimationBar;
@@ -82,6 +85,8 @@ private:
     engine::Ref<engine::Text> m_loopTimerText;
     engine::Ref<engine::Animator> m_animatedTitleAnimator;
     engine::Ref<engine::Text> m_animatedTitleText;
+    // What a victory cutscene takes off the screen.
+    std::vector<engine::Ref<engine::SceneObject>> m_battleHud;
     std::shared_ptr<SecLoopsBattleScreenParameters> m_parameters;
     int m_liveLoopId = 0;
     double m_lastRemainingSecs = 0;

@@ -3,9 +3,13 @@
 #include "analytics/analytics_service.h"
 #include "analytics/reporters/game_analytics_reporter.h"
 #include "engine/ui/controls/selectable.h"
+#include "engine/ui/text/markup.h"
 #include "foundation/kernel/logging/qs_logger.h"
+#include "foundation/localization/localization_service.h"
 #include "foundation/routines/coroutine_manager.h"
+#include "platform/desktop.h"
 #include "ui/animation/show_hide_animator.h"
+#include "ui/framework/ui_service.h"
 #include "ui/widgets/buttons/switch_toggle.h"
 
 namespace kinfolds::ui {
@@ -134,6 +138,17 @@ void PopupConsent_LT::OnGetFocus() {
     m_whileFocused.RenewLifetime();
     m_privacyPolicyLink->onClick.Add(&m_whileFocused, [this] { OnPrivacyPolicyLink(); });
     m_acceptButton->onClick.Add(&m_whileFocused, [this] { OnAccept(); });
+}
+
+// The browser opens beside the game, or not at all on a desktop without one; either way the player is told, and
+// is given the address to open it elsewhere.
+void PopupConsent_LT::OnPrivacyPolicyLink() {
+    if (m_controller->OpenPrivacyPolicy())
+        return uiService()->ShowTextNotification(foundation::Localise("TID_UI_CONSENT_LINK_OPENED"));
+    const std::string address = m_controller->privacyPolicyURL();
+    platform::Desktop::SetClipboard(address);
+    uiService()->ShowTextNotification(
+        foundation::Localise("TID_UI_CONSENT_LINK_COPIED", {engine::EscapeMarkup(address)}));
 }
 
 void PopupConsent_LT::OnAccept() {

@@ -112,7 +112,7 @@ public:
 
 protected:
     virtual bool isLoadingScreen() const = 0;
-    virtual void OnPrivacyPolicyLink() { m_controller->OpenPrivacyPolicy(); }
+    virtual void OnPrivacyPolicyLink();
 
 private:
     void LoadController() override { m_controller = std::make_shared<PopupConsentController>(); }

@@ -67,24 +67,28 @@ void PopupConsentController::SetMarketingConsent(bool consent) {
     if (m_applyMode == ApplyMode::Immediate) Apply(PrivacyCheckboxType::MarketingTracking, consent);
 }
 
-void PopupConsentController::OpenLegalDocumentation() {
-    Desktop::OpenLink(Privacy().legalDocURL());
+bool PopupConsentController::OpenLegalDocumentation() {
+    return Desktop::OpenLink(Privacy().legalDocURL());
 }
 
-void PopupConsentController::OpenTOU() {
-    Desktop::OpenLink(Privacy().touURL());
+bool PopupConsentController::OpenTOU() {
+    return Desktop::OpenLink(Privacy().touURL());
 }
 
-void PopupConsentController::OpenEULA() {
-    Desktop::OpenLink(Privacy().eulaURL());
+bool PopupConsentController::OpenEULA() {
+    return Desktop::OpenLink(Privacy().eulaURL());
 }
 
-void PopupConsentController::OpenPrivacyPolicy() {
-    Desktop::OpenLink(Privacy().privacyPolicyURL());
+bool PopupConsentController::OpenPrivacyPolicy() {
+    return Desktop::OpenLink(Privacy().privacyPolicyURL());
 }
 
-void PopupConsentController::OpenPartners() {
-    Desktop::OpenLink(Privacy().partnersURL());
+std::string PopupConsentController::privacyPolicyURL() const {
+    return Privacy().privacyPolicyURL();
+}
+
+bool PopupConsentController::OpenPartners() {
+    return Desktop::OpenLink(Privacy().partnersURL());
 }
 
 void PopupConsentController::Apply(PrivacyCheckboxType checkbox, bool consent) {

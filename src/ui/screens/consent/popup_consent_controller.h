@@ -32,11 +32,13 @@ public:
     virtual void SetAnalyticsConsent(bool consent) = 0;
     virtual void SetMarketingConsent(bool consent) = 0;
 
-    virtual void OpenLegalDocumentation() = 0;
-    virtual void OpenTOU() = 0;
-    virtual void OpenEULA() = 0;
-    virtual void OpenPrivacyPolicy() = 0;
-    virtual void OpenPartners() = 0;
+    // Each opens its page in the browser, and is false when none could be opened.
+    virtual bool OpenLegalDocumentation() = 0;
+    virtual bool OpenTOU() = 0;
+    virtual bool OpenEULA() = 0;
+    virtual bool OpenPrivacyPolicy() = 0;
+    virtual bool OpenPartners() = 0;
+    virtual std::string privacyPolicyURL() const = 0;
 };
 
 // What the four consent popups share; start-up finds the open one with screen.As<IPopupConsent>().
@@ -63,11 +65,12 @@ public:
     void SetAnalyticsConsent(bool consent) override;
     void SetMarketingConsent(bool consent) override;
 
-    void OpenLegalDocumentation() override;
-    void OpenTOU() override;
-    void OpenEULA() override;
-    void OpenPrivacyPolicy() override;
-    void OpenPartners() override;
+    bool OpenLegalDocumentation() override;
+    bool OpenTOU() override;
+    bool OpenEULA() override;
+    bool OpenPrivacyPolicy() override;
+    bool OpenPartners() override;
+    std::string privacyPolicyURL() const override;
 
 private:
     void Apply(analytics::PrivacyCheckboxType checkbox, bool consent);

@@ -127,6 +127,7 @@ void SelectGearWidget::Describe(Fields<SelectGearWidget>& fields) {
     fields.Optional("m_sortingOptions", &SelectGearWidget::m_sortingOptions);
     fields.Required("m_grid", &SelectGearWidget::m_grid);
     fields.Optional("m_animator", &SelectGearWidget::m_animator);
+    fields.Optional("m_emptyNote", &SelectGearWidget::m_emptyNote);
     fields.Operation("OnCancel", &SelectGearWidget::OnCancel);
     fields.Operation("OnClickToggle", &SelectGearWidget::OnClickToggle);
 }
@@ -187,6 +188,7 @@ void SelectGearWidget::Refresh() {
         m_grid->ReloadData(0);
         m_gearPillsCount = count;
     }
+    if (m_emptyNote) m_emptyNote->SetActive(count == 0);
     isRefreshed = true;
     engine::Layout::RebuildNow(m_grid->GetRectTransform());
 }

@@ -129,6 +129,8 @@ private:
     SortingOptions m_sortingOptions = SortingOptions::SortByPowerDescending;
     engine::Ref<EnhancedGrid> m_grid;
     engine::Ref<ShowHideAnimator> m_animator;
+    // Shown in place of the grid while it has no pill, so that an empty list says why it is empty.
+    engine::Ref<engine::SceneObject> m_emptyNote;
     bool m_active = false;
     UIGearDTO::GearType m_gearTypeFilter = UIGearDTO::GearType::None;
     std::string m_gearRoleFilter;

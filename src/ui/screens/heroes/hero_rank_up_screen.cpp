@@ -1,5 +1,6 @@
 #include "ui/screens/heroes/hero_rank_up_screen.h"
 
+#include "base/numbers.h"
 #include "content/tables/rank.h"
 #include "content/tables/rank_up_requirements.h"
 #include "engine/animation/animator.h"
@@ -251,7 +252,11 @@ UIHeroDTOPtr HeroRankUpScreen::GetHeroInNextRank() const {
     if (nextRankSku.empty()) return nullptr;
     auto& stats = *foundation::ServiceWrapper<state::StatsService>().service();
     const foundation::StatsData next = stats.GetHeroStatsInNextRankUp(m_heroId, m_hero->level);
-    const int power = stats.GetStatsPower(foundation::StatsSource::Hero, next);
+    // The hero keeps its gear through the rank-up, so its power then counts the gear as every other screen does;
+    // without it the preview would promise less than the rank-up gives.
+    int power = stats.GetStatsPower(foundation::StatsSource::Hero, next);
+    const auto hero = foundation::ServiceWrapper<state::IHeroesService>()->heroesPersistenceData()->GetHero(m_heroId);
+    if (hero) power = SaturatingAdd(power, stats.GetHeroWithGearPower(*hero) - stats.GetHeroPower(*hero));
     return std::make_shared<UIHeroDTO>(*m_hero, next, power, m_hero->rank + 1, nextRankSku);
 }
 

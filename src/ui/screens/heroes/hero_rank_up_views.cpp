@@ -91,7 +91,8 @@ void HeroRankUpInfoView::SetRankInfo(const UIHeroDTO& hero, const UIHeroDTO& her
     ShowPortrait(m_leftPanel, hero);
     ShowPortrait(m_rightPanel, heroInNextRank);
     const auto line = [](const std::string& now, const std::string& next, bool last) {
-        return now + "     <color=green>" + next + (last ? "</color>" : "</color><br>");
+        // The theme's green for gains: the plain named green is too dark to read on the panel.
+        return now + "     <color=gain>" + next + (last ? "</color>" : "</color><br>");
     };
     const auto maxLevel = [](int rank) { return std::to_string(state::HeroContentService::GetMaxLevelPerRank(rank)); };
     const UIStatsDTO& now = *hero.stats;

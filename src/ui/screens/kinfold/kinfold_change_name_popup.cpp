@@ -1,7 +1,9 @@
 #include "ui/screens/kinfold/kinfold_change_name_popup.h"
 
 #include "engine/assets/fields.h"
+#include "engine/ui/text/markup.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "foundation/localization/localization_service.h"
 #include "foundation/messaging/messenger_events.h"
 #include "kinfold/kinfold_service.h"
 #include "ui/framework/ui_service.h"
@@ -61,9 +63,13 @@ void KinfoldChangeNamePopUpScreen::OnConfirmButtonPreseed() {
     if (!ValidateNewKinfoldName(name))
         return foundation::LogChannels::KinfoldManagement().LogInformation("New kinfold name is not valid");
     m_controller->ChangeKinfoldName(
-        name, Bind(this, [this] { messengerService()->Broadcast(Events::ShowLoadingOverlay); }), Bind(this, [this] {
+        name, Bind(this, [this] { messengerService()->Broadcast(Events::ShowLoadingOverlay); }),
+        Bind(this, [this, name] {
             messengerService()->Broadcast(Events::HideLoadingOverlay);
             Close();
+            // A refusal has its own notice; the player is told of a rename that held as well.
+            if (m_controller->GetKinfoldName() == name)
+                uiService()->ShowTextNotification(foundation::Localise("TID_UI_KINFOLD_RENAMED", {EscapeMarkup(name)}));
         }));
 }
 

@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kYouTid = "TID_GEN_YOU";
 constexpr const char* kEmptyTid = "TID_UI_GEN_EMPTY";
 constexpr const char* kChangeTid = "TID_UI_CHANGE";
+constexpr const char* kAddTid = "TID_UI_KINFOLD_ADD_HERO";
 
 bool IsMaster(Role role) {
     return role == Role::Admin || role == Role::Master;
@@ -107,6 +108,8 @@ void KinfoldMemberPill::Refresh() {
         m_buttonRemove->SetObjectActive(false);
         m_buttonChangeBattlePos->SetObjectActive(false);
     }
+    // The same button fills an empty position, so there it says so.
+    if (const auto label = m_buttonChangeLabel->GetComponent<QsText>()) label->Localise(isEmpty ? kAddTid : kChangeTid);
     slot.tidName.empty() ? m_heroNameLabel->Set("") : m_heroNameLabel->Localise(slot.tidName);
     m_heroKinfoldRoleLabel->Localise(kinfold::KinfoldInstance::RoleToString(slot.kinfoldRole));
     // Slot keys run from 0; players count their slots from 1. An empty position has no slot to show.

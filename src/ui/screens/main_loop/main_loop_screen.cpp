@@ -9,6 +9,8 @@
 #include "presentation/config/hero_visuals_config.h"
 #include "state/ports/ui_badge_service.h"
 #include "ui/framework/ui_service.h"
+#include "ui/screens/battle/overlays/damage_feedback.h"
+#include "ui/screens/battle/overlays/life_bars.h"
 #include "ui/screens/main_loop/main_loop_controllers.h"
 #include "ui/screens/main_loop/main_loop_rewards_popup.h"
 #include "ui/screens/main_loop/main_loop_widgets.h"
@@ -73,6 +75,8 @@ void MainLoopScreen::OnOpen() {
     for (const char* event : kEventsWhileOpen) {
         messengerService()->AddListener(event, this);
     }
+    uiService()->lifeBarsManager()->ShowMainLoop();
+    uiService()->damageFeedbackManager()->Show();
 }
 
 void MainLoopScreen::OnGetFocus() {
@@ -83,6 +87,11 @@ void MainLoopScreen::OnGetFocus() {
 
 void MainLoopScreen::OnClose() {
     m_controller->SetRunInBackground(true);
+    // A battle screen opened in its place may have shown them for its own loop already.
+    if (uiService()->lifeBarsManager()->showsMainLoop()) {
+        uiService()->lifeBarsManager()->Hide();
+        uiService()->damageFeedbackManager()->Hide();
+    }
     for (const char* event : kEventsWhileOpen) {
         messengerService()->RemoveListener(event, this);
     }

@@ -84,6 +84,11 @@ launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
+    // An error that comes while the exit panel is open takes the panel over, and the panel says so.
+    run.monkeyExpects = {
+        "Attempting to initialize ModelPanel however it has been already initialized for another "
+        "reason => Old: ExitGame New: "};
+    run.waitsOnServer = [] { return static_cast<bool>(engine::FindObjectOfType<app::LoadingScreen>()); };
     run.monkeyMischief = [&run](Random& random) { MonkeyMischief(run, random); };
     return *launch;
 }
@@ -188,7 +193,8 @@ void WaitScreen(Run& run, const Arguments& arguments) {
     const auto isShown = [&] {
         return CurrentScreen() && CurrentScreen()->screenId() == arguments[0] && CurrentScreen()->isInitialized();
     };
-    if (!run.PlayUntil(isShown))
+    const double patience = arguments.size() > 1 ? Parse<double>(arguments[1]) : Run::kPatience;
+    if (!run.PlayUntil(isShown, patience))
         throw PlayFailure(Format("{0} did not open; the screen is {1}", arguments[0],
                                  CurrentScreen() ? CurrentScreen()->screenId() : "none"));
 }
@@ -332,7 +338,8 @@ void AddGameVerbs(Verbs& verbs) {
             {"restart-in SCENE", "quit, and start again in this scene", RestartIn},
             {"note-files FOLDER", "remember the bytes of the files below this folder of the saved game", NoteFiles},
             {"expect-same-files FOLDER", "expect those files to be there unchanged, and no others", ExpectSameFiles},
-            {"wait-screen NAME", "wait until this screen is the current one", WaitScreen},
+            {"wait-screen NAME [SECONDS]", "wait until this screen is the current one, a minute unless told",
+             WaitScreen},
             {"open NAME", "open a screen directly",
              [](Run&, const Arguments& arguments) { ServiceWrapper<ui::IUIService>()->OpenScreen(arguments[0]); }},
             {"fault ACTION refuse|drop", "make the server refuse or lose the next such action", Fault},

@@ -8,6 +8,8 @@
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
+#include "loops/main_loop/main_loop_controller_client.h"
+#include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "ui/animation/show_hide_animator.h"
 
@@ -58,10 +60,21 @@ LifeBarsManager::LifeBarsManager()
 
 void LifeBarsManager::Show(int loopId) {
     m_loopId = loopId;
+    m_showsMainLoop = false;
     m_repopulateNeeded = true;
     LoadCheats();
     ResetLifeBars();
     SetObjectActive(true);
+}
+
+void LifeBarsManager::ShowMainLoop() {
+    Show(0);
+    m_showsMainLoop = true;
+}
+
+std::shared_ptr<loops::LoopClientControllerBase> LifeBarsManager::ShownController() const {
+    if (!m_showsMainLoop) return m_secondaryLoopsService->GetLoopById(m_loopId);
+    return m_mainLoopService->HasMainLoopController() ? m_mainLoopService->GetMainLoopController() : nullptr;
 }
 
 void LifeBarsManager::LoadCheats() {
@@ -81,10 +94,10 @@ Ref<BattleLifeBar> LifeBarsManager::CreateLifeBar() {
 
 void LifeBarsManager::LateUpdate() {
     // Before the first Show there is no loop to ask for.
-    if (m_loopId == 0) return;
+    if (m_loopId == 0 && !m_showsMainLoop) return;
 
     // Making a loop live replaces its controller some frames later, once its environment has loaded.
-    const auto controller = m_secondaryLoopsService->GetLoopById(m_loopId);
+    const auto controller = ShownController();
     if (m_repopulateNeeded || controller != m_loopController.lock()) {
         if (!controller || !controller->GetLoopModel()) return;
         m_loopController = controller;
@@ -148,7 +161,7 @@ bool LifeBarsManager::IsInShownLoop(const loops::HeroBattleInstanceClient& hero)
 
 void LifeBarsManager::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
     if (eventName == MessengerEvents::EnemiesAmountChanged) {
-        m_repopulateNeeded = m_loopId != 0;
+        m_repopulateNeeded = m_loopId != 0 || m_showsMainLoop;
     } else if (const auto* change = data.TryAs<foundation::HeroHpChange>(); change && IsInShownLoop(*change->hero)) {
         OnHpChanged(change->hero->battleId, Clamp01(change->hero->GetCurrentHpAsPercentage()));
     }

@@ -37,7 +37,7 @@ private:
     foundation::PoolItemTracker m_tracker;
 };
 
-// Keeps a life bar over each hero of the secondary loop that is being watched.
+// Keeps a life bar over each hero of the loop that is being watched: a secondary loop, or the kinfold's own.
 class LifeBarsManager : public BattleOverlay {
 public:
     static constexpr const char* kAllyLifeBarsKey = "PrefsAlliLifeBars";
@@ -49,6 +49,8 @@ public:
 
     // The bars are built in the first frame in which the loop has a model.
     void Show(int loopId);
+    void ShowMainLoop();
+    bool showsMainLoop() const { return m_showsMainLoop; }
     void LoadCheats();
     void ResetLifeBars();
     void RepopulateLifeBars();
@@ -60,6 +62,7 @@ private:
     void LateUpdate() override;
     engine::Ref<BattleLifeBar> CreateLifeBar();
     bool IsInShownLoop(const loops::HeroBattleInstanceClient& hero) const;
+    std::shared_ptr<loops::LoopClientControllerBase> ShownController() const;
     void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now);
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
@@ -71,9 +74,11 @@ private:
     std::map<int, engine::Ref<BattleLifeBar>> m_lifeBarsByHeroId;
     std::map<int, DateTime> m_inactivityTimer;
     int m_loopId = 0;
+    bool m_showsMainLoop = false;
     bool m_repopulateNeeded = false;
     std::weak_ptr<loops::LoopClientControllerBase> m_loopController;
     foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
+    foundation::ServiceWrapper<loops::IMainLoopService> m_mainLoopService;
 };
 
 // The flat life bar of a portrait, with room for a name.

@@ -184,6 +184,10 @@ void PrebattleWidget::RefreshLaunchInfo() {
     if (!IsInInitialTutorial()) m_launchButton->SetDisabled(!m_dragAndDropSystem->IsLoopReadyToLaunch());
 }
 
+int PrebattleWidget::GetHeroPower(const std::string& heroInstanceId) const {
+    return m_secondaryLoopsService->GetPlayerHeroesPower(std::vector{heroInstanceId});
+}
+
 void PrebattleWidget::OnClickClearButton() {
     UnassignAllSlots();
     RefreshLaunchInfo();
@@ -226,8 +230,10 @@ void AutoHeroSlotsFiller::FillSlots() {
     m_prebattleWidget->UnassignAllSlots();
     std::vector<UIHeroSelectableDTOPtr> team = m_controller->ownedHeroes();
     std::erase_if(team, [](const auto& hero) { return !hero->selectable; });
+    // By the power that the panel adds up, gear included, so that no other choice shows a higher total. A higher
+    // rank is worth only the power it brings.
     std::ranges::stable_sort(team, std::greater(),
-                             [](const auto& hero) { return std::pair(hero->rank, hero->stats->power); });
+                             [&](const auto& hero) { return m_prebattleWidget->GetHeroPower(hero->instanceId); });
     team.resize(std::clamp(m_slotsCount, 0, Count(team)));
     std::ranges::stable_sort(team, {}, [](const auto& hero) { return hero->stats->attackRange; });
     for (int i = 0; i < Count(team); ++i) {

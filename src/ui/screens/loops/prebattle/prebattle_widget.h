@@ -42,6 +42,8 @@ public:
     int GetFirstAvailableSlot() const;
     HeroesBySlotIndex GetAssignedSlots() const;
     std::vector<std::shared_ptr<foundation::HeroInstance>> GetAssignedSlotsHeroInstances() const;
+    // With the gear it wears, as the line-up's power counts it.
+    int GetHeroPower(const std::string& heroInstanceId) const;
     void RefreshLaunchInfo();
 
     void OnClickBackButton() { InvokeIfSet(m_onClickBackButton); }

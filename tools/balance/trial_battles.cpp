@@ -1,5 +1,6 @@
-#include "sample_content/trial_battles.h"
+#include "balance/trial_battles.h"
 
+#include "base/clock.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_factory.h"
 #include "battle/loops/loop_targeting_system.h"
@@ -8,10 +9,13 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_abilities.h"
 #include "battle/standalone/standalone_controllers.h"
+#include "content/catalog/consumer_content_catalog.h"
+#include "content/tables/campaign_loop_chapter.h"
+#include "content/tables/campaign_loop_stage.h"
+#include "content/tables/sl_rank_ups.h"
 #include "foundation/kernel/random_md5.h"
-#include "support/content/test_content.h"
 
-namespace kinfolds::test {
+namespace kinfolds::balance {
 namespace {
 
 using namespace battle;
@@ -57,14 +61,14 @@ private:
 
 class TrialFactory final : public LoopFactory {
 public:
-    explicit TrialFactory(int seed) : LoopFactory(*ShippedContent()), m_random(std::make_shared<RandomMD5>(seed)) {
+    TrialFactory(const Catalog& catalog, int seed)
+        : LoopFactory(catalog), m_catalog(&catalog), m_random(std::make_shared<RandomMD5>(seed)) {
         m_abilityFactory = std::make_shared<AbilityFactoryStandalone>(m_kinfoldsContentCatalog);
     }
 
     std::shared_ptr<LoopControllerBase> StartStage(const content::ICampaignLoopStageDefinition& stage,
                                                    const Team& team) {
-        const auto* chapter =
-            ShippedContent()->CampaignLoopChapterTable()->GetDefinition(stage.CampaignLoopChapterId());
+        const auto* chapter = m_catalog->CampaignLoopChapterTable()->GetDefinition(stage.CampaignLoopChapterId());
         const int id = chapter->CampaignId();
         const auto content = std::make_shared<CampaignLoopManagedContent>(m_kinfoldsContentCatalog);
         const auto model = std::make_shared<CampaignLoopModel>(id);
@@ -102,6 +106,7 @@ public:
 private:
     std::shared_ptr<LoopControllerBase> CreateController() override { return nullptr; }
 
+    const Catalog* m_catalog;
     std::shared_ptr<RandomMD5> m_random;
 };
 
@@ -114,23 +119,26 @@ const LoopModel& RunToEnd(LoopControllerBase& controller) {
 
 }  // namespace
 
-StageOutcome FightStage(const content::ICampaignLoopStageDefinition& stage, const Team& team, int seed) {
-    const auto controller = TrialFactory(seed).StartStage(stage, team);
+StageOutcome FightStage(const Catalog& catalog, const content::ICampaignLoopStageDefinition& stage, const Team& team,
+                        int seed) {
+    // Critical hits and random targets draw from the clock's seeds, so the seed sets those too.
+    const SteppedClock clock(seed);
+    const auto controller = TrialFactory(catalog, seed).StartStage(stage, team);
     const LoopModel& model = RunToEnd(*controller);
     return {.won = model.currentWaveCount > 1, .seconds = model.currentTimeStamp};
 }
 
-int RunRegularLoop(const std::string& loopSku, int rank, const Team& team, int seed) {
-    const auto* row = ShippedContent()->SlRankUpsTable()->GetDefinitionByLoopSkuAndLevel(loopSku, rank);
-    return RunToEnd(*TrialFactory(seed).StartRegularLoop(*row, team)).currentWaveCount;
+int RunRegularLoop(const Catalog& catalog, const std::string& loopSku, int rank, const Team& team, int seed) {
+    const auto* row = catalog.SlRankUpsTable()->GetDefinitionByLoopSkuAndLevel(loopSku, rank);
+    return RunToEnd(*TrialFactory(catalog, seed).StartRegularLoop(*row, team)).currentWaveCount;
 }
 
-int RunMainLoop(int region, const Team& team, float seconds) {
+int RunMainLoop(const Catalog& catalog, int region, const Team& team, float seconds) {
     LoopRawState state = StateOf(team);
     state.regionIndex = region;
     MainLoopBlackboxRunner runner(1, 1);
-    runner.RunBlackbox(*ShippedContent(), LoopDataParser::LoopRawToJson(state), seconds);
+    runner.RunBlackbox(catalog, LoopDataParser::LoopRawToJson(state), seconds);
     return runner.GetLoopRawState().waveCount;
 }
 
-}  // namespace kinfolds::test
+}  // namespace kinfolds::balance

@@ -1,0 +1,147 @@
+// A replay is part of what client and server agree on, so a change to how the runner works must not move a single
+// number of it. This replays fixed days of the shipped content and compares them, step digest by step digest and hero
+// by hero, with a record that the runner wrote before. The record holds for the tables it was made from: after a change
+// to them, scripts/record-replays builds the recording revision over the new tables and writes the record again.
+//
+// With KINFOLDS_RECORD_REPLAYS=FILE set, the test writes the record to FILE instead of comparing.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "battle/loops/loop_model.h"
+#include "battle/snapshot/loop_data_parser.h"
+#include "battle/standalone/standalone_controllers.h"
+#include "support/content/test_content.h"
+
+namespace kinfolds::battle {
+namespace {
+
+constexpr double Hour = 3600;
+
+struct Scenario {
+    std::string name;
+    LoopRawState state;
+    int hours;
+};
+
+LoopRawState Team(int region, int wave, int level, int rank, const std::vector<std::string>& skus) {
+    LoopRawState state{.waveCount = wave, .regionIndex = region};
+    for (const std::string& sku : skus) {
+        state.alliesMembers.push_back({Count(state.alliesMembers) + 1,
+                                       {.heroModel = {.instanceId = sku, .sku = sku, .level = level, .rank = rank}}});
+    }
+    return state;
+}
+
+// The catch-up benchmark's day, a team too weak for its region, so that heroes fall and come back, and every enabled
+// hero of the game in teams of five, so that every ability, passive and status effect takes part.
+std::vector<Scenario> Scenarios() {
+    const std::vector<std::string> strongest{"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_stalwarth",
+                                             "hero_hydro"};
+    std::vector<Scenario> scenarios{{"strongest", Team(8, 120, 80, 5, strongest), 24},
+                                    {"outmatched", Team(8, 100, 12, 2, strongest), 6}};
+    std::vector<std::string> team;
+    for (const auto* hero : test::ShippedContent()->HeroTable()->GetDefinitions()) {
+        if (!hero->Enabled()) continue;
+        team.push_back(hero->Sku());
+        if (team.size() < 5) continue;
+        scenarios.push_back({Format("team {0}", Count(scenarios) - 1), Team(3, 45, 30, 4, team), 3});
+        team.clear();
+    }
+    if (!team.empty()) scenarios.push_back({Format("team {0}", Count(scenarios) - 1), Team(3, 45, 30, 4, team), 3});
+    return scenarios;
+}
+
+// FNV-1a over every field of each action taken, in order.
+class Digest {
+public:
+    void Add(const HeroBattleAction& action) {
+        Mix(std::bit_cast<std::uint64_t>(action.timeStamp));
+        Mix(static_cast<std::uint64_t>(action.idOwner));
+        Mix(static_cast<std::uint64_t>(action.idTarget));
+        Mix(static_cast<std::uint64_t>(action.type));
+        Mix(static_cast<std::uint64_t>(action.statusIndex));
+    }
+    std::uint64_t value() const { return m_value; }
+
+private:
+    void Mix(std::uint64_t word) {
+        for (int byte = 0; byte < 8; ++byte) {
+            m_value = (m_value ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
+        }
+    }
+
+    std::uint64_t m_value = 0xcbf29ce484222325;
+};
+
+std::string Member(std::string_view side, const LoopMemberRawData& member) {
+    LoopRawState alone;
+    alone.alliesMembers.push_back(member);
+    return Format("{0} {1} {2}: {3}\n", side, member.battleSlot, member.heroBattleDTO.heroModel.sku,
+                  LoopDataParser::LoopRawToJson(alone));
+}
+
+std::string Record(const Scenario& scenario) {
+    const SteppedClock clock;
+    const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(scenario.state),
+                                                              *test::ShippedContent(), 1, 2);
+    std::string record = Format("{0}\n", scenario.name);
+    Digest digest;
+    std::int64_t steps = 0;
+    for (int hour = 1; hour <= scenario.hours; ++hour) {
+        for (; loop->timestamp() < hour * Hour; ++steps) {
+            digest.Add(loop->ExecuteNextActionAndUpdate());
+        }
+        record += Format("hour {0}: {1} steps, {2} kills, digest {3:X16}\n", hour, steps,
+                         loop->GetLoopModel()->GetKillCount(), digest.value());
+    }
+    const LoopRawState end = LoopDataParser::LoopModelToLoopRawState(*loop);
+    record += Format("wave {0}, rewards {1}\n", end.waveCount, loop->GetLoopModel()->GetRewardsInLoop());
+    for (const auto& ally : end.alliesMembers) {
+        record += Member("ally", ally);
+    }
+    for (const auto& enemy : end.enemiesMembers) {
+        record += Member("enemy", enemy);
+    }
+    return record + "\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(ReplayRecord, TheRunnerRepeatsTheRecordedReplaysToTheLastNumber) {
+    std::string replayed;
+    for (const Scenario& scenario : Scenarios()) {
+        replayed += Record(scenario);
+    }
+    if (const char* target = std::getenv("KINFOLDS_RECORD_REPLAYS")) {
+        WriteFileAtomically(target, replayed);
+        GTEST_SKIP() << "Recorded to " << target;
+    }
+    const auto recorded = TryReadFile(ShareFolder() / "tests/battle/replays.txt");
+    ASSERT_TRUE(recorded) << "No record; scripts/record-replays writes one.";
+    const auto expected = Lines(*recorded);
+    const auto actual = Lines(replayed);
+    // Line by line, so that a difference names the scenario, the hour or the hero where it starts.
+    for (std::size_t line = 0; line < std::max(expected.size(), actual.size()); ++line) {
+        const std::string want = line < expected.size() ? expected[line] : "(nothing)";
+        const std::string got = line < actual.size() ? actual[line] : "(nothing)";
+        ASSERT_EQ(got, want) << "line " << line + 1 << " of the record differs; after a change to the tables, run "
+                             << "scripts/record-replays";
+    }
+}
+
+}  // namespace
+}  // namespace kinfolds::battle

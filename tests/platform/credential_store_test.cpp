@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/credential_store.h"
+#include "support/base/log_capture.h"
+
+namespace kinfolds::platform {
+namespace {
+
+// The account's secret is in no other place, so a file that cannot be read is kept as it was, and the account that
+// replaces it is saved beside it.
+TEST(CredentialStore, KeepsADamagedFileAsideAndNeverSavesOverIt) {
+    const std::string damaged[] = {"",        "{\"Auth_a_Id\": \"1234", std::string("\x93\x00\xff\x10", 4),
+                                   "[\"a\"]", "{\"Auth_a_Id\": 1234}",  "null"};
+    for (const std::string& text : damaged) {
+        const TemporaryFolder folder;
+        WriteFileAtomically(folder / "credentials.json", text);
+        test::LogCapture log;
+        CredentialStore store(folder.Location());
+        EXPECT_EQ(store.Get("Auth_a_Id"), std::nullopt);
+        EXPECT_EQ(store.KeptAside(), folder / "credentials.json.bad");
+        EXPECT_TRUE(log.Has("The credentials file " + (folder / "credentials.json").string() + " is damaged"));
+
+        store.Set("Auth_a_Id", "new");
+        store.Save();
+        EXPECT_EQ(TryReadFile(folder / "credentials.json.bad"), text);
+        EXPECT_EQ(CredentialStore(folder.Location()).Get("Auth_a_Id"), "new");
+        EXPECT_FALSE(CredentialStore(folder.Location()).KeptAside());
+    }
+}
+
+TEST(CredentialStore, AMissingFileIsNoDamage) {
+    const TemporaryFolder folder;
+    EXPECT_FALSE(CredentialStore(folder.Location()).KeptAside());
+    EXPECT_FALSE(std::filesystem::exists(folder / "credentials.json.bad"));
+}
+
+}  // namespace
+}  // namespace kinfolds::platform

@@ -321,6 +321,22 @@ TEST_F(DeliveryTest, ARefusedApplyChangesNothing) {
     EXPECT_EQ(Read().first, 5);
 }
 
+// The server is told only of the revision whose content is in use.
+TEST_F(DeliveryTest, ARefusedRevertKeepsTheRevisionInUse) {
+    Publish("2", 77);
+    PublishCampaign("spring", 5);
+    SyncAndRestart();
+    ASSERT_TRUE(updater->IsApplied());
+    ASSERT_EQ(network::QsGameServiceDriver::ContentRevision, 2);
+    server->InjectFault("customizer/unapply", server::Fault::Refuse);
+    Await(updater->UnApplyAsync());
+    EXPECT_TRUE(updater->IsApplied());
+    EXPECT_EQ(network::QsGameServiceDriver::ContentRevision, 2);
+    Await(updater->UnApplyAsync());
+    EXPECT_FALSE(updater->IsApplied());
+    EXPECT_EQ(network::QsGameServiceDriver::ContentRevision, kShippedRevision);
+}
+
 TEST_F(DeliveryTest, ReadsByIdAnswerNothingForAnUnknownTableOrRow) {
     PublishCampaign("spring", 5);
     SyncAndRestart();

@@ -129,7 +129,7 @@ TEST_F(PersistenceTest, ADamagedRecordIsKeptAsideAndTheRestLoad) {
     EXPECT_EQ(a->text, "");
     EXPECT_EQ(Stored("a"), "<none>");
     EXPECT_EQ(Stored("a.bad"), "garbage");
-    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Has("The record file " + (folder / "a").string() + " is damaged"));
     EXPECT_EQ(b->text, "ok");
     EXPECT_FALSE(b->dirty());
 }

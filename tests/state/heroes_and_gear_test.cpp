@@ -197,6 +197,8 @@ TEST_F(GearTest, PreviewsMatchWhatTheChangeThenGives) {
     EXPECT_GT(dressed.hp, bare.hp);
     EXPECT_EQ(stats->GetPlayerHeroStats("h"), dressed);
     EXPECT_EQ(stats->GetHeroWithGearPower(*hero), barePower + stats->GetGearPower(*piece));
+    // A copy, as the kinfold keeps, wears nothing itself and still counts what the owned hero wears.
+    EXPECT_EQ(stats->GetHeroWithGearPower(foundation::HeroInstance(*hero)), barePower + stats->GetGearPower(*piece));
     hero->level = 2;
     EXPECT_NEAR(stats->GetPlayerHeroStats("h").hp, dressed.hp + increment.hp, 0.01);
     piece->level = 3;

@@ -4,6 +4,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "tutorial/overlay/tutorial_assets_loader.h"
 #include "tutorial/overlay/tutorial_cinematic_controller.h"
+#include "tutorial/overlay/tutorial_ui_highlight.h"
 #include "tutorial/register_types.h"
 #include "tutorial_fixture.h"
 
@@ -129,6 +130,28 @@ TEST_F(TutorialOverlayTest, TheCinematicSkipsOneSectionAtATimeOnceTheSkipButtonI
     EXPECT_TRUE(shown("SkipArea"));
     EXPECT_FALSE(shown("TapToContinue"));
     EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Playing);
+}
+
+// In a portrait column of 1080 by 1920, for a message of 1000 by 380: the high place starts at 1350, the low one,
+// above the main menu, at 330.
+TEST(TutorialMessagePlaceTest, AMessageStandsAcrossTheScreenFromItsTargetUnlessItWouldCoverIt) {
+    const engine::Rect area{{0, 0}, {1080, 1920}};
+    const engine::Vector2 size{1000, 380};
+    const struct {
+        const char* what;
+        engine::Rect target;
+        float y;
+    } cases[] = {
+        {"a button low down", {{400, 300}, {280, 120}}, 1350},
+        {"a button high up", {{400, 1500}, {280, 120}}, 330},
+        {"a tall panel whose top the high place would cover", {{40, 650}, {1000, 650}}, 1350},
+        {"a panel that both places would cover", {{40, 600}, {1000, 800}}, 330},
+    };
+    for (const auto& test : cases) {
+        const engine::Vector2 place = TutorialUIHighlight::MessagePlace(area, test.target, size);
+        EXPECT_FLOAT_EQ(place.x, 40) << test.what;
+        EXPECT_FLOAT_EQ(place.y, test.y) << test.what;
+    }
 }
 
 }  // namespace

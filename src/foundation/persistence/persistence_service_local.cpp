@@ -71,9 +71,10 @@ void PersistenceServiceLocal::RemoveDrafts() {
 
 void PersistenceServiceLocal::SetAside(IPersistenceData& record, const std::exception& failure) {
     const std::string path = PathOf(record);
-    m_logChannel.LogErrorFormat(
-        "Could not load \"{0}\". The file is kept as \"{0}.bad\" and the record starts afresh.\n{1}", record.id(),
-        failure.what());
+    m_logChannel.LogWarningFormat(
+        "The record file {0} is damaged: it is kept as {0}.bad, and the record starts "
+        "afresh.\n{1}",
+        path, failure.what());
     Guarded([&] { m_diskDriver->File_Move(path, path + ".bad"); });
     record.Reset();
 }

@@ -281,7 +281,11 @@ void QsGameService::OnTimeSync(const QsGameServiceDriver::TimeSyncResult& result
     if (!result.response) return;
     const TimeSpan ahead = protocol::ToDateTime(result.request) - protocol::ToDateTime(*result.response);
     const std::int64_t offset = ahead.Ticks() / TimeSpan::TicksPerSecond;
-    if (std::abs(offset) > ServiceManager::GetInstance().TimeSyncTolerance) TimeSyncWarning.Invoke(offset);
+    const std::int64_t tolerance = ServiceManager::GetInstance().TimeSyncTolerance;
+    // The reply is only handled once the game runs again, so a game paused between the request and the reply
+    // measures the pause: a round trip as long as the tolerance cannot tell an offset within it.
+    if (result.roundTrip.Ticks() / TimeSpan::TicksPerSecond >= tolerance) return;
+    if (std::abs(offset) > tolerance) TimeSyncWarning.Invoke(offset);
 }
 
 }  // namespace kinfolds::network

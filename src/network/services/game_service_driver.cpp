@@ -161,7 +161,7 @@ Task<QsGameServiceDriver::TimeSyncResult> QsGameServiceDriver::TimeSyncAsync(Can
     } catch (const ArgumentOutOfRangeException& notADate) {
         result = {std::nullopt, StatusOfFailure(notADate)};
     }
-    co_return {std::move(result), protocol::ToTimestamp(clientTime.AddTicks(roundTripTime.Ticks() / 2))};
+    co_return {std::move(result), protocol::ToTimestamp(clientTime.AddTicks(roundTripTime.Ticks() / 2)), roundTripTime};
 }
 
 }  // namespace kinfolds::network

@@ -13,6 +13,8 @@ public:
     struct TimeSyncResult : CallResult<pb::Timestamp> {
         // The client's estimate of its own clock at the moment the server stamped its reply.
         pb::Timestamp request;
+        // From sending to handling the reply, which includes any time that the game spent paused in between.
+        TimeSpan roundTrip;
     };
 
     // Sent with the game calls. It lasts for the process, as the content that it names does.

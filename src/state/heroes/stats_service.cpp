@@ -122,7 +122,11 @@ int StatsService::GetGearPower(const GearInstance& gear) const {
     return GetStatsPower(StatsSource::Gear, m_gearStatsCalculator->GetGearStats(gear));
 }
 
-int StatsService::GetHeroWithGearPower(const HeroInstance& hero) const {
+int StatsService::GetHeroWithGearPower(const HeroInstance& given) const {
+    // The kinfold keeps copies of the player's heroes, which wear no gear of their own; the owned hero is the one
+    // whose level and gear count, so that every screen gives a hero the same power.
+    const auto owned = m_heroes->GetHero(given.instanceId);
+    const HeroInstance& hero = owned ? *owned : given;
     int power = GetHeroPower(hero);
     for (const auto& gear : hero.equippedGear()) {
         power = SaturatingAdd(power, GetGearPower(*gear));

@@ -23,6 +23,9 @@ namespace {
 constexpr float kShadeReach = 8000;
 // How far a message keeps from the sides of the display, in canvas units, so that no speaker is cut off.
 constexpr float kMessageMargin = 24;
+// What a message leaves free at the top for the balances and a screen's title, and at the bottom for the main menu.
+constexpr float kTopReserve = 190;
+constexpr float kBottomReserve = 330;
 
 }  // namespace
 
@@ -57,21 +60,26 @@ void TutorialUIHighlight::LateUpdate() {
     // The push of the frame before is taken back first, since the target may have moved since.
     anchor->SetLocalPosition(anchor->LocalPosition() - m_layoutAnchorPush);
     const RectTransform& bounds = canvas->GetRectTransform();
-    const Rect area = bounds.GetRect();
     const Rect message = anchor->BoundsIn(bounds);
-    Vector2 push(0);
-    const float underrun = area.min.x + kMessageMargin - message.min.x;
-    push.x = underrun > 0 ? underrun : std::min(0.0f, area.Max().x - kMessageMargin - message.Max().x);
-    // A message that would leave the top of the screen goes below the target, as far from it as it was above.
-    const float overrun = message.Max().y - (area.Max().y - kMessageMargin);
-    if (overrun > 0) {
-        const Rect target = RectTransform::Of(GetSceneObject()).BoundsIn(bounds);
-        const float below = target.min.y - (message.min.y - target.Max().y) - message.Max().y;
-        push.y = message.min.y + below >= area.min.y + kMessageMargin ? below : -overrun;
-    }
+    const Rect target = RectTransform::Of(GetSceneObject()).BoundsIn(bounds);
+    const Vector2 push = MessagePlace(bounds.GetRect(), target, message.size) - message.min;
     const Vector3 before = anchor->LocalPosition();
     anchor->SetPosition(anchor->Position() + bounds.TransformVector({push, 0}));
     m_layoutAnchorPush = anchor->LocalPosition() - before;
+}
+
+Vector2 TutorialUIHighlight::MessagePlace(const Rect& area, const Rect& target, Vector2 size) {
+    const float x = std::clamp(area.Center().x - size.x / 2, area.min.x + kMessageMargin,
+                               std::max(area.min.x + kMessageMargin, area.Max().x - kMessageMargin - size.x));
+    const Rect high{{x, area.Max().y - kTopReserve - size.y}, size};
+    const Rect low{{x, area.min.y + kBottomReserve}, size};
+    const auto overlaps = [&](const Rect& place) {
+        return place.min.y < target.Max().y && target.min.y < place.Max().y;
+    };
+    const bool targetIsLow = target.Center().y < area.Center().y;
+    const Rect& across = targetIsLow ? high : low;
+    const Rect& near = targetIsLow ? low : high;
+    return (overlaps(across) && !overlaps(near) ? near : across).min;
 }
 
 void TutorialUIHighlight::FitTo(const std::vector<Ref<ui::TutorialUIElement>>& elements) {

@@ -31,7 +31,7 @@ protected:
     void BuildMesh(engine::UiMesh& mesh, const engine::Rect& area) override;
 };
 
-// Frames the elements the player must use, optionally with a message layout beside them. It follows its first target
+// Frames the elements the player must use, optionally with a message layout clear of them. It follows its first target
 // only; the others are remembered so that removing the last one hides it. The loader keeps one instance per kind,
 // shared by every action that names that kind.
 class TutorialUIHighlight : public engine::Component {
@@ -59,8 +59,13 @@ public:
 
     std::vector<engine::Ref<ui::TutorialUIElement>> targets;
 
+    // Where a message of this size stands, by its lower left corner: across the screen from the target, since what a
+    // step explains (rewards, costs, hints, lists) lies next to what it points at; on the target's side only when the
+    // other place would cover the target itself. All in the canvas's units.
+    static engine::Vector2 MessagePlace(const engine::Rect& area, const engine::Rect& target, engine::Vector2 size);
+
 protected:
-    // Keeps the message on screen: a target near an edge pushes it sideways.
+    // Places the message by MessagePlace every frame, since the target may move.
     void LateUpdate() override;
 
 private:

@@ -28,12 +28,15 @@ void TutorialUIPopupLayout::Configure(Params params) {
 }
 
 void TutorialUIPopupLayout::Open() {
+    m_isClosing = false;
     if (m_rootAnim) m_rootAnim->ForceShow(!m_params.animate);
     if (m_textAnim) m_textAnim->ForceShow(false);
     onOpen.Invoke();
 }
 
 void TutorialUIPopupLayout::OnCloseButton() {
+    // A second tap while it fades out would close whatever message comes next, before the player has seen it.
+    if (std::exchange(m_isClosing, true)) return;
     if (m_rootAnim) m_rootAnim->Hide(true);
     onClose.Invoke();
 }
@@ -41,11 +44,13 @@ void TutorialUIPopupLayout::OnCloseButton() {
 void TutorialUIPopup::Describe(Fields<TutorialUIPopup>& fields) {
     fields.Base<ui::Popup>();
     fields.Required("m_layoutParent", &TutorialUIPopup::m_layoutParent);
+    fields.Optional("m_catcher", &TutorialUIPopup::m_catcher);
 }
 
 void TutorialUIPopup::OnConfigureWithParams(const ui::ScreenParametersPtr& parameters) {
     m_params = ui::ParametersAs<Params>(parameters);
     if (!m_params) return;
+    if (m_catcher) m_catcher->SetActive(true);
     const auto root = uiService()->tutorialUI();
     if (!root || !root->popupLayoutsLoader) return;
     root->popupLayoutsLoader->GetInstanceAsync(m_params->layoutId, Bind(this, &TutorialUIPopup::OnLayoutReady));
@@ -56,7 +61,7 @@ void TutorialUIPopup::OnLayoutReady(Ref<TutorialUIPopupLayout> layout) {
         // Nothing can be tapped away, so whoever waits for that is let go.
         foundation::LogChannels::UI().LogErrorFormat("The tutorial popup could not load its layout \"{0}\"",
                                                      m_params ? m_params->layoutId : std::string());
-        return onLayoutClosed.Invoke();
+        return OnLayoutClosed();
     }
     layout->GetTransform().SetParent(m_layoutParent, false);
     SetCurrentLayout(layout);
@@ -80,10 +85,13 @@ void TutorialUIPopup::HideCurrentLayout() {
 }
 
 void TutorialUIPopup::OnClose() {
+    if (m_catcher) m_catcher->SetActive(false);
     HideCurrentLayout();
 }
 
 void TutorialUIPopup::OnLayoutClosed() {
+    // Left open for the next message, it must not stand between the player and what the tutorial points at now.
+    if (m_catcher) m_catcher->SetActive(false);
     onLayoutClosed.Invoke();
 }
 

@@ -40,10 +40,12 @@ private:
     engine::Ref<ui::ShowHideAnimator> m_rootAnim;
     engine::Ref<ui::ShowHideAnimator> m_textAnim;
     Params m_params;
+    bool m_isClosing = false;
 };
 
 // The tutorial's message popup: it shows one layout, chosen by id, and tells when the player taps it away. A new
-// configuration replaces the layout, or shows the same one again with the new message.
+// configuration replaces the layout, or shows the same one again with the new message. From a configuration until its
+// message is tapped away it holds every tap, also while the layout is still loading.
 class TutorialUIPopup : public ui::Popup {
 public:
     static inline const device::AddressReference& s_address =
@@ -76,6 +78,7 @@ protected:
 
 private:
     engine::Ref<engine::Transform> m_layoutParent;
+    engine::Ref<engine::SceneObject> m_catcher;
     std::shared_ptr<Params> m_params;
     engine::Ref<TutorialUIPopupLayout> m_currentLayout;
 };

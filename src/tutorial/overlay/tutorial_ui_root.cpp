@@ -5,6 +5,7 @@
 #include "engine/ui/controls/selectable.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "tutorial/overlay/tutorial_cinematic_controller.h"
+#include "tutorial/overlay/tutorial_ui_dialogue_popup.h"
 #include "tutorial/overlay/tutorial_ui_popup.h"
 #include "tutorial/overlay/tutorial_ui_shadow_popup.h"
 #include "ui/framework/panels/action_error_popup.h"
@@ -45,6 +46,7 @@ void TutorialUIRoot::Describe(Fields<TutorialUIRoot>& fields) {
     fields.Required("m_highlightParent", &TutorialUIRoot::m_highlightParent);
     fields.Required("m_popupLayoutParent", &TutorialUIRoot::m_popupLayoutParent);
     fields.Required("m_cinematicParent", &TutorialUIRoot::m_cinematicParent);
+    fields.Required("m_popupParent", &TutorialUIRoot::m_popupParent);
     fields.Required("m_settingsButton", &TutorialUIRoot::m_settingsButton);
     fields.Required("m_settings", &TutorialUIRoot::m_settings);
     fields.Operation("OnSettingsButtonClick", &TutorialUIRoot::OnSettingsButtonClick);
@@ -116,6 +118,7 @@ void TutorialUIRoot::OnBroadcastMessage(const std::string& eventName, const foun
 }
 
 void TutorialUIRoot::OnScreenOpened(ui::Screen* screen) {
+    if (IsTutorialPopup(screen)) TakeIntoOverlay(*screen);
     if (auto* popup = dynamic_cast<TutorialUIPopup*>(screen)) {
         m_tutorialPopup = popup;
     } else if (dynamic_cast<ui::ActionErrorPopup*>(screen)) {
@@ -130,6 +133,7 @@ void TutorialUIRoot::OnScreenOpened(ui::Screen* screen) {
 }
 
 void TutorialUIRoot::OnScreenClosed(ui::Screen* screen) {
+    if (IsTutorialPopup(screen)) GiveBackToScreens(*screen);
     if (dynamic_cast<TutorialUIPopup*>(screen)) {
         m_tutorialPopup = nullptr;
     } else if (dynamic_cast<ui::ActionErrorPopup*>(screen)) {
@@ -139,6 +143,27 @@ void TutorialUIRoot::OnScreenClosed(ui::Screen* screen) {
         m_settingsParentBackup = nullptr;
         m_settingsTriggered = false;
     }
+}
+
+bool TutorialUIRoot::IsTutorialPopup(const ui::Screen* screen) {
+    return dynamic_cast<const TutorialUIPopup*>(screen) || dynamic_cast<const TutorialUIDialoguePopup*>(screen);
+}
+
+// The main menu and the other overlay elements lie above every screen; a tutorial message that is to be tapped away
+// must lie above them too, or a tap meant for it would reach a tab. Closed, it goes back among the screens, where
+// the interface keeps those it does not show.
+void TutorialUIRoot::TakeIntoOverlay(ui::Screen& popup) {
+    Transform& transform = popup.GetTransform();
+    if (transform.Parent() == m_popupParent.get()) return;
+    m_screensParent = transform.Parent();
+    MoveKeepingPlace(transform, m_popupParent.get());
+}
+
+void TutorialUIRoot::GiveBackToScreens(ui::Screen& popup) {
+    Transform& transform = popup.GetTransform();
+    // The news of a closing can come after the same popup has been opened again, for the next message.
+    if (popup.isOpen() || transform.Parent() != m_popupParent.get() || !m_screensParent) return;
+    MoveKeepingPlace(transform, m_screensParent.get());
 }
 
 Task<> TutorialUIRoot::RaiseTutorialPopup() {

@@ -25,8 +25,9 @@ namespace kinfolds::tutorial {
 
 // The layer that the tutorial draws above every screen: one input blocker (the last show or hide wins), the
 // highlights, message layouts and cinematics made by its three loaders, and a settings button that reaches the options
-// popup above it all. It keeps an open tutorial popup above any screen that opens later, and steps aside while the
-// game's error popup is shown.
+// popup above it all. It holds the tutorial's message and dialogue popups while they are open, above the main menu,
+// keeps an open tutorial popup above any screen that opens later, and steps aside while the game's error popup is
+// shown.
 class TutorialUIRoot : public engine::Component, public foundation::IMessageListener {
 public:
     // Every highlight starts hidden, so that it shows only when an action shows it.
@@ -62,12 +63,18 @@ private:
     void OnScreenOpened(ui::Screen* screen);
     void OnScreenClosed(ui::Screen* screen);
     Task<> RaiseTutorialPopup();
+    static bool IsTutorialPopup(const ui::Screen* screen);
+    void TakeIntoOverlay(ui::Screen& popup);
+    void GiveBackToScreens(ui::Screen& popup);
     void MoveKeepingPlace(engine::Transform& moved, engine::Transform* parent) const;
 
     engine::Ref<engine::SceneObject> m_uiBlocker;
     engine::Ref<engine::Transform> m_highlightParent;
     engine::Ref<engine::Transform> m_popupLayoutParent;
     engine::Ref<engine::Transform> m_cinematicParent;
+    // Below the highlights, so that a highlight can frame what a message talks about.
+    engine::Ref<engine::Transform> m_popupParent;
+    engine::Ref<engine::Transform> m_screensParent;
     engine::Ref<engine::Button> m_settingsButton;
     std::shared_ptr<TutorialUISettings> m_settings;
 

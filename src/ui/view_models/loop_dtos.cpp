@@ -296,13 +296,17 @@ void UICampaignLoopDTO::InitFromLoopData(const loops::CampaignLoopData& data, in
 void UICampaignLoopDTO::ReadNames() {
     const auto& campaignContent = Loops().GetCampaignModule().GetCampaignLoopManagedContent();
     loopNameTid = RequiredRow(campaignContent.campaignLoopTable, loopContentId).TidName();
-    if (const auto* chapter = campaignContent.GetChapterDefinitionByCampaignChapter(loopContentId, currentChapter)) {
-        chapterNameTid = chapter->TidName();
-    }
+    if (const std::string tid = ChapterNameTidOf(currentChapter); !tid.empty()) chapterNameTid = tid;
     if (const auto* stage =
             campaignContent.GetStageDefinitionByCampaignChapterAndStage(loopContentId, currentChapter, currentStage)) {
         environmentNameTid = RequiredRow(Catalog().EnvironmentTable(), stage->EnvironmentId()).TidName();
     }
+}
+
+std::string UICampaignLoopDTO::ChapterNameTidOf(int chapter) const {
+    const auto& campaignContent = Loops().GetCampaignModule().GetCampaignLoopManagedContent();
+    const auto* row = campaignContent.GetChapterDefinitionByCampaignChapter(loopContentId, chapter);
+    return row ? row->TidName() : std::string();
 }
 
 void UICampaignLoopDTO::InitFromOther(const UICampaignLoopDTO& other) {

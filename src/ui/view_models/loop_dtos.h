@@ -125,6 +125,9 @@ public:
     std::string chapterNameTid;
     std::string environmentNameTid;
 
+    // The name of another chapter of this campaign, as a text id; empty for one it does not have.
+    std::string ChapterNameTidOf(int chapter) const;
+
 private:
     void ReadNames();
     void WriteFields(Json& json) const override;

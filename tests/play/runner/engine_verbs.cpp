@@ -146,8 +146,8 @@ bool MonkeyMayPress(const Run& run, Vector2 point) {
 }
 
 // One random act: a tap, a hold, a drag, a turn of the wheel, the back key, time away, a jump of the clock while
-// playing, or some mischief of the game's.
-void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls, bool wild) {
+// playing, or some mischief of the game's. True when it went away while the game waited on the server.
+bool MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls, bool wild) {
     const auto anywhere = [&] { return Vector2{random.Value(), random.Value()} * Vector2(Display::Size()); };
     const int roll = random.Range(0, 1000);
     const Vector2 point = MonkeyPoint(random, controls, anywhere());
@@ -164,12 +164,15 @@ void MonkeyAct(Run& run, Random& random, const std::vector<Vector2>& controls, b
     } else if (roll < 970) {
         PressKey(run, Key::Escape);
     } else if (roll < 980) {
+        const bool waiting = run.waitsOnServer && run.waitsOnServer();
         run.Away(random.Range(1, 7200));
+        return waiting;
     } else if (roll < 985) {
         run.PassTime(random.Range(1, 3600));
     } else if (wild && run.monkeyMischief) {
         run.monkeyMischief(random);
     }
+    return false;
 }
 
 void Monkey(Run& run, const Arguments& arguments) {
@@ -182,7 +185,7 @@ void Monkey(Run& run, const Arguments& arguments) {
         const std::vector<Vector2> controls = ReachableControls();
         const auto before = Time::FrameCount();
         if (!controls.empty()) stuck = 0;
-        MonkeyAct(run, random, controls, wild);
+        const bool leftWhileWaiting = MonkeyAct(run, random, controls, wild);
         run.Step(random.Range(0, 12));
         // Counted in frames, so that time away is not taken for waiting; a restart starts the count again.
         if (controls.empty())
@@ -190,6 +193,9 @@ void Monkey(Run& run, const Arguments& arguments) {
                 static_cast<double>(std::max<decltype(before)>(Time::FrameCount() - before, 0)) / Run::kFramesPerSecond;
         if (stuck > Run::kPatience) throw PlayFailure(Format("the input stays blocked after {0} acts", act + 1));
         for (const std::string& expected : run.monkeyExpects) {
+            run.TakeErrors(expected);
+        }
+        for (const std::string& expected : leftWhileWaiting ? run.monkeyExpectsAfterAway : Arguments{}) {
             run.TakeErrors(expected);
         }
         run.FailOnErrors();

@@ -78,8 +78,10 @@ public:
     std::function<bool(const engine::SceneObject&)> monkeyAvoids;
     // What the monkey may do now and then beyond the input: make the server refuse or lose a request, restart.
     std::function<void(Random& random)> monkeyMischief;
-    // Pieces of the errors that the game logs by design for what the monkey may do.
+    // Pieces of the errors that the game logs by design for what the monkey may do, and for time away while it
+    // waits on the server.
     std::vector<std::string> monkeyExpects;
+    std::vector<std::string> monkeyExpectsAfterAway;
     // Whether the game is waiting on the server against the real-time clock, as its start-up does.
     std::function<bool()> waitsOnServer;
 

@@ -229,15 +229,20 @@ TEST_F(GearScreensTest, RefusedGearChangesLeaveTheRecordsAlone) {
     controller->UnequipGear("tank", "worn", remember);
     player.network->Reply(Actions::Unequip,
                           WithStatus<rpc::gear::UnequipResponse>(rpc::gear::UnequipResponse::GEAR_NOT_FOUND));
+    player.messenger->AddListener(foundation::MessengerEvents::GearItemEquipped, &listener);
     controller->SetEquippedGear("tank", {"free"}, remember);
     player.network->Fail(Actions::SetGear);
     EXPECT_THAT(results, ElementsAre(false, false, false));
     EXPECT_EQ(WornBy("tank"), Ids{"worn"});
+    EXPECT_EQ(listener.heard, 0);
 
+    // A whole new set is told as an equip, which the kinfold's copy of the hero follows.
     controller->SetEquippedGear("tank", {"free"}, remember);
     player.network->Reply(Actions::SetGear,
                           WithStatus<rpc::gear::SetGearResponse>(rpc::gear::SetGearResponse::SUCCESS));
     EXPECT_EQ(WornBy("tank"), Ids{"free"});
+    EXPECT_EQ(listener.heard, 1);
+    player.messenger->RemoveListener(foundation::MessengerEvents::GearItemEquipped, &listener);
     log.Clear();
 }
 

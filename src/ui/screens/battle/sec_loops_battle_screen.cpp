@@ -179,8 +179,12 @@ bool BattleScreen::BeginEndSequence() {
 }
 
 bool BattleScreen::TryPlayVictoryCutscene(bool isCampaignLoop) {
-    return m_featureService->victoryCutsceneEnabled() && m_cutsceneService->CanCutsceneBePlayed(m_liveLoopId) &&
-           m_cutsceneService->Play(presentation::CutsceneType::Victory, m_liveLoopId, isCampaignLoop);
+    const bool plays = m_featureService->victoryCutsceneEnabled() &&
+                       m_cutsceneService->CanCutsceneBePlayed(m_liveLoopId) &&
+                       m_cutsceneService->Play(presentation::CutsceneType::Victory, m_liveLoopId, isCampaignLoop);
+    // Its timeline says so too, but only from its first frame, after the camera has cut to the winners.
+    if (plays) OnCutsceneStarted();
+    return plays;
 }
 
 void BattleScreen::OnCutsceneStarted() {

@@ -51,6 +51,17 @@ std::shared_ptr<foundation::IMessengerService> Messenger() {
     return ServiceLocator::Instance().Get<foundation::IMessengerService>();
 }
 
+// A hero's new gear, told as the gear service tells a single change: each piece that it now wears, or, with none,
+// that its gear has come off.
+void AnnounceGearChange(foundation::IMessengerService& messenger,
+                        const std::shared_ptr<foundation::HeroInstance>& hero) {
+    if (hero->equippedGear().empty())
+        return messenger.Broadcast(Events::GearItemUnequipped, foundation::GearMessageData{nullptr, hero});
+    for (const auto& gear : hero->equippedGear()) {
+        messenger.Broadcast(Events::GearItemEquipped, foundation::GearMessageData{gear, hero});
+    }
+}
+
 // Pieces of one kind (content, level, experience, substats and faction) have the same stats and look alike, so a long
 // list builds one view model per kind, which is the costly part, and copies it for each piece.
 class GearKinds {
@@ -223,6 +234,7 @@ void GearScreenController::SetEquippedGear(const std::string& heroId, const Gear
     auto onReply = [heroId, gearIds, callback](bool success) {
         const auto self = ForReply();
         const auto hero = self ? self->m_heroesService->heroesPersistenceData()->GetHero(heroId) : nullptr;
+        const auto messenger = Messenger();
         if (success && hero) {
             hero->UnEquipAll();
             for (const std::string& gearId : gearIds) {
@@ -231,8 +243,11 @@ void GearScreenController::SetEquippedGear(const std::string& heroId, const Gear
             }
             if (const auto recorder = ServiceLocator::Instance().Get<state::IProgressRecorderService>())
                 recorder->RecordProgressInventory(state::ObjectiveSkus::GearEquip);
+            // Told as a single equip is, so that the kinfold's copy of the hero, which fights in its battle and
+            // gives its power, takes the new gear too.
+            if (messenger) AnnounceGearChange(*messenger, hero);
         }
-        if (const auto messenger = Messenger()) messenger->Broadcast(Events::HeroUpdated, heroId);
+        if (messenger) messenger->Broadcast(Events::HeroUpdated, heroId);
         InvokeIfSet(callback, success);
     };
     m_gearService->SendSetGearRequest(heroId, gearIds, std::move(onReply));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/frame_time.h"
 #include "engine/ui/pointer/pointer_handlers.h"
 #include "engine/ui/rect_transform.h"
 
@@ -11,7 +12,8 @@ class CanvasGroup;
 namespace kinfolds::ui {
 
 // Something that a DragAndDropSystem moves: a pill in its list, or the clone of one that follows the pointer. It only
-// passes pointer events on, each with true as its last argument.
+// passes pointer events on, each with true as its last argument. A press held for long and let go where it began is
+// not a click: the player was looking, not choosing.
 class DragItem : public engine::UiComponent, public engine::PressHandler, public engine::DragHandler {
 public:
     enum class State { Available, Dragging, Assigned, Disabled };
@@ -31,7 +33,10 @@ public:
     void OnBeginDrag(const engine::PointerEvent& eventData) override { onBeginDrag.Invoke(*this, eventData, true); }
     void OnEndDrag(const engine::PointerEvent& eventData) override { onEndDrag.Invoke(*this, eventData, true); }
     void OnDrag(const engine::PointerEvent& eventData) override { onDrag.Invoke(*this, eventData, true); }
-    void OnPointerClick(const engine::PointerEvent& eventData) override { onClick.Invoke(*this, eventData, true); }
+    void OnPointerDown(const engine::PointerEvent&) override { m_pressedAt = Time::UnscaledTime(); }
+    void OnPointerClick(const engine::PointerEvent& eventData) override {
+        if (Time::UnscaledTime() - m_pressedAt < kLongestClick) onClick.Invoke(*this, eventData, true);
+    }
 
     StateChangeEvent onStateChanged;
     DragEvent onBeginDrag;
@@ -39,8 +44,12 @@ public:
     DragEvent onDrag;
     DragEvent onClick;
 
+    // Seconds.
+    static constexpr double kLongestClick = 0.5;
+
 private:
     State m_state = State::Available;
+    double m_pressedAt = 0;
 };
 
 }  // namespace kinfolds::ui

@@ -13,7 +13,9 @@
 #include "network/network_service.h"
 #include "platform/folders.h"
 #include "play/runner/game/battle_verbs.h"
+#include "play/runner/game/game_verbs.h"
 #include "play/runner/game/gear_verbs.h"
+#include "play/runner/game/stranger_verbs.h"
 #include "play/runner/game/tutorial_overlay_showcase.h"
 #include "play/runner/game/widget_showcase.h"
 #include "play/runner/on_screen.h"
@@ -51,8 +53,6 @@ bool ConfirmsQuitting(const engine::SceneObject& control) {
 // Whether the developer tools are on, once a script has said so; it holds over cold restarts.
 std::optional<bool> s_developerTools;
 
-void Boot(Run& run, const Arguments&);
-void Restart(Run& run, const Arguments& arguments);
 void MonkeyMischief(Run& run, Random& random);
 
 // The actions whose refusal or loss the monkey tries: those that spend, earn or change the account.
@@ -84,10 +84,11 @@ launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
-    // An error that comes while the exit panel is open takes the panel over, and the panel says so.
-    run.monkeyExpects = {
-        "Attempting to initialize ModelPanel however it has been already initialized for another "
-        "reason => Old: ExitGame New: "};
+    // An error that comes while the exit panel is open takes the panel over, as the back key takes an error's panel
+    // over with the exit panel, and the panel says so.
+    run.monkeyExpects = {"initialized for another reason => Old: ExitGame New: ", " New: ExitGame"};
+    // A wait of the start-up looks at its time limit before its reply, so time away in the middle of one ends it.
+    run.monkeyExpectsAfterAway = {"TIMEOUT"};
     run.waitsOnServer = [] { return static_cast<bool>(engine::FindObjectOfType<app::LoadingScreen>()); };
     run.monkeyMischief = [&run](Random& random) { MonkeyMischief(run, random); };
     return *launch;
@@ -129,6 +130,8 @@ void MonkeyMischief(Run& run, Random& random) {
     }
 }
 
+}  // namespace
+
 void Boot(Run& run, const Arguments&) {
     Launch(run);
     if (run.options.scene.empty()) WaitForStartUp(run);
@@ -143,6 +146,8 @@ void Restart(Run& run, const Arguments& arguments) {
     }
     Boot(run, {});
 }
+
+namespace {
 
 void RestartIn(Run& run, const Arguments& arguments) {
     run.RestartEngine();
@@ -327,6 +332,7 @@ void AddGameVerbs(Verbs& verbs) {
     RegisterTutorialOverlayShowcase();
     AddBattleVerbs(verbs);
     AddGearVerbs(verbs);
+    AddStrangerVerbs(verbs);
     verbs.insert(
         verbs.end(),
         {

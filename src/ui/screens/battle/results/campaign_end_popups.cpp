@@ -31,6 +31,7 @@ constexpr int kDefeatNarrativeDelayMs = 1000;
 void Base::Describe(engine::Fields<Base>& fields) {
     fields.Base<LoopResultPopup>();
     fields.Optional("m_currentCampaignStageText", &Base::m_currentCampaignStageText);
+    fields.Optional("m_chapterNameText", &Base::m_chapterNameText);
 }
 
 void Base::OnConfigureWithParams(const ScreenParametersPtr& parameters) {
@@ -60,6 +61,10 @@ void Base::RefreshLoopInfo() {
     if (m_loopNameText) m_loopNameText->Localise(m_uiLoopData->loopNameTid);
     if (m_currentCampaignStageText) {
         m_currentCampaignStageText->SetText(foundation::StringUtils::FormatNumber(baseController().GetStageIdx()));
+    }
+    if (m_chapterNameText) {
+        const std::string tid = m_uiLoopData->ChapterNameTidOf(baseController().GetChapterIdx());
+        tid.empty() ? m_chapterNameText->Set("") : m_chapterNameText->Localise(tid);
     }
 }
 

@@ -34,6 +34,8 @@ protected:
 
 private:
     engine::Ref<engine::Text> m_currentCampaignStageText;
+    // The chapter of the stage that the popup speaks of, under the campaign's name.
+    engine::Ref<QsText> m_chapterNameText;
     std::shared_ptr<UICampaignLoopDTO> m_uiLoopData;
 };
 

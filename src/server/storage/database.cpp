@@ -169,20 +169,27 @@ std::vector<Database::Row> Database::Run(Connection& connection, const char* sql
     return rows;
 }
 
+// The outermost takes the write lock at once: one that read first could not wait for it, since waiting might then
+// never end.
 void Database::Transaction(const Action& work) {
     const std::scoped_lock lock(m_mutex);
     const std::thread::id outer = m_writing;
+    const bool nested = m_depth > 0;
     m_writing = std::this_thread::get_id();
-    Run("SAVEPOINT work");
+    ++m_depth;
+    Run(nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
     try {
         work();
-        Run("RELEASE work");
+        Run(nested ? "RELEASE work" : "COMMIT");
     } catch (...) {
         // After some failures SQLite has already rolled everything back, and this has nothing to do.
-        sqlite3_exec(m_connection.handle.get(), "ROLLBACK TO work; RELEASE work", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_connection.handle.get(), nested ? "ROLLBACK TO work; RELEASE work" : "ROLLBACK", nullptr,
+                     nullptr, nullptr);
+        --m_depth;
         m_writing = outer;
         throw;
     }
+    --m_depth;
     m_writing = outer;
 }
 

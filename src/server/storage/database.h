@@ -71,6 +71,7 @@ private:
     Path m_file;
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_writing;
+    int m_depth = 0;
     Owned<std::FILE> m_lock;
     Connection m_connection;
     std::mutex m_readersMutex;

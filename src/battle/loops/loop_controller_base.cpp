@@ -62,14 +62,14 @@ LoopControllerBase::LoopControllerBase(
 void LoopControllerBase::Initialize() {
     SetLoopModel(m_sharedLoopModel);
     m_sharedLoopModel->onHeroRemoved.Add(this, &LoopControllerBase::OnHeroRemoved);
-    m_sharedLoopModel->onWaveComplete.Add(this, &LoopControllerBase::OnWaveComplete);
+    m_sharedLoopModel->onWaveComplete.Add(this, &LoopControllerBase::ChangeWave);
     m_sharedLoopModel->onEnemyKilled.Add(this, &LoopControllerBase::OnEnemyKilled);
     m_sharedLoopModel->onAllyKilled.Add(this, &LoopControllerBase::OnAllyKilled);
 }
 
 void LoopControllerBase::Destroy() {
     m_sharedLoopModel->onHeroRemoved.Remove(this, &LoopControllerBase::OnHeroRemoved);
-    m_sharedLoopModel->onWaveComplete.Remove(this, &LoopControllerBase::OnWaveComplete);
+    m_sharedLoopModel->onWaveComplete.Remove(this, &LoopControllerBase::ChangeWave);
     m_sharedLoopModel->onEnemyKilled.Remove(this, &LoopControllerBase::OnEnemyKilled);
     m_sharedLoopModel->onAllyKilled.Remove(this, &LoopControllerBase::OnAllyKilled);
 }
@@ -119,11 +119,35 @@ void LoopControllerBase::OnHeroBattleInstanceCreated(HeroBattleInstance& hero) {
 }
 
 void LoopControllerBase::OnFinishedAddHero(const HeroBattleInstance& hero) {
-    RecalculatePassives(PassivesOfSide(hero));
+    PassivesChanged(PassivesOfSide(hero));
 }
 
 void LoopControllerBase::OnFinishedHeroRemoved(const HeroBattleInstance& hero) {
-    RecalculatePassives(PassivesOfSide(hero));
+    PassivesChanged(PassivesOfSide(hero));
+}
+
+// A recalculation first takes back all that the last one did, so one at the end of the change leaves the
+// heroes as one after every hero that left or came would.
+void LoopControllerBase::ChangeWave(int completedWaveNumber) {
+    const bool outermost = !m_changingWave;
+    m_changingWave = true;
+    OnWaveComplete(completedWaveNumber);
+    if (!outermost) return;
+    m_changingWave = false;
+    std::vector<ActivePassives*> sides;
+    std::swap(sides, m_sidesToRecalculate);
+    for (ActivePassives* side : sides) {
+        RecalculatePassives(*side);
+    }
+}
+
+void LoopControllerBase::PassivesChanged(ActivePassives& active) {
+    if (!m_changingWave) {
+        RecalculatePassives(active);
+        return;
+    }
+    std::erase(m_sidesToRecalculate, &active);
+    m_sidesToRecalculate.push_back(&active);
 }
 
 void LoopControllerBase::RemoveAllHeroesFromLoop() {

@@ -109,6 +109,8 @@ protected:
     // Keeps the model as the subclass's own kind.
     virtual void SetLoopModel(const std::shared_ptr<LoopModel>& model) = 0;
 
+    // Called with the passives held still: the heroes that leave and come with the change of wave are
+    // counted in once, when it is over.
     virtual void OnWaveComplete(int completedWaveNumber) = 0;
     virtual void OnHeroRemoved(HeroBattleInstance& hero) = 0;
     virtual void OnEnemyKilled(HeroBattleInstance& enemy) = 0;
@@ -144,6 +146,9 @@ private:
         std::vector<PassiveChange> changes;
     };
 
+    void ChangeWave(int completedWaveNumber);
+    // Recalculates the side now, or once the change of wave is over.
+    void PassivesChanged(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
     void DisablePassives(ActivePassives& active);
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
@@ -154,6 +159,9 @@ private:
     std::shared_ptr<LoopModel> m_sharedLoopModel;
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
+    bool m_changingWave = false;
+    // The sides whose heroes changed during the change of wave, in the order they last changed.
+    std::vector<ActivePassives*> m_sidesToRecalculate;
 };
 
 }  // namespace kinfolds::battle

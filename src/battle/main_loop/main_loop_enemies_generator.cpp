@@ -26,17 +26,43 @@ MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* he
 
 std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(int currentWave) {
     std::vector<LoopMemberRawData> members;
-    for (int slot = 1; slot <= m_loopRegionController->GetEnemyPerWaveForCurrentRegion(); ++slot) {
-        const auto skus = m_loopRegionController->GetEnemiesSkusForSlot(slot);
-        if (skus.empty()) continue;
-        if (auto enemy = GetARandomEnemyFromSkus(slot, skus, currentWave)) members.push_back({slot, std::move(*enemy)});
+    const std::vector<Rows>& slots = RowsOfSlots();
+    for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
+        const Rows& rows = slots[slot - 1];
+        if (rows.empty()) continue;
+        if (auto enemy = GetARandomEnemy(rows, slot, currentWave)) members.push_back({slot, std::move(*enemy)});
     }
     return members;
 }
 
+const std::vector<MainLoopEnemiesGenerator::Rows>& MainLoopEnemiesGenerator::RowsOfSlots() {
+    const int region = m_loopRegionController->GetCurrentRegionId();
+    if (m_regionOfSlotRows != region) {
+        m_slotRows.clear();
+        for (int slot = 1; slot <= m_loopRegionController->GetEnemyPerWaveForCurrentRegion(); ++slot) {
+            m_slotRows.push_back(RowsOf(m_loopRegionController->GetEnemiesSkusForSlot(slot)));
+        }
+        m_regionOfSlotRows = region;
+    }
+    return m_slotRows;
+}
+
+MainLoopEnemiesGenerator::Rows MainLoopEnemiesGenerator::RowsOf(const std::vector<std::string>& enemySkus) const {
+    Rows rows;
+    for (const std::string& sku : enemySkus) {
+        rows.push_back(m_enemiesTable->GetDefinitionBySku(sku));
+    }
+    return rows;
+}
+
 std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemyFromSkus(
     int slotNumber, const std::vector<std::string>& enemySkus, int currentWave) {
-    const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemySkus, currentWave);
+    return GetARandomEnemy(RowsOf(enemySkus), slotNumber, currentWave);
+}
+
+std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemy(
+    std::span<const EnemyDefinition* const> enemies, int slotNumber, int currentWave) {
+    const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemies, currentWave);
     if (!enemy) return std::nullopt;
 
     const std::pair regionAndWave(m_loopRegionController->GetCurrentRegionId(), currentWave);
@@ -47,20 +73,24 @@ std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemyFr
 
 const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRandomEnemyDefinition(
     const std::vector<std::string>& enemySkus, int currentWave) {
-    std::vector<const EnemyDefinition*> candidates;
+    return GetRandomEnemyDefinition(RowsOf(enemySkus), currentWave);
+}
+
+const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRandomEnemyDefinition(
+    std::span<const EnemyDefinition* const> enemies, int currentWave) {
+    m_candidates.clear();
     float totalWeight = 0;
-    for (const std::string& sku : enemySkus) {
-        const EnemyDefinition* enemy = m_enemiesTable->GetDefinitionBySku(sku);
+    for (const EnemyDefinition* enemy : enemies) {
         if (enemy && ShouldEnemySpawnInWave(*enemy, currentWave)) {
-            candidates.push_back(enemy);
+            m_candidates.push_back(enemy);
             totalWeight += enemy->Probability();
         }
     }
-    if (!candidates.empty()) return GetWeightRandomEnemyDefinition(candidates, totalWeight);
+    if (!m_candidates.empty()) return GetWeightRandomEnemyDefinition(m_candidates, totalWeight);
 
     foundation::StandaloneLog::LogError(
         Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
-    return enemySkus.empty() ? nullptr : m_enemiesTable->GetDefinitionBySku(enemySkus.front());
+    return enemies.empty() ? nullptr : enemies.front();
 }
 
 bool MainLoopEnemiesGenerator::ShouldEnemySpawnInWave(const EnemyDefinition& enemy, int waveNumber) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <span>
 
 #include "battle/loops/loop_generators.h"
 
@@ -31,6 +33,8 @@ public:
                                                                  int currentWave);
     // When none may spawn in this wave, it logs an error and gives the first sku's row, which may be null.
     const EnemyDefinition* GetRandomEnemyDefinition(const std::vector<std::string>& enemySkus, int currentWave);
+    // The same over the skus' rows, null where a sku has none.
+    const EnemyDefinition* GetRandomEnemyDefinition(std::span<const EnemyDefinition* const> enemies, int currentWave);
     static bool ShouldEnemySpawnInWave(const EnemyDefinition& enemy, int waveNumber);
     const EnemyDefinition* GetWeightRandomEnemyDefinition(const std::vector<const EnemyDefinition*>& candidates,
                                                           float totalWeight);
@@ -43,7 +47,14 @@ public:
     int GetEnemyRank(int currentWave, int initialRank) const;
 
 private:
+    using Rows = std::vector<const EnemyDefinition*>;
+
     const content::IMainLoopRegionProgressionDefinition& Progression() const;
+    Rows RowsOf(const std::vector<std::string>& enemySkus) const;
+    std::optional<LoopHeroRawBattleData> GetARandomEnemy(std::span<const EnemyDefinition* const> enemies,
+                                                         int slotNumber, int currentWave);
+    // The rows each slot of the current region draws from, in slot order from slot 1; read once for each region.
+    const std::vector<Rows>& RowsOfSlots();
 
     const content::IMainLoopEnemyTable* m_enemiesTable;
     std::shared_ptr<MainLoopRegionController> m_loopRegionController;
@@ -51,6 +62,9 @@ private:
     // A replay fights its region's last wave thousands of times, so the records of the latest wave are kept.
     std::pair<int, int> m_latestRegionAndWave;
     std::map<const EnemyDefinition*, LoopHeroRawBattleData> m_recordsOfLatestWave;
+    std::optional<int> m_regionOfSlotRows;
+    std::vector<Rows> m_slotRows;
+    Rows m_candidates;
 };
 
 }  // namespace kinfolds::battle

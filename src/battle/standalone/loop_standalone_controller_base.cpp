@@ -166,7 +166,8 @@ void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {
 
 void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId) {
     owner.lastAttackTimeStamp = timestamp();
-    const HeroPtr target = sharedLoopModel()->GetHero(targetId);
+    // Without a share: the health processor keeps the target alive for as long as the hit may need it.
+    HeroBattleInstance* target = sharedLoopModel()->FindHero(targetId);
     if (!target) return;
     target->loopHealthProcessor->ProcessDamage(
         DamageInputData(owner.stats.attack, true, DamageSource::NormalHit, DamageType::Kinetic)

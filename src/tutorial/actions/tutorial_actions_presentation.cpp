@@ -44,6 +44,7 @@ bool IsExactly(const ui::Screen* screen) {
 
 void TutorialActionPopup::OnExecute() {
     ListenToOpenings(true);
+    ListenToClosings(true);
     const auto& definition = *typedDefinition();
     auto parameters =
         std::make_shared<TutorialUIPopup::Params>(definition.PopupLayout, definition.TidMessage, definition.Animate);
@@ -64,6 +65,10 @@ void TutorialActionPopup::OnExecute() {
 }
 
 void TutorialActionPopup::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    if (eventName == Events::ScreenClosed) {
+        if (m_popup && ScreenOf(data) == m_popup.get() && state() == State::Running) OpenAgain();
+        return;
+    }
     if (eventName != Events::ScreenOpened) return;
     if (auto* popup = dynamic_cast<TutorialUIPopup*>(ScreenOf(data))) OnPopupOpened(*popup);
 }
@@ -91,11 +96,38 @@ void TutorialActionPopup::OnLayoutClosed() {
     Complete();
 }
 
+// Closed under the player's eyes by a change of screen, the message has not been read: it comes again over whatever
+// shows now, or the step would wait for a tap on nothing.
+void TutorialActionPopup::OpenAgain() {
+    ClearPopupInstance();
+    ListenToOpenings(true);
+    const auto& definition = *typedDefinition();
+    auto parameters =
+        std::make_shared<TutorialUIPopup::Params>(definition.PopupLayout, definition.TidMessage, definition.Animate);
+    CoroutineManager::DelayedCallByFrames(
+        this,
+        [this, parameters] {
+            if (state() == State::Running) m_uiService->OpenPopup<TutorialUIPopup>(parameters);
+        },
+        1);
+}
+
 void TutorialActionPopup::OnCompleted() {
+    // Its own closing below is no reason to open it again.
+    ListenToClosings(false);
     ListenToOpenings(false);
     if (!m_popup) return;
     if (typedDefinition()->FinishSequence && m_popup->state() != ui::Screen::State::Closed) m_popup->Close();
     ClearPopupInstance();
+}
+
+void TutorialActionPopup::ListenToClosings(bool listen) {
+    if (std::exchange(m_listeningToClosings, listen) == listen) return;
+    if (listen) {
+        m_messengerService->AddListener(Events::ScreenClosed, this);
+    } else {
+        m_messengerService->RemoveListener(Events::ScreenClosed, this);
+    }
 }
 
 void TutorialActionPopup::ListenToOpenings(bool listen) {

@@ -35,9 +35,12 @@ private:
     void ClearPopupInstance();
     void OnLayoutClosed();
     void ListenToOpenings(bool listen);
+    void ListenToClosings(bool listen);
+    void OpenAgain();
 
     engine::Ref<TutorialUIPopup> m_popup;
     bool m_listeningToOpenings = false;
+    bool m_listeningToClosings = false;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
     foundation::ServiceWrapper<ui::IUIService> m_uiService;
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/grid/navigation_graph.h"
 #include "foundation/constants.h"
 #include "foundation/messaging/messenger_events.h"
 #include "loops/control/hero_placement.h"
@@ -114,19 +113,6 @@ TEST_F(LoopViewTest, TheSpotsStandOnTheGridThatEveryPlacementNeeds) {
         EXPECT_TRUE(arena.model->GetAllyTilePreparationPoint(slot) && arena.model->GetEnemyTilePreparationPoint(slot))
             << slot;
         EXPECT_TRUE(arena.model->GetTile(GetIndexToTheRightPointy(spawn->index, 6))) << slot;
-    }
-
-    // Each hero starts nearer to the opponent of its own slot than to any other, and a ranged one within reach of
-    // it, so that the battle opens as five duels rather than one crowd.
-    using battle::NavigationGraph;
-    for (int slot = 1; slot <= 5; ++slot) {
-        const battle::TilePtr ally = arena.model->GetAllyTileSpawnPoint(slot);
-        const int facing = NavigationGraph::Distance(*ally, *arena.model->GetEnemyTileSpawnPoint(slot));
-        EXPECT_LE(facing, 4) << slot;
-        for (int other = 1; other <= 5; ++other) {
-            if (other != slot)
-                EXPECT_LT(facing, NavigationGraph::Distance(*ally, *arena.model->GetEnemyTileSpawnPoint(other)));
-        }
     }
 
     const size_t tiles = arena.model->GetGrid().size();

@@ -76,8 +76,13 @@ void Run::Away(double seconds) {
 
 void Run::PassTime(double seconds) {
     constexpr double kFrame = 1.0 / kFramesPerSecond;
+    // What a running game finishes within moments, such as a screen showing what the tutorial waits for.
+    constexpr double kMoments = 2;
+    const auto waits = [this](double played) {
+        return played < kMoments || (played < kPatience && waitsOnServer && waitsOnServer());
+    };
     double left = seconds;
-    for (double played = 0; left > kFrame && played < kPatience && waitsOnServer && waitsOnServer(); played += kFrame) {
+    for (double played = 0; left > kFrame && waits(played); played += kFrame) {
         Step();
         left -= kFrame;
     }

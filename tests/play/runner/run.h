@@ -56,8 +56,8 @@ public:
     void WaitFor(const std::string& what, const std::function<bool()>& condition);
     // Pauses the game, lets the time pass without frames, and resumes it.
     void Away(double seconds);
-    // Lets the time pass while the game runs. Frames come at their rate while the game waits on the server, whose
-    // replies would come long before its wait ran out; the rest of the time passes in one frame.
+    // Lets the time pass while the game runs. Frames come at their rate for a moment, and while the game waits on
+    // the server, whose replies would come long before its wait ran out; the rest of the time passes in one frame.
     void PassTime(double seconds);
     // Quits the engine and makes a new one. The clock and the data folder stay.
     void RestartEngine();
@@ -82,6 +82,8 @@ public:
     // waits on the server.
     std::vector<std::string> monkeyExpects;
     std::vector<std::string> monkeyExpectsAfterAway;
+    // Pieces of the errors that follow from an expected one, as the actions after a refused one in its packet.
+    std::vector<std::string> followingErrors;
     // Whether the game is waiting on the server against the real-time clock, as its start-up does.
     std::function<bool()> waitsOnServer;
 

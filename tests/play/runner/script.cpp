@@ -83,7 +83,14 @@ void PerformScript(Run& run, const Verbs& verbs, const std::string& name, const 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         At(lines[i].place, [&] {
             lines[i].verb->perform(run, WithNotes(run, lines[i].arguments));
-            if (i + 1 == lines.size() || lines[i + 1].verb->Name() != "expect-error") run.FailOnErrors();
+            if (i + 1 < lines.size() && lines[i + 1].verb->Name() == "expect-error") return;
+            // What the expected errors bring with them goes once the last of them has come.
+            if (lines[i].verb->Name() == "expect-error") {
+                for (const std::string& following : run.followingErrors) {
+                    run.TakeErrors(following);
+                }
+            }
+            run.FailOnErrors();
         });
     }
 }

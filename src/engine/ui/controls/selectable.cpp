@@ -1,5 +1,6 @@
 #include "engine/ui/controls/selectable.h"
 
+#include "base/frame_time.h"
 #include "engine/assets/fields.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer/pointer_router.h"
@@ -35,7 +36,18 @@ Selectable::Look Selectable::CurrentLook() const {
 
 void Button::Describe(Fields<Button>& fields) {
     fields.Base<Selectable>();
+    fields.Optional("longestPress", &Button::m_longestPress);
     fields.Bindable("onClick", &Button::onClick);
+}
+
+void Button::OnPointerDown(const PointerEvent& event) {
+    Selectable::OnPointerDown(event);
+    m_pressedAt = Time::UnscaledTime();
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+    if (m_longestPress > 0 && Time::UnscaledTime() - m_pressedAt > m_longestPress) return;
+    Click();
 }
 
 void Button::Click() {

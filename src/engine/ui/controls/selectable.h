@@ -48,17 +48,24 @@ private:
     bool m_isPressed = false;
 };
 
+// A control that is clicked: pressed and let go on it. With `longestPress` above zero, a press held longer is a look
+// and not a click.
 class Button : public Selectable {
 public:
     static void Describe(Fields<Button>& fields);
 
-    void OnPointerClick(const PointerEvent&) override { Click(); }
+    void OnPointerDown(const PointerEvent& event) override;
+    void OnPointerClick(const PointerEvent&) override;
     void OnSubmit() override { Click(); }
 
     Event<> onClick;
 
 private:
     void Click();
+
+    // Seconds; none when zero.
+    float m_longestPress = 0;
+    double m_pressedAt = 0;
 };
 
 }  // namespace kinfolds::engine

@@ -84,6 +84,8 @@ launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;
+    // The server does not carry out the actions that come after a failed one in its packet, whatever they are.
+    run.followingErrors = {"was not processed by server due to an issue when executing a previous action"};
     // An error that comes while the exit panel is open takes the panel over, as the back key takes an error's panel
     // over with the exit panel, and the panel says so.
     run.monkeyExpects = {"initialized for another reason => Old: ExitGame New: ", " New: ExitGame"};

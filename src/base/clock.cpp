@@ -20,9 +20,14 @@ public:
         return TimeSpan(local.tm_gmtoff * TimeSpan::TicksPerSecond);
     }
 
+    // The device is slow to open and to read, and a server draws seeds for every id that it makes, so each thread
+    // reads it once and draws the rest from a generator of its own.
     std::uint64_t NextSeed() override {
-        std::random_device device;
-        return std::uint64_t{device()} << 32 | device();
+        thread_local Random generator([] {
+            std::random_device device;
+            return std::uint64_t{device()} << 32 | device();
+        }());
+        return generator.NextBits();
     }
 
 private:

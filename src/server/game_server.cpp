@@ -1,6 +1,9 @@
 #include "server/game_server.h"
 
+#include <ranges>
+
 #include "base/collections.h"
+#include "base/format.h"
 #include "content/content_set.h"
 #include "content/framework/metadata.h"
 #include "server/game/population.h"
@@ -9,6 +12,21 @@ namespace kinfolds::server {
 namespace {
 
 using Outcome = PacketResult::Outcome;
+
+// As many of the first replies as fit beside a refusal.
+int FittingReplies(const qs::PacketResponse& response) {
+    // The two packet ids, and each reply's tag and length.
+    constexpr size_t kFraming = 12;
+    constexpr size_t kReplyFraming = 5;
+    size_t bytes = kFraming;
+    int count = 0;
+    for (const qs::ActionResponse& reply : response.actions()) {
+        bytes += reply.ByteSizeLong() + kReplyFraming;
+        if (bytes > GameServer::kLongestRefusedReply) break;
+        ++count;
+    }
+    return count;
+}
 
 PacketResult Replay(const Accounts::Session& session) {
     PacketResult result{session.lastRefusal.empty() ? Outcome::Done : Outcome::Refused, {}, session.lastRefusal};
@@ -24,47 +42,91 @@ GameServer::ContentVersion VersionOf(const content::IContentCatalog& catalog) {
 
 }  // namespace
 
+CatalogPool::CatalogPool(int most) : m_most(most) {}
+
+CatalogPool::Lease CatalogPool::Take() {
+    std::unique_lock lock(m_mutex);
+    m_returned.wait(lock, [&] { return !m_idle.empty() || m_made < m_most; });
+    if (!m_idle.empty()) {
+        Catalog catalog = std::move(m_idle.back());
+        m_idle.pop_back();
+        return {*this, std::move(catalog)};
+    }
+    ++m_made;
+    lock.unlock();
+    return {*this, content::ContentUtils::CreateContentServiceWithGameContent()->Catalog()};
+}
+
+void CatalogPool::GiveBack(Catalog catalog) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_idle.push_back(std::move(catalog));
+    }
+    m_returned.notify_one();
+}
+
 GameServer::GameServer(const Path& dataFolder, bool dev)
-    : m_database(dataFolder),
-      m_catalog(content::ContentUtils::CreateContentServiceWithGameContent()->Catalog()),
-      m_shippedContent(VersionOf(*m_catalog)),
-      m_handlers(dev) {
+    : m_database(dataFolder), m_shippedContent(VersionOf(*m_catalogs.Take())), m_handlers(dev) {
     WithRecords("", [](ActionContext& context) {
         context.store.ListKinfoldLooks();
         SettleTownsfolk(context);
     });
 }
 
+// After a few tries the work runs with the database held, so that it ends however busy the others are.
+void GameServer::Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave) {
+    constexpr int kTriesSideBySide = 3;
+    const auto attempt = [&] {
+        Workspace workspace(m_database);
+        work(workspace);
+        workspace.store.Save(alsoSave);
+    };
+    for (int tries = 1; tries < kTriesSideBySide; ++tries) {
+        try {
+            return attempt();
+        } catch (const RecordStore::Conflict&) {
+        }
+    }
+    m_database.Transaction(attempt);
+}
+
 void GameServer::WithRecords(const std::string& accountId, const std::function<void(ActionContext&)>& work) {
-    const std::scoped_lock lock(m_mutex);
-    m_database.Transaction([&] {
-        ActionContext context{*m_catalog, RecordStore(m_database), accountId};
+    const CatalogPool::Lease catalog = m_catalogs.Take();
+    Commit([&](Workspace& workspace) {
+        ActionContext context{*catalog, workspace.store, workspace.items, accountId};
         work(context);
-        context.store.Save();
     });
+}
+
+std::unique_lock<std::mutex> GameServer::LockAccount(const std::string& accountId) {
+    const std::scoped_lock lock(m_accountLocksMutex);
+    std::unique_ptr<std::mutex>& mutex = m_accountLocks[accountId];
+    if (!mutex) mutex = std::make_unique<std::mutex>();
+    return std::unique_lock(*mutex);
 }
 
 qs::AccountCredentials GameServer::CreateAccount() {
     qs::AccountCredentials credentials;
-    WithRecords("", [&](ActionContext& context) {
-        credentials.set_id(CreatePlayer(context).id());
-        credentials.set_secret(m_accounts.Create(credentials.id()));
-    });
+    const CatalogPool::Lease catalog = m_catalogs.Take();
+    Commit(
+        [&](Workspace& workspace) {
+            ActionContext context{*catalog, workspace.store, workspace.items, ""};
+            credentials.set_id(CreatePlayer(context).id());
+        },
+        [&] { credentials.set_secret(m_accounts.Create(credentials.id())); });
     return credentials;
 }
 
 std::optional<std::string> GameServer::LogIn(const qs::AccountCredentials& credentials) {
-    const std::scoped_lock lock(m_mutex);
     return m_accounts.LogIn(credentials.id(), credentials.secret());
 }
 
 std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) {
-    const std::scoped_lock lock(m_mutex);
     return m_accounts.FindByLoginToken(loginToken);
 }
 
 qs::SessionResponse GameServer::StartSession(const std::string& accountId) {
-    const std::scoped_lock lock(m_mutex);
+    const auto lock = LockAccount(accountId);
     const Accounts::Session session = m_accounts.StartSession(accountId);
     qs::SessionResponse response;
     response.set_sessionid(session.id);
@@ -75,28 +137,68 @@ qs::SessionResponse GameServer::StartSession(const std::string& accountId) {
 
 PacketResult GameServer::Execute(const std::string& accountId, const std::string& sessionToken,
                                  const qs::PacketRequest& packet) {
-    const std::scoped_lock lock(m_mutex);
+    // Looked up once before the account is held, so that a stranger's calls make no lock.
+    if (!m_accounts.FindSession(accountId, sessionToken)) return {Outcome::NoSession};
+    const auto lock = LockAccount(accountId);
     const auto session = m_accounts.FindSession(accountId, sessionToken);
     if (!session) return {Outcome::NoSession};
     if (ShouldDrop(*session, packet)) return {Outcome::Dropped};
     if (session->lastReply && packet.packetid() == session->nextPacketId - 1) return Replay(*session);
     if (packet.packetid() != session->nextPacketId) return {Outcome::WrongPacketId};
+    return RunPacket(*session, packet);
+}
 
+// A refused action may have changed records before it failed, and the replies before it may not fit beside the
+// refusal, so the actions to keep are run again on fresh records.
+PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet) {
     PacketResult result;
-    m_database.Transaction([&] { result = RunPacket(*session, packet); });
+    const CatalogPool::Lease catalog = m_catalogs.Take();
+    Commit(
+        [&](Workspace& workspace) {
+            std::string refusal;
+            int count = packet.actions_size();
+            if (count > kMostActionsAtOnce) {
+                refusal = Format("A packet may hold at most {0} actions.", kMostActionsAtOnce);
+                count = 0;
+            }
+            for (;;) {
+                workspace.Discard();
+                result = RunActions(*catalog, workspace, session, packet, count);
+                if (result.outcome == Outcome::Refused) {
+                    if (refusal.empty()) refusal = result.reason;
+                    count = result.response.actions_size();
+                } else if (!refusal.empty() && result.response.ByteSizeLong() > kLongestRefusedReply) {
+                    count = FittingReplies(result.response);
+                } else {
+                    break;
+                }
+            }
+            if (!refusal.empty()) result = {Outcome::Refused, std::move(result.response), refusal};
+            // When the very first action fails the client uses the packet's id again.
+            const bool used = result.outcome == Outcome::Done || result.response.actions_size() > 0;
+            result.response.set_packetid(packet.packetid());
+            result.response.set_nextpacketid(session.nextPacketId + (used ? 1 : 0));
+        },
+        [&] {
+            if (result.outcome == Outcome::Done || result.response.actions_size() > 0)
+                m_accounts.RecordPacket(session, result.response.SerializeAsString(), result.reason);
+        });
     return result;
 }
 
-PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet) {
+PacketResult GameServer::RunActions(const content::IConsumerContentCatalog& catalog, Workspace& workspace,
+                                    const Accounts::Session& session, const qs::PacketRequest& packet, int count) {
     PacketResult result;
+    size_t replyBytes = 0;
     try {
-        for (const qs::ActionRequest& action : packet.actions()) {
+        for (const qs::ActionRequest& action : packet.actions() | std::views::take(count)) {
             RefuseUnless(!TakeFault(action.name(), Fault::Refuse), "The action was refused on purpose.");
+            ActionContext context{catalog, workspace.store, workspace.items, session.accountId};
             qs::ActionResponse reply;
             reply.set_name(action.name());
-            WithRecords(session.accountId, [&](ActionContext& context) {
-                *reply.mutable_response() = m_handlers.Run(context, action.name(), action.args());
-            });
+            *reply.mutable_response() = m_handlers.Run(context, action.name(), action.args());
+            replyBytes += reply.ByteSizeLong();
+            RefuseUnless(replyBytes <= kLongestReply, "The replies would be too long; send fewer actions at once.");
             *result.response.add_actions() = std::move(reply);
         }
     } catch (const IoException&) {
@@ -105,26 +207,23 @@ PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::P
         result.outcome = Outcome::Refused;
         result.reason = failure.what();
     }
-    // When the very first action fails the client uses the packet's id again.
-    const bool used = result.outcome == Outcome::Done || result.response.actions_size() > 0;
-    result.response.set_packetid(packet.packetid());
-    result.response.set_nextpacketid(session.nextPacketId + (used ? 1 : 0));
-    if (used) m_accounts.RecordPacket(session, result.response.SerializeAsString(), result.reason);
     return result;
 }
 
 void GameServer::InjectFault(const std::string& action, Fault fault) {
-    const std::scoped_lock lock(m_mutex);
+    const std::scoped_lock lock(m_faultsMutex);
     m_faults.emplace_back(action, fault);
 }
 
 bool GameServer::TakeFault(const std::string& action, Fault fault) {
+    const std::scoped_lock lock(m_faultsMutex);
     return RemoveFirst(m_faults, std::pair(action, fault));
 }
 
 bool GameServer::ShouldDrop(const Accounts::Session& session, const qs::PacketRequest& packet) {
+    const std::scoped_lock lock(m_faultsMutex);
     for (const qs::ActionRequest& action : packet.actions()) {
-        if (TakeFault(action.name(), Fault::Drop)) m_deafSession = session.token;
+        if (RemoveFirst(m_faults, std::pair(action.name(), Fault::Drop))) m_deafSession = session.token;
     }
     return session.token == m_deafSession;
 }

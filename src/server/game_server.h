@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 #include "server/actions/action_handlers.h"
@@ -9,6 +10,41 @@
 #include "velmora/quastel/protobuf/gameService.pb.h"
 
 namespace kinfolds::server {
+
+// Copies of the content. Its tables fill caches of their own as they are read, so each packet has one to itself; only
+// a few are made, since each takes some megabytes, and a packet waits while all are in use.
+class CatalogPool {
+public:
+    using Catalog = std::shared_ptr<const content::IConsumerContentCatalog>;
+
+    // Holds one catalog for as long as it exists.
+    class Lease {
+    public:
+        Lease(CatalogPool& pool, Catalog catalog) : m_pool(pool), m_catalog(std::move(catalog)) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() { m_pool.GiveBack(std::move(m_catalog)); }
+
+        const content::IConsumerContentCatalog& operator*() const { return *m_catalog; }
+
+    private:
+        CatalogPool& m_pool;
+        Catalog m_catalog;
+    };
+
+    explicit CatalogPool(int most);
+
+    Lease Take();
+
+private:
+    void GiveBack(Catalog catalog);
+
+    const int m_most;
+    std::mutex m_mutex;
+    std::condition_variable m_returned;
+    std::vector<Catalog> m_idle;
+    int m_made = 0;
+};
 
 // How a packet ended.
 struct PacketResult {
@@ -20,12 +56,23 @@ struct PacketResult {
     std::string reason;
 };
 
-// The server without its transport. Any thread may call; calls take turns.
+// The server without its transport. Any thread may call. One account's calls take turns; those of different accounts
+// run side by side and take turns only to save, and work that read a record that another saved meanwhile is done again.
 //
 // A packet's effects and its reply are committed together before the reply is given out, so a packet that is sent
 // again gets the same reply and changes nothing. An action that fails leaves no trace and ends its packet.
+//
+// What a packet may cost is bounded: the number of its actions, the items that one action gives or takes, the items
+// that a player holds and the length of its replies. A packet beyond one of them is refused like any other.
 class GameServer {
 public:
+    static constexpr int kMostActionsAtOnce = 500;
+    // Below the 4 MiB that a client takes in one message by default.
+    static constexpr size_t kLongestReply = 3 << 20;
+    // A refused packet's replies travel in a trailer, which a client takes only up to 8 KiB, in base 64, beside the
+    // reason. The replies that do not fit are undone with the refused action.
+    static constexpr size_t kLongestRefusedReply = 3000;
+
     struct ContentVersion {
         std::string gameVersion;
         int revision = 0;
@@ -48,14 +95,23 @@ public:
     void WithRecords(const std::string& accountId, const std::function<void(ActionContext&)>& work);
 
 private:
+    // Runs the work, and saves what it changed together with whatever `alsoSave` writes, until no other save gets in
+    // the way.
+    void Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave = {});
+    std::unique_lock<std::mutex> LockAccount(const std::string& accountId);
     PacketResult RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet);
+    // Runs the first `count` actions until one is refused.
+    PacketResult RunActions(const content::IConsumerContentCatalog& catalog, Workspace& workspace,
+                            const Accounts::Session& session, const qs::PacketRequest& packet, int count);
     bool TakeFault(const std::string& action, Fault fault);
     bool ShouldDrop(const Accounts::Session& session, const qs::PacketRequest& packet);
 
-    std::recursive_mutex m_mutex;
+    std::mutex m_accountLocksMutex;
+    std::map<std::string, std::unique_ptr<std::mutex>> m_accountLocks;
+    std::mutex m_faultsMutex;
     Database m_database;
     Accounts m_accounts{m_database};
-    std::shared_ptr<const content::IConsumerContentCatalog> m_catalog;
+    CatalogPool m_catalogs{8};
     ContentVersion m_shippedContent;
     ActionHandlers m_handlers;
     std::vector<std::pair<std::string, Fault>> m_faults;

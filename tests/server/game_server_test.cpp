@@ -2,6 +2,8 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "base/format.h"
 #include "base/random.h"
 #include "campaigns/campaignActions.pb.h"
@@ -11,11 +13,13 @@
 #include "heroes/heroesActions.pb.h"
 #include "kinfolds/kinfoldsActions.pb.h"
 #include "kinfolds/kinfoldsApplicationsActions.pb.h"
+#include "kinfolds/kinfoldsHeroesActions.pb.h"
 #include "kinfolds/kinfoldsMembersActions.pb.h"
 #include "mainloop/mainLoopActions.pb.h"
 #include "protocol/action_table.h"
 #include "rewards/rewardsActions.pb.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
+#include "server/game/inventory.h"
 #include "server/rpc/services.h"
 #include "shops/shopActions.pb.h"
 #include "support/base/log_capture.h"
@@ -204,6 +208,140 @@ TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {
     EXPECT_EQ(ben.Call(Names::Kinfolds::SearchByName, Field("name", "drop")).result_size(), 1);
     EXPECT_EQ(ben.Call(Names::Kinfolds::CheckName, Field("name", oldName)).result(),
               rpc::kinfolds::NamecheckResponse::FREE);
+}
+
+// A hostile client may name its own rewards, but not more than the caps allow, and no request costs more the more the
+// player holds.
+TEST_F(GameServerTest, ARequestsCostIsBoundedAndWhatGoesBeyondIsRefused) {
+    const auto collect = [&](int currencyId, int amount) {
+        return ana.Send(ana.Packet(
+            {{Names::Mission::Collect.name, protocol::Pack(protocol::ParseJson<rpc::cheats::AddCurrenciesCheatRequest>(
+                                                Format(R"({{"currencies": {{"{0}": {1}}}}})", currencyId, amount)))}}));
+    };
+    const int hero = ana.Record().heroes(0).contentid();
+    const int gloves = test::ShippedContent()->GearTable()->GetIdFromSku("gear_tank_hands_rare");
+    EXPECT_THAT(ana.Send(ana.Packet({{Names::Mission::Collect.name,
+                                      protocol::Pack(protocol::ParseJson<rpc::cheats::AddCurrenciesCheatRequest>(Format(
+                                          R"({{"currencies": {{"{0}": 1500, "{1}": 1500}}}})", hero, gloves)))}}))
+                    .reason,
+                testing::HasSubstr("cannot be given"));
+    const int held = ana.Record().heroes_size();
+    for (int granted = held; granted < Inventory::kMostHeroes; granted += Inventory::kMostItemsAtOnce) {
+        ASSERT_EQ(collect(hero, std::min<int>(Inventory::kMostItemsAtOnce, Inventory::kMostHeroes - granted)).outcome,
+                  Outcome::Done);
+    }
+    const PacketResult full = collect(hero, 1);
+    EXPECT_EQ(std::tuple(full.outcome, full.reason), std::tuple(Outcome::Refused, "There is no room for more heroes."));
+    EXPECT_EQ(ana.Record().heroes_size(), Inventory::kMostHeroes);
+
+    // Every hero's reply is about half a megabyte; seven of them would not fit in one message.
+    const auto getHeroes = std::pair(Names::Heroes::Get.name, protocol::Pack(rpc::heroes::GetRequest()));
+    const PacketResult tooLong = ana.Send(ana.Packet(std::vector(7, getHeroes)));
+    EXPECT_EQ(tooLong.outcome, Outcome::Refused);
+    EXPECT_THAT(tooLong.reason, testing::HasSubstr("too long"));
+    EXPECT_EQ(ana.Send(ana.Packet({getHeroes})).outcome, Outcome::Done);
+
+    const PacketResult tooMany = ana.Send(ana.Packet(std::vector(GameServer::kMostActionsAtOnce + 1, getHeroes)));
+    EXPECT_EQ(std::tuple(tooMany.outcome, tooMany.response.actions_size()), std::tuple(Outcome::Refused, 0));
+    EXPECT_THAT(tooMany.reason, testing::HasSubstr("at most 500 actions"));
+    EXPECT_THROW(
+        ana.Call(Names::Tutorial::StepCompleted, Format(R"({{"tutorialStepSku": "{0}"}})", std::string(200, 's'))),
+        Refusal);
+}
+
+// A refusal's earlier replies travel in a trailer that a client takes only up to a few kilobytes.
+TEST_F(GameServerTest, ARefusalAfterLongRepliesKeepsOnlyTheActionsWhoseRepliesFitBesideIt) {
+    const int gloves = test::ShippedContent()->GearTable()->GetIdFromSku("gear_tank_hands_rare");
+    ana.Call(Names::Mission::Collect, Format(R"({{"currencies": {{"{0}": 300}}}})", gloves));
+    const std::int64_t coins = ana.Record().fungibles().at(kCoins);
+    const auto packet = ana.Packet(
+        {{Names::Mission::Collect.name, protocol::Pack(protocol::ParseJson<rpc::cheats::AddCurrenciesCheatRequest>(
+                                            R"({"currencies": {"160001": 5}})"))},
+         {Names::Gear::GetAll.name, protocol::Pack(rpc::gear::GetAllRequest())},
+         {Names::Mission::Collect.name, protocol::Pack(protocol::ParseJson<rpc::cheats::AddCurrenciesCheatRequest>(
+                                            R"({"currencies": {"160001": 7}})"))},
+         {"heroes/levelUp", LevelUp(FirstHero(ben))}});
+    const PacketResult first = ana.Send(packet);
+    EXPECT_EQ(std::tuple(first.outcome, first.response.actions_size()), std::tuple(Outcome::Refused, 1));
+    EXPECT_EQ(first.reason, "There is no such hero.");
+    EXPECT_LE(first.response.ByteSizeLong(), GameServer::kLongestRefusedReply);
+    EXPECT_EQ(ana.Record().fungibles().at(kCoins), coins + 5) << "the actions after the kept ones were not undone";
+
+    const PacketResult again = ana.Send(packet);
+    EXPECT_TRUE(again.outcome == first.outcome && MessageDifferencer::Equals(again.response, first.response));
+    EXPECT_EQ(ana.Record().fungibles().at(kCoins), coins + 5);
+}
+
+// Two members' heroes may carry the same instance id, since a client names the heroes that it is rewarded with.
+TEST_F(GameServerTest, AMembersHeroWithAnotherMembersHeroIdBlocksNothingOfTheirs) {
+    const std::string id = KinfoldOf(ana).publicinfo().id();
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", id));
+    ana.Call(Names::Kinfolds::Applications::Accept, Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", id, ben.Id()));
+    const auto bens = ben.Record().heroes(1);
+    ana.Call(Names::MainLoop::CollectRewards,
+             Format(R"({{"rewards": {{"nonFungible": {{"{0}": {{"nonFungibleDtos": [{{"uuid": "{1}"}}]}}}}}}}})",
+                    bens.contentid(), bens.instanceid()));
+    const auto add = [&](test::ServerClient& client, int slot) {
+        return client
+            .Call(Names::Kinfolds::Heroes::Add,
+                  Format(R"({{"instanceId": "{0}", "slotIndex": {1}, "battlePosition": {2}}})", bens.instanceid(), slot,
+                         slot + 1))
+            .status();
+    };
+    EXPECT_EQ(add(ana, 2), rpc::kinfolds::heroes::AddResponse::SUCCESS);
+    EXPECT_EQ(add(ben, 3), rpc::kinfolds::heroes::AddResponse::SUCCESS);
+    EXPECT_EQ(add(ben, 4), rpc::kinfolds::heroes::AddResponse::ERROR_HERO_ALREADY_IN_KINFOLD);
+    ana.Call(Names::Kinfolds::Heroes::Remove, R"({"slotIndex": 2})");
+    ben.Call(Names::Kinfolds::Heroes::Remove, R"({"slotIndex": 3})");
+
+    ana.Call(Names::Kinfolds::Heroes::Add,
+             Format(R"({{"instanceId": "{0}", "slotIndex": 2, "battlePosition": 3}})", bens.instanceid()));
+    ben.Call(Names::Tutorial::StepCompleted,
+             Format(R"({{"tutorialStepSku": "s", "rewardsConsumed": {{"nonFungible": {{"{0}": {{"nonFungibleDtos": )"
+                    R"([{{"uuid": "{1}"}}]}}}}}}}})",
+                    bens.contentid(), bens.instanceid()));
+    EXPECT_EQ(std::ranges::count(ben.Record().heroes(), bens.instanceid(), &HeroDTO::instanceid), 0);
+    EXPECT_EQ(std::ranges::count(ana.Record().heroes(), bens.instanceid(), &HeroDTO::instanceid), 1);
+}
+
+// Members of one kinfold save it side by side; no kill that either reports may be lost.
+TEST_F(GameServerTest, PlayersWhoShareRecordsAndPlayAtOnceLoseNoneOfEachOthersChanges) {
+    const std::string id = KinfoldOf(ana).publicinfo().id();
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", id));
+    ana.Call(Names::Kinfolds::Applications::Accept, Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", id, ben.Id()));
+    const std::int64_t kills = ana.Call(Names::MainLoop::Get).mainloop().killcount();
+    constexpr int kSyncs = 150;
+    const auto play = [&](test::ServerClient& client) {
+        for (int i = 0; i < kSyncs; ++i) {
+            client.Call(Names::MainLoop::Sync,
+                        R"({"killedEnemies": [1, 2], "rewardsToSync": {"rewards": {"160001": 1}}})");
+        }
+    };
+    std::thread other(play, std::ref(ben));
+    play(ana);
+    other.join();
+    EXPECT_EQ(ana.Call(Names::MainLoop::Get).mainloop().killcount(), kills + 4 * kSyncs);
+}
+
+TEST(AccountQuota, AnAddressMakesAFewAccountsAtOnceAndThenOneEveryFewMinutes) {
+    SteppedClock clock;
+    AccountQuota quota;
+    for (int i = 0; i < AccountQuota::kAtOnce; ++i) {
+        ASSERT_TRUE(quota.Take("ipv4:10.0.0.7")) << i;
+    }
+    EXPECT_FALSE(quota.Take("ipv4:10.0.0.7"));
+    EXPECT_TRUE(quota.Take("ipv4:10.0.0.8"));
+    clock.Advance(AccountQuota::kSecondsEach);
+    EXPECT_TRUE(quota.Take("ipv4:10.0.0.7"));
+    EXPECT_FALSE(quota.Take("ipv4:10.0.0.7"));
+
+    for (const auto& [peer, address] :
+         std::vector<std::pair<std::string, std::string>>{{"ipv4:10.0.0.7:51234", "ipv4:10.0.0.7"},
+                                                          {"ipv6:[::1]:7700", "ipv6:[::1]"},
+                                                          {"ipv6:[fe80::1]", "ipv6:[fe80::1]"},
+                                                          {"unix:/tmp/socket", "unix:/tmp/socket"}}) {
+        EXPECT_EQ(AddressOf(peer), address) << peer;
+    }
 }
 
 // Fills a request with a mixture of real ids and rubbish.

@@ -1,10 +1,16 @@
-"""Talks to kinfolds-server knowing only protocol.desc and the content tables. Usage: outside_client.py BUILD_DIR"""
+"""Talks to kinfolds-server knowing only protocol.desc and the content tables. Usage: outside_client.py BUILD_DIR
+
+SERVER_KILLS=N sets how often the test of many players kills the server (3 by default)."""
+import contextlib
 import csv
+import os
 import random
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 from pathlib import Path
 
@@ -12,7 +18,7 @@ import grpc
 from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
 
 BUILD = Path(sys.argv.pop(1))
-COINS, GEMS, HERO_XP = 160001, 160002, 160003
+COINS, GEMS, HERO_XP, GLOVES = 160001, 160002, 160003, 200013
 POOL = descriptor_pool.DescriptorPool()
 for schema in descriptor_pb2.FileDescriptorSet.FromString((BUILD / "protocol.desc").read_bytes()).file:
     POOL.Add(schema)
@@ -29,9 +35,13 @@ def row(table, row_id):
 
 
 class Client:
-    def __init__(self, folder):
+    """A player; the first of a server starts it, and the others given it share it."""
+
+    def __init__(self, folder, host=None):
         self.folder = folder
-        self.start_server()
+        self.host = host or self
+        if host is None:
+            self.start_server()
         self.account = self.call("AuthService", "init", message("google.protobuf.Empty"))
         token = self.call("AuthService", "login", self.account).token
         session = self.call("GameService", "startSession", message("google.protobuf.Empty"), f"Bearer {token}")
@@ -52,18 +62,22 @@ class Client:
     def call(self, service, name, request, authorization=""):
         method = POOL.FindServiceByName(f"velmora.quastel.rpc.{service}").FindMethodByName(name)
         reply = message(method.output_type.full_name)
-        send = self.channel.unary_unary(f"/velmora.quastel.rpc.{service}/{name}")
+        send = self.host.channel.unary_unary(f"/velmora.quastel.rpc.{service}/{name}")
         reply.ParseFromString(send(request.SerializeToString(), timeout=60, metadata=[("authorization", authorization)]))
         return reply
 
     def act(self, name, request_type, **fields):
-        packet = message("velmora.quastel.rpc.PacketRequest", packetId=self.packet_id)
-        packet.actions.add(name=name).args.Pack(message(f"velmora.kinfolds.rpc.{request_type}", **fields))
-        answer = self.call("GameService", "execute", packet, self.authorization)
+        answer = self.send([(name, request_type, fields)])
         self.packet_id = answer.nextPacketId
         reply = message(answer.actions[0].response.TypeName())
         answer.actions[0].response.Unpack(reply)
         return reply
+
+    def send(self, actions, packet_id=None):
+        packet = message("velmora.quastel.rpc.PacketRequest", packetId=self.packet_id if packet_id is None else packet_id)
+        for name, request_type, fields in actions:
+            packet.actions.add(name=name).args.Pack(message(f"velmora.kinfolds.rpc.{request_type}", **fields))
+        return self.call("GameService", "execute", packet, self.authorization)
 
     def wallet(self):
         return dict(self.act("game/bootstrap", "game.BootstrapRequest").profile.fungibles)
@@ -102,12 +116,70 @@ class OutsideClient(unittest.TestCase):
         expected[HERO_XP] -= int(int(xp["baseValue"]) * float(xp["xpMult"]) * 2)
         self.assertEqual(client.wallet(), expected)
 
+    def test_answers_a_refusal_after_long_replies_and_again_under_its_id(self):
+        client = self.client
+        client.collect({GLOVES: 300})
+        actions = [("mission/collect", "cheats.AddCurrenciesCheatRequest", {"currencies": {COINS: 5}}),
+                   ("gear/getAll", "gear.GetAllRequest", {}),
+                   ("heroes/levelUp", "heroes.LevelUpRequest", {"heroInstanceId": "nobody"})]
+        first_id, partials = client.packet_id, []
+        for _ in range(2):
+            with self.assertRaises(grpc.RpcError) as refusal:
+                client.send(actions, first_id)
+            self.assertEqual(refusal.exception.code(), grpc.StatusCode.FAILED_PRECONDITION)
+            details = dict(refusal.exception.trailing_metadata())["grpc-status-details-bin"]
+            partial = message("velmora.quastel.rpc.PacketResponse")
+            message("google.rpc.Status").FromString(details).details[0].Unpack(partial)
+            partials.append(partial)
+        self.assertEqual(partials[0], partials[1])
+        self.assertEqual((len(partials[0].actions), partials[0].nextPacketId), (1, first_id + 1))
+
     def test_refuses_a_forged_token_and_a_second_server(self):
         with self.assertRaises(grpc.RpcError) as refusal:
             self.client.call("GameService", "startSession", message("google.protobuf.Empty"), "Bearer forged")
         self.assertEqual(refusal.exception.code(), grpc.StatusCode.UNAUTHENTICATED)
         second = subprocess.run(self.client.server.args, capture_output=True, text=True, timeout=60, check=False)
         self.assertEqual((second.returncode, second.stderr.count("\n")), (1, 1))
+
+    def test_limits_the_accounts_that_one_address_makes(self):
+        for _ in range(19):
+            self.client.call("AuthService", "init", message("google.protobuf.Empty"))
+        with self.assertRaises(grpc.RpcError) as refusal:
+            self.client.call("AuthService", "init", message("google.protobuf.Empty"))
+        self.assertEqual(refusal.exception.code(), grpc.StatusCode.RESOURCE_EXHAUSTED)
+
+    def test_keeps_what_it_acknowledged_to_many_players_when_killed_under_load(self):
+        host, chance = self.client, random.Random(2)
+        players = [host] + [Client(host.folder, host) for _ in range(7)]
+        expected = [player.wallet()[COINS] for player in players]
+        first = sum(expected)
+
+        def play(number):
+            try:
+                while True:
+                    players[number].collect({COINS: 1})
+                    expected[number] += 1
+            except grpc.RpcError:
+                pass
+
+        kills = int(os.environ.get("SERVER_KILLS", "3"))
+        for kill in range(kills):
+            threads = [threading.Thread(target=play, args=(number,)) for number in range(len(players))]
+            for thread in threads:
+                thread.start()
+            time.sleep(chance.uniform(0.2, 1.0))
+            host.server.kill()
+            for thread in threads:
+                thread.join()
+            host.stop_server()
+            with contextlib.closing(sqlite3.connect(Path(host.folder) / "server.db")) as database:
+                self.assertEqual(database.execute("PRAGMA integrity_check").fetchall(), [("ok",)], f"kill {kill}")
+            host.start_server()
+            for number, player in enumerate(players):
+                player.collect({COINS: 1})  # The unanswered packet again, under its old id.
+                expected[number] += 1
+            self.assertEqual([player.wallet()[COINS] for player in players], expected, f"kill {kill}")
+        print(f"\n{kills} kills, {sum(expected) - first} packets acknowledged, none lost or doubled", file=sys.stderr)
 
     def test_loses_and_doubles_nothing_when_killed(self):
         client, chance = self.client, random.Random(1)

@@ -32,14 +32,13 @@ auto CheckFit(ActionContext& context, const HeroDTO& hero, const std::string& ge
 void Undress(ActionContext& context, const std::string& heroId, const std::string& typeSku) {
     const HeroDTO hero = Inventory(context).HeroWithGear(heroId);
     for (const GearDTO& worn : hero.gear()) {
-        if (typeSku.empty() || RowOf(context, worn).TypeSku() == typeSku)
-            context.Caller().mutable_wearers()->erase(worn.instanceid());
+        if (typeSku.empty() || RowOf(context, worn).TypeSku() == typeSku) Inventory(context).TakeOff(worn.instanceid());
     }
 }
 
 void Wear(ActionContext& context, const std::string& heroId, const std::string& gearId) {
     Undress(context, heroId, RowOf(context, *Inventory(context).FindGear(gearId)).TypeSku());
-    (*context.Caller().mutable_wearers())[gearId] = heroId;
+    Inventory(context).PutOn(gearId, heroId);
 }
 
 GetAllResponse GetAll(ActionContext& context, const GetAllRequest&) {
@@ -73,7 +72,7 @@ SetGearResponse SetGear(ActionContext& context, const SetGearRequest& request) {
 UnequipResponse Unequip(ActionContext& context, const UnequipRequest& request) {
     if (!Inventory(context).FindGear(request.gearinstanceid()))
         return WithStatus<UnequipResponse>(UnequipResponse::GEAR_NOT_FOUND);
-    const bool wasWorn = context.Caller().mutable_wearers()->erase(request.gearinstanceid()) > 0;
+    const bool wasWorn = Inventory(context).TakeOff(request.gearinstanceid());
     return WithStatus<UnequipResponse>(wasWorn ? UnequipResponse::SUCCESS : UnequipResponse::GEAR_WAS_NOT_EQUIPPED);
 }
 

@@ -17,11 +17,12 @@ GetResponse Get(ActionContext& context, const GetRequest&) {
 }
 
 GetWithGearResponse GetWithGear(ActionContext& context, const getWithGearRequest&) {
+    Inventory inventory(context);
     GetWithGearResponse reply;
     for (const HeroDTO& hero : context.Caller().heroes()) {
         auto& entry = *reply.add_heroes();
         *entry.mutable_hero() = hero;
-        *entry.mutable_gear() = Inventory(context).HeroWithGear(hero.instanceid()).gear();
+        *entry.mutable_gear() = inventory.HeroWithGear(hero.instanceid()).gear();
     }
     return reply;
 }

@@ -161,8 +161,11 @@ KickResponse Kick(ActionContext& context, const KickRequest& request) {
     return reply;
 }
 
+// Members' heroes may share an instance id, so a slot holds the caller's hero only when it names the caller too.
 bool IsInKinfold(ActionContext& context, const std::string& heroId) {
-    return std::ranges::count(context.CallersKinfold().slots(), heroId, &records::Slot::hero_id) > 0;
+    return std::ranges::any_of(context.CallersKinfold().slots(), [&](const records::Slot& slot) {
+        return slot.player_id() == context.callerId && slot.hero_id() == heroId;
+    });
 }
 
 bool IsBattlePosition(int position) {

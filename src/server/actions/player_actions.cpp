@@ -15,6 +15,9 @@ namespace kinfolds::server {
 namespace {
 
 constexpr int kLongestName = 64;
+// Far more than the tutorials have; they keep the record of one player from growing without end.
+constexpr int kMostTutorialSteps = 1000;
+constexpr size_t kLongestStepSku = 128;
 
 rpc::game::BootstrapResponse Bootstrap(ActionContext& context, const rpc::game::BootstrapRequest&) {
     records::Player& player = context.Caller();
@@ -65,6 +68,9 @@ rpc::player::LevelUpResponse LevelUp(ActionContext& context, const rpc::player::
 rpc::tutorial::StepCompletedResponse CompleteStep(ActionContext& context,
                                                   const rpc::tutorial::StepCompletedRequest& request) {
     if (Contains(context.Caller().tutorial_steps(), request.tutorialstepsku())) return {};
+    RefuseUnless(context.Caller().tutorial_steps_size() < kMostTutorialSteps &&
+                     request.tutorialstepsku().size() <= kLongestStepSku,
+                 "That tutorial step cannot be kept.");
     context.Caller().add_tutorial_steps(request.tutorialstepsku());
     Inventory(context).Adopt(request.rewardsobtained());
     Inventory(context).Take(request.rewardsconsumed());
@@ -77,8 +83,9 @@ rpc::cheats::AddCurrenciesCheatResponse GiveCurrencies(ActionContext& context,
                                                        const rpc::cheats::AddCurrenciesCheatRequest& request) {
     constexpr int kNoCurrency = -1;
     RewardsDTO granted;
+    Inventory inventory(context);
     for (const auto& [currencyId, amount] : protocol::SortedByKey(request.currencies())) {
-        if (currencyId != kNoCurrency) Inventory(context).Grant(currencyId, amount, granted);
+        if (currencyId != kNoCurrency) inventory.Grant(currencyId, amount, granted);
     }
     rpc::cheats::AddCurrenciesCheatResponse reply;
     *reply.mutable_givencurrencies() = Inventory::ToPack(granted);

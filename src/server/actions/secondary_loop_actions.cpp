@@ -19,10 +19,13 @@ LoopDTO* FindLoop(ActionContext& context, int loopId) {
     return &loop;
 }
 
-// The snapshot is the client's own text and is never read here.
+// The snapshot is the client's own text and is never read here. Its length is bounded only so that one player's record
+// cannot grow without end.
 template <class Request>
 void StoreSnapshot(ActionContext& context, LoopDTO& loop, const Request& request) {
+    constexpr size_t kLongestSnapshot = 1 << 20;
     RefuseUnless(!request.sloopbattlesnapshot().empty(), "The snapshot is missing.");
+    RefuseUnless(request.sloopbattlesnapshot().size() <= kLongestSnapshot, "The snapshot is too long.");
     loop.set_sloopbattlesnapshot(request.sloopbattlesnapshot());
     const DateTime takenAt =
         request.has_battlesnapshotstoredat() ? protocol::ToDateTime(request.battlesnapshotstoredat()) : context.now;

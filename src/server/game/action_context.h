@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <unordered_map>
+
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/exceptions.h"
@@ -53,6 +56,33 @@ void EraseFrom(pb::RepeatedPtrField<Item>* items, Test test) {
     items->erase(std::remove_if(items->begin(), items->end(), test), items->end());
 }
 
+// Where a player's heroes and gear are, by instance id, and what each hero wears, so that finding one does not walk the
+// whole inventory. The
+// inventory builds it when first asked and keeps it in step with its own changes; code that changes the lists in
+// another way forgets it.
+struct ItemIndex {
+    bool built = false;
+    std::unordered_map<std::string, rpc::dtos::heroes::HeroDTO*> heroes;
+    std::unordered_map<std::string, rpc::dtos::gear::GearDTO*> gear;
+    // Hero instance id to the gear that it wears.
+    std::unordered_map<std::string, std::set<std::string>> worn;
+};
+
+// What the actions of one packet share: the records that they read and change, and the indexes kept beside them.
+struct Workspace {
+    explicit Workspace(Database& database) : store(database) {}
+
+    // Forgets every change.
+    void Discard() {
+        store.Discard();
+        items.clear();
+    }
+
+    RecordStore store;
+    // By player id.
+    std::map<std::string, ItemIndex> items;
+};
+
 // What one action runs with: the content, the records, the caller, the moment and a source of chance.
 struct ActionContext {
     records::Player& Caller() { return store.GetPlayer(callerId); }
@@ -63,7 +93,8 @@ struct ActionContext {
     }
 
     const content::IConsumerContentCatalog& catalog;
-    RecordStore store;
+    RecordStore& store;
+    std::map<std::string, ItemIndex>& items;
     std::string callerId;
     DateTime now = DateTime::UtcNow();
     foundation::RandomMD5 random{static_cast<std::int64_t>(Clock::Current().NextSeed())};

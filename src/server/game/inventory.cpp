@@ -15,41 +15,93 @@
 namespace kinfolds::server {
 namespace {
 
-// More than any reward holds; it keeps one request from filling the disk.
-constexpr std::int64_t kMostItemsAtOnce = 2000;
 constexpr size_t kLongestInstanceId = 64;
+
+template <class Item>
+void Index(const pb::RepeatedPtrField<Item>& items, std::unordered_map<std::string, Item*>& index) {
+    index.reserve(items.size());
+    for (const Item& item : items) {
+        index.emplace(item.instanceid(), const_cast<Item*>(&item));
+    }
+}
+
+// The others keep their places, so the index stays good.
+template <class Item>
+void Erase(pb::RepeatedPtrField<Item>* items, std::unordered_map<std::string, Item*>& index, const std::string& id) {
+    const auto found = index.find(id);
+    if (found == index.end()) return;
+    for (int i = 0; i < items->size(); ++i) {
+        if (&items->Get(i) == found->second) {
+            items->DeleteSubrange(i, 1);
+            break;
+        }
+    }
+    index.erase(found);
+}
 
 }  // namespace
 
+ItemIndex& Inventory::Index() {
+    ItemIndex& index = m_context.items[m_player.id()];
+    if (!index.built) {
+        server::Index(m_player.heroes(), index.heroes);
+        server::Index(m_player.gear(), index.gear);
+        for (const auto& [gearId, wearer] : m_player.wearers()) {
+            index.worn[wearer].insert(gearId);
+        }
+        index.built = true;
+    }
+    return index;
+}
+
 HeroDTO* Inventory::FindHero(const std::string& instanceId) {
-    return FindIn(m_player.mutable_heroes(), [&](const HeroDTO& hero) { return hero.instanceid() == instanceId; });
+    return ValueOr(Index().heroes, instanceId, nullptr);
 }
 
 GearDTO* Inventory::FindGear(const std::string& instanceId) {
-    return FindIn(m_player.mutable_gear(), [&](const GearDTO& gear) { return gear.instanceid() == instanceId; });
+    return ValueOr(Index().gear, instanceId, nullptr);
 }
 
 HeroDTO Inventory::HeroWithGear(const std::string& instanceId) {
     HeroDTO hero = Known(FindHero(instanceId), "hero");
-    for (const auto& [gearId, wearer] : protocol::SortedByKey(m_player.wearers())) {
-        if (wearer == instanceId) *hero.add_gear() = Known(FindGear(gearId), "gear");
+    for (const std::string& gearId : ValueOr(Index().worn, instanceId)) {
+        *hero.add_gear() = Known(FindGear(gearId), "gear");
     }
     return hero;
 }
 
+void Inventory::PutOn(const std::string& gearId, const std::string& heroId) {
+    TakeOff(gearId);
+    (*m_player.mutable_wearers())[gearId] = heroId;
+    Index().worn[heroId].insert(gearId);
+}
+
+bool Inventory::TakeOff(const std::string& gearId) {
+    const auto worn = m_player.wearers().find(gearId);
+    if (worn == m_player.wearers().end()) return false;
+    Index().worn[worn->second].erase(gearId);
+    m_player.mutable_wearers()->erase(gearId);
+    return true;
+}
+
+// Members' heroes may share an instance id, so a slot is the player's only when it names the player too.
 void Inventory::RemoveHero(const std::string& instanceId) {
     const auto& slots = m_context.store.GetKinfold(m_player.kinfold_id()).slots();
-    RefuseUnless(std::ranges::none_of(slots, [&](const records::Slot& slot) { return slot.hero_id() == instanceId; }),
+    RefuseUnless(std::ranges::none_of(slots,
+                                      [&](const records::Slot& slot) {
+                                          return slot.player_id() == m_player.id() && slot.hero_id() == instanceId;
+                                      }),
                  "The hero is fighting in the main loop.");
-    for (const auto& [gearId, wearer] : protocol::SortedByKey(m_player.wearers())) {
-        if (wearer == instanceId) m_player.mutable_wearers()->erase(gearId);
+    for (const std::string& gearId : ValueOr(Index().worn, instanceId)) {
+        m_player.mutable_wearers()->erase(gearId);
     }
-    EraseFrom(m_player.mutable_heroes(), [&](const HeroDTO& hero) { return hero.instanceid() == instanceId; });
+    Index().worn.erase(instanceId);
+    Erase(m_player.mutable_heroes(), Index().heroes, instanceId);
 }
 
 void Inventory::RemoveGear(const std::string& instanceId) {
-    m_player.mutable_wearers()->erase(instanceId);
-    EraseFrom(m_player.mutable_gear(), [&](const GearDTO& gear) { return gear.instanceid() == instanceId; });
+    TakeOff(instanceId);
+    Erase(m_player.mutable_gear(), Index().gear, instanceId);
 }
 
 std::int64_t Inventory::Balance(const std::string& sku) const {
@@ -69,6 +121,7 @@ bool Inventory::TryPay(const state::Price& price) {
 }
 
 void Inventory::Take(const RewardsDTO& rewards) {
+    CountItems(rewards);
     for (const auto& [currencyId, amount] : rewards.fungible()) {
         RefuseUnless(IsFungible(currencyId) && amount >= 0, "That amount cannot be taken.");
         std::int64_t& balance = (*m_player.mutable_fungibles())[currencyId];
@@ -82,11 +135,11 @@ void Inventory::Take(const RewardsDTO& rewards) {
 }
 
 void Inventory::Adopt(const RewardsDTO& rewards) {
+    CountItems(rewards);
     for (const auto& [currencyId, amount] : rewards.fungible()) {
         AddFungible(currencyId, amount);
     }
     for (const auto& [currencyId, items] : protocol::SortedByKey(rewards.nonfungible())) {
-        RefuseUnless(items.nonfungibledtos_size() <= kMostItemsAtOnce, "That is too many items.");
         for (const auto& item : items.nonfungibledtos()) {
             AddItem(currencyId, item);
         }
@@ -99,7 +152,8 @@ void Inventory::Grant(int currencyId, std::int64_t amount, RewardsDTO& granted, 
         (*granted.mutable_fungible())[currencyId] += amount;
         return;
     }
-    RefuseUnless(amount >= 0 && amount <= kMostItemsAtOnce, "That number of items cannot be given.");
+    RefuseUnless(amount >= 0 && amount <= kMostItemsAtOnce - m_itemsCounted, "That number of items cannot be given.");
+    m_itemsCounted += amount;
     for (int i = 0; i < amount; ++i) {
         auto& item = *(*granted.mutable_nonfungible())[currencyId].add_nonfungibledtos();
         item.set_uuid(NewInstanceId());
@@ -120,6 +174,13 @@ RewardsDTO Inventory::Grant(const battle::RewardPackResult& rewards) {
     return granted;
 }
 
+void Inventory::CountItems(const RewardsDTO& rewards) {
+    for (const auto& [currencyId, items] : rewards.nonfungible()) {
+        m_itemsCounted += items.nonfungibledtos_size();
+    }
+    RefuseUnless(m_itemsCounted <= kMostItemsAtOnce, "That is too many items at once.");
+}
+
 bool Inventory::IsFungible(int currencyId) const {
     return Known(m_context.catalog.CurrencyTable()->GetDefinition(currencyId), "currency").Fungible();
 }
@@ -138,7 +199,9 @@ void Inventory::AddItem(int currencyId, const rpc::dtos::rewards::NonFungibleDTO
                  "That instance id cannot be used.");
     const auto* row = m_context.catalog.HeroTable()->GetDefinition(currencyId);
     if (!row) return AddGear(currencyId, item);
+    RefuseUnless(m_player.heroes_size() < kMostHeroes, "There is no room for more heroes.");
     HeroDTO& hero = *m_player.add_heroes();
+    Index().heroes.emplace(id, &hero);
     hero.set_contentid(currencyId);
     hero.set_instanceid(id);
     hero.set_level(1);
@@ -147,7 +210,9 @@ void Inventory::AddItem(int currencyId, const rpc::dtos::rewards::NonFungibleDTO
 
 void Inventory::AddGear(int gearId, const rpc::dtos::rewards::NonFungibleDTO& item) {
     Known(m_context.catalog.GearTable()->GetDefinition(gearId), "unique currency");
+    RefuseUnless(m_player.gear_size() < kMostGear, "There is no room for more gear.");
     GearDTO& gear = *m_player.add_gear();
+    Index().gear.emplace(item.uuid(), &gear);
     gear.set_contentid(gearId);
     gear.set_instanceid(item.uuid());
     gear.set_level(1);

@@ -13,15 +13,26 @@ using HeroDTO = rpc::dtos::heroes::HeroDTO;
 using RewardsDTO = rpc::dtos::rewards::RewardsDTO;
 using CurrenciesPackDTO = rpc::dtos::cheats::CurrenciesPackDTO;
 
-// One player's currencies, heroes and gear. Unknown ids and negative or overflowing amounts are refused.
+// One player's currencies, heroes and gear. Unknown ids and negative or overflowing amounts are refused, and so is
+// more than a request may give or take at once or an inventory may hold. Finding, adding and removing an item takes
+// the same time however many the player has.
 class Inventory {
 public:
+    // More than any reward holds or any player collects; they bound what one request costs and how long a reply is.
+    static constexpr std::int64_t kMostItemsAtOnce = 2000;
+    static constexpr int kMostHeroes = 10'000;
+    static constexpr int kMostGear = 10'000;
+
     explicit Inventory(ActionContext& context) : Inventory(context, context.Caller()) {}
     Inventory(ActionContext& context, records::Player& player) : m_context(context), m_player(player) {}
 
     HeroDTO* FindHero(const std::string& instanceId);
     GearDTO* FindGear(const std::string& instanceId);
     HeroDTO HeroWithGear(const std::string& instanceId);
+    // Takes the gear off whoever wears it and gives it to the hero.
+    void PutOn(const std::string& gearId, const std::string& heroId);
+    // Answers whether anybody wore it.
+    bool TakeOff(const std::string& gearId);
     void RemoveHero(const std::string& instanceId);
     void RemoveGear(const std::string& instanceId);
 
@@ -33,7 +44,8 @@ public:
 
     // Books what a client rolled itself, under the instance ids and with the substats that it chose.
     void Adopt(const RewardsDTO& rewards);
-    // Books an amount of any currency, making the unique items, and adds it to `granted`.
+    // Books an amount of any currency, making the unique items, and adds it to `granted`. What one inventory gives
+    // and takes counts towards the same limit.
     void Grant(int currencyId, std::int64_t amount, RewardsDTO& granted, bool rollSubstats = false);
     RewardsDTO Grant(const battle::RewardPackResult& rewards);
 
@@ -42,6 +54,8 @@ public:
     static RewardsDTO FromPack(const CurrenciesPackDTO& pack);
 
 private:
+    ItemIndex& Index();
+    void CountItems(const RewardsDTO& rewards);
     void AddFungible(int currencyId, std::int64_t amount);
     void AddItem(int currencyId, const rpc::dtos::rewards::NonFungibleDTO& item);
     void AddGear(int gearId, const rpc::dtos::rewards::NonFungibleDTO& item);
@@ -50,6 +64,7 @@ private:
 
     ActionContext& m_context;
     records::Player& m_player;
+    std::int64_t m_itemsCounted = 0;
 };
 
 // Rolls a reward expression of the content.

@@ -101,6 +101,8 @@ void ResetPlayer(ActionContext& context, records::Player& player) {
     fresh.set_id(player.id());
     fresh.set_name(player.name());
     player = fresh;
+    // Its heroes and gear are new objects now.
+    context.items.erase(player.id());
     GiveStartingResources(context, player);
 }
 

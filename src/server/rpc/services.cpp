@@ -1,5 +1,6 @@
 #include "server/rpc/services.h"
 
+#include "base/clock.h"
 #include "base/console.h"
 #include "base/exceptions.h"
 #include "base/text.h"
@@ -81,8 +82,37 @@ grpc::Status AnswerForAccount(GameServer& game, const grpc::ServerContext& call,
     });
 }
 
-grpc::Status AuthEndpoint::init(grpc::ServerContext*, const pb::Empty*, qs::AccountCredentials* reply) {
+bool AccountQuota::Take(const std::string& address) {
+    const DateTime now = Clock::Current().UtcNow();
+    const auto refilled = [&](const Left& left) {
+        return std::min(kAtOnce, left.accounts + std::max(0.0, (now - left.at).TotalSeconds()) / kSecondsEach);
+    };
+    const std::scoped_lock lock(m_mutex);
+    // Addresses that have their whole quota again need no entry.
+    constexpr size_t kMostRemembered = 10'000;
+    if (m_left.size() >= kMostRemembered) {
+        std::erase_if(m_left, [&](const auto& entry) { return refilled(entry.second) >= kAtOnce; });
+    }
+    const auto found = m_left.find(address);
+    const double left = found == m_left.end() ? kAtOnce : refilled(found->second);
+    if (left < 1) return false;
+    m_left.insert_or_assign(address, Left{left - 1, now});
+    return true;
+}
+
+std::string AddressOf(const std::string& peer) {
+    const size_t port = peer.rfind(':');
+    const bool hasPort = port != std::string::npos &&
+                         peer.find_first_not_of("0123456789", port + 1) == std::string::npos && peer.find(':') != port;
+    return hasPort ? peer.substr(0, port) : peer;
+}
+
+grpc::Status AuthEndpoint::init(grpc::ServerContext* call, const pb::Empty*, qs::AccountCredentials* reply) {
     return Answer([&] {
+        if (!m_quota.Take(AddressOf(call->peer()))) {
+            return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                "Too many accounts were made from this address. Try again in a few minutes.");
+        }
         *reply = m_game.CreateAccount();
         return grpc::Status::OK;
     });

@@ -43,7 +43,7 @@ std::string Accounts::Create(const std::string& accountId) {
 }
 
 std::optional<std::string> Accounts::LogIn(const std::string& accountId, const std::string& secret) {
-    const auto rows = m_database.Run("SELECT salt, secret_hash FROM accounts WHERE id = ?", {accountId});
+    const auto rows = m_database.Read("SELECT salt, secret_hash FROM accounts WHERE id = ?", {accountId});
     if (rows.empty() || Hash(rows[0][0] + secret) != rows[0][1]) return std::nullopt;
     std::string token = NewSecret();
     m_database.Run("UPDATE accounts SET login_hash = ? WHERE id = ?", {Hash(token), accountId});
@@ -51,7 +51,7 @@ std::optional<std::string> Accounts::LogIn(const std::string& accountId, const s
 }
 
 std::optional<std::string> Accounts::FindByLoginToken(const std::string& token) {
-    const auto rows = m_database.Run("SELECT id FROM accounts WHERE login_hash = ?", {Hash(token)});
+    const auto rows = m_database.Read("SELECT id FROM accounts WHERE login_hash = ?", {Hash(token)});
     return rows.empty() ? std::nullopt : std::optional(rows[0][0]);
 }
 
@@ -65,7 +65,7 @@ Accounts::Session Accounts::StartSession(const std::string& accountId) {
 }
 
 std::optional<Accounts::Session> Accounts::FindSession(const std::string& accountId, const std::string& token) {
-    const auto rows = m_database.Run(
+    const auto rows = m_database.Read(
         "SELECT session_id, next_packet, last_reply, last_refusal FROM accounts WHERE id = ? AND session_hash = ?",
         {accountId, Hash(token)});
     if (rows.empty()) return std::nullopt;

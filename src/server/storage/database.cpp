@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 
+#include <condition_variable>
+
 #include "base/exceptions.h"
 #include "base/format.h"
 
@@ -15,6 +17,7 @@ constexpr const char* kFile = "server.db";
 constexpr const char* kSchema = R"(
     PRAGMA journal_mode = WAL;
     PRAGMA synchronous = NORMAL;
+    PRAGMA journal_size_limit = 67108864;
     CREATE TABLE IF NOT EXISTS accounts (
         id TEXT PRIMARY KEY, salt TEXT NOT NULL, secret_hash TEXT NOT NULL, login_hash TEXT UNIQUE,
         session_id INTEGER NOT NULL DEFAULT 0, session_hash TEXT, next_packet INTEGER NOT NULL DEFAULT 1,
@@ -41,21 +44,26 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
 
 }  // namespace
 
-Database::Database(const Path& folder) {
+Database::Database(const Path& folder) : m_file(folder / kFile) {
     RequireWritableFolder(folder);
     m_lock = {std::fopen((folder / "server.lock").c_str(), "we"), std::fclose};
     if (!m_lock || flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
         throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
     }
-    sqlite3* connection = nullptr;
-    const int opened = sqlite3_open((folder / kFile).c_str(), &connection);
-    m_connection = {connection, sqlite3_close};
-    if (opened != SQLITE_OK || sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+    m_connection = Open();
+    if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(m_connection.handle.get());
     // A file cut short or overwritten in part can still open; the check reads every page once.
     const auto verdict = Run("PRAGMA quick_check(1)");
     if (verdict.empty() || verdict[0][0] != "ok")
-        throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", (folder / kFile).string(),
+        throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
                                               verdict.empty() ? "it cannot be checked" : verdict[0][0]));
+    m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
+}
+
+Database::~Database() {
+    m_checkpoints.request_stop();
+    if (m_checkpoints.joinable()) m_checkpoints.join();
 }
 
 Path Database::KeepAside(const Path& folder) {
@@ -68,32 +76,90 @@ Path Database::KeepAside(const Path& folder) {
     return Path(folder / kFile) += ".bad";
 }
 
-void Database::Fail() const {
-    const int code = sqlite3_errcode(m_connection.get()) & 0xff;
-    const std::string reason = sqlite3_errmsg(m_connection.get());
+Database::Connection Database::Open() const {
+    sqlite3* handle = nullptr;
+    const int opened = sqlite3_open(m_file.c_str(), &handle);
+    Connection connection{{handle, sqlite3_close}, {}};
+    if (opened != SQLITE_OK) Fail(handle);
+    // Only while the log starts over does a reader wait.
+    constexpr int kWaitMilliseconds = 10'000;
+    sqlite3_busy_timeout(handle, kWaitMilliseconds);
+    return connection;
+}
+
+// The writer copies the log into the file now and then, and the log starts over only then; meanwhile every other writer
+// waits. Copying most of it beforehand, on a connection of its own, leaves the writer little to do.
+void Database::Checkpoint(const std::stop_token& stop) {
+    constexpr auto kEvery = std::chrono::milliseconds(250);
+    std::optional<Connection> connection;
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    while (!stop.stop_requested()) {
+        std::unique_lock lock(mutex);
+        woken.wait_for(lock, stop, kEvery, [] { return false; });
+        try {
+            if (!connection) {
+                connection = Open();
+                // A connection knows of the log only once it has read the file.
+                sqlite3_exec(connection->handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            }
+            sqlite3_wal_checkpoint_v2(connection->handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } catch (const IoException&) {
+            // The writers report what is wrong with the file.
+        }
+    }
+}
+
+void Database::Fail(sqlite3* connection) {
+    const int code = sqlite3_errcode(connection) & 0xff;
+    const std::string reason = sqlite3_errmsg(connection);
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
         throw DamagedDatabaseException(Format("The server's database is damaged: {0}.", reason));
     throw IoException(Format("The server's database cannot be used: {0}.", reason));
 }
 
-sqlite3_stmt* Database::Prepare(const char* sql) {
-    Owned<sqlite3_stmt>& known = m_statements[sql];
+sqlite3_stmt* Database::Prepare(Connection& connection, const char* sql) {
+    Owned<sqlite3_stmt>& known = connection.statements[sql];
     if (!known) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_connection.get(), sql, -1, &statement, nullptr) != SQLITE_OK) Fail();
+        if (sqlite3_prepare_v2(connection.handle.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+            Fail(connection.handle.get());
         known = {statement, sqlite3_finalize};
     }
     return known.get();
 }
 
 std::vector<Database::Row> Database::Run(const char* sql, const std::vector<Value>& parameters) {
-    const Owned<sqlite3_stmt> statement(Prepare(sql), sqlite3_reset);
+    const std::scoped_lock lock(m_mutex);
+    return Run(m_connection, sql, parameters);
+}
+
+std::vector<Database::Row> Database::Read(const char* sql, const std::vector<Value>& parameters) {
+    if (m_writing == std::this_thread::get_id()) return Run(sql, parameters);
+    std::unique_ptr<Connection> reader;
+    {
+        const std::scoped_lock lock(m_readersMutex);
+        if (!m_readers.empty()) {
+            reader = std::move(m_readers.back());
+            m_readers.pop_back();
+        }
+    }
+    if (!reader) reader = std::make_unique<Connection>(Open());
+    std::vector<Row> rows = Run(*reader, sql, parameters);
+    const std::scoped_lock lock(m_readersMutex);
+    m_readers.push_back(std::move(reader));
+    return rows;
+}
+
+std::vector<Database::Row> Database::Run(Connection& connection, const char* sql,
+                                         const std::vector<Value>& parameters) {
+    const Owned<sqlite3_stmt> statement(Prepare(connection, sql), sqlite3_reset);
     for (int position = 1; const Value& value : parameters) {
         BindParameter(statement.get(), position++, value);
     }
     std::vector<Row> rows;
     for (int step; (step = sqlite3_step(statement.get())) != SQLITE_DONE;) {
-        if (step != SQLITE_ROW) Fail();
+        if (step != SQLITE_ROW) Fail(connection.handle.get());
         Row& row = rows.emplace_back();
         for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), column));
@@ -103,16 +169,28 @@ std::vector<Database::Row> Database::Run(const char* sql, const std::vector<Valu
     return rows;
 }
 
+// The outermost takes the write lock at once: one that read first could not wait for it, since waiting might then
+// never end.
 void Database::Transaction(const Action& work) {
-    Run("SAVEPOINT work");
+    const std::scoped_lock lock(m_mutex);
+    const std::thread::id outer = m_writing;
+    const bool nested = m_depth > 0;
+    m_writing = std::this_thread::get_id();
+    ++m_depth;
+    Run(nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
     try {
         work();
-        Run("RELEASE work");
+        Run(nested ? "RELEASE work" : "COMMIT");
     } catch (...) {
         // After some failures SQLite has already rolled everything back, and this has nothing to do.
-        sqlite3_exec(m_connection.get(), "ROLLBACK TO work; RELEASE work", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_connection.handle.get(), nested ? "ROLLBACK TO work; RELEASE work" : "ROLLBACK", nullptr,
+                     nullptr, nullptr);
+        --m_depth;
+        m_writing = outer;
         throw;
     }
+    --m_depth;
+    m_writing = outer;
 }
 
 }  // namespace kinfolds::server

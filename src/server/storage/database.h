@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -22,7 +25,10 @@ public:
 };
 
 // The SQLite file of a data folder. Only one Database at a time, in any process, can have a folder. Values reach
-// statements as parameters only. Every failure throws IoException. Not for use by two threads at once.
+// statements as parameters only. Every failure throws IoException. Any thread may call. Writes take turns: a statement,
+// or a whole transaction, has the one writing connection to itself while it runs. Reads outside a transaction run side
+// by side on connections of their own, and see what was last committed. Most of the log of changes is copied into the
+// file on a thread of its own.
 class Database {
 public:
     struct Blob {
@@ -40,20 +46,37 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    ~Database();
+
     std::vector<Row> Run(const char* sql, const std::vector<Value>& parameters = {});
-    // Keeps all of the work's changes or, when it throws, none. Transactions nest.
+    // A statement that changes nothing. Within a transaction of this thread it sees the transaction's changes.
+    std::vector<Row> Read(const char* sql, const std::vector<Value>& parameters = {});
+    // Keeps all of the work's changes or, when it throws, none. Transactions nest. Other threads wait until it ends.
     void Transaction(const Action& work);
 
 private:
     template <class T>
     using Owned = std::unique_ptr<T, std::function<void(T*)>>;
+    struct Connection {
+        Owned<sqlite3> handle;
+        std::map<std::string, Owned<sqlite3_stmt>> statements;
+    };
 
-    sqlite3_stmt* Prepare(const char* sql);
-    [[noreturn]] void Fail() const;
+    Connection Open() const;
+    static std::vector<Row> Run(Connection& connection, const char* sql, const std::vector<Value>& parameters);
+    static sqlite3_stmt* Prepare(Connection& connection, const char* sql);
+    [[noreturn]] static void Fail(sqlite3* connection);
+    void Checkpoint(const std::stop_token& stop);
 
+    Path m_file;
+    std::recursive_mutex m_mutex;
+    std::atomic<std::thread::id> m_writing;
+    int m_depth = 0;
     Owned<std::FILE> m_lock;
-    Owned<sqlite3> m_connection;
-    std::map<std::string, Owned<sqlite3_stmt>> m_statements;
+    Connection m_connection;
+    std::mutex m_readersMutex;
+    std::vector<std::unique_ptr<Connection>> m_readers;
+    std::jthread m_checkpoints;
 };
 
 }  // namespace kinfolds::server

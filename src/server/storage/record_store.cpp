@@ -3,6 +3,7 @@
 #include "base/exceptions.h"
 #include "base/numbers.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "server/game/names.h"
 
 namespace kinfolds::server {
@@ -28,9 +29,9 @@ Record& Require(Record* record, const std::string& id) {
 template <class Record>
 Record* RecordStore::Find(Cache<Record>& cache, const char* select, const std::string& id) {
     if (!cache.contains(id)) {
-        const auto rows = m_database.Run(select, {id});
+        const auto rows = m_database.Read(select, {id});
         if (rows.empty()) return nullptr;
-        Loaded<Record> loaded{{}, rows[0][0]};
+        Loaded<Record> loaded{{}, rows[0][0], true};
         if (!loaded.record.ParseFromString(loaded.storedBytes)) throw IoException("The record " + id + " is damaged.");
         cache.emplace(id, std::move(loaded));
     }
@@ -69,89 +70,170 @@ records::Kinfold& RecordStore::AddKinfold(const std::string& name) {
 }
 
 void RecordStore::RemovePlayer(const std::string& id) {
+    FindPlayer(id);
     m_players[id].removed = true;
 }
 
 void RecordStore::RemoveKinfold(const std::string& id) {
+    FindKinfold(id);
     m_kinfolds[id].removed = true;
-    m_database.Run("DELETE FROM proposals WHERE kinfold_id = ?", {id});
+    m_proposalChanges.push_back({ProposalChange::Kind::RemoveKinfold, {.kinfoldId = id}});
 }
 
 std::vector<std::string> RecordStore::SearchPlayers(const std::string& namePiece) {
-    return FirstColumn(m_database.Run(
+    return FirstColumn(m_database.Read(
         "SELECT id FROM players WHERE instr(lower(name), lower(?)) > 0 ORDER BY name, id LIMIT 50", {namePiece}));
 }
 
 std::vector<std::string> RecordStore::SearchKinfolds(const std::string& namePiece) {
-    return FirstColumn(m_database.Run(
+    return FirstColumn(m_database.Read(
         "SELECT id FROM kinfolds WHERE instr(lower(name), lower(?)) > 0 ORDER BY name LIMIT 50", {namePiece}));
 }
 
 std::optional<std::string> RecordStore::KinfoldNamed(const std::string& name, const std::string& exceptId) {
-    const auto rows =
-        m_database.Run("SELECT id FROM kinfold_looks WHERE skeleton = ? AND id != ? ORDER BY rowid LIMIT 1",
-                       {names::Skeleton(name), exceptId});
-    return rows.empty() ? std::nullopt : std::optional(rows[0][0]);
+    const std::string skeleton = names::Skeleton(name);
+    for (const auto& [id, loaded] : m_kinfolds) {
+        if (!loaded.removed && id != exceptId && names::Skeleton(loaded.record.name()) == skeleton) return id;
+    }
+    for (const Database::Row& row : m_database.Read(
+             "SELECT id FROM kinfold_looks WHERE skeleton = ? AND id != ? ORDER BY rowid", {skeleton, exceptId})) {
+        if (!m_kinfolds.contains(row[0])) return row[0];
+    }
+    return std::nullopt;
 }
 
 void RecordStore::ListKinfoldLooks() {
     for (const Database::Row& row :
-         m_database.Run("SELECT id, name FROM kinfolds WHERE id NOT IN (SELECT id FROM kinfold_looks)")) {
+         m_database.Read("SELECT id, name FROM kinfolds WHERE id NOT IN (SELECT id FROM kinfold_looks)")) {
         m_database.Run("INSERT INTO kinfold_looks VALUES (?, ?)", {row[0], names::Skeleton(row[1])});
     }
+}
+
+bool RecordStore::Matches(const Proposal& proposal, const Proposal& key) {
+    return proposal.kind == key.kind && (key.kinfoldId.empty() || proposal.kinfoldId == key.kinfoldId) &&
+           (key.playerId.empty() || proposal.playerId == key.playerId);
 }
 
 std::vector<Proposal> RecordStore::Proposals(Proposal::Kind kind, const std::string& kinfoldId,
                                              const std::string& playerId) {
     std::vector<Proposal> proposals;
     for (const Database::Row& row :
-         m_database.Run("SELECT kinfold_id, player_id, status, sent_at FROM proposals "
-                        "WHERE kind = ?1 AND ?2 IN ('', kinfold_id) AND ?3 IN ('', player_id) ORDER BY rowid",
-                        {static_cast<int>(kind), kinfoldId, playerId})) {
+         m_database.Read("SELECT kinfold_id, player_id, status, sent_at FROM proposals "
+                         "WHERE kind = ?1 AND ?2 IN ('', kinfold_id) AND ?3 IN ('', player_id) ORDER BY rowid",
+                         {static_cast<int>(kind), kinfoldId, playerId})) {
         proposals.push_back({kind, row[0], row[1], static_cast<Proposal::Status>(Parse<int>(row[2])),
                              DateTime(Parse<std::int64_t>(row[3]), DateTimeKind::Utc)});
+    }
+    // The changes not yet saved, as the database will apply them: a put row goes to the end.
+    for (const ProposalChange& change : m_proposalChanges) {
+        const Proposal& changed = change.proposal;
+        std::erase_if(proposals, [&](const Proposal& each) {
+            return change.kind == ProposalChange::Kind::RemoveKinfold
+                       ? each.kinfoldId == changed.kinfoldId
+                       : each.kind == changed.kind && each.kinfoldId == changed.kinfoldId &&
+                             each.playerId == changed.playerId;
+        });
+        if (change.kind == ProposalChange::Kind::Put && Matches(changed, {kind, kinfoldId, playerId}))
+            proposals.push_back(changed);
     }
     return proposals;
 }
 
 void RecordStore::PutProposal(const Proposal& proposal) {
-    m_database.Run("REPLACE INTO proposals VALUES (?, ?, ?, ?, ?)",
-                   {static_cast<int>(proposal.kind), proposal.kinfoldId, proposal.playerId,
-                    static_cast<int>(proposal.status), proposal.sentAt.Ticks()});
+    m_proposalChanges.push_back({ProposalChange::Kind::Put, proposal});
 }
 
 void RecordStore::RemoveProposal(const Proposal& proposal) {
-    m_database.Run("DELETE FROM proposals WHERE kind = ? AND kinfold_id = ? AND player_id = ?",
-                   {static_cast<int>(proposal.kind), proposal.kinfoldId, proposal.playerId});
+    m_proposalChanges.push_back({ProposalChange::Kind::Remove, proposal});
 }
 
-template <class Record>
-void RecordStore::Save(
-    Cache<Record>& cache, const char* write, const char* remove,
-    const std::type_identity_t<std::function<void(const std::string& id, const Record* saved)>>& saved) {
-    for (auto& [id, loaded] : cache) {
-        std::string bytes = loaded.record.SerializeAsString();
-        if (loaded.removed) {
-            m_database.Run(remove, {id});
-            if (saved) saved(id, nullptr);
-        } else if (bytes != loaded.storedBytes) {
-            m_database.Run(write, {id, loaded.record.name(), Database::Blob{bytes}});
-            loaded.storedBytes = std::move(bytes);
-            if (saved) saved(id, &loaded.record);
+void RecordStore::WriteProposals() {
+    for (const ProposalChange& change : m_proposalChanges) {
+        const Proposal& proposal = change.proposal;
+        switch (change.kind) {
+            case ProposalChange::Kind::Put:
+                m_database.Run("REPLACE INTO proposals VALUES (?, ?, ?, ?, ?)",
+                               {static_cast<int>(proposal.kind), proposal.kinfoldId, proposal.playerId,
+                                static_cast<int>(proposal.status), proposal.sentAt.Ticks()});
+                break;
+            case ProposalChange::Kind::Remove:
+                m_database.Run("DELETE FROM proposals WHERE kind = ? AND kinfold_id = ? AND player_id = ?",
+                               {static_cast<int>(proposal.kind), proposal.kinfoldId, proposal.playerId});
+                break;
+            case ProposalChange::Kind::RemoveKinfold:
+                m_database.Run("DELETE FROM proposals WHERE kinfold_id = ?", {proposal.kinfoldId});
+                break;
         }
     }
 }
 
-void RecordStore::Save() {
-    Save(m_players, "REPLACE INTO players VALUES (?, ?, ?)", "DELETE FROM players WHERE id = ?");
-    Save(m_kinfolds, "REPLACE INTO kinfolds VALUES (?, ?, ?)", "DELETE FROM kinfolds WHERE id = ?",
-         [this](const std::string& id, const records::Kinfold* saved) {
-             if (saved) {
-                 m_database.Run("REPLACE INTO kinfold_looks VALUES (?, ?)", {id, names::Skeleton(saved->name())});
-             } else {
-                 m_database.Run("DELETE FROM kinfold_looks WHERE id = ?", {id});
-             }
-         });
+template <class Record>
+std::vector<RecordStore::Change> RecordStore::Changes(const Cache<Record>& cache) const {
+    std::vector<Change> changes;
+    for (const auto& [id, loaded] : cache) {
+        if (loaded.removed) {
+            if (loaded.stored) changes.push_back({id, "", std::nullopt});
+            continue;
+        }
+        std::string bytes = loaded.record.SerializeAsString();
+        if (!loaded.stored || bytes != loaded.storedBytes) changes.push_back({id, loaded.record.name(), bytes});
+    }
+    return changes;
+}
+
+// Every record read must still be as it was read: what was done with it may have depended on any part of it.
+template <class Record>
+void RecordStore::Check(const Cache<Record>& cache, const char* compare) {
+    for (const auto& [id, loaded] : cache) {
+        if (!loaded.stored) continue;
+        const auto rows = m_database.Run(compare, {id, Database::Blob{loaded.storedBytes}});
+        if (rows.empty() || rows[0][0] != "1") throw Conflict();
+    }
+}
+
+void RecordStore::Write(const std::vector<Change>& changes, const char* write, const char* remove,
+                        const std::function<std::string(const std::string&)>& lookOfName) {
+    for (const Change& change : changes) {
+        if (change.bytes && lookOfName) {
+            m_database.Run(write, {change.id, lookOfName(change.name)});
+        } else if (change.bytes) {
+            m_database.Run(write, {change.id, change.name, Database::Blob{*change.bytes}});
+        } else {
+            m_database.Run(remove, {change.id});
+        }
+    }
+}
+
+void RecordStore::Discard() {
+    m_players.clear();
+    m_kinfolds.clear();
+    m_proposalChanges.clear();
+}
+
+void RecordStore::Save(const Action& alsoSave) {
+    // Written out before the database is held, since a large record takes a while.
+    const std::vector<Change> players = Changes(m_players);
+    const std::vector<Change> kinfolds = Changes(m_kinfolds);
+    m_database.Transaction([&] {
+        Check(m_players, "SELECT record = ?2 FROM players WHERE id = ?1");
+        Check(m_kinfolds, "SELECT record = ?2 FROM kinfolds WHERE id = ?1");
+        Write(players, "REPLACE INTO players VALUES (?, ?, ?)", "DELETE FROM players WHERE id = ?");
+        Write(kinfolds, "REPLACE INTO kinfolds VALUES (?, ?, ?)", "DELETE FROM kinfolds WHERE id = ?");
+        Write(kinfolds, "REPLACE INTO kinfold_looks VALUES (?, ?)", "DELETE FROM kinfold_looks WHERE id = ?",
+              names::Skeleton);
+        WriteProposals();
+        if (alsoSave) alsoSave();
+    });
+    m_proposalChanges.clear();
+    const auto settle = [](auto& cache, const std::vector<Change>& changes) {
+        for (const Change& change : changes) {
+            auto& loaded = cache.at(change.id);
+            loaded.stored = change.bytes.has_value();
+            loaded.storedBytes = change.bytes.value_or("");
+        }
+    };
+    settle(m_players, players);
+    settle(m_kinfolds, kinfolds);
 }
 
 }  // namespace kinfolds::server

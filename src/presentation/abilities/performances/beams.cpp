@@ -34,12 +34,13 @@ protected:
         m_laserBasePivotDecoVFX = this->Spawn(config.laserBaseDecoVFX, &this->Pivot(config.laserBaseDecoVfxPivot));
     }
 
-    // Aimed but not yet shot. Null, with no object taken from the pool, when there is nobody to aim at.
+    // Aimed but not yet shot. Null, with no object taken from the pool, when there is nobody to aim at, or when
+    // the battle's view has gone with a restart in the middle of the ability.
     HeroLaser* SetUpLaser(const ClientHeroPtr& target, std::shared_ptr<LaserData> data) {
-        if (!target || !target->heroView || !data) return nullptr;
+        const engine::Ref<LoopView> view = this->m_hero->GetLoopView();
+        if (!target || !target->heroView || !data || !view) return nullptr;
         engine::Transform& pivot = this->Pivot(PivotPosition::Laser);
-        m_laserVFX =
-            this->Spawn(m_gameVisualsService->GetLaserBehaviour(), &this->m_hero->GetLoopView()->GetTransform());
+        m_laserVFX = this->Spawn(m_gameVisualsService->GetLaserBehaviour(), &view->GetTransform());
         if (!m_laserVFX) return nullptr;
         m_laserVFX->GetTransform().SetPosition(pivot.Position());
         m_laserVFX->GetTransform().SetRotation(engine::Euler(0, 0, 0));

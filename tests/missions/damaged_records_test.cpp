@@ -12,9 +12,9 @@
 namespace kinfolds::missions {
 namespace {
 
-// Records that read what they can of a damaged file, and start afresh from there, keep the whole file aside and say
-// which file it was: the next save replaces it with what was read.
-TEST(DamagedRecords, AreKeptAsideWithAWarningThatNamesTheFile) {
+// A persistence service over the records folder of a test engine of its own.
+class DamagedRecords : public ::testing::Test {
+protected:
     test::TestEngine engine;
     test::LogCapture log;
     const Path folder = engine.folder / "localPersistence/";
@@ -24,6 +24,11 @@ TEST(DamagedRecords, AreKeptAsideWithAWarningThatNamesTheFile) {
                                                 foundation::QsLogger::Instance(),
                                                 false,
                                                 nullptr};
+};
+
+// Records that read what they can of a damaged file, and start afresh from there, keep the whole file aside and say
+// which file it was: the next save replaces it with what was read.
+TEST_F(DamagedRecords, AreKeptAsideWithAWarningThatNamesTheFile) {
     const std::pair<std::string, std::string> damaged[] = {
         {"missions", R"({"missions": [{"missionContentId": 1, "missionState": 1}, {"missionContentId": "x"}]})"},
         {"mission_contexts", R"({"contexts": 7})"},
@@ -46,16 +51,7 @@ TEST(DamagedRecords, AreKeptAsideWithAWarningThatNamesTheFile) {
     EXPECT_EQ(service.GetPersistence<PersistenceDataMissions>()->GetMissionState(1), MissionState::CanClaimReward);
 }
 
-TEST(DamagedRecords, AWholeRecordKeepsNoCopy) {
-    test::TestEngine engine;
-    test::LogCapture log;
-    const Path folder = engine.folder / "localPersistence/";
-    foundation::PersistenceServiceLocal service{std::make_shared<foundation::MockDiskDriver>(),
-                                                {folder, 5},
-                                                std::make_shared<foundation::MessengerService>(),
-                                                foundation::QsLogger::Instance(),
-                                                false,
-                                                nullptr};
+TEST_F(DamagedRecords, AWholeRecordKeepsNoCopy) {
     WriteFileAtomically(folder / "missions", R"({"missions": [{"missionContentId": 1, "missionState": 2}]})");
     service.CreatePersistence<PersistenceDataMissions>();
     service.LoadAllPersistence();

@@ -51,6 +51,10 @@ public:
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
 
+    // Null for a hero of a battle with frames. A virtual call, since the runner without frames asks it of every hero
+    // in every step and a dynamic_cast costs several times as much.
+    virtual HeroBattleInstanceStandalone* AsStandalone() { return nullptr; }
+
     const std::shared_ptr<HeroInstance>& model() const { return m_model; }
     // Never null: throws InvalidOperationException once the loop is gone.
     std::shared_ptr<LoopModel> loopModel() const;

@@ -100,8 +100,7 @@ bool HeroBattleInstanceStandalone::CanAct() const {
 }
 
 double HeroBattleInstanceStandalone::NextAttackTime() const {
-    // On a copy, because asking for the cooldown repairs an unusable attack speed.
-    return CanAct() ? lastAttackTimeStamp + StatsData(stats).GetAttackCooldown() : Never;
+    return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never;
 }
 
 double HeroBattleInstanceStandalone::NextAbilityTime() const {

@@ -25,6 +25,7 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
       m_model(std::move(heroModel)),
       m_rawStats(heroStats),
       m_loopModel(loopModel),
+      m_loop(loopModel.get()),
       m_statTable(catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
@@ -37,6 +38,11 @@ std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
     auto model = m_loopModel.lock();
     if (!model) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
     return model;
+}
+
+LoopModel& HeroBattleInstance::loop() const {
+    if (m_loopModel.expired()) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
+    return *m_loop;
 }
 
 bool HeroBattleInstance::HasTag(std::string_view tagSku) const {

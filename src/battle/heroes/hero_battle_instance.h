@@ -58,6 +58,8 @@ public:
     const std::shared_ptr<HeroInstance>& model() const { return m_model; }
     // Never null: throws InvalidOperationException once the loop is gone.
     std::shared_ptr<LoopModel> loopModel() const;
+    // The same without taking a share, for what every hit asks. Throws in the same way.
+    LoopModel& loop() const;
     // This hero as the origin of damage or healing, with its stats of the moment.
     SourceData AsSource() const { return {battleId, m_model->contentId, stats}; }
 
@@ -191,6 +193,8 @@ private:
     std::vector<std::string> m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
+    // Followed only while m_loopModel has not expired.
+    LoopModel* m_loop;
     const content::IStatTable* m_statTable;
 };
 

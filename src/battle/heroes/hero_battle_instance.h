@@ -190,7 +190,9 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    std::vector<std::string> m_tags;
+    // The row's list of tags, separated by ';', read where it stands: the catalogue outlives its heroes, and a wave
+    // of heroes is built for every wave of a replay.
+    std::string_view m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.

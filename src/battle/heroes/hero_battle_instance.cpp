@@ -1,6 +1,7 @@
 #include "battle/heroes/hero_battle_instance.h"
 
-#include "battle/content_rows.h"
+#include "base/exceptions.h"
+#include "base/format.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
@@ -25,11 +26,12 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
       m_model(std::move(heroModel)),
       m_rawStats(heroStats),
       m_loopModel(loopModel),
+      m_loop(loopModel.get()),
       m_statTable(catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
     if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
-        m_tags = SplitList(row->TagsSku());
+        m_tags = row->TagsSku();
     }
 }
 
@@ -39,8 +41,20 @@ std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
     return model;
 }
 
+LoopModel& HeroBattleInstance::loop() const {
+    if (m_loopModel.expired()) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
+    return *m_loop;
+}
+
+// As a search of the split list, in which an empty text holds no tag and two separators in a row hold an empty one.
 bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
-    return Contains(m_tags, tagSku);
+    if (m_tags.empty()) return false;
+    for (std::size_t start = 0; start <= m_tags.size();) {
+        const std::size_t end = std::min(m_tags.find(';', start), m_tags.size());
+        if (m_tags.substr(start, end - start) == tagSku) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {

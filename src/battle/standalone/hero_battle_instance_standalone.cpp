@@ -87,7 +87,7 @@ HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const
 float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() const {
     const float cooldown = AbilityCooldown();
     if (!(cooldown > 0)) return 0;
-    const auto elapsed = static_cast<float>(loopModel()->currentTimeStamp - lastAbilityTimeStamp);
+    const auto elapsed = static_cast<float>(loop().currentTimeStamp - lastAbilityTimeStamp);
     return foundation::MathUtils::Clamp01(elapsed / cooldown);
 }
 
@@ -100,8 +100,7 @@ bool HeroBattleInstanceStandalone::CanAct() const {
 }
 
 double HeroBattleInstanceStandalone::NextAttackTime() const {
-    // On a copy, because asking for the cooldown repairs an unusable attack speed.
-    return CanAct() ? lastAttackTimeStamp + StatsData(stats).GetAttackCooldown() : Never;
+    return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never;
 }
 
 double HeroBattleInstanceStandalone::NextAbilityTime() const {

@@ -43,8 +43,9 @@ public:
 
     // Null for null and for a hero of another kind.
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {
-        return dynamic_cast<HeroBattleInstanceStandalone*>(hero);
+        return hero ? hero->AsStandalone() : nullptr;
     }
+    HeroBattleInstanceStandalone* AsStandalone() override { return this; }
 
     // The earliest of the four below; on equal times, the first of them.
     HeroBattleAction GetHeroNextAction() const;

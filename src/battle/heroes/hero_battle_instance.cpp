@@ -11,6 +11,22 @@
 #include "content/tables/stat.h"
 
 namespace kinfolds::battle {
+namespace {
+
+// As the tables split a list: an empty text holds no tag, and two separators in a row hold an empty one.
+std::vector<std::string_view> SplitTags(std::string_view text) {
+    std::vector<std::string_view> tags;
+    if (text.empty()) return tags;
+    tags.reserve(std::ranges::count(text, ';') + 1);
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        tags.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return tags;
+}
+
+}  // namespace
 
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
@@ -31,7 +47,7 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
     if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
-        m_tags = row->TagsSku();
+        m_tags = SplitTags(row->TagsSku());
     }
 }
 
@@ -46,15 +62,8 @@ LoopModel& HeroBattleInstance::loop() const {
     return *m_loop;
 }
 
-// As a search of the split list, in which an empty text holds no tag and two separators in a row hold an empty one.
 bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
-    if (m_tags.empty()) return false;
-    for (std::size_t start = 0; start <= m_tags.size();) {
-        const std::size_t end = std::min(m_tags.find(';', start), m_tags.size());
-        if (m_tags.substr(start, end - start) == tagSku) return true;
-        start = end + 1;
-    }
-    return false;
+    return Contains(m_tags, tagSku);
 }
 
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "battle/abilities/ability.h"
+#include "battle/loops/loop_controller_base.h"
 #include "battle/loops/loop_model.h"
 #include "battle/status_effects/status_effect.h"
 
@@ -89,6 +90,18 @@ float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() cons
     if (!(cooldown > 0)) return 0;
     const auto elapsed = static_cast<float>(loop().currentTimeStamp - lastAbilityTimeStamp);
     return foundation::MathUtils::Clamp01(elapsed / cooldown);
+}
+
+void HeroBattleInstanceStandalone::OnStatusEffectAdded(const StatusEffectPtr& effect) {
+    if (const auto controller = m_controller.lock()) {
+        controller->statusEffectRulesCollection.OnStatusEffectAddedToHero(*this, *effect);
+    }
+}
+
+void HeroBattleInstanceStandalone::OnStatusEffectRemoved(const StatusEffectPtr& effect) {
+    if (const auto controller = m_controller.lock()) {
+        controller->statusEffectRulesCollection.OnStatusEffectRemovedToHero(*this, *effect);
+    }
 }
 
 float HeroBattleInstanceStandalone::DistanceToSqr(const HeroBattleInstanceStandalone* other) const {

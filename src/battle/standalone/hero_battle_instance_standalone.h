@@ -59,6 +59,12 @@ public:
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
+    // Lets the controller's status-effect rules hear of this hero's effects. A wave of heroes is built for every wave
+    // of a replay, and a link is much cheaper to make than a subscription to each of the hero's events.
+    void ReportStatusEffectsTo(std::weak_ptr<LoopControllerBase> controller) { m_controller = std::move(controller); }
+    void OnStatusEffectAdded(const StatusEffectPtr& effect) override;
+    void OnStatusEffectRemoved(const StatusEffectPtr& effect) override;
+
     // The largest float for null.
     float DistanceToSqr(const HeroBattleInstanceStandalone* other) const;
 
@@ -71,6 +77,8 @@ private:
     double NextAttackTime() const;
     double NextAbilityTime() const;
     float AbilityCooldown() const;
+
+    std::weak_ptr<LoopControllerBase> m_controller;
 };
 
 }  // namespace kinfolds::battle

@@ -54,6 +54,7 @@ void TutorialUIHighlight::Describe(Fields<TutorialUIHighlight>& fields) {
 }
 
 void TutorialUIHighlight::LateUpdate() {
+    StandAsideWhileTargetsAreAway();
     auto* anchor = dynamic_cast<RectTransform*>(m_layoutAnchor.get());
     const Ref<Canvas> canvas = GetComponentInParent<Canvas>(true);
     if (!anchor || !canvas || !m_currentLayout) return;
@@ -153,7 +154,32 @@ void TutorialUIHighlight::Hide() {
 }
 
 void TutorialUIHighlight::SetLockUI(bool lock) {
-    if (m_uiBlocker) m_uiBlocker->raycastTarget = lock;
+    m_lockUI = lock;
+    if (m_uiBlocker) m_uiBlocker->raycastTarget = lock && !m_standingAside;
+}
+
+// A screen that hides the main menu, as the new-hero screen does, can open over a step that points at a tab. Locked on
+// a target that is not there, the shade would hold every tap of that screen, and nothing would ever lead on.
+void TutorialUIHighlight::StandAsideWhileTargetsAreAway() {
+    const bool away = !targets.empty() && std::ranges::none_of(targets, [](const auto& target) {
+        return target && target->GetSceneObject().ActiveInHierarchy();
+    });
+    if (away == m_standingAside) return;
+    m_standingAside = away;
+    if (away) {
+        m_setAside.clear();
+        for (int i = 0; i < GetTransform().ChildCount(); ++i) {
+            SceneObject& child = GetTransform().GetChild(i).GetSceneObject();
+            if (!child.ActiveSelf()) continue;
+            child.SetActive(false);
+            m_setAside.emplace_back(&child);
+        }
+    } else {
+        for (const auto& child : std::exchange(m_setAside, {})) {
+            if (child) child->SetActive(true);
+        }
+    }
+    SetLockUI(m_lockUI);
 }
 
 void TutorialUIHighlight_Finger::Describe(Fields<TutorialUIHighlight_Finger>& fields) {

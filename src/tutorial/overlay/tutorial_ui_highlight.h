@@ -32,7 +32,8 @@ protected:
 };
 
 // Frames the elements the player must use, optionally with a message layout clear of them. It follows its first target
-// only; the others are remembered so that removing the last one hides it. The loader keeps one instance per kind,
+// only; the others are remembered so that removing the last one hides it. While no target is on screen it stands
+// aside, drawing nothing and holding no tap, and comes back with its target. The loader keeps one instance per kind,
 // shared by every action that names that kind.
 class TutorialUIHighlight : public engine::Component {
 public:
@@ -69,6 +70,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    void StandAsideWhileTargetsAreAway();
+
     engine::Ref<engine::Graphic> m_uiBlocker;
     engine::Ref<ui::FitToRect> m_fitter;
     engine::Ref<engine::Transform> m_layoutAnchor;
@@ -77,6 +80,9 @@ private:
     engine::Ref<TutorialUIPopupLayout> m_currentLayout;
     foundation::ServiceWrapper<ui::IUIService> m_uiService;
     engine::Vector3 m_layoutAnchorPush{0};
+    bool m_lockUI = false;
+    bool m_standingAside = false;
+    std::vector<engine::Ref<engine::SceneObject>> m_setAside;
 };
 
 // A highlight whose finger shows a drag from one place to another, over and over.

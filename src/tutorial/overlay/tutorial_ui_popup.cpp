@@ -1,5 +1,6 @@
 #include "tutorial/overlay/tutorial_ui_popup.h"
 
+#include "base/frame_time.h"
 #include "engine/assets/fields.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
@@ -29,6 +30,7 @@ void TutorialUIPopupLayout::Configure(Params params) {
 
 void TutorialUIPopupLayout::Open() {
     m_isClosing = false;
+    m_openedAt = Time::UnscaledTime();
     if (m_rootAnim) m_rootAnim->ForceShow(!m_params.animate);
     if (m_textAnim) m_textAnim->ForceShow(false);
     onOpen.Invoke();
@@ -36,7 +38,11 @@ void TutorialUIPopupLayout::Open() {
 
 void TutorialUIPopupLayout::OnCloseButton() {
     // A second tap while it fades out would close whatever message comes next, before the player has seen it.
-    if (std::exchange(m_isClosing, true)) return;
+    if (m_isClosing) return;
+    // A tap in the moment the message comes was meant for what lay under it: a player on the way to a tab would
+    // tap the message away unread, and be left with a finger that nothing explains.
+    if (Time::UnscaledTime() - m_openedAt < kReadingSeconds) return;
+    m_isClosing = true;
     if (m_rootAnim) m_rootAnim->Hide(true);
     onClose.Invoke();
 }

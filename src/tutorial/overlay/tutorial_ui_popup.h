@@ -14,9 +14,12 @@ namespace kinfolds::tutorial {
 
 // One tutorial message: a localised text, with a background and a tap-to-continue hint when the player is to tap it
 // away. The tutorial popup and the highlights both show their messages through layouts, which the overlay's loader
-// shares between them.
+// shares between them. A tap in the first moment after it opens, before it can have been read, leaves it open.
 class TutorialUIPopupLayout : public engine::Component {
 public:
+    // Seconds after it opens in which a tap does not close the message: too soon to be an answer to it.
+    static constexpr double kReadingSeconds = 0.4;
+
     struct Params {
         bool animate = true;
         std::string tidMessage;
@@ -41,6 +44,7 @@ private:
     engine::Ref<ui::ShowHideAnimator> m_textAnim;
     Params m_params;
     bool m_isClosing = false;
+    double m_openedAt = 0;
 };
 
 // The tutorial's message popup: it shows one layout, chosen by id, and tells when the player taps it away. A new

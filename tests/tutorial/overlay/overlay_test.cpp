@@ -56,6 +56,36 @@ TEST_F(OverlayTest, APopupShownAgainKeepsItsLayoutAndAnotherLayoutGoesBack) {
     EXPECT_EQ(closings, 1);
 }
 
+TEST_F(OverlayTest, AMessageTappedTheMomentItComesStaysUntilItCanHaveBeenRead) {
+    ui.service->OpenPopup<TutorialUIPopup>(
+        std::make_shared<TutorialUIPopup::Params>("NpcHero1", "TID_TUTORIAL_OVERLAY_VAEL", true));
+    game.Step(2);
+    const auto popup = ui.service->GetScreen<TutorialUIPopup>();
+    ASSERT_TRUE(popup && popup->currentLayout());
+    int closings = 0;
+    Owner owner;
+    popup->onLayoutClosed.Add(&owner, [&] { ++closings; });
+
+    popup->currentLayout()->OnCloseButton();
+    game.Run(0.2);
+    popup->currentLayout()->OnCloseButton();
+    EXPECT_EQ(closings, 0);
+
+    game.Run(TutorialUIPopupLayout::kReadingSeconds);
+    popup->currentLayout()->OnCloseButton();
+    EXPECT_EQ(closings, 1);
+
+    // The next message is a new one, read from its own start.
+    OpenPopup("NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN");
+    popup->currentLayout()->OnCloseButton();
+    EXPECT_EQ(closings, 2);
+    ui.service->OpenPopup<TutorialUIPopup>(
+        std::make_shared<TutorialUIPopup::Params>("NpcHero1", "TID_TUTORIAL_OVERLAY_VAEL", true));
+    game.Step(2);
+    popup->currentLayout()->OnCloseButton();
+    EXPECT_EQ(closings, 2);
+}
+
 TEST_F(OverlayTest, TheTutorialPopupComesBackAboveAScreenThatOpensButNotOnceClosed) {
     const auto popup = OpenPopup("TextOnly", "TID_TUTORIAL_OVERLAY_VAEL");
     ui.Open("TutorialUIShadowPopup");
@@ -104,6 +134,33 @@ TEST_F(OverlayTest, AHighlightLeftWithoutTargetsHides) {
     highlight->RemoveTarget(*b);
     EXPECT_FALSE(highlight->GetSceneObject().ActiveSelf());
     EXPECT_THAT(Overlay().GetHighlightsOnElement(*b), testing::IsEmpty());
+}
+
+TEST_F(OverlayTest, ALockedHighlightStandsAsideWhileItsTargetIsPutAwayAndComesBackWithIt) {
+    Show("  Tab: {rect: bottom 200 100 -300 40, Panel: {}, TutorialUIElement: {m_id: tab}}");
+    auto* tab = registry->GetUIElement("tab");
+    Overlay().highlightsLoader->GetInstanceAsync("Finger", [&](engine::Ref<TutorialUIHighlight> highlight) {
+        highlight->FitTo({tab});
+        highlight->Show(TutorialUIHighlight::OverlayLayoutConfig{"NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN"});
+        highlight->SetLockUI(true);
+    });
+    game.Run(0.5);
+    const auto highlight = HighlightOf("Finger");
+    // The shade around the target is what holds the taps of everything else.
+    const engine::SceneObject& shade = *highlight->GetSceneObject().Find("Shade");
+    const auto holdsAndShows = [&] {
+        return shade.ActiveInHierarchy() && highlight->currentLayout()->GetSceneObject().ActiveInHierarchy();
+    };
+    ASSERT_TRUE(holdsAndShows());
+
+    tab->GetSceneObject().SetActive(false);
+    game.Run(0.1);
+    EXPECT_FALSE(shade.ActiveInHierarchy());
+    EXPECT_FALSE(highlight->currentLayout()->GetSceneObject().ActiveInHierarchy());
+
+    tab->GetSceneObject().SetActive(true);
+    game.Run(0.1);
+    EXPECT_TRUE(holdsAndShows());
 }
 
 TEST_F(OverlayTest, AMessageWithNoRoomAboveItsTargetGoesBelowIt) {

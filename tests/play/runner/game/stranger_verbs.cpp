@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "base/frame_time.h"
+#include "base/owner.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "engine/input/input.h"
@@ -37,6 +38,8 @@ using SequenceState = tutorial::TutorialSequence::State;
 constexpr double kSequenceBound = 600;
 // Seconds of play within which the whole tutorial must be over.
 constexpr double kWholeBound = 3600;
+// Seconds after a message comes in which a tap cannot be an answer to it: such a tap must not close it.
+constexpr double kGlance = 0.3;
 constexpr std::array kTabs = {"ShopButton",       "HeroesButton",   "CampaignButton",
                               "AdventuresButton", "MissionsButton", "KinfoldButton"};
 
@@ -114,6 +117,16 @@ std::optional<Cue> MessageCue() {
         if (const auto point = ReachablePoint(*object)) return Cue{*point, "the tutorial's message"};
     }
     return std::nullopt;
+}
+
+// The text id of the message that the tutorial's popup has opened, empty when it has none; also while the popup is
+// still coming in or lies under another.
+std::string OpenMessage() {
+    ui::IUIService* service = Interface();
+    const auto popup = service ? service->GetScreen<tutorial::TutorialUIPopup>() : nullptr;
+    if (!popup || popup->state() == ui::Screen::State::Closed || !popup->currentLayout()) return {};
+    const auto& layout = *popup->currentLayout();
+    return layout.GetSceneObject().ActiveInHierarchy() ? layout.params().tidMessage : std::string();
 }
 
 std::optional<Cue> HighlightCue() {
@@ -201,7 +214,8 @@ private:
             Note(Format("waits {0} s", seconds));
             return m_run.Play(seconds);
         }
-        if (roll < 70) return TapTab();
+        if (roll < 60) return TapTab();
+        if (roll < 70) return HurryToTab();
         if (roll < 88) return PressBack();
         if (roll < 95) {
             const int seconds = m_random.Range(30, 4 * 3600);
@@ -225,6 +239,29 @@ private:
             throw PlayFailure(Format("{0} can be tapped past {1} on {2}", tab, cue->what, CurrentScreenId()));
         Note(Format("taps {0}", tab));
         Tap(point);
+    }
+
+    // On the way to a tab as a message comes: the tap lands in the moment the message appears, and must leave it
+    // up to be read, or the player is left with a finger that nothing explains.
+    void HurryToTab() {
+        if (!OpenMessage().empty()) return TapTab();
+        const int patience = 5 * Run::kFramesPerSecond;
+        for (int frame = 0; frame < patience && OpenMessage().empty(); ++frame)
+            m_run.Step();
+        const std::string came = OpenMessage();
+        if (came.empty()) return TapTab();
+        const int late = m_random.Range(0, static_cast<int>(kGlance * Run::kFramesPerSecond) + 1);
+        m_run.Step(late);
+        const auto popup = Interface()->GetScreen<tutorial::TutorialUIPopup>();
+        if (OpenMessage() != came || !popup) return;
+        bool closed = false;
+        Owner owner;
+        popup->onLayoutClosed.Add(&owner, [&closed] { closed = true; });
+        TapTab();
+        if (popup) popup->onLayoutClosed.RemoveAll(&owner);
+        if (closed)
+            throw PlayFailure(Format("a tap {0} ms after the message {1} came on {2} closed it before it could be read",
+                                     late * 1000 / Run::kFramesPerSecond, came, CurrentScreenId()));
     }
 
     void PressBack() {

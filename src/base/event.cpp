@@ -54,6 +54,7 @@ void EventBase::Rebuild(const std::function<bool(const Listener&)>& drop, std::s
     auto kept = std::make_shared<List>();
     // The old list outlives the swap, because freeing a callback can run code that uses this event.
     const auto previous = m_listeners;
+    kept->reserve((previous ? previous->size() : 0) + (added ? 1 : 0));
     if (previous) {
         for (const auto& listener : *previous) {
             listener->removed = !listener->token.IsAlive() || drop(*listener);

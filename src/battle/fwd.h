@@ -46,6 +46,7 @@ class ContentStatsCalculator;
 class EnemyWave;
 class GearStatsCalculator;
 class HeroBattleInstance;
+class HeroBattleInstanceStandalone;
 class IHealthProcessor;
 class ILoopHealthProcessor;
 class ILoopRewardProvider;

@@ -1,5 +1,8 @@
 #include "server/game_server.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <ranges>
 
 #include "base/collections.h"
@@ -34,6 +37,13 @@ PacketResult Replay(const Accounts::Session& session) {
     return result;
 }
 
+// The thread's own time on a core, which the machine's other work does not lengthen.
+double CoreSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 GameServer::ContentVersion VersionOf(const content::IContentCatalog& catalog) {
     const content::IMetadataDefinition* metadata = catalog.MetadataTable()->GetDefinition(1);
     if (!metadata) return {};
@@ -65,6 +75,46 @@ void CatalogPool::GiveBack(Catalog catalog) {
     m_returned.notify_one();
 }
 
+SlowLane::SlowLane(int threads) {
+    for (int i = 0; i < threads; ++i) {
+        m_threads.emplace_back([this](const std::stop_token& stop) { Serve(stop); });
+    }
+}
+
+void SlowLane::Run(const Action& work) {
+    Job job{work};
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_jobs.push_back(&job);
+    }
+    m_added.notify_one();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return job.done; });
+    if (job.failure) std::rethrow_exception(job.failure);
+}
+
+void SlowLane::Serve(const std::stop_token& stop) {
+    // Low enough that other packets take the cores first, and high enough that a busy machine still gives it a share.
+    // Any thread may lower its own priority.
+    constexpr int kNiceness = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
+    for (;;) {
+        std::unique_lock lock(m_mutex);
+        if (!m_added.wait(lock, stop, [&] { return !m_jobs.empty(); })) return;
+        Job& job = *m_jobs.front();
+        m_jobs.pop_front();
+        lock.unlock();
+        try {
+            job.work();
+        } catch (...) {
+            job.failure = std::current_exception();
+        }
+        lock.lock();
+        job.done = true;
+        m_done.notify_all();
+    }
+}
+
 GameServer::GameServer(const Path& dataFolder, bool dev)
     : m_database(dataFolder), m_shippedContent(VersionOf(*m_catalogs.Take())), m_handlers(dev) {
     WithRecords("", [](ActionContext& context) {
@@ -73,21 +123,26 @@ GameServer::GameServer(const Path& dataFolder, bool dev)
     });
 }
 
-// After a few tries the work runs with the database held, so that it ends however busy the others are.
-void GameServer::Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave) {
+// After a few tries the work runs with the database held, so that it ends however busy the others are; then not in the
+// slow lane, since every other save waits for it.
+void GameServer::Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave, bool slow) {
     constexpr int kTriesSideBySide = 3;
-    const auto attempt = [&] {
+    const auto attempt = [&](bool inSlowLane) {
         Workspace workspace(m_database);
-        work(workspace);
+        if (inSlowLane) {
+            m_slowLane.Run([&] { work(workspace); });
+        } else {
+            work(workspace);
+        }
         workspace.store.Save(alsoSave);
     };
     for (int tries = 1; tries < kTriesSideBySide; ++tries) {
         try {
-            return attempt();
+            return attempt(slow);
         } catch (const RecordStore::Conflict&) {
         }
     }
-    m_database.Transaction(attempt);
+    m_database.Transaction([&] { attempt(false); });
 }
 
 void GameServer::WithRecords(const std::string& accountId, const std::function<void(ActionContext&)>& work) {
@@ -148,13 +203,28 @@ PacketResult GameServer::Execute(const std::string& accountId, const std::string
     return RunPacket(*session, packet);
 }
 
+bool GameServer::IsSlow(const Accounts::Session& session, const qs::PacketRequest& packet) {
+    constexpr int kMostActionsOfAQuickPacket = 20;
+    constexpr size_t kLongestQuickPacket = 64 << 10;
+    if (packet.actions_size() > kMostActionsOfAQuickPacket || packet.ByteSizeLong() > kLongestQuickPacket) return true;
+    const std::scoped_lock lock(m_slowAccountsMutex);
+    return m_slowAccounts.contains(session.accountId);
+}
+
 // A refused action may have changed records before it failed, and the replies before it may not fit beside the
 // refusal, so the actions to keep are run again on fresh records.
 PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet) {
+    // A packet that took long runs in the slow lane, and so do the account's next ones until one is quick again. The
+    // time is the thread's own, so a busy machine sends nobody there.
+    constexpr double kLongestQuickWork = 0.010;
+    double coreSeconds = 0;
     PacketResult result;
-    const CatalogPool::Lease catalog = m_catalogs.Take();
+    std::string reply;
     Commit(
         [&](Workspace& workspace) {
+            // Taken only once the work can start, so that packets waiting for the slow lane hold none.
+            const CatalogPool::Lease catalog = m_catalogs.Take();
+            const double start = CoreSeconds();
             std::string refusal;
             int count = packet.actions_size();
             if (count > kMostActionsAtOnce) {
@@ -178,11 +248,21 @@ PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::P
             const bool used = result.outcome == Outcome::Done || result.response.actions_size() > 0;
             result.response.set_packetid(packet.packetid());
             result.response.set_nextpacketid(session.nextPacketId + (used ? 1 : 0));
+            // Written out before the database is held.
+            if (used) reply = result.response.SerializeAsString();
+            coreSeconds += CoreSeconds() - start;
         },
         [&] {
             if (result.outcome == Outcome::Done || result.response.actions_size() > 0)
-                m_accounts.RecordPacket(session, result.response.SerializeAsString(), result.reason);
-        });
+                m_accounts.RecordPacket(session, reply, result.reason);
+        },
+        IsSlow(session, packet));
+    const std::scoped_lock lock(m_slowAccountsMutex);
+    if (coreSeconds > kLongestQuickWork) {
+        m_slowAccounts.insert(session.accountId);
+    } else {
+        m_slowAccounts.erase(session.accountId);
+    }
     return result;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "server/actions/action_handlers.h"
 #include "server/local_server.h"
@@ -44,6 +47,31 @@ private:
     std::condition_variable m_returned;
     std::vector<Catalog> m_idle;
     int m_made = 0;
+};
+
+// A few threads of low priority for the packets that cost much. However many such packets come at once they take only
+// these threads, and these give way whenever other packets want the cores.
+class SlowLane {
+public:
+    explicit SlowLane(int threads);
+
+    // Runs the work on one of the threads and waits for it; throws what the work threw.
+    void Run(const Action& work);
+
+private:
+    struct Job {
+        const Action& work;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    void Serve(const std::stop_token& stop);
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_added;
+    std::condition_variable m_done;
+    std::deque<Job*> m_jobs;
+    std::vector<std::jthread> m_threads;
 };
 
 // How a packet ended.
@@ -96,8 +124,8 @@ public:
 
 private:
     // Runs the work, and saves what it changed together with whatever `alsoSave` writes, until no other save gets in
-    // the way.
-    void Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave = {});
+    // the way. The work runs in the slow lane when `slow`; the save never does, so that it holds up no other save.
+    void Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave = {}, bool slow = false);
     std::unique_lock<std::mutex> LockAccount(const std::string& accountId);
     PacketResult RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet);
     // Runs the first `count` actions until one is refused.
@@ -105,6 +133,8 @@ private:
                             const Accounts::Session& session, const qs::PacketRequest& packet, int count);
     bool TakeFault(const std::string& action, Fault fault);
     bool ShouldDrop(const Accounts::Session& session, const qs::PacketRequest& packet);
+    // Whether the packet looks costly, or the account's last packet was.
+    bool IsSlow(const Accounts::Session& session, const qs::PacketRequest& packet);
 
     std::mutex m_accountLocksMutex;
     std::map<std::string, std::unique_ptr<std::mutex>> m_accountLocks;
@@ -112,6 +142,9 @@ private:
     Database m_database;
     Accounts m_accounts{m_database};
     CatalogPool m_catalogs{8};
+    std::mutex m_slowAccountsMutex;
+    std::set<std::string> m_slowAccounts;
+    SlowLane m_slowLane{2};
     ContentVersion m_shippedContent;
     ActionHandlers m_handlers;
     std::vector<std::pair<std::string, Fault>> m_faults;

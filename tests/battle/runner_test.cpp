@@ -25,6 +25,29 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
 }
 
+// A saved loop names its own ids, which may lie beyond those the model hands out.
+TEST_F(Runner, AHeroIsFoundByItsSavedIdUntilItLeaves) {
+    const auto knight = Ally();
+    for (const int id : {2, 63, 64, 1'000'000, -7}) {
+        const auto rat = Enemy();
+        Model().RemoveHero(rat);
+        rat->battleId = id;
+        Model().AddHero(rat, 1);
+        EXPECT_EQ(rat->battleId, id);
+        EXPECT_EQ(Model().FindHero(id), rat.get()) << id;
+        EXPECT_EQ(Model().GetHero(knight->battleId), knight) << id;
+        Model().RemoveHero(rat);
+        EXPECT_EQ(Model().FindHero(id), nullptr) << id;
+    }
+
+    const auto renamed = Enemy();
+    const int given = renamed->battleId;
+    renamed->battleId = 70;
+    Model().RemoveHero(renamed);
+    EXPECT_EQ(Model().FindHero(given), nullptr) << "a hero leaves under the id it came with";
+    EXPECT_EQ(Model().FindHero(0), nullptr);
+}
+
 TEST_F(Runner, EveryoneGoesForTheLastOpponentThatCanBeAttacked) {
     const auto knight = Ally();
     const HeroList rats{Enemy(), Enemy(), Enemy(), Enemy()};

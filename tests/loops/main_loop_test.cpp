@@ -437,6 +437,27 @@ TEST_F(MainLoopTest, TheNextRegionOpensAtTheLastWaveAndTheLastRegionHasNone) {
                                    RegionError::InvalidRegion, RegionError::RegionNotFound}));
 }
 
+// A second press before the reply would ask the server for the region that it has just opened, and be refused.
+TEST_F(MainLoopTest, TheNextRegionIsAskedForOnceUntilTheReplyComes) {
+    std::vector<RegionError> errors;
+    const auto press = [&] { service->ChangeToNextRegion([&](RegionError error) { errors.push_back(error); }); };
+    StartFighting();
+    Model().SetWaveCount(controller->regionController().GetMaxWaveForCurrentRegion());
+    isServerAnswering = false;
+    press();
+    state.network->Fail(Actions::ChangeRegion);
+    press();
+    press();
+    EXPECT_EQ(state.network->Count(Actions::ChangeRegion), 2);
+    isServerAnswering = true;
+    game.Run(1);
+    press();
+    EXPECT_EQ(std::tuple(controller->GetCurrentRegionIndex(), Model().currentWaveCount), std::tuple(2, 1));
+    EXPECT_EQ(errors, std::vector{RegionError::NotEnoughCompletedWaves});
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("scripted failure"), std::string::npos) << Errors()[0];
+}
+
 TEST_F(MainLoopTest, CollectingTakesOnlyWhatWasSentAndOnlyOnSuccess) {
     const char* collected = foundation::MessengerEvents::MainLoopRewardsCollected;
     state.journal->Watch(*state.messenger, {collected});

@@ -51,7 +51,7 @@ refuses --data-dir "$folder/data" --server 127.0.0.1:7700 --tls-certificate "$fo
 start
 await "Open screen \"PopupConsent" true
 window=$(xdotool search --sync --name Kinfolds)
-await "(ConsentFlow)" xdotool mousemove --window "$window" 270 750 click 1
+await "(ConsentFlow)" xdotool mousemove --window "$window" 270 790 click 1
 finish xdotool mousemove --window "$window" 270 480 click 1
 
 start

@@ -2,6 +2,9 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "base/format.h"
@@ -431,6 +434,34 @@ TEST_F(GameServerTest, MutatedPacketsNeitherCrashItNorCorruptAnAccount) {
 }
 
 // A full or read-only disk is no failure of the program: the client is told to try again later.
+// Each caller waits for its own work and gets its own failure, however many call at once.
+TEST(SlowLane, RunsEachCallersWorkAtALowerPriorityAndGivesBackItsFailure) {
+    SlowLane lane(2);
+    std::atomic<int> ran = 0;
+    std::atomic<int> quick = 0;
+    std::vector<std::string> failures(8);
+    {
+        std::vector<std::jthread> callers;
+        for (int i = 0; i < Count(failures); ++i) {
+            callers.emplace_back([&, i] {
+                try {
+                    lane.Run([&] {
+                        ++ran;
+                        if (getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())) <= 0) ++quick;
+                        if (i % 2 == 1) throw IoException(Format("disk full {0}", i));
+                    });
+                } catch (const IoException& failure) {
+                    failures[i] = failure.what();
+                }
+            });
+        }
+    }
+    EXPECT_EQ(ran, 8);
+    EXPECT_EQ(quick, 0);
+    EXPECT_THAT(failures,
+                testing::ElementsAre("", "disk full 1", "", "disk full 3", "", "disk full 5", "", "disk full 7"));
+}
+
 TEST(ServerAnswers, AFailingDiskIsUnavailableAndAnyOtherFailureInternal) {
     const test::LogCapture log;
     EXPECT_EQ(Answer([]() -> grpc::Status { throw IoException("disk full"); }).error_code(),

@@ -4,6 +4,7 @@
 
 #include "kinfolds/kinfoldsActions.pb.h"
 #include "kinfolds/kinfoldsUpdateActions.pb.h"
+#include "mainloop/mainLoopActions.pb.h"
 #include "player/playerActions.pb.h"
 #include "protocol/action_table.h"
 #include "server/game/names.h"
@@ -113,6 +114,25 @@ TEST_F(NamesTest, LookAlikeKinfoldNamesAreTaken) {
     }
     server.emplace(folder.Location(), false);
     EXPECT_EQ(CheckName("Brass Lanterns"), Check::TAKEN);
+}
+
+// The look of a name is kept only when the name changes, so play that changes the kinfold in other ways keeps it.
+TEST_F(NamesTest, ARenamedKinfoldFreesItsOldNameAndTakesItsNewOne) {
+    ASSERT_EQ(Create("Brass Lanterns"), rpc::kinfolds::CreateResponse::OK);
+    rpc::mainLoop::SyncRequest sync;
+    sync.add_killedenemies(1);
+    ASSERT_EQ(Send(Names::MainLoop::Sync, sync).outcome, PacketResult::Outcome::Done);
+    EXPECT_EQ(CheckName("Brass Lanterns"), Check::TAKEN);
+
+    rpc::kinfolds::update::NameRequest rename;
+    rename.set_name("Copper Bells");
+    ASSERT_EQ(ReplyOf<rpc::kinfolds::update::NameResponse>(Send(Names::Kinfolds::Update::Name, rename)).status(),
+              rpc::kinfolds::update::NameResponse::SUCCESS);
+    ASSERT_EQ(Send(Names::MainLoop::Sync, sync).outcome, PacketResult::Outcome::Done);
+    server.reset();
+    server.emplace(folder.Location(), false);
+    EXPECT_EQ(CheckName("Brass Lanterns"), Check::FREE);
+    EXPECT_EQ(CheckName("COPPER BELLS"), Check::TAKEN);
 }
 
 // Text that is not UTF-8 cannot come over the wire, but the rules do not count on that.

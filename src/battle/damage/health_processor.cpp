@@ -77,9 +77,10 @@ DamageOutputData LoopHealthProcessor::ProcessDamage(const DamageInputData& input
     }
 
     // Looked up now: a kill can end the wave and pass the id on to a new enemy.
-    const HeroPtr attacker = defender.loopModel()->GetHero(input.sourceData.battleId);
+    const HeroPtr attacker = defender.loop().GetHero(input.sourceData.battleId);
     if (output.amount > 0) {
-        defender.shared_from_this()->DecrementHp(output);
+        // The defender keeps itself alive through its own death.
+        defender.DecrementHp(output);
         if (attacker && !instaKill) StealLife(*attacker, input.lifesteal, output.amount);
     }
     if (bounce > 0 && attacker) BounceBack(bounce, *attacker);

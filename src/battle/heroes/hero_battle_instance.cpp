@@ -1,6 +1,7 @@
 #include "battle/heroes/hero_battle_instance.h"
 
-#include "battle/content_rows.h"
+#include "base/exceptions.h"
+#include "base/format.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
@@ -10,6 +11,22 @@
 #include "content/tables/stat.h"
 
 namespace kinfolds::battle {
+namespace {
+
+// As the tables split a list: an empty text holds no tag, and two separators in a row hold an empty one.
+std::vector<std::string_view> SplitTags(std::string_view text) {
+    std::vector<std::string_view> tags;
+    if (text.empty()) return tags;
+    tags.reserve(std::ranges::count(text, ';') + 1);
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        tags.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return tags;
+}
+
+}  // namespace
 
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
@@ -25,11 +42,12 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
       m_model(std::move(heroModel)),
       m_rawStats(heroStats),
       m_loopModel(loopModel),
+      m_loop(loopModel.get()),
       m_statTable(catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
     if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
-        m_tags = SplitList(row->TagsSku());
+        m_tags = SplitTags(row->TagsSku());
     }
 }
 
@@ -37,6 +55,11 @@ std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
     auto model = m_loopModel.lock();
     if (!model) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
     return model;
+}
+
+LoopModel& HeroBattleInstance::loop() const {
+    if (m_loopModel.expired()) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
+    return *m_loop;
 }
 
 bool HeroBattleInstance::HasTag(std::string_view tagSku) const {

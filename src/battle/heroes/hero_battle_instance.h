@@ -51,9 +51,15 @@ public:
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
 
+    // Null for a hero of a battle with frames. A virtual call, since the runner without frames asks it of every hero
+    // in every step and a dynamic_cast costs several times as much.
+    virtual HeroBattleInstanceStandalone* AsStandalone() { return nullptr; }
+
     const std::shared_ptr<HeroInstance>& model() const { return m_model; }
     // Never null: throws InvalidOperationException once the loop is gone.
     std::shared_ptr<LoopModel> loopModel() const;
+    // The same without taking a share, for what every hit asks. Throws in the same way.
+    LoopModel& loop() const;
     // This hero as the origin of damage or healing, with its stats of the moment.
     SourceData AsSource() const { return {battleId, m_model->contentId, stats}; }
 
@@ -184,9 +190,13 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    std::vector<std::string> m_tags;
+    // Views of the row's text, which the catalogue keeps for as long as its heroes live: a wave of heroes is built
+    // for every wave of a replay.
+    std::vector<std::string_view> m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
+    // Followed only while m_loopModel has not expired.
+    LoopModel* m_loop;
     const content::IStatTable* m_statTable;
 };
 

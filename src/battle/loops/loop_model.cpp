@@ -45,7 +45,7 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
         }
     }
     hero->battleSlot = battleSlot;
-    m_heroBattleIdToHeroBattleInstance.emplace_back(hero->battleId, hero.get());
+    IndexHero(*hero);
     SideOf(*hero).push_back(hero);
     m_allHeroes.push_back(std::move(hero));
 }
@@ -53,7 +53,7 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
 void LoopModel::RemoveHero(HeroPtr hero) {
     if (!RemoveFirst(m_allHeroes, hero)) return;
     RemoveFirst(SideOf(*hero), hero);
-    std::erase_if(m_heroBattleIdToHeroBattleInstance, [&](const auto& entry) { return entry.second == hero.get(); });
+    UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
     onHeroRemoved.Invoke(*hero);
 }
@@ -70,10 +70,26 @@ HeroPtr LoopModel::GetHero(std::int64_t battleId) const {
 }
 
 HeroBattleInstance* LoopModel::FindHero(std::int64_t battleId) const {
-    for (const auto& [id, hero] : m_heroBattleIdToHeroBattleInstance) {
+    if (battleId > 0 && battleId < std::ssize(m_heroByBattleId)) return m_heroByBattleId[battleId];
+    for (const auto& [id, hero] : m_heroesWithLargeIds) {
         if (id == battleId) return hero;
     }
     return nullptr;
+}
+
+void LoopModel::IndexHero(HeroBattleInstance& hero) {
+    if (hero.battleId > 0 && hero.battleId < IndexedBattleIds) {
+        if (hero.battleId >= std::ssize(m_heroByBattleId)) m_heroByBattleId.resize(hero.battleId + 1);
+        m_heroByBattleId[hero.battleId] = &hero;
+    } else {
+        m_heroesWithLargeIds.emplace_back(hero.battleId, &hero);
+    }
+}
+
+// By the hero rather than by its id, which its owner may have changed since.
+void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
+    std::ranges::replace(m_heroByBattleId, &hero, nullptr);
+    std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
 }
 
 HeroPtr LoopModel::GetAllyAtBattleSlot(int slot) const {

@@ -135,8 +135,15 @@ private:
     HeroList m_allHeroes;
     HeroList m_alliesHeroes;
     HeroList m_enemiesInCurrentWave;
-    // A dozen entries at most, searched many times in every step of a replay: a scan beats a hash.
-    std::vector<std::pair<int, HeroBattleInstance*>> m_heroBattleIdToHeroBattleInstance;
+    // Ids below this are looked up by index, as every step of a replay looks several up; the ids that the model
+    // gives out are the smallest free ones. A saved loop may name larger ids, which are kept apart and scanned.
+    static constexpr int IndexedBattleIds = 64;
+
+    void IndexHero(HeroBattleInstance& hero);
+    void UnindexHero(const HeroBattleInstance& hero);
+
+    std::vector<HeroBattleInstance*> m_heroByBattleId;
+    std::vector<std::pair<int, HeroBattleInstance*>> m_heroesWithLargeIds;
     std::int64_t m_killCount = 0;
     RewardPackResult m_rewardsInLoop;
     NavigationGrid m_grid;

@@ -27,6 +27,7 @@ MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* he
 std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(int currentWave) {
     std::vector<LoopMemberRawData> members;
     const std::vector<Rows>& slots = RowsOfSlots();
+    members.reserve(slots.size());
     for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
         const Rows& rows = slots[slot - 1];
         if (rows.empty()) continue;

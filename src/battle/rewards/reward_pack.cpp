@@ -53,6 +53,11 @@ RewardPackResult CurrencyReward::Consolidate(RandomMD5& random) {
     return result;
 }
 
+void CurrencyReward::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+    RewardPackItem::Consolidate(random);
+    into.Add(sku, amount);
+}
+
 RewardPackResult CurrencyReward::ConsolidateAllPossibleRewards() {
     RewardPackResult result = RewardPackItem::ConsolidateAllPossibleRewards();
     result.Add(sku, amount);
@@ -98,7 +103,7 @@ RewardPackResult RewardPackA::Consolidate(RandomMD5& random) {
     for (std::uint32_t round = 0; round < amount; ++round) {
         for (const auto& item : rewards) {
             if (!item->probability || random.NextInt(DiceRollScale) < DiceFaces(*item)) {
-                result.Add(item->Consolidate(random));
+                item->ConsolidateInto(random, result);
             }
         }
     }

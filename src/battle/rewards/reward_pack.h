@@ -38,6 +38,8 @@ public:
 
     // One outcome. A range leaves its draw in `amount`.
     virtual RewardPackResult Consolidate(RandomMD5& random);
+    // The same outcome added to `into`. A pack adds each of its items' this way, since every kill consolidates one.
+    virtual void ConsolidateInto(RandomMD5& random, RewardPackResult& into) { into.Add(Consolidate(random)); }
     // The most that each sku could reach, for previews. It draws nothing.
     virtual RewardPackResult ConsolidateAllPossibleRewards();
 
@@ -57,6 +59,7 @@ public:
     explicit CurrencyReward(std::string sku = {}) : sku(std::move(sku)) {}
 
     RewardPackResult Consolidate(RandomMD5& random) override;
+    void ConsolidateInto(RandomMD5& random, RewardPackResult& into) override;
     RewardPackResult ConsolidateAllPossibleRewards() override;
 
     std::string sku;

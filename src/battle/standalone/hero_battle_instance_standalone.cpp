@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "battle/abilities/ability.h"
+#include "battle/loops/loop_controller_base.h"
 #include "battle/loops/loop_model.h"
 #include "battle/status_effects/status_effect.h"
 
@@ -87,8 +88,20 @@ HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const
 float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() const {
     const float cooldown = AbilityCooldown();
     if (!(cooldown > 0)) return 0;
-    const auto elapsed = static_cast<float>(loopModel()->currentTimeStamp - lastAbilityTimeStamp);
+    const auto elapsed = static_cast<float>(loop().currentTimeStamp - lastAbilityTimeStamp);
     return foundation::MathUtils::Clamp01(elapsed / cooldown);
+}
+
+void HeroBattleInstanceStandalone::OnStatusEffectAdded(const StatusEffectPtr& effect) {
+    if (const auto controller = m_controller.lock()) {
+        controller->statusEffectRulesCollection.OnStatusEffectAddedToHero(*this, *effect);
+    }
+}
+
+void HeroBattleInstanceStandalone::OnStatusEffectRemoved(const StatusEffectPtr& effect) {
+    if (const auto controller = m_controller.lock()) {
+        controller->statusEffectRulesCollection.OnStatusEffectRemovedToHero(*this, *effect);
+    }
 }
 
 float HeroBattleInstanceStandalone::DistanceToSqr(const HeroBattleInstanceStandalone* other) const {
@@ -100,8 +113,7 @@ bool HeroBattleInstanceStandalone::CanAct() const {
 }
 
 double HeroBattleInstanceStandalone::NextAttackTime() const {
-    // On a copy, because asking for the cooldown repairs an unusable attack speed.
-    return CanAct() ? lastAttackTimeStamp + StatsData(stats).GetAttackCooldown() : Never;
+    return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never;
 }
 
 double HeroBattleInstanceStandalone::NextAbilityTime() const {

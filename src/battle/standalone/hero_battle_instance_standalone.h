@@ -43,8 +43,9 @@ public:
 
     // Null for null and for a hero of another kind.
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {
-        return dynamic_cast<HeroBattleInstanceStandalone*>(hero);
+        return hero ? hero->AsStandalone() : nullptr;
     }
+    HeroBattleInstanceStandalone* AsStandalone() override { return this; }
 
     // The earliest of the four below; on equal times, the first of them.
     HeroBattleAction GetHeroNextAction() const;
@@ -58,6 +59,12 @@ public:
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
+    // Lets the controller's status-effect rules hear of this hero's effects. A wave of heroes is built for every wave
+    // of a replay, and a link is much cheaper to make than a subscription to each of the hero's events.
+    void ReportStatusEffectsTo(std::weak_ptr<LoopControllerBase> controller) { m_controller = std::move(controller); }
+    void OnStatusEffectAdded(const StatusEffectPtr& effect) override;
+    void OnStatusEffectRemoved(const StatusEffectPtr& effect) override;
+
     // The largest float for null.
     float DistanceToSqr(const HeroBattleInstanceStandalone* other) const;
 
@@ -70,6 +77,8 @@ private:
     double NextAttackTime() const;
     double NextAbilityTime() const;
     float AbilityCooldown() const;
+
+    std::weak_ptr<LoopControllerBase> m_controller;
 };
 
 }  // namespace kinfolds::battle

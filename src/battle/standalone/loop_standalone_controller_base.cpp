@@ -57,9 +57,7 @@ void LoopStandaloneControllerBase::Initialize() {
 }
 
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
-    // A finished wave leaves everyone without a target, and so without a next action to go by.
-    SceneSystemLoopUpdateTarget::RetargetAll(*sharedLoopModel(), *m_targetingSystem);
-    const HeroBattleAction action = GetNextAction();
+    const HeroBattleAction action = RetargetAndGetNextAction();
     sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
     RunJobs(action);
     WatchForStall(action);
@@ -78,6 +76,27 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
             }
         }
     }
+    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+}
+
+// A finished wave leaves everyone without a target, and so without a next action to go by. A new target changes
+// only its own hero's next action, so one pass over the heroes does both, in the order of GetNextAction.
+HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
+    const LoopModel& model = *sharedLoopModel();
+    const HeroBattleInstanceStandalone* first = nullptr;
+    double earliest = Never;
+    const auto visit = [&](const HeroList& side, const HeroList& opponents) {
+        for (const HeroPtr& each : side) {
+            SceneSystemLoopUpdateTarget::Retarget(model, *m_targetingSystem, *each, opponents);
+            const HeroBattleInstanceStandalone& hero = AsStandalone(*each);
+            if (const double time = hero.GetNextActionTime(); time < earliest) {
+                earliest = time;
+                first = &hero;
+            }
+        }
+    };
+    visit(GetAlliedHeroes(), GetEnemiesHeroes());
+    visit(GetEnemiesHeroes(), GetAlliedHeroes());
     return first ? first->GetHeroNextAction() : HeroBattleAction{};
 }
 
@@ -148,7 +167,7 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
                                                                  const BattleStatusData& battleStatus) {
     auto ability = abilityFactory->GenerateAbility(heroModel->contentId);
     auto passive = passiveFactory->GeneratePassive(heroModel->contentId, heroModel->rank);
-    HeroPtr hero = std::make_shared<HeroBattleInstanceStandalone>(
+    auto hero = std::make_shared<HeroBattleInstanceStandalone>(
         std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(),
         m_damageProcessor, std::move(ability), timestamp(), battleStatus.hpPercentage,
         battleStatus.abilityCooldownPercentage, std::move(passive));
@@ -156,7 +175,8 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);
     FillHeroBattleInstanceStatusEffects(*hero, battleStatus, *sharedLoopModel());
-    OnHeroBattleInstanceCreated(*hero);
+    // In place of OnHeroBattleInstanceCreated: nobody else listens to the effects of a hero without frames.
+    hero->ReportStatusEffectsTo(weak_from_this());
     return hero;
 }
 

@@ -75,6 +75,7 @@ protected:
     void OnEnemyKilled(HeroBattleInstance& /*enemy*/) override {}
 
 private:
+    HeroBattleAction RetargetAndGetNextAction();
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
     void UseAbility(HeroBattleInstanceStandalone& owner);
     void RunJobs(std::optional<HeroBattleAction> pickedAction);

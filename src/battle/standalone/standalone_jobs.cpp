@@ -6,11 +6,10 @@
 namespace kinfolds::battle {
 namespace {
 
-void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, const HeroList& heroes,
-              const HeroList& opponents) {
+void RetargetSide(const LoopModel& model, ILoopTargetingSystem& targeting, const HeroList& heroes,
+                  const HeroList& opponents) {
     for (const HeroPtr& hero : heroes) {
-        const HeroBattleInstance* target = model.FindHero(hero->GetAttackTargetBattleId());
-        if (!target || !(target->hp > 0)) targeting.SetHeroTarget(*hero, targeting.GetNewTarget(*hero, opponents));
+        SceneSystemLoopUpdateTarget::Retarget(model, targeting, *hero, opponents);
     }
 }
 
@@ -21,8 +20,14 @@ void SceneSystemLoopUpdateTarget::Update(LoopStandaloneControllerBase& controlle
 }
 
 void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting) {
-    Retarget(model, targeting, model.GetAlliedHeroes(), model.GetEnemiesHeroes());
-    Retarget(model, targeting, model.GetEnemiesHeroes(), model.GetAlliedHeroes());
+    RetargetSide(model, targeting, model.GetAlliedHeroes(), model.GetEnemiesHeroes());
+    RetargetSide(model, targeting, model.GetEnemiesHeroes(), model.GetAlliedHeroes());
+}
+
+void SceneSystemLoopUpdateTarget::Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
+                                           HeroBattleInstance& hero, const HeroList& opponents) {
+    const HeroBattleInstance* target = model.FindHero(hero.GetAttackTargetBattleId());
+    if (!target || !(target->hp > 0)) targeting.SetHeroTarget(hero, targeting.GetNewTarget(hero, opponents));
 }
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {

@@ -17,6 +17,9 @@ public:
     void Update(LoopStandaloneControllerBase& controller) override;
 
     static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
+    // When its target has fallen or left. A new target changes nothing but the hero's own.
+    static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                         const HeroList& opponents);
 
 private:
     std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;

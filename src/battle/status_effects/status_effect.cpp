@@ -40,7 +40,7 @@ DamageOverTimeStatusEffect::DamageOverTimeStatusEffect(float duration, float int
       damageMultiplier(damageMultiplier) {}
 
 void DamageOverTimeStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    if (const auto* source = hero.loopModel()->FindHero(sourceData.battleId)) {
+    if (const auto* source = hero.loop().FindHero(sourceData.battleId)) {
         m_sourceStats = source->stats;
         m_hasSourceStats = true;
     }
@@ -92,7 +92,7 @@ RecoveryStatusEffect::RecoveryStatusEffect(float duration, float interval, doubl
       m_healPerTick(CalculateAmountPerInterval(amount, duration, interval)) {}
 
 void RecoveryStatusEffect::OnTick(HeroBattleInstance& hero) {
-    const auto* source = hero.loopModel()->FindHero(sourceData.battleId);
+    const auto* source = hero.loop().FindHero(sourceData.battleId);
     hero.loopHealthProcessor->ProcessHealing(
         {m_healPerTick, healingMultiplier, source ? source->AsSource() : battle::SourceData::Empty}, hero);
 }
@@ -121,7 +121,7 @@ void SleepStatusEffect::OnRemove(HeroBattleInstance& hero) {
 }
 
 void TauntStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    if (hero.loopModel()->FindHero(sourceData.battleId)) hero.SetTauntedTargetBattleId(sourceData.battleId);
+    if (hero.loop().FindHero(sourceData.battleId)) hero.SetTauntedTargetBattleId(sourceData.battleId);
 }
 
 void TauntStatusEffect::OnRemove(HeroBattleInstance& hero) {

@@ -52,13 +52,24 @@ std::string RandomMD5::ByteArrayToString(std::span<const std::uint8_t> bytes) {
     return fmt::format("{:02x}", fmt::join(bytes, ""));
 }
 
+// The 8-byte state always fits one block, so the block is padded here and hashed with the library's block
+// function: the streaming calls around it cost a third of a draw, which the replay of a day away makes millions of.
 std::int32_t RandomMD5::Next(int bits) {
+    constexpr std::size_t BlockSize = 64;
+    constexpr std::size_t LengthAt = 56;
+    std::array<std::uint8_t, BlockSize> block{};
+    std::copy(m_seed.begin(), m_seed.end(), block.begin());
+    block[m_seed.size()] = 0x80;
+    block[LengthAt] = static_cast<std::uint8_t>(m_seed.size() * 8);
+
     MD5_CTX context;
-    std::array<std::uint8_t, MD5_DIGEST_LENGTH> digest;
     MD5_Init(&context);
-    MD5_Update(&context, m_seed.data(), m_seed.size());
-    MD5_Final(digest.data(), &context);
-    std::copy_n(digest.begin(), m_seed.size(), m_seed.begin());
+    MD5_Transform(&context, block.data());
+    // The digest starts with the words A and B, each least significant byte first.
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_seed[i] = static_cast<std::uint8_t>(context.A >> (8 * i));
+        m_seed[i + 4] = static_cast<std::uint8_t>(context.B >> (8 * i));
+    }
     return static_cast<std::int32_t>(GetSeed()) >> ((32 - bits) % 32);
 }
 

@@ -39,6 +39,8 @@ struct StatsData {
         }
         return 1 / attackSpeed;
     }
+    // The same, leaving an unusable attack speed as it is.
+    float AttackCooldown() const { return attackSpeed > 0 ? 1 / attackSpeed : 1; }
 
     std::string ToString() const;
 

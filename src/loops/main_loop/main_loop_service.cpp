@@ -207,7 +207,11 @@ void MainLoopService::ChangeToNextRegion(ChangeRegionErrorCallback onError) {
     const int next = regions.GetNextRegionIndex();
     const int wave = m_mainLoopController->GetLoopModel()->currentWaveCount;
 
-    if (next == current || !regions.GetRegionDefinitionByRegionIndex(next)) {
+    // Until the reply comes the loop still stands at the last wave of the old region, so a second press would ask for
+    // the same region again, and the server, which has moved on, would refuse it.
+    if (m_isChangingRegion) {
+        log.LogInformationFormat("Region Change: the change to region {0} is on its way already", next);
+    } else if (next == current || !regions.GetRegionDefinitionByRegionIndex(next)) {
         log.LogInformationFormat(
             "Region Change: Cannot change to the same region. Does content have a next region for {0}?", current);
         InvokeIfSet(onError, ChangeRegionError::RegionNotFound);
@@ -229,10 +233,15 @@ void MainLoopService::SendMainLoopRegionChangeRequest(int regionIndexToChangeTo,
     rpc::mainLoop::ChangeRegionRequest request;
     request.set_regionindex(regionIndexToChangeTo);
     const auto onReply = [this, onError](const ChangeRegionResponse& reply) {
+        m_isChangingRegion = false;
         OnMainLoopChangeRegionResponse(reply, onError);
     };
-    m_networkService->SendGameAction(Actions::ChangeRegion, request, Bind(this, onReply),
-                                     LogFailureOf(Actions::ChangeRegion.name));
+    const auto onFailure = [this, logFailure = LogFailureOf(Actions::ChangeRegion.name)](const ResponseStatus& status) {
+        m_isChangingRegion = false;
+        logFailure(status);
+    };
+    m_isChangingRegion = true;
+    m_networkService->SendGameAction(Actions::ChangeRegion, request, Bind(this, onReply), Bind(this, onFailure));
 }
 
 void MainLoopService::OnMainLoopChangeRegionResponse(const ChangeRegionResponse& reply,

@@ -131,6 +131,7 @@ private:
     std::unique_ptr<rpc::mainLoop::GetResponse> m_getResponse;
     battle::RewardPackResult m_mainLoopPendingRewards;
     bool m_isCollecting = false;
+    bool m_isChangingRegion = false;
     std::shared_ptr<MainLoopControllerClient> m_mainLoopController;
     std::unique_ptr<MainLoopSnapshotsModule> m_mainLoopSnapshotsModule;
     std::shared_ptr<network::INetworkService> m_networkService;

@@ -58,6 +58,26 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     if (verdict.empty() || verdict[0][0] != "ok")
         throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
                                               verdict.empty() ? "it cannot be checked" : verdict[0][0]));
+    // The log is copied into the file on a thread of its own, so that commits rarely wait for that; see Checkpoint.
+    sqlite3_wal_hook(
+        m_connection.handle.get(),
+        [](void* self, sqlite3* connection, const char*, int pages) {
+            if (pages >= kLogPagesToRestart) {
+                // Only what that thread has not copied yet is left to copy, once it is done.
+                auto& database = *static_cast<Database*>(self);
+                const std::scoped_lock copying(database.m_copying);
+                sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            } else if (pages >= kLogPagesToCopy) {
+                auto& database = *static_cast<Database*>(self);
+                {
+                    const std::scoped_lock lock(database.m_logMutex);
+                    database.m_logLong = true;
+                }
+                database.m_logGrew.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
     m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
 }
 
@@ -87,22 +107,25 @@ Database::Connection Database::Open() const {
     return connection;
 }
 
-// The writer copies the log into the file now and then, and the log starts over only then; meanwhile every other writer
-// waits. Copying most of it beforehand, on a connection of its own, leaves the writer little to do.
+// The log starts over only once all of it is in the file, and a commit then finds that no reader still needs it.
+// Commits go on while this thread copies it, so under load that copy is never complete: a writer that finds the log
+// long copies the last of it, with the other writers held, and waits for the readers of older states, which are brief.
 void Database::Checkpoint(const std::stop_token& stop) {
     constexpr auto kEvery = std::chrono::milliseconds(250);
     std::optional<Connection> connection;
-    std::mutex mutex;
-    std::condition_variable_any woken;
     while (!stop.stop_requested()) {
-        std::unique_lock lock(mutex);
-        woken.wait_for(lock, stop, kEvery, [] { return false; });
+        {
+            std::unique_lock lock(m_logMutex);
+            m_logGrew.wait_for(lock, stop, kEvery, [&] { return m_logLong; });
+            m_logLong = false;
+        }
         try {
             if (!connection) {
                 connection = Open();
                 // A connection knows of the log only once it has read the file.
                 sqlite3_exec(connection->handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
             }
+            const std::scoped_lock copying(m_copying);
             sqlite3_wal_checkpoint_v2(connection->handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         } catch (const IoException&) {
             // The writers report what is wrong with the file.

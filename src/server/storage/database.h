@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -68,6 +69,11 @@ private:
     [[noreturn]] static void Fail(sqlite3* connection);
     void Checkpoint(const std::stop_token& stop);
 
+    // A commit that leaves this much in the log wakes the thread that copies it.
+    static constexpr int kLogPagesToCopy = 1000;
+    // Past this the writer makes it start over.
+    static constexpr int kLogPagesToRestart = 4096;
+
     Path m_file;
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_writing;
@@ -76,6 +82,11 @@ private:
     Connection m_connection;
     std::mutex m_readersMutex;
     std::vector<std::unique_ptr<Connection>> m_readers;
+    // Held while the log is copied: only one connection at a time can.
+    std::mutex m_copying;
+    std::mutex m_logMutex;
+    std::condition_variable_any m_logGrew;
+    bool m_logLong = false;
     std::jthread m_checkpoints;
 };
 

@@ -31,8 +31,9 @@ Record* RecordStore::Find(Cache<Record>& cache, const char* select, const std::s
     if (!cache.contains(id)) {
         const auto rows = m_database.Read(select, {id});
         if (rows.empty()) return nullptr;
-        Loaded<Record> loaded{{}, rows[0][0], true};
+        Loaded<Record> loaded{{}, rows[0][0], "", true};
         if (!loaded.record.ParseFromString(loaded.storedBytes)) throw IoException("The record " + id + " is damaged.");
+        loaded.storedName = loaded.record.name();
         cache.emplace(id, std::move(loaded));
     }
     Loaded<Record>& loaded = cache.at(id);
@@ -176,7 +177,9 @@ std::vector<RecordStore::Change> RecordStore::Changes(const Cache<Record>& cache
             continue;
         }
         std::string bytes = loaded.record.SerializeAsString();
-        if (!loaded.stored || bytes != loaded.storedBytes) changes.push_back({id, loaded.record.name(), bytes});
+        if (!loaded.stored || bytes != loaded.storedBytes)
+            changes.push_back(
+                {id, loaded.record.name(), bytes, !loaded.stored || loaded.record.name() != loaded.storedName});
     }
     return changes;
 }
@@ -195,7 +198,7 @@ void RecordStore::Write(const std::vector<Change>& changes, const char* write, c
                         const std::function<std::string(const std::string&)>& lookOfName) {
     for (const Change& change : changes) {
         if (change.bytes && lookOfName) {
-            m_database.Run(write, {change.id, lookOfName(change.name)});
+            if (change.renamed) m_database.Run(write, {change.id, lookOfName(change.name)});
         } else if (change.bytes) {
             m_database.Run(write, {change.id, change.name, Database::Blob{*change.bytes}});
         } else {
@@ -217,8 +220,15 @@ void RecordStore::Save(const Action& alsoSave) {
     m_database.Transaction([&] {
         Check(m_players, "SELECT record = ?2 FROM players WHERE id = ?1");
         Check(m_kinfolds, "SELECT record = ?2 FROM kinfolds WHERE id = ?1");
-        Write(players, "REPLACE INTO players VALUES (?, ?, ?)", "DELETE FROM players WHERE id = ?");
-        Write(kinfolds, "REPLACE INTO kinfolds VALUES (?, ?, ?)", "DELETE FROM kinfolds WHERE id = ?");
+        // Changed in place: a replaced row would move, and its indexes with it, which writes several times as much.
+        Write(players,
+              "INSERT INTO players VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (id) DO UPDATE SET name = excluded.name, record = excluded.record",
+              "DELETE FROM players WHERE id = ?");
+        Write(kinfolds,
+              "INSERT INTO kinfolds VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (id) DO UPDATE SET name = excluded.name, record = excluded.record",
+              "DELETE FROM kinfolds WHERE id = ?");
         Write(kinfolds, "REPLACE INTO kinfold_looks VALUES (?, ?)", "DELETE FROM kinfold_looks WHERE id = ?",
               names::Skeleton);
         WriteProposals();
@@ -230,6 +240,7 @@ void RecordStore::Save(const Action& alsoSave) {
             auto& loaded = cache.at(change.id);
             loaded.stored = change.bytes.has_value();
             loaded.storedBytes = change.bytes.value_or("");
+            loaded.storedName = change.name;
         }
     };
     settle(m_players, players);

@@ -72,6 +72,7 @@ private:
     struct Loaded {
         Record record;
         std::string storedBytes;
+        std::string storedName;
         // Whether the database had it when it was read.
         bool stored = false;
         bool removed = false;
@@ -92,12 +93,14 @@ private:
         std::string id;
         std::string name;
         std::optional<std::string> bytes;
+        // Whether the name is not the one stored.
+        bool renamed = true;
     };
     template <class Record>
     std::vector<Change> Changes(const Cache<Record>& cache) const;
     template <class Record>
     void Check(const Cache<Record>& cache, const char* compare);
-    // With `lookOfName`, writes the look of each record's name in place of the record.
+    // With `lookOfName`, writes the look of each record's name in place of the record, where the name is new.
     void Write(const std::vector<Change>& changes, const char* write, const char* remove,
                const std::function<std::string(const std::string&)>& lookOfName = {});
     void WriteProposals();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/animation/animator.h"
 #include "engine/render/camera/frame.h"
 #include "engine/render/display.h"
@@ -165,6 +167,32 @@ children:
     EXPECT_GT(seenBy("All", "A").x, 0.1f);
     EXPECT_NEAR(seenBy("Aimed", "B").y, 0.75f, 0.001f);
     EXPECT_NEAR(glm::distance(Get<Transform>("Eye")->Position(), Vector3(5, 3, -4)), 20, 0.001f);
+}
+
+TEST_F(CameraTest, AWideWindowNarrowsAShotToItsLimitAndTheShotBacksAwayToKeepItsHeight) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {Camera: {}, CameraBrain: {defaultBlend: {style: Cut}}}
+  A: {position: [0, 0, 0]}
+  Group: {TargetGroup: {members: [{target: A, radius: 0}]}}
+  Shot: {rotation: [27, 0, 0], VirtualCamera: {follow: Group, fieldOfView: 50, maxHorizontalFieldOfView: 60},
+         GroupFramingTransposer: {m_MinimumDistance: 20, m_MaximumDistance: 100, m_XDamping: 0, m_YDamping: 0, m_ZDamping: 0}})");
+    const auto horizontal = [] {
+        const float vertical = glm::radians(Get<Camera>("Eye")->fieldOfView);
+        return glm::degrees(2 * std::atan(std::tan(vertical / 2) * Display::Aspect()));
+    };
+    const auto distance = [] { return glm::distance(Get<Transform>("Eye")->Position(), Vector3(0)); };
+    const glm::ivec2 before = Display::Size();
+    for (const auto& [size, across, away] :
+         {std::tuple{glm::ivec2(540, 960), 29.4f, 20.0f}, std::tuple{glm::ivec2(960, 960), 50.0f, 20.0f},
+          std::tuple{glm::ivec2(1280, 720), 60.0f, 28.7f}}) {
+        Display::SetSize(size);
+        m_engine.Step();
+        EXPECT_NEAR(horizontal(), across, 0.1f) << size.x << "x" << size.y;
+        EXPECT_NEAR(distance(), away, 0.1f) << size.x << "x" << size.y;
+    }
+    Display::SetSize(before);
+    EXPECT_FLOAT_EQ(LimitedFieldOfView(50, 0, 3), 50) << "no limit";
 }
 
 }  // namespace

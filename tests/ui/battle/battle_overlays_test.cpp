@@ -19,6 +19,8 @@ namespace kinfolds::ui {
 namespace {
 
 using Texts = std::vector<std::string>;
+// Texts with their lines over their heroes.
+using Stack = std::vector<std::pair<std::string, int>>;
 
 class BattleOverlaysTest : public testing::Test {
 protected:
@@ -45,6 +47,16 @@ protected:
             values.push_back(bar->Value());
         }
         return values;
+    }
+
+    // The line over its hero of each number on screen, in the order of their texts.
+    Stack Lines() const {
+        Stack lines;
+        for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
+            lines.emplace_back(text->GetText(), text->GetComponentInParent<DamageFeedback>(true)->level());
+        }
+        std::ranges::sort(lines);
+        return lines;
     }
 
     Texts Numbers() const {
@@ -75,6 +87,47 @@ TEST_F(BattleOverlaysTest, NumbersAreRoundedUpShownOnceAndUsedAgain) {
     ASSERT_EQ(Numbers().size(), 1u);
     EXPECT_EQ(Numbers()[0].find("77"), std::string::npos);
     EXPECT_EQ(ui.service->damageFeedbackManager()->GetTransform().ChildCount(), 2);
+}
+
+TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
+    Show();
+    ChangeHp(enemy, -1);
+    ChangeHp(enemy, -2);
+    ChangeHp(ally, -3);
+    EXPECT_EQ(Lines(), (Stack{{"1", 0}, {"2", 1}, {"3", 0}}));
+
+    // Two lines a hero: a third number takes the line of the oldest, which is gone at once and later ends nothing.
+    ChangeHp(enemy, -4);
+    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}}));
+    arena.game.Run(0.3f);
+    ChangeHp(ally, -5);
+    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}, {"5", 1}}));
+    arena.game.Run(2);
+    EXPECT_EQ(Lines(), Stack{});
+
+    // A line comes free when its number has gone, and the lowest free line is taken first. The number that takes the
+    // line of one dismissed half-way lives its own time, not what was left of the other's.
+    ChangeHp(enemy, -6);
+    arena.game.Run(0.5f);
+    ChangeHp(enemy, -7);
+    ChangeHp(enemy, -8);
+    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
+    arena.game.Run(0.5f);
+    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
+}
+
+TEST_F(BattleOverlaysTest, ThePlayersLossesAreToldApartFromTheBlowsTheyDeal) {
+    Show();
+    ChangeHp(enemy, -7);
+    ChangeHp(ally, -8);
+    ChangeHp(ally, 9);
+    std::vector<engine::Color> colors;
+    for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
+        colors.push_back(text->GetColor());
+    }
+    ASSERT_EQ(colors.size(), 3u);
+    EXPECT_NE(colors[0], colors[1]);
+    EXPECT_NE(colors[1], colors[2]);
 }
 
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {

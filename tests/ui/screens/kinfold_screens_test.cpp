@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/messaging/message_data.h"
 #include "kinfold/kinfold_service.h"
 #include "kinfold/model/persistence_data_kinfold.h"
@@ -9,6 +11,7 @@
 #include "ui/screens/kinfold/create_kinfold_screen.h"
 #include "ui/screens/kinfold/kinfold_member_pill.h"
 #include "ui/screens/kinfold/kinfold_screen_controller.h"
+#include "ui/screens/kinfold/kinfold_widgets.h"
 #include "ui/screens/kinfold/welcome_to_kinfold_screen.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/widgets_fixture.h"
@@ -216,6 +219,35 @@ TEST(KinfoldNames, AreMeasuredInUtf16UnitsFromThreeToTwentyFive) {
     for (const auto& each : cases) {
         EXPECT_EQ(CreateKinfoldScreen::IsNameLenghtCorrect(each.name), each.accepted) << each.name;
     }
+}
+
+TEST(KinfoldCrests, ShowTheFirstLetterOfTheNameInCapitals) {
+    const struct {
+        std::string name;
+        std::string initial;
+    } cases[] = {
+        {"the Ropewalk", "T"},
+        {"  quiet Lanterns", "Q"},
+        {"\u00e5sa", "\u00c5"},
+        {"\u0440\u043e\u0434", "\u0420"},
+        {"\U0001F600 Grin", "\U0001F600"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(KinfoldCrest::InitialOf(each.name), each.initial) << each.name;
+}
+
+TEST(KinfoldCrests, GiveANameTheSameColourEveryTimeAndSpreadNamesOverTheColours) {
+    EXPECT_EQ(KinfoldCrest::ColorIndexOf("Harbour Watch", 7), KinfoldCrest::ColorIndexOf("Harbour Watch", 7));
+    EXPECT_EQ(KinfoldCrest::ColorIndexOf("Harbour Watch", 0), 0u);
+    std::set<size_t> used;
+    for (const char* name : {"Harbour Watch", "Juniper's Barrow", "Quiet Lanterns", "Tamsin's Stall", "The Ropewalk"}) {
+        const size_t index = KinfoldCrest::ColorIndexOf(name, 7);
+        EXPECT_LT(index, 7u);
+        used.insert(index);
+    }
+    EXPECT_GE(used.size(), 3u) << "five kinfolds side by side should not share one or two colours";
 }
 
 TEST(KinfoldJoins, OnlyTheMinusOneOfAFailedJoinCountsAsFailed) {

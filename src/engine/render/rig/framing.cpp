@@ -47,13 +47,14 @@ void FramingTransposer::Describe(Fields<FramingTransposer>& fields) {
     fields.Optional("m_ZDamping", &FramingTransposer::m_ZDamping);
 }
 
-FramingTransposer::Subject FramingTransposer::FindSubject(const Transform& target, const CameraState& state) const {
-    return {CentreOf(target, state.rotation), m_CameraDistance};
+FramingTransposer::Subject FramingTransposer::FindSubject(const Transform& target, const CameraState& state,
+                                                          float distanceScale) const {
+    return {CentreOf(target, state.rotation), m_CameraDistance * distanceScale};
 }
 
 void FramingTransposer::Apply(const VirtualCamera& camera, CameraState& state, std::optional<float> deltaTime) {
     if (!camera.follow) return;
-    const auto [centre, distance] = FindSubject(*camera.follow, state);
+    const auto [centre, distance] = FindSubject(*camera.follow, state, camera.DistanceScale());
     const Vector2 onScreen = Vector2(m_ScreenX * 2 - 1, 1 - m_ScreenY * 2) * HalfView(state);
     const Vector3 goal = centre + m_TrackedObjectOffset - state.rotation * Vector3(onScreen, 1) * distance;
     const Vector3 closing(Closing(m_XDamping, deltaTime), Closing(m_YDamping, deltaTime),
@@ -68,12 +69,12 @@ void GroupFramingTransposer::Describe(Fields<GroupFramingTransposer>& fields) {
     fields.Optional("m_MaximumDistance", &GroupFramingTransposer::m_MaximumDistance);
 }
 
-FramingTransposer::Subject GroupFramingTransposer::FindSubject(const Transform& target,
-                                                               const CameraState& state) const {
+FramingTransposer::Subject GroupFramingTransposer::FindSubject(const Transform& target, const CameraState& state,
+                                                               float distanceScale) const {
     const std::vector<TargetGroup::Member> members = MembersOf(target);
-    if (members.empty()) return FramingTransposer::FindSubject(target, state);
+    if (members.empty()) return FramingTransposer::FindSubject(target, state, distanceScale);
     const Vector3 centre = CentreOf(target, state.rotation);
-    float distance = m_MinimumDistance;
+    float distance = m_MinimumDistance * distanceScale;
     for (const auto& [member, radius] : members) {
         const Vector3 seen = glm::inverse(state.rotation) * (member->Position() - centre);
         const Vector2 needed = (glm::abs(Vector2(seen)) + radius) / (HalfView(state) * m_GroupFramingSize) - seen.z;

@@ -28,7 +28,8 @@ protected:
         float distance;
     };
 
-    virtual Subject FindSubject(const Transform& target, const CameraState& state) const;
+    // Distances are the shot's own, times `distanceScale` (VirtualCamera::DistanceScale).
+    virtual Subject FindSubject(const Transform& target, const CameraState& state, float distanceScale) const;
 };
 
 // The same for a TargetGroup, from as far as it takes to have every member in view.
@@ -42,7 +43,7 @@ public:
     float m_MaximumDistance = 100;
 
 protected:
-    Subject FindSubject(const Transform& target, const CameraState& state) const override;
+    Subject FindSubject(const Transform& target, const CameraState& state, float distanceScale) const override;
 };
 
 // Turns the camera towards what it looks at, one object or a TargetGroup, and backs away from it if it is too near.

@@ -1,5 +1,6 @@
 #include "engine/render/rig/virtual_camera.h"
 
+#include "engine/render/display.h"
 #include "engine/scene/engine.h"
 
 namespace kinfolds::engine {
@@ -11,11 +12,23 @@ struct EnabledVirtualCameras {
 
 }  // namespace
 
+float LimitedFieldOfView(float fieldOfView, float maxHorizontal, float aspect) {
+    if (maxHorizontal <= 0) return fieldOfView;
+    const float limit = std::tan(glm::radians(maxHorizontal) / 2) / aspect;
+    return std::min(fieldOfView, glm::degrees(2 * std::atan(limit)));
+}
+
+float VirtualCamera::DistanceScale() const {
+    const float limited = LimitedFieldOfView(fieldOfView, maxHorizontalFieldOfView, Display::Aspect());
+    return std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(limited) / 2);
+}
+
 void VirtualCamera::Describe(Fields<VirtualCamera>& fields) {
     fields.Optional("priority", &VirtualCamera::priority);
     fields.Optional("follow", &VirtualCamera::follow);
     fields.Optional("lookAt", &VirtualCamera::lookAt);
     fields.Optional("fieldOfView", &VirtualCamera::fieldOfView);
+    fields.Optional("maxHorizontalFieldOfView", &VirtualCamera::maxHorizontalFieldOfView);
     fields.Bindable("onCameraLive", &VirtualCamera::onCameraLive);
 }
 
@@ -30,7 +43,8 @@ void VirtualCamera::OnDisable() {
 }
 
 const CameraState& VirtualCamera::UpdateState(std::optional<float> deltaTime) {
-    m_state = {GetTransform().Position(), GetTransform().Rotation(), fieldOfView};
+    m_state = {GetTransform().Position(), GetTransform().Rotation(),
+               LimitedFieldOfView(fieldOfView, maxHorizontalFieldOfView, Display::Aspect())};
     RunStage(PipelineStage::Body, deltaTime);
     // The transform takes only the body's result: its rotation belongs to whoever directs the shot.
     GetTransform().SetPosition(m_state.position);

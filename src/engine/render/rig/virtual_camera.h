@@ -17,6 +17,10 @@ struct CameraState {
 // The body stage places a virtual camera, and the aim stage then turns it.
 enum class PipelineStage { Body, Aim };
 
+// The vertical field of view whose horizontal one, at a display of this shape, is at most `maxHorizontal` degrees;
+// the given one when it is within that, or when there is no limit (0).
+float LimitedFieldOfView(float fieldOfView, float maxHorizontal, float aspect);
+
 // One possible shot. It draws nothing: the CameraBrain gives the real camera the state of the enabled one with the
 // highest priority. The state starts from its transform and goes through the stages and extensions on its object.
 class VirtualCamera : public Component {
@@ -32,10 +36,17 @@ public:
     const CameraState& UpdateState(std::optional<float> deltaTime);
     const CameraState& State() const { return m_state; }
 
+    // How much farther than its framing asks a shot stands, because its field of view was narrowed to keep within
+    // `maxHorizontalFieldOfView`: a framed shot stays the same height on the screen.
+    float DistanceScale() const;
+
     int priority = 0;
     Ref<Transform> follow;
     Ref<Transform> lookAt;
     float fieldOfView = 50;
+    // Degrees across; 0 for no limit. In a wide window the view is narrowed to it and the shot backs away instead, so
+    // that what stands at the sides is not stretched. A tall window never reaches it.
+    float maxHorizontalFieldOfView = 0;
     // Raised when the brain switches to it, as the blend begins.
     Event<> onCameraLive;
 

@@ -44,12 +44,14 @@ void KinfoldChangeInvitationPill::Describe(Fields<KinfoldChangeInvitationPill>& 
     fields.Required("m_nameLabel", &KinfoldChangeInvitationPill::m_nameLabel);
     fields.Required("m_acceptButton", &KinfoldChangeInvitationPill::m_acceptButton);
     fields.Required("m_denyButton", &KinfoldChangeInvitationPill::m_denyButton);
+    fields.Optional("m_crest", &KinfoldChangeInvitationPill::m_crest);
 }
 
 void KinfoldChangeInvitationPill::SetUp(Data data, std::function<void(const std::string&)> onAccept,
                                         std::function<void(const std::string&)> onReject) {
     m_incomingInvitationData = std::move(data);
     m_nameLabel->SetText(m_incomingInvitationData.kinfoldName);
+    if (m_crest) m_crest->Show(m_incomingInvitationData.kinfoldName);
     m_setUp.RenewLifetime();
     m_acceptButton->onClick.Add(&m_setUp, [this, onAccept] { onAccept(m_incomingInvitationData.kinfoldId); });
     m_denyButton->onClick.Add(&m_setUp, [this, onReject] { onReject(m_incomingInvitationData.kinfoldId); });

@@ -50,6 +50,7 @@ private:
     engine::Ref<engine::Text> m_nameLabel;
     engine::Ref<engine::Button> m_acceptButton;
     engine::Ref<engine::Button> m_denyButton;
+    engine::Ref<KinfoldCrest> m_crest;
     Data m_incomingInvitationData;
     Owner m_setUp;
 };

@@ -114,6 +114,7 @@ void KinfoldSearchResultPill::Describe(Fields<KinfoldSearchResultPill>& fields) 
     fields.Required("m_membersLabel", &KinfoldSearchResultPill::m_membersLabel);
     fields.Required("m_joinButton", &KinfoldSearchResultPill::m_joinButton);
     fields.Required("m_requestJoinButton", &KinfoldSearchResultPill::m_requestJoinButton);
+    fields.Optional("m_crest", &KinfoldSearchResultPill::m_crest);
 }
 
 void KinfoldSearchResultPill::SetUp(std::shared_ptr<UIKinfoldDTO> kinfold,
@@ -129,6 +130,7 @@ void KinfoldSearchResultPill::SetUp(std::shared_ptr<UIKinfoldDTO> kinfold,
 
 void KinfoldSearchResultPill::Refresh() {
     m_nameLabel->SetText(m_kinfold->name);
+    if (m_crest) m_crest->Show(m_kinfold->name);
     m_membersLabel->SetText(Format("{0}/{1}", m_kinfold->membersCount, m_kinfold->maxMembers));
     const bool hasRoom = m_kinfold->membersCount < m_kinfold->maxMembers;
     m_joinButton->SetObjectActive(hasRoom && m_kinfold->isPublic);
@@ -141,12 +143,14 @@ void KinfoldChangeRequestSentPill::Describe(Fields<KinfoldChangeRequestSentPill>
     fields.Required("m_cancelButton", &KinfoldChangeRequestSentPill::m_cancelButton);
     fields.Required("m_clearGroup", &KinfoldChangeRequestSentPill::m_clearGroup);
     fields.Required("m_clearButton", &KinfoldChangeRequestSentPill::m_clearButton);
+    fields.Optional("m_crest", &KinfoldChangeRequestSentPill::m_crest);
 }
 
 void KinfoldChangeRequestSentPill::SetUp(Data data, std::function<void(const std::string&)> onCancel,
                                          std::function<void(const std::string&)> onClear) {
     m_data = std::move(data);
     m_nameLabel->SetText(m_data.kinfoldName);
+    if (m_crest) m_crest->Show(m_data.kinfoldName);
     const bool pending = m_data.status == kinfold::ApplicationStatus::PENDING;
     m_cancelGroup->SetActive(pending);
     m_clearGroup->SetActive(!pending);

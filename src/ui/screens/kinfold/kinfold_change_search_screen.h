@@ -79,6 +79,7 @@ private:
     engine::Ref<engine::Text> m_membersLabel;
     engine::Ref<engine::Button> m_joinButton;
     engine::Ref<engine::Button> m_requestJoinButton;
+    engine::Ref<KinfoldCrest> m_crest;
     std::shared_ptr<UIKinfoldDTO> m_kinfold;
     Owner m_setUp;
 };
@@ -98,6 +99,7 @@ private:
     engine::Ref<engine::Button> m_cancelButton;
     engine::Ref<engine::SceneObject> m_clearGroup;
     engine::Ref<engine::Button> m_clearButton;
+    engine::Ref<KinfoldCrest> m_crest;
     Data m_data;
     Owner m_setUp;
 };

@@ -1,5 +1,8 @@
 #include "ui/screens/kinfold/kinfold_widgets.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include "base/collections.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/role.h"
@@ -28,6 +31,39 @@ bool IsMaster(Role role) {
 }
 
 }  // namespace
+
+void KinfoldCrest::Describe(Fields<KinfoldCrest>& fields) {
+    fields.Required("m_shield", &KinfoldCrest::m_shield);
+    fields.Required("m_initial", &KinfoldCrest::m_initial);
+    fields.Required("m_colors", &KinfoldCrest::m_colors);
+}
+
+void KinfoldCrest::Show(std::string_view kinfoldName) {
+    m_initial->SetText(InitialOf(kinfoldName));
+    if (!m_colors.empty()) m_shield->SetColor(m_colors[ColorIndexOf(kinfoldName, m_colors.size())]);
+}
+
+std::string KinfoldCrest::InitialOf(std::string_view kinfoldName) {
+    const icu::UnicodeString name =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(kinfoldName.data(), static_cast<int32_t>(kinfoldName.size())));
+    for (int32_t at = 0; at < name.length(); at = name.moveIndex32(at, 1)) {
+        const UChar32 letter = name.char32At(at);
+        if (u_isspace(letter)) continue;
+        icu::UnicodeString initial(letter);
+        std::string text;
+        initial.toUpper().toUTF8String(text);
+        return text;
+    }
+    return {};
+}
+
+size_t KinfoldCrest::ColorIndexOf(std::string_view kinfoldName, size_t count) {
+    // FNV-1a, so that the colour does not change between runs or builds.
+    uint32_t hash = 2166136261u;
+    for (const char byte : kinfoldName)
+        hash = (hash ^ static_cast<uint8_t>(byte)) * 16777619u;
+    return count == 0 ? 0 : hash % count;
+}
 
 std::vector<HeroRoleUIData> ReadHeroRoles() {
     std::vector<HeroRoleUIData> roles;

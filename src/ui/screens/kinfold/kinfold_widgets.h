@@ -60,6 +60,25 @@ private:
     foundation::ServiceWrapper<kinfold::IKinfoldService> m_kinfoldService;
 };
 
+// A kinfold's crest in a list of kinfolds. Kinfolds carry no emblem of their own, so the crest shows the first letter
+// of the name on one of a few colours, always the same for the same name, and kinfolds side by side look apart.
+class KinfoldCrest : public engine::UiComponent {
+public:
+    static void Describe(engine::Fields<KinfoldCrest>& fields);
+
+    void Show(std::string_view kinfoldName);
+
+    // The first letter of a name in capitals, or nothing for a blank name.
+    static std::string InitialOf(std::string_view kinfoldName);
+    // Which of `count` colours a name takes; the same in every run.
+    static size_t ColorIndexOf(std::string_view kinfoldName, size_t count);
+
+private:
+    engine::Ref<engine::Image> m_shield;
+    engine::Ref<engine::Text> m_initial;
+    std::vector<engine::Color> m_colors;
+};
+
 // One role of the footer's choice.
 class KinfoldFooterRoleToggle : public engine::UiComponent {
 public:

@@ -17,7 +17,7 @@ void RegisterKinfoldTypes() {
                     KinfoldChangeInvitationsScreen, KinfoldRecruitmentSearchPlayerScreen,
                     KinfoldRecruitmentPlayersRequestScreen, KinfoldChangeNamePopUpScreen>();
     engine::RegisterTypes<KinfoldMemberPill, BattlePositionSelector, KinfoldHeroPill, KinfoldFooterRoleToggle,
-                          KinfoldFooterWidget, KinfoldSubMenuButton, KinfoldBottomSubMenuWidget,
+                          KinfoldCrest, KinfoldFooterWidget, KinfoldSubMenuButton, KinfoldBottomSubMenuWidget,
                           KinfoldChangeTopSubMenuWidget, KinfoldRecruitmentTopSubMenuWidget, KinfoldSectionTitle,
                           CurrentKinfoldNameWidget, KinfoldSearchResultPill, KinfoldChangeRequestSentPill,
                           KinfoldChangeInvitationPill, KinfoldRecruitmentSearchPlayerPill,

@@ -41,6 +41,8 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Required("m_fontStylesPerDamage", &DamageFeedback::m_fontStylesPerDamage);
     fields.Optional("m_randomnessRadius", &DamageFeedback::m_randomnessRadius);
     fields.Optional("m_spawnPointOffset", &DamageFeedback::m_spawnPointOffset);
+    fields.Optional("m_lineHeight", &DamageFeedback::m_lineHeight);
+    fields.Optional("m_allyDamageColor", &DamageFeedback::m_allyDamageColor);
 }
 
 void DamageFeedback::NotifyGetFromPool() {
@@ -60,6 +62,7 @@ const FontStylePerDamage& DamageFeedback::GetFontStyle(int amount) const {
 void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, FinishedCallback onFinished) {
     m_spawnPoint = position + RandomPointInUnitSphere() * m_randomnessRadius + m_spawnPointOffset;
     m_onFinished = std::move(onFinished);
+    m_type = type;
     const int amount = CeilToInt(std::abs(hpAmount));
     const FontStylePerDamage& style = GetFontStyle(amount);
 
@@ -71,14 +74,34 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
     Play(type == Type::Heal ? m_healAnimator : type == Type::Critical ? m_criticalAnimator : m_damageAnimator);
 }
 
+void DamageFeedback::StackOver(int heroId, bool ally, int level) {
+    m_heroId = heroId;
+    m_level = level;
+    RectTransform::Of(GetSceneObject()).SetAnchoredPosition({0, static_cast<float>(level) * m_lineHeight});
+    if (ally && m_allyDamageColor && m_type == Type::Damage) m_damageText->SetColor(*m_allyDamageColor);
+}
+
 void DamageFeedback::Play(const Ref<ShowHideAnimator>& animator) {
-    const Action finish = Bind(this, [this] { InvokeIfSet(m_onFinished, *this); });
+    // A number dismissed early is taken again from the pool, and its old animation's callbacks must not end the new
+    // one.
+    const int showing = ++m_showing;
+    const Action finish = Bind(this, [this, showing] {
+        if (showing == m_showing) InvokeIfSet(m_onFinished, *this);
+    });
     animator->ForceHide(true);
-    animator->Show(false, [animator, finish] { animator->Hide(false, finish); });
+    animator->Show(false, Bind(this, [this, animator, finish, showing] {
+                       if (showing == m_showing) animator->Hide(false, finish);
+                   }));
+}
+
+void DamageFeedback::Dismiss() {
+    ++m_showing;
+    InvokeIfSet(m_onFinished, *this);
 }
 
 void DamageFeedbackManager::Describe(Fields<DamageFeedbackManager>& fields) {
     fields.Required("m_damageFeedbackTemplate", &DamageFeedbackManager::m_damageFeedbackTemplate);
+    fields.Optional("m_linesPerHero", &DamageFeedbackManager::m_linesPerHero);
 }
 
 void DamageFeedbackManager::Show() {
@@ -108,8 +131,27 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
 
     using enum DamageFeedback::Type;
     const DamageFeedback::Type type = critical ? Critical : hpIncrement > 0 ? Heal : Damage;
-    m_damageFeedbackPool.Get()->Spawn(anchor->Position(), type, hpIncrement,
-                                      Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
+    const int level = FreeLevelOver(hero.battleId);
+    const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
+    feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
+    feedback->StackOver(hero.battleId, hero.IsAlly(), level);
+}
+
+int DamageFeedbackManager::FreeLevelOver(int heroId) {
+    std::vector<Ref<DamageFeedback>> lines(static_cast<size_t>(std::max(m_linesPerHero, 1)));
+    Ref<DamageFeedback> oldest;
+    for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
+        if (feedback->heroId() != heroId) continue;
+        lines.at(static_cast<size_t>(feedback->level())) = feedback;
+        if (!oldest) oldest = feedback;
+    }
+    if (const auto free = std::ranges::find_if(lines, [](const auto& line) { return !line; }); free != lines.end()) {
+        return static_cast<int>(free - lines.begin());
+    }
+    // Every line is taken: the oldest number makes way, rather than the stack growing over the heroes behind.
+    const int level = oldest->level();
+    oldest->Dismiss();
+    return level;
 }
 
 void DamageFeedbackManager::LateUpdate() {

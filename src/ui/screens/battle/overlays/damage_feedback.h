@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "foundation/pools/pool.h"
 #include "loops/fwd.h"
 #include "ui/screens/battle/overlays/battle_overlay.h"
@@ -24,6 +26,13 @@ public:
     static void Describe(engine::Fields<DamageFeedback>& fields);
 
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
+    // Whose number this is, and how many lines above that hero's first line it stands. A number lost by one of the
+    // player's heroes takes the colour of its side, so that it is not read as a blow that the player dealt.
+    void StackOver(int heroId, bool ally, int level);
+    int heroId() const { return m_heroId; }
+    int level() const { return m_level; }
+    // Ends the number at once, as if its animation had finished.
+    void Dismiss();
     // The first style whose range holds the amount, or else the last.
     const FontStylePerDamage& GetFontStyle(int amount) const;
     engine::Vector3 spawnPoint() const { return m_spawnPoint; }
@@ -46,12 +55,23 @@ private:
     std::vector<FontStylePerDamage> m_fontStylesPerDamage;
     float m_randomnessRadius = 1;
     engine::Vector3 m_spawnPointOffset{0, 0.5f, 0};
+    // The height of one line of a hero's stack of numbers, in the interface's units.
+    float m_lineHeight = 0;
+    std::optional<engine::Color> m_allyDamageColor;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    Type m_type = Type::Damage;
+    int m_heroId = -1;
+    int m_level = 0;
+    // Counts the numbers shown, so that the callbacks of an earlier one are recognised.
+    int m_showing = 0;
     foundation::PoolItemTracker m_tracker;
 };
 
-// Floats a number over each hero on screen that is hit or healed.
+// Floats a number over each hero on screen that is hit or healed. The numbers of one hero that are on screen together
+// stand one above the other over that hero, each on the lowest line that none of them holds, and the oldest makes way
+// when all are taken, so that in a crowd every number stays in its own hero's short column instead of landing on
+// another's.
 class DamageFeedbackManager : public BattleOverlay {
 public:
     static constexpr const char* kAllyNumbersKey = "PrefsAllyFlyingNumber";
@@ -70,10 +90,12 @@ private:
     void LateUpdate() override;
     engine::Ref<DamageFeedback> CreateDamageFeedback();
     void OnFeedbackFinished(DamageFeedback& feedback) { m_damageFeedbackPool.Return(&feedback); }
+    int FreeLevelOver(int heroId);
 
     engine::Ref<DamageFeedback> m_damageFeedbackTemplate;
     bool m_showAllyFeedback = true;
     bool m_showEnemyFeedback = true;
+    int m_linesPerHero = 2;
     foundation::Pool<DamageFeedback> m_damageFeedbackPool{[this] { return CreateDamageFeedback(); }};
 };
 

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "server/storage/database.h"
+
+namespace kinfolds::server {
+namespace {
+
+// Readers that never pause keep a copy of the log made beside the writer from ever being complete; the log must start
+// over all the same, or it grows until every commit has to copy it.
+TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {
+    const TemporaryFolder folder;
+    Database database(folder.Location());
+    database.Run("CREATE TABLE blobs (id INTEGER PRIMARY KEY, bytes BLOB NOT NULL)");
+    std::atomic<bool> done = false;
+    std::vector<std::jthread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] {
+            while (!done) {
+                database.Read("SELECT count(*), sum(length(bytes)) FROM blobs");
+            }
+        });
+    }
+    // 160 MiB through the log, which would hold it all if it never started over; it starts over at 16 MiB.
+    const std::string bytes(64 << 10, 'x');
+    for (int i = 0; i < 2560; ++i) {
+        database.Transaction(
+            [&] { database.Run("REPLACE INTO blobs VALUES (?, ?)", {i % 16, Database::Blob{bytes}}); });
+    }
+    done = true;
+    readers.clear();
+    EXPECT_EQ(database.Read("SELECT count(*) FROM blobs"), std::vector<Database::Row>{{"16"}});
+    EXPECT_LT(std::filesystem::file_size(folder.Location() / "server.db-wal"), 32 << 20);
+}
+
+}  // namespace
+}  // namespace kinfolds::server

@@ -74,6 +74,7 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
     text.SetFontSize(style.m_fontSize);
     if (type != Type::Critical) text.SetText(std::to_string(amount));
     if (type == Type::Damage) text.SetColor(style.m_fontColor);
+    m_height = style.m_fontSize;
     Play(type == Type::Heal ? m_healAnimator : type == Type::Critical ? m_criticalAnimator : m_damageAnimator);
 }
 
@@ -82,7 +83,7 @@ void DamageFeedback::StackOver(int heroId, bool ally, int level) {
     m_level = level;
     const float aside = level % 2 == 1 ? m_lineStep : 0;
     RectTransform::Of(GetSceneObject())
-        .SetAnchoredPosition({aside, m_firstLine + static_cast<float>(level) * m_lineHeight});
+        .SetAnchoredPosition({aside, m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight});
     if (const auto& outline = ally ? m_allyOutline : m_enemyOutline) {
         for (const auto& text : {m_damageText, m_healText, m_criticalText})
             text->SetOutlineColor(*outline);

@@ -56,8 +56,8 @@ private:
     std::vector<FontStylePerDamage> m_fontStylesPerDamage;
     float m_randomnessRadius = 1;
     engine::Vector3 m_spawnPointOffset{0, 0.5f, 0};
-    // Where the first line of a hero's stack stands over the point of its life bar, the height of one line and how far
-    // every other line steps aside, in the interface's units.
+    // Where the foot of the first line of a hero's stack stands over the point of its life bar, the height of one line
+    // and how far every other line steps aside, in the interface's units.
     float m_firstLine = 0;
     float m_lineHeight = 0;
     float m_lineStep = 0;
@@ -66,6 +66,8 @@ private:
     std::optional<engine::Color> m_enemyOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    // The font size of the shown text, so that a large number too stands on the bar rather than over it.
+    float m_height = 0;
     Type m_type = Type::Damage;
     int m_heroId = -1;
     int m_level = 0;

@@ -13,11 +13,31 @@
 #include "base/numbers.h"
 #include "base/random.h"
 #include "base/resources.h"
+#include "base/scratch_list.h"
 
 namespace kinfolds {
 namespace {
 
 enum class Mood { Unknown = -1, Calm, Very_Angry = 7 };
+
+TEST(ScratchList, NestedUsesGetListsOfTheirOwnAndLaterOnesKeepTheRoom) {
+    const int* room = nullptr;
+    {
+        ScratchList<int> outer;
+        outer->assign(100, 1);
+        room = outer->data();
+        ScratchList<int> inner;
+        inner->push_back(2);
+        EXPECT_NE(inner->data(), outer->data());
+        EXPECT_EQ(outer->size(), 100u);
+    }
+    ScratchList<int> first;
+    ScratchList<int> second;
+    EXPECT_TRUE(first->empty());
+    EXPECT_TRUE(second->empty());
+    EXPECT_TRUE(first->capacity() >= 100 || second->capacity() >= 100);
+    EXPECT_TRUE(first->data() == room || second->data() == room);
+}
 
 TEST(Format, WritesValuesWithoutALocale) {
     EXPECT_EQ(Format("{1} of {0} {{{2}}}", 3, "two", true), "two of 3 {True}");

@@ -278,6 +278,30 @@ TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     EXPECT_THROW(Assets::Document(addresses[2]), AssetException);
 }
 
+// A template's read starts the reads of what it names, which must come out as if read when first asked for.
+TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/figure.mould",
+                        "use: Assets/Ahead/base.mould\nparts: [Assets/Ahead/arm.model, {clip: Assets/Ahead/bad.clip}]\n"
+                        "missing: Assets/Ahead/none.model\n");
+    WriteFileAtomically(assets / "Ahead/base.mould", "layer: Hero\n");
+    WriteFileAtomically(assets / "Ahead/arm.model", "joints: {Arm: {at: [1, 2, 3]}}\n");
+    WriteFileAtomically(assets / "Ahead/bad.clip", "keys: [1, 2\n");
+    Assets::AddFolder(assets.Location());
+    EXPECT_EQ(Assets::Document("Assets/Ahead/figure.mould")["use"].Text(), "Assets/Ahead/base.mould");
+    EXPECT_EQ(Assets::Document("Assets/Ahead/base.mould")["layer"].Text(), "Hero");
+    EXPECT_EQ(Assets::Document("Assets/Ahead/arm.model")["joints"]["Arm"]["at"].As<std::vector<int>>(),
+              (std::vector<int>{1, 2, 3}));
+    try {
+        Assets::Document("Assets/Ahead/bad.clip");
+        ADD_FAILURE() << "a faulty document was read";
+    } catch (const AssetException& fault) {
+        EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.clip:")) << fault.what();
+    }
+    EXPECT_THROW(Assets::Document("Assets/Ahead/none.model"), AssetException);
+}
+
 TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {
     const TemporaryFolder folder;
     const platform::DataFolder data(folder.Location());

@@ -132,7 +132,7 @@ TEST_F(TutorialOverlayTest, TheCinematicSkipsOneSectionAtATimeOnceTheSkipButtonI
     EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Playing);
 }
 
-// In a portrait column of 1080 by 1920, for a message of 1000 by 380: the high place starts at 1350, the low one,
+// In a portrait column of 1080 by 1920, for a message of 1000 by 380: the high place starts at 1290, the low one,
 // above the main menu, at 330.
 TEST(TutorialMessagePlaceTest, AMessageStandsAcrossTheScreenFromItsTargetUnlessItWouldCoverIt) {
     const engine::Rect area{{0, 0}, {1080, 1920}};
@@ -142,9 +142,9 @@ TEST(TutorialMessagePlaceTest, AMessageStandsAcrossTheScreenFromItsTargetUnlessI
         engine::Rect target;
         float y;
     } cases[] = {
-        {"a button low down", {{400, 300}, {280, 120}}, 1350},
+        {"a button low down", {{400, 300}, {280, 120}}, 1290},
         {"a button high up", {{400, 1500}, {280, 120}}, 330},
-        {"a tall panel whose top the high place would cover", {{40, 650}, {1000, 650}}, 1350},
+        {"a tall panel that reaches up to the high place", {{40, 650}, {1000, 630}}, 1290},
         {"a panel that both places would cover", {{40, 600}, {1000, 800}}, 330},
     };
     for (const auto& test : cases) {

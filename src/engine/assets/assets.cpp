@@ -195,18 +195,47 @@ std::string DocumentName(const std::string& address) {
     return "assets/" + address.substr(kAddressPrefix.size());
 }
 
+void CollectAddresses(const Node& node, std::vector<std::string>& addresses) {
+    if (node.IsScalar() && node.Text().starts_with(kAddressPrefix)) addresses.push_back(node.Text());
+    if (node.IsList()) {
+        for (const Node& item : node.Items()) {
+            CollectAddresses(item, addresses);
+        }
+    }
+    if (node.IsMap()) {
+        for (const Node::Entry& entry : node.Entries()) {
+            CollectAddresses(entry.value, addresses);
+        }
+    }
+}
+
+// A template, model or scene is built from the documents that it names, such as the templates it uses and the clips
+// of its animator, so these are read on workers while it is built. Settings are left out: they list whole catalogues,
+// most of which a start never reads.
+void ReadAheadWhatItNames(const std::string& address, const Node& document) {
+    static const std::set<std::string> kBuiltFromWhatTheyName = {".mould", ".scene", ".model", ".portrait",
+                                                                 ".animator"};
+    if (!kBuiltFromWhatTheyName.contains(Path(address).extension().string())) return;
+    std::vector<std::string> named;
+    CollectAddresses(document, named);
+    PrefetchDocuments(named);
+}
+
 }  // namespace
 
 Node Assets::Document(const std::string& address) {
     if (const Node* known = FindValue(Store().documents, address)) return *known;
-    if (const auto coming = Store().prefetched.extract(address))
-        return Store().documents[address] = coming.mapped()->Wait();
-    const Path file = RequireFile(address);
-    return Store().documents[address] = Node::ParseFile(file, DocumentName(address));
+    const auto coming = Store().prefetched.extract(address);
+    const Node document =
+        coming ? coming.mapped()->Wait() : Node::ParseFile(RequireFile(address), DocumentName(address));
+    Store().documents[address] = document;
+    ReadAheadWhatItNames(address, document);
+    return document;
 }
 
 void PrefetchDocuments(std::span<const std::string> addresses) {
-    static const std::set<std::string> kDocuments = {".mould", ".asset", ".scene", ".model", ".portrait", ".yaml"};
+    static const std::set<std::string> kDocuments = {".mould",    ".asset", ".scene", ".model",  ".portrait",
+                                                     ".animator", ".clip",  ".tree",  ".sounds", ".yaml"};
     for (const std::string& address : addresses) {
         if (!address.starts_with(kAddressPrefix) || Store().documents.contains(address) ||
             Store().prefetched.contains(address) || !kDocuments.contains(Path(address).extension().string())) {

@@ -147,7 +147,7 @@ void Backdrop::Draw(Painter& painter) {
         const Matrix4 placement =
             GetTransform().LocalToWorld() * glm::rotate(glm::radians(90.0f * static_cast<float>(quarter)), kUp);
         if (Angle(view, Vector3(placement[2])) > std::min(BackdropReachDegrees + 3 * halfView, 125.0f)) continue;
-        DrawPosed(painter, {placement}, GraphicsSettings::Get().qualityLevel > 0);
+        DrawPosed(painter, std::span(&placement, 1), GraphicsSettings::Get().qualityLevel > 0);
     }
 }
 

@@ -39,7 +39,7 @@ struct Portrait {
         view.view[3] = view.view * Vector4(0, -centre.value_or(model->portraitCentre), 0, 0) + Vector4(0, 0, 0, 1);
         view.projection = glm::orthoLH_NO(-half, half, -half, half, -5.0f, 5.0f);
         Painter painter(view);
-        const std::vector<Matrix4> pose = model->RestPose();
+        const std::vector<Matrix4>& pose = model->RestPose();
         painter.DrawSurface(model->Surface(Model::Detail::CloseUp), pose, {});
         painter.DrawOutline(model->Hull(Model::Detail::CloseUp), pose, OutlineInk, PortraitOutlineWidth);
     }

@@ -53,7 +53,7 @@ std::string RandomMD5::ByteArrayToString(std::span<const std::uint8_t> bytes) {
 }
 
 // The 8-byte state always fits one block, so the block is padded here and hashed with the library's block
-// function: the streaming calls around it cost a third of a draw, which the replay of a day away makes millions of.
+// function: the streaming calls around it add a tenth to every draw, and a replay of a week away makes millions.
 std::int32_t RandomMD5::Next(int bits) {
     constexpr std::size_t BlockSize = 64;
     constexpr std::size_t LengthAt = 56;

@@ -23,8 +23,9 @@ namespace {
 constexpr float kShadeReach = 8000;
 // How far a message keeps from the sides of the display, in canvas units, so that no speaker is cut off.
 constexpr float kMessageMargin = 24;
-// What a message leaves free at the top for the balances and a screen's title, and at the bottom for the main menu.
-constexpr float kTopReserve = 190;
+// What a message leaves free at the top for the balances, a screen's title and the power bar under the title of a
+// pre-battle screen, and at the bottom for the main menu.
+constexpr float kTopReserve = 250;
 constexpr float kBottomReserve = 330;
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "base/console.h"
+#include "base/scratch_list.h"
 #include "engine/render/camera/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/drawing/painter.h"
@@ -17,13 +18,13 @@ namespace kinfolds::engine {
 namespace {
 
 void DrawRenderers(const RenderView& view, const std::vector<Renderer*>& renderers) {
-    std::vector<std::pair<int, Renderer*>> queued;
+    ScratchList<std::pair<int, Renderer*>> queued;
     for (Renderer* renderer : renderers) {
-        queued.emplace_back(renderer->Queue() + renderer->sortingOrder, renderer);
+        queued->emplace_back(renderer->Queue() + renderer->sortingOrder, renderer);
     }
-    std::ranges::stable_sort(queued, {}, &std::pair<int, Renderer*>::first);
+    std::ranges::stable_sort(*queued, {}, &std::pair<int, Renderer*>::first);
     Painter painter(view);
-    for (const auto& [queue, renderer] : queued) {
+    for (const auto& [queue, renderer] : *queued) {
         Guarded([&] { renderer->Draw(painter); });
     }
     painter.Flush();
@@ -31,12 +32,12 @@ void DrawRenderers(const RenderView& view, const std::vector<Renderer*>& rendere
 
 // The overlays of the view's camera that come before its models, or those that come after them.
 void DrawOverlays(const RenderView& view, bool afterModels) {
-    std::vector<Overlay*> overlays = Overlay::Shown();
-    std::erase_if(overlays, [&](const Overlay* overlay) {
-        return overlay->OverlayCamera() != view.camera || (overlay->OverlayOrder() >= 0) != afterModels;
+    ScratchList<Overlay*> overlays;
+    std::ranges::copy_if(Overlay::Shown(), std::back_inserter(*overlays), [&](const Overlay* overlay) {
+        return overlay->OverlayCamera() == view.camera && (overlay->OverlayOrder() >= 0) == afterModels;
     });
-    std::ranges::stable_sort(overlays, {}, [](const Overlay* overlay) { return overlay->OverlayOrder(); });
-    for (Overlay* overlay : overlays) {
+    std::ranges::stable_sort(*overlays, {}, [](const Overlay* overlay) { return overlay->OverlayOrder(); });
+    for (Overlay* overlay : *overlays) {
         Guarded([&] { overlay->DrawOverlay(view); });
         gl::SetScissor(std::nullopt);
     }
@@ -48,11 +49,12 @@ void DrawCamera(const Camera& camera) {
     DrawOverlays(view, false);
 
     const int mask = camera.cullingMask & ~LayerMaskOf("UI");
-    std::vector<Renderer*> renderers = Renderer::Enabled();
-    std::erase_if(renderers, [&](const Renderer* each) { return !(mask >> each->GetSceneObject().Layer() & 1); });
-    if (!renderers.empty()) {
+    ScratchList<Renderer*> renderers;
+    std::ranges::copy_if(Renderer::Enabled(), std::back_inserter(*renderers),
+                         [&](const Renderer* each) { return (mask >> each->GetSceneObject().Layer() & 1) != 0; });
+    if (!renderers->empty()) {
         gl::ClearDepth();
-        DrawRenderers(view, renderers);
+        DrawRenderers(view, *renderers);
     }
     DrawOverlays(view, true);
 }
@@ -72,13 +74,13 @@ void DrawCameras() {
 }
 
 void DrawInPlace(const RenderView& view, SceneObject& object) {
-    std::vector<Renderer*> renderers;
+    ScratchList<Renderer*> renderers;
     for (const Ref<Renderer>& renderer : object.GetComponents<Renderer>()) {
-        if (renderer->IsActiveAndEnabled()) renderers.push_back(renderer.get());
+        if (renderer->IsActiveAndEnabled()) renderers->push_back(renderer.get());
     }
-    if (renderers.empty()) return;
+    if (renderers->empty()) return;
     gl::ClearDepth();
-    DrawRenderers(view, renderers);
+    DrawRenderers(view, *renderers);
 }
 
 void SaveScreenshot(const Path& file) {

@@ -1,7 +1,7 @@
 #include "engine/render/drawing/painter.h"
 
 #include <glm/matrix.hpp>
-#include <map>
+#include <memory>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -107,24 +107,47 @@ out vec4 result;
 void main() { result = texture(picture, uv) * paint; }
 )";
 
-// Software drawing pays for every branch of a shader, so each mix of features is a program of its own.
-gl::Program& MeshProgram(const std::string& defines, const char* fragmentShader) {
-    static std::map<std::string, gl::Program> programs;
-    auto found = programs.find(defines);
-    if (found == programs.end()) {
-        const std::string head = Format("#define MAX_JOINTS {0}\n{1}", Painter::MaxJoints, defines);
-        found = programs.try_emplace(defines, head + MeshVertexShader, head + fragmentShader).first;
-    }
-    found->second.Use();
-    return found->second;
+// Software drawing pays for every branch of a shader, so each mix of features is a program of its own. A mix is a
+// set of these bits, so that choosing the program for a draw builds no text and looks nothing up by name.
+enum SurfaceFeature : unsigned { Worn = 1, Dissolving = 2, Textured = 4, SurfaceFeatureMixes = 8 };
+
+unsigned FeaturesOf(const SurfaceLook& look) {
+    return (look.health < 1 ? Worn : 0) | (look.solidity < 1 ? Dissolving : 0) | (look.texture ? Textured : 0);
 }
 
-std::string DefinesFor(const SurfaceLook& look) {
-    std::string defines;
-    if (look.health < 1) defines += "#define WORN\n";
-    if (look.solidity < 1) defines += "#define DISSOLVING\n";
-    if (look.texture) defines += "#define TEXTURED\n";
-    return defines;
+std::string MeshShaderHead(std::string_view defines) {
+    return Format("#define MAX_JOINTS {0}\n{1}", Painter::MaxJoints, defines);
+}
+
+gl::Program& SurfaceProgram(unsigned features) {
+    static std::array<std::unique_ptr<gl::Program>, SurfaceFeatureMixes> programs;
+    std::unique_ptr<gl::Program>& program = programs.at(features);
+    if (!program) {
+        std::string defines;
+        if (features & Worn) defines += "#define WORN\n";
+        if (features & Dissolving) defines += "#define DISSOLVING\n";
+        if (features & Textured) defines += "#define TEXTURED\n";
+        const std::string head = MeshShaderHead(defines);
+        program = std::make_unique<gl::Program>(head + MeshVertexShader, head + SurfaceFragmentShader);
+    }
+    program->Use();
+    return *program;
+}
+
+gl::Program& OutlineProgram() {
+    static gl::Program program(MeshShaderHead("#define OUTLINE\n") + MeshVertexShader,
+                               MeshShaderHead("#define OUTLINE\n") + OutlineFragmentShader);
+    program.Use();
+    return program;
+}
+
+// Quads always take the same two triangles, so one list serves every flush, grown as the most quads need.
+std::span<const std::uint32_t> QuadIndices(std::size_t quads) {
+    static std::vector<std::uint32_t> indices;
+    for (auto first = static_cast<std::uint32_t>(indices.size() / 6 * 4); indices.size() < quads * 6; first += 4) {
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    return std::span(indices).first(quads * 6);
 }
 
 Texture& ShapePicture() {
@@ -147,7 +170,7 @@ void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, c
     const bool twoSided = look.blended && !look.lit;
     gl::SetState(look.blended ? gl::Blend::Premultiplied : gl::Blend::Off,
                  twoSided ? gl::Depth::Test : gl::Depth::TestAndWrite, twoSided ? gl::Cull::Off : gl::Cull::Back);
-    gl::Program& program = MeshProgram(DefinesFor(look), SurfaceFragmentShader);
+    gl::Program& program = SurfaceProgram(FeaturesOf(look));
     const float opacity = look.blended ? look.tint.a : 1;
     program.Set("joints", joints);
     program.Set("viewProjection", m_view.ViewProjection());
@@ -163,7 +186,7 @@ void Painter::DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, g
     if (width <= 0 || color.a <= 0) return;
     Flush();
     gl::SetState(color.a < 1 ? gl::Blend::Premultiplied : gl::Blend::Off, gl::Depth::TestAndWrite, gl::Cull::Front);
-    gl::Program& program = MeshProgram("#define OUTLINE\n", OutlineFragmentShader);
+    gl::Program& program = OutlineProgram();
     program.Set("joints", joints);
     program.Set("viewProjection", m_view.ViewProjection());
     program.Set("push", width);
@@ -182,7 +205,7 @@ void Painter::AddQuad(const std::array<EffectCorner, 4>& corners, EffectShape sh
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const glm::vec2 uv = texture ? offsets[i] : (cell + offsets[i]) / glm::vec2(ShapeGrid);
         const glm::vec4 color = glm::clamp(corners[i].premultiplied, 0.0f, 1.0f);
-        m_quads.push_back({corners[i].position, uv, glm::u8vec4(color * 255.0f + 0.5f)});
+        m_quads->push_back({corners[i].position, uv, glm::u8vec4(color * 255.0f + 0.5f)});
     }
 }
 
@@ -192,23 +215,19 @@ void Painter::SetQuadsTestDepth(bool test) {
 }
 
 void Painter::Flush() {
-    if (m_quads.empty()) return;
+    if (m_quads->empty()) return;
     static gl::Program program(QuadVertexShader, QuadFragmentShader);
     static gl::TriangleBuffer buffer(sizeof(QuadVertex),
                                      {{3, offsetof(QuadVertex, position)},
                                       {2, offsetof(QuadVertex, uv)},
                                       {4, offsetof(QuadVertex, color), gl::Attribute::Type::NormalizedByte}});
-    std::vector<std::uint32_t> indices;
-    for (std::uint32_t first = 0; first < m_quads.size(); first += 4) {
-        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-    }
     (m_quadTexture ? *m_quadTexture : ShapePicture()).Bind();
     gl::SetState(gl::Blend::Premultiplied, m_quadsTestDepth ? gl::Depth::Test : gl::Depth::Off, gl::Cull::Off);
     program.Use();
     program.Set("viewProjection", m_view.ViewProjection());
-    buffer.Upload(m_quads, indices);
+    buffer.Upload(*m_quads, QuadIndices(m_quads->size() / 4));
     buffer.Draw();
-    m_quads.clear();
+    m_quads->clear();
 }
 
 }  // namespace kinfolds::engine

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "base/scratch_list.h"
 #include "engine/render/camera/overlay.h"
 
 namespace kinfolds::engine {
@@ -99,7 +100,8 @@ private:
 
     RenderView m_view;
     glm::mat4 m_eye;
-    std::vector<QuadVertex> m_quads;
+    // Painters come and go with every camera of every frame, and their quads with them.
+    ScratchList<QuadVertex> m_quads;
     Texture* m_quadTexture = nullptr;
     bool m_quadsTestDepth = true;
 };

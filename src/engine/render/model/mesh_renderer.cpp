@@ -40,18 +40,22 @@ int MeshRenderer::Queue() const {
 }
 
 void MeshRenderer::Draw(Painter& painter) {
-    if (model) DrawPosed(painter, Pose(), true);
+    if (!model) return;
+    // Reused by every renderer, so that posing a figure allocates nothing.
+    static std::vector<Matrix4> pose;
+    Pose(pose);
+    DrawPosed(painter, pose, true);
 }
 
-std::vector<Matrix4> MeshRenderer::Pose() const {
-    std::vector<Matrix4> pose = model->RestPose();
-    for (Matrix4& joint : pose) {
-        joint = GetTransform().LocalToWorld() * joint;
+void MeshRenderer::Pose(std::vector<Matrix4>& pose) const {
+    const Matrix4 placement = GetTransform().LocalToWorld();
+    pose.clear();
+    for (const Matrix4& joint : model->RestPose()) {
+        pose.push_back(placement * joint);
     }
-    return pose;
 }
 
-void MeshRenderer::DrawPosed(Painter& painter, const std::vector<Matrix4>& pose, bool outlined) const {
+void MeshRenderer::DrawPosed(Painter& painter, std::span<const Matrix4> pose, bool outlined) const {
     const Material& material = SharedMaterial();
     const std::shared_ptr<Texture> picture = material.GetTexture("_MainTex");
     const SurfaceLook look{.tint = (ShownTint() * color).ToVector(),
@@ -66,7 +70,7 @@ void MeshRenderer::DrawPosed(Painter& painter, const std::vector<Matrix4>& pose,
     if (outlined && look.lit && !look.blended && look.solidity >= 1) DrawOutline(painter, pose);
 }
 
-void MeshRenderer::DrawOutline(Painter& painter, const std::vector<Matrix4>& pose) const {
+void MeshRenderer::DrawOutline(Painter& painter, std::span<const Matrix4> pose) const {
     Vector4 lineColor = OutlineInk;
     float width = SharedMaterial().GetFloat("outlineWidth", InkWidth);
     for (const std::shared_ptr<Material>& material : SharedMaterials()) {
@@ -90,12 +94,11 @@ void FigureRenderer::Awake() {
     }
 }
 
-std::vector<Matrix4> FigureRenderer::Pose() const {
-    std::vector<Matrix4> pose = MeshRenderer::Pose();
+void FigureRenderer::Pose(std::vector<Matrix4>& pose) const {
+    MeshRenderer::Pose(pose);
     for (std::size_t i = 0; i < std::min(pose.size(), m_joints.size()); ++i) {
         if (m_joints[i]) pose[i] = m_joints[i]->LocalToWorld();
     }
-    return pose;
 }
 
 void GroundShadow::Describe(Fields<GroundShadow>& fields) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/render/renderer.h"
 
 namespace kinfolds::engine {
@@ -20,12 +22,12 @@ public:
     Color color;
 
 protected:
-    // The world matrix of each of the model's joints.
-    virtual std::vector<Matrix4> Pose() const;
-    void DrawPosed(Painter& painter, const std::vector<Matrix4>& pose, bool outlined) const;
+    // Fills `pose` with the world matrix of each of the model's joints.
+    virtual void Pose(std::vector<Matrix4>& pose) const;
+    void DrawPosed(Painter& painter, std::span<const Matrix4> pose, bool outlined) const;
 
 private:
-    void DrawOutline(Painter& painter, const std::vector<Matrix4>& pose) const;
+    void DrawOutline(Painter& painter, std::span<const Matrix4> pose) const;
 };
 
 // Draws a model with a skeleton in one piece, each part following the object below this one that has its joint's
@@ -33,7 +35,7 @@ private:
 class FigureRenderer : public MeshRenderer {
 protected:
     void Awake() override;
-    std::vector<Matrix4> Pose() const override;
+    void Pose(std::vector<Matrix4>& pose) const override;
 
 private:
     std::vector<Ref<Transform>> m_joints;

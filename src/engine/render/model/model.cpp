@@ -225,17 +225,19 @@ const Mesh& Model::Hull(Detail detail) const {
     return *m_hulls[level];
 }
 
-std::vector<Matrix4> Model::RestPose() const {
-    std::vector<Matrix4> pose;
+const std::vector<Matrix4>& Model::RestPose() const {
+    if (!m_restPose.empty()) return m_restPose;
     for (const Joint& joint : joints) {
-        pose.push_back((joint.parent < 0 ? Matrix4(1) : pose[joint.parent]) * glm::translate(joint.position));
+        m_restPose.push_back((joint.parent < 0 ? Matrix4(1) : m_restPose[joint.parent]) *
+                             glm::translate(joint.position));
     }
-    return pose.empty() ? std::vector{Matrix4(1)} : pose;
+    if (m_restPose.empty()) m_restPose.emplace_back(1);
+    return m_restPose;
 }
 
 Bounds Model::RestBounds() const {
     if (m_bounds) return *m_bounds;
-    const std::vector<Matrix4> pose = RestPose();
+    const std::vector<Matrix4>& pose = RestPose();
     for (const Piece& piece : pieces) {
         const Matrix4 placement = pose[piece.style.joint] * piece.style.placement;
         for (const Vector3& local : piece.shapeByDetail[0]->points) {

@@ -37,7 +37,7 @@ public:
     // The pieces that have an outline, for Painter::DrawOutline.
     const Mesh& Hull(Detail detail = Detail::Battle) const;
     // The matrix of each joint in the model's own space; one identity for a model without a skeleton.
-    std::vector<Matrix4> RestPose() const;
+    const std::vector<Matrix4>& RestPose() const;
     Bounds RestBounds() const;
 
     std::vector<Joint> joints;
@@ -50,6 +50,7 @@ private:
     mutable std::array<std::unique_ptr<Mesh>, 2> m_surfaces;
     mutable std::array<std::unique_ptr<Mesh>, 2> m_hulls;
     mutable std::optional<Bounds> m_bounds;
+    mutable std::vector<Matrix4> m_restPose;
 };
 
 }  // namespace kinfolds::engine

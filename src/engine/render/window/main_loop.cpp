@@ -19,6 +19,9 @@ constexpr int DefaultFrameRate = 60;
 // loading itself, and a progress bar needs few pictures.
 constexpr int LoadingFramesPerSecond = 500;
 constexpr int LoadingDrawsPerSecond = 8;
+// Where drawing is slow, as it is without a graphics card, the pictures shown while loading are spaced further, so
+// that drawing them takes at most a fifth of the loading's time.
+constexpr int LoadingTimePerDraw = 5;
 
 Clock::duration Period(int perSecond) {
     return std::chrono::microseconds(1'000'000 / perSecond);
@@ -36,8 +39,9 @@ void RunMainLoop(Window& window) {
         // The first frame after loading is always drawn: it shows what has been loaded.
         if (engine.IsLoading() && wasLoading && now < nextLoadingDraw) return;
         wasLoading = engine.IsLoading();
-        nextLoadingDraw = now + Period(LoadingDrawsPerSecond);
         window.DrawFrame();
+        nextLoadingDraw =
+            now + std::max<Clock::duration>(Period(LoadingDrawsPerSecond), (Clock::now() - now) * LoadingTimePerDraw);
     });
     while (!engine.IsQuitting()) {
         const auto start = Clock::now();

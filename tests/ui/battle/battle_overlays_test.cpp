@@ -116,18 +116,40 @@ TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
 }
 
-TEST_F(BattleOverlaysTest, ThePlayersLossesAreToldApartFromTheBlowsTheyDeal) {
+TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarInTheBarsColour) {
     Show();
+    ChangeHp(enemy, -7);
     ChangeHp(enemy, -7);
     ChangeHp(ally, -8);
     ChangeHp(ally, 9);
-    std::vector<engine::Color> colors;
+    struct Seen {
+        engine::Color outline;
+        engine::Color color;
+        engine::Vector2 at;
+        engine::Vector3 spawn;
+    };
+    std::vector<Seen> seen;
     for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
-        colors.push_back(text->GetColor());
+        const auto& feedback = *text->GetComponentInParent<DamageFeedback>(true);
+        seen.push_back({text->GetOutlineColor(), text->GetColor(),
+                        engine::RectTransform::Of(feedback.GetSceneObject()).AnchoredPosition(),
+                        feedback.spawnPoint()});
     }
-    ASSERT_EQ(colors.size(), 3u);
-    EXPECT_NE(colors[0], colors[1]);
-    EXPECT_NE(colors[1], colors[2]);
+    ASSERT_EQ(seen.size(), 4u);
+    // Each side's outline is its bars' colour, whatever the number's kind.
+    EXPECT_EQ(seen[0].outline, seen[1].outline);
+    EXPECT_EQ(seen[2].outline, seen[3].outline);
+    EXPECT_NE(seen[0].outline, seen[2].outline);
+    // A heal on a bar reads apart from a loss on it.
+    EXPECT_NE(seen[2].color, seen[3].color);
+    // Numbers start on the hero's own bar point, not scattered around it, and stand above the bar.
+    const auto bar = enemy->GetHeroLifeBarAnchor()->Position();
+    EXPECT_EQ(seen[0].spawn, bar);
+    EXPECT_EQ(seen[1].spawn, bar);
+    EXPECT_GT(seen[0].at.y, 0);
+    // Two equal blows stand on two lines, one a little aside, so that they are not read as one drawn twice.
+    EXPECT_GT(seen[1].at.y, seen[0].at.y);
+    EXPECT_NE(seen[1].at.x, seen[0].at.x);
 }
 
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {

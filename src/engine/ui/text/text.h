@@ -34,6 +34,7 @@ public:
     void SetRichText(bool richText);
     void SetAlignment(Alignment alignment) { Change(m_alignment, alignment); }
     void SetOutlineColor(Color color) { Change(m_outlineColor, color); }
+    Color GetOutlineColor() const { return m_outlineColor; }
     // Draws a caret before the character that begins at this byte of the plain text.
     void SetCaret(std::optional<std::size_t> byte, bool lit);
     // Marks the whole text as selected, with a band of its own colour behind it.

@@ -41,8 +41,11 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Required("m_fontStylesPerDamage", &DamageFeedback::m_fontStylesPerDamage);
     fields.Optional("m_randomnessRadius", &DamageFeedback::m_randomnessRadius);
     fields.Optional("m_spawnPointOffset", &DamageFeedback::m_spawnPointOffset);
+    fields.Optional("m_firstLine", &DamageFeedback::m_firstLine);
     fields.Optional("m_lineHeight", &DamageFeedback::m_lineHeight);
-    fields.Optional("m_allyDamageColor", &DamageFeedback::m_allyDamageColor);
+    fields.Optional("m_lineStep", &DamageFeedback::m_lineStep);
+    fields.Optional("m_allyOutline", &DamageFeedback::m_allyOutline);
+    fields.Optional("m_enemyOutline", &DamageFeedback::m_enemyOutline);
 }
 
 void DamageFeedback::NotifyGetFromPool() {
@@ -71,14 +74,20 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
     text.SetFontSize(style.m_fontSize);
     if (type != Type::Critical) text.SetText(std::to_string(amount));
     if (type == Type::Damage) text.SetColor(style.m_fontColor);
+    m_height = style.m_fontSize;
     Play(type == Type::Heal ? m_healAnimator : type == Type::Critical ? m_criticalAnimator : m_damageAnimator);
 }
 
 void DamageFeedback::StackOver(int heroId, bool ally, int level) {
     m_heroId = heroId;
     m_level = level;
-    RectTransform::Of(GetSceneObject()).SetAnchoredPosition({0, static_cast<float>(level) * m_lineHeight});
-    if (ally && m_allyDamageColor && m_type == Type::Damage) m_damageText->SetColor(*m_allyDamageColor);
+    const float aside = level % 2 == 1 ? m_lineStep : 0;
+    RectTransform::Of(GetSceneObject())
+        .SetAnchoredPosition({aside, m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight});
+    if (const auto& outline = ally ? m_allyOutline : m_enemyOutline) {
+        for (const auto& text : {m_damageText, m_healText, m_criticalText})
+            text->SetOutlineColor(*outline);
+    }
 }
 
 void DamageFeedback::Play(const Ref<ShowHideAnimator>& animator) {

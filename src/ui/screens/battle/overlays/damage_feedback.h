@@ -26,8 +26,9 @@ public:
     static void Describe(engine::Fields<DamageFeedback>& fields);
 
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
-    // Whose number this is, and how many lines above that hero's first line it stands. A number lost by one of the
-    // player's heroes takes the colour of its side, so that it is not read as a blow that the player dealt.
+    // Whose number this is, and how many lines above that hero's first line it stands. The first line sits on the top
+    // of the hero's life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own.
+    // Every other line stands a little to the side, so that two equal numbers read as two blows, not one drawn twice.
     void StackOver(int heroId, bool ally, int level);
     int heroId() const { return m_heroId; }
     int level() const { return m_level; }
@@ -55,11 +56,18 @@ private:
     std::vector<FontStylePerDamage> m_fontStylesPerDamage;
     float m_randomnessRadius = 1;
     engine::Vector3 m_spawnPointOffset{0, 0.5f, 0};
-    // The height of one line of a hero's stack of numbers, in the interface's units.
+    // Where the foot of the first line of a hero's stack stands over the point of its life bar, the height of one line
+    // and how far every other line steps aside, in the interface's units.
+    float m_firstLine = 0;
     float m_lineHeight = 0;
-    std::optional<engine::Color> m_allyDamageColor;
+    float m_lineStep = 0;
+    // The outlines of the numbers over each side's heroes, the colours of their life bars.
+    std::optional<engine::Color> m_allyOutline;
+    std::optional<engine::Color> m_enemyOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    // The font size of the shown text, so that a large number too stands on the bar rather than over it.
+    float m_height = 0;
     Type m_type = Type::Damage;
     int m_heroId = -1;
     int m_level = 0;

@@ -53,7 +53,8 @@ for trouble in full read-only; do
     else
         # Files that are open stay writable, as on a disk that is remounted read-only.
         spoil="sh \"mount --bind $small/data $small/data && mount -o remount,bind,ro $small/data\""
-        mend="sh \"umount $small/data\""
+        # Made writable again in place, as a disk is remounted: files opened meanwhile stay open.
+        mend="sh \"mount -o remount,bind,rw $small/data\""
     fi
     script="boot
 tolerate-errors on
@@ -69,6 +70,7 @@ tolerate-errors off
 restart
 expect-synced"
     "$playtest" --data-dir "$small/data" - <<<"$script" >"$folder/log" 2>&1 || fail "$(cat "$folder/log")"
+    if [[ $trouble == read-only ]]; then umount "$small/data"; fi
     grep -q "Captured IO Exception while saving" "$folder/log" || fail "the console did not hear of the $trouble folder"
 done
 exit $status

@@ -364,8 +364,13 @@ void SecondaryLoopsService::ResetLoopDataCompletely(int loopContentId) {
 // The live loop.
 
 SecondaryLoopLiveLoader& SecondaryLoopsService::liveLoopLoader() {
-    if (!m_liveLoopLoader) m_liveLoopLoader = engine::FindObjectOfType<SecondaryLoopLiveLoader>(true);
+    HasLiveLoopLoader();
     return *m_liveLoopLoader;
+}
+
+bool SecondaryLoopsService::HasLiveLoopLoader() {
+    if (!m_liveLoopLoader) m_liveLoopLoader = engine::FindObjectOfType<SecondaryLoopLiveLoader>(true);
+    return static_cast<bool>(m_liveLoopLoader);
 }
 
 int SecondaryLoopsService::GetLiveLoopContentId() const {

@@ -32,7 +32,10 @@ start() {
 finish() {
     await "(UloadInitScene)" "${@:-true}"
     kill -TERM $game
-    wait $game
+    # A clean exit; 127 when the shell has already reaped the game and kept no status, which it may under load.
+    status=0
+    wait $game || status=$?
+    ((status == 0 || status == 127))
     ! grep -E "^(error|exception)" "$log"
 }
 

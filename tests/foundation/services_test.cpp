@@ -96,6 +96,20 @@ TEST_F(ServicesTest, MessengerCallsNewestFirstAndCopesWithChangesDuringABroadcas
     EXPECT_EQ(order, "nt");
 }
 
+TEST_F(ServicesTest, ListeningIsSetOnceForEveryEventWhateverTheNumberOfAsks) {
+    MessengerService& messenger = *services.messenger;
+    Listener listener([&] { order += 'l'; });
+    bool listening = false;
+    for (const bool listen : {true, true, false, false, true}) {
+        messenger.SetListening({"A", "B"}, &listener, listening, listen);
+        messenger.Broadcast("A");
+        messenger.Broadcast("B");
+        order += '|';
+    }
+    EXPECT_EQ(order, "ll|ll|||ll|");
+    EXPECT_TRUE(listening);
+}
+
 TEST(MessageData, TypesMustMatchButAllTextIsAString) {
     EXPECT_EQ(MessageData("sku").As<std::string>(), "sku");
     EXPECT_EQ(MessageData(std::string_view("sku")).As<std::string>(), "sku");

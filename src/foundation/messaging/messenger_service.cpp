@@ -1,6 +1,7 @@
 #include "foundation/messaging/messenger_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/exceptions.h"
 #include "base/format.h"
@@ -11,6 +12,18 @@ namespace kinfolds::foundation {
 void MessageData::ThrowWrongType(const std::type_info& wanted) const {
     throw InvalidOperationException(
         Format("The message carries {0}, not {1}.", FullTypeName(m_value.type()), FullTypeName(wanted)));
+}
+
+void IMessengerService::SetListening(std::initializer_list<std::string_view> eventNames, IMessageListener* listener,
+                                     bool& listening, bool listen) {
+    if (std::exchange(listening, listen) == listen) return;
+    for (const std::string_view eventName : eventNames) {
+        if (listen) {
+            AddListener(eventName, listener);
+        } else {
+            RemoveListener(eventName, listener);
+        }
+    }
 }
 
 void MessengerService::AddListener(std::string_view eventName, IMessageListener* listener) {

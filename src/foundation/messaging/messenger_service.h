@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ public:
     virtual void Broadcast(std::string_view eventName, const MessageData& data = {}) = 0;
     virtual void CleanUp() = 0;
     virtual void RemoveListener(std::string_view eventName, IMessageListener* listener) = 0;
+
+    // Adds the listener to every event, or removes it, once: `listening` keeps which, so that asking again for the
+    // same changes nothing.
+    void SetListening(std::initializer_list<std::string_view> eventNames, IMessageListener* listener, bool& listening,
+                      bool listen);
 };
 
 class MessengerService : public IMessengerService {

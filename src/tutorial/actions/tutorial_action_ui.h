@@ -143,15 +143,9 @@ private:
     }
 
     void ListenToRegistry(bool listen) {
-        if (std::exchange(m_listeningToRegistry, listen) == listen) return;
-        for (const char* event : {foundation::MessengerEvents::TutorialUIElementRegistered,
-                                  foundation::MessengerEvents::TutorialUIElementUnregistered}) {
-            if (listen) {
-                m_messengerService->AddListener(event, this);
-            } else {
-                m_messengerService->RemoveListener(event, this);
-            }
-        }
+        m_messengerService->SetListening({foundation::MessengerEvents::TutorialUIElementRegistered,
+                                          foundation::MessengerEvents::TutorialUIElementUnregistered},
+                                         this, m_listeningToRegistry, listen);
     }
 
     bool m_listeningToRegistry = false;

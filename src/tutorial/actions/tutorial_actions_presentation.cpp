@@ -122,21 +122,11 @@ void TutorialActionPopup::OnCompleted() {
 }
 
 void TutorialActionPopup::ListenToClosings(bool listen) {
-    if (std::exchange(m_listeningToClosings, listen) == listen) return;
-    if (listen) {
-        m_messengerService->AddListener(Events::ScreenClosed, this);
-    } else {
-        m_messengerService->RemoveListener(Events::ScreenClosed, this);
-    }
+    m_messengerService->SetListening({Events::ScreenClosed}, this, m_listeningToClosings, listen);
 }
 
 void TutorialActionPopup::ListenToOpenings(bool listen) {
-    if (std::exchange(m_listeningToOpenings, listen) == listen) return;
-    if (listen) {
-        m_messengerService->AddListener(Events::ScreenOpened, this);
-    } else {
-        m_messengerService->RemoveListener(Events::ScreenOpened, this);
-    }
+    m_messengerService->SetListening({Events::ScreenOpened}, this, m_listeningToOpenings, listen);
 }
 
 // Dialogue.
@@ -199,14 +189,7 @@ void TutorialActionShadow::OnCompleted() {
 }
 
 void TutorialActionShadow::Listen(bool listen) {
-    if (std::exchange(m_listening, listen) == listen) return;
-    for (const char* event : {Events::ScreenOpened, Events::ScreenClosed}) {
-        if (listen) {
-            m_messengerService->AddListener(event, this);
-        } else {
-            m_messengerService->RemoveListener(event, this);
-        }
-    }
+    m_messengerService->SetListening({Events::ScreenOpened, Events::ScreenClosed}, this, m_listening, listen);
 }
 
 // Cinematic.

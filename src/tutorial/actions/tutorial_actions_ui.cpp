@@ -241,12 +241,7 @@ void TutorialActionDragHero::OnCompleted() {
 }
 
 void TutorialActionDragHero::ListenToSlots(bool listen) {
-    if (std::exchange(m_listeningToSlots, listen) == listen) return;
-    if (listen) {
-        m_messengerService->AddListener(Events::SecondaryLoopSlotChanged, this);
-    } else {
-        m_messengerService->RemoveListener(Events::SecondaryLoopSlotChanged, this);
-    }
+    m_messengerService->SetListening({Events::SecondaryLoopSlotChanged}, this, m_listeningToSlots, listen);
 }
 
 // Highlight during battle.
@@ -299,12 +294,7 @@ void TutorialActionHighlightDuringBattle::OnFinalize() {
 }
 
 void TutorialActionHighlightDuringBattle::ListenToLoops(bool listen) {
-    if (std::exchange(m_listeningToLoops, listen) == listen) return;
-    if (listen) {
-        m_messengerService->AddListener(Events::SecondaryLoopStateChanged, this);
-    } else {
-        m_messengerService->RemoveListener(Events::SecondaryLoopStateChanged, this);
-    }
+    m_messengerService->SetListening({Events::SecondaryLoopStateChanged}, this, m_listeningToLoops, listen);
 }
 
 // Wait for elements.

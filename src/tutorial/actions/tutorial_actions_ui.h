@@ -193,12 +193,8 @@ private:
 
     void ListenToHideEvent(bool listen) {
         const std::string& hideEvent = this->typedDefinition()->HideWithEvent;
-        if (hideEvent.empty() || std::exchange(m_listeningToHideEvent, listen) == listen) return;
-        if (listen) {
-            this->m_messengerService->AddListener(hideEvent, this);
-        } else {
-            this->m_messengerService->RemoveListener(hideEvent, this);
-        }
+        if (hideEvent.empty()) return;
+        this->m_messengerService->SetListening({hideEvent}, this, m_listeningToHideEvent, listen);
     }
 
     bool m_listeningToHideEvent = false;

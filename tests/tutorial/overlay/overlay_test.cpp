@@ -32,6 +32,18 @@ protected:
     }
 
     ScreenState StateOf(const std::string& screenId) const { return ui.service->GetScreenState(screenId); }
+
+    // Points the finger, with a message, at the element of the given id.
+    engine::Ref<TutorialUIHighlight> PointAt(const std::string& elementId, bool lock = false) {
+        auto* target = registry->GetUIElement(elementId);
+        Overlay().highlightsLoader->GetInstanceAsync("Finger", [&](engine::Ref<TutorialUIHighlight> highlight) {
+            highlight->FitTo({target});
+            highlight->Show(TutorialUIHighlight::OverlayLayoutConfig{"NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN"});
+            highlight->SetLockUI(lock);
+        });
+        game.Run(0.5);
+        return HighlightOf("Finger");
+    }
 };
 
 TEST_F(OverlayTest, APopupShownAgainKeepsItsLayoutAndAnotherLayoutGoesBack) {
@@ -139,13 +151,7 @@ TEST_F(OverlayTest, AHighlightLeftWithoutTargetsHides) {
 TEST_F(OverlayTest, ALockedHighlightStandsAsideWhileItsTargetIsPutAwayAndComesBackWithIt) {
     Show("  Tab: {rect: bottom 200 100 -300 40, Panel: {}, TutorialUIElement: {m_id: tab}}");
     auto* tab = registry->GetUIElement("tab");
-    Overlay().highlightsLoader->GetInstanceAsync("Finger", [&](engine::Ref<TutorialUIHighlight> highlight) {
-        highlight->FitTo({tab});
-        highlight->Show(TutorialUIHighlight::OverlayLayoutConfig{"NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN"});
-        highlight->SetLockUI(true);
-    });
-    game.Run(0.5);
-    const auto highlight = HighlightOf("Finger");
+    const auto highlight = PointAt("tab", true);
     // The shade around the target is what holds the taps of everything else.
     const engine::SceneObject& shade = *highlight->GetSceneObject().Find("Shade");
     const auto holdsAndShows = [&] {
@@ -166,12 +172,7 @@ TEST_F(OverlayTest, ALockedHighlightStandsAsideWhileItsTargetIsPutAwayAndComesBa
 TEST_F(OverlayTest, AMessageWithNoRoomAboveItsTargetGoesBelowIt) {
     Show("  Top: {rect: top 600 150 0 -40, Panel: {}, TutorialUIElement: {m_id: top}}");
     auto* top = registry->GetUIElement("top");
-    Overlay().highlightsLoader->GetInstanceAsync("Finger", [&](engine::Ref<TutorialUIHighlight> highlight) {
-        highlight->FitTo({top});
-        highlight->Show(TutorialUIHighlight::OverlayLayoutConfig{"NpcHero1", "TID_TUTORIAL_OVERLAY_BRANN"});
-    });
-    game.Run(0.5);
-    const auto layout = HighlightOf("Finger")->currentLayout();
+    const auto layout = PointAt("top")->currentLayout();
     ASSERT_TRUE(layout);
     const engine::Rect message = engine::RectTransform::Of(layout->GetSceneObject()).ScreenBounds();
     const engine::Rect target = engine::RectTransform::Of(top->GetSceneObject()).ScreenBounds();

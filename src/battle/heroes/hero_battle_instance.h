@@ -51,9 +51,9 @@ public:
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
 
-    // Null for a hero of a battle with frames. A virtual call, since the runner without frames asks it of every hero
-    // in every step and a dynamic_cast costs several times as much.
-    virtual HeroBattleInstanceStandalone* AsStandalone() { return nullptr; }
+    // Null for a hero of a battle with frames. A link that the hero without frames sets as it is made, since the
+    // runner without frames asks it of every hero in every step, where a cast or a virtual call shows.
+    HeroBattleInstanceStandalone* AsStandalone() { return m_standalone; }
 
     const std::shared_ptr<HeroInstance>& model() const { return m_model; }
     // Never null: throws InvalidOperationException once the loop is gone.
@@ -176,6 +176,7 @@ public:
 
 protected:
     std::shared_ptr<HeroInstance> m_model;
+    HeroBattleInstanceStandalone* m_standalone = nullptr;
 
 private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);

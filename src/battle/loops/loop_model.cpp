@@ -69,8 +69,7 @@ HeroPtr LoopModel::GetHero(std::int64_t battleId) const {
     return hero ? hero->shared_from_this() : nullptr;
 }
 
-HeroBattleInstance* LoopModel::FindHero(std::int64_t battleId) const {
-    if (battleId > 0 && battleId < std::ssize(m_heroByBattleId)) return m_heroByBattleId[battleId];
+HeroBattleInstance* LoopModel::FindHeroWithLargeId(std::int64_t battleId) const {
     for (const auto& [id, hero] : m_heroesWithLargeIds) {
         if (id == battleId) return hero;
     }

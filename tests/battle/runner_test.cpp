@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/training_ground.h"
@@ -156,6 +158,29 @@ TEST(ShippedReplay, EveryHeroFightsWithoutErrorsAndRepeatsExactly) {
         EXPECT_GT(Replay(LoopDataParser::LoopRawToJson(hour), 60).killCount, hour.killCount);
     }
     EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+// The scan goes by each hero's time alone and asks the action only of the earliest, so the two must agree for every
+// hero in every state, with abilities, status effects, deaths and revivals, bit for bit.
+TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
+    const SteppedClock clock;
+    for (const std::string& team : ShippedTeams()) {
+        const auto loop = MainLoopControllerStandalone::FromInput(team, *test::ShippedContent(), 1, 2);
+        int disagreements = 0;
+        for (int step = 0; step < 20'000; ++step) {
+            for (const HeroPtr& hero : loop->GetLoopModel()->allHeroes()) {
+                const auto& standalone = *HeroBattleInstanceStandalone::From(hero.get());
+                const double time = standalone.GetNextActionTime();
+                const double expected = standalone.GetHeroNextAction().timeStamp;
+                if (std::bit_cast<std::uint64_t>(time) != std::bit_cast<std::uint64_t>(expected)) {
+                    ADD_FAILURE() << Format("{0} at step {1}: {2} against {3}", hero->model()->sku, step, time,
+                                            expected);
+                    if (++disagreements == 5) return;
+                }
+            }
+            loop->ExecuteNextActionAndUpdate();
+        }
+    }
 }
 
 TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {

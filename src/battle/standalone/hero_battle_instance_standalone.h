@@ -57,9 +57,16 @@ public:
 
     // The time of GetHeroNextAction alone, which is all that the runner needs of most heroes. It is asked of every
     // hero in every step, so it stands here, where the runner's scan can inline it.
+    // The earlier of two equal times is the first in the order of GetHeroNextAction, and whether a hero can act is
+    // asked once for both the attack and the ability.
     double GetNextActionTime() const {
-        const double time = std::min({NextAttackTime(), NextAbilityTime(), nextReviveAt});
-        return statusEffects().empty() ? time : std::min(time, GetNextStatusEffectAction().timeStamp);
+        double time = Never;
+        if (CanAct()) {
+            time = lastAttackTimeStamp + stats.AttackCooldown();
+            if (CanCast()) time = std::min(time, lastAbilityTimeStamp + AbilityCooldown());
+        }
+        time = std::min(time, nextReviveAt);
+        return statusEffects().empty() ? time : std::min(time, NextStatusEffectTime());
     }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
@@ -79,11 +86,12 @@ public:
 
 private:
     bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep; }
+    // Of a hero that can act.
+    bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced; }
     double NextAttackTime() const { return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never; }
-    double NextAbilityTime() const {
-        const bool canCast = AbilityConstants::EnableFeature && ability && !isSilenced && CanAct();
-        return canCast ? lastAbilityTimeStamp + AbilityCooldown() : Never;
-    }
+    double NextAbilityTime() const { return CanAct() && CanCast() ? lastAbilityTimeStamp + AbilityCooldown() : Never; }
+    // The time of GetNextStatusEffectAction.
+    double NextStatusEffectTime() const;
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
     std::weak_ptr<LoopControllerBase> m_controller;

@@ -27,6 +27,28 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
 }
 
+// A hero reads its tags from its row's list as the tables split lists.
+TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> cases{
+        {"", {{"", false}, {"a", false}}},
+        {"fire", {{"fire", true}, {"fir", false}, {"fire2", false}, {"", false}}},
+        {"fire;water", {{"fire", true}, {"water", true}, {"fire;water", false}, {"ater", false}}},
+        {"fire;;water", {{"", true}, {"water", true}}},
+        {"fire;", {{"", true}, {"fire", true}}},
+    };
+    for (int i = 0; i < Count(cases); ++i) {
+        content.Add("hero", {{"sku", Format("tagged_{0}", i)}, {"tagsSku", cases[i].first}, {"roleSku", "trainee"}});
+    }
+    for (int i = 0; i < Count(cases); ++i) {
+        const auto& [list, asked] = cases[i];
+        const auto hero = Enemy(Format("tagged_{0}", i));
+        for (const auto& [tag, held] : asked) {
+            EXPECT_EQ(hero->HasTag(tag), held) << '"' << list << "\" holds \"" << tag << '"';
+        }
+        EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), list.starts_with("fire")) << list;
+    }
+}
+
 // A saved loop names its own ids, which may lie beyond those the model hands out.
 TEST_F(Runner, AHeroIsFoundByItsSavedIdUntilItLeaves) {
     const auto knight = Ally();

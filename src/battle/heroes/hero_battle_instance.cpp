@@ -14,16 +14,14 @@ namespace kinfolds::battle {
 namespace {
 
 // As the tables split a list: an empty text holds no tag, and two separators in a row hold an empty one.
-std::vector<std::string_view> SplitTags(std::string_view text) {
-    std::vector<std::string_view> tags;
-    if (text.empty()) return tags;
-    tags.reserve(std::ranges::count(text, ';') + 1);
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(';', start), text.size());
-        tags.push_back(text.substr(start, end - start));
+bool ListHolds(std::string_view list, std::string_view tag) {
+    if (list.empty()) return false;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        if (list.substr(start, end - start) == tag) return true;
         start = end + 1;
     }
-    return tags;
+    return false;
 }
 
 }  // namespace
@@ -47,7 +45,7 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
     if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
-        m_tags = SplitTags(row->TagsSku());
+        m_tags = row->TagsSku();
     }
 }
 
@@ -63,7 +61,7 @@ LoopModel& HeroBattleInstance::loop() const {
 }
 
 bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
-    return Contains(m_tags, tagSku);
+    return ListHolds(m_tags, tagSku);
 }
 
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {

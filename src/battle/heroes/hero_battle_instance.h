@@ -191,9 +191,9 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    // Views of the row's text, which the catalogue keeps for as long as its heroes live: a wave of heroes is built
-    // for every wave of a replay.
-    std::vector<std::string_view> m_tags;
+    // The row's list of tags, which the catalogue keeps for as long as its heroes live. It is read in place, since a
+    // wave of heroes is built for every wave of a replay and few of them are ever asked.
+    std::string_view m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.

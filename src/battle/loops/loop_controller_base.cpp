@@ -92,7 +92,9 @@ void LoopControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bo
 
 HeroList LoopControllerBase::SpawnNextWaveOfEnemies(const std::vector<LoopMemberRawData>& enemies) {
     HeroList created;
+    created.reserve(enemies.size());
     EnemyWave wave;
+    wave.Reserve(enemies.size());
     for (const LoopMemberRawData& member : enemies) {
         created.push_back(ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false));
         wave.AddEnemyToPosition(member.battleSlot, created.back());

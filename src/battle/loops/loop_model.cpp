@@ -108,6 +108,7 @@ HeroList LoopModel::GetHeroesInLoop(bool includeFromOtherWaves) const {
 
 HeroList LoopModel::GetHeroesWithoutBattleSlot() const {
     HeroList heroes;
+    heroes.reserve(m_allHeroes.size());
     std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes),
                          [](const HeroPtr& hero) { return hero->battleSlot == HeroBattleInstance::NotSetBattleSlot; });
     return heroes;

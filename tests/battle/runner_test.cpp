@@ -35,6 +35,7 @@ TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
         {"fire;water", {{"fire", true}, {"water", true}, {"fire;water", false}, {"ater", false}}},
         {"fire;;water", {{"", true}, {"water", true}}},
         {"fire;", {{"", true}, {"fire", true}}},
+        {"a;b;c;d;e;f;g;h;fire;j", {{"h", true}, {"fire", true}, {"j", true}, {"i", false}}},
     };
     for (int i = 0; i < Count(cases); ++i) {
         content.Add("hero", {{"sku", Format("tagged_{0}", i)}, {"tagsSku", cases[i].first}, {"roleSku", "trainee"}});
@@ -45,7 +46,8 @@ TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
         for (const auto& [tag, held] : asked) {
             EXPECT_EQ(hero->HasTag(tag), held) << '"' << list << "\" holds \"" << tag << '"';
         }
-        EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), list.starts_with("fire")) << list;
+        EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), (list.find("fire") != std::string::npos))
+            << list;
     }
 }
 

@@ -191,9 +191,13 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    // The row's list of tags, which the catalogue keeps for as long as its heroes live. It is read in place, since a
-    // wave of heroes is built for every wave of a replay and few of them are ever asked.
-    std::string_view m_tags;
+    // The row's list of tags, which the catalogue keeps for as long as its heroes live, and the first of them split
+    // out, without asking for memory: a wave of heroes is built for every wave of a replay, and the passives of every
+    // wave ask them. A longer list is read in place.
+    static constexpr std::size_t TagRoom = 8;
+    std::string_view m_tagList;
+    std::array<std::string_view, TagRoom> m_tags;
+    std::size_t m_tagCount = 0;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.

@@ -1,5 +1,8 @@
 #include "play/runner/game/battle_verbs.h"
 
+#include <iostream>
+
+#include "base/format.h"
 #include "battle/loops/loop_model.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/hero.h"
@@ -66,11 +69,31 @@ void UseAbility(Run& run, const Arguments& arguments) {
     run.WaitFor("the ability of " + sku, [&] { return hero->blackboard.isPerformingAbility; });
 }
 
+// One line a second for each hero of the battle on screen: what a change that should only alter how the battle looks
+// must leave as it is, printed so that the lines of two builds can be compared.
+void SampleBattle(Run& run, const Arguments& arguments) {
+    const int seconds = std::stoi(arguments[0]);
+    LoopClientControllerBase& battle = WaitForBattle(run);
+    const std::shared_ptr<battle::LoopModel> model = battle.sharedLoopModel();
+    for (int second = 0; second < seconds && !model->allHeroes().empty(); ++second) {
+        for (const battle::HeroPtr& hero : model->allHeroes()) {
+            const auto transform = AsClient(hero)->GetHeroTransform();
+            const engine::Vector3 at = transform ? transform->Position() : engine::Vector3{0};
+            std::cout << Format("{0} {1} {2} {3} {4} {5} {6} {7}", model->currentTimeStamp, hero->battleId,
+                                hero->model()->sku, hero->battleSlot, hero->hp, hero->isDead ? "dead" : "alive", at.x,
+                                at.z)
+                      << std::endl;
+        }
+        run.Play(1);
+    }
+}
+
 }  // namespace
 
 void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back(
         {"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
+    verbs.push_back({"sample SECONDS", "print each hero of the battle once a second: time, life, place", SampleBattle});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
 }
 

@@ -101,6 +101,7 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
     LoopClientControllerBase& battle = WaitForBattle(run);
     const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
     if (!camera) throw PlayFailure("there is no camera");
+    std::cout << Format("on screen at {0} s of the battle", battle.sharedLoopModel()->currentTimeStamp) << std::endl;
     for (const battle::HeroPtr& hero : battle.sharedLoopModel()->allHeroes()) {
         const auto client = AsClient(hero);
         const auto anchor = client->GetHeroLifeBarAnchor();

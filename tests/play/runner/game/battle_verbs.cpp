@@ -16,6 +16,7 @@
 #include "play/runner/run.h"
 #include "presentation/loop/loop_view.h"
 #include "state/content/content_service.h"
+#include "state/rules/power_rules.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/overlays/damage_feedback.h"
 
@@ -132,6 +133,24 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
     }
 }
 
+// Prints who fought, at what level and power without gear, and how it ended.
+void BattleReport(Run& run, const Arguments&) {
+    const std::shared_ptr<battle::LoopModel> model = WaitForBattle(run).sharedLoopModel();
+    std::string team;
+    const state::PowerRules power(*foundation::ServiceWrapper<state::IContentService>()->catalog());
+    int total = 0;
+    for (const battle::HeroPtr& hero : model->GetAlliedHeroes()) {
+        const auto& instance = *hero->model();
+        const int heroPower = power.GetHeroPower(instance.contentId, instance.level, instance.rank);
+        total += heroPower;
+        team += Format(" {0}:{1}:{2}", instance.sku, instance.level, heroPower);
+    }
+    if (!run.PlayUntil([&] { return model->HasReachEndCondition(); }, 600)) throw PlayFailure("the battle did not end");
+    std::cout << Format("battle {0} after {1:F1} s, team {2}:{3}", model->currentWaveCount > 1 ? "won" : "lost",
+                        model->currentTimeStamp, total, team)
+              << std::endl;
+}
+
 }  // namespace
 
 void AddBattleVerbs(Verbs& verbs) {
@@ -140,6 +159,7 @@ void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back({"sample SECONDS", "print each hero of the battle once a second: time, life, place", SampleBattle});
     verbs.push_back({"heroes-on-screen", "print where in the picture each living hero of the battle stands, in percent",
                      ListHeroesOnScreen});
+    verbs.push_back({"battle-report", "wait for a battle to end, and print its team and how it ended", BattleReport});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
 }
 

@@ -75,6 +75,12 @@ void Handle::Adopt(unsigned name) {
     m_context = s_context;
 }
 
+void Handle::Release() {
+    if (IsLive()) m_deleter(m_name);
+    m_name = 0;
+    m_context = -1;
+}
+
 Program::Program(std::string vertexSource, std::string fragmentSource)
     : m_vertexSource(std::move(vertexSource)),
       m_fragmentSource(std::move(fragmentSource)),

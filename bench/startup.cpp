@@ -75,6 +75,7 @@ void SkipOpening() {
 }
 
 void StartGame(const Path& dataFolder) {
+    launcher::GameLaunch::ShareHeaps();
     Console::SetEchoLevel(LogType::Error);
     const platform::DataFolder folder(dataFolder);
     engine::Engine engine;

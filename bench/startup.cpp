@@ -132,6 +132,7 @@ void SkipOpening() {
 }
 
 void StartGame(const Path& dataFolder) {
+    launcher::GameLaunch::ShareHeaps();
     Console::SetEchoLevel(LogType::Error);
     Breakdown breakdown;
     breakdown.Mark("main");

@@ -244,6 +244,14 @@ void ReadAheadWhatItNames(const std::string& address, const Node& document) {
     PrefetchDocuments(named);
 }
 
+// Documents that others are built upon stay parsed: the templates and models that others use, the scenes, the theme and
+// the labels. The others (settings, clips, animators, trees, sounds, portraits) are read only by the loader of their
+// asset, which is kept, so their trees would only take room.
+bool IsBuiltUpon(const std::string& address) {
+    static const std::set<std::string> kBuiltUpon = {".mould", ".model", ".scene", ".yaml"};
+    return kBuiltUpon.contains(Path(address).extension().string());
+}
+
 }  // namespace
 
 Node Assets::Document(const std::string& address) {
@@ -251,7 +259,7 @@ Node Assets::Document(const std::string& address) {
     const auto coming = Store().prefetched.extract(address);
     const Node document =
         coming ? coming.mapped()->Wait() : Node::ParseFile(RequireFile(address), DocumentName(address));
-    Store().documents[address] = document;
+    if (IsBuiltUpon(address)) Store().documents[address] = document;
     ReadAheadWhatItNames(address, document);
     return document;
 }
@@ -265,7 +273,8 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
                                                      ".animator", ".clip",  ".tree",  ".sounds", ".yaml"};
     for (const std::string& address : addresses) {
         if (!address.starts_with(kAddressPrefix) || Store().documents.contains(address) ||
-            Store().prefetched.contains(address) || !kDocuments.contains(Path(address).extension().string())) {
+            Store().prefetched.contains(address) || Store().loaded.contains(address) ||
+            !kDocuments.contains(Path(address).extension().string())) {
             continue;
         }
         const auto file = Assets::Locate(address);

@@ -3,8 +3,8 @@
 // How long a returning player waits for the first screen that takes input, local server included, against a program
 // that only opens the window and draws once. Each start is a process of its own, timed from outside. Without a display
 // the window is drawn offscreen. For the quickest returning start it also gives where the time went: the processor time
-// of its main thread, the times from the program's first line to its first frames and to the end of each stretch of
-// the loading steps, and the slowest steps.
+// of its main thread and the frames it ran, the times from the program's first line to its first frames and to the end
+// of each stretch of the loading steps, and the slowest steps.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -156,7 +156,8 @@ void StartGame(const Path& dataFolder) {
     rusage mainThread{};
     getrusage(RUSAGE_THREAD, &mainThread);
     const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-    std::cout << Format("main_thread_cpu_s {0:F3}\n", seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime));
+    std::cout << Format("main_thread_cpu_s {0:F3}\nframes {1}\n",
+                        seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime), frames);
     breakdown.Write(std::cout);
 }
 

@@ -98,6 +98,11 @@ void Dispatcher::RunUntil(const std::function<bool()>& condition) {
     }
 }
 
+void Dispatcher::WaitForPosted(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(m_mutex);
+    m_posted.wait_until(lock, until, [this] { return !m_actions.empty(); });
+}
+
 void Dispatcher::DropPosted() {
     std::deque<Action> dropped;
     const std::scoped_lock lock(m_mutex);

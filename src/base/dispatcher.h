@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,6 +24,8 @@ public:
     void RunPosted();
     // On its own thread: runs what is posted until the condition holds.
     void RunUntil(const std::function<bool()>& condition);
+    // On its own thread: waits until something is posted or the time has come, without running it.
+    void WaitForPosted(std::chrono::steady_clock::time_point until);
     void DropPosted();
 
 private:

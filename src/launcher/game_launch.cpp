@@ -67,6 +67,8 @@ void GameLaunch::RegisterTypes() {
 
 GameLaunch::GameLaunch(const Options& options)
     : m_serverOptions{platform::Folders::PersistentData() / "server", Format("{0}:0", kBuiltInHost), options.dev} {
+    // The first loading picture needs it, to find the pictures that an earlier run has drawn.
+    engine::Assets::ReadFingerprintAhead();
     RegisterTypes();
     // Opening the store keeps a damaged file aside, before anything can save over it.
     if (const auto keptAside = platform::CredentialStore(platform::Folders::PersistentData()).KeptAside())

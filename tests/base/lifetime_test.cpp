@@ -98,5 +98,25 @@ TEST(Workers, HandResultsAndFailuresToTheCallingThread) {
     EXPECT_THROW(BlockOn(all), IoException);
 }
 
+// A frame loop that rests until its next frame wakes as soon as a worker hands something back, and leaves it to run.
+TEST(Workers, WakeAWaitingThreadWhenTheyHandBack) {
+    using std::chrono::steady_clock;
+    const auto inbox = Dispatcher::Current();
+    const auto before = steady_clock::now();
+    const auto patience = std::chrono::seconds(30);
+    const Task<> work = RunOnWorker([] {});
+    EXPECT_FALSE(work.IsCompleted());
+    while (!work.IsCompleted() && steady_clock::now() - before < patience) {
+        inbox->WaitForPosted(before + patience);
+        inbox->RunPosted();
+    }
+    EXPECT_TRUE(work.IsCompleted());
+    EXPECT_LT(steady_clock::now() - before, patience);
+
+    const auto rest = steady_clock::now() + std::chrono::milliseconds(20);
+    inbox->WaitForPosted(rest);
+    EXPECT_GE(steady_clock::now(), rest);
+}
+
 }  // namespace
 }  // namespace kinfolds

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dispatcher.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/random.h"
@@ -356,6 +357,51 @@ TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
         EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.clip:")) << fault.what();
     }
     EXPECT_THROW(Assets::Document("Assets/Ahead/none.model"), AssetException);
+}
+
+// Reading ahead what a document names, and what that names in turn, of the kinds asked for.
+TEST(Engine, DocumentsThatADocumentNamesAreReadAheadAlikeToAnyDepth) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/db.asset", "inner: Assets/Ahead/inner.asset\nview: Assets/Ahead/view.mould\n");
+    WriteFileAtomically(assets / "Ahead/inner.asset", "deeper: [Assets/Ahead/bad.asset]\nn: 4\n");
+    WriteFileAtomically(assets / "Ahead/bad.asset", "a: {b\n");
+    WriteFileAtomically(assets / "Ahead/view.mould", "layer: UI\n");
+    Assets::AddFolder(assets.Location());
+    PrefetchDocuments(std::vector<std::string>{"Assets/Ahead/db.asset"}, {".asset"});
+    // Each document that arrives sends for what it names, from the thread that asked.
+    for (int depth = 0; depth < 3; ++depth) {
+        Dispatcher::Current()->RunUntil([] { return PendingWork::Count() == 0; });
+        Dispatcher::Current()->RunPosted();
+    }
+    EXPECT_EQ(Assets::Document("Assets/Ahead/inner.asset")["n"].As<int>(), 4);
+    EXPECT_EQ(Assets::Document("Assets/Ahead/db.asset")["view"].Text(), "Assets/Ahead/view.mould");
+    EXPECT_EQ(Assets::Document("Assets/Ahead/view.mould")["layer"].Text(), "UI");
+    try {
+        Assets::Document("Assets/Ahead/bad.asset");
+        ADD_FAILURE() << "a faulty document was read";
+    } catch (const AssetException& fault) {
+        EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.asset:")) << fault.what();
+    }
+}
+
+TEST(Engine, AFingerprintWorkedOutAheadIsTheSameAndSeesAFolderAddedMeanwhile) {
+    std::uint64_t plain = 0;
+    {
+        const test::TestEngine engine;
+        plain = Assets::Fingerprint();
+    }
+    {
+        const test::TestEngine engine;
+        Assets::ReadFingerprintAhead();
+        EXPECT_EQ(Assets::Fingerprint(), plain);
+    }
+    const test::TestEngine engine;
+    Assets::ReadFingerprintAhead();
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/more.asset", "a: 1\n");
+    Assets::AddFolder(assets.Location());
+    EXPECT_NE(Assets::Fingerprint(), plain);
 }
 
 // Templates and models stay parsed for those built upon them; a settings document is read only by its loader, so it is

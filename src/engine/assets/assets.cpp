@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -47,6 +48,9 @@ struct AssetStore {
     std::map<std::string, std::shared_ptr<DocumentOnItsWay>> prefetched;
     std::set<std::string> loading;
     std::optional<std::uint64_t> fingerprint;
+    // Of these folders, on its way from a worker.
+    std::vector<Path> comingFingerprintOf;
+    std::shared_future<std::uint64_t> comingFingerprint;
 };
 
 AssetStore& Store() {
@@ -118,10 +122,11 @@ void Assets::AddFolder(const Path& folder) {
     Store().fingerprint.reset();
 }
 
-std::uint64_t Assets::Fingerprint() {
-    if (Store().fingerprint) return *Store().fingerprint;
+namespace {
+
+std::uint64_t FingerprintOf(const std::vector<Path>& folders) {
     std::string files;
-    for (const Path& folder : Store().folders) {
+    for (const Path& folder : folders) {
         std::error_code ignored;
         for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ignored)) {
             if (!file.is_regular_file(ignored)) continue;
@@ -130,7 +135,25 @@ std::uint64_t Assets::Fingerprint() {
             files += Format("{0} {1} {2}\n", file.path().string(), size, changed);
         }
     }
-    return *(Store().fingerprint = std::hash<std::string>{}(files));
+    return std::hash<std::string>{}(files);
+}
+
+}  // namespace
+
+std::uint64_t Assets::Fingerprint() {
+    AssetStore& store = Store();
+    if (store.fingerprint) return *store.fingerprint;
+    const bool isComing = store.comingFingerprint.valid() && store.comingFingerprintOf == store.folders;
+    store.fingerprint = isComing ? store.comingFingerprint.get() : FingerprintOf(store.folders);
+    store.comingFingerprint = {};
+    return *store.fingerprint;
+}
+
+void Assets::ReadFingerprintAhead() {
+    AssetStore& store = Store();
+    if (store.fingerprint || store.comingFingerprint.valid()) return;
+    store.comingFingerprintOf = store.folders;
+    store.comingFingerprint = std::async(std::launch::async, FingerprintOf, store.folders).share();
 }
 
 std::optional<Path> Assets::Locate(const std::string& address) {

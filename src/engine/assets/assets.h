@@ -96,6 +96,9 @@ public:
     static std::optional<Path> Locate(const std::string& address);
     // Changes whenever a file of the assets changes, comes or goes.
     static std::uint64_t Fingerprint();
+    // Starts working the fingerprint out on a worker, for a first use to come. A folder added meanwhile is taken into
+    // account.
+    static void ReadFingerprintAhead();
     static bool Exists(const std::string& address) { return Locate(address).has_value(); }
     // Every address, sorted.
     static std::vector<std::string> Keys();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/dispatcher.h"
 #include "engine/render/window/window.h"
 #include "engine/scene/engine.h"
 
@@ -54,7 +55,12 @@ void RunMainLoop(Window& window) {
         const int rate = engine.IsPaused()    ? PausedPollsPerSecond
                          : engine.IsLoading() ? std::max(wanted, LoadingFramesPerSecond)
                                               : wanted;
-        std::this_thread::sleep_until(start + Period(rate));
+        // While loading, what a worker or the server hands back is taken up at once rather than after the rest.
+        if (engine.IsLoading() && !engine.IsPaused()) {
+            Dispatcher::Main()->WaitForPosted(start + Period(rate));
+        } else {
+            std::this_thread::sleep_until(start + Period(rate));
+        }
     }
 }
 

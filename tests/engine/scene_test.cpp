@@ -52,6 +52,31 @@ struct Tracer : Component {
     Action action;
 };
 
+// Notes its Start under its name; the kinds below it add one frame hook each, and keep the engine's empty others.
+struct Starter : Component {
+    Starter(std::string* log, std::string name) : trace(log), name(std::move(name)) {}
+    void Start() override { Note("start"); }
+    void Note(const char* hook) const { *trace += name + "." + hook + " "; }
+
+    std::string* trace;
+    std::string name;
+};
+
+struct Updater : Starter {
+    using Starter::Starter;
+    void Update() override {
+        Note("update");
+        if (then) std::exchange(then, nullptr)();
+    }
+
+    Action then;
+};
+
+struct LateUpdater : Starter {
+    using Starter::Starter;
+    void LateUpdate() override { Note("late"); }
+};
+
 struct Dial : Component {
     struct Stop {
         static void Describe(Fields<Stop>& fields) { fields.Required("target", &Stop::target); }
@@ -104,6 +129,37 @@ TEST_F(SceneTest, HooksRunInOrderAndDestructionWaitsForTheFrameEnd) {
     game.Step(2);
     EXPECT_EQ(TakeTrace(), "start update late disable destroy ");
     EXPECT_THROW(tracer->SetEnabled(true), NullReferenceException);
+}
+
+TEST_F(SceneTest, HooksPassOverWhatHasNothingToDoAndKeepTheOrderOfEnabling) {
+    const auto object = SceneObject::Create("Thing");
+    const auto first = object->AddComponent<Updater>(&trace, "a");
+    const auto late = object->AddComponent<LateUpdater>(&trace, "b");
+    object->AddComponent<Starter>(&trace, "c");
+    game.Step();
+    EXPECT_EQ(TakeTrace(), "a.start b.start c.start a.update b.late ");
+
+    // Enabled during the Update hooks, they start among the LateUpdate hooks, each where its own would run.
+    first->then = [&] {
+        object->AddComponent<Starter>(&trace, "d");
+        object->AddComponent<LateUpdater>(&trace, "e");
+        object->AddComponent<Starter>(&trace, "f");
+    };
+    game.Step();
+    EXPECT_EQ(TakeTrace(), "a.update b.late d.start e.start e.late f.start ");
+
+    // Enabled again, it comes last and does not start again; it stays in that place in the frames after.
+    first->then = [&] {
+        late->SetEnabled(false);
+        late->SetEnabled(true);
+    };
+    game.Step(2);
+    EXPECT_EQ(TakeTrace(), "a.update e.late b.late a.update e.late b.late ");
+
+    // One disabled by an earlier one's hook misses its own.
+    first->then = [&] { late->SetEnabled(false); };
+    game.Step();
+    EXPECT_EQ(TakeTrace(), "a.update e.late ");
 }
 
 TEST_F(SceneTest, AnObjectMayDestroyItselfOrFailInAnyHook) {

@@ -242,6 +242,10 @@ Node Assets::Document(const std::string& address) {
 }
 
 void PrefetchDocuments(std::span<const std::string> addresses) {
+    PrefetchDocuments(addresses, {});
+}
+
+void PrefetchDocuments(std::span<const std::string> addresses, const std::set<std::string>& namedExtensions) {
     static const std::set<std::string> kDocuments = {".mould",    ".asset", ".scene", ".model",  ".portrait",
                                                      ".animator", ".clip",  ".tree",  ".sounds", ".yaml"};
     for (const std::string& address : addresses) {
@@ -254,12 +258,19 @@ void PrefetchDocuments(std::span<const std::string> addresses) {
         if (!file) continue;
         auto coming = std::make_shared<DocumentOnItsWay>();
         Store().prefetched[address] = coming;
+        auto named = std::make_shared<std::vector<std::string>>();
         kinfolds::detail::RunOnPool(
-            [coming, file = *file, name = DocumentName(address)] {
+            [coming, named, namedExtensions, file = *file, name = DocumentName(address)] {
                 std::optional<Node> node;
                 std::exception_ptr failure;
                 try {
                     node = Node::ParseFile(file, name);
+                    if (!namedExtensions.empty()) {
+                        CollectAddresses(*node, *named);
+                        std::erase_if(*named, [&](const std::string& address) {
+                            return !namedExtensions.contains(Path(address).extension().string());
+                        });
+                    }
                 } catch (...) {
                     failure = std::current_exception();
                 }
@@ -269,7 +280,10 @@ void PrefetchDocuments(std::span<const std::string> addresses) {
                 coming->finished = true;
                 coming->read.notify_all();
             },
-            [](const std::exception_ptr&) {});
+            // Back on the thread that asked, where the store may be touched.
+            [named, namedExtensions](const std::exception_ptr&) {
+                if (!named->empty() && Engine::Exists()) PrefetchDocuments(*named, namedExtensions);
+            });
     }
 }
 

@@ -61,14 +61,17 @@ void ParentTask::OnEnd() {
     }
 }
 
-bool ParentTask::HasOnlyConditions() const {
-    return std::ranges::all_of(children, &BehaviorTask::IsCondition);
+void ParentTask::OnAwake() {
+    m_onlyConditions = std::ranges::all_of(children, &BehaviorTask::IsCondition);
+}
+
+void SequenceTask::OnAwake() {
+    ParentTask::OnAwake();
+    const auto action = std::ranges::find_if_not(children, &BehaviorTask::IsCondition);
+    m_guardLength = static_cast<std::size_t>(action - children.begin());
 }
 
 bool SequenceTask::AskGuard() {
-    while (m_guardLength < children.size() && children[m_guardLength]->IsCondition()) {
-        ++m_guardLength;
-    }
     m_guardHeld = std::all_of(children.begin(), children.begin() + m_guardLength,
                               [](const auto& condition) { return condition->Tick() == TaskStatus::Success; });
     return m_guardHeld;
@@ -94,6 +97,7 @@ TaskStatus SequenceTask::OnUpdate() {
 }
 
 void SelectorTask::OnAwake() {
+    ParentTask::OnAwake();
     using AbortType = SequenceTask::AbortType;
     for (std::size_t place = 0; place < children.size(); ++place) {
         auto* branch = dynamic_cast<SequenceTask*>(children[place].get());

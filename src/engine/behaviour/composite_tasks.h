@@ -6,14 +6,20 @@ namespace kinfolds::engine {
 
 using TaskList = std::vector<std::unique_ptr<BehaviorTask>>;
 
-// A task that runs other tasks, and aborts them when it ends.
+// A task that runs other tasks, and aborts them when it ends. Its children are fixed once the tree is enabled.
 class ParentTask : public BehaviorTask {
 public:
+    void OnAwake() override;
+
     TaskList children;
 
 protected:
     void OnEnd() override;
-    bool HasOnlyConditions() const;
+    // Known from OnAwake on, when the children are awake.
+    bool HasOnlyConditions() const { return m_onlyConditions; }
+
+private:
+    bool m_onlyConditions = false;
 };
 
 // Runs its children in turn until one fails. The conditions that it starts with are its guard, which can be watched
@@ -30,6 +36,7 @@ public:
     };
 
     bool IsCondition() const override { return HasOnlyConditions(); }
+    void OnAwake() override;
     // Whether the guard holds now and did not when it was last asked. If so, the next start does not ask again.
     bool WantsToTakeOver();
 

@@ -68,17 +68,17 @@ void Engine::RunFrame() {
     Input::BeginFrame();
     Dispatcher::Current()->RunPosted();
     System<OperationQueue>().RunDue();
-    m_world->RunHook(nullptr);
+    m_world->StartDue();
     On(Phase::Input).InvokeGuarded();
     RunFixedSteps();
 
-    m_world->RunHook(&Component::Update);
+    m_world->RunHook(Component::kUpdate);
     m_world->Routines().Step(WaitPhase::Update);
     ResumeWaitingTasks(WaitPhase::Update);
     On(Phase::Update).InvokeGuarded();
     On(Phase::Animation).InvokeGuarded();
 
-    m_world->RunHook(&Component::LateUpdate);
+    m_world->RunHook(Component::kLateUpdate);
     On(Phase::LateUpdate).InvokeGuarded();
     On(Phase::Layout).InvokeGuarded();
     On(Phase::Draw).InvokeGuarded();
@@ -93,7 +93,7 @@ void Engine::RunFrame() {
 void Engine::RunFixedSteps() {
     while (m_fixedTime + Time::FixedDeltaTime() <= Time::GameTime()) {
         m_fixedTime += Time::FixedDeltaTime();
-        m_world->RunHook(&Component::FixedUpdate);
+        m_world->RunHook(Component::kFixedUpdate);
         On(Phase::FixedUpdate).InvokeGuarded();
     }
 }

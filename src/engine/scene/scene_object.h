@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,9 +109,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that keeps these as they are is called once and then passed over; an override must not call them.
+    virtual void FixedUpdate() { m_emptyHooks |= 1 << kFixedUpdate; }
+    virtual void Update() { m_emptyHooks |= 1 << kUpdate; }
+    virtual void LateUpdate() { m_emptyHooks |= 1 << kLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -129,12 +132,19 @@ private:
     friend class Cloner;
     friend struct TemplateBindings;
 
+    // The hooks that run every frame or every fixed step.
+    enum FrameHook { kFixedUpdate, kUpdate, kLateUpdate, kFrameHookCount };
+
     // Brings the hooks in line with the flags.
     void SyncState();
 
     const TypeInfo* m_type = nullptr;
     std::shared_ptr<struct TemplateBindings> m_bindings;
+    // Places in the world's lists while enabled, or -1.
     int m_updateSlot = -1;
+    std::array<int, kFrameHookCount> m_hookSlots{-1, -1, -1};
+    // The frame hooks that proved to be the empty ones above, a bit for each.
+    std::uint8_t m_emptyHooks = 0;
     bool m_enabled = true;
     bool m_awake = false;
     bool m_inAwake = false;

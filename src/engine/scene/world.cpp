@@ -16,6 +16,15 @@ std::unique_ptr<T> TakeFrom(std::vector<std::unique_ptr<T>>& owners, const T& it
     return taken;
 }
 
+// Closes the gaps of a list of components, telling each its new place.
+template <class SlotOf>
+void Compact(std::vector<Component*>& list, SlotOf slotOf) {
+    std::erase(list, nullptr);
+    for (int slot = 0; Component * component : list) {
+        slotOf(*component) = slot++;
+    }
+}
+
 }  // namespace
 
 World::World() {
@@ -121,18 +130,45 @@ std::vector<Transform*> World::Roots() const {
 void World::AddToUpdates(Component& component) {
     component.m_updateSlot = static_cast<int>(m_updates.size());
     m_updates.push_back(&component);
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        if (component.m_emptyHooks & (1 << hook)) continue;
+        component.m_hookSlots[hook] = static_cast<int>(m_hooks[hook].size());
+        m_hooks[hook].push_back(&component);
+    }
 }
 
 void World::RemoveFromUpdates(Component& component) {
     m_updates[std::exchange(component.m_updateSlot, -1)] = nullptr;
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        if (const int slot = std::exchange(component.m_hookSlots[hook], -1); slot >= 0) m_hooks[hook][slot] = nullptr;
+    }
 }
 
-void World::RunHook(void (Component::*hook)()) {
-    for (size_t i = 0, count = m_updates.size(); i < count; ++i) {
-        Component* component = m_updates[i];
+void World::StartDue(size_t end) {
+    for (; m_firstUnstarted < end; ++m_firstUnstarted) {
+        Component* component = m_updates[m_firstUnstarted];
         if (component && !std::exchange(component->m_started, true)) Guarded([&] { component->Start(); });
-        if (hook && m_updates[i]) Guarded([&] { (component->*hook)(); });
     }
+}
+
+void World::RunHook(Component::FrameHook hook) {
+    static constexpr void (Component::* kHooks[])() = {&Component::FixedUpdate, &Component::Update,
+                                                       &Component::LateUpdate};
+    std::vector<Component*>& list = m_hooks[hook];
+    const size_t enabled = m_updates.size();
+    for (size_t i = 0, count = list.size(); i < count; ++i) {
+        Component* component = list[i];
+        if (!component) continue;
+        StartDue(component->m_updateSlot + 1);
+        // Its Start, or one before it, may have disabled it.
+        if (list[i] != component) continue;
+        Guarded([&] { (component->*kHooks[hook])(); });
+        if ((component->m_emptyHooks & (1 << hook)) && list[i] == component) {
+            list[i] = nullptr;
+            component->m_hookSlots[hook] = -1;
+        }
+    }
+    StartDue(enabled);
 }
 
 void World::QueueDestroy(Ref<Object> target, double atGameTime) {
@@ -209,9 +245,11 @@ void World::EndFrame() {
     }
     m_doomed = std::move(later);
 
-    std::erase(m_updates, nullptr);
-    for (int slot = 0; Component * component : m_updates) {
-        component->m_updateSlot = slot++;
+    m_firstUnstarted -=
+        std::count(m_updates.begin(), m_updates.begin() + static_cast<std::ptrdiff_t>(m_firstUnstarted), nullptr);
+    Compact(m_updates, [](Component& component) -> int& { return component.m_updateSlot; });
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        Compact(m_hooks[hook], [hook](Component& component) -> int& { return component.m_hookSlots[hook]; });
     }
     while (!m_buried.empty()) {
         const auto freed = std::exchange(m_buried, {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <unordered_map>
 
 #include "engine/scene/scene.h"
@@ -29,8 +30,11 @@ public:
 
     void AddToUpdates(Component& component);
     void RemoveFromUpdates(Component& component);
-    // Runs a hook on every enabled component, in the order they were enabled, with Start first where it is due.
-    void RunHook(void (Component::*hook)());
+    // Runs Start on every enabled component that is due it, in the order they were enabled.
+    void StartDue() { StartDue(m_updates.size()); }
+    // Runs a frame hook on every enabled component, in the order they were enabled, with Start first where it is due:
+    // each component's Start runs just before its hook would, whether it has one or not.
+    void RunHook(Component::FrameHook hook);
     RoutineRunner& Routines() { return m_routines; }
 
     void QueueDestroy(Ref<Object> target, double atGameTime);
@@ -45,6 +49,8 @@ private:
         double atGameTime;
     };
 
+    // Starts those due from the first that may be waiting up to `end` of the enabled components.
+    void StartDue(size_t end);
     void DestroyObject(SceneObject& object);
     void DestroyComponent(Component& component);
     static void RunDestroyHooks(const std::vector<Component*>& components);
@@ -57,7 +63,12 @@ private:
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Ref<Scene> m_activeScene;
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> m_objects;
+    // Every enabled component but the transforms, in the order they were enabled; a gap for one disabled in the frame.
     std::vector<Component*> m_updates;
+    // Those from here on may still be waiting for Start.
+    size_t m_firstUnstarted = 0;
+    // For each frame hook, the same less those known to have nothing to do in it.
+    std::array<std::vector<Component*>, Component::kFrameHookCount> m_hooks;
     std::vector<Doomed> m_doomed;
     std::vector<std::unique_ptr<Object>> m_buried;
 };

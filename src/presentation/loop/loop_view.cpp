@@ -82,9 +82,12 @@ void LoopView::Describe(engine::Fields<LoopView>& fields) {
 void LoopView::SetController(LoopClientControllerBase& controller) {
     m_loopController = &controller;
     m_controllerToken = controller.Token();
+    m_summarySources.clear();
     m_loopDarkerController->Clear();
-    m_messengerService->RemoveListener(Events::PlayerNameChanged, this);
-    m_messengerService->AddListener(Events::PlayerNameChanged, this);
+    for (const char* event : {Events::PlayerNameChanged, Events::KinfoldMembersChanged}) {
+        m_messengerService->RemoveListener(event, this);
+        m_messengerService->AddListener(event, this);
+    }
 }
 
 LoopClientControllerBase& LoopView::Controller() const {
@@ -188,40 +191,67 @@ void LoopView::SpawnClickerVFXOnHero(const HeroBattleInstance& targetHero) {
 void LoopView::UpdateUI() {
     if (m_isInBackground) return;
     // A listener may change the model's own list.
-    const battle::HeroList heroes = Model().allHeroes();
-    LoopScreenData data = Summary();
-    data.heroData.reserve(heroes.size());
-    for (const battle::HeroPtr& hero : heroes) {
-        m_loopViewDebugAddon->FillHeroDataDebugInfo(*hero, data.heroData.emplace_back(StatusOf(*hero)));
+    const battle::HeroList& heroes = Model().allHeroes();
+    m_summaryHeroes.assign(heroes.begin(), heroes.end());
+    const LoopScreenData totals = Summary();
+    m_summary.killCount = totals.killCount;
+    m_summary.waveCount = totals.waveCount;
+    m_summary.allyTeamHpNormalized = totals.allyTeamHpNormalized;
+    m_summary.enemyTeamHpNormalized = totals.enemyTeamHpNormalized;
+    m_summary.heroData.resize(m_summaryHeroes.size());
+    m_summarySources.resize(m_summaryHeroes.size());
+    for (size_t i = 0; i < m_summaryHeroes.size(); ++i) {
+        const HeroBattleInstance& hero = *m_summaryHeroes[i];
+        RefreshStatus(hero, m_summary.heroData[i], m_summarySources[i]);
+        m_loopViewDebugAddon->FillHeroDataDebugInfo(hero, m_summary.heroData[i]);
     }
-    m_loopViewDebugAddon->UpdateAddon(heroes, m_heroViewPerHeroId);
-    BroadcastUpdateLoopUI(std::move(data));
-    m_cameraService->UpdateAllHeroesTargetGroup(heroes);
+    m_loopViewDebugAddon->UpdateAddon(m_summaryHeroes, m_heroViewPerHeroId);
+    BroadcastUpdateLoopUI(m_summary);
+    m_cameraService->UpdateAllHeroesTargetGroup(m_summaryHeroes);
+    m_summaryHeroes.clear();
 }
 
-foundation::HeroStatusData LoopView::StatusOf(const HeroBattleInstance& hero) const {
+LoopView::StatusSource LoopView::SourceOf(const HeroBattleInstance& hero) {
+    const foundation::HeroInstance& model = *hero.model();
+    return {.battleId = hero.battleId,
+            .model = &model,
+            .contentId = model.contentId,
+            .rank = model.rank,
+            .battleSlot = hero.battleSlot,
+            .heroType = hero.heroType};
+}
+
+void LoopView::RefreshStatus(const HeroBattleInstance& hero, foundation::HeroStatusData& status,
+                             StatusSource& shown) const {
     const auto& client = dynamic_cast<const HeroBattleInstanceClient&>(hero);
+    const foundation::HeroInstance& model = *hero.model();
+    if (const StatusSource source = SourceOf(hero); source != shown || status.sku != model.sku) {
+        RefreshWords(hero, status);
+        shown = source;
+    }
+    const Ref<HeroBattleInstanceView> view = ValueOr(m_heroViewPerHeroId, hero.battleId);
+    status.screenPos = view ? m_cameraService->GetViewportPositionFromWorldPosition(view->lifeBarAnchor->Position())
+                            : engine::Vector2(0);
+    status.heroType = hero.heroType;
+    status.level = model.level;
+    status.battleSlot = hero.battleSlot;
+    status.lifePercentage = hero.GetCurrentHpAsPercentage();
+    status.abilityCooldownPercentage = client.GetCurrentAbilityCooldownAsPercentage();
+    status.canAbilityBePerform = client.CanAbilityBePerformed();
+    status.isInCorrectStateToPerformAbility = client.blackboard.isAttacking;
+    status.abilityPendingToPerform = client.abilityPendantToPerform;
+    status.isPerformingAbility = client.blackboard.isPerformingAbility;
+    status.debugMessage.clear();
+}
+
+void LoopView::RefreshWords(const HeroBattleInstance& hero, foundation::HeroStatusData& status) const {
     const auto& catalog = *m_contentService->catalog();
     const foundation::HeroInstance& model = *hero.model();
     const auto* row = catalog.HeroTable()->GetDefinition(model.contentId);
-    const Ref<HeroBattleInstanceView> view = ValueOr(m_heroViewPerHeroId, hero.battleId);
-    return {
-        .sku = model.sku,
-        .rankSku = catalog.RankTable()->GetSkuByNumericValue(model.rank),
-        .roleSku = row ? row->RoleSku() : "",
-        .displayName = Controller().GetHeroNameToDisplay(hero),
-        .screenPos = view ? m_cameraService->GetViewportPositionFromWorldPosition(view->lifeBarAnchor->Position())
-                          : engine::Vector2(0),
-        .heroType = hero.heroType,
-        .level = model.level,
-        .battleSlot = hero.battleSlot,
-        .lifePercentage = hero.GetCurrentHpAsPercentage(),
-        .abilityCooldownPercentage = client.GetCurrentAbilityCooldownAsPercentage(),
-        .canAbilityBePerform = client.CanAbilityBePerformed(),
-        .isInCorrectStateToPerformAbility = client.blackboard.isAttacking,
-        .abilityPendingToPerform = client.abilityPendantToPerform,
-        .isPerformingAbility = client.blackboard.isPerformingAbility,
-    };
+    status.sku = model.sku;
+    status.rankSku = catalog.RankTable()->GetSkuByNumericValue(model.rank);
+    status.roleSku = row ? row->RoleSku() : "";
+    status.displayName = Controller().GetHeroNameToDisplay(hero);
 }
 
 LoopScreenData LoopView::Summary() const {
@@ -307,6 +337,8 @@ void LoopView::HideBattleSpots() {
 }
 
 void LoopView::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
+    // The names that the summary shows may have changed.
+    m_summarySources.clear();
     const auto* mainLoop = dynamic_cast<const MainLoopControllerClient*>(loopController());
     if (!mainLoop || eventName != Events::PlayerNameChanged) return;
     for (const auto& [slot, hero] : mainLoop->GetLoopModel()->GetPlayerHeroes()) {

@@ -104,7 +104,23 @@ private:
     LoopClientControllerBase& Controller() const;
     battle::LoopModel& Model() const;
     void AddToModel(GridVisuals& grid, const battle::TilePtr& tile);
-    foundation::HeroStatusData StatusOf(const battle::HeroBattleInstance& hero) const;
+    // What a hero's words in the summary come from: while it stays the same, they do too.
+    struct StatusSource {
+        bool operator==(const StatusSource&) const = default;
+
+        std::int64_t battleId = -1;
+        const foundation::HeroInstance* model = nullptr;
+        int contentId = 0;
+        int rank = 0;
+        int battleSlot = 0;
+        battle::HeroType heroType{};
+    };
+
+    static StatusSource SourceOf(const battle::HeroBattleInstance& hero);
+    // Fills in what changes from frame to frame, and the words only when their source has changed.
+    void RefreshStatus(const battle::HeroBattleInstance& hero, foundation::HeroStatusData& status,
+                       StatusSource& shown) const;
+    void RefreshWords(const battle::HeroBattleInstance& hero, foundation::HeroStatusData& status) const;
     foundation::LoopScreenData Summary() const;
     void SetHeroesInBackground(bool inBackground);
     void ShowRegionEnvironment();
@@ -124,6 +140,11 @@ private:
     foundation::ServiceWrapper<ICameraKinfoldsService> m_cameraService;
     foundation::ServiceWrapper<state::IContentService> m_contentService;
     HeroViewsById m_heroViewPerHeroId;
+    // The summary of the last frame, kept so that its words are made again only when they change, with the source of
+    // each hero's entry; and the room for the heroes of a frame.
+    foundation::LoopScreenData m_summary;
+    std::vector<StatusSource> m_summarySources;
+    battle::HeroList m_summaryHeroes;
     std::map<int, engine::Ref<HeroBattleInstanceView>> m_pendingHeroViewsBySlot;
     std::string m_envSku;
     engine::Ref<LoopViewDebugAddon> m_loopViewDebugAddon;

@@ -55,6 +55,23 @@ TEST_F(LoopViewTest, BroadcastsEveryHeroAndTheSidesHitPoints) {
     EXPECT_FLOAT_EQ(shown.allyTeamHpNormalized, 0.75f);
 }
 
+TEST_F(LoopViewTest, TheSummaryKeepsUpWithARankAndALevelThatChangeInBattle) {
+    const ClientHeroPtr hero = arena.AddAlly("hero_volt");
+    arena.game.Step();
+    ASSERT_EQ(shown.heroData.size(), 1u);
+    EXPECT_EQ(shown.heroData[0].rankSku, "rank_common");
+
+    hero->model()->rank = 3;
+    hero->model()->level = 7;
+    arena.AddEnemy("hero_scrapper");
+    arena.game.Step();
+    ASSERT_EQ(shown.heroData.size(), 2u);
+    EXPECT_EQ(shown.heroData[0].rankSku, "rank_elite");
+    EXPECT_EQ(shown.heroData[0].level, 7);
+    EXPECT_EQ(shown.heroData[1].sku, "hero_scrapper");
+    EXPECT_EQ(shown.heroData[1].heroType, battle::HeroType::Enemy);
+}
+
 TEST_F(LoopViewTest, InTheBackgroundNothingIsShownOrBroadcast) {
     const ClientHeroPtr early = arena.AddAlly("hero_volt");
     const Ref<LoopEnvironment> environment = view.environment;

@@ -2,7 +2,9 @@
 //
 // How long a returning player waits for the first screen that takes input, local server included, against a program
 // that only opens the window and draws once. Each start is a process of its own, timed from outside. Without a display
-// the window is drawn offscreen.
+// the window is drawn offscreen. For the quickest returning start it also gives where the time went: the processor time
+// of its main thread, the times from the program's first line to its first frames and to the end of each stretch of
+// the loading steps, and the slowest steps.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +12,8 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
+#include <regex>
 
 #include "app/startup/loading_screen.h"
 #include "base/console.h"
@@ -34,6 +38,59 @@ constexpr int Rounds = 5;
 struct Start {
     double seconds = std::numeric_limits<double>::max();
     double peakMib = 0;
+    // What the start printed after it was ready.
+    std::string breakdown;
+};
+
+const Stopwatch::time_point s_programStart = Stopwatch::now();
+
+double SinceProgramStart() {
+    return std::chrono::duration<double>(Stopwatch::now() - s_programStart).count();
+}
+
+// The stretches of the loading steps, named by their last step.
+constexpr std::array kStretches = {
+    std::pair{"InstallCoreServices", "core_services"},
+    std::pair{"LoadLocalPersistence", "content"},
+    std::pair{"ConsentFlow", "game_services"},
+    std::pair{"StopListeningServerResponses", "server_exchange"},
+    std::pair{"RestoreNetworkSettings", "local_services"},
+    std::pair{"UloadInitScene", "hand_over"},
+};
+constexpr int SlowestSteps = 5;
+
+// Hears the steps' reports of a start and writes where its time went.
+class Breakdown {
+public:
+    void Mark(const std::string& name) { m_marks.emplace_back(name, SinceProgramStart()); }
+
+    void Write(std::ostream& out) const {
+        for (const auto& [name, at] : m_marks)
+            out << Format("{0}_at_s {1:F3}\n", name, at);
+        std::vector<std::pair<double, std::string>> slowest;
+        for (const auto& [name, seconds] : m_steps)
+            slowest.emplace_back(seconds, name);
+        std::ranges::sort(slowest, std::greater());
+        slowest.resize(std::min<size_t>(slowest.size(), SlowestSteps));
+        for (const auto& [seconds, name] : slowest)
+            out << Format("step_{0}_s {1:F3}\n", name, seconds);
+    }
+
+private:
+    void Hear(std::string_view line) {
+        static const std::regex kCompleted(R"(Step Completed in ([0-9.]+) seconds \((\w+)\))");
+        std::match_results<std::string_view::const_iterator> found;
+        if (!std::regex_search(line.begin(), line.end(), found, kCompleted)) return;
+        const std::string name = found[2];
+        m_steps[name] = std::stod(found[1]);
+        for (const auto& [last, stretch] : kStretches) {
+            if (name == last) Mark(stretch);
+        }
+    }
+
+    std::vector<std::pair<std::string, double>> m_marks;
+    std::map<std::string, double> m_steps;
+    ConsoleListener m_listener{[this](LogType, std::string_view line) { Hear(line); }};
 };
 
 engine::Window::Kind WindowKind() {
@@ -75,19 +132,32 @@ void SkipOpening() {
 }
 
 void StartGame(const Path& dataFolder) {
+    launcher::GameLaunch::ShareHeaps();
     Console::SetEchoLevel(LogType::Error);
+    Breakdown breakdown;
+    breakdown.Mark("main");
     const platform::DataFolder folder(dataFolder);
     engine::Engine engine;
     engine::Window window("Kinfolds", WindowKind());
+    breakdown.Mark("window");
     const launcher::GameLaunch launch({.tutorial = false});
+    breakdown.Mark("launch");
     Owner watcher;
+    int frames = 0;
     engine.On(engine::Phase::Draw).Add(&watcher, [&] {
+        // The first picture is drawn after this, in the first frame.
+        if (++frames <= 2) breakdown.Mark(frames == 1 ? "first_frame" : "second_frame");
         AcceptConsent();
         SkipOpening();
         if (TakesInput()) engine.Quit();
     });
     engine::RunMainLoop(window);
     ReportReady();
+    rusage mainThread{};
+    getrusage(RUSAGE_THREAD, &mainThread);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    std::cout << Format("main_thread_cpu_s {0:F3}\n", seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime));
+    breakdown.Write(std::cout);
 }
 
 // Runs this program again with one argument, and times it until it reports.
@@ -105,16 +175,25 @@ Start Measure(const std::string& argument) {
     char first = 0;
     const bool reported = read(ends[0], &first, 1) == 1;
     const std::chrono::duration<double> elapsed = Stopwatch::now() - begin;
+    std::string rest;
+    char block[4096];
+    for (ssize_t got = 0; (got = read(ends[0], block, sizeof block)) > 0;)
+        rest.append(block, static_cast<size_t>(got));
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     close(ends[0]);
     if (!reported || status != 0) throw InvalidOperationException("A start failed: " + argument);
-    return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024};
+    const size_t ready = rest.find('\n');
+    return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024,
+            ready == std::string::npos ? "" : rest.substr(ready + 1)};
 }
 
 void KeepBest(Start& best, const Start& start) {
-    best.seconds = std::min(best.seconds, start.seconds);
+    if (start.seconds < best.seconds) {
+        best.seconds = start.seconds;
+        best.breakdown = start.breakdown;
+    }
     best.peakMib = std::max(best.peakMib, start.peakMib);
 }
 
@@ -136,4 +215,5 @@ int main(int argc, char** argv) {
     std::cout << Format(
         "first_start_s {0:F2}\nbare_window_s {1:F2}\nreturning_s {2:F2}\nover_bare_window {3:F1}\npeak_mib {4:F0}\n",
         first.seconds, bare.seconds, returning.seconds, returning.seconds / bare.seconds, returning.peakMib);
+    std::cout << returning.breakdown;
 }

@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace kinfolds {
 
 // Walks in insertion order. Change a value through operator[], at() or iterator.value().
 template <class Key, class Value, class Hash = std::hash<Key>>
 using OrderedMap = tsl::ordered_map<Key, Value, Hash>;
+
+// The same over a vector, which asks for no memory until the first entry, for the small maps that a battle makes for
+// every hero and every wave. An insertion may move the entries, so hold no reference into it across one.
+template <class Key, class Value, class Hash = std::hash<Key>>
+using SmallOrderedMap = tsl::ordered_map<Key, Value, Hash, std::equal_to<Key>, std::allocator<std::pair<Key, Value>>,
+                                         std::vector<std::pair<Key, Value>>>;
 
 template <class Key, class Hash = std::hash<Key>>
 using OrderedSet = tsl::ordered_set<Key, Hash>;

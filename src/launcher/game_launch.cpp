@@ -1,5 +1,7 @@
 #include "launcher/game_launch.h"
 
+#include <malloc.h>
+
 #include "app/application/application_service.h"
 #include "app/application/launch_options.h"
 #include "app/register_types.h"
@@ -46,7 +48,16 @@ std::string TrustedCertificates(const Path& file) {
     return trusted;
 }
 
+// By default every thread that allocates gets a heap of its own, up to eight per core. The game runs dozens of threads
+// (the drawing driver's, the workers, the server's), and memory that one worker frees stays with its heap, so a start
+// would keep many part-empty heaps. A few shared ones serve the same threads with less room.
+constexpr int kHeaps = 2;
+
 }  // namespace
+
+void GameLaunch::ShareHeaps() {
+    mallopt(M_ARENA_MAX, kHeaps);
+}
 
 void GameLaunch::RegisterTypes() {
     app::RegisterGameTypes();

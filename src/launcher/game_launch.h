@@ -26,6 +26,9 @@ public:
         Path trustedCertificates;
     };
 
+    // Lets the threads of the process share a few heaps; a thread that has allocated before keeps its own, so this
+    // comes first, before the window and its driver start theirs.
+    static void ShareHeaps();
     // Makes every component and settings type of the game known to templates.
     static void RegisterTypes();
 

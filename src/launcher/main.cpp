@@ -14,6 +14,7 @@ namespace kinfolds::launcher {
 namespace {
 
 void Play(const Path& dataFolder, const GameLaunch::Options& options) {
+    GameLaunch::ShareHeaps();
     Console::SetEchoLevel(options.dev ? LogType::Info : LogType::Error);
     const platform::DataFolder folder(dataFolder);
     engine::Engine engine;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/training_ground.h"
@@ -23,6 +25,30 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
 
     Model().AddHero(knight, knight->battleSlot);
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
+}
+
+// A hero reads its tags from its row's list as the tables split lists.
+TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> cases{
+        {"", {{"", false}, {"a", false}}},
+        {"fire", {{"fire", true}, {"fir", false}, {"fire2", false}, {"", false}}},
+        {"fire;water", {{"fire", true}, {"water", true}, {"fire;water", false}, {"ater", false}}},
+        {"fire;;water", {{"", true}, {"water", true}}},
+        {"fire;", {{"", true}, {"fire", true}}},
+        {"a;b;c;d;e;f;g;h;fire;j", {{"h", true}, {"fire", true}, {"j", true}, {"i", false}}},
+    };
+    for (int i = 0; i < Count(cases); ++i) {
+        content.Add("hero", {{"sku", Format("tagged_{0}", i)}, {"tagsSku", cases[i].first}, {"roleSku", "trainee"}});
+    }
+    for (int i = 0; i < Count(cases); ++i) {
+        const auto& [list, asked] = cases[i];
+        const auto hero = Enemy(Format("tagged_{0}", i));
+        for (const auto& [tag, held] : asked) {
+            EXPECT_EQ(hero->HasTag(tag), held) << '"' << list << "\" holds \"" << tag << '"';
+        }
+        EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), (list.find("fire") != std::string::npos))
+            << list;
+    }
 }
 
 // A saved loop names its own ids, which may lie beyond those the model hands out.
@@ -156,6 +182,29 @@ TEST(ShippedReplay, EveryHeroFightsWithoutErrorsAndRepeatsExactly) {
         EXPECT_GT(Replay(LoopDataParser::LoopRawToJson(hour), 60).killCount, hour.killCount);
     }
     EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
+// The scan goes by each hero's time alone and asks the action only of the earliest, so the two must agree for every
+// hero in every state, with abilities, status effects, deaths and revivals, bit for bit.
+TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
+    const SteppedClock clock;
+    for (const std::string& team : ShippedTeams()) {
+        const auto loop = MainLoopControllerStandalone::FromInput(team, *test::ShippedContent(), 1, 2);
+        int disagreements = 0;
+        for (int step = 0; step < 20'000; ++step) {
+            for (const HeroPtr& hero : loop->GetLoopModel()->allHeroes()) {
+                const auto& standalone = *HeroBattleInstanceStandalone::From(hero.get());
+                const double time = standalone.GetNextActionTime();
+                const double expected = standalone.GetHeroNextAction().timeStamp;
+                if (std::bit_cast<std::uint64_t>(time) != std::bit_cast<std::uint64_t>(expected)) {
+                    ADD_FAILURE() << Format("{0} at step {1}: {2} against {3}", hero->model()->sku, step, time,
+                                            expected);
+                    if (++disagreements == 5) return;
+                }
+            }
+            loop->ExecuteNextActionAndUpdate();
+        }
+    }
 }
 
 TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {

@@ -358,6 +358,26 @@ TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
     EXPECT_THROW(Assets::Document("Assets/Ahead/none.model"), AssetException);
 }
 
+// Templates and models stay parsed for those built upon them; a settings document is read only by its loader, so it is
+// not kept, and a second read reads the file again.
+TEST(Engine, OnlyDocumentsThatOthersAreBuiltUponStayParsed) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Kept/base.mould", "layer: Hero\n");
+    WriteFileAtomically(assets / "Kept/arm.model", "joints: {}\n");
+    WriteFileAtomically(assets / "Kept/tuning.asset", "speed: 1\n");
+    Assets::AddFolder(assets.Location());
+    for (const char* address : {"Assets/Kept/base.mould", "Assets/Kept/arm.model", "Assets/Kept/tuning.asset"}) {
+        Assets::Document(address);
+    }
+    WriteFileAtomically(assets / "Kept/base.mould", "layer: Enemy\n");
+    WriteFileAtomically(assets / "Kept/arm.model", "joints: {Arm: {}}\n");
+    WriteFileAtomically(assets / "Kept/tuning.asset", "speed: 2\n");
+    EXPECT_EQ(Assets::Document("Assets/Kept/base.mould")["layer"].Text(), "Hero");
+    EXPECT_FALSE(Assets::Document("Assets/Kept/arm.model")["joints"]["Arm"]);
+    EXPECT_EQ(Assets::Document("Assets/Kept/tuning.asset")["speed"].As<int>(), 2);
+}
+
 TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {
     const TemporaryFolder folder;
     const platform::DataFolder data(folder.Location());

@@ -11,6 +11,7 @@
 #include "foundation/cameras/camera_service.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "platform/reachability.h"
+#include "presentation/config/game_visuals_service.h"
 #include "ui/framework/panels/system_popup.h"
 
 namespace kinfolds::app {
@@ -96,6 +97,8 @@ LoadingScreen::Step LoadingScreen::StepFor(LoadingStepId id) {
 }
 
 void LoadingScreen::Awake() {
+    // The content stage reads every visual database; workers parse them while the first steps and pictures run.
+    presentation::GameVisualsService::Databases::ReadAheadShipped();
     m_debugGroup->SetActive(false);
     if (const auto object = engine::SceneObject::Find("GameLoader"))
         m_gameLoader = object->GetComponent<device::GameLoader>();

@@ -13,17 +13,30 @@
 namespace kinfolds::battle {
 namespace {
 
-// As the tables split a list: an empty text holds no tag, and two separators in a row hold an empty one.
-std::vector<std::string_view> SplitTags(std::string_view text) {
-    std::vector<std::string_view> tags;
-    if (text.empty()) return tags;
-    tags.reserve(std::ranges::count(text, ';') + 1);
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(';', start), text.size());
-        tags.push_back(text.substr(start, end - start));
+// Both split a list as the tables do: an empty text holds no tag, and two separators in a row hold an empty one.
+
+// Puts as many of the list's tags as there is room for into `tags`, and gives the number of tags in the list.
+template <std::size_t Room>
+std::size_t SplitInto(std::string_view list, std::array<std::string_view, Room>& tags) {
+    if (list.empty()) return 0;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start <= list.size(); ++count) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        if (count < Room) tags[count] = list.substr(start, end - start);
         start = end + 1;
     }
-    return tags;
+    return count;
+}
+
+// Whether the list holds the tag.
+bool ListHolds(std::string_view list, std::string_view tag) {
+    if (list.empty()) return false;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        if (list.substr(start, end - start) == tag) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -47,7 +60,8 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
     if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
-        m_tags = SplitTags(row->TagsSku());
+        m_tagList = row->TagsSku();
+        m_tagCount = SplitInto(m_tagList, m_tags);
     }
 }
 
@@ -63,7 +77,8 @@ LoopModel& HeroBattleInstance::loop() const {
 }
 
 bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
-    return Contains(m_tags, tagSku);
+    if (m_tagCount > m_tags.size()) return ListHolds(m_tagList, tagSku);
+    return std::ranges::find(m_tags.begin(), m_tags.begin() + m_tagCount, tagSku) != m_tags.begin() + m_tagCount;
 }
 
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {

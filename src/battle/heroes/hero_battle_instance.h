@@ -51,9 +51,9 @@ public:
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
 
-    // Null for a hero of a battle with frames. A virtual call, since the runner without frames asks it of every hero
-    // in every step and a dynamic_cast costs several times as much.
-    virtual HeroBattleInstanceStandalone* AsStandalone() { return nullptr; }
+    // Null for a hero of a battle with frames. A link that the hero without frames sets as it is made, since the
+    // runner without frames asks it of every hero in every step, where a cast or a virtual call shows.
+    HeroBattleInstanceStandalone* AsStandalone() { return m_standalone; }
 
     const std::shared_ptr<HeroInstance>& model() const { return m_model; }
     // Never null: throws InvalidOperationException once the loop is gone.
@@ -176,6 +176,7 @@ public:
 
 protected:
     std::shared_ptr<HeroInstance> m_model;
+    HeroBattleInstanceStandalone* m_standalone = nullptr;
 
 private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
@@ -190,9 +191,13 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    // Views of the row's text, which the catalogue keeps for as long as its heroes live: a wave of heroes is built
-    // for every wave of a replay.
-    std::vector<std::string_view> m_tags;
+    // The row's list of tags, which the catalogue keeps for as long as its heroes live, and the first of them split
+    // out, without asking for memory: a wave of heroes is built for every wave of a replay, and the passives of every
+    // wave ask them. A longer list is read in place.
+    static constexpr std::size_t TagRoom = 8;
+    std::string_view m_tagList;
+    std::array<std::string_view, TagRoom> m_tags;
+    std::size_t m_tagCount = 0;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.

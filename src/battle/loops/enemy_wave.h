@@ -8,13 +8,14 @@ namespace kinfolds::battle {
 // The enemies of a wave about to join the loop, by battle position, in the order placed.
 class EnemyWave {
 public:
-    const OrderedMap<int, HeroPtr>& battleMap() const { return m_battleMap; }
+    const SmallOrderedMap<int, HeroPtr>& battleMap() const { return m_battleMap; }
+    void Reserve(std::size_t enemies) { m_battleMap.reserve(enemies); }
 
     // Throws ArgumentException for a position already taken.
     void AddEnemyToPosition(int battlePosition, HeroPtr enemy);
 
 private:
-    OrderedMap<int, HeroPtr> m_battleMap;
+    SmallOrderedMap<int, HeroPtr> m_battleMap;
 };
 
 }  // namespace kinfolds::battle

@@ -92,7 +92,9 @@ void LoopControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bo
 
 HeroList LoopControllerBase::SpawnNextWaveOfEnemies(const std::vector<LoopMemberRawData>& enemies) {
     HeroList created;
+    created.reserve(enemies.size());
     EnemyWave wave;
+    wave.Reserve(enemies.size());
     for (const LoopMemberRawData& member : enemies) {
         created.push_back(ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false));
         wave.AddEnemyToPosition(member.battleSlot, created.back());
@@ -173,8 +175,10 @@ void LoopControllerBase::RemoveAllHeroesFromLoop() {
 HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record,
                                                                bool recalculateStats) {
     auto hero = BuildHeroModel(record);
+    // Enemies come as they were generated, one wave after another, so only a recalculation copies the record.
+    if (!recalculateStats) return GenerateHeroBattleInstance(std::move(hero), record.battleStatus);
     BattleStatusData status = record.battleStatus;
-    if (recalculateStats) status.stats = m_allyProvider->GenerateHeroStats(*hero);
+    status.stats = m_allyProvider->GenerateHeroStats(*hero);
     return GenerateHeroBattleInstance(std::move(hero), status);
 }
 

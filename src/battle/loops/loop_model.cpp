@@ -69,8 +69,7 @@ HeroPtr LoopModel::GetHero(std::int64_t battleId) const {
     return hero ? hero->shared_from_this() : nullptr;
 }
 
-HeroBattleInstance* LoopModel::FindHero(std::int64_t battleId) const {
-    if (battleId > 0 && battleId < std::ssize(m_heroByBattleId)) return m_heroByBattleId[battleId];
+HeroBattleInstance* LoopModel::FindHeroWithLargeId(std::int64_t battleId) const {
     for (const auto& [id, hero] : m_heroesWithLargeIds) {
         if (id == battleId) return hero;
     }
@@ -109,6 +108,7 @@ HeroList LoopModel::GetHeroesInLoop(bool includeFromOtherWaves) const {
 
 HeroList LoopModel::GetHeroesWithoutBattleSlot() const {
     HeroList heroes;
+    heroes.reserve(m_allHeroes.size());
     std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes),
                          [](const HeroPtr& hero) { return hero->battleSlot == HeroBattleInstance::NotSetBattleSlot; });
     return heroes;

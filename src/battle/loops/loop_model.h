@@ -44,8 +44,11 @@ public:
 
     // Null when there is none.
     HeroPtr GetHero(std::int64_t battleId) const;
-    // The same, for a quick look that needs no share in the hero.
-    HeroBattleInstance* FindHero(std::int64_t battleId) const;
+    // The same, for a quick look that needs no share in the hero. Every step asks it of every hero.
+    HeroBattleInstance* FindHero(std::int64_t battleId) const {
+        if (battleId > 0 && battleId < std::ssize(m_heroByBattleId)) return m_heroByBattleId[battleId];
+        return FindHeroWithLargeId(battleId);
+    }
     virtual HeroPtr GetAllyAtBattleSlot(int slot) const;
     virtual HeroPtr GetEnemyAtBattleSlot(int slot) const;
     virtual const HeroList& GetAlliedHeroes() const { return m_alliesHeroes; }
@@ -140,6 +143,7 @@ private:
     static constexpr int IndexedBattleIds = 64;
 
     void IndexHero(HeroBattleInstance& hero);
+    HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;
     void UnindexHero(const HeroBattleInstance& hero);
 
     std::vector<HeroBattleInstance*> m_heroByBattleId;

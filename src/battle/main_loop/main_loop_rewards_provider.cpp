@@ -1,5 +1,6 @@
 #include "battle/main_loop/main_loop_rewards_provider.h"
 
+#include "base/collections.h"
 #include "base/format.h"
 #include "battle/rewards/rewards_parser.h"
 #include "content/tables/main_loop_enemy.h"
@@ -12,15 +13,17 @@ MainLoopRewardsProvider::MainLoopRewardsProvider(const content::IKinfoldsContent
                                                  std::shared_ptr<RandomMD5> randomizer)
     : m_catalog(catalog), m_mainLoopEnemiesTable(mainLoopEnemiesTable), m_randomizer(std::move(randomizer)) {}
 
+// Every kill asks, so the row is read once, when its pack is parsed.
 RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentId) {
+    if (const auto* pack = FindValue(m_rewardsByEnemyContentId, enemyContentId))
+        return (*pack)->Consolidate(*m_randomizer);
     const auto* enemy = m_mainLoopEnemiesTable->GetDefinition(enemyContentId);
     if (!enemy) {
         foundation::StandaloneLog::LogError(Format("Did not find enemy def with id {0}", enemyContentId));
         return {};
     }
-    auto& pack = m_rewardsByEnemyContentId[enemyContentId];
-    if (!pack) pack = RewardsParser::ParseRewardPack(enemy->Reward(), &m_catalog, true);
-    return pack->Consolidate(*m_randomizer);
+    auto pack = RewardsParser::ParseRewardPack(enemy->Reward(), &m_catalog, true);
+    return m_rewardsByEnemyContentId.emplace(enemyContentId, std::move(pack)).first->second->Consolidate(*m_randomizer);
 }
 
 }  // namespace kinfolds::battle

@@ -100,6 +100,8 @@ RewardPackResult RewardPack::ConsolidateEveryItem() {
 
 RewardPackResult RewardPackA::Consolidate(RandomMD5& random) {
     RewardPackResult result = RewardPackItem::Consolidate(random);
+    // Room for one sku an item, as most items give one: a pack is consolidated for every kill.
+    result.Reserve(rewards.size());
     for (std::uint32_t round = 0; round < amount; ++round) {
         for (const auto& item : rewards) {
             if (!item->probability || random.NextInt(DiceRollScale) < DiceFaces(*item)) {

@@ -33,6 +33,7 @@ public:
     RewardPackResult& Multiply(float factor, bool truncate, const std::vector<std::string>& allowedSkus);
 
     void Clear() { m_currencies.clear(); }
+    void Reserve(std::size_t skus) { m_currencies.reserve(skus); }
 
     // As in "gold:10,gems:2".
     std::string ToString() const;

@@ -42,7 +42,9 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
     : HeroBattleInstance(std::move(heroModel), catalog, heroType, heroStats, loopModel, std::move(healthProcessor),
                          std::move(ability), hpPercentage, std::move(passive)),
       lastAttackTimeStamp(lastAttackTimeStamp),
-      lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {}
+      lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
+    m_standalone = this;
+}
 
 HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
     HeroBattleAction next = GetNextAttackAction();
@@ -53,11 +55,6 @@ HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
     consider(GetNextReviveAction());
     consider(GetNextStatusEffectAction());
     return next;
-}
-
-double HeroBattleInstanceStandalone::GetNextActionTime() const {
-    const double time = std::min({NextAttackTime(), NextAbilityTime(), nextReviveAt});
-    return statusEffects().empty() ? time : std::min(time, GetNextStatusEffectAction().timeStamp);
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextAttackAction() const {
@@ -85,6 +82,15 @@ HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const
     return next;
 }
 
+double HeroBattleInstanceStandalone::NextStatusEffectTime() const {
+    double time = Never;
+    for (const StatusEffectPtr& effect : statusEffects()) {
+        time = std::min(time, effect->expiryTimeStamp());
+        if (effect->isTickable()) time = std::min(time, effect->nextTickTimeStamp);
+    }
+    return time;
+}
+
 float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() const {
     const float cooldown = AbilityCooldown();
     if (!(cooldown > 0)) return 0;
@@ -106,23 +112,6 @@ void HeroBattleInstanceStandalone::OnStatusEffectRemoved(const StatusEffectPtr& 
 
 float HeroBattleInstanceStandalone::DistanceToSqr(const HeroBattleInstanceStandalone* other) const {
     return other ? worldPosition.DistanceToSqr(other->worldPosition) : std::numeric_limits<float>::max();
-}
-
-bool HeroBattleInstanceStandalone::CanAct() const {
-    return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep;
-}
-
-double HeroBattleInstanceStandalone::NextAttackTime() const {
-    return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never;
-}
-
-double HeroBattleInstanceStandalone::NextAbilityTime() const {
-    const bool canCast = AbilityConstants::EnableFeature && ability && !isSilenced && CanAct();
-    return canCast ? lastAbilityTimeStamp + AbilityCooldown() : Never;
-}
-
-float HeroBattleInstanceStandalone::AbilityCooldown() const {
-    return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0;
 }
 
 }  // namespace kinfolds::battle

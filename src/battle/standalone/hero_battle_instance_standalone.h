@@ -1,5 +1,7 @@
 #pragma once
 
+#include "battle/abilities/ability.h"
+#include "battle/abilities/ability_constants.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "foundation/kernel/value_types.h"
 
@@ -45,7 +47,6 @@ public:
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {
         return hero ? hero->AsStandalone() : nullptr;
     }
-    HeroBattleInstanceStandalone* AsStandalone() override { return this; }
 
     // The earliest of the four below; on equal times, the first of them.
     HeroBattleAction GetHeroNextAction() const;
@@ -54,8 +55,19 @@ public:
     HeroBattleAction GetNextReviveAction() const;
     HeroBattleAction GetNextStatusEffectAction() const;
 
-    // The time of GetHeroNextAction alone, which is all that the runner needs of most heroes.
-    double GetNextActionTime() const;
+    // The time of GetHeroNextAction alone, which is all that the runner needs of most heroes. It is asked of every
+    // hero in every step, so it stands here, where the runner's scan can inline it.
+    // The earlier of two equal times is the first in the order of GetHeroNextAction, and whether a hero can act is
+    // asked once for both the attack and the ability.
+    double GetNextActionTime() const {
+        double time = Never;
+        if (CanAct()) {
+            time = lastAttackTimeStamp + stats.AttackCooldown();
+            if (CanCast()) time = std::min(time, lastAbilityTimeStamp + AbilityCooldown());
+        }
+        time = std::min(time, nextReviveAt);
+        return statusEffects().empty() ? time : std::min(time, NextStatusEffectTime());
+    }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
@@ -73,10 +85,14 @@ public:
     Float2 worldPosition;
 
 private:
-    bool CanAct() const;
-    double NextAttackTime() const;
-    double NextAbilityTime() const;
-    float AbilityCooldown() const;
+    bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep; }
+    // Of a hero that can act.
+    bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced; }
+    double NextAttackTime() const { return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never; }
+    double NextAbilityTime() const { return CanAct() && CanCast() ? lastAbilityTimeStamp + AbilityCooldown() : Never; }
+    // The time of GetNextStatusEffectAction.
+    double NextStatusEffectTime() const;
+    float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
     std::weak_ptr<LoopControllerBase> m_controller;
 };

@@ -24,10 +24,9 @@ void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTarge
     RetargetSide(model, targeting, model.GetEnemiesHeroes(), model.GetAlliedHeroes());
 }
 
-void SceneSystemLoopUpdateTarget::Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
-                                           HeroBattleInstance& hero, const HeroList& opponents) {
-    const HeroBattleInstance* target = model.FindHero(hero.GetAttackTargetBattleId());
-    if (!target || !(target->hp > 0)) targeting.SetHeroTarget(hero, targeting.GetNewTarget(hero, opponents));
+void SceneSystemLoopUpdateTarget::PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                                                const HeroList& opponents) {
+    targeting.SetHeroTarget(hero, targeting.GetNewTarget(hero, opponents));
 }
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "battle/fwd.h"
+#include "battle/heroes/hero_battle_instance.h"
+#include "battle/loops/loop_model.h"
 #include "foundation/kernel/job_system.h"
 
 // The jobs of one step without frames, in the order they run.
@@ -17,11 +19,17 @@ public:
     void Update(LoopStandaloneControllerBase& controller) override;
 
     static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
-    // When its target has fallen or left. A new target changes nothing but the hero's own.
+    // When its target has fallen or left. A new target changes nothing but the hero's own. Asked of every hero in
+    // every step, and mostly answered by the first test.
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
-                         const HeroList& opponents);
+                         const HeroList& opponents) {
+        const HeroBattleInstance* target = model.FindHero(hero.GetAttackTargetBattleId());
+        if (!target || !(target->hp > 0)) PickNewTarget(targeting, hero, opponents);
+    }
 
 private:
+    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents);
+
     std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;
 };
 

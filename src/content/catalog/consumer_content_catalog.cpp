@@ -9,7 +9,7 @@ ConsumerContentCatalog::ConsumerContentCatalog() : ContentCatalog(TableIdList(),
 
 void ConsumerContentCatalog::Unload() {
     ContentCatalog::Unload();
-    m_tablesByType.clear();
+    ForgetTables();
 }
 
 IConsumerTable* ConsumerContentCatalog::GetTableByName(std::string_view tableName) const {

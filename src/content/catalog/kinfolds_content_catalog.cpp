@@ -1,5 +1,7 @@
 #include "content/catalog/kinfolds_content_catalog.h"
 
+#include <atomic>
+
 #include "base/format.h"
 #include "content/framework/content_exceptions.h"
 #include "foundation/kernel/type_name.h"
@@ -13,6 +15,21 @@ const std::string* IConsumerDefinition::FindTextAttribute(std::string_view prope
 
 void IConsumerDefinition::RefuseAsText(std::string_view property) {
     throw InvalidCastException(Format("The attribute {0} does not hold text", property));
+}
+
+void IKinfoldsContentCatalog::ForgetTables() {
+    m_tablesByType.clear();
+    m_tablesBySlot.clear();
+}
+
+void IKinfoldsContentCatalog::RememberTable(const std::type_info& type, IConsumerTable* table) {
+    m_tablesByType[type] = table;
+    m_tablesBySlot.clear();
+}
+
+std::size_t IKinfoldsContentCatalog::NewSlot() {
+    static std::atomic<std::size_t> slots = 0;
+    return slots++;
 }
 
 void IKinfoldsContentCatalog::RefuseCast(std::string_view tableName, const std::type_info& type) {

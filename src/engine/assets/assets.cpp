@@ -221,6 +221,14 @@ void ReadAheadWhatItNames(const std::string& address, const Node& document) {
     PrefetchDocuments(named);
 }
 
+// Documents that others are built upon stay parsed: the templates and models that others use, the scenes, the theme and
+// the labels. The others (settings, clips, animators, trees, sounds, portraits) are read only by the loader of their
+// asset, which is kept, so their trees would only take room.
+bool IsBuiltUpon(const std::string& address) {
+    static const std::set<std::string> kBuiltUpon = {".mould", ".model", ".scene", ".yaml"};
+    return kBuiltUpon.contains(Path(address).extension().string());
+}
+
 }  // namespace
 
 Node Assets::Document(const std::string& address) {
@@ -228,29 +236,41 @@ Node Assets::Document(const std::string& address) {
     const auto coming = Store().prefetched.extract(address);
     const Node document =
         coming ? coming.mapped()->Wait() : Node::ParseFile(RequireFile(address), DocumentName(address));
-    Store().documents[address] = document;
+    if (IsBuiltUpon(address)) Store().documents[address] = document;
     ReadAheadWhatItNames(address, document);
     return document;
 }
 
 void PrefetchDocuments(std::span<const std::string> addresses) {
+    PrefetchDocuments(addresses, {});
+}
+
+void PrefetchDocuments(std::span<const std::string> addresses, const std::set<std::string>& namedExtensions) {
     static const std::set<std::string> kDocuments = {".mould",    ".asset", ".scene", ".model",  ".portrait",
                                                      ".animator", ".clip",  ".tree",  ".sounds", ".yaml"};
     for (const std::string& address : addresses) {
         if (!address.starts_with(kAddressPrefix) || Store().documents.contains(address) ||
-            Store().prefetched.contains(address) || !kDocuments.contains(Path(address).extension().string())) {
+            Store().prefetched.contains(address) || Store().loaded.contains(address) ||
+            !kDocuments.contains(Path(address).extension().string())) {
             continue;
         }
         const auto file = Assets::Locate(address);
         if (!file) continue;
         auto coming = std::make_shared<DocumentOnItsWay>();
         Store().prefetched[address] = coming;
+        auto named = std::make_shared<std::vector<std::string>>();
         kinfolds::detail::RunOnPool(
-            [coming, file = *file, name = DocumentName(address)] {
+            [coming, named, namedExtensions, file = *file, name = DocumentName(address)] {
                 std::optional<Node> node;
                 std::exception_ptr failure;
                 try {
                     node = Node::ParseFile(file, name);
+                    if (!namedExtensions.empty()) {
+                        CollectAddresses(*node, *named);
+                        std::erase_if(*named, [&](const std::string& address) {
+                            return !namedExtensions.contains(Path(address).extension().string());
+                        });
+                    }
                 } catch (...) {
                     failure = std::current_exception();
                 }
@@ -260,7 +280,10 @@ void PrefetchDocuments(std::span<const std::string> addresses) {
                 coming->finished = true;
                 coming->read.notify_all();
             },
-            [](const std::exception_ptr&) {});
+            // Back on the thread that asked, where the store may be touched.
+            [named, namedExtensions](const std::exception_ptr&) {
+                if (!named->empty() && Engine::Exists()) PrefetchDocuments(*named, namedExtensions);
+            });
     }
 }
 

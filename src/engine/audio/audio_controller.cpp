@@ -8,7 +8,8 @@ namespace kinfolds::engine {
 std::shared_ptr<Asset> SoundBank::Load(const std::string& address, const Path&) {
     const auto bank = std::make_shared<SoundBank>();
     const std::string folder = Path(address).replace_extension();
-    for (const auto& [id, node] : Assets::Document(address).Require("sounds").Entries()) {
+    const Node sounds = Assets::Document(address).Require("sounds");
+    for (const auto& [id, node] : sounds.Entries()) {
         node.AllowOnly({"category", "volume", "loop", "voices"});
         const auto file = Assets::Locate(Format("{0}/{1}.wav", folder, id));
         if (!file) node.Fail(Format("the sound '{0}' has not been rendered", id));

@@ -86,7 +86,7 @@ public:
 
     int level = 0;
     int rank = 0;
-    OrderedMap<std::string, std::shared_ptr<GearInstance>> gearByType;
+    SmallOrderedMap<std::string, std::shared_ptr<GearInstance>> gearByType;
     int enemyDefinitionContentId = 0;
 
 private:

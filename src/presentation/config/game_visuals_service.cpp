@@ -4,6 +4,7 @@
 #include "content/definitions/extended_definitions.h"
 #include "content/tables/gear.h"
 #include "content/tables/hero.h"
+#include "engine/assets/document_prefetch.h"
 #include "loops/controllers/victory_cutscenes.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/config/status_effect_visuals.h"
@@ -13,27 +14,46 @@ namespace kinfolds::presentation {
 
 namespace {
 
+constexpr std::array kShipped = {
+    "GlobalVisualsDatabase",        "CurrencyVisualsDatabase", "LoopVisualsDatabase",        "AbilitiesVisualsDatabase",
+    "StatusEffectsVisualsDatabase", "RarityVisualsDatabase",   "RolesVisualsCollection",     "VictoryCutsceneDatabase",
+    "MissionsVisualsDatabase",      "IconsVisualsCollection",  "EnvironmentVisualsDatabase",
+};
+
+std::string AddressOf(const char* name) {
+    return Format("Assets/Settings/Visuals/{0}.asset", name);
+}
+
 template <class T>
 void Load(std::shared_ptr<T>& database, const char* name) {
-    database = engine::Assets::Load<T>(Format("Assets/Settings/Visuals/{0}.asset", name));
+    database = engine::Assets::Load<T>(AddressOf(name));
 }
 
 }  // namespace
 
 GameVisualsService::Databases GameVisualsService::Databases::LoadShipped() {
     Databases databases;
-    Load(databases.global, "GlobalVisualsDatabase");
-    Load(databases.currency, "CurrencyVisualsDatabase");
-    Load(databases.loop, "LoopVisualsDatabase");
-    Load(databases.abilities, "AbilitiesVisualsDatabase");
-    Load(databases.statusEffects, "StatusEffectsVisualsDatabase");
-    Load(databases.rarity, "RarityVisualsDatabase");
-    Load(databases.roles, "RolesVisualsCollection");
-    Load(databases.victoryCutscenes, "VictoryCutsceneDatabase");
-    Load(databases.missions, "MissionsVisualsDatabase");
-    Load(databases.icons, "IconsVisualsCollection");
-    Load(databases.environments, "EnvironmentVisualsDatabase");
+    Load(databases.global, kShipped[0]);
+    Load(databases.currency, kShipped[1]);
+    Load(databases.loop, kShipped[2]);
+    Load(databases.abilities, kShipped[3]);
+    Load(databases.statusEffects, kShipped[4]);
+    Load(databases.rarity, kShipped[5]);
+    Load(databases.roles, kShipped[6]);
+    Load(databases.victoryCutscenes, kShipped[7]);
+    Load(databases.missions, kShipped[8]);
+    Load(databases.icons, kShipped[9]);
+    Load(databases.environments, kShipped[10]);
     return databases;
+}
+
+void GameVisualsService::Databases::ReadAheadShipped() {
+    std::vector<std::string> addresses;
+    for (const char* name : kShipped) {
+        addresses.push_back(AddressOf(name));
+    }
+    // Settings, clips and models that a database names are read with it; templates only when they are used.
+    engine::PrefetchDocuments(addresses, {".asset", ".clip", ".model"});
 }
 
 GameVisualsService::GameVisualsService(std::shared_ptr<state::IContentService> contentService, Databases databases)

@@ -22,6 +22,8 @@ public:
     struct Databases {
         // The game's own, from Assets/Settings/Visuals.
         static Databases LoadShipped();
+        // Starts parsing their documents on workers, for a LoadShipped to come.
+        static void ReadAheadShipped();
 
         std::shared_ptr<GlobalVisualsDatabase> global;
         std::shared_ptr<CurrencyVisualsDatabase> currency;

@@ -203,6 +203,33 @@ void TutorialUIHighlight_Finger::SetFingerAnim(Vector3 from, Vector3 to) {
 void TutorialUIHighlight_Finger::OnDisable() {
     // A hidden finger does not keep moving; the next drag starts it again.
     m_fingerTween.Kill();
+    // The next target may lie elsewhere.
+    TurnFinger(false);
+}
+
+void TutorialUIHighlight_Finger::LateUpdate() {
+    TutorialUIHighlight::LateUpdate();
+    KeepFingerInSight();
+}
+
+void TutorialUIHighlight_Finger::KeepFingerInSight() {
+    if (m_fingerTurned || m_fingerTween.IsAlive() || !m_fingerRoot) return;
+    const Ref<Canvas> canvas = GetComponentInParent<Canvas>(true);
+    const auto* finger = dynamic_cast<RectTransform*>(m_fingerRoot.get());
+    if (!canvas || !finger) return;
+    const RectTransform& bounds = canvas->GetRectTransform();
+    if (finger->BoundsIn(bounds).min.y < bounds.GetRect().min.y) TurnFinger(true);
+}
+
+void TutorialUIHighlight_Finger::TurnFinger(bool over) {
+    auto* anchor = m_fingerRoot ? dynamic_cast<RectTransform*>(m_fingerRoot->Parent()) : nullptr;
+    if (!anchor || over == m_fingerTurned) return;
+    m_fingerTurned = over;
+    // Mirrored across the target's middle: the tip touches it high on its right, the hand lies above it.
+    const Vector2 at = anchor->AnchorMin();
+    anchor->SetAnchors({at.x, 1 - at.y}, {at.x, 1 - at.y});
+    const Vector3 scale = anchor->LocalScale();
+    anchor->SetLocalScale({scale.x, -scale.y, scale.z});
 }
 
 }  // namespace kinfolds::tutorial

@@ -93,13 +93,21 @@ public:
     // Both in world space.
     void SetFingerAnim(engine::Vector3 from, engine::Vector3 to);
 
+protected:
+    void LateUpdate() override;
+
 private:
     void OnDisable() override;
+    // The hand hangs below its tip. Over a target at the foot of the display, such as a tab of the main menu, it would
+    // hang out of sight, so there it is turned over to stand above the target, the tip pointing down at it.
+    void KeepFingerInSight();
+    void TurnFinger(bool over);
 
     engine::Ref<engine::Transform> m_fingerRoot;
     float m_duration = 1;
     engine::AnimationCurve m_ease;
     engine::Tween m_fingerTween;
+    bool m_fingerTurned = false;
 };
 
 }  // namespace kinfolds::tutorial

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/drawing/draw_list.h"
 #include "engine/ui/drawing/image.h"
+#include "engine/ui/text/glyph_atlas.h"
 #include "engine/ui/text/markup.h"
 #include "engine/ui/text/text.h"
 #include "support/engine/test_interface.h"
@@ -39,6 +40,34 @@ TEST_F(DrawingTest, TextShrinksOnlyAsFarAsItMust) {
     label->SetText(std::string(300, 'w') + "\xff\xe2 Привет");
     EXPECT_EQ(label->FittedFontSize(), 20);
     EXPECT_FALSE(label->Mesh().empty());
+}
+
+// The atlas's texture holds only the rows in use. Growing keeps every glyph where it was, so texts need not be built
+// again; only a full square starts afresh.
+TEST_F(DrawingTest, TheGlyphAtlasGrowsDownwardsAndStartsAfreshOnlyWhenTheSquareIsFull) {
+    GlyphAtlas atlas;
+    const Font& font = Font::Get(FontFamily::Body, false);
+    EXPECT_EQ(atlas.Picture().Size(), glm::ivec2(GlyphAtlas::kSize, GlyphAtlas::kFirstRows));
+    const AtlasGlyph first = atlas.Find(font, 36);
+    std::uint32_t glyph = 37;
+    while (atlas.Picture().Size().y == GlyphAtlas::kFirstRows) {
+        atlas.Find(font, glyph++);
+        ASSERT_LT(glyph, 2000u);
+    }
+    EXPECT_EQ(atlas.Picture().Size().y, 2 * GlyphAtlas::kFirstRows);
+    EXPECT_EQ(atlas.RowScale(), GlyphAtlas::kSize / (2.0f * GlyphAtlas::kFirstRows));
+    EXPECT_EQ(atlas.Generation(), 0);
+    const AtlasGlyph again = atlas.Find(font, 36);
+    EXPECT_EQ(again.uvTopLeft, first.uvTopLeft);
+    EXPECT_EQ(again.uvBottomRight, first.uvBottomRight);
+
+    while (atlas.Generation() == 0) {
+        atlas.Find(font, glyph++);
+        ASSERT_LT(glyph, 4000u);
+    }
+    EXPECT_EQ(atlas.Picture().Size().y, GlyphAtlas::kSize);
+    const AtlasGlyph afresh = atlas.Find(font, 36);
+    EXPECT_EQ(afresh.uvTopLeft.y, 0);
 }
 
 TEST_F(DrawingTest, ARadialFillCoversItsShare) {

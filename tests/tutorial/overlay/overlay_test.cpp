@@ -169,6 +169,28 @@ TEST_F(OverlayTest, ALockedHighlightStandsAsideWhileItsTargetIsPutAwayAndComesBa
     EXPECT_TRUE(holdsAndShows());
 }
 
+TEST_F(OverlayTest, TheFingerTurnsOverToStandAboveATabAtTheFootOfTheDisplay) {
+    Show(
+        "  Tab: {rect: bottom 90 90 -150 0, Panel: {}, TutorialUIElement: {m_id: tab}}\n"
+        "  Middle: {rect: 200 100 at 0.5 0.5, Panel: {}, TutorialUIElement: {m_id: middle}}");
+    const auto fingerOver = [&](const std::string& id) {
+        const auto highlight = PointAt(id);
+        const engine::SceneObject& finger = *highlight->GetSceneObject().Find("FingerAnchor/Finger");
+        return std::pair{engine::RectTransform::Of(finger).ScreenBounds(),
+                         engine::RectTransform::Of(registry->GetUIElement(id)->GetSceneObject()).ScreenBounds()};
+    };
+    const auto [finger, tab] = fingerOver("tab");
+    EXPECT_GE(finger.min.y, 0);
+    EXPECT_GT(finger.Max().y, tab.Max().y);
+
+    // Away from the foot it hangs below its next target again.
+    HighlightOf("Finger")->Hide();
+    game.Run(0.1);
+    const auto [hanging, middle] = fingerOver("middle");
+    EXPECT_LT(hanging.min.y, middle.min.y);
+    EXPECT_LT(hanging.Max().y, middle.Max().y);
+}
+
 TEST_F(OverlayTest, AMessageWithNoRoomAboveItsTargetGoesBelowIt) {
     Show("  Top: {rect: top 600 150 0 -40, Panel: {}, TutorialUIElement: {m_id: top}}");
     auto* top = registry->GetUIElement("top");

@@ -4,6 +4,7 @@
 #include "content/catalog/consumer_content_catalog.h"
 #include "device/prefs/player_prefs.h"
 #include "engine/ui/controls/slider.h"
+#include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
@@ -140,8 +141,15 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarInTheBarsColour) {
     EXPECT_EQ(seen[0].outline, seen[1].outline);
     EXPECT_EQ(seen[2].outline, seen[3].outline);
     EXPECT_NE(seen[0].outline, seen[2].outline);
-    // A heal on a bar reads apart from a loss on it.
+    // A heal on a bar reads apart from a loss on it, by its colour and by the cross that stands just before it.
     EXPECT_NE(seen[2].color, seen[3].color);
+    const auto marks = ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Image>();
+    ASSERT_EQ(marks.size(), 1u);
+    const auto& mark = engine::RectTransform::Of(marks[0]->GetSceneObject());
+    const auto& heal = engine::RectTransform::Of(marks[0]->GetTransform().Parent()->GetSceneObject());
+    EXPECT_EQ(marks[0]->GetComponentInParent<engine::Text>()->GetText(), "9");
+    EXPECT_LT(mark.AnchoredPosition().x + mark.SizeDelta().x / 2, 0);
+    EXPECT_GT(mark.AnchoredPosition().x, -heal.Size().x / 2);
     // Numbers start on the hero's own bar point, not scattered around it, and stand above the bar.
     const auto bar = enemy->GetHeroLifeBarAnchor()->Position();
     EXPECT_EQ(seen[0].spawn, bar);
@@ -150,6 +158,42 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarInTheBarsColour) {
     // Two equal blows stand on two lines, one a little aside, so that they are not read as one drawn twice.
     EXPECT_GT(seen[1].at.y, seen[0].at.y);
     EXPECT_NE(seen[1].at.x, seen[0].at.x);
+}
+
+TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther) {
+    Show();
+    const auto place = [](const engine::Component& component) {
+        const auto& rect = engine::RectTransform::Of(component.GetSceneObject());
+        return rect.AnchorMin() * rect.ParentRect()->Size() + rect.AnchoredPosition();
+    };
+    const auto bars = [&] {
+        std::map<int, engine::Vector2> at;
+        for (const auto& bar : ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>()) {
+            at[bar->team() == BattleLifeBar::Team::Ally ? ally->battleId : enemy->battleId] = place(*bar);
+        }
+        return at;
+    };
+    ChangeHp(ally, -5);
+    ChangeHp(enemy, -6);
+    arena.game.Run(0.5f);
+    const engine::Vector2 allyAlone = bars().at(ally->battleId);
+
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
+    ChangeHp(ally, -5);
+    ChangeHp(enemy, -6);
+    arena.game.Run(0.5f);
+    const std::map<int, engine::Vector2> together = bars();
+    // The ally's goes left and the enemy's right, far enough that neither covers the other.
+    EXPECT_LT(together.at(ally->battleId).x, allyAlone.x);
+    EXPECT_GT(together.at(enemy->battleId).x - together.at(ally->battleId).x, 104);
+    EXPECT_FLOAT_EQ(together.at(ally->battleId).y, together.at(enemy->battleId).y);
+    // Each hero's numbers stand over its own bar where it has gone.
+    for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
+        if (feedback->GetSceneObject().ActiveSelf()) {
+            // Give or take the step aside of every other line.
+            EXPECT_NEAR(place(*feedback).x, together.at(feedback->heroId()).x, 23);
+        }
+    }
 }
 
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {

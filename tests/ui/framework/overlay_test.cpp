@@ -117,6 +117,26 @@ TEST_F(OverlayTest, StackedToastsStartFromTheTemplatesPlaceEachTime) {
     }
 }
 
+TEST_F(OverlayTest, AToastStandsWhereItsScreenAsksAndThenBackInItsUsualPlace) {
+    const auto toast = engine::Assets::Load<TextNotification>("Assets/Moulds/UI/Root/PF_TextNotification.mould");
+    const float usual = toast->GetComponent<engine::RectTransform>()->AnchoredPosition().y;
+    NotificationsManager manager(game.RectOf("Overlay"), toast, 0, 0);
+    const auto shownAt = [] {
+        std::vector<float> places;
+        for (const auto& shown : engine::FindObjectsOfType<TextNotification>())
+            places.push_back(shown->GetComponent<engine::RectTransform>()->AnchoredPosition().y);
+        return places;
+    };
+    manager.EnqueueNotification({"over the offers", 1, 934.f});
+    game.Run(0.5);
+    EXPECT_THAT(shownAt(), ElementsAre(-934.f));
+    game.Run(1.5);
+    // The same pooled toast, for a screen that gives no place.
+    manager.EnqueueNotification({"usual", 1});
+    game.Run(0.5);
+    EXPECT_THAT(shownAt(), ElementsAre(usual));
+}
+
 TEST_F(OverlayTest, PreviewingAnUnknownCurrencyOpensNothing) {
     // A sku that the table lacks, and a pill whose content id was never set.
     service.OpenCurrencyPreview(-1);

@@ -250,6 +250,29 @@ TEST(KinfoldCrests, GiveANameTheSameColourEveryTimeAndSpreadNamesOverTheColours)
     EXPECT_GE(used.size(), 3u) << "five kinfolds side by side should not share one or two colours";
 }
 
+TEST(KinfoldCrests, GiveEveryKinfoldOfAShortListAColourOfItsOwn) {
+    const std::vector<std::string_view> suggested = {"Harbour Watch", "Juniper's Barrow", "Quiet Lanterns",
+                                                     "Tamsin's Stall", "The Ropewalk"};
+    const std::vector<size_t> colors = KinfoldCrest::ColorIndicesOf(suggested, 7);
+    ASSERT_EQ(colors.size(), suggested.size());
+    EXPECT_EQ(std::set<size_t>(colors.begin(), colors.end()).size(), suggested.size());
+    // The first keeps its own colour, so a kinfold at the head of any list looks as it does alone.
+    EXPECT_EQ(colors[0], KinfoldCrest::ColorIndexOf(suggested[0], 7));
+    for (const size_t color : colors)
+        EXPECT_LT(color, 7u);
+}
+
+TEST(KinfoldCrests, RepeatColoursOnlyForTheSameNameOrOnceAllAreShown) {
+    const std::vector<size_t> twice = KinfoldCrest::ColorIndicesOf({"Dusk Wardens", "Tide", "Dusk Wardens"}, 7);
+    EXPECT_EQ(twice[0], twice[2]);
+    EXPECT_NE(twice[0], twice[1]);
+
+    const std::vector<size_t> many = KinfoldCrest::ColorIndicesOf({"A", "B", "C", "D"}, 3);
+    EXPECT_EQ(std::set<size_t>(many.begin(), many.begin() + 3).size(), 3u);
+    EXPECT_LT(many[3], 3u);
+    EXPECT_EQ(KinfoldCrest::ColorIndicesOf({"A", "B"}, 0), (std::vector<size_t>{0, 0}));
+}
+
 TEST(KinfoldJoins, OnlyTheMinusOneOfAFailedJoinCountsAsFailed) {
     EXPECT_TRUE(IsFailedJoin(foundation::MessageData(-1)));
     EXPECT_FALSE(IsFailedJoin(foundation::MessageData()));

@@ -19,7 +19,7 @@ int RequiredId(const DefinitionRawData& row) {
 void ConsumerContentCatalog::RegisterTable(const std::string& tableName, std::shared_ptr<IConsumerTable> table) {
     IConsumerTable& registered = *m_everyTable.emplace_back(NotNull(std::move(table), "table"));
     m_tablesByName[tableName] = &registered;
-    m_tablesByType[typeid(registered)] = &registered;
+    RememberTable(typeid(registered), &registered);
 }
 
 IConsumerTable* ConsumerContentCatalog::GetTableByName(std::string_view tableName) const {

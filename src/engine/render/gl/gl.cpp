@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "base/exceptions.h"
+#include "engine/render/gl/program_cache.h"
 
 namespace kinfolds::engine::gl {
 namespace {
@@ -47,6 +48,54 @@ const void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
 
+// A program from the binary that an earlier start kept, or 0 when there is none or the driver refuses it.
+GLuint LinkKept(const std::string& vertexSource, const std::string& fragmentSource) {
+    const std::optional<ProgramCache::Binary> binary = ProgramCache::Find(vertexSource, fragmentSource);
+    if (!binary) return 0;
+    const GLuint program = glCreateProgram();
+    glProgramBinary(program, binary->format, binary->bytes.data(), static_cast<GLsizei>(binary->bytes.size()));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+void KeepBinary(GLuint program, const std::string& vertexSource, const std::string& fragmentSource) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    ProgramCache::Binary binary;
+    binary.bytes.resize(static_cast<std::size_t>(length));
+    GLenum format = 0;
+    glGetProgramBinary(program, length, &length, &format, binary.bytes.data());
+    binary.bytes.resize(static_cast<std::size_t>(std::max(length, 0)));
+    binary.format = format;
+    if (!binary.bytes.empty()) ProgramCache::Keep(vertexSource, fragmentSource, binary);
+}
+
+// Compiles and links the sources, and keeps the result for the next start.
+GLuint LinkSources(const std::string& vertexSource, const std::string& fragmentSource) {
+    const std::array shaders{Compile(GL_VERTEX_SHADER, vertexSource), Compile(GL_FRAGMENT_SHADER, fragmentSource)};
+    const GLuint program = glCreateProgram();
+    for (const GLuint shader : shaders) {
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        std::array<char, 2048> message{};
+        glGetProgramInfoLog(program, message.size(), nullptr, message.data());
+        glDeleteProgram(program);
+        throw Exception(std::string("A shader does not link: ") + message.data());
+    }
+    KeepBinary(program, vertexSource, fragmentSource);
+    return program;
+}
+
 }  // namespace
 
 void ContextCreated() {
@@ -75,6 +124,12 @@ void Handle::Adopt(unsigned name) {
     m_context = s_context;
 }
 
+void Handle::Release() {
+    if (IsLive()) m_deleter(m_name);
+    m_name = 0;
+    m_context = -1;
+}
+
 Program::Program(std::string vertexSource, std::string fragmentSource)
     : m_vertexSource(std::move(vertexSource)),
       m_fragmentSource(std::move(fragmentSource)),
@@ -86,22 +141,8 @@ void Program::Use() {
 }
 
 void Program::Link() {
-    const std::array shaders{Compile(GL_VERTEX_SHADER, m_vertexSource), Compile(GL_FRAGMENT_SHADER, m_fragmentSource)};
-    const GLuint program = glCreateProgram();
-    for (const GLuint shader : shaders) {
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        std::array<char, 2048> message{};
-        glGetProgramInfoLog(program, message.size(), nullptr, message.data());
-        glDeleteProgram(program);
-        throw Exception(std::string("A shader does not link: ") + message.data());
-    }
-    m_program.Adopt(program);
+    const GLuint kept = LinkKept(m_vertexSource, m_fragmentSource);
+    m_program.Adopt(kept ? kept : LinkSources(m_vertexSource, m_fragmentSource));
     m_locations.clear();
 }
 

@@ -33,6 +33,8 @@ public:
 
     bool IsLive() const;
     void Adopt(unsigned name);
+    // Deletes the object, so that the next use makes a new one.
+    void Release();
     unsigned Name() const { return m_name; }
 
 private:

@@ -104,6 +104,16 @@ void Texture::Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uin
     m_endChangedRow = std::max(m_endChangedRow, corner.y + size.y);
 }
 
+void Texture::Heighten(int height) {
+    if (m_pixels.empty()) throw InvalidOperationException("Only a texture made by size can be heightened");
+    if (height <= m_size.y) return;
+    m_size.y = height;
+    m_pixels.resize(static_cast<std::size_t>(m_size.x) * m_size.y * BytesPerPixel());
+    // The graphics card's copy is made again, whole, at the next bind.
+    m_texture.Release();
+    m_firstChangedRow = m_endChangedRow = 0;
+}
+
 void Texture::Bind(int unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
     if (m_texture.IsLive()) {

@@ -33,6 +33,8 @@ public:
     glm::ivec2 Size() const { return m_size; }
     // Replaces a rectangle, which must lie inside a texture made by size, with tightly packed rows.
     void Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels);
+    // Adds transparent rows at the bottom of a texture made by size, leaving every written pixel where it was.
+    void Heighten(int height);
     void Bind(int unit = 0);
 
 private:

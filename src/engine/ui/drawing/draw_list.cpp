@@ -47,6 +47,7 @@ flat in vec4 v_style;
 uniform sampler2D u_picture;
 uniform sampler2D u_glyphs;
 uniform vec2 u_field;  // the atlas's size and the range of its distances, in texels
+uniform float u_glyphRows;  // how much taller the atlas is than the texture that holds its rows in use
 uniform vec4 u_clip;   // centre and half size
 uniform float u_clipRadius;
 out vec4 o_color;
@@ -80,7 +81,7 @@ void main() {
     vec4 slope = dFdx(v_place);
     vec4 color = vec4(v_color.rgb * v_color.a, v_color.a);
     if (v_style.x > 1.5) {
-        float inside = (textureLod(u_glyphs, v_place.xy, 0.0).r - 0.502) * u_field.y;
+        float inside = (textureLod(u_glyphs, v_place.xy * vec2(1.0, u_glyphRows), 0.0).r - 0.502) * u_field.y;
         color *= clamp((inside + v_style.y) / (length(slope.xy) * u_field.x) + 0.5, 0.0, 1.0);
     } else if (v_style.x > 0.5) {
         color *= texture(u_picture, v_place.xy, -0.5);
@@ -135,11 +136,13 @@ void DrawBatch(Resources& resources, const DrawList::Batch& batch, Vector2 targe
     gl::Program& program = batch.material ? resources.recolouring : resources.plain;
     program.Use();
     if (batch.material) SetRecolouring(program, *batch.material);
-    GlyphAtlas::Shared().Picture().Bind(1);
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    atlas.Picture().Bind(1);
     (batch.picture ? batch.picture : Texture::White())->Bind(0);
     program.Set("u_picture", 0);
     program.Set("u_glyphs", 1);
     program.Set("u_field", Vector2(GlyphAtlas::kSize, 2 * Font::kFieldSpread));
+    program.Set("u_glyphRows", atlas.RowScale());
     program.Set("u_targetSize", targetSize);
     program.Set("u_clip", Vector4(batch.clip.max + batch.clip.min, batch.clip.max - batch.clip.min) / 2.0f);
     program.Set("u_clipRadius", batch.clip.radius);

@@ -40,9 +40,17 @@ void GlyphAtlas::MakeRoom(int width, int height) {
         m_shelfTop += m_shelfHeight;
         m_shelfHeight = m_shelfUsed = 0;
     }
-    if (m_shelfTop + height < kSize) return;
+    // A row of empty texels stays below every shelf, for the filtering at the glyphs' lower edges.
+    if (m_shelfTop + height < kSize) {
+        int rows = m_picture.Size().y;
+        while (m_shelfTop + height >= rows)
+            rows *= 2;
+        m_picture.Heighten(rows);
+        return;
+    }
     m_glyphs.clear();
-    m_picture.Write({0, 0}, {kSize, kSize}, std::vector<std::uint8_t>(std::size_t{kSize} * kSize));
+    const glm::ivec2 size = m_picture.Size();
+    m_picture.Write({0, 0}, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size.x) * size.y));
     m_shelfTop = m_shelfHeight = m_shelfUsed = 0;
     ++m_generation;
 }

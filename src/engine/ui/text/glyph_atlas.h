@@ -20,9 +20,14 @@ struct AtlasGlyph {
 
 // The one texture that holds every glyph drawn so far, as distance fields, so that a single copy serves all sizes and
 // outline widths. When it runs full it starts afresh and its generation changes, which tells texts to rebuild.
+//
+// Glyphs are placed, and their texture coordinates given, as in a square of kSize texels. The texture holds only the
+// top rows of that square that are in use, and doubles its height as shelves are added, so the few hundred glyphs of
+// a screen take a small part of the memory. Drawing scales the vertical coordinate by RowScale.
 class GlyphAtlas {
 public:
     static constexpr int kSize = 2048;
+    static constexpr int kFirstRows = 256;
 
     static GlyphAtlas& Shared();
 
@@ -30,13 +35,15 @@ public:
 
     int Generation() const { return m_generation; }
     Texture& Picture() { return m_picture; }
+    // How much taller the square is than the texture: a glyph's vertical coordinate times this samples the texture.
+    float RowScale() const { return static_cast<float>(kSize) / static_cast<float>(m_picture.Size().y); }
 
 private:
     AtlasGlyph Add(const Font& font, std::uint32_t glyph);
     void MakeRoom(int width, int height);
 
     std::map<std::pair<const Font*, std::uint32_t>, AtlasGlyph> m_glyphs;
-    Texture m_picture{{kSize, kSize}, Texture::Format::Coverage};
+    Texture m_picture{{kSize, kFirstRows}, Texture::Format::Coverage};
     int m_shelfTop = 0;
     int m_shelfHeight = 0;
     int m_shelfUsed = 0;

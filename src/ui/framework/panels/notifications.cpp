@@ -69,12 +69,23 @@ Ref<TextNotification> NotificationsManager::CreateItem() {
     return toast;
 }
 
-TextNotification& NotificationsManager::InitNotification() {
+TextNotification& NotificationsManager::InitNotification(float drop) {
     const Configuration next = std::move(m_queuedNotifications.front());
     m_queuedNotifications.pop_front();
     m_textNotificationInstance = m_notificationsPool.Get();
     m_textNotificationInstance->Init(next.text, next.notificationDurationSecs);
+    Place(*m_textNotificationInstance, next.top, drop);
     return *m_textNotificationInstance;
+}
+
+void NotificationsManager::Place(TextNotification& toast, std::optional<float> top, float drop) {
+    const Ref<RectTransform> rect = toast.GetComponent<RectTransform>();
+    if (!rect) return;
+    // Counted from the template's place each time, since a pooled toast still stands where it was shown last.
+    Vector2 place = m_textNotificationTemplate->GetComponent<RectTransform>()->AnchoredPosition();
+    if (top) place.y = -*top;
+    toast.animator()->ForgetOriginalValues();
+    rect->SetAnchoredPosition(place - Vector2(0, drop));
 }
 
 void NotificationsManager::CheckAndLaunchNextNotification() {
@@ -93,21 +104,15 @@ void NotificationsManager::CheckAgainIn(float seconds) {
 }
 
 void NotificationsManager::ShowNotificationWithDelay() {
-    InitNotification().Show();
+    InitNotification(0).Show();
     m_lastNotificationTimestamp = DateTime::Now();
     CheckAgainIn(m_delayBetweenNotificationsSecs);
 }
 
 void NotificationsManager::ShowNotificationWithoutDelay() {
-    TextNotification& toast = InitNotification();
-    const Ref<RectTransform> rect = toast.GetComponent<RectTransform>();
-    if (rect && m_notificationVerticalOffset != 0) {
-        // Counted from the template's place, since a pooled toast still stands where it was last stacked.
-        const Vector2 place = m_textNotificationTemplate->GetComponent<RectTransform>()->AnchoredPosition();
-        toast.animator()->ForgetOriginalValues();
-        rect->SetAnchoredPosition(place - Vector2(0, m_notificationVerticalOffset * ++m_numNotificationsInGroup));
-    }
-    toast.Show();
+    const float drop =
+        m_notificationVerticalOffset == 0 ? 0 : m_notificationVerticalOffset * ++m_numNotificationsInGroup;
+    InitNotification(drop).Show();
 }
 
 void NotificationsManager::OnHideAnimationFinished(const Ref<TextNotification>& toast) {

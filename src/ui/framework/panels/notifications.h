@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "base/date_time.h"
@@ -41,6 +42,8 @@ public:
     struct Configuration {
         std::string text;
         float notificationDurationSecs = 0;
+        // Distance below the container's top edge at which the toast stands, in place of the template's.
+        std::optional<float> top = std::nullopt;
     };
 
     NotificationsManager(engine::Ref<engine::Transform> container,
@@ -58,7 +61,8 @@ public:
 
 private:
     engine::Ref<TextNotification> CreateItem();
-    TextNotification& InitNotification();
+    TextNotification& InitNotification(float drop);
+    void Place(TextNotification& toast, std::optional<float> top, float drop);
     void CheckAndLaunchNextNotification();
     void CheckAgainIn(float seconds);
     void ShowNotificationWithDelay();

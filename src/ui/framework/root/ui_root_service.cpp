@@ -177,7 +177,11 @@ void UIService::OpenExitGameDialog() {
 }
 
 void UIService::ShowTextNotification(const std::string& text, float durationSecs) {
-    if (m_notificationsManager) m_notificationsManager->EnqueueNotification({text, durationSecs});
+    if (!m_notificationsManager) return;
+    const Ref<Screen> screen = GetCurrentScreen();
+    std::optional<float> top;
+    if (screen && screen->toastTop() > 0) top = screen->toastTop();
+    m_notificationsManager->EnqueueNotification({text, durationSecs, top});
 }
 
 void UIService::CloseCurrentNotification() {

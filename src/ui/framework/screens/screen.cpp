@@ -17,6 +17,7 @@ void Screen::Describe(engine::Fields<Screen>& fields) {
     fields.Optional("m_allowBack", &Screen::m_allowBack);
     fields.Optional("m_screenTransitionAnimator", &Screen::m_screenTransitionAnimator);
     fields.Optional("m_screensToPreload", &Screen::m_screensToPreload);
+    fields.Optional("m_toastTop", &Screen::m_toastTop);
     fields.Operation("Close", &Screen::Close);
     fields.Operation("GoBack", &Screen::GoBack);
     fields.Operation("Refresh", &Screen::Refresh);

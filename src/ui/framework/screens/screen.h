@@ -57,6 +57,9 @@ public:
     bool allowBack() const { return m_allowBack; }
     const engine::Ref<ShowHideAnimator>& screenTransitionAnimator() const { return m_screenTransitionAnimator; }
     const std::vector<std::string>& screensToPreload() const { return m_screensToPreload; }
+    // Where toasts stand while this screen is in front, in the root's units below its top edge; 0 leaves them in their
+    // usual place. A screen whose content fills that place gives one where a toast reads as laid over it.
+    float toastTop() const { return m_toastTop; }
     bool hasFadeIn() const;
     bool hasFadeOut() const;
 
@@ -129,6 +132,7 @@ private:
 
     engine::Ref<ShowHideAnimator> m_screenTransitionAnimator;
     std::vector<std::string> m_screensToPreload;
+    float m_toastTop = 0;
     bool m_isInitialized = false;
     bool m_isConfigured = false;
     bool m_isFocused = false;

@@ -48,10 +48,11 @@ void KinfoldChangeInvitationPill::Describe(Fields<KinfoldChangeInvitationPill>& 
 }
 
 void KinfoldChangeInvitationPill::SetUp(Data data, std::function<void(const std::string&)> onAccept,
-                                        std::function<void(const std::string&)> onReject) {
+                                        std::function<void(const std::string&)> onReject,
+                                        std::optional<size_t> crestColor) {
     m_incomingInvitationData = std::move(data);
     m_nameLabel->SetText(m_incomingInvitationData.kinfoldName);
-    if (m_crest) m_crest->Show(m_incomingInvitationData.kinfoldName);
+    if (m_crest) m_crest->Show(m_incomingInvitationData.kinfoldName, crestColor);
     m_setUp.RenewLifetime();
     m_acceptButton->onClick.Add(&m_setUp, [this, onAccept] { onAccept(m_incomingInvitationData.kinfoldId); });
     m_denyButton->onClick.Add(&m_setUp, [this, onReject] { onReject(m_incomingInvitationData.kinfoldId); });
@@ -96,11 +97,15 @@ void KinfoldChangeInvitationsScreen::OnClose() {
 void KinfoldChangeInvitationsScreen::OnRefresh() {
     DiscardChildren(*m_invitationsContainer);
     const std::vector<Data> received = m_controller->GetKinfoldIncomingInvitationsRequest();
-    for (const Data& invitation : received) {
+    std::vector<std::string_view> names;
+    for (const Data& invitation : received)
+        names.push_back(invitation.kinfoldName);
+    const std::vector<size_t> colors = KinfoldCrest::ColorIndicesOf(names, m_invitationPillTemplate->crestColorCount());
+    for (size_t at = 0; at < received.size(); ++at) {
         const auto pill = Instantiate(m_invitationPillTemplate, m_invitationsContainer.get());
-        pill->GetSceneObject().SetName("Invitation_" + invitation.kinfoldId);
-        pill->SetUp(invitation, Bind(this, &KinfoldChangeInvitationsScreen::OnClickAccept),
-                    Bind(this, &KinfoldChangeInvitationsScreen::OnClickReject));
+        pill->GetSceneObject().SetName("Invitation_" + received[at].kinfoldId);
+        pill->SetUp(received[at], Bind(this, &KinfoldChangeInvitationsScreen::OnClickAccept),
+                    Bind(this, &KinfoldChangeInvitationsScreen::OnClickReject), colors[at]);
     }
     m_emptyResults->SetActive(received.empty());
     m_invitationsCounter->SetText(std::to_string(received.size()));

@@ -44,7 +44,8 @@ public:
     static void Describe(engine::Fields<KinfoldChangeInvitationPill>& fields);
 
     void SetUp(Data data, std::function<void(const std::string&)> onAccept,
-               std::function<void(const std::string&)> onReject);
+               std::function<void(const std::string&)> onReject, std::optional<size_t> crestColor = std::nullopt);
+    size_t crestColorCount() const { return m_crest ? m_crest->colorCount() : 0; }
 
 private:
     engine::Ref<engine::Text> m_nameLabel;

@@ -119,8 +119,10 @@ void KinfoldSearchResultPill::Describe(Fields<KinfoldSearchResultPill>& fields) 
 
 void KinfoldSearchResultPill::SetUp(std::shared_ptr<UIKinfoldDTO> kinfold,
                                     std::function<void(const std::string&)> onJoin,
-                                    std::function<void(const std::string&, const std::string&)> onRequestJoin) {
+                                    std::function<void(const std::string&, const std::string&)> onRequestJoin,
+                                    std::optional<size_t> crestColor) {
     m_kinfold = std::move(kinfold);
+    m_crestColor = crestColor;
     m_setUp.RenewLifetime();
     m_joinButton->onClick.Add(&m_setUp, [this, onJoin] { onJoin(m_kinfold->id); });
     m_requestJoinButton->onClick.Add(&m_setUp,
@@ -130,7 +132,7 @@ void KinfoldSearchResultPill::SetUp(std::shared_ptr<UIKinfoldDTO> kinfold,
 
 void KinfoldSearchResultPill::Refresh() {
     m_nameLabel->SetText(m_kinfold->name);
-    if (m_crest) m_crest->Show(m_kinfold->name);
+    if (m_crest) m_crest->Show(m_kinfold->name, m_crestColor);
     m_membersLabel->SetText(Format("{0}/{1}", m_kinfold->membersCount, m_kinfold->maxMembers));
     const bool hasRoom = m_kinfold->membersCount < m_kinfold->maxMembers;
     m_joinButton->SetObjectActive(hasRoom && m_kinfold->isPublic);
@@ -147,10 +149,11 @@ void KinfoldChangeRequestSentPill::Describe(Fields<KinfoldChangeRequestSentPill>
 }
 
 void KinfoldChangeRequestSentPill::SetUp(Data data, std::function<void(const std::string&)> onCancel,
-                                         std::function<void(const std::string&)> onClear) {
+                                         std::function<void(const std::string&)> onClear,
+                                         std::optional<size_t> crestColor) {
     m_data = std::move(data);
     m_nameLabel->SetText(m_data.kinfoldName);
-    if (m_crest) m_crest->Show(m_data.kinfoldName);
+    if (m_crest) m_crest->Show(m_data.kinfoldName, crestColor);
     const bool pending = m_data.status == kinfold::ApplicationStatus::PENDING;
     m_cancelGroup->SetActive(pending);
     m_clearGroup->SetActive(!pending);
@@ -227,16 +230,22 @@ void KinfoldChangeSearchScreen::OnRefresh() {
     const std::vector<Data> sent = m_controller->GetOutgoingApplications();
     m_applicationsSentCount->SetText(Format("{0}/{1}", sent.size(), m_controller->GetOutgoingApplicationsLimit()));
     switch (m_activeSection) {
-        case Section::Applications:
-            for (const Data& application : sent) {
+        case Section::Applications: {
+            std::vector<std::string_view> names;
+            for (const Data& application : sent)
+                names.push_back(application.kinfoldName);
+            const std::vector<size_t> colors =
+                KinfoldCrest::ColorIndicesOf(names, m_requestSentPillTemplate->crestColorCount());
+            for (size_t at = 0; at < sent.size(); ++at) {
                 const auto pill = Instantiate(m_requestSentPillTemplate, m_applicationsPillsContainer.get());
-                pill->GetSceneObject().SetName("Sent_" + application.kinfoldId);
-                pill->SetUp(application, Bind(this, &KinfoldChangeSearchScreen::OnClickCancel),
-                            Bind(this, &KinfoldChangeSearchScreen::OnClickClear));
+                pill->GetSceneObject().SetName("Sent_" + sent[at].kinfoldId);
+                pill->SetUp(sent[at], Bind(this, &KinfoldChangeSearchScreen::OnClickCancel),
+                            Bind(this, &KinfoldChangeSearchScreen::OnClickClear), colors[at]);
             }
             m_outgoingEmptyResults->SetActive(sent.empty());
             m_applicationsSection->Expand();
             break;
+        }
         case Section::SearchKinfold:
             ShowResults(m_controller->GetSearchKinfoldsByNameResults(), *m_kinfoldSearchPillsContainer,
                         m_searchEmptyResults, *m_kinfoldSearchSection);
@@ -252,11 +261,15 @@ void KinfoldChangeSearchScreen::OnRefresh() {
 void KinfoldChangeSearchScreen::ShowResults(const std::vector<std::shared_ptr<UIKinfoldDTO>>& rows,
                                             Transform& container, const Ref<SceneObject>& emptyResults,
                                             KinfoldSectionTitle& title) {
-    for (const auto& row : rows) {
+    std::vector<std::string_view> names;
+    for (const auto& row : rows)
+        names.push_back(row->name);
+    const std::vector<size_t> colors = KinfoldCrest::ColorIndicesOf(names, m_resultPillTemplate->crestColorCount());
+    for (size_t at = 0; at < rows.size(); ++at) {
         const auto pill = Instantiate(m_resultPillTemplate, &container);
-        pill->GetSceneObject().SetName("Kinfold_" + row->id);
-        pill->SetUp(row, Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldJoin),
-                    Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldRequestJoin));
+        pill->GetSceneObject().SetName("Kinfold_" + rows[at]->id);
+        pill->SetUp(rows[at], Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldJoin),
+                    Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldRequestJoin), colors[at]);
     }
     emptyResults->SetActive(rows.empty());
     title.Expand();

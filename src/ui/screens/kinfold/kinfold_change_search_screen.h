@@ -69,8 +69,10 @@ public:
     static void Describe(engine::Fields<KinfoldSearchResultPill>& fields);
 
     void SetUp(std::shared_ptr<UIKinfoldDTO> kinfold, std::function<void(const std::string&)> onJoin,
-               std::function<void(const std::string&, const std::string&)> onRequestJoin);
+               std::function<void(const std::string&, const std::string&)> onRequestJoin,
+               std::optional<size_t> crestColor = std::nullopt);
     const std::shared_ptr<UIKinfoldDTO>& kinfold() const { return m_kinfold; }
+    size_t crestColorCount() const { return m_crest ? m_crest->colorCount() : 0; }
 
 private:
     void Refresh();
@@ -80,6 +82,7 @@ private:
     engine::Ref<engine::Button> m_joinButton;
     engine::Ref<engine::Button> m_requestJoinButton;
     engine::Ref<KinfoldCrest> m_crest;
+    std::optional<size_t> m_crestColor;
     std::shared_ptr<UIKinfoldDTO> m_kinfold;
     Owner m_setUp;
 };
@@ -91,7 +94,8 @@ public:
     static void Describe(engine::Fields<KinfoldChangeRequestSentPill>& fields);
 
     void SetUp(Data data, std::function<void(const std::string&)> onCancel,
-               std::function<void(const std::string&)> onClear);
+               std::function<void(const std::string&)> onClear, std::optional<size_t> crestColor = std::nullopt);
+    size_t crestColorCount() const { return m_crest ? m_crest->colorCount() : 0; }
 
 private:
     engine::Ref<engine::Text> m_nameLabel;

@@ -1,5 +1,7 @@
 #include "ui/screens/kinfold/kinfold_widgets.h"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -38,9 +40,11 @@ void KinfoldCrest::Describe(Fields<KinfoldCrest>& fields) {
     fields.Required("m_colors", &KinfoldCrest::m_colors);
 }
 
-void KinfoldCrest::Show(std::string_view kinfoldName) {
+void KinfoldCrest::Show(std::string_view kinfoldName, std::optional<size_t> colorIndex) {
     m_initial->SetText(InitialOf(kinfoldName));
-    if (!m_colors.empty()) m_shield->SetColor(m_colors[ColorIndexOf(kinfoldName, m_colors.size())]);
+    if (m_colors.empty()) return;
+    const size_t index = colorIndex.value_or(ColorIndexOf(kinfoldName, m_colors.size()));
+    m_shield->SetColor(m_colors[index % m_colors.size()]);
 }
 
 std::string KinfoldCrest::InitialOf(std::string_view kinfoldName) {
@@ -63,6 +67,30 @@ size_t KinfoldCrest::ColorIndexOf(std::string_view kinfoldName, size_t count) {
     for (const char byte : kinfoldName)
         hash = (hash ^ static_cast<uint8_t>(byte)) * 16777619u;
     return count == 0 ? 0 : hash % count;
+}
+
+std::vector<size_t> KinfoldCrest::ColorIndicesOf(const std::vector<std::string_view>& kinfoldNames, size_t count) {
+    std::vector<size_t> indices;
+    std::vector<bool> shown(count, false);
+    size_t shownCount = 0;
+    for (size_t at = 0; at < kinfoldNames.size(); ++at) {
+        const auto same =
+            std::find(kinfoldNames.begin(), kinfoldNames.begin() + static_cast<std::ptrdiff_t>(at), kinfoldNames[at]);
+        if (same != kinfoldNames.begin() + static_cast<std::ptrdiff_t>(at)) {
+            indices.push_back(indices[static_cast<size_t>(same - kinfoldNames.begin())]);
+            continue;
+        }
+        size_t index = ColorIndexOf(kinfoldNames[at], count);
+        // Once every colour is on screen, repeats cannot be avoided, and the name's own colour is as good as any.
+        if (count > 0 && shownCount < count) {
+            while (shown[index])
+                index = (index + 1) % count;
+            shown[index] = true;
+            ++shownCount;
+        }
+        indices.push_back(index);
+    }
+    return indices;
 }
 
 std::vector<HeroRoleUIData> ReadHeroRoles() {

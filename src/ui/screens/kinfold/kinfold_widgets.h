@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/animation/tween_animation.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/drawing/image.h"
@@ -66,12 +68,18 @@ class KinfoldCrest : public engine::UiComponent {
 public:
     static void Describe(engine::Fields<KinfoldCrest>& fields);
 
-    void Show(std::string_view kinfoldName);
+    // On the name's own colour, or on the one a list chose for it (see ColorIndicesOf).
+    void Show(std::string_view kinfoldName, std::optional<size_t> colorIndex = std::nullopt);
+    size_t colorCount() const { return m_colors.size(); }
 
     // The first letter of a name in capitals, or nothing for a blank name.
     static std::string InitialOf(std::string_view kinfoldName);
     // Which of `count` colours a name takes; the same in every run.
     static size_t ColorIndexOf(std::string_view kinfoldName, size_t count);
+    // The colours of the crests of a list, in its order. Each name keeps its own colour unless a name above it took
+    // that colour first; it then takes the next colour that no crest of the list shows yet, so that a short list never
+    // repeats a colour. The same name always shows the same colour within the list.
+    static std::vector<size_t> ColorIndicesOf(const std::vector<std::string_view>& kinfoldNames, size_t count);
 
 private:
     engine::Ref<engine::Image> m_shield;

@@ -1,13 +1,24 @@
 #include "play/runner/game/battle_verbs.h"
 
+#include <iostream>
+
+#include "base/format.h"
+#include "base/numbers.h"
 #include "battle/loops/loop_model.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/hero.h"
+#include "engine/render/camera/camera.h"
+#include "engine/render/display.h"
+#include "engine/ui/text/text.h"
+#include "foundation/cameras/camera_service.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
 #include "play/runner/run.h"
 #include "presentation/loop/loop_view.h"
 #include "state/content/content_service.h"
+#include "state/rules/power_rules.h"
+#include "ui/framework/ui_service.h"
+#include "ui/screens/battle/overlays/damage_feedback.h"
 
 namespace kinfolds::play {
 namespace {
@@ -66,11 +77,89 @@ void UseAbility(Run& run, const Arguments& arguments) {
     run.WaitFor("the ability of " + sku, [&] { return hero->blackboard.isPerformingAbility; });
 }
 
+// One line a second for each hero of the battle on screen: what a change that should only alter how the battle looks
+// must leave as it is, printed so that the lines of two builds can be compared.
+void SampleBattle(Run& run, const Arguments& arguments) {
+    const int seconds = std::stoi(arguments[0]);
+    LoopClientControllerBase& battle = WaitForBattle(run);
+    const std::shared_ptr<battle::LoopModel> model = battle.sharedLoopModel();
+    for (int second = 0; second < seconds && !model->allHeroes().empty(); ++second) {
+        for (const battle::HeroPtr& hero : model->allHeroes()) {
+            const auto transform = AsClient(hero)->GetHeroTransform();
+            const engine::Vector3 at = transform ? transform->Position() : engine::Vector3{0};
+            std::cout << Format("{0} {1} {2} {3} {4} {5} {6} {7}", model->currentTimeStamp, hero->battleId,
+                                hero->model()->sku, hero->battleSlot, hero->hp, hero->isDead ? "dead" : "alive", at.x,
+                                at.z)
+                      << std::endl;
+        }
+        run.Play(1);
+    }
+}
+
+// Where each living hero of the battle on screen stands in the picture, from the top left, for the key to a set of
+// pictures that a reader is asked about.
+void ListHeroesOnScreen(Run& run, const Arguments&) {
+    LoopClientControllerBase& battle = WaitForBattle(run);
+    const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
+    if (!camera) throw PlayFailure("there is no camera");
+    std::cout << Format("on screen at {0} s of the battle", battle.sharedLoopModel()->currentTimeStamp) << std::endl;
+    for (const battle::HeroPtr& hero : battle.sharedLoopModel()->allHeroes()) {
+        const auto client = AsClient(hero);
+        const auto anchor = client->GetHeroLifeBarAnchor();
+        const auto feet = client->GetHeroTransform();
+        if (hero->isDead || !anchor || !feet) continue;
+        const engine::Vector3 head = camera->WorldToViewportPoint(anchor->Position());
+        const engine::Vector3 ground = camera->WorldToViewportPoint(feet->Position());
+        std::cout << Format("{0} {1} head {2} {3} feet {4} {5} life {6}", hero->IsAlly() ? "ally" : "enemy",
+                            hero->model()->sku, RoundToInt(head.x * 100), RoundToInt((1 - head.y) * 100),
+                            RoundToInt(ground.x * 100), RoundToInt((1 - ground.y) * 100),
+                            RoundToInt(100 * hero->GetCurrentHpAsPercentage()))
+                  << std::endl;
+    }
+    // And whose each number on screen is, with where it stands.
+    std::map<int, std::string> skus;
+    for (const battle::HeroPtr& hero : battle.sharedLoopModel()->allHeroes()) {
+        skus[hero->battleId] = hero->model()->sku;
+    }
+    const auto numbers = foundation::ServiceWrapper<ui::IUIService>()->damageFeedbackManager();
+    for (const auto& text : numbers->GetComponentsInChildren<engine::Text>()) {
+        const auto& feedback = *text->GetComponentInParent<ui::DamageFeedback>(true);
+        const engine::Rect bounds = engine::RectTransform::Of(text->GetSceneObject()).ScreenBounds();
+        const engine::Vector2 size(engine::Display::Size());
+        const engine::Vector2 centre = bounds.Center() / size;
+        std::cout << Format("number \"{0}\" of {1} at {2} {3}", text->GetText(), skus[feedback.heroId()],
+                            RoundToInt(100 * centre.x), RoundToInt(100 * (1 - centre.y)))
+                  << std::endl;
+    }
+}
+
+// Prints who fought, at what level and power without gear, and how it ended.
+void BattleReport(Run& run, const Arguments&) {
+    const std::shared_ptr<battle::LoopModel> model = WaitForBattle(run).sharedLoopModel();
+    std::string team;
+    const state::PowerRules power(*foundation::ServiceWrapper<state::IContentService>()->catalog());
+    int total = 0;
+    for (const battle::HeroPtr& hero : model->GetAlliedHeroes()) {
+        const auto& instance = *hero->model();
+        const int heroPower = power.GetHeroPower(instance.contentId, instance.level, instance.rank);
+        total += heroPower;
+        team += Format(" {0}:{1}:{2}", instance.sku, instance.level, heroPower);
+    }
+    if (!run.PlayUntil([&] { return model->HasReachEndCondition(); }, 600)) throw PlayFailure("the battle did not end");
+    std::cout << Format("battle {0} after {1:F1} s, team {2}:{3}", model->currentWaveCount > 1 ? "won" : "lost",
+                        model->currentTimeStamp, total, team)
+              << std::endl;
+}
+
 }  // namespace
 
 void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back(
         {"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
+    verbs.push_back({"sample SECONDS", "print each hero of the battle once a second: time, life, place", SampleBattle});
+    verbs.push_back({"heroes-on-screen", "print where in the picture each living hero of the battle stands, in percent",
+                     ListHeroesOnScreen});
+    verbs.push_back({"battle-report", "wait for a battle to end, and print its team and how it ended", BattleReport});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
 }
 

@@ -5,7 +5,9 @@
 #include "app/startup/loading_screen.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "content/catalog/consumer_content_catalog.h"
 #include "content/currency/currency_table.h"
+#include "content/tables/hero.h"
 #include "engine/scene/component.h"
 #include "engine/ui/controls/selectable.h"
 #include "foundation/application/application_service.h"
@@ -234,6 +236,23 @@ void ReachStage(Run& run, const Arguments& arguments) {
     });
 }
 
+void HeroLevel(Run& run, const Arguments& arguments) {
+    const auto* hero =
+        ServiceWrapper<state::IContentService>()->catalog()->HeroTable()->GetDefinitionBySku(arguments[0]);
+    if (!hero) throw PlayFailure("there is no hero " + arguments[0]);
+    const int level = Parse<int>(arguments[1]);
+    if (level < 1) throw PlayFailure("a level is 1 or more");
+    bool found = false;
+    WithAccount(run, [&](server::ActionContext& context) {
+        for (auto& owned : *context.Caller().mutable_heroes()) {
+            if (owned.contentid() != hero->Id()) continue;
+            owned.set_level(level);
+            found = true;
+        }
+    });
+    if (!found) throw PlayFailure("the account has no " + arguments[0]);
+}
+
 void SwitchDeveloperTools(Run&, const Arguments& arguments) {
     if (arguments[0] != "on" && arguments[0] != "off") throw PlayFailure("the developer tools are on or off");
     s_developerTools = arguments[0] == "on";
@@ -355,6 +374,8 @@ void AddGameVerbs(Verbs& verbs) {
             {"grant REWARD", "give the account a reward such as A[sc:500;hero_volt:2]; it shows after a restart",
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
+            {"hero-level HERO LEVEL", "set the level of the account's heroes of this kind; it shows after a restart",
+             HeroLevel},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
             {"wallet", "print the number of heroes and the balances", PrintWallet},
             {"expect-reported STEP", "expect the server to have the report of this tutorial step", ExpectReported},

@@ -13,11 +13,13 @@ bool BattleOverlay::IsCheatSwitchOn(const char* key) {
     return locator.Get<device::IPlayerPrefsService>()->cheatsLocal()->GetBool(key, true);
 }
 
-void BattleOverlay::PlaceOver(const engine::Component& child, engine::Vector3 worldPosition) const {
+std::optional<engine::Vector2> BattleOverlay::PlaceOver(const engine::Component& child,
+                                                        engine::Vector3 worldPosition) const {
     const auto camera = m_cameraService->sceneCamera();
-    if (!camera) return;
+    if (!camera) return std::nullopt;
     const engine::Vector2 point = camera->WorldToViewportPoint(worldPosition);
     engine::RectTransform::Of(child.GetSceneObject()).SetAnchors(point, point);
+    return point;
 }
 
 void BattleOverlay::OnEnable() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ui/widgets/fwd.h"
 
 namespace kinfolds::foundation {
@@ -20,7 +22,8 @@ protected:
     // A developer's switch, which is on unless it has been turned off.
     static bool IsCheatSwitchOn(const char* key);
 
-    void PlaceOver(const engine::Component& child, engine::Vector3 worldPosition) const;
+    // Answers the point of the screen, from 0 to 1 across, or nothing while there is no camera.
+    std::optional<engine::Vector2> PlaceOver(const engine::Component& child, engine::Vector3 worldPosition) const;
 
 private:
     void OnEnable() override;

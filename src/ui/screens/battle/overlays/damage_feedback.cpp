@@ -8,6 +8,8 @@
 #include "loops/hero/hero_battle_instance_client.h"
 #include "presentation/loop/loop_view.h"
 #include "ui/animation/show_hide_animator.h"
+#include "ui/framework/ui_service.h"
+#include "ui/screens/battle/overlays/life_bars.h"
 
 namespace kinfolds::ui {
 
@@ -22,6 +24,9 @@ Vector3 RandomPointInUnitSphere() {
         if (glm::dot(point, point) <= 1) return point;
     }
 }
+
+// Of the amount's font size.
+constexpr float kHealMarkShare = 0.7f;
 
 }  // namespace
 
@@ -39,6 +44,7 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Required("m_healText", &DamageFeedback::m_healText);
     fields.Required("m_criticalText", &DamageFeedback::m_criticalText);
     fields.Required("m_fontStylesPerDamage", &DamageFeedback::m_fontStylesPerDamage);
+    fields.Optional("m_healMark", &DamageFeedback::m_healMark);
     fields.Optional("m_randomnessRadius", &DamageFeedback::m_randomnessRadius);
     fields.Optional("m_spawnPointOffset", &DamageFeedback::m_spawnPointOffset);
     fields.Optional("m_firstLine", &DamageFeedback::m_firstLine);
@@ -75,19 +81,32 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
     if (type != Type::Critical) text.SetText(std::to_string(amount));
     if (type == Type::Damage) text.SetColor(style.m_fontColor);
     m_height = style.m_fontSize;
+    if (type == Type::Heal && m_healMark) PlaceHealMark(text);
     Play(type == Type::Heal ? m_healAnimator : type == Type::Critical ? m_criticalAnimator : m_damageAnimator);
+}
+
+// The mark stands just before the amount, whose width depends on its digits and its size.
+void DamageFeedback::PlaceHealMark(Text& amount) {
+    const float width = amount.PreferredSize(Horizontal).value_or(0);
+    const float side = m_height * kHealMarkShare;
+    m_healMark->SetSizeDelta({side, side});
+    m_healMark->SetAnchoredPosition({-(width + side) / 2, 0});
 }
 
 void DamageFeedback::StackOver(int heroId, bool ally, int level) {
     m_heroId = heroId;
     m_level = level;
     const float aside = level % 2 == 1 ? m_lineStep : 0;
-    RectTransform::Of(GetSceneObject())
-        .SetAnchoredPosition({aside, m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight});
+    m_stackPosition = {aside, m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight};
+    RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition);
     if (const auto& outline = ally ? m_allyOutline : m_enemyOutline) {
         for (const auto& text : {m_damageText, m_healText, m_criticalText})
             text->SetOutlineColor(*outline);
     }
+}
+
+void DamageFeedback::ShiftBy(float shift) {
+    RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition + Vector2{shift, 0});
 }
 
 void DamageFeedback::Play(const Ref<ShowHideAnimator>& animator) {
@@ -144,6 +163,12 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
     const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
     feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
     feedback->StackOver(hero.battleId, hero.IsAlly(), level);
+    feedback->ShiftBy(ShiftOf(hero.battleId));
+}
+
+float DamageFeedbackManager::ShiftOf(int heroId) const {
+    const Ref<LifeBarsManager> lifeBars = m_uiService->lifeBarsManager();
+    return lifeBars ? lifeBars->ShiftOf(heroId) : 0;
 }
 
 int DamageFeedbackManager::FreeLevelOver(int heroId) {
@@ -166,6 +191,7 @@ int DamageFeedbackManager::FreeLevelOver(int heroId) {
 void DamageFeedbackManager::LateUpdate() {
     for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
         PlaceOver(*feedback, feedback->spawnPoint());
+        feedback->ShiftBy(ShiftOf(feedback->heroId()));
     }
 }
 

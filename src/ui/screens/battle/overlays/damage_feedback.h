@@ -30,6 +30,8 @@ public:
     // of the hero's life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own.
     // Every other line stands a little to the side, so that two equal numbers read as two blows, not one drawn twice.
     void StackOver(int heroId, bool ally, int level);
+    // Moves the number aside with its hero's life bar, when that bar has made way for another hero's.
+    void ShiftBy(float shift);
     int heroId() const { return m_heroId; }
     int level() const { return m_level; }
     // Ends the number at once, as if its animation had finished.
@@ -46,6 +48,7 @@ public:
 
 private:
     void Play(const engine::Ref<ShowHideAnimator>& animator);
+    void PlaceHealMark(engine::Text& amount);
 
     engine::Ref<ShowHideAnimator> m_damageAnimator;
     engine::Ref<ShowHideAnimator> m_healAnimator;
@@ -53,6 +56,8 @@ private:
     engine::Ref<engine::Text> m_damageText;
     engine::Ref<engine::Text> m_healText;
     engine::Ref<engine::Text> m_criticalText;
+    // A mark beside a heal's amount, so that a heal reads apart from a loss by more than its colour.
+    engine::Ref<engine::RectTransform> m_healMark;
     std::vector<FontStylePerDamage> m_fontStylesPerDamage;
     float m_randomnessRadius = 1;
     engine::Vector3 m_spawnPointOffset{0, 0.5f, 0};
@@ -66,6 +71,7 @@ private:
     std::optional<engine::Color> m_enemyOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    engine::Vector2 m_stackPosition{0};
     // The font size of the shown text, so that a large number too stands on the bar rather than over it.
     float m_height = 0;
     Type m_type = Type::Damage;
@@ -99,11 +105,13 @@ private:
     engine::Ref<DamageFeedback> CreateDamageFeedback();
     void OnFeedbackFinished(DamageFeedback& feedback) { m_damageFeedbackPool.Return(&feedback); }
     int FreeLevelOver(int heroId);
+    float ShiftOf(int heroId) const;
 
     engine::Ref<DamageFeedback> m_damageFeedbackTemplate;
     bool m_showAllyFeedback = true;
     bool m_showEnemyFeedback = true;
     int m_linesPerHero = 2;
+    foundation::ServiceWrapper<IUIService> m_uiService;
     foundation::Pool<DamageFeedback> m_damageFeedbackPool{[this] { return CreateDamageFeedback(); }};
 };
 

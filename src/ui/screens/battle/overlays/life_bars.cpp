@@ -23,6 +23,8 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Required("m_animator", &BattleLifeBar::m_animator);
     fields.Required("m_allyColor", &BattleLifeBar::m_allyColor);
     fields.Required("m_enemyColor", &BattleLifeBar::m_enemyColor);
+    fields.Optional("m_pointer", &BattleLifeBar::m_pointer);
+    fields.Optional("m_pointerReach", &BattleLifeBar::m_pointerReach);
 }
 
 void BattleLifeBar::SetTeam(Team team) {
@@ -31,7 +33,11 @@ void BattleLifeBar::SetTeam(Team team) {
 }
 
 void BattleLifeBar::Refresh() {
-    m_slider->FillRect()->GetComponent<Image>()->SetColor(m_team == Team::Enemy ? m_enemyColor : m_allyColor);
+    const Color color = m_team == Team::Enemy ? m_enemyColor : m_allyColor;
+    m_slider->FillRect()->GetComponent<Image>()->SetColor(color);
+    if (m_pointer) {
+        if (const auto image = m_pointer->GetComponent<Image>()) image->SetColor(color);
+    }
 }
 
 void BattleLifeBar::SetValue(float value) {
@@ -39,20 +45,36 @@ void BattleLifeBar::SetValue(float value) {
 }
 
 void BattleLifeBar::Show() {
+    m_shown = true;
     m_animator->Show();
 }
 
 void BattleLifeBar::Hide() {
+    m_shown = false;
     m_animator->Hide();
 }
 
+void BattleLifeBar::ShiftBy(float shift) {
+    RectTransform::Of(GetSceneObject()).SetAnchoredPosition({shift, 0});
+    if (!m_pointer) return;
+    const Vector2 at = m_pointer->AnchoredPosition();
+    m_pointer->SetAnchoredPosition({std::clamp(-shift, -m_pointerReach, m_pointerReach), at.y});
+}
+
 void BattleLifeBar::NotifyGetFromPool() {
+    m_shown = false;
     m_animator->ForceHide(true);
+    ShiftBy(0);
 }
 
 void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Required("m_lifeBarTemplate", &LifeBarsManager::m_lifeBarTemplate);
     fields.Required("m_autoHideDelaySecs", &LifeBarsManager::m_autoHideDelaySecs);
+    fields.Optional("m_columnWidth", &LifeBarsManager::m_columnWidth);
+    fields.Optional("m_columnBelow", &LifeBarsManager::m_columnBelow);
+    fields.Optional("m_columnAbove", &LifeBarsManager::m_columnAbove);
+    fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
+    fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
 }
 
 LifeBarsManager::LifeBarsManager()
@@ -86,6 +108,8 @@ void LifeBarsManager::ResetLifeBars() {
     m_lifeBarPool.ReturnAll();
     m_lifeBarsByHeroId.clear();
     m_inactivityTimer.clear();
+    m_shifts.clear();
+    m_spread.Arrange({}, {});
 }
 
 Ref<BattleLifeBar> LifeBarsManager::CreateLifeBar() {
@@ -106,21 +130,47 @@ void LifeBarsManager::LateUpdate() {
     }
 
     const DateTime now = DateTime::Now();
+    std::vector<ColumnSpread::Column> columns;
     for (const auto& listed : m_heroes) {
-        if (const auto hero = listed.lock()) UpdateBarOf(*hero, now);
+        if (const auto hero = listed.lock()) UpdateBarOf(*hero, now, columns);
     }
+    SpreadBars(columns);
 }
 
-void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now) {
+void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
+                                  std::vector<ColumnSpread::Column>& columns) {
     const auto entry = m_lifeBarsByHeroId.find(hero.battleId);
     if (entry == m_lifeBarsByHeroId.end() || !entry->second->GetSceneObject().ActiveSelf()) return;
 
     BattleLifeBar& bar = *entry->second;
     const Ref<Transform> anchor = hero.GetHeroLifeBarAnchor();
     if (!anchor) return bar.Hide();
-    PlaceOver(bar, anchor->Position());
+    const std::optional<Vector2> point = PlaceOver(bar, anchor->Position());
     const auto timer = m_inactivityTimer.find(hero.battleId);
     if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
+    if (point && bar.shown()) {
+        columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly()});
+    }
+}
+
+// Each bar slides to its place rather than jumping, since the places change whenever a hero comes or goes.
+void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& columns) {
+    m_spread.Arrange(
+        columns,
+        {.width = m_columnWidth, .below = m_columnBelow, .above = m_columnAbove, .maxShift = m_columnMaxShift});
+    const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
+    for (auto& [id, bar] : m_lifeBarsByHeroId) {
+        float& shift = m_shifts[id];
+        const float target = m_spread.ShiftOf(id);
+        shift = bar->shown() ? std::clamp(target, shift - step, shift + step) : shift;
+        bar->ShiftBy(shift);
+    }
+    std::erase_if(m_shifts, [&](const auto& entry) { return !m_lifeBarsByHeroId.contains(entry.first); });
+}
+
+float LifeBarsManager::ShiftOf(int battleId) const {
+    const auto found = m_shifts.find(battleId);
+    return found == m_shifts.end() ? 0 : found->second;
 }
 
 void LifeBarsManager::RepopulateLifeBars() {

@@ -5,6 +5,7 @@
 #include "loops/secondary/fwd.h"
 #include "presentation/hero/life_bar.h"
 #include "ui/screens/battle/overlays/battle_overlay.h"
+#include "ui/screens/battle/overlays/column_spread.h"
 
 namespace kinfolds::ui {
 
@@ -21,6 +22,11 @@ public:
     void SetValue(float value);
     void Show();
     void Hide();
+    // Whether it is shown, or on its way to being shown: a bar that is fading out takes no room.
+    bool shown() const { return m_shown; }
+    // Moves the bar aside from the point over its hero, and the bar's pointer the other way, so that it still points
+    // at its hero's head.
+    void ShiftBy(float shift);
 
     foundation::PoolItemTracker& tracker() override { return m_tracker; }
     void NotifyCreateFromPool() override {}
@@ -33,7 +39,11 @@ private:
     engine::Ref<ShowHideAnimator> m_animator;
     engine::Color m_allyColor;
     engine::Color m_enemyColor;
+    engine::Ref<engine::RectTransform> m_pointer;
+    // How far the pointer may slide from the middle of the bar.
+    float m_pointerReach = 0;
     Team m_team = Team::Ally;
+    bool m_shown = false;
     foundation::PoolItemTracker m_tracker;
 };
 
@@ -55,6 +65,8 @@ public:
     void ResetLifeBars();
     void RepopulateLifeBars();
     void OnHpChanged(int battleId, float hpNormalized);
+    // How far aside the bar over this hero is drawn, in the interface's units; the numbers over the hero follow it.
+    float ShiftOf(int battleId) const;
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 private:
@@ -63,12 +75,22 @@ private:
     engine::Ref<BattleLifeBar> CreateLifeBar();
     bool IsInShownLoop(const loops::HeroBattleInstanceClient& hero) const;
     std::shared_ptr<loops::LoopClientControllerBase> ShownController() const;
-    void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now);
+    void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
+                     std::vector<ColumnSpread::Column>& columns);
+    void SpreadBars(const std::vector<ColumnSpread::Column>& columns);
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
     bool m_showAllyLifeBars = true;
     bool m_showEnemyLifeBars = true;
     float m_autoHideDelaySecs = 0;
+    // The room that a hero's bar and the numbers over it take, and how fast a bar slides to its place.
+    float m_columnWidth = 0;
+    float m_columnBelow = 0;
+    float m_columnAbove = 0;
+    float m_columnMaxShift = 0;
+    float m_shiftSpeed = 600;
+    ColumnSpread m_spread;
+    std::map<int, float> m_shifts;
     foundation::Pool<BattleLifeBar> m_lifeBarPool{[this] { return CreateLifeBar(); }};
     std::vector<std::weak_ptr<loops::HeroBattleInstanceClient>> m_heroes;
     std::map<int, engine::Ref<BattleLifeBar>> m_lifeBarsByHeroId;

@@ -1,0 +1,71 @@
+#include "ui/screens/battle/overlays/column_spread.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinfolds::ui {
+
+namespace {
+
+// Enough for a knot of ten heroes to come apart in the frame in which it forms.
+constexpr int kPasses = 12;
+
+struct Placed {
+    int id;
+    float wanted;
+    float x;
+    float y;
+    bool ally;
+};
+
+}  // namespace
+
+void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& extent) {
+    std::vector<Placed> row;
+    row.reserve(columns.size());
+    for (const Column& column : columns) {
+        const float shift = ShiftOf(column.id);
+        row.push_back({column.id, column.point.x, column.point.x + shift, column.point.y, column.ally});
+    }
+    // Where they stood last, so that the order holds while the heroes stay where they are.
+    std::ranges::stable_sort(row, [](const Placed& a, const Placed& b) {
+        if (a.x != b.x) return a.x < b.x;
+        return a.ally && !b.ally;
+    });
+    for (Placed& placed : row) {
+        placed.x = placed.wanted;
+    }
+
+    const float reach = extent.below + extent.above;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        bool moved = false;
+        for (size_t i = 0; i < row.size(); ++i) {
+            for (size_t j = i + 1; j < row.size(); ++j) {
+                Placed& left = row[i];
+                Placed& right = row[j];
+                if (std::abs(left.y - right.y) >= reach) continue;
+                const float overlap = extent.width - (right.x - left.x);
+                if (overlap <= 0.01f) continue;
+                left.x -= overlap / 2;
+                right.x += overlap / 2;
+                moved = true;
+            }
+        }
+        for (Placed& placed : row) {
+            placed.x = std::clamp(placed.x, placed.wanted - extent.maxShift, placed.wanted + extent.maxShift);
+        }
+        if (!moved) break;
+    }
+
+    m_shifts.clear();
+    for (const Placed& placed : row) {
+        m_shifts[placed.id] = placed.x - placed.wanted;
+    }
+}
+
+float ColumnSpread::ShiftOf(int id) const {
+    const auto found = m_shifts.find(id);
+    return found == m_shifts.end() ? 0 : found->second;
+}
+
+}  // namespace kinfolds::ui

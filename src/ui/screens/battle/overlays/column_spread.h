@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/scene/math.h"
+
+namespace kinfolds::ui {
+
+// Keeps apart on screen the columns that stand over heroes: each hero's life bar with the numbers stacked on it.
+// Where two heroes stand close, their columns would overlap and a number could be read as the other hero's, so they
+// are pushed apart sideways, never further than a set distance from their own hero. Columns keep their order along
+// the row from one frame to the next, so two of them do not swap sides while their heroes stand still; where an ally
+// and an enemy stand on one spot, the ally's column goes to the left. Only what is drawn moves: the heroes stay put.
+class ColumnSpread {
+public:
+    struct Column {
+        int id = 0;
+        // Where the foot of the column would stand without others near it, in the interface's units.
+        engine::Vector2 point{0};
+        bool ally = false;
+    };
+    struct Extent {
+        float width = 0;
+        // How far the column reaches below and above its point.
+        float below = 0;
+        float above = 0;
+        // The furthest that a column is moved from its point.
+        float maxShift = 0;
+    };
+
+    // Works out the sideways shift of each of the columns, and forgets every column not among them.
+    void Arrange(const std::vector<Column>& columns, const Extent& extent);
+    // Zero for a column that was not arranged.
+    float ShiftOf(int id) const;
+
+private:
+    std::map<int, float> m_shifts;
+};
+
+}  // namespace kinfolds::ui

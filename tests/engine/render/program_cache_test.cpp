@@ -1,0 +1,62 @@
+#include "engine/render/gl/program_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/window/window.h"
+#include "platform/folders.h"
+#include "support/engine/test_engine.h"
+
+namespace kinfolds::engine {
+namespace {
+
+constexpr const char* kVertex = "in vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }";
+constexpr const char* kFragment = "uniform vec4 u_color; out vec4 o_color; void main() { o_color = u_color; }";
+
+// A start links what the last one kept without compiling it, and a binary that is damaged or not the driver's is
+// passed over for the sources.
+TEST(ProgramCache, ALinkedProgramIsKeptAndADamagedOneIsLinkedFromItsSources) {
+    const TemporaryFolder data;
+    const platform::DataFolder folder(data.Location());
+    const test::TestEngine engine;
+    Window::RequireContext();
+    const Path programs = platform::Folders::TemporaryCache() / "programs";
+
+    gl::Program first(kVertex, kFragment);
+    first.Use();
+    const auto kept = gl::ProgramCache::Find(kVertex, kFragment);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->bytes.empty());
+    EXPECT_FALSE(gl::ProgramCache::Find(kVertex, "out vec4 o_color; void main() { o_color = vec4(1.0); }"));
+
+    const auto damage = [&](auto change) {
+        for (const auto& file : std::filesystem::directory_iterator(programs)) {
+            std::string content = ReadFile(file.path());
+            change(content);
+            WriteFileAtomically(file.path(), content);
+        }
+    };
+    for (const auto& change : std::vector<std::function<void(std::string&)>>{
+             [](std::string& content) { content.back() ^= 1; },
+             [](std::string& content) { content.resize(content.size() - 8); },
+         }) {
+        damage(change);
+        EXPECT_FALSE(gl::ProgramCache::Find(kVertex, kFragment));
+        gl::Program again(kVertex, kFragment);
+        EXPECT_NO_THROW(again.Use());
+        EXPECT_TRUE(gl::ProgramCache::Find(kVertex, kFragment));
+    }
+
+    // Bytes that check out but that the driver cannot take.
+    auto foreign = *gl::ProgramCache::Find(kVertex, kFragment);
+    std::ranges::fill(foreign.bytes, 7);
+    gl::ProgramCache::Keep(kVertex, kFragment, foreign);
+    gl::Program refused(kVertex, kFragment);
+    EXPECT_NO_THROW(refused.Use());
+    gl::Program fromKept(kVertex, kFragment);
+    EXPECT_NO_THROW(fromKept.Use());
+}
+
+}  // namespace
+}  // namespace kinfolds::engine

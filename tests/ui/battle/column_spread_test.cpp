@@ -1,0 +1,61 @@
+#include "ui/screens/battle/overlays/column_spread.h"
+
+#include <gtest/gtest.h>
+
+namespace kinfolds::ui {
+namespace {
+
+using Column = ColumnSpread::Column;
+
+constexpr ColumnSpread::Extent kExtent{.width = 100, .below = 20, .above = 150, .maxShift = 80};
+
+TEST(ColumnSpreadTest, ColumnsOnOneSpotComeApartWithTheAllyOnTheLeft) {
+    ColumnSpread spread;
+    spread.Arrange({{.id = 7, .point = {500, 400}, .ally = false}, {.id = 3, .point = {500, 400}, .ally = true}},
+                   kExtent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(3), -50);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(7), 50);
+
+    // Two apart already, or one well below the other's numbers, stay where they are; a column no longer given is
+    // forgotten.
+    spread.Arrange({{.id = 3, .point = {500, 400}}, {.id = 7, .point = {610, 400}}, {.id = 9, .point = {520, 200}}},
+                   kExtent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(3), 0);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(7), 0);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(9), 0);
+    spread.Arrange({{.id = 3, .point = {500, 400}}}, kExtent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(7), 0);
+}
+
+TEST(ColumnSpreadTest, ColumnsKeepTheirOrderWhileTheirHeroesJostle) {
+    ColumnSpread spread;
+    spread.Arrange({{.id = 1, .point = {500, 400}, .ally = true}, {.id = 2, .point = {510, 400}}}, kExtent);
+    ASSERT_LT(spread.ShiftOf(1), 0);
+    // The enemy steps a little to the ally's left: its column stays on the right rather than jumping across.
+    spread.Arrange({{.id = 1, .point = {500, 400}, .ally = true}, {.id = 2, .point = {490, 410}}}, kExtent);
+    EXPECT_FLOAT_EQ(500 + spread.ShiftOf(1) + 100, 490 + spread.ShiftOf(2));
+    EXPECT_GT(spread.ShiftOf(2), 0);
+}
+
+TEST(ColumnSpreadTest, AKnotSpreadsIntoARowNoFurtherThanTheLimitFromItsHeroes) {
+    ColumnSpread spread;
+    std::vector<Column> knot;
+    for (int id = 0; id < 4; ++id) {
+        knot.push_back({.id = id, .point = {500 + static_cast<float>(id) * 5, 400}, .ally = id % 2 == 0});
+    }
+    spread.Arrange(knot, kExtent);
+    std::vector<float> xs;
+    for (const Column& column : knot) {
+        const float shift = spread.ShiftOf(column.id);
+        EXPECT_LE(std::abs(shift), kExtent.maxShift + 0.001f);
+        xs.push_back(column.point.x + shift);
+    }
+    // Four columns need 300 across and may spread over 175: the two outer ones stop at the limit, and the row keeps
+    // the order of the heroes.
+    EXPECT_TRUE(std::ranges::is_sorted(xs));
+    EXPECT_NEAR(xs.front(), 500 - kExtent.maxShift, 0.01f);
+    EXPECT_NEAR(xs.back(), 515 + kExtent.maxShift, 0.01f);
+}
+
+}  // namespace
+}  // namespace kinfolds::ui

@@ -53,6 +53,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::SyncState() {
+    OnSwitched();
     const auto isActive = [this] { return m_sceneObject->ActiveInHierarchy() && !m_dying; };
     if (!m_awake && isActive()) {
         m_awake = m_inAwake = true;

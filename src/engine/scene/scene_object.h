@@ -123,6 +123,10 @@ protected:
     // on or off. They also run before Awake, and must not change the tree.
     virtual void OnParentChanged() {}
     virtual void OnChildrenChanged() {}
+    // For components that must notice what gives them no OnEnable or OnDisable while they are disabled. It runs on
+    // every component of an object that is switched on or off, and on one that is added, enabled or disabled, before
+    // Awake, OnEnable or OnDisable, and must not change the tree.
+    virtual void OnSwitched() {}
 
 private:
     friend class Engine;

@@ -51,7 +51,12 @@ engine::AnimatorStateInfo HeroAnimActionsPlayer::GetCurrentAnimatorStateInfo() c
 
 void HeroAnimActionsPlayer::Update() {
     const engine::AnimatorStateInfo state = GetCurrentAnimatorStateInfo();
-    m_currentAnimInfo = m_heroBattleInstance.heroConfig->heroBattleAnimations.GetAnimationInfoFromStateHash(state.id);
+    const HeroBattleAnimations& animations = m_heroBattleInstance.heroConfig->heroBattleAnimations;
+    if (m_lookedUpIn != &animations || m_lookedUpState != state.id) {
+        m_currentAnimInfo = animations.GetAnimationInfoFromStateHash(state.id);
+        m_lookedUpIn = &animations;
+        m_lookedUpState = state.id;
+    }
     if (!m_currentAnimInfo) {
         m_previousStateHash = -1;
         return;

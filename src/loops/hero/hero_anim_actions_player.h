@@ -45,6 +45,9 @@ private:
 
     HeroBattleInstanceClient& m_heroBattleInstance;
     const HeroAnimationInfo* m_currentAnimInfo = nullptr;
+    // What m_currentAnimInfo was found for, so that it is looked for by name only when the state changes.
+    const HeroBattleAnimations* m_lookedUpIn = nullptr;
+    int m_lookedUpState = 0;
     std::optional<HeroAnimActionEvaluator> m_animationEventRunner;
     float m_totalAnimProgress = 0;
     int m_previousStateHash = -1;

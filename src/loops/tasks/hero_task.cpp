@@ -11,6 +11,12 @@ ClientHeroPtr HeroOf(const SharedHeroBattleInstanceView& view) {
     return hero && hero->heroView ? hero : nullptr;
 }
 
+HeroBattleInstanceClient* HeroIn(const SharedHeroBattleInstanceView& view) {
+    const HeroBattleInstanceView* shown = view->get();
+    HeroBattleInstanceClient* hero = shown ? shown->GetInstanceClient().get() : nullptr;
+    return hero && hero->heroView ? hero : nullptr;
+}
+
 void HeroAction::ReadFields(TaskFields& fields) {
     fields(m_heroField, heroView);
     ReadOwnFields(fields);
@@ -78,7 +84,7 @@ void HeroConditional::ReadFields(TaskFields& fields) {
 }
 
 bool HeroConditional::Holds() {
-    const ClientHeroPtr hero = HeroOf(heroView);
+    HeroBattleInstanceClient* hero = HeroIn(heroView);
     return hero && HoldsFor(*hero);
 }
 

@@ -23,6 +23,8 @@ using SharedNavigationTileList = Shared<battle::TileList>;
 
 // Null when the variable holds no view, or one that is between heroes.
 ClientHeroPtr HeroOf(const SharedHeroBattleInstanceView& view);
+// The same without a share in the hero, for a question that changes nothing.
+HeroBattleInstanceClient* HeroIn(const SharedHeroBattleInstanceView& view);
 
 // How high a hero counts as being, for every question about flying.
 inline float HeightOf(const HeroBattleInstanceClient& hero) {

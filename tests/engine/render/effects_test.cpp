@@ -75,6 +75,22 @@ TEST_F(ParticlesTest, APooledEffectStartsCleanAndBurstsOnce) {
     EXPECT_EQ(m_stops, 0);
 }
 
+TEST_F(ParticlesTest, OneAtRestWakesWhenItsObjectIsSwitchedEvenWhileHidden) {
+    const auto system = Spawn("burst: 2, startLifetime: 0.5");
+    m_engine.Run(1);
+    system->SetEnabled(false);
+    m_engine.Run(1);
+    system->SetObjectActive(false);
+    m_engine.Run(1);
+    EXPECT_EQ(m_stops, 1);
+
+    system->SetObjectActive(true);
+    m_engine.Step();
+    EXPECT_EQ(system->ParticleCount(), 2);
+    m_engine.Run(1);
+    EXPECT_EQ(m_stops, 2);
+}
+
 TEST(ConstraintTest, FollowsItsLivingSourcesWhileActive) {
     test::TestEngine engine;
     const auto root = engine.Spawn(R"(

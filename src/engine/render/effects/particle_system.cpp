@@ -50,22 +50,51 @@ std::pair<Vector3, Vector3> AxesOf(ParticleSystem::Facing facing, Vector3 headin
 
 }  // namespace
 
-// Moves every particle system once a frame, whether or not it is shown.
+// Moves every particle system once a frame, whether or not it is shown, in the order they woke. One that is not
+// playing waits apart until it is started or switched, since until then a frame would change nothing in it: an enabled
+// system hears of its object's switches from OnEnable and OnDisable, and any other from OnSwitched.
 class ParticleClock : public Owner {
 public:
     ParticleClock() { Engine::Get().On(Phase::LateUpdate).Add(this, &ParticleClock::Tick); }
 
-    std::vector<Ref<ParticleSystem>> systems;
+    void Join(ParticleSystem& system) {
+        system.m_joined = true;
+        system.m_wokeAs = m_woken++;
+        Wake(system);
+    }
+
+    void Wake(ParticleSystem& system) {
+        if (!system.m_joined || std::exchange(system.m_due, true)) return;
+        m_due.insert(std::ranges::upper_bound(m_due, system.m_wokeAs, {}, &Due::wokeAs), {system.m_wokeAs, system});
+    }
+
     // Apart from the game's own chance, which must not depend on what is being shown.
     Random random{1};
 
 private:
+    struct Due {
+        std::uint64_t wokeAs;
+        Ref<ParticleSystem> system;
+    };
+
+    // Systems may be started, woken or destroyed by those before them; those that wake meanwhile wait for the next
+    // frame.
     void Tick() {
-        std::erase_if(systems, [](const Ref<ParticleSystem>& system) { return !system; });
-        for (std::size_t i = 0, count = systems.size(); i < count; ++i) {
-            if (ParticleSystem* system = systems[i].get()) Guarded([&] { system->Tick(Time::DeltaTime()); });
+        const std::uint64_t woken = m_woken;
+        for (std::uint64_t next = 0;;) {
+            const auto due = std::ranges::lower_bound(m_due, next, {}, &Due::wokeAs);
+            if (due == m_due.end() || due->wokeAs >= woken) return;
+            next = due->wokeAs + 1;
+            const Ref<ParticleSystem> system = due->system;
+            if (system) Guarded([&] { system->Tick(Time::DeltaTime()); });
+            if (system && system->IsPlaying()) continue;
+            if (system) system->m_due = false;
+            m_due.erase(std::ranges::lower_bound(m_due, next - 1, {}, &Due::wokeAs));
         }
     }
+
+    std::vector<Due> m_due;
+    std::uint64_t m_woken = 0;
 };
 
 void ParticleSystem::Describe(Fields<ParticleSystem>& fields) {
@@ -108,7 +137,11 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& fields) {
 }
 
 void ParticleSystem::Awake() {
-    Engine::System<ParticleClock>().systems.emplace_back(this);
+    Engine::System<ParticleClock>().Join(*this);
+}
+
+void ParticleSystem::OnSwitched() {
+    if (m_joined) Engine::System<ParticleClock>().Wake(*this);
 }
 
 void ParticleSystem::OnEnable() {
@@ -136,6 +169,7 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F action) {
          withChildren ? GetComponentsInChildren<ParticleSystem>() : std::vector{Ref<ParticleSystem>(this)}) {
         system->FollowObjectState();
         if (system->m_objectWasActive) action(*system);
+        if (system->m_joined) Engine::System<ParticleClock>().Wake(*system);
     }
 }
 
@@ -143,6 +177,7 @@ void ParticleSystem::Restart() {
     m_time = -startDelay;
     m_owedParticles = 0;
     m_burstDue = m_playing = m_emitting = true;
+    if (m_joined) Engine::System<ParticleClock>().Wake(*this);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -96,6 +96,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnSwitched() override;
 
 private:
     friend class ParticleClock;
@@ -131,6 +132,10 @@ private:
     bool m_playing = false;
     bool m_paused = false;
     bool m_objectWasActive = false;
+    // Its place among the systems in the order they woke, and whether the clock moves it.
+    std::uint64_t m_wokeAs = 0;
+    bool m_joined = false;
+    bool m_due = false;
 };
 
 }  // namespace kinfolds::engine

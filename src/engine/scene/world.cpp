@@ -16,12 +16,15 @@ std::unique_ptr<T> TakeFrom(std::vector<std::unique_ptr<T>>& owners, const T& it
     return taken;
 }
 
-// Closes the gaps of a list of components, telling each its new place.
+// Closes the gaps of a list of components, telling those that move their new places.
 template <class SlotOf>
 void Compact(std::vector<Component*>& list, SlotOf slotOf) {
-    std::erase(list, nullptr);
-    for (int slot = 0; Component * component : list) {
-        slotOf(*component) = slot++;
+    const auto gap = std::ranges::find(list, nullptr);
+    if (gap == list.end()) return;
+    auto slot = gap - list.begin();
+    list.erase(std::remove(gap, list.end(), nullptr), list.end());
+    for (; slot < std::ssize(list); ++slot) {
+        slotOf(*list[slot]) = static_cast<int>(slot);
     }
 }
 

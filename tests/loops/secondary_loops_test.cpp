@@ -352,6 +352,19 @@ TEST_F(SecondaryLoopsTest, LeavingALoopWhileItsEnvironmentLoadsBuildsNothingAndK
     EXPECT_TRUE(Service().IsHeroInARegularLoop(heroes[0]->instanceId));
 }
 
+// A screen that a restart has not yet closed may still leave or show a loop after the game scene has gone.
+TEST_F(SecondaryLoopsTest, LeavingOrShowingALoopAfterItsLoaderHasGoneChangesOnlyTheRecord) {
+    Boot();
+    Start(kCoins);
+    Exchange();
+    engine::Destroy(client->loops.loader->GetSceneObject());
+    client->game.Run(1);
+    EXPECT_NO_THROW(Service().ClearLoopView());
+    EXPECT_EQ(Service().GetLiveLoopContentId(), SecondaryLoopsService::NonLiveLoopContentID);
+    EXPECT_NO_THROW(Service().SetLoopAsLive(kCoins));
+    EXPECT_EQ(Service().GetLiveLoopContentId(), kCoins);
+}
+
 TEST_F(SecondaryLoopsTest, ADisposedServiceNoLongerHearsPausesOrQuits) {
     Boot();
     foundation::IEngineEventsService& events = *client->player.engineEvents;

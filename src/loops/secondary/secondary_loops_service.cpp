@@ -388,7 +388,8 @@ void SecondaryLoopsService::SetLoopAsLive(int loopContentId) {
     ClearDataFromLoopController(m_liveLoopContentId);
     m_liveLoopContentId = loopContentId;
     m_liveLoopHasController = false;
-    liveLoopLoader().CreateSecondaryLoop(loopContentId);
+    // A restart takes the game scene, and the loader with it, away while the screens still run for a few frames.
+    if (HasLiveLoopLoader()) liveLoopLoader().CreateSecondaryLoop(loopContentId);
 }
 
 void SecondaryLoopsService::ClearLoopView() {
@@ -396,7 +397,7 @@ void SecondaryLoopsService::ClearLoopView() {
     m_snapshotsModule->SaveLiveLoopSnapshot(m_liveLoopContentId);
     m_liveLoopContentId = NonLiveLoopContentID;
     m_liveLoopHasController = false;
-    liveLoopLoader().ClearLoopView();
+    if (HasLiveLoopLoader()) liveLoopLoader().ClearLoopView();
 }
 
 void SecondaryLoopsService::RunBlackboxToCurrentTimestamp(int loopContentId) {

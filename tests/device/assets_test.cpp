@@ -110,6 +110,21 @@ TEST_F(AssetsTest, SceneLoaderTracksOneLoadAndUnload) {
     EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+// A restart unloads every scene; a screen that opens in its last frames must not leave a new one behind.
+TEST_F(AssetsTest, NoSceneIsLoadedOnceEverySceneIsBeingUnloaded) {
+    const auto note = [this](const Ref<Scene>& scene) { loaded += scene->Name() + " "; };
+    scenes.LoadSceneAsync(arena, note, LoadSceneMode::Additive);
+    engine.Step();
+    const AddressReference yard(engine.AddAsset("Yard.scene", "children: {Gate: {}}"));
+    scenes.UnloadAllScenes();
+    scenes.LoadSceneAsync(yard, note, LoadSceneMode::Additive);
+    EXPECT_EQ(scenes.GetSceneStatus(yard), SceneStatus::Unloaded);
+    engine.Step();
+    scenes.Dispose();
+    EXPECT_EQ(loaded, "Arena ");
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 TEST_F(AssetsTest, AFailedSceneLoadGivesAnEmptySceneAndCanBeTriedAgain) {
     const AddressReference late("Assets/Late.scene");
     const auto note = [this](const Ref<Scene>& scene) { loaded += scene ? scene->Name() : "empty "; };

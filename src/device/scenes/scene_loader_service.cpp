@@ -13,6 +13,9 @@ SceneLoaderService::SceneLoaderService(foundation::QsLogger& logger,
 
 void SceneLoaderService::LoadSceneAsync(const AddressReference& reference, IAssetRefs::SceneCallback onLoaded,
                                         engine::LoadSceneMode loadMode, bool allowSceneActivation) {
+    if (m_unloadingAll) {
+        return m_logChannel.LogInformationFormat("Not loading scene {0}: every scene is being unloaded.", reference);
+    }
     Record record = Find(reference);
     if (!record)
         record = m_loadSceneData.emplace_back(std::make_shared<LoadSceneData>(LoadSceneData{&reference, reference}));
@@ -57,6 +60,7 @@ ISceneLoaderService::SceneStatus SceneLoaderService::GetSceneStatus(const Addres
 }
 
 void SceneLoaderService::UnloadAllScenes() {
+    m_unloadingAll = true;
     for (const Record& record : std::vector(m_loadSceneData)) {
         Unload(record, {});
     }

@@ -31,6 +31,7 @@ public:
     void UnloadSceneAsync(const AddressReference& reference, Action onUnloaded = {},
                           bool deactivateFirst = false) override;
     SceneStatus GetSceneStatus(const AddressReference& reference) const override;
+    // Unloads every scene for a restart; loads asked for afterwards are refused.
     void UnloadAllScenes() override;
     // Complains about the scenes still recorded, and unloads none. Loads under way still call back.
     void Dispose() override;
@@ -52,6 +53,8 @@ private:
     const foundation::LogChannel& m_logChannel;
     std::shared_ptr<IAssetRefsService> m_assetRefsService;
     std::vector<Record> m_loadSceneData;
+    // Set once every scene is being unloaded for a restart, after which a screen still running loads nothing more.
+    bool m_unloadingAll = false;
 };
 
 }  // namespace kinfolds::device

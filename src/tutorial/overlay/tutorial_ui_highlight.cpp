@@ -205,6 +205,7 @@ void TutorialUIHighlight_Finger::OnDisable() {
     m_fingerTween.Kill();
     // The next target may lie elsewhere.
     TurnFinger(false);
+    MirrorFinger(false);
 }
 
 void TutorialUIHighlight_Finger::LateUpdate() {
@@ -213,12 +214,14 @@ void TutorialUIHighlight_Finger::LateUpdate() {
 }
 
 void TutorialUIHighlight_Finger::KeepFingerInSight() {
-    if (m_fingerTurned || m_fingerTween.IsAlive() || !m_fingerRoot) return;
+    if ((m_fingerTurned && m_fingerMirrored) || m_fingerTween.IsAlive() || !m_fingerRoot) return;
     const Ref<Canvas> canvas = GetComponentInParent<Canvas>(true);
     const auto* finger = dynamic_cast<RectTransform*>(m_fingerRoot.get());
     if (!canvas || !finger) return;
     const RectTransform& bounds = canvas->GetRectTransform();
-    if (finger->BoundsIn(bounds).min.y < bounds.GetRect().min.y) TurnFinger(true);
+    const Rect shown = finger->BoundsIn(bounds);
+    if (!m_fingerTurned && shown.min.y < bounds.GetRect().min.y) TurnFinger(true);
+    if (!m_fingerMirrored && shown.Max().x > bounds.GetRect().Max().x) MirrorFinger(true);
 }
 
 void TutorialUIHighlight_Finger::TurnFinger(bool over) {
@@ -230,6 +233,17 @@ void TutorialUIHighlight_Finger::TurnFinger(bool over) {
     anchor->SetAnchors({at.x, 1 - at.y}, {at.x, 1 - at.y});
     const Vector3 scale = anchor->LocalScale();
     anchor->SetLocalScale({scale.x, -scale.y, scale.z});
+}
+
+void TutorialUIHighlight_Finger::MirrorFinger(bool mirrored) {
+    auto* anchor = m_fingerRoot ? dynamic_cast<RectTransform*>(m_fingerRoot->Parent()) : nullptr;
+    if (!anchor || mirrored == m_fingerMirrored) return;
+    m_fingerMirrored = mirrored;
+    // Mirrored across the target's middle from side to side: at the right edge the hand lies on the target's left.
+    const Vector2 at = anchor->AnchorMin();
+    anchor->SetAnchors({1 - at.x, at.y}, {1 - at.x, at.y});
+    const Vector3 scale = anchor->LocalScale();
+    anchor->SetLocalScale({-scale.x, scale.y, scale.z});
 }
 
 }  // namespace kinfolds::tutorial

@@ -99,15 +99,18 @@ protected:
 private:
     void OnDisable() override;
     // The hand hangs below its tip. Over a target at the foot of the display, such as a tab of the main menu, it would
-    // hang out of sight, so there it is turned over to stand above the target, the tip pointing down at it.
+    // hang out of sight, so there it is turned over to stand above the target, the tip pointing down at it. At the
+    // right edge, such as the last tab, it is mirrored to lie on the target's left.
     void KeepFingerInSight();
     void TurnFinger(bool over);
+    void MirrorFinger(bool mirrored);
 
     engine::Ref<engine::Transform> m_fingerRoot;
     float m_duration = 1;
     engine::AnimationCurve m_ease;
     engine::Tween m_fingerTween;
     bool m_fingerTurned = false;
+    bool m_fingerMirrored = false;
 };
 
 }  // namespace kinfolds::tutorial

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/display.h"
 #include "engine/ui/drawing/image.h"
 #include "tutorial/actions/action_test_fixture.h"
 #include "tutorial/overlay/tutorial_ui_dialogue_popup.h"
@@ -172,6 +173,7 @@ TEST_F(OverlayTest, ALockedHighlightStandsAsideWhileItsTargetIsPutAwayAndComesBa
 TEST_F(OverlayTest, TheFingerTurnsOverToStandAboveATabAtTheFootOfTheDisplay) {
     Show(
         "  Tab: {rect: bottom 90 90 -150 0, Panel: {}, TutorialUIElement: {m_id: tab}}\n"
+        "  Last: {rect: bottom-right 90 90 0 0, Panel: {}, TutorialUIElement: {m_id: last}}\n"
         "  Middle: {rect: 200 100 at 0.5 0.5, Panel: {}, TutorialUIElement: {m_id: middle}}");
     const auto fingerOver = [&](const std::string& id) {
         const auto highlight = PointAt(id);
@@ -182,6 +184,14 @@ TEST_F(OverlayTest, TheFingerTurnsOverToStandAboveATabAtTheFootOfTheDisplay) {
     const auto [finger, tab] = fingerOver("tab");
     EXPECT_GE(finger.min.y, 0);
     EXPECT_GT(finger.Max().y, tab.Max().y);
+
+    // Over the last tab, in the corner, it also lies on the tab's left, inside the display.
+    HighlightOf("Finger")->Hide();
+    game.Run(0.1);
+    const auto [cornered, last] = fingerOver("last");
+    EXPECT_GE(cornered.min.y, 0);
+    EXPECT_LE(cornered.Max().x, engine::Display::Size().x);
+    EXPECT_LT(cornered.min.x, last.Max().x);
 
     // Away from the foot it hangs below its next target again.
     HighlightOf("Finger")->Hide();

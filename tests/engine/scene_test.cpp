@@ -22,6 +22,16 @@
 namespace kinfolds::engine {
 namespace {
 
+// A document that cannot be read fails with the name of its file, and the line, first.
+void ExpectFaultNamesItsFile(const std::string& address, const std::string& fileAndColon) {
+    try {
+        Assets::Document(address);
+        ADD_FAILURE() << "a faulty document was read: " << address;
+    } catch (const AssetException& fault) {
+        EXPECT_TRUE(std::string(fault.what()).starts_with(fileAndColon)) << fault.what();
+    }
+}
+
 struct Tracer : Component {
     explicit Tracer(std::string* log = nullptr) : trace(log) {}
     void Note(const char* hook) {
@@ -326,12 +336,7 @@ TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     const Node good = Assets::Document(addresses[0]);
     EXPECT_EQ(good["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
     EXPECT_EQ(good["b"]["c"].As<std::string>(), "text");
-    try {
-        Assets::Document(addresses[1]);
-        ADD_FAILURE() << "a faulty document was read";
-    } catch (const AssetException& fault) {
-        EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.asset:")) << fault.what();
-    }
+    ExpectFaultNamesItsFile(addresses[1], "assets/Ahead/bad.asset:");
     EXPECT_THROW(Assets::Document(addresses[2]), AssetException);
 }
 
@@ -350,12 +355,7 @@ TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
     EXPECT_EQ(Assets::Document("Assets/Ahead/base.mould")["layer"].Text(), "Hero");
     EXPECT_EQ(Assets::Document("Assets/Ahead/arm.model")["joints"]["Arm"]["at"].As<std::vector<int>>(),
               (std::vector<int>{1, 2, 3}));
-    try {
-        Assets::Document("Assets/Ahead/bad.clip");
-        ADD_FAILURE() << "a faulty document was read";
-    } catch (const AssetException& fault) {
-        EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.clip:")) << fault.what();
-    }
+    ExpectFaultNamesItsFile("Assets/Ahead/bad.clip", "assets/Ahead/bad.clip:");
     EXPECT_THROW(Assets::Document("Assets/Ahead/none.model"), AssetException);
 }
 
@@ -377,12 +377,7 @@ TEST(Engine, DocumentsThatADocumentNamesAreReadAheadAlikeToAnyDepth) {
     EXPECT_EQ(Assets::Document("Assets/Ahead/inner.asset")["n"].As<int>(), 4);
     EXPECT_EQ(Assets::Document("Assets/Ahead/db.asset")["view"].Text(), "Assets/Ahead/view.mould");
     EXPECT_EQ(Assets::Document("Assets/Ahead/view.mould")["layer"].Text(), "UI");
-    try {
-        Assets::Document("Assets/Ahead/bad.asset");
-        ADD_FAILURE() << "a faulty document was read";
-    } catch (const AssetException& fault) {
-        EXPECT_TRUE(std::string(fault.what()).starts_with("assets/Ahead/bad.asset:")) << fault.what();
-    }
+    ExpectFaultNamesItsFile("Assets/Ahead/bad.asset", "assets/Ahead/bad.asset:");
 }
 
 TEST(Engine, AFingerprintWorkedOutAheadIsTheSameAndSeesAFolderAddedMeanwhile) {

@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/training_ground.h"
+#include "content/tables/hero.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -48,6 +49,28 @@ TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
         }
         EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), (list.find("fire") != std::string::npos))
             << list;
+    }
+}
+
+// Heroes of a kind already built are built from what the loop keeps of it, and a record's sku still decides its kind.
+TEST_F(Runner, AHeroIsOfTheKindOfItsSkuWhateverContentIdItsRecordNames) {
+    content.Add("hero", {{"sku", "scout"}, {"tagsSku", "quick"}, {"roleSku", "trainee"}});
+    Skill(5, {"enemy:normal damage amount=1"});
+    const auto& heroes = *Catalog().GetTable<content::IHeroTable>();
+    const int knightId = heroes.GetIdFromSku("knight");
+    const int scoutId = heroes.GetIdFromSku("scout");
+    Ally("knight");
+    Enemy("scout");
+    const std::vector<std::tuple<int, std::string, int>> cases{
+        {knightId, "knight", knightId}, {knightId, "scout", scoutId}, {scoutId, "knight", knightId},
+        {0, "scout", scoutId},          {scoutId, "nobody", -1},
+    };
+    for (const auto& [namedId, sku, kind] : cases) {
+        const HeroPtr hero = Loop().ParseHeroBattleInstanceFromRawData(
+            {{.contentId = namedId, .sku = sku, .rank = 1}, {.heroType = BattleStatusData::HeroTypeEnemy}}, false);
+        EXPECT_EQ(hero->model()->contentId, kind) << namedId << ' ' << sku;
+        EXPECT_EQ(hero->HasTag("quick"), kind == scoutId) << namedId << ' ' << sku;
+        EXPECT_EQ(hero->ability != nullptr, kind == knightId) << namedId << ' ' << sku;
     }
 }
 

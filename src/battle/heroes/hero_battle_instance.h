@@ -32,6 +32,23 @@ constexpr ImmunityMode operator~(ImmunityMode mode) {
     return static_cast<ImmunityMode>(~static_cast<int>(mode)) & ImmunityMode::Everything;
 }
 
+// A hero kind's tags, split once out of its row's list. The views point into the row, which the catalogue keeps for as
+// long as its heroes live. The first few are split out without asking for memory; a longer list is read in place.
+class HeroTags {
+public:
+    HeroTags() = default;
+    // As the tables split a list: an empty text holds no tag, and two separators in a row hold an empty one.
+    explicit HeroTags(std::string_view list);
+
+    bool Holds(std::string_view tag) const;
+
+private:
+    static constexpr std::size_t Room = 8;
+    std::string_view m_list;
+    std::array<std::string_view, Room> m_tags;
+    std::size_t m_count = 0;
+};
+
 // One hero's state in one battle, with or without frames. It holds no rules of damage, passives
 // or status effects, only what they act on.
 //
@@ -42,11 +59,14 @@ public:
     static constexpr int InvalidHeroBattleId = 0;
     static constexpr int NotSetBattleSlot = -1;
 
-    // `ability` may be null: the hero then fights with attacks only.
+    // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row.
     HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel, const content::IKinfoldsContentCatalog& catalog,
                        HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                        std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
-                       float hpPercentage, std::shared_ptr<const Passive> passive);
+                       float hpPercentage, std::shared_ptr<const Passive> passive, const HeroTags* tags = nullptr);
+
+    // The tags of the row of that content id; none for an id without row.
+    static HeroTags TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId);
     HeroBattleInstance(const HeroBattleInstance&) = delete;
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
@@ -191,13 +211,8 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    // The row's list of tags, which the catalogue keeps for as long as its heroes live, and the first of them split
-    // out, without asking for memory: a wave of heroes is built for every wave of a replay, and the passives of every
-    // wave ask them. A longer list is read in place.
-    static constexpr std::size_t TagRoom = 8;
-    std::string_view m_tagList;
-    std::array<std::string_view, TagRoom> m_tags;
-    std::size_t m_tagCount = 0;
+    // The passives of every wave ask them.
+    HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.

@@ -7,6 +7,7 @@
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/training_ground.h"
 #include "content/tables/hero.h"
+#include "content/tables/tag.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -28,8 +29,10 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
 }
 
-// A hero reads its tags from its row's list as the tables split lists.
+// A hero reads its tags from its row's list as the tables split lists. A tag looked up in the tag table, as passives
+// look theirs up, is held just as its sku is, whether the table lists it or not.
 TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
+    content.Add("tag", {{"sku", "fire"}}).Add("tag", {{"sku", "water"}}).Add("tag", {{"sku", "j"}});
     const std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> cases{
         {"", {{"", false}, {"a", false}}},
         {"fire", {{"fire", true}, {"fir", false}, {"fire2", false}, {"", false}}},
@@ -41,11 +44,13 @@ TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
     for (int i = 0; i < Count(cases); ++i) {
         content.Add("hero", {{"sku", Format("tagged_{0}", i)}, {"tagsSku", cases[i].first}, {"roleSku", "trainee"}});
     }
+    const auto* tags = Catalog().GetTable<content::ITagTable>();
     for (int i = 0; i < Count(cases); ++i) {
         const auto& [list, asked] = cases[i];
         const auto hero = Enemy(Format("tagged_{0}", i));
         for (const auto& [tag, held] : asked) {
             EXPECT_EQ(hero->HasTag(tag), held) << '"' << list << "\" holds \"" << tag << '"';
+            EXPECT_EQ(hero->HasTag(TagKey::In(tags, tag)), held) << '"' << list << "\" holds \"" << tag << "\" by id";
         }
         EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), (list.find("fire") != std::string::npos))
             << list;

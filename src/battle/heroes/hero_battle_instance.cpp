@@ -9,28 +9,9 @@
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/hero.h"
 #include "content/tables/stat.h"
+#include "content/tables/tag.h"
 
 namespace kinfolds::battle {
-HeroTags::HeroTags(std::string_view list) : m_list(list) {
-    if (list.empty()) return;
-    for (std::size_t start = 0; start <= list.size(); ++m_count) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
-        if (m_count < Room) m_tags[m_count] = list.substr(start, end - start);
-        start = end + 1;
-    }
-}
-
-bool HeroTags::Holds(std::string_view tag) const {
-    if (m_count <= Room)
-        return std::ranges::find(m_tags.begin(), m_tags.begin() + m_count, tag) != m_tags.begin() + m_count;
-    for (std::size_t start = 0; start <= m_list.size();) {
-        const std::size_t end = std::min(m_list.find(';', start), m_list.size());
-        if (m_list.substr(start, end - start) == tag) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
                                        const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
@@ -54,7 +35,7 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {
     const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(contentId);
-    return row ? HeroTags(row->TagsSku()) : HeroTags();
+    return row ? HeroTags(row->TagsSku(), catalog.GetTable<content::ITagTable>()) : HeroTags();
 }
 
 std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
@@ -68,12 +49,12 @@ LoopModel& HeroBattleInstance::loop() const {
     return *m_loop;
 }
 
-bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
-    return m_tags.Holds(tagSku);
-}
-
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {
     return std::ranges::any_of(tagSkus, [&](std::string_view tag) { return HasTag(tag); });
+}
+
+bool HeroBattleInstance::HasTag(const std::vector<Tag>& tags) const {
+    return std::ranges::any_of(tags, [&](const Tag& tag) { return HasTag(tag.key()); });
 }
 
 HeroList HeroBattleInstance::lastAbilityTargets() const {

@@ -3,6 +3,7 @@
 #include "base/event.h"
 #include "battle/damage/damage_data.h"
 #include "battle/fwd.h"
+#include "battle/heroes/hero_tags.h"
 #include "battle/stats/stat_modifier.h"
 #include "content/tables/fwd.h"
 #include "foundation/kernel/item_instances.h"
@@ -31,23 +32,6 @@ constexpr ImmunityMode operator&(ImmunityMode a, ImmunityMode b) {
 constexpr ImmunityMode operator~(ImmunityMode mode) {
     return static_cast<ImmunityMode>(~static_cast<int>(mode)) & ImmunityMode::Everything;
 }
-
-// A hero kind's tags, split once out of its row's list. The views point into the row, which the catalogue keeps for as
-// long as its heroes live. The first few are split out without asking for memory; a longer list is read in place.
-class HeroTags {
-public:
-    HeroTags() = default;
-    // As the tables split a list: an empty text holds no tag, and two separators in a row hold an empty one.
-    explicit HeroTags(std::string_view list);
-
-    bool Holds(std::string_view tag) const;
-
-private:
-    static constexpr std::size_t Room = 8;
-    std::string_view m_list;
-    std::array<std::string_view, Room> m_tags;
-    std::size_t m_count = 0;
-};
 
 // One hero's state in one battle, with or without frames. It holds no rules of damage, passives
 // or status effects, only what they act on.
@@ -87,9 +71,11 @@ public:
     bool IsAlly() const { return heroType != HeroType::Enemy; }
     // Whether the two stand on opposite sides.
     bool IsEnemy(const HeroBattleInstance& other) const { return IsAlly() != other.IsAlly(); }
-    bool HasTag(std::string_view tagSku) const;
+    bool HasTag(std::string_view tagSku) const { return m_tags.Holds({tagSku}); }
+    bool HasTag(TagKey tag) const { return m_tags.Holds(tag); }
     // Whether it has any of them.
     bool HasTag(const std::vector<std::string>& tagSkus) const;
+    bool HasTag(const std::vector<Tag>& tags) const;
     void SetIsBossFlag(bool boss) { isBoss = boss; }
 
     // From 0, just used, to 1, ready.

@@ -78,6 +78,7 @@ public:
     bool AreAllEnemiesDead() const { return m_sharedLoopModel->AreAllEnemiesDead(); }
     int GetHeroCount(std::string_view heroSku, bool alliedHeroes) const;
     int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
+    int GetTagCount(TagKey tag, bool alliedHeroes) const { return m_sharedLoopModel->GetTagCount(tag, alliedHeroes); }
 
     // Lets the status-effect rules hear about this hero's effects.
     void OnHeroBattleInstanceCreated(HeroBattleInstance& hero);

@@ -19,12 +19,10 @@ HeroTags::HeroTags(std::string_view list, const content::ITagTable* table) : m_l
     }
 }
 
-bool HeroTags::Holds(TagKey tag) const {
-    if (m_count <= Room)
-        return std::ranges::find(m_tags.begin(), m_tags.begin() + m_count, tag) != m_tags.begin() + m_count;
+bool HeroTags::ListHolds(std::string_view sku) const {
     for (std::size_t start = 0; start <= m_list.size();) {
         const std::size_t end = std::min(m_list.find(';', start), m_list.size());
-        if (m_list.substr(start, end - start) == tag.sku) return true;
+        if (m_list.substr(start, end - start) == sku) return true;
         start = end + 1;
     }
     return false;

@@ -21,6 +21,7 @@ struct TagKey {
     int id = NotLookedUp;
 
     friend bool operator==(TagKey a, TagKey b) {
+        if (a.id >= 0 && b.id >= 0) return a.id == b.id;
         const bool byId = a.id != NotLookedUp && b.id != NotLookedUp && (a.id >= 0 || b.id >= 0);
         return byId ? a.id == b.id : a.sku == b.sku;
     }
@@ -46,9 +47,17 @@ public:
     // is looked up in the table, when there is one.
     explicit HeroTags(std::string_view list, const content::ITagTable* table = nullptr);
 
-    bool Holds(TagKey tag) const;
+    bool Holds(TagKey tag) const {
+        if (m_count > Room) return ListHolds(tag.sku);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_tags[i] == tag) return true;
+        }
+        return false;
+    }
 
 private:
+    bool ListHolds(std::string_view sku) const;
+
     static constexpr std::size_t Room = 8;
     std::string_view m_list;
     std::array<TagKey, Room> m_tags;

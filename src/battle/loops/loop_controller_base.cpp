@@ -276,7 +276,7 @@ std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroR
 // record does, spares hashing the sku of every enemy of every wave.
 int LoopControllerBase::ContentIdOf(const HeroData& hero) {
     const HeroTemplate* known = FindValue(m_heroTemplates, hero.contentId);
-    if (known && known->row && known->row->Sku() == hero.sku) return hero.contentId;
+    if (known && known->row && known->sku == hero.sku) return hero.contentId;
     return m_heroTable->GetIdFromSku(hero.sku);
 }
 
@@ -284,6 +284,7 @@ LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContent
     const auto [entry, added] = m_heroTemplates.try_emplace(heroContentId);
     if (added) {
         entry->second.row = m_heroTable->GetDefinition(heroContentId);
+        if (entry->second.row) entry->second.sku = entry->second.row->Sku();
         entry->second.tags = HeroBattleInstance::TagsOf(m_catalog, heroContentId);
         entry->second.ability = abilityFactory->GenerateAbility(heroContentId);
     }

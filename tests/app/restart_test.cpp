@@ -84,6 +84,7 @@ TEST_F(RestartTest, NothingAScreenStartedOpensAPopupOnceARestartHasBegun) {
     ApplicationService().RestartApp();
     ASSERT_TRUE(game.RunUntil([&] { return InterfaceIsDisposed(); }, 5));
     EXPECT_EQ(s_lateOpenings, 0);
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Links: launcher
 //
 // How long a returning player waits for the first screen that takes input, local server included, against a program
-// that only opens the window and draws once. Each start is a process of its own, timed from outside. Without a display
-// the window is drawn offscreen. For the quickest returning start it also gives where the time went: the processor time
+// that only opens the window and draws once. Each start is a process of its own, timed from outside. Its memory is the
+// most a returning start holds resident, up to and including the first screen's first frames. Without a display the
+// window is drawn offscreen. For the quickest returning start it also gives where the time went: the processor time
 // of its main thread and the frames it ran, the times from the program's first line to its first frames and to the end
 // of each stretch of the loading steps, and the slowest steps.
 
@@ -58,6 +59,9 @@ constexpr std::array kStretches = {
     std::pair{"UloadInitScene", "hand_over"},
 };
 constexpr int SlowestSteps = 5;
+// Frames drawn after the first screen takes input, before a start ends. Its pictures, and what they hold in memory,
+// are made in the first of them.
+constexpr int FramesAfterReady = 3;
 
 // Hears the steps' reports of a start and writes where its time went.
 class Breakdown {
@@ -144,20 +148,32 @@ void StartGame(const Path& dataFolder) {
     breakdown.Mark("launch");
     Owner watcher;
     int frames = 0;
+    int readyAt = 0;
+    bool reported = false;
+    rusage mainThread{};
     engine.On(engine::Phase::Draw).Add(&watcher, [&] {
         // The first picture is drawn after this, in the first frame.
-        if (++frames <= 2) breakdown.Mark(frames == 1 ? "first_frame" : "second_frame");
-        AcceptConsent();
-        SkipOpening();
-        if (TakesInput()) engine.Quit();
+        ++frames;
+        if (frames <= 2) breakdown.Mark(frames == 1 ? "first_frame" : "second_frame");
+        if (readyAt == 0) {
+            AcceptConsent();
+            SkipOpening();
+            if (TakesInput()) readyAt = frames;
+        }
+        // The first screen's first pictures are drawn too, so that the memory figure always includes what they hold.
+        if (readyAt > 0 && frames - readyAt >= FramesAfterReady) engine.Quit();
+    });
+    // The start is ready once the frame in which the first screen takes input is drawn.
+    engine.On(engine::Phase::EndOfFrame).Add(&watcher, [&] {
+        if (frames != readyAt || reported) return;
+        reported = true;
+        ReportReady();
+        getrusage(RUSAGE_THREAD, &mainThread);
     });
     engine::RunMainLoop(window);
-    ReportReady();
-    rusage mainThread{};
-    getrusage(RUSAGE_THREAD, &mainThread);
     const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
     std::cout << Format("main_thread_cpu_s {0:F3}\nframes {1}\n",
-                        seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime), frames);
+                        seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime), readyAt);
     breakdown.Write(std::cout);
 }
 

@@ -1,8 +1,10 @@
 #include "battle/loops/loop_controller_base.h"
 
+#include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_generators.h"
+#include "battle/passives/passive_factory.h"
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/gear.h"
 #include "content/tables/hero.h"
@@ -258,10 +260,9 @@ void LoopControllerBase::AddMembers(const std::vector<LoopMemberRawData>& member
     }
 }
 
-std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) const {
+std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) {
     const HeroData& data = record.heroModel;
-    auto hero = std::make_shared<HeroInstance>(data.instanceId, m_heroTable->GetIdFromSku(data.sku), data.sku,
-                                               data.level, data.rank);
+    auto hero = std::make_shared<HeroInstance>(data.instanceId, ContentIdOf(data), data.sku, data.level, data.rank);
     foundation::GearList gear;
     for (const GearData& piece : data.gear) {
         gear.push_back(BuildGear(piece));
@@ -269,6 +270,31 @@ std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroR
     hero->EquipGear(gear);
     hero->SetEnemyDefContentId(record.enemyDefinitionContentId);
     return hero;
+}
+
+// A hero's content id is that of its sku. A record that names the same row by its content id, as every generated
+// record does, spares hashing the sku of every enemy of every wave.
+int LoopControllerBase::ContentIdOf(const HeroData& hero) {
+    const HeroTemplate* known = FindValue(m_heroTemplates, hero.contentId);
+    if (known && known->row && known->row->Sku() == hero.sku) return hero.contentId;
+    return m_heroTable->GetIdFromSku(hero.sku);
+}
+
+LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContentId) {
+    const auto [entry, added] = m_heroTemplates.try_emplace(heroContentId);
+    if (added) {
+        entry->second.row = m_heroTable->GetDefinition(heroContentId);
+        entry->second.tags = HeroBattleInstance::TagsOf(m_catalog, heroContentId);
+        entry->second.ability = abilityFactory->GenerateAbility(heroContentId);
+    }
+    return entry->second;
+}
+
+std::shared_ptr<const Passive> LoopControllerBase::PassiveOf(HeroTemplate& kind, int heroContentId, int rank) {
+    for (const auto& [knownRank, passive] : kind.passiveByRank) {
+        if (knownRank == rank) return passive;
+    }
+    return kind.passiveByRank.emplace_back(rank, passiveFactory->GeneratePassive(heroContentId, rank)).second;
 }
 
 std::shared_ptr<GearInstance> LoopControllerBase::BuildGear(const GearData& record) const {

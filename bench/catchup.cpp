@@ -1,7 +1,8 @@
 // Links: battle
 //
 // Catch-up blocks the frame in which a player returns. This replays five heroes against the full waves of the last
-// region and prints what that costs, in processor time so that a busy machine does not count against it.
+// region and prints what that costs, in processor time so that a busy machine does not count against it: the replaying
+// thread's, which is what the player waits for, and the whole program's, which includes any worker beside it.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -28,13 +29,24 @@ constexpr int Rounds = 5;
 
 struct Replay {
     double seconds = std::numeric_limits<double>::max();
+    double programSeconds = 0;
     std::int64_t steps = 0;
     std::int64_t kills = 0;
     std::int64_t heapBytes = 0;
 };
 
+double Seconds(clockid_t clock) {
+    timespec time{};
+    clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
 double ProcessorSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    return Seconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ProgramSeconds() {
+    return Seconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 std::int64_t HeapInUse() {
@@ -56,14 +68,19 @@ void Run(const content::IKinfoldsContentCatalog& catalog, const std::string& sta
     const SteppedClock clock;
     const std::int64_t heapBefore = HeapInUse();
     const double start = ProcessorSeconds();
+    const double programStart = ProgramSeconds();
     const auto loop = MainLoopControllerStandalone::FromInput(state, catalog, 1, 2);
+    const LongReplayDraws draws(*loop, away);
     std::int64_t steps = 0;
     for (; loop->timestamp() < away; ++steps) {
         loop->Update();
     }
     const double seconds = ProcessorSeconds() - start;
+    const double programSeconds = ProgramSeconds() - programStart;
     if (loop->timestamp() == Never) throw InvalidOperationException("The replay stalled.");
-    if (seconds < best.seconds) best = {seconds, steps, loop->GetLoopModel()->GetKillCount(), HeapInUse() - heapBefore};
+    if (seconds < best.seconds) {
+        best = {seconds, programSeconds, steps, loop->GetLoopModel()->GetKillCount(), HeapInUse() - heapBefore};
+    }
 }
 
 // As much play as one day, in replays of an hour. A single one is over too soon to time.
@@ -114,6 +131,7 @@ int main(int argc, char** argv) {
     const double step = day.seconds / static_cast<double>(day.steps);
     std::cout << Format("realtime_factor {0:F0}\n", Day / day.seconds) << Format("step_over_md5 {0:F2}\n", step / md5)
               << Format("growth {0:F2}\n", day.seconds / hourSeconds)
+              << Format("program_realtime_factor {0:F0}\n", Day / day.programSeconds)
               << Format("step_ns {0:F0}\nmd5_ns {1:F0}\n", step * 1e9, md5 * 1e9)
               << Format("steps_per_day {0}\nkills_per_day {1}\n", day.steps, day.kills)
               << Format("heap_bytes_hour {0}\nheap_bytes_day {1}\n", hour.heapBytes, day.heapBytes);

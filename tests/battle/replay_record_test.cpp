@@ -90,6 +90,9 @@ std::string Record(const Scenario& scenario) {
     const SteppedClock clock;
     const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(scenario.state),
                                                               *test::ShippedContent(), 1, 2);
+    // As a catch-up replays them: long enough to have the draws worked out ahead.
+    const LongReplayDraws draws(*loop, scenario.hours * Hour);
+    EXPECT_TRUE(draws.drawsAhead());
     std::string record = Format("{0}\n", scenario.name);
     Digest digest;
     std::int64_t steps = 0;
@@ -141,6 +144,14 @@ TEST(ReplayRecord, TheRunnerRepeatsTheRecordedReplaysToTheLastNumber) {
         ASSERT_EQ(got, want) << "line " << line + 1 << " of the record differs; after a change to the tables, run "
                              << "scripts/record-replays";
     }
+}
+
+TEST(ReplayRecord, OnlyALongReplayWorksItsDrawsOutAhead) {
+    const SteppedClock clock;
+    const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(Scenarios()[0].state),
+                                                              *test::ShippedContent(), 1, 2);
+    EXPECT_FALSE(LongReplayDraws(*loop, LongReplayDraws::LongReplaySeconds).drawsAhead());
+    EXPECT_TRUE(LongReplayDraws(*loop, LongReplayDraws::LongReplaySeconds + 1).drawsAhead());
 }
 
 }  // namespace

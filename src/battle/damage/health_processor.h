@@ -45,6 +45,9 @@ public:
     static float ModifyDamageFromStats(float damage, bool critical, const StatsData& attacker,
                                        const StatsData& defender);
 
+    // The source of the critical rolls.
+    RandomMD5& randomizer() const { return *m_randomizer; }
+
 private:
     bool RollCritical(const DamageInputData& input);
     float ScaleDamage(const DamageInputData& input, bool critical, const HeroBattleInstance& defender) const;

@@ -1,6 +1,7 @@
 #include "battle/standalone/standalone_controllers.h"
 
 #include "base/date_time.h"
+#include "battle/damage/health_processor.h"
 #include "battle/loops/loop_factory.h"
 #include "battle/main_loop/main_loop_enemies_generator.h"
 #include "battle/main_loop/main_loop_region_controller.h"
@@ -8,6 +9,7 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/settings_main_loop.h"
+#include "foundation/kernel/random_chain_ahead.h"
 #include "foundation/kernel/random_md5.h"
 
 namespace kinfolds::battle {
@@ -118,6 +120,15 @@ void SecondaryLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) 
     m_model->AddReward(m_rewardProvider->GetRewardForWave(completedWaveNumber));
 }
 
+LongReplayDraws::LongReplayDraws(const LoopControllerBase& loop, double seconds) {
+    auto* health = dynamic_cast<LoopHealthProcessor*>(loop.damageProcessor().get());
+    if (health != nullptr && seconds > LongReplaySeconds) {
+        m_critical = std::make_unique<foundation::RandomChainAhead>(health->randomizer());
+    }
+}
+
+LongReplayDraws::~LongReplayDraws() = default;
+
 void MainLoopBlackboxRunner::RunBlackbox(const content::IKinfoldsContentCatalog& catalog, std::string_view stateJson,
                                          float elapsedTime) {
     m_loopController = MainLoopControllerStandalone::FromInput(stateJson, catalog, m_rewardSeed, m_enemySeed);
@@ -126,6 +137,7 @@ void MainLoopBlackboxRunner::RunBlackbox(const content::IKinfoldsContentCatalog&
 
 void MainLoopBlackboxRunner::ExecuteUpdates(float elapsedTime) {
     MainLoopControllerStandalone& controller = Controller();
+    const LongReplayDraws draws(controller, elapsedTime - controller.timestamp());
     while (elapsedTime > controller.timestamp()) {
         controller.Update();
     }

@@ -2,6 +2,10 @@
 
 #include "battle/standalone/loop_standalone_controller_base.h"
 
+namespace kinfolds::foundation {
+class RandomChainAhead;
+}
+
 namespace kinfolds::battle {
 
 // The main loop without frames. It never leaves its region: it fights the last wave over and over.
@@ -75,6 +79,24 @@ protected:
 private:
     RegularLoopModel* m_model = nullptr;
     std::shared_ptr<RegularLoopEnemiesGenerator> m_enemiesGenerator;
+};
+
+// While it lives, a replay of more than `LongReplaySeconds` has the chain of its critical rolls, which make most of
+// its draws, worked out ahead on a worker. A shorter replay, and every battle on screen, is not worth a thread.
+class LongReplayDraws {
+public:
+    static constexpr double LongReplaySeconds = 600;
+
+    // `seconds` is the time the replay will cover.
+    LongReplayDraws(const LoopControllerBase& loop, double seconds);
+    ~LongReplayDraws();
+    LongReplayDraws(const LongReplayDraws&) = delete;
+    LongReplayDraws& operator=(const LongReplayDraws&) = delete;
+
+    bool drawsAhead() const { return m_critical != nullptr; }
+
+private:
+    std::unique_ptr<foundation::RandomChainAhead> m_critical;
 };
 
 // Replays the time that the player was away from the main loop, from the state saved on leaving.

@@ -1,6 +1,7 @@
 #include "foundation/kernel/random_md5.h"
 
 #include "base/date_time.h"
+#include "foundation/kernel/random_chain_ahead.h"
 
 // The EVP interface allocates a digest context for every hash; these calls need only the stack.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -51,15 +52,23 @@ std::string RandomMD5::ByteArrayToString(std::span<const std::uint8_t> bytes) {
 // The 8-byte state always fits one block, which is padded once, as the constructor does, and hashed with the
 // library's block function: the streaming calls around it add a tenth to every draw, and a replay of a week away
 // makes millions. The digest starts with the words A and B, which become the state.
-std::int32_t RandomMD5::Next(int bits) {
+void RandomMD5::HashState(std::array<std::uint32_t, 16>& block) {
     MD5_CTX context;
     context.A = 0x67452301;
     context.B = 0xefcdab89;
     context.C = 0x98badcfe;
     context.D = 0x10325476;
-    MD5_Transform(&context, reinterpret_cast<const unsigned char*>(m_block.data()));
-    m_block[0] = context.A;
-    m_block[1] = context.B;
+    MD5_Transform(&context, reinterpret_cast<const unsigned char*>(block.data()));
+    block[0] = context.A;
+    block[1] = context.B;
+}
+
+std::int32_t RandomMD5::Next(int bits) {
+    if (m_ahead != nullptr) {
+        m_ahead->Advance(m_block);
+    } else {
+        HashState(m_block);
+    }
     return static_cast<std::int32_t>(m_block[0]) >> ((32 - bits) % 32);
 }
 

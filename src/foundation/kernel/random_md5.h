@@ -11,6 +11,8 @@
 
 namespace kinfolds::foundation {
 
+class RandomChainAhead;
+
 // The random source that client and server share. Each step hashes the 8-byte state with MD5,
 // so the same seed and the same calls give the same draws on any machine. That makes the number
 // and the order of draws, and quirks such as the modulo bias, part of the game's rules.
@@ -23,6 +25,13 @@ public:
         m_debugEnabled = debugEnabled;
     }
     explicit RandomMD5(std::int64_t seed) { SetSeed(seed); }
+    // A copy continues the same sequence on its own, without the original's chain worked out ahead.
+    RandomMD5(const RandomMD5& other) : m_block(other.m_block), m_debugEnabled(other.m_debugEnabled) {}
+    RandomMD5& operator=(const RandomMD5& other) {
+        m_block = other.m_block;
+        m_debugEnabled = other.m_debugEnabled;
+        return *this;
+    }
 
     void SetSeed(std::int64_t seed);
     // The current state: a generator seeded with it continues this one's sequence.
@@ -38,7 +47,11 @@ public:
     static std::string ByteArrayToString(std::span<const std::uint8_t> bytes);
 
 private:
+    friend class RandomChainAhead;
+
     std::int32_t Next(int bits);
+    // Moves the state in `block` on by one: the first two words become those of the block's digest.
+    static void HashState(std::array<std::uint32_t, 16>& block);
 
     // The block that MD5 hashes, in the words it reads: the 8-byte state in the first two, least significant byte
     // first, then the padding of a message of 64 bits, which never changes. Held as words, a draw writes and reads
@@ -46,6 +59,7 @@ private:
     static_assert(std::endian::native == std::endian::little, "MD5 reads its block least significant byte first");
     std::array<std::uint32_t, 16> m_block{0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0};
     bool m_debugEnabled = false;
+    RandomChainAhead* m_ahead = nullptr;
 };
 
 // Draws from a range whose lower end is x and whose upper end is y.

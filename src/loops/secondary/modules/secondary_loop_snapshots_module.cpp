@@ -1,5 +1,6 @@
 #include "loops/secondary/modules/secondary_loop_snapshots_module.h"
 
+#include "battle/standalone/standalone_controllers.h"
 #include "loops/control/loop_visual_data_parser.h"
 #include "loops/controllers/campaign_loop_controller.h"
 #include "loops/controllers/regular_loop_controller.h"
@@ -65,6 +66,7 @@ std::shared_ptr<battle::LoopControllerBase> SecondaryLoopsBlackbox::CreateContro
 
 void SecondaryLoopsBlackbox::ExecuteUpdates(double seconds) {
     const battle::LoopModel& model = *m_loopController->GetLoopModel();
+    const battle::LongReplayDraws draws(*m_loopController, seconds - model.currentTimeStamp);
     while (seconds > model.currentTimeStamp && !model.HasReachEndCondition()) {
         m_loopController->Update();
     }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace kinfolds::foundation {
+
+class RandomMD5;
+
+// Works out a generator's coming states on a worker while it lives, for a long replay that draws millions of times.
+// Each state is the digest of the one before and depends on nothing else, so the worker can run ahead of the draws;
+// the generator then takes each next state from a bounded buffer instead of hashing it. Its draws stay exactly what
+// they would be: when the buffer has not got that far, the generator hashes the state itself, and once it is
+// reseeded it hashes every state itself, as it does without this. The generator must outlive this and draw on one
+// thread only; nothing changes for any other generator.
+class RandomChainAhead {
+public:
+    explicit RandomChainAhead(RandomMD5& random);
+    ~RandomChainAhead();
+    RandomChainAhead(const RandomChainAhead&) = delete;
+    RandomChainAhead& operator=(const RandomChainAhead&) = delete;
+
+    // Whether the worker still runs ahead of the generator's chain.
+    bool following() const { return m_following; }
+    // How many states the worker has worked out so far.
+    std::uint64_t statesWorkedOut() const { return m_written.load(std::memory_order_acquire); }
+
+private:
+    friend class RandomMD5;
+
+    // Capacity of the buffer, in states. The drawing side tells the worker what it has taken every quarter of it.
+    static constexpr std::uint64_t Capacity = 1024;
+    static constexpr std::uint64_t Quarter = Capacity / 4;
+
+    // Moves the generator's state on by one, as RandomMD5 would.
+    void Advance(std::array<std::uint32_t, 16>& block);
+    void Work(std::array<std::uint32_t, 16> block);
+    void Stop();
+
+    RandomMD5& m_random;
+    // The drawing side: where it stands on the chain, as an index and as the state it last handed out.
+    std::uint64_t m_position = 0;
+    std::uint64_t m_state = 0;
+    std::uint64_t m_readable = 0;
+    bool m_following = true;
+
+    std::array<std::uint64_t, Capacity> m_states{};
+    // The number of states written and the number taken, each on its own cache line.
+    alignas(64) std::atomic<std::uint64_t> m_written{0};
+    alignas(64) std::atomic<std::uint64_t> m_taken{0};
+    std::atomic<bool> m_stopping{false};
+    std::jthread m_worker;
+};
+
+}  // namespace kinfolds::foundation

@@ -15,6 +15,9 @@ public:
                             const content::IMainLoopEnemyTable* mainLoopEnemiesTable,
                             std::shared_ptr<RandomMD5> randomizer);
 
+    // The source of the kills' rewards.
+    RandomMD5& randomizer() const { return *m_randomizer; }
+
 protected:
     RewardPackResult CalculateEndLoopReward() override { return RewardPackResult::Empty; }
     RewardPackResult CalculateWaveReward(int) override { return RewardPackResult::Empty; }

@@ -5,6 +5,7 @@
 #include "battle/loops/loop_factory.h"
 #include "battle/main_loop/main_loop_enemies_generator.h"
 #include "battle/main_loop/main_loop_region_controller.h"
+#include "battle/main_loop/main_loop_rewards_provider.h"
 #include "battle/secondary_loops/regular_loop_content.h"
 #include "battle/snapshot/loop_data_parser.h"
 #include "content/catalog/kinfolds_content_catalog.h"
@@ -121,9 +122,12 @@ void SecondaryLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) 
 }
 
 LongReplayDraws::LongReplayDraws(const LoopControllerBase& loop, double seconds) {
-    auto* health = dynamic_cast<LoopHealthProcessor*>(loop.damageProcessor().get());
-    if (health != nullptr && seconds > LongReplaySeconds) {
+    if (seconds <= LongReplaySeconds) return;
+    if (auto* health = dynamic_cast<LoopHealthProcessor*>(loop.damageProcessor().get())) {
         m_critical = std::make_unique<foundation::RandomChainAhead>(health->randomizer());
+    }
+    if (auto* rewards = dynamic_cast<MainLoopRewardsProvider*>(loop.rewardProvider().get())) {
+        m_rewards = std::make_unique<foundation::RandomChainAhead>(rewards->randomizer());
     }
 }
 

@@ -81,8 +81,9 @@ private:
     std::shared_ptr<RegularLoopEnemiesGenerator> m_enemiesGenerator;
 };
 
-// While it lives, a replay of more than `LongReplaySeconds` has the chain of its critical rolls, which make most of
-// its draws, worked out ahead on a worker. A shorter replay, and every battle on screen, is not worth a thread.
+// While it lives, a replay of more than `LongReplaySeconds` has the chains of its critical rolls and of the main
+// loop's kill rewards, which make most of its draws, worked out ahead, each on a worker. A shorter replay, and every
+// battle on screen, is not worth a thread.
 class LongReplayDraws {
 public:
     static constexpr double LongReplaySeconds = 600;
@@ -97,6 +98,7 @@ public:
 
 private:
     std::unique_ptr<foundation::RandomChainAhead> m_critical;
+    std::unique_ptr<foundation::RandomChainAhead> m_rewards;
 };
 
 // Replays the time that the player was away from the main loop, from the state saved on leaving.

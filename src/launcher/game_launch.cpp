@@ -119,19 +119,33 @@ void GameLaunch::StartServer() {
     FinishServerStart();
 }
 
-GameLaunch::StartedServer GameLaunch::OpenServer(const server::LocalServer::Options& options) {
+// The stored account of the built-in server, if there is one.
+std::optional<qs::AccountCredentials> GameLaunch::StoredAccount() {
+    const auto [id, secret] = network::AuthCredentialsUtils::LoadCredentialsFromPrefs(kBuiltInHost);
+    if (id.value_or("").empty() || secret.value_or("").empty()) return std::nullopt;
+    qs::AccountCredentials credentials;
+    credentials.set_id(*id);
+    credentials.set_secret(*secret);
+    return credentials;
+}
+
+GameLaunch::StartedServer GameLaunch::OpenServer(const server::LocalServer::Options& options,
+                                                 const std::optional<qs::AccountCredentials>& account) {
+    StartedServer started;
     try {
-        return {std::make_unique<server::LocalServer>(options), std::nullopt};
+        started.server = std::make_unique<server::LocalServer>(options);
     } catch (const server::DamagedDatabaseException& failure) {
-        const Path keptAside = server::Database::KeepAside(options.dataFolder);
-        Console::Warning(Format("{0} It is kept as {1}.", failure.what(), keptAside.string()));
-        return {std::make_unique<server::LocalServer>(options), keptAside};
+        started.keptAside = server::Database::KeepAside(options.dataFolder);
+        Console::Warning(Format("{0} It is kept as {1}.", failure.what(), started.keptAside->string()));
+        started.server = std::make_unique<server::LocalServer>(options);
     }
+    started.accountLost = account && !started.server->Game().LogIn(*account);
+    return started;
 }
 
 void GameLaunch::BeginServerStart() {
     if (m_server || m_serverStart.valid()) return;
-    m_serverStart = std::async(std::launch::async, &GameLaunch::OpenServer, m_serverOptions);
+    m_serverStart = std::async(std::launch::async, &GameLaunch::OpenServer, m_serverOptions, StoredAccount());
     network::NetworkSettingsLocator::AwaitServerAddress([this] { FinishServerStart(); });
 }
 
@@ -149,20 +163,13 @@ void GameLaunch::FinishServerStart() {
     m_server = std::move(started.server);
     m_serverOptions.listen = Format("{0}:{1}", m_server->Host(), m_server->Port());
     network::NetworkSettingsLocator::OverrideServerAddress(network::ServerAddress{m_server->Host(), m_server->Port()});
-    ForgetLostAccount(started.keptAside);
+    if (started.accountLost) ForgetLostAccount(started.keptAside);
 }
 
 // An account that the server does not know could only ever be refused, and each refusal would restart the game into
 // the next one. The player is told, and starts a new account.
 void GameLaunch::ForgetLostAccount(const std::optional<Path>& keptAside) {
-    using network::AuthCredentialsUtils;
-    const auto [id, secret] = AuthCredentialsUtils::LoadCredentialsFromPrefs(kBuiltInHost);
-    if (id.value_or("").empty() || secret.value_or("").empty()) return;
-    qs::AccountCredentials credentials;
-    credentials.set_id(*id);
-    credentials.set_secret(*secret);
-    if (m_server->Game().LogIn(credentials)) return;
-    AuthCredentialsUtils::ClearStoredCredentialsFromPrefs(kBuiltInHost);
+    network::AuthCredentialsUtils::ClearStoredCredentialsFromPrefs(kBuiltInHost);
     app::LaunchOptions::Current().notice =
         keptAside ? app::LaunchOptions::Notice{"TID_SAVED_GAME_DAMAGED_TITLE", "TID_SAVED_GAME_DAMAGED_TEXT",
                                                keptAside->string()}

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "protocol/fwd.h"
 #include "server/local_server.h"
 
 namespace kinfolds::launcher {
@@ -51,9 +52,13 @@ private:
         std::unique_ptr<server::LocalServer> server;
         // Where a damaged database was put aside.
         std::optional<Path> keptAside;
+        // The stored account is not one that the server knows.
+        bool accountLost = false;
     };
 
-    static StartedServer OpenServer(const server::LocalServer::Options& options);
+    static std::optional<qs::AccountCredentials> StoredAccount();
+    static StartedServer OpenServer(const server::LocalServer::Options& options,
+                                    const std::optional<qs::AccountCredentials>& account);
     // The server starts on a thread of its own while the first frames are drawn; the game's first look for its
     // settings waits for it.
     void BeginServerStart();

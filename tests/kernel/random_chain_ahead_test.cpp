@@ -12,7 +12,7 @@ namespace {
 
 // Waits, without sleeping, until the worker has filled its buffer, so that the next draws come from it.
 void AwaitAFullBuffer(const RandomChainAhead& ahead) {
-    while (ahead.statesWorkedOut() < 1024) {
+    while (ahead.statesWorkedOut() < 8192) {
         std::this_thread::yield();
     }
 }

@@ -39,7 +39,7 @@ void RandomChainAhead::Advance(std::array<std::uint32_t, 16>& block) {
         RandomMD5::HashState(block);
         m_state = StateOf(block);
     }
-    if (m_position % Quarter == 0) {
+    if (m_position % Half == 0) {
         m_taken.store(m_position, std::memory_order_release);
         m_taken.notify_one();
     }

@@ -30,9 +30,10 @@ public:
 private:
     friend class RandomMD5;
 
-    // Capacity of the buffer, in states. The drawing side tells the worker what it has taken every quarter of it.
-    static constexpr std::uint64_t Capacity = 1024;
-    static constexpr std::uint64_t Quarter = Capacity / 4;
+    // Capacity of the buffer, in states. The drawing side tells the worker what it has taken every half of it, so
+    // that waking the worker, which it does then, costs a draw next to nothing.
+    static constexpr std::uint64_t Capacity = 8192;
+    static constexpr std::uint64_t Half = Capacity / 2;
 
     // Moves the generator's state on by one, as RandomMD5 would.
     void Advance(std::array<std::uint32_t, 16>& block);

@@ -2,10 +2,10 @@
 //
 // How long a returning player waits for the first screen that takes input, local server included, against a program
 // that only opens the window and draws once. Each start is a process of its own, timed from outside. Its memory is the
-// most a returning start holds resident, up to and including the first screen's first frames. Without a display the
-// window is drawn offscreen. For the quickest returning start it also gives where the time went: the processor time
-// of its main thread and the frames it ran, the times from the program's first line to its first frames and to the end
-// of each stretch of the loading steps, and the slowest steps.
+// most a returning start holds resident, up to and including the first screen's first frames: the middle and the
+// highest of its rounds. Without a display the window is drawn offscreen. For the quickest returning start it also
+// gives where the time went: the processor time of its main thread and the frames it ran, the times from the program's
+// first line to its first frames and to the end of each stretch of the loading steps, and the slowest steps.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -211,7 +211,13 @@ void KeepBest(Start& best, const Start& start) {
         best.seconds = start.seconds;
         best.breakdown = start.breakdown;
     }
-    best.peakMib = std::max(best.peakMib, start.peakMib);
+}
+
+// The middle of the figures. A start's peak as the kernel counts it here is off by a few MiB now and then, so the
+// highest of a few starts says more about that than about the start.
+double Median(std::vector<double> figures) {
+    std::ranges::sort(figures);
+    return figures[figures.size() / 2];
 }
 
 }  // namespace
@@ -225,12 +231,17 @@ int main(int argc, char** argv) {
     const Start first = Measure(data.Location());
     Start bare;
     Start returning;
+    std::vector<double> peaks;
     for (int round = 0; round < Rounds; ++round) {
         KeepBest(bare, Measure("--bare"));
-        KeepBest(returning, Measure(data.Location()));
+        const Start start = Measure(data.Location());
+        KeepBest(returning, start);
+        peaks.push_back(start.peakMib);
     }
     std::cout << Format(
-        "first_start_s {0:F2}\nbare_window_s {1:F2}\nreturning_s {2:F2}\nover_bare_window {3:F1}\npeak_mib {4:F0}\n",
-        first.seconds, bare.seconds, returning.seconds, returning.seconds / bare.seconds, returning.peakMib);
+        "first_start_s {0:F2}\nbare_window_s {1:F2}\nreturning_s {2:F2}\nover_bare_window {3:F1}\npeak_mib {4:F0}\n"
+        "peak_mib_highest {5:F0}\n",
+        first.seconds, bare.seconds, returning.seconds, returning.seconds / bare.seconds, Median(peaks),
+        std::ranges::max(peaks));
     std::cout << returning.breakdown;
 }

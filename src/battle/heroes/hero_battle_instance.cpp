@@ -172,18 +172,17 @@ void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatMo
 }
 
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    auto& modifiers = ModifiersOf(source);
-    modifiers.push_back(modifier);
-    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+    ModifiersOf(source).push_back(modifier);
+    ModifiersChanged(source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    auto& modifiers = ModifiersOf(source);
-    if (RemoveFirst(modifiers, modifier)) stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+    if (RemoveFirst(ModifiersOf(source), modifier)) ModifiersChanged(source);
 }
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
+    m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
     SetHpAtMax();
 }
@@ -229,6 +228,21 @@ void HeroBattleInstance::EndTauntsCastByThisHero() {
             taunt->sourceData.battleId == battleId) {
             hero.shared_from_this()->RemoveStatusEffect(taunt);
         }
+    }
+}
+
+void HeroBattleInstance::ReleaseStats() {
+    m_statsHeld = false;
+    if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
+        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source));
+    }
+}
+
+void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
+    if (m_statsHeld) {
+        m_heldChange = source;
+    } else {
+        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source));
     }
 }
 

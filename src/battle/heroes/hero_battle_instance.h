@@ -10,6 +10,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,11 @@ public:
     void RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
     void ReplaceRawStatsData(const StatsData& rawStats);
+    // While held, a modifier that comes or goes leaves `stats` as they are, and the release works them out once, as
+    // the last of those changes would have. A recalculation of passives holds them, since it takes back and puts on
+    // again every passive modifier of the loop, and nothing reads stats meanwhile.
+    void HoldStats() { m_statsHeld = true; }
+    void ReleaseStats();
 
     // The taunting hero while there is one, unless `ignoreTaunt`.
     int GetAttackTargetBattleId(bool ignoreTaunt = false) const {
@@ -195,6 +201,7 @@ private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
+    void ModifiersChanged(StatModifier::Source source);
 
     // Tells the loop when the hit points run out other than by dying, which tells it itself.
     void NoteIfHpRanOut();
@@ -206,6 +213,9 @@ private:
     std::vector<StatusEffectPtr> m_statusEffects;
     std::vector<StatusEffectPtr> m_statusEffectsBuffer;
     StatsData m_rawStats;
+    bool m_statsHeld = false;
+    // The source of the last change of modifiers while held.
+    std::optional<StatModifier::Source> m_heldChange;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
     // The passives of every wave ask them.

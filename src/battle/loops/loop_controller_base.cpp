@@ -43,6 +43,26 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
     return nullptr;
 }
 
+// Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
+// modifiers that come and go meanwhile.
+class StatsHeld {
+public:
+    explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes) {
+        for (const HeroPtr& hero : m_heroes)
+            hero->HoldStats();
+    }
+    StatsHeld(const StatsHeld&) = delete;
+    StatsHeld& operator=(const StatsHeld&) = delete;
+    ~StatsHeld() {
+        for (const HeroPtr& hero : m_heroes)
+            hero->ReleaseStats();
+    }
+
+private:
+    // Unchanged while held.
+    const HeroList& m_heroes;
+};
+
 }  // namespace
 
 LoopControllerBase::LoopControllerBase(
@@ -223,10 +243,15 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 }
 
 // Whichever side it is for, it takes in every hero of the loop, so a passive can stand enabled
-// through both sides at once. The content is tuned for that.
+// through both sides at once. The content is tuned for that. The list of heroes holds every owner
+// and target of the side's passives, so holding their stats works each hero's out once.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
-    DisablePassives(active);
+    {
+        const StatsHeld held(active.heroes);
+        DisablePassives(active);
+    }
     active.heroes = m_sharedLoopModel->allHeroes();
+    const StatsHeld held(active.heroes);
     for (const HeroPtr& hero : active.heroes) {
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
@@ -276,7 +301,7 @@ std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroR
 // record does, spares hashing the sku of every enemy of every wave.
 int LoopControllerBase::ContentIdOf(const HeroData& hero) {
     const HeroTemplate* known = FindValue(m_heroTemplates, hero.contentId);
-    if (known && known->row && known->row->Sku() == hero.sku) return hero.contentId;
+    if (known && known->row && known->sku == hero.sku) return hero.contentId;
     return m_heroTable->GetIdFromSku(hero.sku);
 }
 
@@ -284,6 +309,7 @@ LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContent
     const auto [entry, added] = m_heroTemplates.try_emplace(heroContentId);
     if (added) {
         entry->second.row = m_heroTable->GetDefinition(heroContentId);
+        if (entry->second.row) entry->second.sku = entry->second.row->Sku();
         entry->second.tags = HeroBattleInstance::TagsOf(m_catalog, heroContentId);
         entry->second.ability = abilityFactory->GenerateAbility(heroContentId);
     }

@@ -136,8 +136,9 @@ protected:
     // What every hero of one kind shares, read in the tables once: a loop builds heroes for every wave it plays, and
     // its waves bring back the same few kinds.
     struct HeroTemplate {
-        // Null for an id without row.
+        // Null for an id without row, whose sku is then empty.
         const content::IHeroDefinition* row = nullptr;
+        std::string_view sku;
         HeroTags tags;
         // Those that the factories give to every hero of the kind.
         std::shared_ptr<Ability> ability;

@@ -194,6 +194,13 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
             EXPECT_NEAR(place(*feedback).x, together.at(feedback->heroId()).x, 23);
         }
     }
+
+    // A fallen enemy's bar, still shown a while, no longer pushes the ally's from over its head.
+    enemy->isDead = true;
+    ChangeHp(enemy, -enemy->hp);
+    arena.game.Run(0.5f);
+    EXPECT_EQ(bars().size(), 2u);
+    EXPECT_FLOAT_EQ(bars().at(ally->battleId).x, allyAlone.x);
 }
 
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {

@@ -1,10 +1,11 @@
 // Links: launcher
 //
 // How long a returning player waits for the first screen that takes input, local server included, against a program
-// that only opens the window and draws once. Each start is a process of its own, timed from outside. Without a display
-// the window is drawn offscreen. For the quickest returning start it also gives where the time went: the processor time
-// of its main thread and the frames it ran, the times from the program's first line to its first frames and to the end
-// of each stretch of the loading steps, and the slowest steps.
+// that only opens the window and draws once. Each start is a process of its own, timed from outside. Its memory is the
+// most a returning start holds resident, up to and including the first screen's first frames: the middle and the
+// highest of its rounds. Without a display the window is drawn offscreen. For the quickest returning start it also
+// gives where the time went: the processor time of its main thread and the frames it ran, the times from the program's
+// first line to its first frames and to the end of each stretch of the loading steps, and the slowest steps.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,6 +59,9 @@ constexpr std::array kStretches = {
     std::pair{"UloadInitScene", "hand_over"},
 };
 constexpr int SlowestSteps = 5;
+// Frames drawn after the first screen takes input, before a start ends. Its pictures, and what they hold in memory,
+// are made in the first of them.
+constexpr int FramesAfterReady = 3;
 
 // Hears the steps' reports of a start and writes where its time went.
 class Breakdown {
@@ -144,20 +148,32 @@ void StartGame(const Path& dataFolder) {
     breakdown.Mark("launch");
     Owner watcher;
     int frames = 0;
+    int readyAt = 0;
+    bool reported = false;
+    rusage mainThread{};
     engine.On(engine::Phase::Draw).Add(&watcher, [&] {
         // The first picture is drawn after this, in the first frame.
-        if (++frames <= 2) breakdown.Mark(frames == 1 ? "first_frame" : "second_frame");
-        AcceptConsent();
-        SkipOpening();
-        if (TakesInput()) engine.Quit();
+        ++frames;
+        if (frames <= 2) breakdown.Mark(frames == 1 ? "first_frame" : "second_frame");
+        if (readyAt == 0) {
+            AcceptConsent();
+            SkipOpening();
+            if (TakesInput()) readyAt = frames;
+        }
+        // The first screen's first pictures are drawn too, so that the memory figure always includes what they hold.
+        if (readyAt > 0 && frames - readyAt >= FramesAfterReady) engine.Quit();
+    });
+    // The start is ready once the frame in which the first screen takes input is drawn.
+    engine.On(engine::Phase::EndOfFrame).Add(&watcher, [&] {
+        if (frames != readyAt || reported) return;
+        reported = true;
+        ReportReady();
+        getrusage(RUSAGE_THREAD, &mainThread);
     });
     engine::RunMainLoop(window);
-    ReportReady();
-    rusage mainThread{};
-    getrusage(RUSAGE_THREAD, &mainThread);
     const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
     std::cout << Format("main_thread_cpu_s {0:F3}\nframes {1}\n",
-                        seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime), frames);
+                        seconds(mainThread.ru_utime) + seconds(mainThread.ru_stime), readyAt);
     breakdown.Write(std::cout);
 }
 
@@ -195,7 +211,13 @@ void KeepBest(Start& best, const Start& start) {
         best.seconds = start.seconds;
         best.breakdown = start.breakdown;
     }
-    best.peakMib = std::max(best.peakMib, start.peakMib);
+}
+
+// The middle of the figures. A start's peak as the kernel counts it here is off by a few MiB now and then, so the
+// highest of a few starts says more about that than about the start.
+double Median(std::vector<double> figures) {
+    std::ranges::sort(figures);
+    return figures[figures.size() / 2];
 }
 
 }  // namespace
@@ -209,12 +231,17 @@ int main(int argc, char** argv) {
     const Start first = Measure(data.Location());
     Start bare;
     Start returning;
+    std::vector<double> peaks;
     for (int round = 0; round < Rounds; ++round) {
         KeepBest(bare, Measure("--bare"));
-        KeepBest(returning, Measure(data.Location()));
+        const Start start = Measure(data.Location());
+        KeepBest(returning, start);
+        peaks.push_back(start.peakMib);
     }
     std::cout << Format(
-        "first_start_s {0:F2}\nbare_window_s {1:F2}\nreturning_s {2:F2}\nover_bare_window {3:F1}\npeak_mib {4:F0}\n",
-        first.seconds, bare.seconds, returning.seconds, returning.seconds / bare.seconds, returning.peakMib);
+        "first_start_s {0:F2}\nbare_window_s {1:F2}\nreturning_s {2:F2}\nover_bare_window {3:F1}\npeak_mib {4:F0}\n"
+        "peak_mib_highest {5:F0}\n",
+        first.seconds, bare.seconds, returning.seconds, returning.seconds / bare.seconds, Median(peaks),
+        std::ranges::max(peaks));
     std::cout << returning.breakdown;
 }

@@ -77,7 +77,7 @@ GameLaunch::GameLaunch(const Options& options)
     const std::string scene =
         engine::Assets::SceneAddress(options.scene.empty() ? app::ApplicationService::kFirstScene : options.scene);
     if (options.server.empty()) {
-        StartServer();
+        BeginServerStart();
     } else if (auto address = network::ServerAddress::TryParse(options.server)) {
         address->tls = options.tls || !options.trustedCertificates.empty();
         if (address->tls) address->trustedCertificates = TrustedCertificates(options.trustedCertificates);
@@ -91,6 +91,11 @@ GameLaunch::GameLaunch(const Options& options)
 }
 
 GameLaunch::~GameLaunch() {
+    try {
+        FinishServerStart();
+    } catch (...) {
+        Console::Failure(std::current_exception());
+    }
     // Scene objects may use services as they end, so they go first.
     engine::SceneManager::LoadScene(app::ApplicationService::kEmptyScene);
     foundation::ServiceLocator::Instance().Destroy();
@@ -99,19 +104,52 @@ GameLaunch::~GameLaunch() {
     device::FirebaseManager::ResetInstance(std::make_shared<platform::CrashReporting>());
 }
 
+server::LocalServer* GameLaunch::Server() {
+    FinishServerStart();
+    return m_server.get();
+}
+
+void GameLaunch::StopServer() {
+    FinishServerStart();
+    m_server.reset();
+}
+
 void GameLaunch::StartServer() {
-    if (m_server) return;
-    std::optional<Path> keptAside;
+    BeginServerStart();
+    FinishServerStart();
+}
+
+GameLaunch::StartedServer GameLaunch::OpenServer(const server::LocalServer::Options& options) {
     try {
-        m_server = std::make_unique<server::LocalServer>(m_serverOptions);
+        return {std::make_unique<server::LocalServer>(options), std::nullopt};
     } catch (const server::DamagedDatabaseException& failure) {
-        keptAside = server::Database::KeepAside(m_serverOptions.dataFolder);
-        Console::Warning(Format("{0} It is kept as {1}.", failure.what(), keptAside->string()));
-        m_server = std::make_unique<server::LocalServer>(m_serverOptions);
+        const Path keptAside = server::Database::KeepAside(options.dataFolder);
+        Console::Warning(Format("{0} It is kept as {1}.", failure.what(), keptAside.string()));
+        return {std::make_unique<server::LocalServer>(options), keptAside};
     }
+}
+
+void GameLaunch::BeginServerStart() {
+    if (m_server || m_serverStart.valid()) return;
+    m_serverStart = std::async(std::launch::async, &GameLaunch::OpenServer, m_serverOptions);
+    network::NetworkSettingsLocator::AwaitServerAddress([this] { FinishServerStart(); });
+}
+
+void GameLaunch::FinishServerStart() {
+    if (!m_serverStart.valid()) return;
+    StartedServer started;
+    try {
+        started = m_serverStart.get();
+    } catch (...) {
+        // Every later start-up fails for the same reason, rather than looking for the settings' own servers.
+        network::NetworkSettingsLocator::AwaitServerAddress(
+            [failure = std::current_exception()] { std::rethrow_exception(failure); });
+        throw;
+    }
+    m_server = std::move(started.server);
     m_serverOptions.listen = Format("{0}:{1}", m_server->Host(), m_server->Port());
     network::NetworkSettingsLocator::OverrideServerAddress(network::ServerAddress{m_server->Host(), m_server->Port()});
-    ForgetLostAccount(keptAside);
+    ForgetLostAccount(started.keptAside);
 }
 
 // An account that the server does not know could only ever be refused, and each refusal would restart the game into

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,17 +40,29 @@ public:
     GameLaunch& operator=(const GameLaunch&) = delete;
     ~GameLaunch();
 
-    // Null when the game uses another server, or after StopServer.
-    server::LocalServer* Server() const { return m_server.get(); }
-    void StopServer() { m_server.reset(); }
+    // Null when the game uses another server, or after StopServer. Waits for a server that is starting.
+    server::LocalServer* Server();
+    void StopServer();
     // On the port that it had before, if it had one.
     void StartServer();
 
 private:
+    struct StartedServer {
+        std::unique_ptr<server::LocalServer> server;
+        // Where a damaged database was put aside.
+        std::optional<Path> keptAside;
+    };
+
+    static StartedServer OpenServer(const server::LocalServer::Options& options);
+    // The server starts on a thread of its own while the first frames are drawn; the game's first look for its
+    // settings waits for it.
+    void BeginServerStart();
+    void FinishServerStart();
     void ForgetLostAccount(const std::optional<Path>& keptAside);
 
     server::LocalServer::Options m_serverOptions;
     std::unique_ptr<server::LocalServer> m_server;
+    std::future<StartedServer> m_serverStart;
 };
 
 }  // namespace kinfolds::launcher

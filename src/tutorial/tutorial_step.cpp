@@ -108,13 +108,20 @@ void TutorialStep::LeaveState(State oldState) {
     }
 }
 
+// A reset or a forced state does no leaving work, so the step may still listen from an earlier run; it listens once,
+// or each change would be counted twice.
+void TutorialStep::ListenOnce(std::string_view eventName) {
+    m_dependencies.messengerService->RemoveListener(eventName, this);
+    m_dependencies.messengerService->AddListener(eventName, this);
+}
+
 void TutorialStep::EnterState(State newState) {
     const auto& messenger = m_dependencies.messengerService;
     switch (newState) {
-        case State::WaitingForScreenChange: messenger->AddListener(Events::ScreenChanged, this); break;
+        case State::WaitingForScreenChange: ListenOnce(Events::ScreenChanged); break;
         case State::Running:
             messenger->Broadcast(Events::TutorialStepStarted, this);
-            messenger->AddListener(Events::CurrencyChanged, this);
+            ListenOnce(Events::CurrencyChanged);
             ExecuteNextBatchOfActions();
             break;
         case State::ConsolidatingRewards: ConsolidateRewards(); break;
@@ -194,8 +201,11 @@ void TutorialStep::ConsolidateRewards() {
                                          // A later run of the step has its own report.
                                          if (run != m_runGeneration) return;
                                          ClearPendingCurrencies();
-                                         if (!finishesAtOnce && state() == State::ConsolidatingRewards)
-                                             ChangeState(State::Finished);
+                                         // The last step of a sequence is already written Finished when its
+                                         // sequence ends; finishing it again saves the record now.
+                                         const bool waiting =
+                                             state() == State::ConsolidatingRewards || state() == State::Finished;
+                                         if (!finishesAtOnce && waiting) ChangeState(State::Finished);
                                      }),
                                 [](const auto&) {});
         network->FlushGameActions();

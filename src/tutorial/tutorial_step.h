@@ -72,6 +72,7 @@ private:
     void ReportLaunch();
     void EnterState(State newState);
     void LeaveState(State oldState);
+    void ListenOnce(std::string_view eventName);
     void ExecuteNextBatchOfActions();
     bool IsCurrentBatchCompleted() const;
     void OnActionCompleted(TutorialAction& action);

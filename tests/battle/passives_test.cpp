@@ -35,6 +35,21 @@ TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
     EXPECT_EQ(first->stats.hp, 1000) << "locked at this rank";
 }
 
+// A recalculation works each hero's stats out once, as the last modifier taken off or put on would have.
+TEST_F(Passives, ARecalculationLeavesStatsAsItsLastChangeToEachHero) {
+    Trait("knight", {"knights always modifyStats stat=attack percentage=0.5 modification=increase"});
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    EXPECT_EQ(knight->stats.attack, 225) << "once for each side";
+    Put<IncreaseStatStatusEffect>(knight, knight, 9, "hp", 1.0f);
+    Put<IncreaseStatStatusEffect>(rat, rat, 9, "hp", 1.0f);
+    EXPECT_EQ(knight->stats.attack, 100) << "the status effect changed last";
+    Enemy();
+    EXPECT_EQ(knight->stats.attack, 225) << "the passive changed last";
+    EXPECT_EQ(knight->stats.hp, 1000);
+    EXPECT_EQ(rat->stats.hp, 600) << "no passive touched the rat";
+}
+
 TEST_F(Passives, DisablingTakesBackWhatEnablingDidWhateverHoldsNow) {
     Trait("knight",
           {"allies facingRats modifyDamageSourceDone damageSource=Projectile percentage=0.5 modification=increase"});

@@ -6,6 +6,8 @@
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/training_ground.h"
+#include "content/tables/hero.h"
+#include "content/tables/tag.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -27,8 +29,10 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
 }
 
-// A hero reads its tags from its row's list as the tables split lists.
+// A hero reads its tags from its row's list as the tables split lists. A tag looked up in the tag table, as passives
+// look theirs up, is held just as its sku is, whether the table lists it or not.
 TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
+    content.Add("tag", {{"sku", "fire"}}).Add("tag", {{"sku", "water"}}).Add("tag", {{"sku", "j"}});
     const std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> cases{
         {"", {{"", false}, {"a", false}}},
         {"fire", {{"fire", true}, {"fir", false}, {"fire2", false}, {"", false}}},
@@ -40,14 +44,38 @@ TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {
     for (int i = 0; i < Count(cases); ++i) {
         content.Add("hero", {{"sku", Format("tagged_{0}", i)}, {"tagsSku", cases[i].first}, {"roleSku", "trainee"}});
     }
+    const auto* tags = Catalog().GetTable<content::ITagTable>();
     for (int i = 0; i < Count(cases); ++i) {
         const auto& [list, asked] = cases[i];
         const auto hero = Enemy(Format("tagged_{0}", i));
         for (const auto& [tag, held] : asked) {
             EXPECT_EQ(hero->HasTag(tag), held) << '"' << list << "\" holds \"" << tag << '"';
+            EXPECT_EQ(hero->HasTag(TagKey::In(tags, tag)), held) << '"' << list << "\" holds \"" << tag << "\" by id";
         }
         EXPECT_EQ(hero->HasTag(std::vector<std::string>{"none", "fire"}), (list.find("fire") != std::string::npos))
             << list;
+    }
+}
+
+// Heroes of a kind already built are built from what the loop keeps of it, and a record's sku still decides its kind.
+TEST_F(Runner, AHeroIsOfTheKindOfItsSkuWhateverContentIdItsRecordNames) {
+    content.Add("hero", {{"sku", "scout"}, {"tagsSku", "quick"}, {"roleSku", "trainee"}});
+    Skill(5, {"enemy:normal damage amount=1"});
+    const auto& heroes = *Catalog().GetTable<content::IHeroTable>();
+    const int knightId = heroes.GetIdFromSku("knight");
+    const int scoutId = heroes.GetIdFromSku("scout");
+    Ally("knight");
+    Enemy("scout");
+    const std::vector<std::tuple<int, std::string, int>> cases{
+        {knightId, "knight", knightId}, {knightId, "scout", scoutId}, {scoutId, "knight", knightId},
+        {0, "scout", scoutId},          {scoutId, "nobody", -1},
+    };
+    for (const auto& [namedId, sku, kind] : cases) {
+        const HeroPtr hero = Loop().ParseHeroBattleInstanceFromRawData(
+            {{.contentId = namedId, .sku = sku, .rank = 1}, {.heroType = BattleStatusData::HeroTypeEnemy}}, false);
+        EXPECT_EQ(hero->model()->contentId, kind) << namedId << ' ' << sku;
+        EXPECT_EQ(hero->HasTag("quick"), kind == scoutId) << namedId << ' ' << sku;
+        EXPECT_EQ(hero->ability != nullptr, kind == knightId) << namedId << ' ' << sku;
     }
 }
 

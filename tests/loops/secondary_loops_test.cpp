@@ -352,17 +352,16 @@ TEST_F(SecondaryLoopsTest, LeavingALoopWhileItsEnvironmentLoadsBuildsNothingAndK
     EXPECT_TRUE(Service().IsHeroInARegularLoop(heroes[0]->instanceId));
 }
 
-// A screen that a restart has not yet closed may still leave or show a loop after the game scene has gone.
-TEST_F(SecondaryLoopsTest, LeavingOrShowingALoopAfterItsLoaderHasGoneChangesOnlyTheRecord) {
+// A restart takes the game scene away a few frames before the service ends; an application resumed then, or a tutorial
+// action, may still show a loop.
+TEST_F(SecondaryLoopsTest, ShowingALoopAfterItsLoaderHasGoneChangesOnlyTheRecord) {
     Boot();
     Start(kCoins);
     Exchange();
     engine::Destroy(client->loops.loader->GetSceneObject());
     client->game.Run(1);
-    EXPECT_NO_THROW(Service().ClearLoopView());
-    EXPECT_EQ(Service().GetLiveLoopContentId(), SecondaryLoopsService::NonLiveLoopContentID);
-    EXPECT_NO_THROW(Service().SetLoopAsLive(kCoins));
-    EXPECT_EQ(Service().GetLiveLoopContentId(), kCoins);
+    EXPECT_NO_THROW(Service().SetLoopAsLive(kXpLoop));
+    EXPECT_EQ(Service().GetLiveLoopContentId(), kXpLoop);
 }
 
 TEST_F(SecondaryLoopsTest, ADisposedServiceNoLongerHearsPausesOrQuits) {

@@ -207,6 +207,27 @@ TEST_F(ServiceManagerTest, AFetchedDocumentIsUsedOnlyWhileCachingIsOn) {
     EXPECT_EQ(locate(true), "shipped");
 }
 
+TEST_F(ServiceManagerTest, OnlyTheFirstLookForSettingsWaitsForAServerThatIsStarting) {
+    Ship(R"({"services": {"GAME": {"settings": {"protocols": {"Rpc": {"url": "far.example", "port": 443}}}}}})");
+    const auto locate = [&] { return NetworkSettingsLocator::Create()->LocateServicesAsync(environment); };
+    const auto port = [&] { return Await(locate())->Services.begin().value().Settings.Protocols.begin()->second.Port; };
+    int waits = 0;
+    NetworkSettingsLocator::AwaitServerAddress([&] {
+        ++waits;
+        NetworkSettingsLocator::OverrideServerAddress(ServerAddress{"127.0.0.1", 7001});
+    });
+    EXPECT_EQ(port(), 7001);
+    EXPECT_EQ(port(), 7001);
+    EXPECT_EQ(waits, 1);
+
+    NetworkSettingsLocator::AwaitServerAddress([] { throw IoException("The server cannot listen."); });
+    const auto failed = locate();
+    world.RunUntil([&] { return failed.IsCompleted(); });
+    EXPECT_EQ(MessageOf(failed.Failure()), "The server cannot listen.");
+    NetworkSettingsLocator::OverrideServerAddress(std::nullopt);
+    EXPECT_EQ(port(), 443);
+}
+
 TEST(SettingsTest, DocumentsAreCheckedAndTheirTextHidesTheKey) {
     EXPECT_FALSE(EnvironmentSettings::Parse("null"));
     for (const char* bad : {"{", "[]", R"({"Global": {"DispatchFrequency": "soon"}})",

@@ -265,6 +265,40 @@ TEST_F(TutorialStepTest, ReportsWhatItCollectedAndWaitsForTheServerOnlyAfterSpen
     EXPECT_EQ(StepOf("quiet").state(), StepState::Finished);
 }
 
+// The last step's spending is confirmed after its sequence has ended and written every step Finished.
+TEST_F(TutorialStepTest, TheLastStepThatSpentSavesTheRecordWhenTheServerConfirms) {
+    struct Flushes : foundation::IMessageListener {
+        int count = 0;
+        void OnBroadcastMessage(const std::string&, const foundation::MessageData&) override { ++count; }
+    } flushes;
+    services.messenger->AddListener(Events::FlushPersistence, &flushes);
+    Build({Script("main", "last", {Step("last", "", {Held()})})});
+    Sequence("main").StartFromLastCheckpoint();
+    services.messenger->Broadcast(Events::CurrencyChanged,
+                                  foundation::CurrencyMessageData{services.CurrencyId("sc"), true, -12, {}});
+    Action("last", 0).Complete();
+    EXPECT_EQ(Sequence("main").state(), SequenceState::Finished);
+    const int before = flushes.count;
+    services.network->Reply(protocol::NetworkActionsNames::Tutorial::StepCompleted);
+    EXPECT_EQ(flushes.count, before + 1);
+    EXPECT_EQ(StepOf("last").state(), StepState::Finished);
+    services.messenger->RemoveListener(Events::FlushPersistence, &flushes);
+}
+
+// As the cheat that launches a sequence again does: the step is reset while it runs, then launched anew.
+TEST_F(TutorialStepTest, AStepResetWhileRunningAndLaunchedAgainCountsEachChangeOnce) {
+    Build({Script("main", "spend", {Step("spend", "", {Held()})})});
+    Sequence("main").StartFromLastCheckpoint();
+    Sequence("main").Reset();
+    Sequence("main").StartFromLastCheckpoint();
+    services.messenger->Broadcast(Events::CurrencyChanged,
+                                  foundation::CurrencyMessageData{services.CurrencyId("sc"), true, -12, {}});
+    Action("spend", 0).Complete();
+    ASSERT_EQ(services.network->sent.size(), 1u);
+    const auto request = protocol::Unpack<rpc::tutorial::StepCompletedRequest>(services.network->sent[0].request);
+    EXPECT_EQ(state::CurrenciesCollection::CreateFromRewardsDTO(request.rewardsconsumed()).Count(), 12u);
+}
+
 TEST_F(TutorialStepTest, ReportsEachLaunchToAnalytics) {
     Build({Script("main", "m1",
                   {Step("m1", "lt_mvp_tutorial_finish", {Held()}), Step("lt_mvp_tutorial_finish", "", {})})});

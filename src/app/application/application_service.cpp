@@ -2,6 +2,7 @@
 
 #include "base/waits.h"
 #include "device/scenes/scene_loader_service.h"
+#include "engine/animation/timeline.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "foundation/persistence/persistence_service.h"
@@ -27,10 +28,22 @@ void DisposeAndUnregisterService() {
     locator.Unregister<T>();
 }
 
+// The interface outlives the game scene by a few frames. Nothing that its screens started may act in them: the screens
+// stop, and so do the timelines they play elsewhere, such as a victory cutscene whose signals open the results.
+void StopTheScreens() {
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    if (locator.IsRegistered<ui::IUIService>()) locator.Get<ui::IUIService>()->StopScreens();
+    for (const engine::Ref<engine::TimelinePlayer>& timeline :
+         engine::FindObjectsOfType<engine::TimelinePlayer>(true)) {
+        timeline->Pause();
+    }
+}
+
 Task<> Restart() {
     const ServiceLocator& locator = ServiceLocator::Instance();
     if (locator.IsRegistered<foundation::IPersistenceService>())
         locator.Get<foundation::IPersistenceService>()->SaveAllPersistence();
+    StopTheScreens();
     if (locator.IsRegistered<device::ISceneLoaderService>())
         locator.Get<device::ISceneLoaderService>()->UnloadAllScenes();
     co_await engine::SceneManager::LoadSceneAsync(ApplicationService::kEmptyScene, engine::LoadSceneMode::Single, true,

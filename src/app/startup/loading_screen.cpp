@@ -6,7 +6,9 @@
 #include "app/startup/assets_preloader.h"
 #include "app/startup/service_dependencies.h"
 #include "device/scenes/game_loader.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
 #include "foundation/cameras/camera_service.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -104,6 +106,14 @@ void LoadingScreen::Awake() {
         m_gameLoader = object->GetComponent<device::GameLoader>();
     if (!m_gameLoader)
         LogChannels::Loading().LogWarning("Game Loader not found, this scene will be unloaded through Scene Manager.");
+}
+
+// Its pictures are needed no more once it goes; a restart or the tutorial that shows them again makes them anew. So
+// their copies on the graphics card go with it, rather than stand beside the first screen's.
+void LoadingScreen::OnDestroy() {
+    for (const auto& image : GetComponentsInChildren<engine::Image>(true)) {
+        if (image->GetSprite()) image->GetSprite()->texture->ReleaseCopy();
+    }
 }
 
 Task<> LoadingScreen::LoadAsync() {

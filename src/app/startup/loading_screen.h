@@ -60,6 +60,7 @@ private:
 
     void Awake() override;
     void Start() override { LoadAsync().Forget(); }
+    void OnDestroy() override;
     void Update() override { UpdateLoadingBar(); }
 
     static Step StepFor(LoadingStepId id);

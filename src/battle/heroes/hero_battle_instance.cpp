@@ -9,44 +9,15 @@
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/hero.h"
 #include "content/tables/stat.h"
+#include "content/tables/tag.h"
 
 namespace kinfolds::battle {
-namespace {
-
-// Both split a list as the tables do: an empty text holds no tag, and two separators in a row hold an empty one.
-
-// Puts as many of the list's tags as there is room for into `tags`, and gives the number of tags in the list.
-template <std::size_t Room>
-std::size_t SplitInto(std::string_view list, std::array<std::string_view, Room>& tags) {
-    if (list.empty()) return 0;
-    std::size_t count = 0;
-    for (std::size_t start = 0; start <= list.size(); ++count) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
-        if (count < Room) tags[count] = list.substr(start, end - start);
-        start = end + 1;
-    }
-    return count;
-}
-
-// Whether the list holds the tag.
-bool ListHolds(std::string_view list, std::string_view tag) {
-    if (list.empty()) return false;
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
-        if (list.substr(start, end - start) == tag) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
-
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
                                        const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                                        std::shared_ptr<IHealthProcessor> healthProcessor,
                                        std::shared_ptr<Ability> ability, float hpPercentage,
-                                       std::shared_ptr<const Passive> passive)
+                                       std::shared_ptr<const Passive> passive, const HeroTags* tags)
     : heroType(heroType),
       stats(heroStats),
       loopHealthProcessor(std::move(healthProcessor)),
@@ -59,10 +30,12 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
       m_statTable(catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
-    if (const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(m_model->contentId)) {
-        m_tagList = row->TagsSku();
-        m_tagCount = SplitInto(m_tagList, m_tags);
-    }
+    m_tags = tags ? *tags : TagsOf(catalog, m_model->contentId);
+}
+
+HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {
+    const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(contentId);
+    return row ? HeroTags(row->TagsSku(), catalog.GetTable<content::ITagTable>()) : HeroTags();
 }
 
 std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
@@ -76,13 +49,12 @@ LoopModel& HeroBattleInstance::loop() const {
     return *m_loop;
 }
 
-bool HeroBattleInstance::HasTag(std::string_view tagSku) const {
-    if (m_tagCount > m_tags.size()) return ListHolds(m_tagList, tagSku);
-    return std::ranges::find(m_tags.begin(), m_tags.begin() + m_tagCount, tagSku) != m_tags.begin() + m_tagCount;
-}
-
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {
     return std::ranges::any_of(tagSkus, [&](std::string_view tag) { return HasTag(tag); });
+}
+
+bool HeroBattleInstance::HasTag(const std::vector<Tag>& tags) const {
+    return std::ranges::any_of(tags, [&](const Tag& tag) { return HasTag(tag.key()); });
 }
 
 HeroList HeroBattleInstance::lastAbilityTargets() const {
@@ -193,18 +165,17 @@ void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatMo
 }
 
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    auto& modifiers = ModifiersOf(source);
-    modifiers.push_back(modifier);
-    stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+    ModifiersOf(source).push_back(modifier);
+    ModifiersChanged(source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    auto& modifiers = ModifiersOf(source);
-    if (RemoveFirst(modifiers, modifier)) stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, modifiers);
+    if (RemoveFirst(ModifiersOf(source), modifier)) ModifiersChanged(source);
 }
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
+    m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
     SetHpAtMax();
 }
@@ -246,6 +217,21 @@ void HeroBattleInstance::EndTauntsCastByThisHero() {
             taunt->sourceData.battleId == battleId) {
             hero.shared_from_this()->RemoveStatusEffect(taunt);
         }
+    }
+}
+
+void HeroBattleInstance::ReleaseStats() {
+    m_statsHeld = false;
+    if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
+        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source));
+    }
+}
+
+void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
+    if (m_statsHeld) {
+        m_heldChange = source;
+    } else {
+        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source));
     }
 }
 

@@ -3,12 +3,14 @@
 #include "base/event.h"
 #include "battle/damage/damage_data.h"
 #include "battle/fwd.h"
+#include "battle/heroes/hero_tags.h"
 #include "battle/stats/stat_modifier.h"
 #include "content/tables/fwd.h"
 #include "foundation/kernel/item_instances.h"
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +44,14 @@ public:
     static constexpr int InvalidHeroBattleId = 0;
     static constexpr int NotSetBattleSlot = -1;
 
-    // `ability` may be null: the hero then fights with attacks only.
+    // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row.
     HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel, const content::IKinfoldsContentCatalog& catalog,
                        HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                        std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
-                       float hpPercentage, std::shared_ptr<const Passive> passive);
+                       float hpPercentage, std::shared_ptr<const Passive> passive, const HeroTags* tags = nullptr);
+
+    // The tags of the row of that content id; none for an id without row.
+    static HeroTags TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId);
     HeroBattleInstance(const HeroBattleInstance&) = delete;
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
@@ -67,9 +72,11 @@ public:
     bool IsAlly() const { return heroType != HeroType::Enemy; }
     // Whether the two stand on opposite sides.
     bool IsEnemy(const HeroBattleInstance& other) const { return IsAlly() != other.IsAlly(); }
-    bool HasTag(std::string_view tagSku) const;
+    bool HasTag(std::string_view tagSku) const { return m_tags.Holds({tagSku}); }
+    bool HasTag(TagKey tag) const { return m_tags.Holds(tag); }
     // Whether it has any of them.
     bool HasTag(const std::vector<std::string>& tagSkus) const;
+    bool HasTag(const std::vector<Tag>& tags) const;
     void SetIsBossFlag(bool boss) { isBoss = boss; }
 
     // From 0, just used, to 1, ready.
@@ -127,6 +134,11 @@ public:
     void RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
     void ReplaceRawStatsData(const StatsData& rawStats);
+    // While held, a modifier that comes or goes leaves `stats` as they are, and the release works them out once, as
+    // the last of those changes would have. A recalculation of passives holds them, since it takes back and puts on
+    // again every passive modifier of the loop, and nothing reads stats meanwhile.
+    void HoldStats() { m_statsHeld = true; }
+    void ReleaseStats();
 
     // The taunting hero while there is one, unless `ignoreTaunt`.
     int GetAttackTargetBattleId(bool ignoreTaunt = false) const {
@@ -182,6 +194,7 @@ private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
+    void ModifiersChanged(StatModifier::Source source);
 
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
@@ -189,15 +202,13 @@ private:
     std::vector<StatusEffectPtr> m_statusEffects;
     std::vector<StatusEffectPtr> m_statusEffectsBuffer;
     StatsData m_rawStats;
+    bool m_statsHeld = false;
+    // The source of the last change of modifiers while held.
+    std::optional<StatModifier::Source> m_heldChange;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    // The row's list of tags, which the catalogue keeps for as long as its heroes live, and the first of them split
-    // out, without asking for memory: a wave of heroes is built for every wave of a replay, and the passives of every
-    // wave ask them. A longer list is read in place.
-    static constexpr std::size_t TagRoom = 8;
-    std::string_view m_tagList;
-    std::array<std::string_view, TagRoom> m_tags;
-    std::size_t m_tagCount = 0;
+    // The passives of every wave ask them.
+    HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
     std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.

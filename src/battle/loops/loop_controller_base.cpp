@@ -1,8 +1,10 @@
 #include "battle/loops/loop_controller_base.h"
 
+#include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_generators.h"
+#include "battle/passives/passive_factory.h"
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/gear.h"
 #include "content/tables/hero.h"
@@ -40,6 +42,26 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
     if (sku == TauntStatusEffect::Sku) return Rebuild<TauntStatusEffect>(record, now);
     return nullptr;
 }
+
+// Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
+// modifiers that come and go meanwhile.
+class StatsHeld {
+public:
+    explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes) {
+        for (const HeroPtr& hero : m_heroes)
+            hero->HoldStats();
+    }
+    StatsHeld(const StatsHeld&) = delete;
+    StatsHeld& operator=(const StatsHeld&) = delete;
+    ~StatsHeld() {
+        for (const HeroPtr& hero : m_heroes)
+            hero->ReleaseStats();
+    }
+
+private:
+    // Unchanged while held.
+    const HeroList& m_heroes;
+};
 
 }  // namespace
 
@@ -221,10 +243,15 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 }
 
 // Whichever side it is for, it takes in every hero of the loop, so a passive can stand enabled
-// through both sides at once. The content is tuned for that.
+// through both sides at once. The content is tuned for that. The list of heroes holds every owner
+// and target of the side's passives, so holding their stats works each hero's out once.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
-    DisablePassives(active);
+    {
+        const StatsHeld held(active.heroes);
+        DisablePassives(active);
+    }
     active.heroes = m_sharedLoopModel->allHeroes();
+    const StatsHeld held(active.heroes);
     for (const HeroPtr& hero : active.heroes) {
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
@@ -258,10 +285,9 @@ void LoopControllerBase::AddMembers(const std::vector<LoopMemberRawData>& member
     }
 }
 
-std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) const {
+std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) {
     const HeroData& data = record.heroModel;
-    auto hero = std::make_shared<HeroInstance>(data.instanceId, m_heroTable->GetIdFromSku(data.sku), data.sku,
-                                               data.level, data.rank);
+    auto hero = std::make_shared<HeroInstance>(data.instanceId, ContentIdOf(data), data.sku, data.level, data.rank);
     foundation::GearList gear;
     for (const GearData& piece : data.gear) {
         gear.push_back(BuildGear(piece));
@@ -269,6 +295,32 @@ std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroR
     hero->EquipGear(gear);
     hero->SetEnemyDefContentId(record.enemyDefinitionContentId);
     return hero;
+}
+
+// A hero's content id is that of its sku. A record that names the same row by its content id, as every generated
+// record does, spares hashing the sku of every enemy of every wave.
+int LoopControllerBase::ContentIdOf(const HeroData& hero) {
+    const HeroTemplate* known = FindValue(m_heroTemplates, hero.contentId);
+    if (known && known->row && known->sku == hero.sku) return hero.contentId;
+    return m_heroTable->GetIdFromSku(hero.sku);
+}
+
+LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContentId) {
+    const auto [entry, added] = m_heroTemplates.try_emplace(heroContentId);
+    if (added) {
+        entry->second.row = m_heroTable->GetDefinition(heroContentId);
+        if (entry->second.row) entry->second.sku = entry->second.row->Sku();
+        entry->second.tags = HeroBattleInstance::TagsOf(m_catalog, heroContentId);
+        entry->second.ability = abilityFactory->GenerateAbility(heroContentId);
+    }
+    return entry->second;
+}
+
+std::shared_ptr<const Passive> LoopControllerBase::PassiveOf(HeroTemplate& kind, int heroContentId, int rank) {
+    for (const auto& [knownRank, passive] : kind.passiveByRank) {
+        if (knownRank == rank) return passive;
+    }
+    return kind.passiveByRank.emplace_back(rank, passiveFactory->GeneratePassive(heroContentId, rank)).second;
 }
 
 std::shared_ptr<GearInstance> LoopControllerBase::BuildGear(const GearData& record) const {

@@ -8,6 +8,8 @@
 #include "battle/status_effects/status_effect_rules.h"
 #include "content/tables/fwd.h"
 
+#include <unordered_map>
+
 namespace kinfolds::battle {
 
 // Binds a loop model to the services that act on it: it hears the model's events, keeps the
@@ -76,6 +78,7 @@ public:
     bool AreAllEnemiesDead() const { return m_sharedLoopModel->AreAllEnemiesDead(); }
     int GetHeroCount(std::string_view heroSku, bool alliedHeroes) const;
     int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
+    int GetTagCount(TagKey tag, bool alliedHeroes) const { return m_sharedLoopModel->GetTagCount(tag, alliedHeroes); }
 
     // Lets the status-effect rules hear about this hero's effects.
     void OnHeroBattleInstanceCreated(HeroBattleInstance& hero);
@@ -130,6 +133,21 @@ protected:
     // For the kill camera; the controllers with frames set it.
     HeroPtr m_lastHeroKilled;
 
+    // What every hero of one kind shares, read in the tables once: a loop builds heroes for every wave it plays, and
+    // its waves bring back the same few kinds.
+    struct HeroTemplate {
+        // Null for an id without row, whose sku is then empty.
+        const content::IHeroDefinition* row = nullptr;
+        std::string_view sku;
+        HeroTags tags;
+        // Those that the factories give to every hero of the kind.
+        std::shared_ptr<Ability> ability;
+        std::vector<std::pair<int, std::shared_ptr<const Passive>>> passiveByRank;
+    };
+    HeroTemplate& TemplateOf(int heroContentId);
+    // The factory's passive for a hero of the kind at that rank.
+    std::shared_ptr<const Passive> PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
+
 private:
     struct ActivePassive {
         HeroBattleInstance* owner = nullptr;
@@ -154,10 +172,12 @@ private:
     void DisablePassives(ActivePassives& active);
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
-    std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record) const;
+    std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record);
+    int ContentIdOf(const HeroData& hero);
     std::shared_ptr<GearInstance> BuildGear(const GearData& record) const;
 
     std::shared_ptr<LoopModel> m_sharedLoopModel;
+    std::unordered_map<int, HeroTemplate> m_heroTemplates;
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
     bool m_changingWave = false;

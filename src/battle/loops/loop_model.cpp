@@ -121,9 +121,9 @@ int LoopModel::GetHeroCount(std::string_view heroSku, bool alliedHeroes, const c
                               [&](const HeroPtr& hero) { return hero->model()->contentId == contentId; }));
 }
 
-int LoopModel::GetTagCount(std::string_view tagSku, bool alliedHeroes) const {
+int LoopModel::GetTagCount(TagKey tag, bool alliedHeroes) const {
     return static_cast<int>(std::ranges::count_if(alliedHeroes ? GetAlliedHeroes() : GetEnemiesHeroes(),
-                                                  [&](const HeroPtr& hero) { return hero->HasTag(tagSku); }));
+                                                  [&](const HeroPtr& hero) { return hero->HasTag(tag); }));
 }
 
 bool LoopModel::AreAllHeroesDead(const HeroList& heroes) {

@@ -4,6 +4,7 @@
 #include "base/event.h"
 #include "battle/fwd.h"
 #include "battle/grid/navigation_tile.h"
+#include "battle/heroes/hero_tags.h"
 #include "battle/rewards/reward_pack_result.h"
 #include "content/tables/fwd.h"
 
@@ -60,7 +61,10 @@ public:
     HeroList GetHeroesInLoop(bool includeFromOtherWaves) const;
     HeroList GetHeroesWithoutBattleSlot() const;
     int GetHeroCount(std::string_view heroSku, bool alliedHeroes, const content::IHeroTable& heroTable) const;
-    int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
+    int GetTagCount(std::string_view tagSku, bool alliedHeroes) const {
+        return GetTagCount(TagKey{tagSku}, alliedHeroes);
+    }
+    int GetTagCount(TagKey tag, bool alliedHeroes) const;
 
     // True for an empty list.
     static bool AreAllHeroesDead(const HeroList& heroes);

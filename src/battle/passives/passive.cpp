@@ -4,11 +4,11 @@
 
 namespace kinfolds::battle {
 
-PassiveEffectTarget::PassiveEffectTarget(bool targetTeam, bool affectAllTargetTeam, std::vector<std::string> tagSkus,
+PassiveEffectTarget::PassiveEffectTarget(bool targetTeam, bool affectAllTargetTeam, std::vector<Tag> tags,
                                          std::vector<std::string> heroSkus)
     : m_targetTeam(targetTeam),
       m_affectAllTargetTeam(affectAllTargetTeam),
-      m_tagSkus(std::move(tagSkus)),
+      m_tags(std::move(tags)),
       m_heroSkus(std::move(heroSkus)) {}
 
 const std::vector<HeroBattleInstance*>& PassiveEffectTarget::FilterTargets(HeroBattleInstance& owner,
@@ -16,8 +16,7 @@ const std::vector<HeroBattleInstance*>& PassiveEffectTarget::FilterTargets(HeroB
                                                                            const HeroList& enemies) {
     m_targetsBuffer.clear();
     for (const HeroPtr& hero : GetListToCheck(owner, allies, enemies)) {
-        if (m_affectAllTargetTeam ||
-            (m_tagSkus.empty() ? CheckIfHeroHasSku(*hero, m_heroSkus) : hero->HasTag(m_tagSkus))) {
+        if (m_affectAllTargetTeam || (m_tags.empty() ? CheckIfHeroHasSku(*hero, m_heroSkus) : hero->HasTag(m_tags))) {
             m_targetsBuffer.push_back(hero.get());
         }
     }
@@ -40,8 +39,8 @@ const std::vector<HeroBattleInstance*>& PassiveEffectSelfTarget::FilterTargets(H
 }
 
 bool PassiveEffectCondition::Validate(const LoopControllerBase& controller) const {
-    const int count =
-        checkHeroCount ? controller.GetHeroCount(requiredSku, allyTeam) : controller.GetTagCount(requiredSku, allyTeam);
+    const int count = checkHeroCount ? controller.GetHeroCount(requiredSku, allyTeam)
+                                     : controller.GetTagCount(TagKey{requiredSku, requiredTagId}, allyTeam);
     return count >= amountRequired;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/fwd.h"
+#include "battle/heroes/hero_tags.h"
 
 #include <span>
 #include <string>
@@ -26,7 +27,7 @@ struct PassiveChange {
 class PassiveEffectTarget {
 public:
     // `targetTeam` is true for the owner's own side. Hero skus count only where there are no tags.
-    PassiveEffectTarget(bool targetTeam, bool affectAllTargetTeam, std::vector<std::string> tagSkus,
+    PassiveEffectTarget(bool targetTeam, bool affectAllTargetTeam, std::vector<Tag> tags,
                         std::vector<std::string> heroSkus);
     virtual ~PassiveEffectTarget() = default;
 
@@ -43,7 +44,7 @@ protected:
 private:
     bool m_targetTeam;
     bool m_affectAllTargetTeam;
-    std::vector<std::string> m_tagSkus;
+    std::vector<Tag> m_tags;
     std::vector<std::string> m_heroSkus;
 };
 
@@ -64,6 +65,8 @@ struct PassiveEffectCondition {
     int amountRequired = 1;
     // The player's side, whichever side the owner is on.
     bool allyTeam = true;
+    // Of the tag that `requiredSku` names.
+    int requiredTagId = TagKey::NotLookedUp;
 
     bool Validate(const LoopControllerBase& controller) const;
 };

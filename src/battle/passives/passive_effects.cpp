@@ -5,13 +5,13 @@
 namespace kinfolds::battle {
 
 ModifyStatsEffect::ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
-                                     std::string statSku, float percentage, bool modification, std::string tagToScalate,
+                                     std::string statSku, float percentage, bool modification, Tag tagToScalate,
                                      const content::IStatTable& statTable)
     : PassiveEffect(std::move(target), std::move(condition)),
       statSku(std::move(statSku)),
       percentage(percentage),
       modification(modification),
-      escalateWithDuplicates(!tagToScalate.empty()),
+      escalateWithDuplicates(!tagToScalate.sku.empty()),
       tagToScalate(std::move(tagToScalate)),
       m_statModifier(BuffedStatsCalculator::Resolve({modification, this->statSku, percentage}, statTable)) {}
 
@@ -19,7 +19,8 @@ void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBa
                                      std::vector<PassiveChange>& changes) const {
     ResolvedStatModifier modifier = m_statModifier;
     if (escalateWithDuplicates) {
-        modifier.multiplier *= static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate, owner.IsAlly())));
+        modifier.multiplier *=
+            static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate.key(), owner.IsAlly())));
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         hero->AddStatModifier(modifier, StatModifier::Source::Passive);
@@ -48,14 +49,14 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
 ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target,
                                                    PassiveEffectCondition condition, bool mode, bool modifyAll,
                                                    DamageSource source, float percentage, bool modification,
-                                                   std::string targetTagSku, std::string targetHeroSku)
+                                                   Tag targetTag, std::string targetHeroSku)
     : MultiplierPassiveEffect(std::move(target), std::move(condition)),
       mode(mode),
       modifyAll(modifyAll),
       source(source),
       percentage(percentage),
       modification(modification),
-      targetTagSku(std::move(targetTagSku)),
+      targetTag(std::move(targetTag)),
       targetHeroSku(std::move(targetHeroSku)) {}
 
 void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
@@ -72,7 +73,7 @@ void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopContr
 }
 
 bool ModifyDamageSourceEffect::PassesFilters(const HeroBattleInstance& hero) const {
-    return (targetTagSku.empty() || hero.HasTag(targetTagSku)) &&
+    return (targetTag.sku.empty() || hero.HasTag(targetTag.key())) &&
            (targetHeroSku.empty() || hero.model()->sku == targetHeroSku);
 }
 

@@ -12,7 +12,7 @@ namespace kinfolds::battle {
 class ModifyStatsEffect : public PassiveEffect {
 public:
     ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
-                      std::string statSku, float percentage, bool modification, std::string tagToScalate,
+                      std::string statSku, float percentage, bool modification, Tag tagToScalate,
                       const content::IStatTable& statTable);
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
@@ -24,7 +24,7 @@ public:
     float percentage;
     bool modification;
     bool escalateWithDuplicates;
-    std::string tagToScalate;
+    Tag tagToScalate;
 
 private:
     // Looked up once, since every wave enables and disables the effect many times.
@@ -47,8 +47,8 @@ protected:
 class ModifyDamageSourceEffect : public MultiplierPassiveEffect {
 public:
     ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, bool mode,
-                             bool modifyAll, DamageSource source, float percentage, bool modification,
-                             std::string targetTagSku, std::string targetHeroSku);
+                             bool modifyAll, DamageSource source, float percentage, bool modification, Tag targetTag,
+                             std::string targetHeroSku);
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                       std::vector<PassiveChange>& changes) const override;
@@ -60,7 +60,7 @@ public:
     float percentage;
     bool modification;
     // Each narrows the targets further unless it is empty.
-    std::string targetTagSku;
+    Tag targetTag;
     std::string targetHeroSku;
 
 private:

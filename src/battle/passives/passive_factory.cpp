@@ -19,7 +19,8 @@ struct EffectBuilder {
         const float percentage = parameters.Get<float>(Words::Percentage);
         if (type == Words::ModifyStats) {
             return Make<ModifyStatsEffect>({Words::Stat, Words::Percentage, Words::Modification}, Text(Words::Stat),
-                                           percentage, increase, Text(Words::TagToScalate), std::cref(statTable));
+                                           percentage, increase, Tag(tagTable, Text(Words::TagToScalate)),
+                                           std::cref(statTable));
         }
         if (type == Words::ModifyRewards) {
             return Make<ModifyRewardsEffect>({Words::Percentage, Words::Modification, Words::AffectedCurrencySkus},
@@ -33,7 +34,7 @@ struct EffectBuilder {
             return Make<ModifyDamageSourceEffect>({Words::Source, Words::Percentage, Words::Modification},
                                                   type == Words::ModifyDamageSourceDone, Text(Words::Source) == "all",
                                                   parameters.Get<DamageSource>(Words::Source), percentage, increase,
-                                                  Text(Words::TargetTagSku), Text(Words::TargetHeroSku));
+                                                  Tag(tagTable, Text(Words::TargetTagSku)), Text(Words::TargetHeroSku));
         }
         if (type == Words::ModifyCooldowns) {
             return Make<ModifyCooldownsEffect>({Words::Percentage, Words::Modification}, percentage, increase);
@@ -56,6 +57,7 @@ struct EffectBuilder {
     std::string Text(std::string_view name) const { return parameters.Get<std::string>(name); }
 
     const IStatTable& statTable;
+    const ITagTable* tagTable;
     const EffectParameters& parameters;
     std::unique_ptr<PassiveEffectTarget> target;
     PassiveEffectCondition condition;
@@ -73,7 +75,8 @@ PassiveFactory::PassiveFactory(const IKinfoldsContentCatalog& catalog)
       m_abilityParameterTypeTable(catalog.GetTable<IAbilityParameterTypeTable>()),
       m_heroPassiveEffectTargetTable(catalog.GetTable<IHeroPassiveEffectTargetTable>()),
       m_heroPassiveEffectConditionTable(catalog.GetTable<IHeroesPassiveEffectConditionTable>()),
-      m_statTable(catalog.GetTable<IStatTable>()) {}
+      m_statTable(catalog.GetTable<IStatTable>()),
+      m_tagTable(catalog.GetTable<ITagTable>()) {}
 
 std::shared_ptr<const Passive> PassiveFactory::GeneratePassive(int heroContentId, int heroRank) {
     auto& passive = m_passiveByHeroAndRank[{heroContentId, heroRank}];
@@ -112,6 +115,7 @@ std::unique_ptr<PassiveEffect> PassiveFactory::ParsePassiveEffect(std::string_vi
     if (!row || !row->Enabled() || heroRank < row->PassiveRankToUnlock()) return nullptr;
 
     EffectBuilder builder{*m_statTable,
+                          m_tagTable,
                           ParsePassiveParameters(row->Sku()),
                           ParsePassiveEffectTarget(row->TargetId()),
                           ParsePassiveEffectCondition(row->ConditionId()),
@@ -139,14 +143,23 @@ std::unique_ptr<PassiveEffectTarget> PassiveFactory::ParsePassiveEffectTarget(in
     const auto& row = RequiredRow(m_heroPassiveEffectTargetTable, targetId);
     if (row.TargetTeam() == Words::SelfTeam) return std::make_unique<PassiveEffectSelfTarget>();
     return std::make_unique<PassiveEffectTarget>(row.TargetTeam() == Words::AllyTeam, row.AffectAllTargetTeam(),
-                                                 SplitList(row.TagSkus()), SplitList(row.HeroSkus()));
+                                                 TagsOf(row.TagSkus()), SplitList(row.HeroSkus()));
 }
 
 PassiveEffectCondition PassiveFactory::ParsePassiveEffectCondition(int conditionId) const {
     const auto& row = RequiredRow(m_heroPassiveEffectConditionTable, conditionId);
     const bool countsHeroes = !row.HeroSkuToCheck().empty();
-    return {countsHeroes ? row.HeroSkuToCheck() : row.TagSkuToCheck(), countsHeroes, 1,
-            row.TeamToCheck() == Words::AllyTeam};
+    if (countsHeroes) return {row.HeroSkuToCheck(), true, 1, row.TeamToCheck() == Words::AllyTeam};
+    const Tag tag(m_tagTable, row.TagSkuToCheck());
+    return {tag.sku, false, 1, row.TeamToCheck() == Words::AllyTeam, tag.id};
+}
+
+std::vector<Tag> PassiveFactory::TagsOf(std::string_view list) const {
+    std::vector<Tag> tags;
+    for (std::string& sku : SplitList(list)) {
+        tags.emplace_back(m_tagTable, std::move(sku));
+    }
+    return tags;
 }
 
 }  // namespace kinfolds::battle

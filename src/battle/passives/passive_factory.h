@@ -56,6 +56,7 @@ public:
 
 private:
     std::shared_ptr<const Passive> BuildPassive(int heroContentId, int heroRank);
+    std::vector<Tag> TagsOf(std::string_view list) const;
 
     const content::IHeroTable* m_heroTable;
     const content::IHeroPassiveTable* m_heroPassiveTable;
@@ -65,6 +66,7 @@ private:
     const content::IHeroPassiveEffectTargetTable* m_heroPassiveEffectTargetTable;
     const content::IHeroesPassiveEffectConditionTable* m_heroPassiveEffectConditionTable;
     const content::IStatTable* m_statTable;
+    const content::ITagTable* m_tagTable;
     EffectParameters m_parametersBuffer;
     std::map<std::pair<int, int>, std::shared_ptr<const Passive>> m_passiveByHeroAndRank;
 };

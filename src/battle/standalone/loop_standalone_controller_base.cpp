@@ -165,12 +165,12 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(const EnemyWave& wave)
 
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
-    auto ability = abilityFactory->GenerateAbility(heroModel->contentId);
-    auto passive = passiveFactory->GeneratePassive(heroModel->contentId, heroModel->rank);
+    HeroTemplate& kind = TemplateOf(heroModel->contentId);
+    auto passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
     auto hero = std::make_shared<HeroBattleInstanceStandalone>(
         std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(),
-        m_damageProcessor, std::move(ability), timestamp(), battleStatus.hpPercentage,
-        battleStatus.abilityCooldownPercentage, std::move(passive));
+        m_damageProcessor, kind.ability, timestamp(), battleStatus.hpPercentage, battleStatus.abilityCooldownPercentage,
+        std::move(passive), &kind.tags);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);

@@ -53,7 +53,8 @@ private:
     const foundation::LogChannel& m_logChannel;
     std::shared_ptr<IAssetRefsService> m_assetRefsService;
     std::vector<Record> m_loadSceneData;
-    // Set once every scene is being unloaded for a restart, after which a screen still running loads nothing more.
+    // Set once every scene is being unloaded for a restart, after which nothing more is loaded. The screens are stopped
+    // by then, but a service may still ask for a scene, as a loop shown again when the application resumes does.
     bool m_unloadingAll = false;
 };
 

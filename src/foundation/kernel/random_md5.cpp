@@ -19,17 +19,13 @@ RandomMD5::RandomMD5() {
 }
 
 void RandomMD5::SetSeed(std::int64_t seed) {
-    for (std::size_t i = 0; i < m_seed.size(); ++i) {
-        m_seed[i] = static_cast<std::uint8_t>(seed >> (8 * i));
-    }
+    const auto bits = static_cast<std::uint64_t>(seed);
+    m_block[0] = static_cast<std::uint32_t>(bits);
+    m_block[1] = static_cast<std::uint32_t>(bits >> 32);
 }
 
 std::int64_t RandomMD5::GetSeed() const {
-    std::uint64_t seed = 0;
-    for (std::size_t i = 0; i < m_seed.size(); ++i) {
-        seed |= std::uint64_t{m_seed[i]} << (8 * i);
-    }
-    return static_cast<std::int64_t>(seed);
+    return static_cast<std::int64_t>(std::uint64_t{m_block[0]} | std::uint64_t{m_block[1]} << 32);
 }
 
 int RandomMD5::NextInt(int bound) {
@@ -52,25 +48,19 @@ std::string RandomMD5::ByteArrayToString(std::span<const std::uint8_t> bytes) {
     return fmt::format("{:02x}", fmt::join(bytes, ""));
 }
 
-// The 8-byte state always fits one block, so the block is padded here and hashed with the library's block
-// function: the streaming calls around it add a tenth to every draw, and a replay of a week away makes millions.
+// The 8-byte state always fits one block, which is padded once, as the constructor does, and hashed with the
+// library's block function: the streaming calls around it add a tenth to every draw, and a replay of a week away
+// makes millions. The digest starts with the words A and B, which become the state.
 std::int32_t RandomMD5::Next(int bits) {
-    constexpr std::size_t BlockSize = 64;
-    constexpr std::size_t LengthAt = 56;
-    std::array<std::uint8_t, BlockSize> block{};
-    std::copy(m_seed.begin(), m_seed.end(), block.begin());
-    block[m_seed.size()] = 0x80;
-    block[LengthAt] = static_cast<std::uint8_t>(m_seed.size() * 8);
-
     MD5_CTX context;
-    MD5_Init(&context);
-    MD5_Transform(&context, block.data());
-    // The digest starts with the words A and B, each least significant byte first.
-    for (std::size_t i = 0; i < 4; ++i) {
-        m_seed[i] = static_cast<std::uint8_t>(context.A >> (8 * i));
-        m_seed[i + 4] = static_cast<std::uint8_t>(context.B >> (8 * i));
-    }
-    return static_cast<std::int32_t>(GetSeed()) >> ((32 - bits) % 32);
+    context.A = 0x67452301;
+    context.B = 0xefcdab89;
+    context.C = 0x98badcfe;
+    context.D = 0x10325476;
+    MD5_Transform(&context, reinterpret_cast<const unsigned char*>(m_block.data()));
+    m_block[0] = context.A;
+    m_block[1] = context.B;
+    return static_cast<std::int32_t>(m_block[0]) >> ((32 - bits) % 32);
 }
 
 int RandomMD5Extensions::NextInt(RandomMD5& random, Int2 range) {

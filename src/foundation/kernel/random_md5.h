@@ -3,6 +3,7 @@
 #include "foundation/kernel/value_types.h"
 
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -39,8 +40,12 @@ public:
 private:
     std::int32_t Next(int bits);
 
+    // The block that MD5 hashes, in the words it reads: the 8-byte state in the first two, least significant byte
+    // first, then the padding of a message of 64 bits, which never changes. Held as words, a draw writes and reads
+    // the state whole, where bytes would wait on one another in memory.
+    static_assert(std::endian::native == std::endian::little, "MD5 reads its block least significant byte first");
+    std::array<std::uint32_t, 16> m_block{0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0};
     bool m_debugEnabled = false;
-    std::array<std::uint8_t, 8> m_seed{};
 };
 
 // Draws from a range whose lower end is x and whose upper end is y.

@@ -388,7 +388,8 @@ void SecondaryLoopsService::SetLoopAsLive(int loopContentId) {
     ClearDataFromLoopController(m_liveLoopContentId);
     m_liveLoopContentId = loopContentId;
     m_liveLoopHasController = false;
-    // A restart takes the game scene, and the loader with it, away while the screens still run for a few frames.
+    // A restart takes the game scene, and the loader with it, away a few frames before this service ends. The screens
+    // are stopped by then, but an application resumed meanwhile, or a tutorial action, may still show a loop.
     if (HasLiveLoopLoader()) liveLoopLoader().CreateSecondaryLoop(loopContentId);
 }
 
@@ -397,7 +398,7 @@ void SecondaryLoopsService::ClearLoopView() {
     m_snapshotsModule->SaveLiveLoopSnapshot(m_liveLoopContentId);
     m_liveLoopContentId = NonLiveLoopContentID;
     m_liveLoopHasController = false;
-    if (HasLiveLoopLoader()) liveLoopLoader().ClearLoopView();
+    liveLoopLoader().ClearLoopView();
 }
 
 void SecondaryLoopsService::RunBlackboxToCurrentTimestamp(int loopContentId) {

@@ -112,8 +112,6 @@ public:
 
     // The game scene's loader; throws when the scene has none.
     virtual SecondaryLoopLiveLoader& liveLoopLoader() = 0;
-    // False while the game scene has no loader, as in the middle of a restart.
-    virtual bool HasLiveLoopLoader() = 0;
     virtual int GetLiveLoopContentId() const = 0;
     // The controller follows when the loop's environment has loaded.
     virtual void SetLoopAsLive(int loopContentId) = 0;
@@ -181,7 +179,6 @@ public:
     void ClearDataFromLoopController(int loopContentId) override;
     void ResetLoopDataCompletely(int loopContentId) override;
     SecondaryLoopLiveLoader& liveLoopLoader() override;
-    bool HasLiveLoopLoader() override;
     int GetLiveLoopContentId() const override;
     void SetLoopAsLive(int loopContentId) override;
     void SetLiveLoopController(const ControllerPtr& controller, int loopContentId) override;
@@ -212,6 +209,8 @@ public:
     static void OnException(std::string_view actionName, const std::exception& exception);
 
 private:
+    // False once a restart has taken the game scene, and the loader with it, away.
+    bool HasLiveLoopLoader();
     void ResumeRunningLoop(LoopClientControllerBase& controller, const SecondaryLoopData& data);
     void StartLocally(LoopClientControllerBase& controller, int loopContentId);
     void BroadcastUpdated(int loopContentId) const;

@@ -14,6 +14,7 @@ namespace {
 using device::CacheManager;
 
 std::optional<ServerAddress> s_serverAddress;
+std::function<void()> s_awaitServerAddress;
 
 const foundation::LogChannel& Log() {
     return NetworkLogger::Channel();
@@ -115,7 +116,13 @@ std::optional<ServerAddress> ServerAddress::TryParse(std::string_view text) {
 }
 
 void NetworkSettingsLocator::OverrideServerAddress(std::optional<ServerAddress> address) {
+    s_awaitServerAddress = nullptr;
     s_serverAddress = std::move(address);
+}
+
+void NetworkSettingsLocator::AwaitServerAddress(std::function<void()> wait) {
+    s_serverAddress.reset();
+    s_awaitServerAddress = std::move(wait);
 }
 
 Task<std::shared_ptr<NetworkSettingsLocator>> NetworkSettingsLocator::CreateAsync(std::string gameVersion,
@@ -140,6 +147,7 @@ LocatedSettings NetworkSettingsLocator::GetEnvironmentSettings(const Environment
 }
 
 Task<LocatedSettings> NetworkSettingsLocator::Locate(Environment environment) {
+    if (s_awaitServerAddress) std::exchange(s_awaitServerAddress, nullptr)();
     LocatedSettings settings;
     if (m_cacheDriver) {
         settings = co_await m_cacheDriver->GetEnvironmentSettingsAsync(environment);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "device/cache/cache_manager.h"
 #include "network/settings/environment.h"
 #include "network/settings/environment_settings.h"
@@ -67,6 +69,9 @@ public:
     // Until it is set to nothing, every service of every document is at this address, whatever the document says. The
     // local server's port is known only at run time.
     static void OverrideServerAddress(std::optional<ServerAddress> address);
+    // For a server that is still starting: the first look for settings calls `wait`, which overrides the address (and
+    // may throw, failing that look). Any override before then replaces the wait.
+    static void AwaitServerAddress(std::function<void()> wait);
 
     static Task<std::shared_ptr<NetworkSettingsLocator>> CreateAsync(std::string gameVersion, bool useCache);
     static Task<std::shared_ptr<NetworkSettingsLocator>> CreateAsync(bool useCache);

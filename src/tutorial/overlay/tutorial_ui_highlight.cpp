@@ -191,18 +191,29 @@ void TutorialUIHighlight_Finger::Describe(Fields<TutorialUIHighlight_Finger>& fi
 }
 
 void TutorialUIHighlight_Finger::SetFingerAnim(Vector3 from, Vector3 to) {
+    m_drag = {from, to};
+    PlayDrag();
+}
+
+void TutorialUIHighlight_Finger::PlayDrag() {
     Tweens::Kill(*m_fingerRoot);
-    m_fingerRoot->SetPosition(from);
-    m_fingerTween = Tweens::Move(*m_fingerRoot, to, m_duration)
+    m_fingerRoot->SetPosition(m_drag->from);
+    m_fingerTween = Tweens::Move(*m_fingerRoot, m_drag->to, m_duration)
                         .SetEase(Ease::Linear)
                         .SetEase(m_ease)
                         .SetLoops(-1, LoopType::Restart)
                         .Play();
 }
 
+// The whole overlay steps aside while an error is shown; the drag it was showing goes on when it comes back.
+void TutorialUIHighlight_Finger::OnEnable() {
+    if (m_drag && m_fingerRoot) PlayDrag();
+}
+
 void TutorialUIHighlight_Finger::OnDisable() {
-    // A hidden finger does not keep moving; the next drag starts it again.
+    // A hidden finger does not keep moving. Hidden itself, it forgets its drag: the next one starts it again.
     m_fingerTween.Kill();
+    if (!GetSceneObject().ActiveSelf()) m_drag.reset();
     // The next target may lie elsewhere.
     TurnFinger(false);
     MirrorFinger(false);

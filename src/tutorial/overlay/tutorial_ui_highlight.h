@@ -97,7 +97,14 @@ protected:
     void LateUpdate() override;
 
 private:
+    struct Drag {
+        engine::Vector3 from;
+        engine::Vector3 to;
+    };
+
+    void OnEnable() override;
     void OnDisable() override;
+    void PlayDrag();
     // The hand hangs below its tip. Over a target at the foot of the display, such as a tab of the main menu, it would
     // hang out of sight, so there it is turned over to stand above the target, the tip pointing down at it. At the
     // right edge, such as the last tab, it is mirrored to lie on the target's left.
@@ -109,6 +116,8 @@ private:
     float m_duration = 1;
     engine::AnimationCurve m_ease;
     engine::Tween m_fingerTween;
+    // The drag being shown, kept while the overlay steps aside.
+    std::optional<Drag> m_drag;
     bool m_fingerTurned = false;
     bool m_fingerMirrored = false;
 };

@@ -161,6 +161,11 @@ public:
     virtual void OpenGenericCurrencyPreview(int currencyTypeId) = 0;
     virtual void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) = 0;
 
+    // For a restart, which takes the game away while the interface lives on for a few frames until it is disposed. The
+    // interface is switched off, and what its screens and widgets started or listen to (routines, delayed calls,
+    // replies, messages, buttons) is dropped; no screen opens, closes or goes back from then on.
+    virtual void StopScreens() = 0;
+
 protected:
     enum class Part { Layers, Tutorial, DamageFeedback, LifeBars, CurrencyTrails, LoopSelection, MainMenu };
 

@@ -124,6 +124,33 @@ TEST_F(CameraTest, TheBrainBlendsToTheAnimatorsShotAndTheBlendEnds) {
     EXPECT_EQ(brain->GetTransform().Position(), Vector3(0, 5, 0));
 }
 
+TEST_F(CameraTest, ABlendBetweenTwoSidesOfOneSubjectSwingsRoundIt) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {Camera: {}, CameraBrain: {defaultBlend: {style: Linear, time: 1}}}
+  Shots:
+    Animator: {controller: {states: [Front, Side]}}
+    StateDrivenCamera: {animator: .}
+    children:
+      Front: {position: [0, 0, 0], VirtualCamera: {}}
+      Side: {position: [12, 0, 10], rotation: [0, -90, 0], VirtualCamera: {}})");
+    const auto brain = Get<CameraBrain>("Eye");
+    const Vector3 subject(0, 0, 10);
+    m_engine.Step();
+    Get<Animator>("Shots")->Play("Side");
+    for (int step = 0; step < 4; ++step) {
+        m_engine.Run(0.25f);
+        // Straight across, half-way would stand 7.8 from the subject, and see it off the middle.
+        const float distance = glm::distance(brain->GetTransform().Position(), subject);
+        EXPECT_GT(distance, 9.9f);
+        EXPECT_LT(distance, 12.1f);
+        const Vector2 seen = Vector2(Get<Camera>("Eye")->WorldToViewportPoint(subject));
+        EXPECT_LT(glm::distance(seen, Vector2(0.5f)), 0.01f);
+    }
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_LT(glm::distance(brain->GetTransform().Position(), Vector3(12, 0, 10)), 0.001f);
+}
+
 TEST_F(CameraTest, AnInterruptedBlendGoesOnWithoutAJump) {
     m_engine.Spawn(kRig);
     const auto brain = Get<CameraBrain>("Eye");

@@ -7,6 +7,7 @@
 #include "tutorial/overlay/tutorial_ui_dialogue_popup.h"
 #include "tutorial/overlay/tutorial_ui_popup.h"
 #include "tutorial/overlay/tutorial_ui_shadow_popup.h"
+#include "ui/framework/panels/action_error_popup.h"
 
 namespace kinfolds::tutorial::test {
 namespace {
@@ -199,6 +200,38 @@ TEST_F(OverlayTest, TheFingerTurnsOverToStandAboveATabAtTheFootOfTheDisplay) {
     const auto [hanging, middle] = fingerOver("middle");
     EXPECT_LT(hanging.min.y, middle.min.y);
     EXPECT_LT(hanging.Max().y, middle.Max().y);
+}
+
+TEST_F(OverlayTest, TheFingerGoesOnShowingItsDragOnceAnErrorShownOverItIsIgnored) {
+    Show(
+        "  From: {rect: 100 100 at 0.3 0.5, Panel: {}, TutorialUIElement: {m_id: from}}\n"
+        "  To: {rect: 100 100 at 0.7 0.5, Panel: {}, TutorialUIElement: {m_id: to}}");
+    const auto highlight = PointAt("from");
+    const engine::Transform& hand = highlight->GetSceneObject().Find("FingerAnchor/Finger")->GetTransform();
+    dynamic_cast<TutorialUIHighlight_Finger&>(*highlight)
+        .SetFingerAnim(registry->GetUIElement("from")->GetTransform().Position(),
+                       registry->GetUIElement("to")->GetTransform().Position());
+    const auto moves = [&] {
+        const float before = hand.Position().x;
+        game.Run(0.2);
+        return hand.Position().x != before;
+    };
+    ASSERT_TRUE(moves());
+
+    const auto error = std::make_shared<ui::ActionErrorPopupParameters>();
+    error->buttons = ui::ActionErrorPopupParameters::ButtonFlags::Ignore;
+    ui.Open("ActionErrorPopup", error);
+    game.Run(0.2);
+    ASSERT_FALSE(Overlay().GetSceneObject().ActiveSelf());
+    game.Tap("IgnoreButton");
+    game.Run(0.2);
+    ASSERT_TRUE(highlight->GetSceneObject().ActiveInHierarchy());
+    EXPECT_TRUE(moves());
+
+    // Hidden itself, it forgets the drag; shown again, it waits for the next one.
+    highlight->Hide();
+    highlight->Show();
+    EXPECT_FALSE(moves());
 }
 
 TEST_F(OverlayTest, AMessageWithNoRoomAboveItsTargetGoesBelowIt) {

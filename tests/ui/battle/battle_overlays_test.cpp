@@ -117,7 +117,7 @@ TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
 }
 
-TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarInTheBarsColour) {
+TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) {
     Show();
     ChangeHp(enemy, -7);
     ChangeHp(enemy, -7);
@@ -137,11 +137,11 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarInTheBarsColour) {
                         feedback.spawnPoint()});
     }
     ASSERT_EQ(seen.size(), 4u);
-    // Each side's outline is its bars' colour, whatever the number's kind.
+    // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart.
     EXPECT_EQ(seen[0].outline, seen[1].outline);
-    EXPECT_EQ(seen[2].outline, seen[3].outline);
     EXPECT_NE(seen[0].outline, seen[2].outline);
-    // A heal on a bar reads apart from a loss on it, by its colour and by the cross that stands just before it.
+    // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it.
+    EXPECT_NE(seen[2].outline, seen[3].outline);
     EXPECT_NE(seen[2].color, seen[3].color);
     const auto marks = ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Image>();
     ASSERT_EQ(marks.size(), 1u);
@@ -194,6 +194,13 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
             EXPECT_NEAR(place(*feedback).x, together.at(feedback->heroId()).x, 23);
         }
     }
+
+    // A fallen enemy's bar, still shown a while, no longer pushes the ally's from over its head.
+    enemy->isDead = true;
+    ChangeHp(enemy, -enemy->hp);
+    arena.game.Run(0.5f);
+    EXPECT_EQ(bars().size(), 2u);
+    EXPECT_FLOAT_EQ(bars().at(ally->battleId).x, allyAlone.x);
 }
 
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {

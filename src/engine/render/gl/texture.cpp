@@ -51,14 +51,27 @@ std::vector<std::uint8_t> HalveRgba(std::span<const std::uint8_t> rgba, glm::ive
 
 // Made here rather than by the driver, which without a graphics card builds a shader for the work and takes many
 // times longer.
-void UploadWithMipmaps(std::vector<std::uint8_t> picture, glm::ivec2 size) {
-    for (int level = 0;; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
-        if (size.x == 1 && size.y == 1) return;
+void UploadWithMipmaps(std::span<const std::uint8_t> picture, glm::ivec2 size) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    std::span<const std::uint8_t> larger = picture;
+    std::vector<std::uint8_t> smaller;
+    for (int level = 1; size.x > 1 || size.y > 1; ++level) {
         const glm::ivec2 half = glm::max(size / 2, glm::ivec2(1));
-        picture = HalveRgba(picture, size, half);
+        smaller = HalveRgba(larger, size, half);
+        larger = smaller;
         size = half;
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
     }
+}
+
+using Decoded = std::unique_ptr<std::uint8_t, decltype(&stbi_image_free)>;
+
+// Premultiplied where the decoder left it, so that no copy of it stands beside the one being uploaded.
+Decoded DecodeFile(const std::filesystem::path& file, glm::ivec2& size) {
+    Decoded decoded(stbi_load(file.c_str(), &size.x, &size.y, nullptr, 4), stbi_image_free);
+    if (!decoded) throw Exception("Cannot decode the picture " + file.string());
+    Premultiply({decoded.get(), static_cast<std::size_t>(size.x) * size.y * 4});
+    return decoded;
 }
 
 }  // namespace
@@ -109,9 +122,7 @@ void Texture::Heighten(int height) {
     if (height <= m_size.y) return;
     m_size.y = height;
     m_pixels.resize(static_cast<std::size_t>(m_size.x) * m_size.y * BytesPerPixel());
-    // The graphics card's copy is made again, whole, at the next bind.
-    m_texture.Release();
-    m_firstChangedRow = m_endChangedRow = 0;
+    ReleaseCopy();
 }
 
 void Texture::Bind(int unit) {
@@ -124,10 +135,19 @@ void Texture::Bind(int unit) {
     if (m_firstChangedRow != m_endChangedRow) UploadChangedRows();
 }
 
+void Texture::ReleaseCopy() {
+    m_texture.Release();
+    // A texture made by size is sent whole at the next bind.
+    m_firstChangedRow = m_endChangedRow = 0;
+}
+
 void Texture::Create() {
-    std::vector<std::uint8_t> picture;
-    if (m_draw) picture = Draw();
-    if (!m_file.empty()) picture = DecodeFile();
+    std::vector<std::uint8_t> drawn;
+    if (m_draw) drawn = Draw();
+    const Decoded decoded = m_file.empty() ? Decoded(nullptr, stbi_image_free) : DecodeFile(m_file, m_size);
+    const std::span<const std::uint8_t> picture =
+        decoded ? std::span<const std::uint8_t>(decoded.get(), static_cast<std::size_t>(m_size.x) * m_size.y * 4)
+                : drawn;
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -141,7 +161,7 @@ void Texture::Create() {
         m_firstChangedRow = 0;
         m_endChangedRow = m_size.y;
     } else {
-        UploadWithMipmaps(std::move(picture), m_size);
+        UploadWithMipmaps(picture, m_size);
     }
 }
 
@@ -151,15 +171,6 @@ std::vector<std::uint8_t> Texture::Draw() {
     std::vector<std::uint8_t> picture = gl::DrawToPixels(m_size, m_draw);
     gl::PictureCache::Keep(m_name, m_size, picture);
     return picture;
-}
-
-std::vector<std::uint8_t> Texture::DecodeFile() {
-    const std::unique_ptr<std::uint8_t, decltype(&stbi_image_free)> decoded(
-        stbi_load(m_file.c_str(), &m_size.x, &m_size.y, nullptr, 4), stbi_image_free);
-    if (!decoded) throw Exception("Cannot decode the picture " + m_file.string());
-    std::vector<std::uint8_t> pixels(decoded.get(), decoded.get() + static_cast<std::size_t>(m_size.x) * m_size.y * 4);
-    Premultiply(pixels);
-    return pixels;
 }
 
 void Texture::UploadChangedRows() {

@@ -36,12 +36,13 @@ public:
     // Adds transparent rows at the bottom of a texture made by size, leaving every written pixel where it was.
     void Heighten(int height);
     void Bind(int unit = 0);
+    // Gives up the graphics card's copy; the next bind makes it again from the file, the drawing or the pixels.
+    void ReleaseCopy();
 
 private:
     std::size_t BytesPerPixel() const { return m_format == Format::Rgba ? 4 : 1; }
     void Create();
     std::vector<std::uint8_t> Draw();
-    std::vector<std::uint8_t> DecodeFile();
     void UploadChangedRows();
 
     glm::ivec2 m_size{0};

@@ -1,5 +1,8 @@
 #include "engine/render/rig/camera_brain.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/render/camera/camera.h"
 #include "engine/scene/engine.h"
 
@@ -51,13 +54,39 @@ VirtualCamera* TopCamera() {
     return top ? top->LiveCamera() : nullptr;
 }
 
+// How far ahead each of two cameras looks at the point where their lines of sight come closest, when they look at
+// much the same point in front of both.
+std::optional<std::pair<float, float>> CommonAim(const CameraState& from, const CameraState& to) {
+    const Vector3 ahead = from.rotation * Vector3(0, 0, 1);
+    const Vector3 otherAhead = to.rotation * Vector3(0, 0, 1);
+    const Vector3 apart = from.position - to.position;
+    const float facing = glm::dot(ahead, otherAhead);
+    const float skew = 1 - facing * facing;
+    if (skew < 1e-3f) return std::nullopt;
+    const float own = (facing * glm::dot(otherAhead, apart) - glm::dot(ahead, apart)) / skew;
+    const float other = (glm::dot(otherAhead, apart) - facing * glm::dot(ahead, apart)) / skew;
+    if (own <= 0 || other <= 0) return std::nullopt;
+    const float miss = glm::distance(from.position + ahead * own, to.position + otherAhead * other);
+    if (miss > 0.25f * std::min(own, other)) return std::nullopt;
+    return std::pair{own, other};
+}
+
 CameraState Mix(const CameraState& from, const CameraState& to, float weight) {
     // By angles, which keeps the horizon level all the way.
     const Vector3 start = ToEuler(from.rotation);
     const Vector3 end = ToEuler(to.rotation);
     const Vector3 turn(DeltaAngle(start.x, end.x), DeltaAngle(start.y, end.y), DeltaAngle(start.z, end.z));
-    return {Lerp(from.position, to.position, weight), Euler(start + turn * weight),
-            Lerp(from.fieldOfView, to.fieldOfView, weight)};
+    const Quaternion rotation = Euler(start + turn * weight);
+    const float fieldOfView = Lerp(from.fieldOfView, to.fieldOfView, weight);
+    // Two cameras that look at one subject from two sides swing round it, at their own distances, rather than cutting
+    // across towards it: what both keep in frame stays in frame on the way.
+    if (const auto aim = CommonAim(from, to)) {
+        const Vector3 subject = Lerp(from.position + from.rotation * Vector3(0, 0, aim->first),
+                                     to.position + to.rotation * Vector3(0, 0, aim->second), weight);
+        const float distance = Lerp(aim->first, aim->second, weight);
+        return {subject - rotation * Vector3(0, 0, distance), rotation, fieldOfView};
+    }
+    return {Lerp(from.position, to.position, weight), rotation, fieldOfView};
 }
 
 }  // namespace

@@ -123,15 +123,16 @@ std::shared_ptr<ScreensManager> UIService::Screens() const {
 }
 
 void UIService::OpenScreen(const std::string& screenId, ScreenParametersPtr parameters) {
+    if (m_screensStopped) return;
     Screens()->OpenScreen(screenId, std::move(parameters));
 }
 
 void UIService::CloseScreen(const std::string& screenId, bool restoreScreen) {
-    if (m_screensManager) Screens()->CloseScreen(screenId, restoreScreen);
+    if (m_screensManager && !m_screensStopped) Screens()->CloseScreen(screenId, restoreScreen);
 }
 
 void UIService::GoBack() {
-    if (m_screensManager) Screens()->GoBack();
+    if (m_screensManager && !m_screensStopped) Screens()->GoBack();
 }
 
 Ref<Screen> UIService::GetCurrentScreen() const {
@@ -213,6 +214,18 @@ void UIService::OpenGenericCurrencyPreview(int currencyTypeId) {
 void UIService::OnBackButton() {
     if (m_backButtonBehaviour == BackButtonBehaviour::ExitGame) OpenExitGameDialog();
     if (m_backButtonBehaviour == BackButtonBehaviour::Default) m_backButtonService->NotifyBackButtonPressed();
+}
+
+void UIService::StopScreens() {
+    m_screensStopped = true;
+    // Screens still loading, and fades still running, end here.
+    if (m_screensManager) m_screensManager->EndLifetime();
+    if (!m_rootObj) return;
+    for (const Ref<engine::Component>& component : m_rootObj->GetComponentsInChildren<engine::Component>(true)) {
+        component->EndLifetime();
+    }
+    // Their routines stop with it, and their frame hooks and taps run no more.
+    m_rootObj->SetActive(false);
 }
 
 void UIService::Dispose() {

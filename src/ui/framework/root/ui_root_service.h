@@ -74,6 +74,7 @@ public:
     void OpenGenericCurrencyPreview(int currencyTypeId) override;
     void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) override { m_backButtonBehaviour = newBehaviour; }
     BackButtonBehaviour backButtonBehaviour() const { return m_backButtonBehaviour; }
+    void StopScreens() override;
     void Dispose() override;
 
 private:
@@ -97,6 +98,7 @@ private:
     engine::Ref<engine::SceneObject> m_loopSelectionWidget;
     engine::Ref<engine::SceneObject> m_mainMenuInstance;
     bool m_additionalDependenciesInjected = false;
+    bool m_screensStopped = false;
 
     std::shared_ptr<device::IAssetRefsService> m_assetRefsService;
     std::shared_ptr<foundation::IMessengerService> m_messengerService;

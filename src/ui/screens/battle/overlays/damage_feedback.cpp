@@ -52,6 +52,7 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Optional("m_lineStep", &DamageFeedback::m_lineStep);
     fields.Optional("m_allyOutline", &DamageFeedback::m_allyOutline);
     fields.Optional("m_enemyOutline", &DamageFeedback::m_enemyOutline);
+    fields.Optional("m_healOutline", &DamageFeedback::m_healOutline);
 }
 
 void DamageFeedback::NotifyGetFromPool() {
@@ -100,9 +101,11 @@ void DamageFeedback::StackOver(int heroId, bool ally, int level) {
     m_stackPosition = {aside, m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight};
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition);
     if (const auto& outline = ally ? m_allyOutline : m_enemyOutline) {
-        for (const auto& text : {m_damageText, m_healText, m_criticalText})
+        for (const auto& text : {m_damageText, m_criticalText})
             text->SetOutlineColor(*outline);
     }
+    if (const auto& outline = m_healOutline ? m_healOutline : ally ? m_allyOutline : m_enemyOutline)
+        m_healText->SetOutlineColor(*outline);
 }
 
 void DamageFeedback::ShiftBy(float shift) {

@@ -66,9 +66,11 @@ private:
     float m_firstLine = 0;
     float m_lineHeight = 0;
     float m_lineStep = 0;
-    // The outlines of the numbers over each side's heroes, the colours of their life bars.
+    // The outlines of the losses over each side's heroes, which mark the side, and of a heal on either side, which
+    // must not be read as a loss.
     std::optional<engine::Color> m_allyOutline;
     std::optional<engine::Color> m_enemyOutline;
+    std::optional<engine::Color> m_healOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
     engine::Vector2 m_stackPosition{0};

@@ -148,7 +148,8 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
     const std::optional<Vector2> point = PlaceOver(bar, anchor->Position());
     const auto timer = m_inactivityTimer.find(hero.battleId);
     if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
-    if (point && bar.shown()) {
+    // A fallen hero's empty bar stays a while over where it fell, but pushes no living hero's bar and numbers aside.
+    if (point && bar.shown() && !hero.isDead) {
         columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly()});
     }
 }

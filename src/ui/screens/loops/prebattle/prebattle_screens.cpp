@@ -81,8 +81,6 @@ engine::Routine SecLoopsPreBattleScreen::PrepareBattle() {
         m_prebattleWidget->AssignHeroToSlot(heroId, slotIdx);
     }
 
-    // A restart while the panel opened has taken the game scene, and the live loop with it, away.
-    if (!m_secondaryLoopsService->HasLiveLoopLoader()) co_return;
     const auto& liveLoop = m_secondaryLoopsService->liveLoopLoader().Controller();
     if (dynamic_cast<loops::CampaignLoopControllerClient*>(liveLoop.get())) {
         liveLoop->battleCommander().fsm->SendEvent(loops::LoopEvents::LoopPrepareBattle);
@@ -92,7 +90,7 @@ engine::Routine SecLoopsPreBattleScreen::PrepareBattle() {
 // A loop that has been shown before is still registered, with its old controller, while its environment loads.
 bool SecLoopsPreBattleScreen::IsLoopShown() const {
     return m_controller->IsSecondaryLoopRegistered(m_selectedLoopContentId) &&
-           m_secondaryLoopsService->HasLiveLoopLoader() && m_secondaryLoopsService->liveLoopLoader().Controller();
+           m_secondaryLoopsService->liveLoopLoader().Controller();
 }
 
 void SecLoopsPreBattleScreen::OnClose() {

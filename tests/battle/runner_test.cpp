@@ -29,6 +29,28 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
 }
 
+// A hero keeps looking at a target found standing only once something may have felled it: a hero coming or leaving,
+// or hit points running out, even without a death.
+TEST_F(Runner, AHeroLetsGoOfATargetThatRunsOutOfHitPointsOrLeaves) {
+    const auto knight = Ally();
+    const auto first = Enemy();
+    const auto second = Enemy();
+    Loop().ExecuteNextActionAndUpdate();
+    Loop().ExecuteNextActionAndUpdate();
+    const HeroPtr target = Model().GetHero(knight->GetAttackTargetBattleId());
+    ASSERT_TRUE(target);
+    const HeroPtr other = target == first ? second : first;
+
+    target->IncrementHP(-target->hp);
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knight->GetAttackTargetBattleId(), other->battleId);
+
+    Loop().ExecuteNextActionAndUpdate();
+    Model().RemoveHero(other);
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knight->GetAttackTargetBattleId(), HeroBattleInstance::InvalidHeroBattleId);
+}
+
 // A hero reads its tags from its row's list as the tables split lists. A tag looked up in the tag table, as passives
 // look theirs up, is held just as its sku is, whether the table lists it or not.
 TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {

@@ -76,10 +76,17 @@ float HeroBattleInstance::GetCurrentHpAndShieldLeftAsPercentage() const {
 
 void HeroBattleInstance::SetCurrentHpFromPercentage(float percentage) {
     hp = std::isnan(percentage) ? stats.hp : percentage * stats.hp;
+    NoteIfHpRanOut();
+}
+
+void HeroBattleInstance::SetHpAtMax() {
+    hp = stats.hp;
+    NoteIfHpRanOut();
 }
 
 void HeroBattleInstance::IncrementHP(float amount) {
     hp = std::max(0.0f, std::min(stats.hp, hp + amount));
+    NoteIfHpRanOut();
 }
 
 void HeroBattleInstance::DecrementHp(const DamageOutputData& damage) {
@@ -182,7 +189,11 @@ void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
 
 void HeroBattleInstance::SetTauntedTargetBattleId(int targetId) {
     m_tauntedAttackTargetBattleId = targetId;
-    m_attackTargetBattleId = InvalidHeroBattleId;
+    SetAttackTargetBattleId(InvalidHeroBattleId);
+}
+
+void HeroBattleInstance::NoteIfHpRanOut() {
+    if (!(hp > 0) && !m_loopModel.expired()) m_loop->TargetsMayHaveFallen();
 }
 
 void HeroBattleInstance::SetImmunityFlag(ImmunityMode flags, bool value) {

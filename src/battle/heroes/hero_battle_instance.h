@@ -91,7 +91,7 @@ public:
     float GetCurrentHpAndShieldLeftAsPercentage() const;
     // NaN counts as full.
     void SetCurrentHpFromPercentage(float percentage);
-    void SetHpAtMax() { hp = stats.hp; }
+    void SetHpAtMax();
     virtual void IncrementHP(float amount);
     virtual void DecrementHp(const DamageOutputData& damage);
     virtual void ProcessHeroDeath(const DamageOutputData& damage);
@@ -146,9 +146,16 @@ public:
         return taunted ? m_tauntedAttackTargetBattleId : m_attackTargetBattleId;
     }
     int tauntedAttackTargetBattleId() const { return m_tauntedAttackTargetBattleId; }
-    void SetAttackTargetBattleId(int targetId) { m_attackTargetBattleId = targetId; }
+    void SetAttackTargetBattleId(int targetId) {
+        m_attackTargetBattleId = targetId;
+        m_targetStoodAt = 0;
+    }
     // Also clears the attack target.
     void SetTauntedTargetBattleId(int targetId);
+    // Whether the target was found standing since the loop's last change of targets (LoopModel::targetChanges), and
+    // so still stands: the runner without frames looks at every hero's target in every step.
+    bool TargetStandsSince(std::uint64_t targetChanges) const { return m_targetStoodAt == targetChanges; }
+    void SetTargetStands(std::uint64_t targetChanges) { m_targetStoodAt = targetChanges; }
 
     ImmunityMode immunityMode() const { return m_immunityMode; }
     // Whether all of the flags are set.
@@ -196,8 +203,12 @@ private:
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     void ModifiersChanged(StatModifier::Source source);
 
+    // Tells the loop when the hit points run out other than by dying, which tells it itself.
+    void NoteIfHpRanOut();
+
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
+    std::uint64_t m_targetStoodAt = 0;
     ImmunityMode m_immunityMode = ImmunityMode::None;
     std::vector<StatusEffectPtr> m_statusEffects;
     std::vector<StatusEffectPtr> m_statusEffectsBuffer;

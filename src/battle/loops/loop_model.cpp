@@ -45,6 +45,7 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
         }
     }
     hero->battleSlot = battleSlot;
+    TargetsMayHaveFallen();
     IndexHero(*hero);
     SideOf(*hero).push_back(hero);
     m_allHeroes.push_back(std::move(hero));
@@ -53,6 +54,7 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
 void LoopModel::RemoveHero(HeroPtr hero) {
     if (!RemoveFirst(m_allHeroes, hero)) return;
     RemoveFirst(SideOf(*hero), hero);
+    TargetsMayHaveFallen();
     UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
     onHeroRemoved.Invoke(*hero);
@@ -131,6 +133,7 @@ bool LoopModel::AreAllHeroesDead(const HeroList& heroes) {
 }
 
 void LoopModel::HeroHpDropToZero(HeroBattleInstance& hero) {
+    TargetsMayHaveFallen();
     if (hero.IsAlly()) {
         AllyKilled(hero);
     } else {

@@ -77,6 +77,10 @@ public:
     virtual void EnemyKilled(HeroBattleInstance& enemy);
     // Clears the attack target of every hero that is after this one.
     void InvalidateTarget(int battleId);
+    // Counts the changes after which a hero that had a target standing may have lost it: a hero came, left or ran out
+    // of hit points. Between two of them nobody needs to look at their target again.
+    std::uint64_t targetChanges() const { return m_targetChanges; }
+    void TargetsMayHaveFallen() { ++m_targetChanges; }
 
     std::int64_t GetKillCount() const { return m_killCount; }
     virtual void UpdateKillCount(std::int64_t count) { m_killCount = count; }
@@ -153,6 +157,8 @@ private:
     std::vector<HeroBattleInstance*> m_heroByBattleId;
     std::vector<std::pair<int, HeroBattleInstance*>> m_heroesWithLargeIds;
     std::int64_t m_killCount = 0;
+    // From 1, so that a hero's mark of 0 never matches.
+    std::uint64_t m_targetChanges = 1;
     RewardPackResult m_rewardsInLoop;
     NavigationGrid m_grid;
     NeighbourCache m_cachedNeighbours;

@@ -20,11 +20,17 @@ public:
 
     static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
     // When its target has fallen or left. A new target changes nothing but the hero's own. Asked of every hero in
-    // every step, and mostly answered by the first test.
+    // every step, and mostly answered by the first test: a target found standing stands until the loop's targets
+    // change.
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents) {
+        if (hero.TargetStandsSince(model.targetChanges())) return;
         const HeroBattleInstance* target = model.FindHero(hero.GetAttackTargetBattleId());
-        if (!target || !(target->hp > 0)) PickNewTarget(targeting, hero, opponents);
+        if (!target || !(target->hp > 0)) {
+            PickNewTarget(targeting, hero, opponents);
+        } else {
+            hero.SetTargetStands(model.targetChanges());
+        }
     }
 
 private:

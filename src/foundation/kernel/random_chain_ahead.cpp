@@ -2,6 +2,8 @@
 
 #include "foundation/kernel/random_md5.h"
 
+#include <system_error>
+
 namespace kinfolds::foundation {
 namespace {
 
@@ -14,7 +16,12 @@ std::uint64_t StateOf(const std::array<std::uint32_t, 16>& block) {
 RandomChainAhead::RandomChainAhead(RandomMD5& random)
     : m_random(random), m_state(static_cast<std::uint64_t>(random.GetSeed())) {
     m_random.m_ahead = this;
-    m_worker = std::jthread([this, block = random.m_block] { Work(block); });
+    try {
+        m_worker = std::jthread([this, block = random.m_block] { Work(block); });
+    } catch (const std::system_error&) {
+        // With no thread to spare the generator hashes every state itself, as it does without this.
+        m_following = false;
+    }
 }
 
 RandomChainAhead::~RandomChainAhead() {

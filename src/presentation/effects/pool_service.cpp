@@ -62,7 +62,6 @@ void PoolService::Dispose() {
         shelf.pool->Clear();
     }
     m_heroPools.clear();
-    m_heroTemplates.clear();
     for (const auto& [address, shelf] : m_vfxPools) {
         for (const Ref<VFXView>& effect : shelf.pool->occupiedItems()) {
             DespawnVFX(effect);
@@ -83,29 +82,21 @@ void PoolService::LoadTemplate(const AssetReference& reference, std::function<vo
 }
 
 void PoolService::CreateHeroPools(const std::vector<std::string>& skus, Action onComplete) {
+    const Action handled = Countdown(skus.size(), std::move(onComplete));
     const auto heroes = m_gameVisualsService->GetHeroVisualsCollection();
     for (const std::string& sku : skus) {
-        if (m_heroPools.contains(sku) || m_heroTemplates.contains(sku)) {
+        if (m_heroPools.contains(sku)) {
             Log().LogWarningFormat("The hero with sku {0} is already loaded.", sku);
+            handled();
         } else if (const auto config =
                        heroes ? heroes->GetConcreteVisualsConfig(sku, *m_contentService->catalog()) : nullptr) {
-            m_heroTemplates.emplace(sku, config->GetPrefab());
+            LoadTemplate(
+                config->GetPrefab(), [this, sku](const Template& original) { CreateHeroPool(sku, original); }, handled);
+        } else {
+            handled();
         }
     }
-    InvokeIfSet(onComplete);
-}
-
-// Building a hero's template takes its figure, clips and effects, and a battle shows only a few of all heroes, so the
-// template is built when its hero is first shown.
-const PoolService::Shelf<HeroBattleInstanceView>* PoolService::FindHeroPool(const std::string& sku) {
-    if (const auto* shelf = FindValue(m_heroPools, sku)) return shelf;
-    const auto pending = m_heroTemplates.extract(sku);
-    if (pending.empty()) return nullptr;
-    const AssetReference& reference = pending.mapped();
-    m_assetRefsService->LoadAssetAsync<SceneObject>(
-        reference, [this, sku](const Template& original) { CreateHeroPool(sku, original); });
-    reference.Operation().WaitForCompletion();
-    return FindValue(m_heroPools, sku);
+    handled();
 }
 
 void PoolService::CreateHeroPool(const std::string& sku, const Template& original) {
@@ -124,7 +115,7 @@ void PoolService::CreateHeroPool(const std::string& sku, const Template& origina
 }
 
 Ref<HeroBattleInstanceView> PoolService::GetHeroView(const std::string& sku) {
-    const auto* shelf = FindHeroPool(sku);
+    const auto* shelf = FindValue(m_heroPools, sku);
     if (!shelf) {
         Log().LogErrorFormat("The hero with sku {0} is not loaded. Returning null.", sku);
         return nullptr;

@@ -25,8 +25,7 @@ namespace kinfolds::presentation {
 // and answered with an empty link; an empty link that is handed back is ignored.
 class IPoolService : public virtual foundation::IService {
 public:
-    // `onComplete` may be empty. It runs once, when every load has ended, whether or not it succeeded. A hero's
-    // template may be built only when its first view is asked for.
+    // `onComplete` may be empty. It runs once, when every load has ended, whether or not it succeeded.
     virtual void CreateHeroPools(const std::vector<std::string>& skus, Action onComplete = {}) = 0;
     virtual engine::Ref<HeroBattleInstanceView> GetHeroView(const std::string& sku) = 0;
     virtual void ReturnHeroView(engine::Ref<HeroBattleInstanceView> view) = 0;
@@ -76,8 +75,6 @@ private:
 
     void LoadTemplate(const engine::AssetReference& reference, std::function<void(Template)> onLoaded, Action onEnded);
     void CreateHeroPool(const std::string& sku, const Template& original);
-    // Null when the hero has no pool and none can be made.
-    const Shelf<HeroBattleInstanceView>* FindHeroPool(const std::string& sku);
     void CreateVFXPool(const engine::AssetReference& reference, const Template& original);
 
     std::shared_ptr<state::IContentService> m_contentService;
@@ -90,8 +87,6 @@ private:
     engine::Ref<engine::Transform> m_heroHolders;
     engine::Ref<engine::Transform> m_vfxHolders;
     std::map<std::string, Shelf<HeroBattleInstanceView>> m_heroPools;
-    // The templates of heroes asked for whose first view has not been.
-    std::map<std::string, engine::AssetReference> m_heroTemplates;
     std::map<std::string, Shelf<VFXView>> m_vfxPools;
     std::set<std::string> m_requestedVfx;
 };

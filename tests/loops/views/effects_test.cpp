@@ -85,24 +85,6 @@ TEST_F(EffectsTest, LoadsThatFailOrHaveNoViewStillCompleteOnce) {
     EXPECT_EQ(completions, 2);
 }
 
-TEST_F(EffectsTest, AHeroIsBuiltWhenItsFirstViewIsAskedFor) {
-    const AssetReference& figure = arena.stage.visuals->GetHeroVisualsConfig("hero_tinker")->GetPrefab();
-    EXPECT_FALSE(figure.Operation().Succeeded());
-    const engine::Ref<HeroBattleInstanceView> first = pools.GetHeroView("hero_tinker");
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(figure.Operation().Succeeded());
-    EXPECT_EQ(first->sku, "hero_tinker");
-    const engine::Ref<HeroBattleInstanceView> second = pools.GetHeroView("hero_tinker");
-    ASSERT_TRUE(second);
-    EXPECT_NE(first.get(), second.get());
-
-    pools.CreateHeroPools({"hero_tinker", "hero_spitter"});
-    EXPECT_TRUE(log.Has("The hero with sku hero_tinker is already loaded."));
-    EXPECT_TRUE(log.Has("The hero with sku hero_spitter is already loaded."));
-    EXPECT_FALSE(pools.GetHeroView("hero_nobody"));
-    EXPECT_TRUE(log.Has("The hero with sku hero_nobody is not loaded. Returning null."));
-}
-
 TEST_F(EffectsTest, AnEffectWithoutAPoolLoadsForNextTime) {
     const AssetReference puff(arena.game.AddAsset("Puff.mould", kPuff));
     EXPECT_FALSE(Spawn(puff));

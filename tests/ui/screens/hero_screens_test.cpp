@@ -4,6 +4,7 @@
 #include "engine/ui/text/text.h"
 #include "gear/gearActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "protocol/actions.h"
 #include "state/content/content_service.h"
 #include "state/ports/ui_badge_service.h"
@@ -319,6 +320,30 @@ TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {
     ui.service->OpenScreen("NewHeroScreen", parameters);
     game.Run(0.5);
     EXPECT_FALSE(screen->isOpen());
+}
+
+// The figure's template is loaded for the screen alone, so it arrives in a later frame than the refresh that asks.
+TEST_F(HeroScreensTest, TheNewHeroScreenShowsTheFigureOfEachHeroItPresents) {
+    const auto figure = [] {
+        const auto anchor = engine::SceneObject::Find("ModelAnchor");
+        return anchor ? anchor->GetComponentInChildren<presentation::HeroBattleInstanceView>(true) : nullptr;
+    };
+    player.heroes->newHeroesPendingToShow = {20009};
+    const auto preview = std::make_shared<NewHeroScreenParams>();
+    preview->mode = NewHeroScreenParams::Mode::ShowNewHeroesAcquired;
+    preview->heroId = 20005;
+    const auto screen = OpenOn<NewHeroScreen>("NewHeroScreen", preview);
+    game.Run(1);
+    const auto first = figure();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetSceneObject().Layer(), engine::NameToLayer("UI"));
+
+    screen->OnClickContinue();
+    game.Run(1);
+    const auto second = figure();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(engine::SceneObject::Find("ModelAnchor")->GetTransform().ChildCount(), 1);
 }
 
 TEST_F(HeroScreensTest, APreviewLeavesTheQueueAloneAndAScreenWithoutParametersCloses) {

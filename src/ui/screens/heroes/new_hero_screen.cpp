@@ -110,6 +110,8 @@ void NewHeroScreen::OnRefresh() {
     const auto& heroes = lookups::Catalog().HeroTable();
     if (!heroes->GetDefinition(m_heroContentId)) return;
     m_hero = m_controller->GetHeroDTO(m_heroContentId);
+    // Before any load of this hero starts: the figure's template usually arrives in a later frame.
+    m_loads.RenewLifetime();
 
     const bool queue = m_params->mode == Mode::ShowNewHeroesAcquired;
     m_band->SetActive(queue);
@@ -124,7 +126,6 @@ void NewHeroScreen::OnRefresh() {
     m_heroPill->Init(m_hero);
     ShowModel();
     m_rankText->Localise(m_hero->tidRank);
-    m_loads.RenewLifetime();
     if (m_hero->roleVisualConfig) ShowRoleIcon(&m_loads, m_roleIcon, *m_hero->roleVisualConfig);
     m_roleText->Localise(m_hero->tidRole);
     m_healthText->SetText(Format("{0}", m_hero->stats->hp));

@@ -329,10 +329,10 @@ TEST_F(HeroScreensTest, TheNewHeroScreenShowsTheFigureOfEachHeroItPresents) {
         return anchor ? anchor->GetComponentInChildren<presentation::HeroBattleInstanceView>(true) : nullptr;
     };
     player.heroes->newHeroesPendingToShow = {20009};
-    const auto preview = std::make_shared<NewHeroScreenParams>();
-    preview->mode = NewHeroScreenParams::Mode::ShowNewHeroesAcquired;
-    preview->heroId = 20005;
-    const auto screen = OpenOn<NewHeroScreen>("NewHeroScreen", preview);
+    const auto parameters = std::make_shared<NewHeroScreenParams>();
+    parameters->mode = NewHeroScreenParams::Mode::ShowNewHeroesAcquired;
+    parameters->heroId = 20005;
+    const auto screen = OpenOn<NewHeroScreen>("NewHeroScreen", parameters);
     game.Run(1);
     const auto first = figure();
     ASSERT_TRUE(first);

@@ -322,7 +322,7 @@ TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {
     EXPECT_FALSE(screen->isOpen());
 }
 
-// The figure's template is loaded for the screen alone, so it arrives in a later frame than the refresh that asks.
+// Each hero the screen presents shows its figure, whether its template is ready or arrives in a later frame.
 TEST_F(HeroScreensTest, TheNewHeroScreenShowsTheFigureOfEachHeroItPresents) {
     const auto figure = [] {
         const auto anchor = engine::SceneObject::Find("ModelAnchor");

@@ -13,6 +13,7 @@
 #include "devtools/cheats/developer_tools.h"
 #include "devtools/simulator/register_simulator_types.h"
 #include "engine/assets/assets.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "network/core/service_manager.h"
 #include "network/services/auth_service.h"
@@ -114,6 +115,10 @@ void GameLaunch::StopServer() {
     m_server.reset();
 }
 
+void GameLaunch::ThrowIfServerFailed() const {
+    if (m_serverFailure) std::rethrow_exception(m_serverFailure);
+}
+
 void GameLaunch::StartServer() {
     BeginServerStart();
     FinishServerStart();
@@ -155,9 +160,12 @@ void GameLaunch::FinishServerStart() {
     try {
         started = m_serverStart.get();
     } catch (...) {
-        // Every later start-up fails for the same reason, rather than looking for the settings' own servers.
+        // Every later start-up fails for the same reason, rather than looking for the settings' own servers, and the
+        // game ends after this frame.
+        m_serverFailure = std::current_exception();
         network::NetworkSettingsLocator::AwaitServerAddress(
-            [failure = std::current_exception()] { std::rethrow_exception(failure); });
+            [failure = m_serverFailure] { std::rethrow_exception(failure); });
+        if (engine::Engine::Exists()) engine::Engine::Get().RequestQuit();
         throw;
     }
     m_server = std::move(started.server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <future>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     void StopServer();
     // On the port that it had before, if it had one.
     void StartServer();
+    // The built-in server could not open (its folder in use by another copy, for one): the game asks to end then,
+    // and this throws why, for the program to say in one line.
+    void ThrowIfServerFailed() const;
 
 private:
     struct StartedServer {
@@ -68,6 +72,7 @@ private:
     server::LocalServer::Options m_serverOptions;
     std::unique_ptr<server::LocalServer> m_server;
     std::future<StartedServer> m_serverStart;
+    std::exception_ptr m_serverFailure;
 };
 
 }  // namespace kinfolds::launcher

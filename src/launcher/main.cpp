@@ -23,6 +23,7 @@ void Play(const Path& dataFolder, const GameLaunch::Options& options) {
     engine::AudioMixer::Instance().OpenDevice();
     engine::RunMainLoop(window);
     engine::AudioMixer::Instance().CloseDevice();
+    launch.ThrowIfServerFailed();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # program.sh KINFOLDS, on an X display: the shipped program refuses bad arguments with one line, and starts twice in a
-# real window over one data folder. Only the first start asks for consent and tells the opening story.
+# real window over one data folder. Only the first start asks for consent and tells the opening story, and a copy
+# started while the game runs ends with the reason.
 set -euo pipefail
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -58,5 +59,9 @@ await "(ConsentFlow)" xdotool mousemove --window "$window" 270 790 click 1
 finish xdotool mousemove --window "$window" 270 480 click 1
 
 start
+# A second copy over the folder in use ends, and says why last.
+await "(UloadInitScene)" true
+answer=$(timeout 60 "$program" --data-dir "$folder/data" 2>&1) && exit 1
+[[ $(tail -n 1 <<<"$answer") == "kinfolds: Another Kinfolds is already using "* ]]
 finish
 ! grep "PopupConsent" "$log"

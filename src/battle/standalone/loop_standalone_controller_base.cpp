@@ -70,7 +70,7 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
             }
         }
     }
-    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+    return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 
 // A finished wave leaves everyone without a target, and so without a next action to go by. A new target changes
@@ -91,7 +91,7 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     };
     visit(GetAlliedHeroes(), GetEnemiesHeroes());
     visit(GetEnemiesHeroes(), GetAlliedHeroes());
-    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+    return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 
 void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& action) {

@@ -129,6 +129,9 @@ LongReplayDraws::LongReplayDraws(const LoopControllerBase& loop, double seconds)
     if (auto* rewards = dynamic_cast<MainLoopRewardsProvider*>(loop.rewardProvider().get())) {
         m_rewards = std::make_unique<foundation::RandomChainAhead>(rewards->randomizer());
     }
+    if (const auto* main = dynamic_cast<const MainLoopControllerStandalone*>(&loop)) {
+        m_enemies = std::make_unique<foundation::RandomChainAhead>(main->enemyProvider().randomizer());
+    }
 }
 
 LongReplayDraws::~LongReplayDraws() = default;

@@ -10,6 +10,8 @@ class EnemyWave {
 public:
     const SmallOrderedMap<int, HeroPtr>& battleMap() const { return m_battleMap; }
     void Reserve(std::size_t enemies) { m_battleMap.reserve(enemies); }
+    // Keeps the room, for the next wave.
+    void clear() { m_battleMap.clear(); }
 
     // Throws ArgumentException for a position already taken.
     void AddEnemyToPosition(int battlePosition, HeroPtr enemy);

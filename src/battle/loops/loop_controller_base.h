@@ -2,6 +2,7 @@
 
 #include "battle/fwd.h"
 #include "battle/heroes/hero_battle_instance.h"
+#include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
 #include "battle/snapshot/loop_raw_state.h"
@@ -143,8 +144,14 @@ protected:
         // Those that the factories give to every hero of the kind.
         std::shared_ptr<Ability> ability;
         std::vector<std::pair<int, std::shared_ptr<const Passive>>> passiveByRank;
+        // That of the kind's latest enemy. Nobody owns an enemy and it wears nothing, and a battle changes the models
+        // of none but the player's heroes, so the enemies of a kind at one level and rank and of one enemy row share
+        // one.
+        std::shared_ptr<HeroInstance> enemyModel;
     };
     HeroTemplate& TemplateOf(int heroContentId);
+    // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
+    void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     // The factory's passive for a hero of the kind at that rank.
     std::shared_ptr<const Passive> PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
 
@@ -173,6 +180,7 @@ private:
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
     std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record);
+    std::shared_ptr<HeroInstance> EnemyModel(const LoopHeroRawBattleData& record, int contentId);
     int ContentIdOf(const HeroData& hero);
     std::shared_ptr<GearInstance> BuildGear(const GearData& record) const;
 
@@ -183,6 +191,9 @@ private:
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
+    // Kept for the next wave, as are the lists below.
+    std::vector<ActivePassives*> m_sidesBeingRecalculated;
+    EnemyWave m_waveBeingSpawned;
 };
 
 }  // namespace kinfolds::battle

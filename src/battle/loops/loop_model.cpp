@@ -60,8 +60,11 @@ void LoopModel::RemoveHero(HeroPtr hero) {
     onHeroRemoved.Invoke(*hero);
 }
 
+// All that leave are picked before the first goes, since whoever hears of a removal may change the lists.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
-    for (const HeroPtr& hero : GetHeroesWithoutBattleSlot()) {
+    Lent leaving(m_heroesLeaving);
+    std::ranges::copy_if(m_allHeroes, std::back_inserter(*leaving), &HeroBattleInstance::HasNoBattleSlot);
+    for (const HeroPtr& hero : *leaving) {
         RemoveHero(hero);
     }
 }
@@ -111,8 +114,7 @@ HeroList LoopModel::GetHeroesInLoop(bool includeFromOtherWaves) const {
 HeroList LoopModel::GetHeroesWithoutBattleSlot() const {
     HeroList heroes;
     heroes.reserve(m_allHeroes.size());
-    std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes),
-                         [](const HeroPtr& hero) { return hero->battleSlot == HeroBattleInstance::NotSetBattleSlot; });
+    std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes), &HeroBattleInstance::HasNoBattleSlot);
     return heroes;
 }
 

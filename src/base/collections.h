@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 #include <vector>
 
 namespace kinfolds {
@@ -65,30 +64,6 @@ auto FindValue(Map& map, const Key& key) -> decltype(&map.at(key)) {
         return &found->second;
     }
 }
-
-// Lends a container kept for reuse to work that is done often and needs a scratch list, so that it asks for no memory
-// once it has room enough. The borrower finds it empty; a nested borrower, which finds it lent, gets a new one. On
-// return it is emptied, so that it keeps nothing alive, and kept with its room.
-template <class Container>
-class Lent {
-public:
-    explicit Lent(Container& kept) : m_kept(kept), m_container(std::exchange(kept, Container{})) {
-        m_container.clear();
-    }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-    ~Lent() {
-        m_container.clear();
-        m_kept = std::move(m_container);
-    }
-
-    Container& operator*() { return m_container; }
-    Container* operator->() { return &m_container; }
-
-private:
-    Container& m_kept;
-    Container m_container;
-};
 
 template <class Map, class Key>
 typename Map::mapped_type ValueOr(const Map& map, const Key& key, typename Map::mapped_type fallback = {}) {

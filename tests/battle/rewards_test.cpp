@@ -115,6 +115,26 @@ TEST(RewardPack, TakesTheSameDrawsAsTheServer) {
     EXPECT_EQ(Parse("A[a:{1:100}(100);b:{1:100}]")->Consolidate(random).ToString(), "a:98,b:59") << "roll, then range";
 }
 
+// A kill's reward is added where it is drawn. The sums, the order of the skus, entries of 0 and the draws taken must be
+// what adding the drawn result would give, whatever the reward already held.
+TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
+    for (const char* text : {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}",
+                             "A[S[d;xp]:0;b(50)]", "A[S[a;xp]:3;c(1)]", "A[]:3"}) {
+        const auto pack = Parse(text);
+        RandomMD5 drawn(7);
+        RandomMD5 inPlace(7);
+        RewardPackResult expected;
+        expected.Add("xp", UINT32_MAX);
+        RewardPackResult actual = expected;
+        for (int kill = 0; kill < 50; ++kill) {
+            expected.Add(pack->Consolidate(drawn));
+            pack->ConsolidateInto(inPlace, actual);
+        }
+        EXPECT_EQ(actual, expected) << text;
+        EXPECT_EQ(inPlace.GetSeed(), drawn.GetSeed()) << text;
+    }
+}
+
 TEST(RewardPack, FaultyChancesFailTheDrawButNotThePreview) {
     RandomMD5 random(0);
     EXPECT_THAT([&] { Parse("P[a(60);b(60)]")->Consolidate(random); }, FailsWith("greater than 100"));

@@ -1,5 +1,6 @@
 #include "battle/loops/loop_controller_base.h"
 
+#include "base/scratch_list.h"
 #include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
 #include "battle/loops/enemy_wave.h"
@@ -120,13 +121,13 @@ HeroList LoopControllerBase::SpawnNextWaveOfEnemies(const std::vector<LoopMember
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created) {
-    Lent wave(m_waveBeingSpawned);
+    EnemyWave wave;
     for (const LoopMemberRawData& member : enemies) {
         HeroPtr enemy = ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false);
         if (created) created->push_back(enemy);
-        wave->AddEnemyToPosition(member.battleSlot, std::move(enemy));
+        wave.AddEnemyToPosition(member.battleSlot, std::move(enemy));
     }
-    AddNextEnemyWaveToLoop(*wave);
+    AddNextEnemyWaveToLoop(wave);
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
@@ -177,7 +178,7 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
 void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
     // A recalculation may change the wave again, which then lists its own sides.
-    Lent sides(m_sidesBeingRecalculated);
+    ScratchList<ActivePassives*> sides;
     std::swap(*sides, m_sidesToRecalculate);
     for (ActivePassives* side : *sides) {
         RecalculatePassives(*side);

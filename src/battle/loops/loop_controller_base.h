@@ -2,7 +2,6 @@
 
 #include "battle/fwd.h"
 #include "battle/heroes/hero_battle_instance.h"
-#include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
 #include "battle/snapshot/loop_raw_state.h"
@@ -191,9 +190,6 @@ private:
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
-    // Kept for the next wave, as are the lists below.
-    std::vector<ActivePassives*> m_sidesBeingRecalculated;
-    EnemyWave m_waveBeingSpawned;
 };
 
 }  // namespace kinfolds::battle

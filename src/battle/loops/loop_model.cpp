@@ -3,6 +3,7 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/numbers.h"
+#include "base/scratch_list.h"
 #include "battle/grid/navigation_graph.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "content/tables/hero.h"
@@ -62,7 +63,7 @@ void LoopModel::RemoveHero(HeroPtr hero) {
 
 // All that leave are picked before the first goes, since whoever hears of a removal may change the lists.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
-    Lent leaving(m_heroesLeaving);
+    ScratchList<HeroPtr> leaving;
     std::ranges::copy_if(m_allHeroes, std::back_inserter(*leaving), &HeroBattleInstance::HasNoBattleSlot);
     for (const HeroPtr& hero : *leaving) {
         RemoveHero(hero);

@@ -154,8 +154,6 @@ private:
     HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;
     void UnindexHero(const HeroBattleInstance& hero);
 
-    // Those that the change of every wave removes, kept for the next.
-    HeroList m_heroesLeaving;
     std::vector<HeroBattleInstance*> m_heroByBattleId;
     std::vector<std::pair<int, HeroBattleInstance*>> m_heroesWithLargeIds;
     std::int64_t m_killCount = 0;

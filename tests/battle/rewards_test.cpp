@@ -99,8 +99,9 @@ TEST(RewardPack, ChancesMeetTheDieExactlyAsOnTheServer) {
 
 TEST(RewardPack, TakesTheSameDrawsAsTheServer) {
     const std::pair<const char*, int> cases[] = {
-        {"A[a;b:{3:3}]", 0}, {"P[]", 0},    {"A[a(100)]", 1}, {"A[a:{1:5}(0)]", 1}, {"A[a:{1:5}(100)]", 2},
-        {"P[a]:3", 3},       {"S[a]:3", 1}, {"P[a;b]:0", 0},  {"S[a]:{1:9}", 2},
+        {"A[a;b:{3:3}]", 0},    {"P[]", 0},        {"A[a(100)]", 1},        {"A[a:{1:5}(0)]", 1},
+        {"A[a:{1:5}(100)]", 2}, {"P[a]:3", 3},     {"S[a]:3", 1},           {"P[a;b]:0", 0},
+        {"S[a]:{1:9}", 2},      {"A[a]:{1:3}", 1}, {"A[a:{1:2}]:{2:2}", 2},
     };
     for (auto [text, draws] : cases) {
         RandomMD5 random(0);

@@ -111,16 +111,19 @@ TEST_F(Runner, OnlyEnemiesOfOneKindLevelRankAndRowShareAModel) {
     constexpr int Player = BattleStatusData::HeroTypePlayer;
     constexpr int Enemy = BattleStatusData::HeroTypeEnemy;
     EXPECT_NE(build(Player, 3, 1, 0)->model(), build(Player, 3, 1, 0)->model());
+    const auto values = [](const HeroPtr& hero) {
+        return std::tuple(hero->model()->level, hero->model()->rank, hero->model()->enemyDefinitionContentId);
+    };
     const HeroPtr first = build(Enemy, 3, 1, 71);
-    EXPECT_EQ(build(Enemy, 3, 1, 71)->model(), first->model());
     for (auto [level, rank, row] : {std::tuple{4, 1, 71}, {3, 2, 71}, {3, 1, 72}}) {
+        const HeroPtr same = build(Enemy, 3, 1, 71);
         const HeroPtr other = build(Enemy, level, rank, row);
-        EXPECT_NE(other->model(), first->model());
-        EXPECT_EQ(std::tuple(other->model()->level, other->model()->rank, other->model()->enemyDefinitionContentId),
-                  std::tuple(level, rank, row));
+        EXPECT_NE(other->model(), same->model());
+        EXPECT_EQ(values(other), std::tuple(level, rank, row));
+        EXPECT_EQ(values(same), std::tuple(3, 1, 71));
     }
-    EXPECT_EQ(std::tuple(first->model()->level, first->model()->rank, first->model()->enemyDefinitionContentId),
-              std::tuple(3, 1, 71));
+    EXPECT_EQ(build(Enemy, 3, 1, 71)->model(), build(Enemy, 3, 1, 71)->model());
+    EXPECT_EQ(values(first), std::tuple(3, 1, 71));
 }
 
 // A saved loop names its own ids, which may lie beyond those the model hands out.

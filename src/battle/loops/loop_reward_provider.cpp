@@ -16,7 +16,12 @@ RewardPackResult LoopRewardProvider::GetRewardFromEnemy(int enemyContentId) {
     return ProcessRewardModifiers(CalculateEnemyReward(enemyContentId));
 }
 
+// Without modifiers a kill's amounts go straight in. With them, each kill's are scaled, and rounded, on their own.
 void LoopRewardProvider::AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
+    if (m_rewardModifiers.empty()) {
+        CalculateEnemyRewardInto(enemyContentId, rewards);
+        return;
+    }
     m_killReward.Clear();
     CalculateEnemyRewardInto(enemyContentId, m_killReward);
     ApplyRewardModifiers(m_killReward);

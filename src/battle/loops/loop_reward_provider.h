@@ -37,7 +37,7 @@ public:
     RewardPackResult GetOnEndLoopReward() override;
     RewardPackResult GetRewardForWave(int completedWave) override;
     RewardPackResult GetRewardFromEnemy(int enemyContentId) override;
-    // Works the kill's reward out in a result kept for the next kill, which asks for no memory once it has room.
+    // Asks for no memory once the result it keeps for scaling a kill's reward has room.
     void AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) override;
     void AddRewardModifier(std::shared_ptr<const RewardModifier> modifier) override;
     void RemoveRewardModifier(const std::shared_ptr<const RewardModifier>& modifier) override;
@@ -46,7 +46,7 @@ protected:
     virtual RewardPackResult CalculateEndLoopReward() = 0;
     virtual RewardPackResult CalculateWaveReward(int completedWave) = 0;
     virtual RewardPackResult CalculateEnemyReward(int enemyContentId) = 0;
-    // Adds what CalculateEnemyReward gives to an empty `reward`, with the same draws.
+    // Adds to `reward` what CalculateEnemyReward gives, with the same draws.
     virtual void CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
         reward.Add(CalculateEnemyReward(enemyContentId));
     }

@@ -13,10 +13,10 @@ TEST_F(Passives, StandOnceForEachSideThatWasRecalculated) {
     Trait("knight", {"allies always modifyCooldowns percentage=0.125 modification=decrease"});
     const auto knight = Ally();
     Ally();
-    EXPECT_EQ(knight->abilityCooldownMultiplier, 0.875f) << "two owners, but it does not stack";
+    EXPECT_EQ(knight->abilityCooldownMultiplier(), 0.875f) << "two owners, but it does not stack";
     const auto rat = Enemy();
-    EXPECT_EQ(knight->abilityCooldownMultiplier, 0.75f);
-    EXPECT_EQ(rat->abilityCooldownMultiplier, 1);
+    EXPECT_EQ(knight->abilityCooldownMultiplier(), 0.75f);
+    EXPECT_EQ(rat->abilityCooldownMultiplier(), 1);
 }
 
 TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
@@ -83,7 +83,7 @@ TEST_F(Passives, MultipliersDoNotDriftOverAThousandWaves) {
         }
         const HeroBattleInstance& knight = *loop->GetAlliedHeroes()[0];
         return std::tuple(knight.healingRecievedMultiplier, knight.healingDoneMultiplier,
-                          knight.abilityCooldownMultiplier, knight.damageSourceDoneMultipliers.values);
+                          knight.abilityCooldownMultiplier(), knight.damageSourceDoneMultipliers.values);
     };
     const auto first = multipliersAfter(1);
     EXPECT_GT(std::get<0>(first), 4);

@@ -182,7 +182,7 @@ TEST_F(Runner, AnAllySavedDeadComesBackAfterTheRegionsTimer) {
     EXPECT_TRUE(knight->isDead);
     RunUntil(*loop, 7);
     EXPECT_EQ(knight->hp, 1000);
-    EXPECT_EQ(knight->nextReviveAt, Never);
+    EXPECT_EQ(knight->nextReviveAt(), Never);
 }
 
 TEST_F(Runner, AnAbilityWaitsForItsCooldownAndForSilenceToEnd) {
@@ -259,8 +259,9 @@ TEST(ShippedReplay, EveryHeroFightsWithoutErrorsAndRepeatsExactly) {
     EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
-// The scan goes by each hero's time alone and asks the action only of the earliest, so the two must agree for every
-// hero in every state, with abilities, status effects, deaths and revivals, bit for bit.
+// The scan goes by each hero's time alone, kept from step to step until something it depends on changes, and asks the
+// action only of the earliest, so the two must agree for every hero in every state, with abilities, status effects,
+// passives, deaths and revivals, bit for bit.
 TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
     const SteppedClock clock;
     for (const std::string& team : ShippedTeams()) {

@@ -237,7 +237,7 @@ std::vector<RewardData> LoopControllerBase::GetRawDataFromPackResult(const Rewar
 }
 
 void LoopControllerBase::OnAllyKilled(HeroBattleInstance& ally) {
-    ally.nextReviveAt = m_sharedLoopModel->currentTimeStamp + GetSecondsForHeroToRevive();
+    ally.SetNextReviveAt(m_sharedLoopModel->currentTimeStamp + GetSecondsForHeroToRevive());
 }
 
 void LoopControllerBase::OnStatusEffectAddedToHero(HeroBattleInstance& hero, const StatusEffectPtr& effect) {

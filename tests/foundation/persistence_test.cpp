@@ -134,6 +134,18 @@ TEST_F(PersistenceTest, ADamagedRecordIsKeptAsideAndTheRestLoad) {
     EXPECT_FALSE(b->dirty());
 }
 
+TEST_F(PersistenceTest, AFolderInARecordsPlaceIsKeptAsideSoThatTheRecordSavesAgain) {
+    std::filesystem::create_directories(folder / "a" / "in the way");
+    service.LoadAllPersistence();
+    EXPECT_TRUE(log.Has("The record file " + (folder / "a").string() + " is damaged"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a.bad" / "in the way"));
+
+    a->Set("saved");
+    service.SaveAllPersistence();
+    EXPECT_EQ(Stored("a"), "saved");
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 // A write cut short by a full disk, here a limit on file size, leaves the record as it was saved before.
 TEST_F(PersistenceTest, AFailedWriteLeavesTheEarlierFileAndNoDraft) {
     a->Set("old");

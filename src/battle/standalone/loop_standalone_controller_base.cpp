@@ -18,12 +18,6 @@ HeroBattleInstanceStandalone& AsStandalone(HeroBattleInstance& hero) {
     return *standalone;
 }
 
-// Takes a share in the effect, because the tick may kill the hero and so remove it.
-void Tick(HeroBattleInstance& hero, StatusEffectPtr effect) {
-    effect->OnTick(hero);
-    effect->nextTickTimeStamp += effect->interval;
-}
-
 }  // namespace
 
 std::string LoopStandaloneActionsRecorder::StandaloneRecorderAction::ToString() const {
@@ -120,7 +114,10 @@ void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& ac
         case HeroBattleAction::STATUSEFFECT_REMOVE:
             owner->RemoveStatusEffect(owner->statusEffects().at(action.statusIndex));
             break;
-        case HeroBattleAction::STATUSEFFECT_TICK: Tick(*owner, owner->statusEffects().at(action.statusIndex)); break;
+        case HeroBattleAction::STATUSEFFECT_TICK:
+            // With a share in the effect, because the tick may kill the hero and so remove it.
+            AsStandalone(*owner).TickStatusEffect(StatusEffectPtr(owner->statusEffects().at(action.statusIndex)));
+            break;
         default: throw InvalidOperationException(Format("LoopModel: Action {0} not implemented", action.type));
     }
     model.SetCurrentTimestamp(action.timeStamp);
@@ -138,8 +135,8 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
         if (!sharedLoopModel()->HasReachEndCondition()) SpawnNextWaveOfEnemies(GenerateNewWaveData());
     }
     for (const HeroPtr& ally : GetAlliedHeroes()) {
-        if (!teamRevive() && ally->isDead && ally->nextReviveAt == Never) {
-            ally->nextReviveAt = timestamp() + GetSecondsForHeroToRevive();
+        if (!teamRevive() && ally->isDead && ally->nextReviveAt() == Never) {
+            ally->SetNextReviveAt(timestamp() + GetSecondsForHeroToRevive());
         }
     }
     m_highestTimestamp = timestamp();
@@ -185,7 +182,7 @@ void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {
 }
 
 void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId) {
-    owner.lastAttackTimeStamp = timestamp();
+    owner.SetLastAttackTimeStamp(timestamp());
     // Without a share: the health processor keeps the target alive for as long as the hit may need it.
     HeroBattleInstance* target = sharedLoopModel()->FindHero(targetId);
     if (!target) return;
@@ -197,7 +194,7 @@ void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, s
 }
 
 void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owner) {
-    owner.lastAbilityTimeStamp = timestamp();
+    owner.SetLastAbilityTimeStamp(timestamp());
     if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
 }
 

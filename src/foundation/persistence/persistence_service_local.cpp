@@ -46,7 +46,12 @@ void PersistenceServiceLocal::SetAutoSaveIntervalSeconds(float seconds) {
 void PersistenceServiceLocal::LoadPersistence(IPersistenceData& record) {
     if (!m_diskDriver) return;
     try {
-        if (!m_diskDriver->File_Exists(PathOf(record))) return;
+        if (!m_diskDriver->File_Exists(PathOf(record))) {
+            // Every save of the record would fail on it.
+            if (m_diskDriver->Directory_Exists(PathOf(record)))
+                SetAside(record, IoException("A folder stands in its place."));
+            return;
+        }
         const std::string text = m_diskDriver->File_ReadAllText(PathOf(record));
         record.ReadFromText(text);
         record.SetDirty(false);

@@ -8,6 +8,15 @@
 namespace kinfolds::server {
 namespace {
 
+TEST(DatabaseTest, AFolderInTheFilesPlaceIsADamagedDatabaseThatCanBeKeptAside) {
+    const TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "server.db" / "in the way");
+    EXPECT_THROW(Database database(folder.Location()), DamagedDatabaseException);
+    EXPECT_TRUE(std::filesystem::is_directory(Database::KeepAside(folder.Location())));
+    Database database(folder.Location());
+    EXPECT_EQ(database.Read("SELECT count(*) FROM players"), std::vector<Database::Row>{{"0"}});
+}
+
 // Readers that never pause keep a copy of the log made beside the writer from ever being complete; the log must start
 // over all the same, or it grows until every commit has to copy it.
 TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {

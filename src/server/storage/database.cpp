@@ -50,6 +50,10 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     if (!m_lock || flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
         throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
     }
+    // The library cannot open it; kept aside as a damaged file is, it leaves the built-in server a fresh start.
+    if (std::filesystem::is_directory(m_file))
+        throw DamagedDatabaseException(
+            Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
     m_connection = Open();
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());

@@ -99,6 +99,14 @@ TEST_F(Passives, OnlyAnAllyChangesRewards) {
     const auto pet = Ally("rat");
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:4");
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(72).ToString(), "hc:1");
+    // As a replay pays its kills: into the loop's rewards, each kill's amounts scaled before they are added.
+    RewardPackResult paid;
+    paid.Add("sc", 1);
+    for (int kill = 0; kill < 3; ++kill) {
+        Loop().rewardProvider()->AddRewardFromEnemy(71, paid);
+    }
+    Loop().rewardProvider()->AddRewardFromEnemy(72, paid);
+    EXPECT_EQ(paid.ToString(), "sc:13,hc:1");
     Model().RemoveHero(pet);
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:3");
 }

@@ -101,6 +101,31 @@ TEST_F(Runner, AHeroIsOfTheKindOfItsSkuWhateverContentIdItsRecordNames) {
     }
 }
 
+// The enemies of a kind, level, rank and enemy row share their model, which nothing in a battle changes. The player's
+// heroes, whose level, rank and gear may change in a battle, never share one, even when nothing tells them apart.
+TEST_F(Runner, OnlyEnemiesOfOneKindLevelRankAndRowShareAModel) {
+    const auto build = [&](int type, int level, int rank, int row) {
+        return Loop().ParseHeroBattleInstanceFromRawData(
+            {{.sku = "rat", .level = level, .rank = rank}, {.heroType = type}, row}, false);
+    };
+    constexpr int Player = BattleStatusData::HeroTypePlayer;
+    constexpr int Enemy = BattleStatusData::HeroTypeEnemy;
+    EXPECT_NE(build(Player, 3, 1, 0)->model(), build(Player, 3, 1, 0)->model());
+    const auto values = [](const HeroPtr& hero) {
+        return std::tuple(hero->model()->level, hero->model()->rank, hero->model()->enemyDefinitionContentId);
+    };
+    const HeroPtr first = build(Enemy, 3, 1, 71);
+    for (auto [level, rank, row] : {std::tuple{4, 1, 71}, {3, 2, 71}, {3, 1, 72}}) {
+        const HeroPtr same = build(Enemy, 3, 1, 71);
+        const HeroPtr other = build(Enemy, level, rank, row);
+        EXPECT_NE(other->model(), same->model());
+        EXPECT_EQ(values(other), std::tuple(level, rank, row));
+        EXPECT_EQ(values(same), std::tuple(3, 1, 71));
+    }
+    EXPECT_EQ(build(Enemy, 3, 1, 71)->model(), build(Enemy, 3, 1, 71)->model());
+    EXPECT_EQ(values(first), std::tuple(3, 1, 71));
+}
+
 // A saved loop names its own ids, which may lie beyond those the model hands out.
 TEST_F(Runner, AHeroIsFoundByItsSavedIdUntilItLeaves) {
     const auto knight = Ally();

@@ -2,6 +2,7 @@
 
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "base/scratch_list.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
@@ -141,10 +142,12 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
     onStatusEffectRemoved.Invoke(*this, effect);
 }
 
+// Those held now, last to first, since whoever hears of a removal may change the list. Every death clears them.
 void HeroBattleInstance::ClearStatusEffects() {
-    const auto effects = m_statusEffects;
-    for (auto effect = effects.rbegin(); effect != effects.rend(); ++effect) {
-        RemoveStatusEffect(*effect);
+    ScratchList<StatusEffectPtr> effects;
+    effects->assign(m_statusEffects.rbegin(), m_statusEffects.rend());
+    for (const StatusEffectPtr& effect : *effects) {
+        RemoveStatusEffect(effect);
     }
 }
 

@@ -72,6 +72,8 @@ public:
     bool IsAlly() const { return heroType != HeroType::Enemy; }
     // Whether the two stand on opposite sides.
     bool IsEnemy(const HeroBattleInstance& other) const { return IsAlly() != other.IsAlly(); }
+    // As a fallen enemy of a completed wave.
+    bool HasNoBattleSlot() const { return battleSlot == NotSetBattleSlot; }
     bool HasTag(std::string_view tagSku) const { return m_tags.Holds({tagSku}); }
     bool HasTag(TagKey tag) const { return m_tags.Holds(tag); }
     // Whether it has any of them.

@@ -259,10 +259,10 @@ TEST(ShippedReplay, EveryHeroFightsWithoutErrorsAndRepeatsExactly) {
     EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
-// The scan goes by each hero's time alone, kept from step to step until something it depends on changes, and asks the
-// action only of the earliest, so the two must agree for every hero in every state, with abilities, status effects,
-// passives, deaths and revivals, bit for bit.
-TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
+// The runner keeps each hero's next action from step to step until something it depends on changes, so the kept
+// action must be the one worked out afresh for every hero in every state, with abilities, status effects, passives,
+// deaths and revivals, bit for bit.
+TEST(ShippedReplay, AHerosKeptNextActionIsTheOneWorkedOutAfresh) {
     const SteppedClock clock;
     for (const std::string& team : ShippedTeams()) {
         const auto loop = MainLoopControllerStandalone::FromInput(team, *test::ShippedContent(), 1, 2);
@@ -270,11 +270,13 @@ TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
         for (int step = 0; step < 20'000; ++step) {
             for (const HeroPtr& hero : loop->GetLoopModel()->allHeroes()) {
                 const auto& standalone = *HeroBattleInstanceStandalone::From(hero.get());
-                const double time = standalone.GetNextActionTime();
-                const double expected = standalone.GetHeroNextAction().timeStamp;
-                if (std::bit_cast<std::uint64_t>(time) != std::bit_cast<std::uint64_t>(expected)) {
-                    ADD_FAILURE() << Format("{0} at step {1}: {2} against {3}", hero->model()->sku, step, time,
-                                            expected);
+                const HeroBattleAction kept = standalone.GetKeptNextAction();
+                const HeroBattleAction expected = standalone.GetHeroNextAction();
+                if (std::bit_cast<std::uint64_t>(kept.timeStamp) != std::bit_cast<std::uint64_t>(expected.timeStamp) ||
+                    kept.idOwner != expected.idOwner || kept.idTarget != expected.idTarget ||
+                    kept.type != expected.type || kept.statusIndex != expected.statusIndex) {
+                    ADD_FAILURE() << Format("{0} at step {1}: {2} against {3}", hero->model()->sku, step,
+                                            kept.ToStringOnSeparateLines(), expected.ToStringOnSeparateLines());
                     if (++disagreements == 5) return;
                 }
             }

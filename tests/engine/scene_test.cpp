@@ -324,6 +324,42 @@ TEST(Engine, LoadsWhileAnyHoldLivesAndAnOldHoldLeavesANewEngineAlone) {
     EXPECT_FALSE(engine.IsLoading());
 }
 
+// Each load here takes 3 ms of the clock. While loading, a frame stops starting loads once it has spent 4 ms on them;
+// outside loading every due load ends in the next frame, however long they take.
+TEST(Engine, LoadsAskedForWhileLoadingAreSpreadOverFramesInTheirOrder) {
+    test::TestEngine game;
+    std::string ended;
+    std::vector<AnyOperationHandle> loads;
+    const auto ask = [&](const std::string& names, int priority = 0) {
+        for (const char name : names) {
+            loads.push_back(OperationHandle<int>::Start(
+                std::string(1, name),
+                [&, name] {
+                    game.clock.Advance(0.003);
+                    ended += name;
+                    return 0;
+                },
+                priority));
+        }
+    };
+    {
+        const Engine::LoadingHold hold;
+        ask("abcde");
+        game.Step();
+        EXPECT_EQ(ended, "ab");
+        ask("f");
+        ask("z", 1);
+        game.Step();
+        EXPECT_EQ(ended, "abzc");
+        game.Step(2);
+        EXPECT_EQ(ended, "abzcdef");
+        EXPECT_TRUE(std::ranges::all_of(loads, &AnyOperationHandle::Succeeded));
+    }
+    ask("ghij");
+    game.Step();
+    EXPECT_EQ(ended, "abzcdefghij");
+}
+
 TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     const test::TestEngine engine;
     const TemporaryFolder assets;

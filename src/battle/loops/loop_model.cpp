@@ -46,6 +46,8 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
         }
     }
     hero->battleSlot = battleSlot;
+    // Its next action names its battle id.
+    hero->NextActionMayHaveChanged();
     TargetsMayHaveFallen();
     IndexHero(*hero);
     SideOf(*hero).push_back(hero);

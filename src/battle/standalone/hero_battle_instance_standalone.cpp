@@ -82,15 +82,6 @@ HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const
     return next;
 }
 
-double HeroBattleInstanceStandalone::NextStatusEffectTime() const {
-    double time = Never;
-    for (const StatusEffectPtr& effect : statusEffects()) {
-        time = std::min(time, effect->expiryTimeStamp());
-        if (effect->isTickable()) time = std::min(time, effect->nextTickTimeStamp);
-    }
-    return time;
-}
-
 float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() const {
     const float cooldown = AbilityCooldown();
     if (!(cooldown > 0)) return 0;

@@ -55,16 +55,16 @@ public:
     HeroBattleAction GetNextReviveAction() const;
     HeroBattleAction GetNextStatusEffectAction() const;
 
-    // The time of GetHeroNextAction alone, which is all that the runner needs of most heroes. It is asked of every
-    // hero in every step, and kept from one step to the next until something it depends on changes
-    // (HeroBattleInstance::NextActionMayHaveChanged).
-    double GetNextActionTime() const {
+    // GetHeroNextAction, kept from one step to the next until something it depends on changes
+    // (HeroBattleInstance::NextActionMayHaveChanged): the runner asks it of every hero in every step.
+    const HeroBattleAction& GetKeptNextAction() const {
         if (!m_nextActionKnown) {
-            m_nextActionTime = WorkOutNextActionTime();
+            m_nextAction = GetHeroNextAction();
             m_nextActionKnown = true;
         }
-        return m_nextActionTime;
+        return m_nextAction;
     }
+    double GetNextActionTime() const { return GetKeptNextAction().timeStamp; }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
@@ -100,24 +100,11 @@ private:
     double NextAbilityTime() const {
         return CanAct() && CanCast() ? m_lastAbilityTimeStamp + AbilityCooldown() : Never;
     }
-    // The earlier of two equal times is the first in the order of GetHeroNextAction, and whether a hero can act is
-    // asked once for both the attack and the ability.
-    double WorkOutNextActionTime() const {
-        double time = Never;
-        if (CanAct()) {
-            time = m_lastAttackTimeStamp + stats.AttackCooldown();
-            if (CanCast()) time = std::min(time, m_lastAbilityTimeStamp + AbilityCooldown());
-        }
-        time = std::min(time, nextReviveAt());
-        return statusEffects().empty() ? time : std::min(time, NextStatusEffectTime());
-    }
-    // The time of GetNextStatusEffectAction.
-    double NextStatusEffectTime() const;
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
-    mutable double m_nextActionTime = Never;
+    mutable HeroBattleAction m_nextAction;
     std::weak_ptr<LoopControllerBase> m_controller;
 };
 

@@ -70,7 +70,7 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
             }
         }
     }
-    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+    return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 
 // A finished wave leaves everyone without a target, and so without a next action to go by. A new target changes
@@ -91,7 +91,7 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     };
     visit(GetAlliedHeroes(), GetEnemiesHeroes());
     visit(GetEnemiesHeroes(), GetAlliedHeroes());
-    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+    return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 
 void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& action) {
@@ -100,12 +100,15 @@ void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& ac
         LogError(" Next action has timestamp of double.MaxValue ", action);
         return;
     }
-    const HeroPtr owner = model.GetHero(action.idOwner);
+    HeroBattleInstance* const owner = model.FindHero(action.idOwner);
     if (!owner) {
         LogError(Format("Hero with id {0} is not in the model. ", action.idOwner), action);
         model.SetCurrentTimestamp(Never);
         return;
     }
+    // What a hero does can end with it out of the loop. An attack needs no share in its owner, which is most of what a
+    // replay does: the health processor holds the attacker for as long as the blow needs it, and nothing follows.
+    const HeroPtr keepAlive = action.type == HeroBattleAction::ATTACK ? nullptr : owner->shared_from_this();
 
     switch (action.type) {
         case HeroBattleAction::ATTACK: Attack(AsStandalone(*owner), action.idTarget); break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/console.h"
+#include "base/frame_time.h"
 #include "engine/assets/document_prefetch.h"
 #include "engine/scene/engine.h"
 
@@ -56,15 +57,27 @@ void OperationQueue::RunDue() {
     auto due = std::exchange(m_waiting, {});
     std::ranges::stable_sort(due, std::greater(),
                              [](const AnyOperationHandle& handle) { return handle.m_operation->priority; });
-    // An asset's load is named by its address. Loads run one after another, so their documents are read meanwhile.
+    ReadAhead(due);
+    // While loading, frames run back to back and mostly check what a worker or the server has handed back. Many loads
+    // asked for at once are then spread over frames, so that a reply that arrives meanwhile is taken up, and the
+    // request that follows it sent, without waiting for the last of them.
+    const bool spread = Engine::Exists() && Engine::Get().IsLoading();
+    const double until = Time::RealtimeSinceStartup() + LoadingFrameBudget;
+    size_t ran = 0;
+    while (ran < due.size() && (!spread || ran == 0 || Time::RealtimeSinceStartup() < until)) {
+        due[ran++].WaitForCompletion();
+    }
+    m_waiting.insert(m_waiting.begin(), due.begin() + static_cast<std::ptrdiff_t>(ran), due.end());
+}
+
+// An asset's load is named by its address. Loads run one after another, so their documents are read meanwhile.
+void OperationQueue::ReadAhead(const std::vector<AnyOperationHandle>& due) {
+    if (due.size() < 2) return;
     std::vector<std::string> names;
     for (const AnyOperationHandle& handle : due) {
-        names.push_back(handle.m_operation->name);
+        if (!std::exchange(handle.m_operation->readAhead, true)) names.push_back(handle.m_operation->name);
     }
-    if (names.size() > 1) PrefetchDocuments(names);
-    for (const AnyOperationHandle& handle : due) {
-        handle.WaitForCompletion();
-    }
+    PrefetchDocuments(names);
 }
 
 }  // namespace kinfolds::engine

@@ -52,6 +52,8 @@ protected:
         int priority = 0;
         OperationStatus status = OperationStatus::None;
         bool released = false;
+        // Whether the queue has started reading its documents.
+        bool readAhead = false;
         std::any result;
         std::exception_ptr failure;
         std::vector<Action> waiters;
@@ -85,9 +87,15 @@ class OperationQueue {
 public:
     ~OperationQueue();
     void Add(const AnyOperationHandle& handle) { m_waiting.push_back(handle); }
+    // Runs the operations that are due, in order of priority. While the engine is loading, those left once a frame's
+    // share of time is spent wait for the next frame, ahead of those of their priority asked for since.
     void RunDue();
 
 private:
+    static constexpr double LoadingFrameBudget = 0.004;
+
+    static void ReadAhead(const std::vector<AnyOperationHandle>& due);
+
     std::vector<AnyOperationHandle> m_waiting;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -374,6 +378,41 @@ TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     EXPECT_EQ(good["b"]["c"].As<std::string>(), "text");
     ExpectFaultNamesItsFile(addresses[1], "assets/Ahead/bad.asset:");
     EXPECT_THROW(Assets::Document(addresses[2]), AssetException);
+}
+
+// While every worker is busy, a document asked for ahead waits behind their work; the load that needs it reads it
+// itself, whatever it holds, and the worker passes it over when it comes to it.
+TEST(Engine, ADocumentReadAheadThatNoWorkerHasBegunIsReadByTheLoad) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/good.asset", "a: [1, 2]\n");
+    WriteFileAtomically(assets / "Ahead/bad.asset", "a: [1, 2\n");
+    Assets::AddFolder(assets.Location());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<int> ended = 0;
+    constexpr int kMoreThanTheWorkers = 16;
+    for (int i = 0; i < kMoreThanTheWorkers; ++i) {
+        kinfolds::detail::RunOnPool(
+            [&] {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+                ++ended;
+            },
+            [](const std::exception_ptr&) {});
+    }
+    PrefetchDocuments(std::vector<std::string>{"Assets/Ahead/good.asset", "Assets/Ahead/bad.asset"});
+    EXPECT_EQ(Assets::Document("Assets/Ahead/good.asset")["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
+    ExpectFaultNamesItsFile("Assets/Ahead/bad.asset", "assets/Ahead/bad.asset:");
+    EXPECT_EQ(ended, 0);
+    {
+        const std::scoped_lock lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    Dispatcher::Current()->RunUntil([] { return PendingWork::Count() == 0; });
+    EXPECT_EQ(ended, kMoreThanTheWorkers);
 }
 
 // A template's read starts the reads of what it names, which must come out as if read when first asked for.

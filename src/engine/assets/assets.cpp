@@ -25,19 +25,29 @@ namespace {
 constexpr std::string_view kAddressPrefix = "Assets/";
 const std::string kLabelsAddress = "Assets/labels.yaml";
 
-// A document that a worker reads for a load about to run.
+// A document that a worker reads for a load about to run. Many are asked for at once, so the one a load needs may
+// still wait behind others; the load then reads it itself, and the worker passes it over.
 struct DocumentOnItsWay {
     std::mutex mutex;
     std::condition_variable read;
+    bool begun = false;
     bool finished = false;
     std::optional<Node> node;
     std::exception_ptr failure;
 
-    Node Wait() {
+    // For the worker: whether the document is still its to read.
+    bool Begin() {
+        const std::scoped_lock lock(mutex);
+        return !std::exchange(begun, true);
+    }
+
+    // The document once the worker has read it, or none when the worker had not begun.
+    std::optional<Node> Take() {
         std::unique_lock lock(mutex);
+        if (!std::exchange(begun, true)) return std::nullopt;
         read.wait(lock, [this] { return finished; });
         if (failure) std::rethrow_exception(failure);
-        return *node;
+        return node;
     }
 };
 
@@ -257,8 +267,8 @@ bool IsBuiltUpon(const std::string& address) {
 Node Assets::Document(const std::string& address) {
     if (const Node* known = FindValue(Store().documents, address)) return *known;
     const auto coming = Store().prefetched.extract(address);
-    const Node document =
-        coming ? coming.mapped()->Wait() : Node::ParseFile(RequireFile(address), DocumentName(address));
+    const std::optional<Node> readAhead = coming ? coming.mapped()->Take() : std::nullopt;
+    const Node document = readAhead ? *readAhead : Node::ParseFile(RequireFile(address), DocumentName(address));
     if (IsBuiltUpon(address)) Store().documents[address] = document;
     ReadAheadWhatItNames(address, document);
     return document;
@@ -284,6 +294,7 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
         auto named = std::make_shared<std::vector<std::string>>();
         kinfolds::detail::RunOnPool(
             [coming, named, namedExtensions, file = *file, name = DocumentName(address)] {
+                if (!coming->Begin()) return;
                 std::optional<Node> node;
                 std::exception_ptr failure;
                 try {

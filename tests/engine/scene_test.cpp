@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -432,6 +433,27 @@ TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
               (std::vector<int>{1, 2, 3}));
     ExpectFaultNamesItsFile("Assets/Ahead/bad.clip", "assets/Ahead/bad.clip:");
     EXPECT_THROW(Assets::Document("Assets/Ahead/none.model"), AssetException);
+}
+
+// A figure names its model only through a parameter, which the template that uses it gives. With the figure's document
+// known, reading such a template ahead reads its model ahead too, which is then there even once its file has gone.
+TEST(Engine, WhatOnlyAParameterNamesIsReadAheadWithTheTemplateThatGivesIt) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/figure.mould",
+                        "params: {model: none}\nchildren: {Body: {Part: {model: Assets/Ahead/$model.model}}}\n");
+    WriteFileAtomically(assets / "Ahead/arm.mould", "use: Assets/Ahead/figure.mould\nwith: {model: arm}\n");
+    WriteFileAtomically(assets / "Ahead/arm.model", "joints: {Arm: {at: [1, 2, 3]}}\n");
+    Assets::AddFolder(assets.Location());
+    Assets::Document("Assets/Ahead/figure.mould");
+    PrefetchDocuments(std::vector<std::string>{"Assets/Ahead/arm.mould"});
+    for (int depth = 0; depth < 2; ++depth) {
+        Dispatcher::Current()->RunUntil([] { return PendingWork::Count() == 0; });
+        Dispatcher::Current()->RunPosted();
+    }
+    std::filesystem::remove(assets / "Ahead/arm.model");
+    EXPECT_EQ(Assets::Document("Assets/Ahead/arm.model")["joints"]["Arm"]["at"].As<std::vector<int>>(),
+              (std::vector<int>{1, 2, 3}));
 }
 
 // Reading ahead what a document names, and what that names in turn, of the kinds asked for.

@@ -254,6 +254,43 @@ void ReadAheadWhatItNames(const std::string& address, const Node& document) {
     PrefetchDocuments(named);
 }
 
+// What the templates that a template uses name once it has given them their parameters, as far as their documents
+// are known: a figure's model, for one, is named only through a parameter. Those are read ahead too.
+void CollectWhatItsUsesName(const Node& node, int depth, std::vector<std::string>& addresses) {
+    constexpr int kDeepest = 24;
+    if (depth > kDeepest) return;
+    if (node.IsList()) {
+        for (const Node& item : node.Items()) {
+            CollectWhatItsUsesName(item, depth + 1, addresses);
+        }
+    }
+    if (!node.IsMap()) return;
+    const Node used = node["use"];
+    const Node* document = used && used.IsScalar() ? FindValue(Store().documents, used.Text()) : nullptr;
+    if (document && node["with"]) {
+        const Node defaults = (*document)["params"];
+        const Node body = document->Without("params");
+        const Node filled = defaults ? FillParameters(body, defaults.MergedWith(node["with"])) : body;
+        CollectAddresses(filled, addresses);
+        CollectWhatItsUsesName(filled, depth + 1, addresses);
+    }
+    for (const Node::Entry& entry : node.Entries()) {
+        if (entry.key != "with") CollectWhatItsUsesName(entry.value, depth + 1, addresses);
+    }
+}
+
+void ReadAheadWhatItsUsesName(const std::string& address, const Node& document) {
+    if (Path(address).extension() != ".mould") return;
+    std::vector<std::string> named;
+    try {
+        CollectWhatItsUsesName(document, 0, named);
+    } catch (const std::exception&) {
+        // The template's own load will say what is wrong with it.
+        return;
+    }
+    PrefetchDocuments(named);
+}
+
 // Documents that others are built upon stay parsed: the templates and models that others use, the scenes, the theme and
 // the labels. The others (settings, clips, animators, trees, sounds, portraits) are read only by the loader of their
 // asset, which is kept, so their trees would only take room.
@@ -315,8 +352,10 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
                 coming->read.notify_all();
             },
             // Back on the thread that asked, where the store may be touched.
-            [named, namedExtensions](const std::exception_ptr&) {
-                if (!named->empty() && Engine::Exists()) PrefetchDocuments(*named, namedExtensions);
+            [coming, address, named, namedExtensions](const std::exception_ptr&) {
+                if (!Engine::Exists()) return;
+                if (!named->empty()) PrefetchDocuments(*named, namedExtensions);
+                if (coming->node) ReadAheadWhatItsUsesName(address, *coming->node);
             });
     }
 }

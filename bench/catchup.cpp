@@ -2,14 +2,17 @@
 //
 // Catch-up blocks the frame in which a player returns. This replays five heroes against the full waves of the last
 // region and prints what that costs, in processor time so that a busy machine does not count against it: the replaying
-// thread's, which is what the player waits for, and the whole program's, which includes any worker beside it.
+// thread's, which is what the player waits for, and the whole program's, which includes any worker beside it. It also
+// counts what the replaying thread asks of the heap in each step.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <openssl/md5.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <new>
 
 #include "base/clock.h"
 #include "base/format.h"
@@ -17,6 +20,26 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_controllers.h"
 #include "content/content_set.h"
+
+namespace {
+
+thread_local std::int64_t t_allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++t_allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t /*size*/) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -33,6 +56,7 @@ struct Replay {
     std::int64_t steps = 0;
     std::int64_t kills = 0;
     std::int64_t heapBytes = 0;
+    std::int64_t allocations = 0;
 };
 
 double Seconds(clockid_t clock) {
@@ -71,15 +95,18 @@ void Run(const content::IKinfoldsContentCatalog& catalog, const std::string& sta
     const double programStart = ProgramSeconds();
     const auto loop = MainLoopControllerStandalone::FromInput(state, catalog, 1, 2);
     const LongReplayDraws draws(*loop, away);
+    const std::int64_t allocationsBefore = t_allocations;
     std::int64_t steps = 0;
     for (; loop->timestamp() < away; ++steps) {
         loop->Update();
     }
+    const std::int64_t allocations = t_allocations - allocationsBefore;
     const double seconds = ProcessorSeconds() - start;
     const double programSeconds = ProgramSeconds() - programStart;
     if (loop->timestamp() == Never) throw InvalidOperationException("The replay stalled.");
     if (seconds < best.seconds) {
-        best = {seconds, programSeconds, steps, loop->GetLoopModel()->GetKillCount(), HeapInUse() - heapBefore};
+        best = {seconds,    programSeconds, steps, loop->GetLoopModel()->GetKillCount(), HeapInUse() - heapBefore,
+                allocations};
     }
 }
 
@@ -134,5 +161,7 @@ int main(int argc, char** argv) {
               << Format("program_realtime_factor {0:F0}\n", Day / day.programSeconds)
               << Format("step_ns {0:F0}\nmd5_ns {1:F0}\n", step * 1e9, md5 * 1e9)
               << Format("steps_per_day {0}\nkills_per_day {1}\n", day.steps, day.kills)
+              << Format("allocations_per_step {0:F3}\n",
+                        static_cast<double>(day.allocations) / static_cast<double>(day.steps))
               << Format("heap_bytes_hour {0}\nheap_bytes_day {1}\n", hour.heapBytes, day.heapBytes);
 }

@@ -42,6 +42,11 @@ endif()
 find_program(KINFOLDS_MOLD mold)
 if(KINFOLDS_MOLD)
     add_link_options(-fuse-ld=mold)
+    # Templates compile to many functions of identical code. Folding those whose address nothing relies on leaves about
+    # a megabyte less code to load at every start; the sanitizers' reports keep every function apart.
+    if(NOT KINFOLDS_SANITIZE)
+        add_link_options(LINKER:--icf=safe)
+    endif()
 endif()
 add_link_options(LINKER:--as-needed)
 

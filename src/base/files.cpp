@@ -63,6 +63,12 @@ std::string ReadFile(const Path& path) {
     return OpenFile(path, O_RDONLY).ReadAll();
 }
 
+std::optional<std::string> ReadFileIfPresent(const Path& path) {
+    std::error_code unknown;
+    if (!std::filesystem::exists(path, unknown) && !unknown) return std::nullopt;
+    return ReadFile(path);
+}
+
 std::optional<std::string> TryReadFile(const Path& path) {
     if (access(path.c_str(), R_OK) != 0) return std::nullopt;
     try {

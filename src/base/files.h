@@ -16,6 +16,9 @@ enum class FileAccess { Everyone, OwnerOnly };
 std::optional<std::string> TryReadFile(const Path& path);
 // As TryReadFile, but throws IoException.
 std::string ReadFile(const Path& path);
+// The whole file, or nothing when there is nothing of that name. Something there that cannot be read, such as a folder
+// or a file that its owner keeps from us, throws IoException: saving over it may lose what it holds.
+std::optional<std::string> ReadFileIfPresent(const Path& path);
 
 // Replaces the file in one step, making its folder if need be: a reader, or a start after a kill, finds the old
 // content or the new and never a mixture. Throws IoException.

@@ -8,8 +8,15 @@
 namespace kinfolds::platform {
 
 CredentialStore::CredentialStore(const Path& dataFolder) : m_file(dataFolder / "credentials.json") {
-    const auto text = TryReadFile(m_file);
-    if (!text || Read(*text)) return;
+    // A file that cannot be read may still hold the account, and a folder in its place would fail every save, so both
+    // are kept aside as a damaged file is.
+    std::string unreadable;
+    try {
+        const auto text = ReadFileIfPresent(m_file);
+        if (!text || Read(*text)) return;
+    } catch (const IoException& failure) {
+        unreadable = failure.what();
+    }
     // The next save would replace the only copy of the account's secret.
     m_entries.clear();
     Path aside = m_file;
@@ -23,8 +30,8 @@ CredentialStore::CredentialStore(const Path& dataFolder) : m_file(dataFolder / "
         return;
     }
     m_keptAside = aside;
-    Console::Warning(
-        Format("The credentials file {0} is damaged; it is kept as {1}.", m_file.string(), aside.string()));
+    Console::Warning(Format("The credentials file {0} is damaged; it is kept as {1}.{2}", m_file.string(),
+                            aside.string(), unreadable.empty() ? "" : "\n" + unreadable));
 }
 
 // Whether the text is what Save writes: an object of texts.

@@ -9,9 +9,9 @@
 namespace kinfolds::platform {
 
 // Stands in for a phone's secure store: texts by key in one file that only its owner can read. A missing file reads as
-// empty. So does a damaged one, which is first kept aside as "<file>.bad", never overwritten, with a warning that names
-// it; where it cannot be moved, Save refuses to replace it. Save replaces the file in one step and throws IoException
-// when it cannot.
+// empty. So does a damaged one, or one that cannot be read, which is first kept aside as "<file>.bad", never
+// overwritten, with a warning that names it; where it cannot be moved, Save refuses to replace it. Save replaces the
+// file in one step and throws IoException when it cannot.
 class CredentialStore {
 public:
     explicit CredentialStore(const Path& dataFolder);

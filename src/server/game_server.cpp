@@ -7,6 +7,7 @@
 
 #include "base/collections.h"
 #include "base/format.h"
+#include "base/numbers.h"
 #include "content/content_set.h"
 #include "content/framework/metadata.h"
 #include "server/game/population.h"
@@ -48,6 +49,25 @@ GameServer::ContentVersion VersionOf(const content::IContentCatalog& catalog) {
     const content::IMetadataDefinition* metadata = catalog.MetadataTable()->GetDefinition(1);
     if (!metadata) return {};
     return {metadata->GameVersion(), metadata->Revision(), metadata->Crc()};
+}
+
+// The database's own check reads its pages, not the records in them. A record changed in place would fail every packet
+// of its player, or of its kinfold's members, for good.
+template <class Record>
+void CheckRecords(Database& database, const char* select) {
+    constexpr std::int64_t kRowsAtOnce = 256;
+    Record record;
+    for (std::int64_t after = 0;;) {
+        const auto rows = database.Read(select, {after, kRowsAtOnce});
+        for (const Database::Row& row : rows) {
+            if (!record.ParseFromString(row[2]))
+                throw DamagedDatabaseException(
+                    Format("The server's database {0} is damaged: the record {1} cannot be read.",
+                           database.File().string(), row[1]));
+        }
+        if (Count(rows) < kRowsAtOnce) return;
+        after = Parse<std::int64_t>(rows.back()[0]);
+    }
 }
 
 }  // namespace
@@ -117,6 +137,10 @@ void SlowLane::Serve(const std::stop_token& stop) {
 
 GameServer::GameServer(const Path& dataFolder, bool dev)
     : m_database(dataFolder), m_shippedContent(VersionOf(*m_catalogs.Take())), m_handlers(dev) {
+    CheckRecords<records::Player>(m_database,
+                                  "SELECT rowid, id, record FROM players WHERE rowid > ? ORDER BY rowid LIMIT ?");
+    CheckRecords<records::Kinfold>(m_database,
+                                   "SELECT rowid, id, record FROM kinfolds WHERE rowid > ? ORDER BY rowid LIMIT ?");
     WithRecords("", [](ActionContext& context) {
         context.store.ListKinfoldLooks();
         SettleTownsfolk(context);

@@ -53,9 +53,9 @@ TEST_F(Abilities, EachIngredientSeesWhatTheOneBeforeDid) {
     knight->SetAttackTargetBattleId(rat->battleId);
     Cast(knight);
     EXPECT_EQ(knight->hp, 51);
-    EXPECT_FALSE(rat->isSleep);
+    EXPECT_FALSE(rat->isSleep());
     Cast(knight);
-    EXPECT_TRUE(rat->isSleep);
+    EXPECT_TRUE(rat->isSleep());
     EXPECT_EQ(rat->hp, 100);
     rat->hp = 149;
     rat->SetIsBossFlag(true);
@@ -134,8 +134,8 @@ TEST_F(Abilities, AreasAreMeasuredOnTheSlotGridAndAPushIsASleep) {
     knight->SetAttackTargetBattleId(rats[1]->battleId);
     Cast(knight);
     EXPECT_THAT((std::array{rats[0]->hp, rats[1]->hp, rats[2]->hp, rats[3]->hp}), ElementsAre(200, 200, 300, 300));
-    EXPECT_FALSE(rats[0]->isSleep);
-    ASSERT_TRUE(rats[3]->isSleep) << "ally slot 1 and enemy slot 0 are the same cell";
+    EXPECT_FALSE(rats[0]->isSleep());
+    ASSERT_TRUE(rats[3]->isSleep()) << "ally slot 1 and enemy slot 0 are the same cell";
     EXPECT_EQ(rats[3]->statusEffects()[0]->duration, 0.75f);
 }
 

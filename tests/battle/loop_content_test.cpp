@@ -132,6 +132,25 @@ TEST_F(LoopContent, MainLoopEnemiesAreDrawnByWeightAndGrowWithTheWave) {
     EXPECT_TRUE(log.Has("calculating enemies for wave 9"));
 }
 
+// A replay fights one wave over and over, and the generator keeps what it read of it. Against a generator that keeps
+// nothing, on the same stream, each wave is still drawn from its own region and wave.
+TEST_F(LoopContent, AMainLoopWaveIsDrawnFromItsRegionAndWaveWhateverTheLastWas) {
+    const auto regions = Regions(1);
+    const auto generator = [&](std::shared_ptr<RandomMD5> stream) {
+        return std::make_shared<MainLoopEnemiesGenerator>(
+            Catalog().HeroTable(), Catalog().RankTable(), Make<ContentStatsCalculator>(), Make<BaseStatsCalculator>(),
+            Catalog().MainLoopEnemyTable(), regions, Make<RegionStatsCalculator>(), std::move(stream));
+    };
+    const auto keeping = generator(random);
+    const auto fresh = std::make_shared<RandomMD5>(0);
+    for (auto [region, wave] : {std::pair{1, 3}, {1, 3}, {2, 3}, {2, 3}, {2, 4}, {2, 4}, {2, 12}, {1, 12}, {2, 12}}) {
+        regions->SetNewRegion(region);
+        const auto expected = generator(fresh)->GetEnemiesDataForWave(wave);
+        EXPECT_EQ(keeping->EnemiesOfWave(wave), expected) << "region " << region << ", wave " << wave;
+    }
+    EXPECT_EQ(random->GetSeed(), fresh->GetSeed());
+}
+
 // A region may list one modifier twice; each step of growth takes the one its own wave triggers.
 TEST_F(LoopContent, EachStepOfAnEnemysGrowthTakesTheModifierOfItsWave) {
     content.Set("mainLoopRegionProgression", "steep", "regionModifierSkus", "fierce;calm;fierce")

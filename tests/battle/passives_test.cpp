@@ -13,10 +13,10 @@ TEST_F(Passives, StandOnceForEachSideThatWasRecalculated) {
     Trait("knight", {"allies always modifyCooldowns percentage=0.125 modification=decrease"});
     const auto knight = Ally();
     Ally();
-    EXPECT_EQ(knight->abilityCooldownMultiplier, 0.875f) << "two owners, but it does not stack";
+    EXPECT_EQ(knight->abilityCooldownMultiplier(), 0.875f) << "two owners, but it does not stack";
     const auto rat = Enemy();
-    EXPECT_EQ(knight->abilityCooldownMultiplier, 0.75f);
-    EXPECT_EQ(rat->abilityCooldownMultiplier, 1);
+    EXPECT_EQ(knight->abilityCooldownMultiplier(), 0.75f);
+    EXPECT_EQ(rat->abilityCooldownMultiplier(), 1);
 }
 
 TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
@@ -83,7 +83,7 @@ TEST_F(Passives, MultipliersDoNotDriftOverAThousandWaves) {
         }
         const HeroBattleInstance& knight = *loop->GetAlliedHeroes()[0];
         return std::tuple(knight.healingRecievedMultiplier, knight.healingDoneMultiplier,
-                          knight.abilityCooldownMultiplier, knight.damageSourceDoneMultipliers.values);
+                          knight.abilityCooldownMultiplier(), knight.damageSourceDoneMultipliers.values);
     };
     const auto first = multipliersAfter(1);
     EXPECT_GT(std::get<0>(first), 4);
@@ -99,6 +99,14 @@ TEST_F(Passives, OnlyAnAllyChangesRewards) {
     const auto pet = Ally("rat");
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:4");
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(72).ToString(), "hc:1");
+    // As a replay pays its kills: into the loop's rewards, each kill's amounts scaled before they are added.
+    RewardPackResult paid;
+    paid.Add("sc", 1);
+    for (int kill = 0; kill < 3; ++kill) {
+        Loop().rewardProvider()->AddRewardFromEnemy(71, paid);
+    }
+    Loop().rewardProvider()->AddRewardFromEnemy(72, paid);
+    EXPECT_EQ(paid.ToString(), "sc:13,hc:1");
     Model().RemoveHero(pet);
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:3");
 }

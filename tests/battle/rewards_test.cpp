@@ -99,8 +99,9 @@ TEST(RewardPack, ChancesMeetTheDieExactlyAsOnTheServer) {
 
 TEST(RewardPack, TakesTheSameDrawsAsTheServer) {
     const std::pair<const char*, int> cases[] = {
-        {"A[a;b:{3:3}]", 0}, {"P[]", 0},    {"A[a(100)]", 1}, {"A[a:{1:5}(0)]", 1}, {"A[a:{1:5}(100)]", 2},
-        {"P[a]:3", 3},       {"S[a]:3", 1}, {"P[a;b]:0", 0},  {"S[a]:{1:9}", 2},
+        {"A[a;b:{3:3}]", 0},    {"P[]", 0},        {"A[a(100)]", 1},        {"A[a:{1:5}(0)]", 1},
+        {"A[a:{1:5}(100)]", 2}, {"P[a]:3", 3},     {"S[a]:3", 1},           {"P[a;b]:0", 0},
+        {"S[a]:{1:9}", 2},      {"A[a]:{1:3}", 1}, {"A[a:{1:2}]:{2:2}", 2},
     };
     for (auto [text, draws] : cases) {
         RandomMD5 random(0);
@@ -113,6 +114,26 @@ TEST(RewardPack, TakesTheSameDrawsAsTheServer) {
     }
     RandomMD5 random(0);
     EXPECT_EQ(Parse("A[a:{1:100}(100);b:{1:100}]")->Consolidate(random).ToString(), "a:98,b:59") << "roll, then range";
+}
+
+// A kill's reward is added where it is drawn. The sums, the order of the skus, entries of 0 and the draws taken must be
+// what adding the drawn result would give, whatever the reward already held.
+TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
+    for (const char* text : {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}",
+                             "A[S[d;xp]:0;b(50)]", "A[S[a;xp]:3;c(1)]", "A[]:3"}) {
+        const auto pack = Parse(text);
+        RandomMD5 drawn(7);
+        RandomMD5 inPlace(7);
+        RewardPackResult expected;
+        expected.Add("xp", UINT32_MAX);
+        RewardPackResult actual = expected;
+        for (int kill = 0; kill < 50; ++kill) {
+            expected.Add(pack->Consolidate(drawn));
+            pack->ConsolidateInto(inPlace, actual);
+        }
+        EXPECT_EQ(actual, expected) << text;
+        EXPECT_EQ(inPlace.GetSeed(), drawn.GetSeed()) << text;
+    }
 }
 
 TEST(RewardPack, FaultyChancesFailTheDrawButNotThePreview) {

@@ -101,6 +101,31 @@ TEST_F(Runner, AHeroIsOfTheKindOfItsSkuWhateverContentIdItsRecordNames) {
     }
 }
 
+// The enemies of a kind, level, rank and enemy row share their model, which nothing in a battle changes. The player's
+// heroes, whose level, rank and gear may change in a battle, never share one, even when nothing tells them apart.
+TEST_F(Runner, OnlyEnemiesOfOneKindLevelRankAndRowShareAModel) {
+    const auto build = [&](int type, int level, int rank, int row) {
+        return Loop().ParseHeroBattleInstanceFromRawData(
+            {{.sku = "rat", .level = level, .rank = rank}, {.heroType = type}, row}, false);
+    };
+    constexpr int Player = BattleStatusData::HeroTypePlayer;
+    constexpr int Enemy = BattleStatusData::HeroTypeEnemy;
+    EXPECT_NE(build(Player, 3, 1, 0)->model(), build(Player, 3, 1, 0)->model());
+    const auto values = [](const HeroPtr& hero) {
+        return std::tuple(hero->model()->level, hero->model()->rank, hero->model()->enemyDefinitionContentId);
+    };
+    const HeroPtr first = build(Enemy, 3, 1, 71);
+    for (auto [level, rank, row] : {std::tuple{4, 1, 71}, {3, 2, 71}, {3, 1, 72}}) {
+        const HeroPtr same = build(Enemy, 3, 1, 71);
+        const HeroPtr other = build(Enemy, level, rank, row);
+        EXPECT_NE(other->model(), same->model());
+        EXPECT_EQ(values(other), std::tuple(level, rank, row));
+        EXPECT_EQ(values(same), std::tuple(3, 1, 71));
+    }
+    EXPECT_EQ(build(Enemy, 3, 1, 71)->model(), build(Enemy, 3, 1, 71)->model());
+    EXPECT_EQ(values(first), std::tuple(3, 1, 71));
+}
+
 // A saved loop names its own ids, which may lie beyond those the model hands out.
 TEST_F(Runner, AHeroIsFoundByItsSavedIdUntilItLeaves) {
     const auto knight = Ally();
@@ -157,7 +182,7 @@ TEST_F(Runner, AnAllySavedDeadComesBackAfterTheRegionsTimer) {
     EXPECT_TRUE(knight->isDead);
     RunUntil(*loop, 7);
     EXPECT_EQ(knight->hp, 1000);
-    EXPECT_EQ(knight->nextReviveAt, Never);
+    EXPECT_EQ(knight->nextReviveAt(), Never);
 }
 
 TEST_F(Runner, AnAbilityWaitsForItsCooldownAndForSilenceToEnd) {
@@ -234,9 +259,10 @@ TEST(ShippedReplay, EveryHeroFightsWithoutErrorsAndRepeatsExactly) {
     EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
-// The scan goes by each hero's time alone and asks the action only of the earliest, so the two must agree for every
-// hero in every state, with abilities, status effects, deaths and revivals, bit for bit.
-TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
+// The runner keeps each hero's next action from step to step until something it depends on changes, so the kept
+// action must be the one worked out afresh for every hero in every state, with abilities, status effects, passives,
+// deaths and revivals, bit for bit.
+TEST(ShippedReplay, AHerosKeptNextActionIsTheOneWorkedOutAfresh) {
     const SteppedClock clock;
     for (const std::string& team : ShippedTeams()) {
         const auto loop = MainLoopControllerStandalone::FromInput(team, *test::ShippedContent(), 1, 2);
@@ -244,11 +270,13 @@ TEST(ShippedReplay, AHerosNextActionTimeIsThatOfItsNextAction) {
         for (int step = 0; step < 20'000; ++step) {
             for (const HeroPtr& hero : loop->GetLoopModel()->allHeroes()) {
                 const auto& standalone = *HeroBattleInstanceStandalone::From(hero.get());
-                const double time = standalone.GetNextActionTime();
-                const double expected = standalone.GetHeroNextAction().timeStamp;
-                if (std::bit_cast<std::uint64_t>(time) != std::bit_cast<std::uint64_t>(expected)) {
-                    ADD_FAILURE() << Format("{0} at step {1}: {2} against {3}", hero->model()->sku, step, time,
-                                            expected);
+                const HeroBattleAction kept = standalone.GetKeptNextAction();
+                const HeroBattleAction expected = standalone.GetHeroNextAction();
+                if (std::bit_cast<std::uint64_t>(kept.timeStamp) != std::bit_cast<std::uint64_t>(expected.timeStamp) ||
+                    kept.idOwner != expected.idOwner || kept.idTarget != expected.idTarget ||
+                    kept.type != expected.type || kept.statusIndex != expected.statusIndex) {
+                    ADD_FAILURE() << Format("{0} at step {1}: {2} against {3}", hero->model()->sku, step,
+                                            kept.ToStringOnSeparateLines(), expected.ToStringOnSeparateLines());
                     if (++disagreements == 5) return;
                 }
             }

@@ -533,9 +533,11 @@ TEST(PlayerPrefs, OutliveTheEngineAndADamagedFile) {
 TEST(PlayerPrefs, AFailedSaveIsAnErrorAndIsTriedAgain) {
     const TemporaryFolder folder;
     const platform::DataFolder data(folder.Location());
+    const Engine engine;
+    // Once read: a folder found in its place at the start is kept aside.
+    EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
     std::filesystem::create_directories(folder / "preferences.json" / "in the way");
     const test::LogCapture log;
-    const Engine engine;
     PlayerPrefs::SetInt("volume", 3);
     PlayerPrefs::Save();
     ASSERT_TRUE(log.Has("preferences.json"));

@@ -134,6 +134,34 @@ TEST_F(PersistenceTest, ADamagedRecordIsKeptAsideAndTheRestLoad) {
     EXPECT_FALSE(b->dirty());
 }
 
+TEST_F(PersistenceTest, AFolderInARecordsPlaceIsKeptAsideSoThatTheRecordSavesAgain) {
+    std::filesystem::create_directories(folder / "a" / "in the way");
+    service.LoadAllPersistence();
+    EXPECT_TRUE(log.Has("The record file " + (folder / "a").string() + " is damaged"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a.bad" / "in the way"));
+
+    a->Set("saved");
+    service.SaveAllPersistence();
+    EXPECT_EQ(Stored("a"), "saved");
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+// Otherwise the service could not be made, and no start of the game would get past it.
+TEST(PersistenceFolder, AFileInTheFoldersPlaceIsKeptAside) {
+    const test::TestEngine engine;
+    const Path folder = engine.folder / "localPersistence";
+    WriteFileAtomically(folder, "in the way");
+    const test::LogCapture log;
+    PersistenceServiceLocal service{std::make_shared<ProductionDiskDriver>(),
+                                    {folder.string() + "/", 5},
+                                    std::make_shared<MessengerService>(),
+                                    QsLogger::Instance(),
+                                    false};
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(TryReadFile(engine.folder / "localPersistence.bad"), "in the way");
+    EXPECT_TRUE(log.Has("it is kept as " + folder.string() + ".bad"));
+}
+
 // A write cut short by a full disk, here a limit on file size, leaves the record as it was saved before.
 TEST_F(PersistenceTest, AFailedWriteLeavesTheEarlierFileAndNoDraft) {
     a->Set("old");

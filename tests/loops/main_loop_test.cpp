@@ -97,7 +97,7 @@ protected:
         std::vector<int> positions;
         const double latest = Model().currentTimeStamp + controller->GetSecondsForHeroToRevive();
         for (const HeroPtr& ally : Model().GetAlliedHeroes()) {
-            if (ally->isDead && !(ally->nextReviveAt <= latest)) positions.push_back(ally->battleSlot);
+            if (ally->isDead && !(ally->nextReviveAt() <= latest)) positions.push_back(ally->battleSlot);
         }
         return positions;
     }

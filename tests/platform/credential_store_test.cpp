@@ -28,6 +28,38 @@ TEST(CredentialStore, KeepsADamagedFileAsideAndNeverSavesOverIt) {
     }
 }
 
+// Read as missing, either would be saved over: the file with a new account's secret, and the folder never.
+TEST(CredentialStore, KeepsAsideAFileThatCannotBeReadAndAFolderInItsPlace) {
+    const std::string account = "{\"Auth_a_Id\": \"old\"}";
+    for (const bool folderInPlace : {false, true}) {
+        const TemporaryFolder folder;
+        const Path file = folder / "credentials.json";
+        if (folderInPlace) {
+            std::filesystem::create_directory(file);
+        } else {
+            WriteFileAtomically(file, account);
+            std::filesystem::permissions(file, std::filesystem::perms::none);
+            // An administrator reads it all the same.
+            if (TryReadFile(file)) continue;
+        }
+        test::LogCapture log;
+        CredentialStore store(folder.Location());
+        EXPECT_EQ(store.Get("Auth_a_Id"), std::nullopt);
+        EXPECT_EQ(store.KeptAside(), folder / "credentials.json.bad") << folderInPlace;
+        EXPECT_TRUE(log.Has("The credentials file " + file.string() + " is damaged"));
+
+        store.Set("Auth_a_Id", "new");
+        store.Save();
+        EXPECT_EQ(CredentialStore(folder.Location()).Get("Auth_a_Id"), "new");
+        if (folderInPlace) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder / "credentials.json.bad"));
+        } else {
+            std::filesystem::permissions(folder / "credentials.json.bad", std::filesystem::perms::owner_read);
+            EXPECT_EQ(TryReadFile(folder / "credentials.json.bad"), account);
+        }
+    }
+}
+
 TEST(CredentialStore, AMissingFileIsNoDamage) {
     const TemporaryFolder folder;
     EXPECT_FALSE(CredentialStore(folder.Location()).KeptAside());

@@ -3,10 +3,33 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/format.h"
 #include "server/storage/database.h"
 
 namespace kinfolds::server {
 namespace {
+
+TEST(DatabaseTest, AFolderInTheFilesPlaceIsADamagedDatabaseThatCanBeKeptAside) {
+    const TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "server.db" / "in the way");
+    EXPECT_THROW(Database database(folder.Location()), DamagedDatabaseException);
+    EXPECT_TRUE(std::filesystem::is_directory(Database::KeepAside(folder.Location())));
+    Database database(folder.Location());
+    EXPECT_EQ(database.Read("SELECT count(*) FROM players"), std::vector<Database::Row>{{"0"}});
+}
+
+// Only a copy that holds the lock uses the folder; a lock file that cannot be opened is said as such.
+TEST(DatabaseTest, ALockFileThatCannotBeOpenedIsNotAnotherCopyAtWork) {
+    const TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "server.lock");
+    try {
+        const Database database(folder.Location());
+        ADD_FAILURE() << "The database opened without its lock";
+    } catch (const IoException& failure) {
+        EXPECT_EQ(failure.what(), Format("The folder {0} cannot be used. Cannot open {1}: Is a directory",
+                                         folder.Location().string(), (folder / "server.lock").string()));
+    }
+}
 
 // Readers that never pause keep a copy of the log made beside the writer from ever being complete; the log must start
 // over all the same, or it grows until every commit has to copy it.

@@ -326,6 +326,33 @@ TEST_F(GameServerTest, PlayersWhoShareRecordsAndPlayAtOnceLoseNoneOfEachOthersCh
     EXPECT_EQ(ana.Call(Names::MainLoop::Get).mainloop().killcount(), kills + 4 * kSyncs);
 }
 
+// Its pages whole, the database could otherwise open and then fail every packet of that player or kinfold for good.
+TEST(GameServerRecords, ADatabaseWithARecordThatCannotBeReadIsDamaged) {
+    const SteppedClock clock;
+    for (const bool kinfold : {false, true}) {
+        const TemporaryFolder folder;
+        std::string id;
+        {
+            GameServer server(folder.Location(), false);
+            test::ServerClient ana(server);
+            id = kinfold ? ana.Record().kinfold_id() : ana.Id();
+        }
+        {
+            Database database(folder.Location());
+            const Database::Blob damaged{"\x0a\xff\xff\xff\xff\x0f"};
+            database.Run(
+                kinfold ? "UPDATE kinfolds SET record = ? WHERE id = ?" : "UPDATE players SET record = ? WHERE id = ?",
+                {damaged, id});
+        }
+        try {
+            GameServer server(folder.Location(), false);
+            ADD_FAILURE() << "The server opened over a damaged record of " << id;
+        } catch (const DamagedDatabaseException& failure) {
+            EXPECT_THAT(failure.what(), testing::HasSubstr("the record " + id + " cannot be read"));
+        }
+    }
+}
+
 TEST(AccountQuota, AnAddressMakesAFewAccountsAtOnceAndThenOneEveryFewMinutes) {
     SteppedClock clock;
     AccountQuota quota;

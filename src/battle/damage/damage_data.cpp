@@ -7,11 +7,6 @@ namespace kinfolds::battle {
 
 const SourceData SourceData::Empty;
 
-DamageInputData& DamageInputData::SetSourceData(const SourceData& source) {
-    sourceData = source;
-    return *this;
-}
-
 DamageInputData& DamageInputData::SetPlainDamage(float damage) {
     amount = damage;
     m_damageMode = DamageMode::Plain;
@@ -39,26 +34,6 @@ DamageInputData& DamageInputData::SetLaserDamage(float damage, float animationDu
     SetAttackAnimationDamage(damage, animationDuration, eventCount);
     SetDoTDamage(damage, laserDuration, interval);
     m_damageMode = DamageMode::Laser;
-    return *this;
-}
-
-DamageInputData& DamageInputData::SetDamageMultiplier(float multiplier) {
-    damageMultiplier = multiplier;
-    return *this;
-}
-
-DamageInputData& DamageInputData::SetAffectedByBounce(bool affected) {
-    affectedByBounce = affected;
-    return *this;
-}
-
-DamageInputData& DamageInputData::SetIgnoreStats(bool ignore) {
-    ignoreStats = ignore;
-    return *this;
-}
-
-DamageInputData& DamageInputData::SetLifesteal(float share) {
-    lifesteal = share;
     return *this;
 }
 

@@ -38,16 +38,32 @@ public:
     DamageInputData(float amount, bool canBeCritical, DamageSource damageSource, DamageType damageType)
         : amount(amount), canBeCritical(canBeCritical), damageSource(damageSource), damageType(damageType) {}
 
-    DamageInputData& SetSourceData(const SourceData& source);
+    // The setters are here, where the calls that chain them can be made into one: every hit of a battle builds one.
+    DamageInputData& SetSourceData(const SourceData& source) {
+        sourceData = source;
+        return *this;
+    }
     DamageInputData& SetPlainDamage(float damage);
     DamageInputData& SetAttackAnimationDamage(float damage, float animationDuration, int eventCount);
     DamageInputData& SetDoTDamage(float damage, float duration, float interval);
     DamageInputData& SetLaserDamage(float damage, float animationDuration, int eventCount, float laserDuration,
                                     float interval);
-    DamageInputData& SetDamageMultiplier(float multiplier);
-    DamageInputData& SetAffectedByBounce(bool affected);
-    DamageInputData& SetIgnoreStats(bool ignore);
-    DamageInputData& SetLifesteal(float share);
+    DamageInputData& SetDamageMultiplier(float multiplier) {
+        damageMultiplier = multiplier;
+        return *this;
+    }
+    DamageInputData& SetAffectedByBounce(bool affected) {
+        affectedByBounce = affected;
+        return *this;
+    }
+    DamageInputData& SetIgnoreStats(bool ignore) {
+        ignoreStats = ignore;
+        return *this;
+    }
+    DamageInputData& SetLifesteal(float share) {
+        lifesteal = share;
+        return *this;
+    }
 
     // The share of `damage` that one event or tick of this request's mode deals.
     float ModifyDamageAmount(float damage) const;

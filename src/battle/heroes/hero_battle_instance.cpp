@@ -2,6 +2,7 @@
 
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "base/scratch_list.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
@@ -75,22 +76,22 @@ float HeroBattleInstance::GetCurrentHpAndShieldLeftAsPercentage() const {
 }
 
 void HeroBattleInstance::SetCurrentHpFromPercentage(float percentage) {
-    hp = std::isnan(percentage) ? stats.hp : percentage * stats.hp;
+    SetHpTo(std::isnan(percentage) ? stats.hp : percentage * stats.hp);
     NoteIfHpRanOut();
 }
 
 void HeroBattleInstance::SetHpAtMax() {
-    hp = stats.hp;
+    SetHpTo(stats.hp);
     NoteIfHpRanOut();
 }
 
 void HeroBattleInstance::IncrementHP(float amount) {
-    hp = std::max(0.0f, std::min(stats.hp, hp + amount));
+    SetHpTo(std::max(0.0f, std::min(stats.hp, hp + amount)));
     NoteIfHpRanOut();
 }
 
 void HeroBattleInstance::DecrementHp(const DamageOutputData& damage) {
-    hp = std::max(0.0f, std::min(stats.hp, hp - damage.amount));
+    SetHpTo(std::max(0.0f, std::min(stats.hp, hp - damage.amount)));
     if (hp <= 0) shared_from_this()->ProcessHeroDeath(damage);
 }
 
@@ -116,7 +117,7 @@ void HeroBattleInstance::InstaKill(const HeroBattleInstance& source) {
 void HeroBattleInstance::Revive(float hpPercentage) {
     IncrementHP(stats.hp * hpPercentage);
     isDead = false;
-    nextReviveAt = Never;
+    SetNextReviveAt(Never);
 }
 
 void HeroBattleInstance::AddStatusEffect(StatusEffectPtr effect) {
@@ -136,14 +137,17 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
     if (!Contains(m_statusEffects, effect)) return;
     effect->OnRemove(*this);
     RemoveFirst(m_statusEffects, effect);
+    NextActionMayHaveChanged();
     OnStatusEffectRemoved(effect);
     onStatusEffectRemoved.Invoke(*this, effect);
 }
 
+// Those held now, last to first, since whoever hears of a removal may change the list. Every death clears them.
 void HeroBattleInstance::ClearStatusEffects() {
-    const auto effects = m_statusEffects;
-    for (auto effect = effects.rbegin(); effect != effects.rend(); ++effect) {
-        RemoveStatusEffect(*effect);
+    ScratchList<StatusEffectPtr> effects;
+    effects->assign(m_statusEffects.rbegin(), m_statusEffects.rend());
+    for (const StatusEffectPtr& effect : *effects) {
+        RemoveStatusEffect(effect);
     }
 }
 
@@ -184,6 +188,7 @@ void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
     m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
+    NextActionMayHaveChanged();
     SetHpAtMax();
 }
 
@@ -214,6 +219,7 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
         effect->OnAdd(*this);
         if (tickAtOnce && effect->isTickable()) effect->OnTick(*this);
     }
+    NextActionMayHaveChanged();
     OnStatusEffectAdded(effect);
     onStatusEffectAdded.Invoke(*this, effect);
 }
@@ -235,6 +241,7 @@ void HeroBattleInstance::ReleaseStats() {
     m_statsHeld = false;
     if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
         stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source));
+        NextActionMayHaveChanged();
     }
 }
 
@@ -243,6 +250,7 @@ void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
         m_heldChange = source;
     } else {
         stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source));
+        NextActionMayHaveChanged();
     }
 }
 

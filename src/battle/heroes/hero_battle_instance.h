@@ -72,6 +72,8 @@ public:
     bool IsAlly() const { return heroType != HeroType::Enemy; }
     // Whether the two stand on opposite sides.
     bool IsEnemy(const HeroBattleInstance& other) const { return IsAlly() != other.IsAlly(); }
+    // As a fallen enemy of a completed wave.
+    bool HasNoBattleSlot() const { return battleSlot == NotSetBattleSlot; }
     bool HasTag(std::string_view tagSku) const { return m_tags.Holds({tagSku}); }
     bool HasTag(TagKey tag) const { return m_tags.Holds(tag); }
     // Whether it has any of them.
@@ -81,7 +83,7 @@ public:
 
     // From 0, just used, to 1, ready.
     virtual float GetCurrentAbilityCooldownAsPercentage() const = 0;
-    float OnAbilityGetCooldown(float cooldown) const { return abilityCooldownMultiplier * cooldown; }
+    float OnAbilityGetCooldown(float cooldown) const { return m_abilityCooldownMultiplier * cooldown; }
     // Those of them that still exist.
     HeroList lastAbilityTargets() const;
     void SetLastAbilityTargets(const HeroList& targets);
@@ -149,6 +151,7 @@ public:
     void SetAttackTargetBattleId(int targetId) {
         m_attackTargetBattleId = targetId;
         m_targetStoodAt = 0;
+        NextActionMayHaveChanged();
     }
     // Also clears the attack target.
     void SetTauntedTargetBattleId(int targetId);
@@ -164,21 +167,48 @@ public:
     // Alive, visible and not immune to targeting.
     bool IsTargetable() const { return !isDead && !isInvisible && !HasImmunityFlag(ImmunityMode::Targeting); }
 
+    // Asleep: neither attacks nor uses its ability.
+    bool isSleep() const { return m_isSleep; }
+    void SetSleep(bool sleep) {
+        m_isSleep = sleep;
+        NextActionMayHaveChanged();
+    }
+    // Does not use its ability.
+    bool isSilenced() const { return m_isSilenced; }
+    void SetSilenced(bool silenced) {
+        m_isSilenced = silenced;
+        NextActionMayHaveChanged();
+    }
+    // Never while no revive is due.
+    double nextReviveAt() const { return m_nextReviveAt; }
+    void SetNextReviveAt(double seconds) {
+        m_nextReviveAt = seconds;
+        NextActionMayHaveChanged();
+    }
+    // Scales the ability's cooldown.
+    float abilityCooldownMultiplier() const { return m_abilityCooldownMultiplier; }
+    // The multiplier itself, for a passive that adds its share and later takes it back, and that then calls
+    // NextActionMayHaveChanged.
+    float& abilityCooldownMultiplierForPassives() { return m_abilityCooldownMultiplier; }
+
+    // The runner without frames keeps each hero's next action time instead of working it out in every step. Whatever
+    // changes what that time depends on calls this: the targets, the hit points running out or coming back, sleep,
+    // silence, the revive time, the stats, the ability's cooldown, the status effects and the hero's last attack or
+    // ability. The setters above and the operations of this class do so themselves.
+    void NextActionMayHaveChanged() { m_nextActionKnown = false; }
+
     HeroType heroType;
     // The loop model gives out both.
     int battleId = InvalidHeroBattleId;
     int battleSlot = 0;
-    // With modifiers applied; `stats.hp` is the maximum of `hp`.
+    // With modifiers applied; `stats.hp` is the maximum of `hp`. Changed only through the operations of this class.
     StatsData stats;
+    // Changed only through the operations of this class, or by whoever then calls NextActionMayHaveChanged.
     float hp = 0;
-    double nextReviveAt = Never;
     bool isDead = false;
     bool isBoss = false;
-    bool isSleep = false;
-    bool isSilenced = false;
     bool isInvisible = false;
 
-    float abilityCooldownMultiplier = 1;
     float healingRecievedMultiplier = 1;
     float healingDoneMultiplier = 1;
     DamageSourceMultipliers damageSourceDoneMultipliers;
@@ -196,6 +226,8 @@ public:
 protected:
     std::shared_ptr<HeroInstance> m_model;
     HeroBattleInstanceStandalone* m_standalone = nullptr;
+    // Whether the next action time kept for the runner without frames is up to date.
+    mutable bool m_nextActionKnown = false;
 
 private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
@@ -205,7 +237,16 @@ private:
 
     // Tells the loop when the hit points run out other than by dying, which tells it itself.
     void NoteIfHpRanOut();
+    // The hit points, and whether the hero can act has changed with them.
+    void SetHpTo(float value) {
+        if ((value > 0) != (hp > 0)) NextActionMayHaveChanged();
+        hp = value;
+    }
 
+    double m_nextReviveAt = Never;
+    bool m_isSleep = false;
+    bool m_isSilenced = false;
+    float m_abilityCooldownMultiplier = 1;
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
     std::uint64_t m_targetStoodAt = 0;

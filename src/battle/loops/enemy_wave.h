@@ -1,21 +1,25 @@
 #pragma once
 
-#include "base/collections.h"
+#include "base/scratch_list.h"
 #include "battle/fwd.h"
+
+#include <utility>
+#include <vector>
 
 namespace kinfolds::battle {
 
-// The enemies of a wave about to join the loop, by battle position, in the order placed.
+// The enemies of a wave about to join the loop, by battle position, in the order placed. A loop places a wave for
+// every one it fights, so the list is a scratch list.
 class EnemyWave {
 public:
-    const SmallOrderedMap<int, HeroPtr>& battleMap() const { return m_battleMap; }
-    void Reserve(std::size_t enemies) { m_battleMap.reserve(enemies); }
+    const std::vector<std::pair<int, HeroPtr>>& battleMap() const { return *m_battleMap; }
+    void Reserve(std::size_t enemies) { m_battleMap->reserve(enemies); }
 
     // Throws ArgumentException for a position already taken.
     void AddEnemyToPosition(int battlePosition, HeroPtr enemy);
 
 private:
-    SmallOrderedMap<int, HeroPtr> m_battleMap;
+    ScratchList<std::pair<int, HeroPtr>> m_battleMap;
 };
 
 }  // namespace kinfolds::battle

@@ -1,5 +1,6 @@
 #include "battle/loops/loop_controller_base.h"
 
+#include "base/scratch_list.h"
 #include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
 #include "battle/loops/enemy_wave.h"
@@ -115,14 +116,18 @@ void LoopControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bo
 HeroList LoopControllerBase::SpawnNextWaveOfEnemies(const std::vector<LoopMemberRawData>& enemies) {
     HeroList created;
     created.reserve(enemies.size());
+    SpawnWave(enemies, &created);
+    return created;
+}
+
+void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created) {
     EnemyWave wave;
-    wave.Reserve(enemies.size());
     for (const LoopMemberRawData& member : enemies) {
-        created.push_back(ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false));
-        wave.AddEnemyToPosition(member.battleSlot, created.back());
+        HeroPtr enemy = ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false);
+        if (created) created->push_back(enemy);
+        wave.AddEnemyToPosition(member.battleSlot, std::move(enemy));
     }
     AddNextEnemyWaveToLoop(wave);
-    return created;
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
@@ -172,9 +177,10 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
 
 void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
-    std::vector<ActivePassives*> sides;
-    std::swap(sides, m_sidesToRecalculate);
-    for (ActivePassives* side : sides) {
+    // A recalculation may change the wave again, which then lists its own sides.
+    ScratchList<ActivePassives*> sides;
+    std::swap(*sides, m_sidesToRecalculate);
+    for (ActivePassives* side : *sides) {
         RecalculatePassives(*side);
     }
 }
@@ -231,7 +237,7 @@ std::vector<RewardData> LoopControllerBase::GetRawDataFromPackResult(const Rewar
 }
 
 void LoopControllerBase::OnAllyKilled(HeroBattleInstance& ally) {
-    ally.nextReviveAt = m_sharedLoopModel->currentTimeStamp + GetSecondsForHeroToRevive();
+    ally.SetNextReviveAt(m_sharedLoopModel->currentTimeStamp + GetSecondsForHeroToRevive());
 }
 
 void LoopControllerBase::OnStatusEffectAddedToHero(HeroBattleInstance& hero, const StatusEffectPtr& effect) {
@@ -287,7 +293,10 @@ void LoopControllerBase::AddMembers(const std::vector<LoopMemberRawData>& member
 
 std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) {
     const HeroData& data = record.heroModel;
-    auto hero = std::make_shared<HeroInstance>(data.instanceId, ContentIdOf(data), data.sku, data.level, data.rank);
+    const int contentId = ContentIdOf(data);
+    const bool enemy = record.battleStatus.GetHeroType() == HeroType::Enemy;
+    if (enemy && data.instanceId.empty() && data.gear.empty()) return EnemyModel(record, contentId);
+    auto hero = std::make_shared<HeroInstance>(data.instanceId, contentId, data.sku, data.level, data.rank);
     foundation::GearList gear;
     for (const GearData& piece : data.gear) {
         gear.push_back(BuildGear(piece));
@@ -295,6 +304,17 @@ std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroR
     hero->EquipGear(gear);
     hero->SetEnemyDefContentId(record.enemyDefinitionContentId);
     return hero;
+}
+
+std::shared_ptr<HeroInstance> LoopControllerBase::EnemyModel(const LoopHeroRawBattleData& record, int contentId) {
+    const HeroData& data = record.heroModel;
+    std::shared_ptr<HeroInstance>& model = TemplateOf(contentId).enemyModel;
+    if (!model || model->sku != data.sku || model->level != data.level || model->rank != data.rank ||
+        model->enemyDefinitionContentId != record.enemyDefinitionContentId) {
+        model = std::make_shared<HeroInstance>(std::string(), contentId, data.sku, data.level, data.rank);
+        model->SetEnemyDefContentId(record.enemyDefinitionContentId);
+    }
+    return model;
 }
 
 // A hero's content id is that of its sku. A record that names the same row by its content id, as every generated

@@ -143,8 +143,14 @@ protected:
         // Those that the factories give to every hero of the kind.
         std::shared_ptr<Ability> ability;
         std::vector<std::pair<int, std::shared_ptr<const Passive>>> passiveByRank;
+        // That of the kind's latest enemy. Nobody owns an enemy and it wears nothing, and a battle changes the models
+        // of none but the player's heroes, so the enemies of a kind at one level and rank and of one enemy row share
+        // one.
+        std::shared_ptr<HeroInstance> enemyModel;
     };
     HeroTemplate& TemplateOf(int heroContentId);
+    // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
+    void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     // The factory's passive for a hero of the kind at that rank.
     std::shared_ptr<const Passive> PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
 
@@ -173,6 +179,7 @@ private:
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
     std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record);
+    std::shared_ptr<HeroInstance> EnemyModel(const LoopHeroRawBattleData& record, int contentId);
     int ContentIdOf(const HeroData& hero);
     std::shared_ptr<GearInstance> BuildGear(const GearData& record) const;
 

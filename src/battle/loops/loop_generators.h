@@ -26,6 +26,8 @@ class LoopEnemiesGenerator {
 public:
     virtual ~LoopEnemiesGenerator() = default;
 
+    // The loop kind's enemy stream.
+    RandomMD5& randomizer() const { return *m_randomizer; }
     // May be null.
     const std::shared_ptr<TutorialStatsCalculator>& tutorialStatsCalculator() const {
         return m_tutorialStatsCalculator;

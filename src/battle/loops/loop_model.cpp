@@ -3,6 +3,7 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/numbers.h"
+#include "base/scratch_list.h"
 #include "battle/grid/navigation_graph.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "content/tables/hero.h"
@@ -45,6 +46,8 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
         }
     }
     hero->battleSlot = battleSlot;
+    // Its next action names its battle id.
+    hero->NextActionMayHaveChanged();
     TargetsMayHaveFallen();
     IndexHero(*hero);
     SideOf(*hero).push_back(hero);
@@ -60,8 +63,11 @@ void LoopModel::RemoveHero(HeroPtr hero) {
     onHeroRemoved.Invoke(*hero);
 }
 
+// All that leave are picked before the first goes, since whoever hears of a removal may change the lists.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
-    for (const HeroPtr& hero : GetHeroesWithoutBattleSlot()) {
+    ScratchList<HeroPtr> leaving;
+    std::ranges::copy_if(m_allHeroes, std::back_inserter(*leaving), &HeroBattleInstance::HasNoBattleSlot);
+    for (const HeroPtr& hero : *leaving) {
         RemoveHero(hero);
     }
 }
@@ -111,8 +117,7 @@ HeroList LoopModel::GetHeroesInLoop(bool includeFromOtherWaves) const {
 HeroList LoopModel::GetHeroesWithoutBattleSlot() const {
     HeroList heroes;
     heroes.reserve(m_allHeroes.size());
-    std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes),
-                         [](const HeroPtr& hero) { return hero->battleSlot == HeroBattleInstance::NotSetBattleSlot; });
+    std::ranges::copy_if(m_allHeroes, std::back_inserter(heroes), &HeroBattleInstance::HasNoBattleSlot);
     return heroes;
 }
 

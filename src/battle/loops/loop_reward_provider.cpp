@@ -16,6 +16,18 @@ RewardPackResult LoopRewardProvider::GetRewardFromEnemy(int enemyContentId) {
     return ProcessRewardModifiers(CalculateEnemyReward(enemyContentId));
 }
 
+// Without modifiers a kill's amounts go straight in. With them, each kill's are scaled, and rounded, on their own.
+void LoopRewardProvider::AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
+    if (m_rewardModifiers.empty()) {
+        CalculateEnemyRewardInto(enemyContentId, rewards);
+        return;
+    }
+    m_killReward.Clear();
+    CalculateEnemyRewardInto(enemyContentId, m_killReward);
+    ApplyRewardModifiers(m_killReward);
+    rewards.Add(m_killReward);
+}
+
 void LoopRewardProvider::AddRewardModifier(std::shared_ptr<const RewardModifier> modifier) {
     m_rewardModifiers.push_back(std::move(modifier));
 }
@@ -25,10 +37,14 @@ void LoopRewardProvider::RemoveRewardModifier(const std::shared_ptr<const Reward
 }
 
 RewardPackResult LoopRewardProvider::ProcessRewardModifiers(RewardPackResult reward) const {
+    ApplyRewardModifiers(reward);
+    return reward;
+}
+
+void LoopRewardProvider::ApplyRewardModifiers(RewardPackResult& reward) const {
     for (const auto& modifier : m_rewardModifiers) {
         reward.Multiply(modifier->multiplier, false, modifier->allowedRewardSkus);
     }
-    return reward;
 }
 
 }  // namespace kinfolds::battle

@@ -22,6 +22,10 @@ public:
     virtual RewardPackResult GetOnEndLoopReward() = 0;
     virtual RewardPackResult GetRewardForWave(int completedWave) = 0;
     virtual RewardPackResult GetRewardFromEnemy(int enemyContentId) = 0;
+    // Adds to `rewards` what GetRewardFromEnemy gives, with the same draws.
+    virtual void AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
+        rewards.Add(GetRewardFromEnemy(enemyContentId));
+    }
     // The same modifier may be added twice; a removal takes back one of them.
     virtual void AddRewardModifier(std::shared_ptr<const RewardModifier> modifier) = 0;
     virtual void RemoveRewardModifier(const std::shared_ptr<const RewardModifier>& modifier) = 0;
@@ -33,6 +37,8 @@ public:
     RewardPackResult GetOnEndLoopReward() override;
     RewardPackResult GetRewardForWave(int completedWave) override;
     RewardPackResult GetRewardFromEnemy(int enemyContentId) override;
+    // Asks for no memory once the result it keeps for scaling a kill's reward has room.
+    void AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) override;
     void AddRewardModifier(std::shared_ptr<const RewardModifier> modifier) override;
     void RemoveRewardModifier(const std::shared_ptr<const RewardModifier>& modifier) override;
 
@@ -40,11 +46,17 @@ protected:
     virtual RewardPackResult CalculateEndLoopReward() = 0;
     virtual RewardPackResult CalculateWaveReward(int completedWave) = 0;
     virtual RewardPackResult CalculateEnemyReward(int enemyContentId) = 0;
+    // Adds to `reward` what CalculateEnemyReward gives, with the same draws.
+    virtual void CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
+        reward.Add(CalculateEnemyReward(enemyContentId));
+    }
 
     RewardPackResult ProcessRewardModifiers(RewardPackResult reward) const;
+    void ApplyRewardModifiers(RewardPackResult& reward) const;
 
 private:
     std::vector<std::shared_ptr<const RewardModifier>> m_rewardModifiers;
+    RewardPackResult m_killReward;
 };
 
 // Pays nothing, for a loop that is only a show.

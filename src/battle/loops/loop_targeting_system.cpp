@@ -8,10 +8,10 @@ namespace {
 
 using Standalone = HeroBattleInstanceStandalone;
 
-bool IsBestSuit(const Standalone& hero, const Standalone* choice, const Standalone* candidate) {
-    if (!candidate || (choice && hero.DistanceToSqr(choice) < hero.DistanceToSqr(candidate))) return false;
-    return candidate->hp > 0 && !candidate->isInvisible && !candidate->HasImmunityFlag(ImmunityMode::Targeting) &&
-           hero.IsEnemy(*candidate);
+// Whether the candidate can be attacked by the hero.
+bool CanBeTargeted(const Standalone& hero, const Standalone& candidate) {
+    return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting) &&
+           hero.IsEnemy(candidate);
 }
 
 }  // namespace
@@ -50,9 +50,16 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
     const Standalone* seeker = Standalone::From(&hero);
     if (!seeker) return nullptr;
     Standalone* choice = nullptr;
+    float choiceDistance = 0;
     for (const HeroPtr& each : candidates) {
         Standalone* candidate = Standalone::From(each.get());
-        if (IsBestSuit(*seeker, choice, candidate)) choice = candidate;
+        if (!candidate) continue;
+        // A nearer choice keeps its place; an equal one gives way, so the last of the nearest wins.
+        const float distance = seeker->DistanceToSqr(candidate);
+        if ((!choice || !(choiceDistance < distance)) && CanBeTargeted(*seeker, *candidate)) {
+            choice = candidate;
+            choiceDistance = distance;
+        }
     }
     return choice ? choice->shared_from_this() : nullptr;
 }

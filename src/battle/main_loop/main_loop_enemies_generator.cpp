@@ -24,16 +24,28 @@ MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* he
       m_loopRegionController(std::move(loopRegionController)),
       m_regionStatsCalculator(std::move(regionStatsCalculator)) {}
 
-std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(int currentWave) {
-    std::vector<LoopMemberRawData> members;
+const std::vector<LoopMemberRawData>& MainLoopEnemiesGenerator::EnemiesOfWave(int currentWave) {
     const std::vector<Rows>& slots = RowsOfSlots();
-    members.reserve(slots.size());
-    for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
-        const Rows& rows = slots[slot - 1];
-        if (rows.empty()) continue;
-        if (auto enemy = GetARandomEnemy(rows, slot, currentWave)) members.push_back({slot, std::move(*enemy)});
+    StartWave(currentWave);
+    if (m_candidatesOfLatestWave.empty()) {
+        for (const Rows& rows : slots) {
+            m_candidatesOfLatestWave.push_back(CandidatesOf(rows, currentWave));
+        }
     }
-    return members;
+    std::size_t count = 0;
+    for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
+        if (slots[slot - 1].empty()) continue;
+        const LoopHeroRawBattleData* enemy =
+            RecordOf(Draw(m_candidatesOfLatestWave[slot - 1], currentWave), slot, currentWave);
+        if (!enemy) continue;
+        if (count == m_wave.size()) m_wave.emplace_back();
+        // Assigned in place, into strings and lists that already have room.
+        m_wave[count].battleSlot = slot;
+        m_wave[count].heroBattleDTO = *enemy;
+        ++count;
+    }
+    m_wave.resize(count);
+    return m_wave;
 }
 
 const std::vector<MainLoopEnemiesGenerator::Rows>& MainLoopEnemiesGenerator::RowsOfSlots() {
@@ -58,18 +70,24 @@ MainLoopEnemiesGenerator::Rows MainLoopEnemiesGenerator::RowsOf(const std::vecto
 
 std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemyFromSkus(
     int slotNumber, const std::vector<std::string>& enemySkus, int currentWave) {
-    return GetARandomEnemy(RowsOf(enemySkus), slotNumber, currentWave);
+    const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemySkus, currentWave);
+    StartWave(currentWave);
+    if (const LoopHeroRawBattleData* record = RecordOf(enemy, slotNumber, currentWave)) return *record;
+    return std::nullopt;
 }
 
-std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemy(
-    std::span<const EnemyDefinition* const> enemies, int slotNumber, int currentWave) {
-    const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemies, currentWave);
-    if (!enemy) return std::nullopt;
-
+void MainLoopEnemiesGenerator::StartWave(int currentWave) {
     const std::pair regionAndWave(m_loopRegionController->GetCurrentRegionId(), currentWave);
-    if (std::exchange(m_latestRegionAndWave, regionAndWave) != regionAndWave) m_recordsOfLatestWave.clear();
-    if (const auto* known = FindValue(m_recordsOfLatestWave, enemy)) return *known;
-    return m_recordsOfLatestWave[enemy] = GenerateHeroBattleInstanceFromDefinition(*enemy, slotNumber, currentWave);
+    if (std::exchange(m_latestRegionAndWave, regionAndWave) == regionAndWave) return;
+    m_candidatesOfLatestWave.clear();
+    m_recordsOfLatestWave.clear();
+}
+
+const LoopHeroRawBattleData* MainLoopEnemiesGenerator::RecordOf(const EnemyDefinition* enemy, int slotNumber,
+                                                                int currentWave) {
+    if (!enemy) return nullptr;
+    if (const auto* known = FindValue(m_recordsOfLatestWave, enemy)) return known;
+    return &(m_recordsOfLatestWave[enemy] = GenerateHeroBattleInstanceFromDefinition(*enemy, slotNumber, currentWave));
 }
 
 const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRandomEnemyDefinition(
@@ -79,19 +97,38 @@ const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRa
 
 const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::GetRandomEnemyDefinition(
     std::span<const EnemyDefinition* const> enemies, int currentWave) {
-    m_candidates.clear();
-    float totalWeight = 0;
+    return Draw(CandidatesOf(enemies, currentWave), currentWave);
+}
+
+MainLoopEnemiesGenerator::SlotCandidates MainLoopEnemiesGenerator::CandidatesOf(
+    std::span<const EnemyDefinition* const> enemies, int currentWave) const {
+    SlotCandidates slot;
     for (const EnemyDefinition* enemy : enemies) {
         if (enemy && ShouldEnemySpawnInWave(*enemy, currentWave)) {
-            m_candidates.push_back(enemy);
-            totalWeight += enemy->Probability();
+            slot.rows.push_back(enemy);
+            slot.weights.push_back(enemy->Probability());
+            slot.totalWeight += slot.weights.back();
         }
     }
-    if (!m_candidates.empty()) return GetWeightRandomEnemyDefinition(m_candidates, totalWeight);
+    slot.fallback = enemies.empty() ? nullptr : enemies.front();
+    return slot;
+}
 
-    foundation::StandaloneLog::LogError(
-        Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
-    return enemies.empty() ? nullptr : enemies.front();
+// As GetWeightRandomEnemyDefinition, with the weights as they were read.
+const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::Draw(const SlotCandidates& slot,
+                                                                                int currentWave) {
+    if (slot.rows.empty()) {
+        foundation::StandaloneLog::LogError(
+            Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
+        return slot.fallback;
+    }
+    float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
+    for (std::size_t i = 0; i < slot.rows.size(); ++i) {
+        if (roll < slot.weights[i]) return slot.rows[i];
+        roll -= slot.weights[i];
+    }
+    // The top roll falls past the last candidate.
+    return slot.rows.front();
 }
 
 bool MainLoopEnemiesGenerator::ShouldEnemySpawnInWave(const EnemyDefinition& enemy, int waveNumber) {

@@ -25,7 +25,9 @@ public:
                              std::shared_ptr<RandomMD5> randomizer);
 
     // In slot order, from slot 1.
-    std::vector<LoopMemberRawData> GetEnemiesDataForWave(int currentWave);
+    std::vector<LoopMemberRawData> GetEnemiesDataForWave(int currentWave) { return EnemiesOfWave(currentWave); }
+    // The same, kept by the generator until its next wave: a replay fights thousands of them.
+    const std::vector<LoopMemberRawData>& EnemiesOfWave(int currentWave);
 
     // Nothing when no sku has a row.
     std::optional<LoopHeroRawBattleData> GetARandomEnemyFromSkus(int slotNumber,
@@ -49,22 +51,38 @@ public:
 private:
     using Rows = std::vector<const EnemyDefinition*>;
 
+    // The rows that may spawn in one slot in one wave, with their weights read out of them.
+    struct SlotCandidates {
+        Rows rows;
+        std::vector<float> weights;
+        float totalWeight = 0;
+        // What a slot without candidates gives, which may be null.
+        const EnemyDefinition* fallback = nullptr;
+    };
+
     const content::IMainLoopRegionProgressionDefinition& Progression() const;
     Rows RowsOf(const std::vector<std::string>& enemySkus) const;
-    std::optional<LoopHeroRawBattleData> GetARandomEnemy(std::span<const EnemyDefinition* const> enemies,
-                                                         int slotNumber, int currentWave);
+    SlotCandidates CandidatesOf(std::span<const EnemyDefinition* const> enemies, int currentWave) const;
+    // One draw, unless there is no candidate, which is logged.
+    const EnemyDefinition* Draw(const SlotCandidates& slot, int currentWave);
+    // Kept until the wave or the region changes.
+    const LoopHeroRawBattleData* RecordOf(const EnemyDefinition* enemy, int slotNumber, int currentWave);
+    // Forgets what it kept of the latest wave when the region or the wave is another.
+    void StartWave(int currentWave);
     // The rows each slot of the current region draws from, in slot order from slot 1; read once for each region.
     const std::vector<Rows>& RowsOfSlots();
 
     const content::IMainLoopEnemyTable* m_enemiesTable;
     std::shared_ptr<MainLoopRegionController> m_loopRegionController;
     std::shared_ptr<RegionStatsCalculator> m_regionStatsCalculator;
-    // A replay fights its region's last wave thousands of times, so the records of the latest wave are kept.
+    // A replay fights its region's last wave thousands of times, so the candidates of each slot and the records of
+    // the latest wave are kept.
     std::pair<int, int> m_latestRegionAndWave;
+    std::vector<SlotCandidates> m_candidatesOfLatestWave;
     std::map<const EnemyDefinition*, LoopHeroRawBattleData> m_recordsOfLatestWave;
     std::optional<int> m_regionOfSlotRows;
     std::vector<Rows> m_slotRows;
-    Rows m_candidates;
+    std::vector<LoopMemberRawData> m_wave;
 };
 
 }  // namespace kinfolds::battle

@@ -13,17 +13,25 @@ MainLoopRewardsProvider::MainLoopRewardsProvider(const content::IKinfoldsContent
                                                  std::shared_ptr<RandomMD5> randomizer)
     : m_catalog(catalog), m_mainLoopEnemiesTable(mainLoopEnemiesTable), m_randomizer(std::move(randomizer)) {}
 
-// Every kill asks, so the row is read once, when its pack is parsed.
 RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentId) {
-    if (const auto* pack = FindValue(m_rewardsByEnemyContentId, enemyContentId))
-        return (*pack)->Consolidate(*m_randomizer);
+    RewardPack* pack = PackOf(enemyContentId);
+    return pack ? pack->Consolidate(*m_randomizer) : RewardPackResult{};
+}
+
+void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
+    if (RewardPack* pack = PackOf(enemyContentId)) pack->ConsolidateInto(*m_randomizer, reward);
+}
+
+// Every kill asks, so the row is read once, when its pack is parsed.
+RewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
+    if (const auto* pack = FindValue(m_rewardsByEnemyContentId, enemyContentId)) return pack->get();
     const auto* enemy = m_mainLoopEnemiesTable->GetDefinition(enemyContentId);
     if (!enemy) {
         foundation::StandaloneLog::LogError(Format("Did not find enemy def with id {0}", enemyContentId));
-        return {};
+        return nullptr;
     }
     auto pack = RewardsParser::ParseRewardPack(enemy->Reward(), &m_catalog, true);
-    return m_rewardsByEnemyContentId.emplace(enemyContentId, std::move(pack)).first->second->Consolidate(*m_randomizer);
+    return m_rewardsByEnemyContentId.emplace(enemyContentId, std::move(pack)).first->second.get();
 }
 
 }  // namespace kinfolds::battle

@@ -22,8 +22,12 @@ protected:
     RewardPackResult CalculateEndLoopReward() override { return RewardPackResult::Empty; }
     RewardPackResult CalculateWaveReward(int) override { return RewardPackResult::Empty; }
     RewardPackResult CalculateEnemyReward(int enemyContentId) override;
+    void CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) override;
 
 private:
+    // Null, after an error line, for an id without row.
+    RewardPack* PackOf(int enemyContentId);
+
     const content::IKinfoldsContentCatalog& m_catalog;
     const content::IMainLoopEnemyTable* m_mainLoopEnemiesTable;
     std::shared_ptr<RandomMD5> m_randomizer;

@@ -37,6 +37,7 @@ void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, f
                                   std::vector<PassiveChange>& changes) const {
     changes.push_back({this, &hero, amount, &multiplier, multiplier});
     multiplier += amount;
+    hero.NextActionMayHaveChanged();
 }
 
 void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
@@ -44,6 +45,7 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
     // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
     const bool untouchedSince = *change.multiplier == change.before + change.amount;
     *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
+    change.hero->NextActionMayHaveChanged();
 }
 
 ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target,
@@ -103,7 +105,7 @@ ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget
 void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                          std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        Add(*hero, hero->abilityCooldownMultiplier, modification ? multiplier : -multiplier, changes);
+        Add(*hero, hero->abilityCooldownMultiplierForPassives(), modification ? multiplier : -multiplier, changes);
     }
 }
 

@@ -99,17 +99,22 @@ RewardPackResult RewardPack::ConsolidateEveryItem() {
 }
 
 RewardPackResult RewardPackA::Consolidate(RandomMD5& random) {
-    RewardPackResult result = RewardPackItem::Consolidate(random);
-    // Room for one sku an item, as most items give one: a pack is consolidated for every kill.
+    RewardPackResult result;
+    // Room for one sku an item, as most items give one.
     result.Reserve(rewards.size());
+    ConsolidateInto(random, result);
+    return result;
+}
+
+void RewardPackA::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+    RewardPackItem::Consolidate(random);
     for (std::uint32_t round = 0; round < amount; ++round) {
         for (const auto& item : rewards) {
             if (!item->probability || random.NextInt(DiceRollScale) < DiceFaces(*item)) {
-                item->ConsolidateInto(random, result);
+                item->ConsolidateInto(random, into);
             }
         }
     }
-    return result;
 }
 
 RewardPackResult RewardPackA::ConsolidateAllPossibleRewards() {

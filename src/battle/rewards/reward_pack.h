@@ -105,6 +105,8 @@ public:
     Type type() const override { return Type::A; }
 
     RewardPackResult Consolidate(RandomMD5& random) override;
+    // Adds each item's outcome in turn, which sums to the same and keeps the skus in the same order.
+    void ConsolidateInto(RandomMD5& random, RewardPackResult& into) override;
     RewardPackResult ConsolidateAllPossibleRewards() override;
 };
 

@@ -41,8 +41,8 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
     float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive> passive, const HeroTags* tags)
     : HeroBattleInstance(std::move(heroModel), catalog, heroType, heroStats, loopModel, std::move(healthProcessor),
                          std::move(ability), hpPercentage, std::move(passive), tags),
-      lastAttackTimeStamp(lastAttackTimeStamp),
-      lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
+      m_lastAttackTimeStamp(lastAttackTimeStamp),
+      m_lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
     m_standalone = this;
 }
 
@@ -66,7 +66,7 @@ HeroBattleAction HeroBattleInstanceStandalone::GetNextAbilityAction() const {
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextReviveAction() const {
-    return {nextReviveAt, battleId, battleId, HeroBattleAction::REVIVE};
+    return {nextReviveAt(), battleId, battleId, HeroBattleAction::REVIVE};
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const {
@@ -82,20 +82,17 @@ HeroBattleAction HeroBattleInstanceStandalone::GetNextStatusEffectAction() const
     return next;
 }
 
-double HeroBattleInstanceStandalone::NextStatusEffectTime() const {
-    double time = Never;
-    for (const StatusEffectPtr& effect : statusEffects()) {
-        time = std::min(time, effect->expiryTimeStamp());
-        if (effect->isTickable()) time = std::min(time, effect->nextTickTimeStamp);
-    }
-    return time;
-}
-
 float HeroBattleInstanceStandalone::GetCurrentAbilityCooldownAsPercentage() const {
     const float cooldown = AbilityCooldown();
     if (!(cooldown > 0)) return 0;
-    const auto elapsed = static_cast<float>(loop().currentTimeStamp - lastAbilityTimeStamp);
+    const auto elapsed = static_cast<float>(loop().currentTimeStamp - m_lastAbilityTimeStamp);
     return foundation::MathUtils::Clamp01(elapsed / cooldown);
+}
+
+void HeroBattleInstanceStandalone::TickStatusEffect(const StatusEffectPtr& effect) {
+    effect->OnTick(*this);
+    effect->nextTickTimeStamp += effect->interval;
+    NextActionMayHaveChanged();
 }
 
 void HeroBattleInstanceStandalone::OnStatusEffectAdded(const StatusEffectPtr& effect) {

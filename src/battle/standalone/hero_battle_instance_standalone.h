@@ -55,19 +55,16 @@ public:
     HeroBattleAction GetNextReviveAction() const;
     HeroBattleAction GetNextStatusEffectAction() const;
 
-    // The time of GetHeroNextAction alone, which is all that the runner needs of most heroes. It is asked of every
-    // hero in every step, so it stands here, where the runner's scan can inline it.
-    // The earlier of two equal times is the first in the order of GetHeroNextAction, and whether a hero can act is
-    // asked once for both the attack and the ability.
-    double GetNextActionTime() const {
-        double time = Never;
-        if (CanAct()) {
-            time = lastAttackTimeStamp + stats.AttackCooldown();
-            if (CanCast()) time = std::min(time, lastAbilityTimeStamp + AbilityCooldown());
+    // GetHeroNextAction, kept from one step to the next until something it depends on changes
+    // (HeroBattleInstance::NextActionMayHaveChanged): the runner asks it of every hero in every step.
+    const HeroBattleAction& GetKeptNextAction() const {
+        if (!m_nextActionKnown) {
+            m_nextAction = GetHeroNextAction();
+            m_nextActionKnown = true;
         }
-        time = std::min(time, nextReviveAt);
-        return statusEffects().empty() ? time : std::min(time, NextStatusEffectTime());
+        return m_nextAction;
     }
+    double GetNextActionTime() const { return GetKeptNextAction().timeStamp; }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
@@ -80,20 +77,34 @@ public:
     // The largest float for null.
     float DistanceToSqr(const HeroBattleInstanceStandalone* other) const;
 
-    double lastAttackTimeStamp;
-    double lastAbilityTimeStamp;
+    double lastAttackTimeStamp() const { return m_lastAttackTimeStamp; }
+    void SetLastAttackTimeStamp(double seconds) {
+        m_lastAttackTimeStamp = seconds;
+        NextActionMayHaveChanged();
+    }
+    double lastAbilityTimeStamp() const { return m_lastAbilityTimeStamp; }
+    void SetLastAbilityTimeStamp(double seconds) {
+        m_lastAbilityTimeStamp = seconds;
+        NextActionMayHaveChanged();
+    }
+    // Ticks the effect, which must be one of this hero's, and sets its next tick.
+    void TickStatusEffect(const StatusEffectPtr& effect);
+
     Float2 worldPosition;
 
 private:
-    bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep; }
+    bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep(); }
     // Of a hero that can act.
-    bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced; }
-    double NextAttackTime() const { return CanAct() ? lastAttackTimeStamp + stats.AttackCooldown() : Never; }
-    double NextAbilityTime() const { return CanAct() && CanCast() ? lastAbilityTimeStamp + AbilityCooldown() : Never; }
-    // The time of GetNextStatusEffectAction.
-    double NextStatusEffectTime() const;
+    bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced(); }
+    double NextAttackTime() const { return CanAct() ? m_lastAttackTimeStamp + stats.AttackCooldown() : Never; }
+    double NextAbilityTime() const {
+        return CanAct() && CanCast() ? m_lastAbilityTimeStamp + AbilityCooldown() : Never;
+    }
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
+    double m_lastAttackTimeStamp;
+    double m_lastAbilityTimeStamp;
+    mutable HeroBattleAction m_nextAction;
     std::weak_ptr<LoopControllerBase> m_controller;
 };
 

@@ -18,12 +18,6 @@ HeroBattleInstanceStandalone& AsStandalone(HeroBattleInstance& hero) {
     return *standalone;
 }
 
-// Takes a share in the effect, because the tick may kill the hero and so remove it.
-void Tick(HeroBattleInstance& hero, StatusEffectPtr effect) {
-    effect->OnTick(hero);
-    effect->nextTickTimeStamp += effect->interval;
-}
-
 }  // namespace
 
 std::string LoopStandaloneActionsRecorder::StandaloneRecorderAction::ToString() const {
@@ -76,28 +70,30 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
             }
         }
     }
-    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+    return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 
 // A finished wave leaves everyone without a target, and so without a next action to go by. A new target changes
 // only its own hero's next action, so one pass over the heroes does both, in the order of GetNextAction.
 HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     const LoopModel& model = *sharedLoopModel();
+    ILoopTargetingSystem& targeting = *m_targetingSystem;
+    const HeroList& allies = GetAlliedHeroes();
+    const HeroList& enemies = GetEnemiesHeroes();
     const HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
-    const auto visit = [&](const HeroList& side, const HeroList& opponents) {
-        for (const HeroPtr& each : side) {
-            SceneSystemLoopUpdateTarget::Retarget(model, *m_targetingSystem, *each, opponents);
+    for (const HeroList* side : {&allies, &enemies}) {
+        const HeroList& opponents = side == &allies ? enemies : allies;
+        for (const HeroPtr& each : *side) {
+            SceneSystemLoopUpdateTarget::Retarget(model, targeting, *each, opponents);
             const HeroBattleInstanceStandalone& hero = AsStandalone(*each);
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;
                 first = &hero;
             }
         }
-    };
-    visit(GetAlliedHeroes(), GetEnemiesHeroes());
-    visit(GetEnemiesHeroes(), GetAlliedHeroes());
-    return first ? first->GetHeroNextAction() : HeroBattleAction{};
+    }
+    return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 
 void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& action) {
@@ -106,12 +102,15 @@ void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& ac
         LogError(" Next action has timestamp of double.MaxValue ", action);
         return;
     }
-    const HeroPtr owner = model.GetHero(action.idOwner);
+    HeroBattleInstance* const owner = model.FindHero(action.idOwner);
     if (!owner) {
         LogError(Format("Hero with id {0} is not in the model. ", action.idOwner), action);
         model.SetCurrentTimestamp(Never);
         return;
     }
+    // What a hero does can end with it out of the loop. An attack needs no share in its owner, which is most of what a
+    // replay does: the health processor holds the attacker for as long as the blow needs it, and nothing follows.
+    const HeroPtr keepAlive = action.type == HeroBattleAction::ATTACK ? nullptr : owner->shared_from_this();
 
     switch (action.type) {
         case HeroBattleAction::ATTACK: Attack(AsStandalone(*owner), action.idTarget); break;
@@ -120,7 +119,10 @@ void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& ac
         case HeroBattleAction::STATUSEFFECT_REMOVE:
             owner->RemoveStatusEffect(owner->statusEffects().at(action.statusIndex));
             break;
-        case HeroBattleAction::STATUSEFFECT_TICK: Tick(*owner, owner->statusEffects().at(action.statusIndex)); break;
+        case HeroBattleAction::STATUSEFFECT_TICK:
+            // With a share in the effect, because the tick may kill the hero and so remove it.
+            AsStandalone(*owner).TickStatusEffect(StatusEffectPtr(owner->statusEffects().at(action.statusIndex)));
+            break;
         default: throw InvalidOperationException(Format("LoopModel: Action {0} not implemented", action.type));
     }
     model.SetCurrentTimestamp(action.timeStamp);
@@ -138,8 +140,8 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
         if (!sharedLoopModel()->HasReachEndCondition()) SpawnNextWaveOfEnemies(GenerateNewWaveData());
     }
     for (const HeroPtr& ally : GetAlliedHeroes()) {
-        if (!teamRevive() && ally->isDead && ally->nextReviveAt == Never) {
-            ally->nextReviveAt = timestamp() + GetSecondsForHeroToRevive();
+        if (!teamRevive() && ally->isDead && ally->nextReviveAt() == Never) {
+            ally->SetNextReviveAt(timestamp() + GetSecondsForHeroToRevive());
         }
     }
     m_highestTimestamp = timestamp();
@@ -185,7 +187,7 @@ void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {
 }
 
 void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId) {
-    owner.lastAttackTimeStamp = timestamp();
+    owner.SetLastAttackTimeStamp(timestamp());
     // Without a share: the health processor keeps the target alive for as long as the hit may need it.
     HeroBattleInstance* target = sharedLoopModel()->FindHero(targetId);
     if (!target) return;
@@ -197,7 +199,7 @@ void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, s
 }
 
 void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owner) {
-    owner.lastAbilityTimeStamp = timestamp();
+    owner.SetLastAbilityTimeStamp(timestamp());
     if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
 }
 

@@ -80,12 +80,12 @@ void MainLoopControllerStandalone::SetLoopModel(const std::shared_ptr<LoopModel>
 void MainLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {
     LoopStandaloneControllerBase::OnWaveComplete(completedWaveNumber);
     m_model->SetWaveCount(std::min(m_model->currentWaveCount, m_regionController->GetMaxWaveForCurrentRegion()));
-    SpawnNextWaveOfEnemies(GenerateNewWaveData());
+    SpawnWave(m_enemyProvider->EnemiesOfWave(m_model->currentWaveCount));
 }
 
 void MainLoopControllerStandalone::OnEnemyKilled(HeroBattleInstance& enemy) {
     LoopStandaloneControllerBase::OnEnemyKilled(enemy);
-    m_model->AddReward(m_rewardProvider->GetRewardFromEnemy(enemy.model()->enemyDefinitionContentId));
+    m_rewardProvider->AddRewardFromEnemy(enemy.model()->enemyDefinitionContentId, m_model->GetRewardsInLoop());
 }
 
 SecondaryLoopControllerStandalone::SecondaryLoopControllerStandalone(
@@ -117,7 +117,7 @@ void SecondaryLoopControllerStandalone::SetLoopModel(const std::shared_ptr<LoopM
 
 void SecondaryLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {
     LoopStandaloneControllerBase::OnWaveComplete(completedWaveNumber);
-    SpawnNextWaveOfEnemies(GenerateNewWaveData());
+    SpawnWave(GenerateNewWaveData());
     m_model->AddReward(m_rewardProvider->GetRewardForWave(completedWaveNumber));
 }
 
@@ -128,6 +128,9 @@ LongReplayDraws::LongReplayDraws(const LoopControllerBase& loop, double seconds)
     }
     if (auto* rewards = dynamic_cast<MainLoopRewardsProvider*>(loop.rewardProvider().get())) {
         m_rewards = std::make_unique<foundation::RandomChainAhead>(rewards->randomizer());
+    }
+    if (const auto* main = dynamic_cast<const MainLoopControllerStandalone*>(&loop)) {
+        m_enemies = std::make_unique<foundation::RandomChainAhead>(main->enemyProvider().randomizer());
     }
 }
 

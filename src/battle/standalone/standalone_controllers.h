@@ -28,6 +28,7 @@ public:
                                                                    std::int64_t rewardSeed, std::int64_t enemySeed);
 
     MainLoopModel* GetLoopModel() const override { return m_model; }
+    const MainLoopEnemiesGenerator& enemyProvider() const { return *m_enemyProvider; }
     std::vector<LoopMemberRawData> GenerateNewWaveData() override;
     int GetCurrentRegionIndex() const override;
     float GetSecondsForHeroToRevive() const override;
@@ -81,9 +82,9 @@ private:
     std::shared_ptr<RegularLoopEnemiesGenerator> m_enemiesGenerator;
 };
 
-// While it lives, a replay of more than `LongReplaySeconds` has the chains of its critical rolls and of the main
-// loop's kill rewards, which make most of its draws, worked out ahead, each on a worker. A shorter replay, and every
-// battle on screen, is not worth a thread.
+// While it lives, a replay of more than `LongReplaySeconds` has the chains of its critical rolls and, in the main loop,
+// of its kill rewards and its waves' enemies, which make most of its draws, worked out ahead, each on a worker. A
+// shorter replay, and every battle on screen, is not worth a thread.
 class LongReplayDraws {
 public:
     static constexpr double LongReplaySeconds = 600;
@@ -99,6 +100,7 @@ public:
 private:
     std::unique_ptr<foundation::RandomChainAhead> m_critical;
     std::unique_ptr<foundation::RandomChainAhead> m_rewards;
+    std::unique_ptr<foundation::RandomChainAhead> m_enemies;
 };
 
 // Replays the time that the player was away from the main loop, from the state saved on leaving.

@@ -104,20 +104,20 @@ ShieldStatusEffect::ShieldStatusEffect(float duration, float interval, double cr
       remainingAmount(amount) {}
 
 void SilenceStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    hero.isSilenced = true;
+    hero.SetSilenced(true);
 }
 
 void SilenceStatusEffect::OnRemove(HeroBattleInstance& hero) {
-    hero.isSilenced = false;
+    hero.SetSilenced(false);
 }
 
 void SleepStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    hero.isSleep = true;
+    hero.SetSleep(true);
     hero.SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
 }
 
 void SleepStatusEffect::OnRemove(HeroBattleInstance& hero) {
-    hero.isSleep = false;
+    hero.SetSleep(false);
 }
 
 void TauntStatusEffect::OnAdd(HeroBattleInstance& hero) {

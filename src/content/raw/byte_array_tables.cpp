@@ -1,5 +1,7 @@
 #include "content/raw/byte_array_tables.h"
 
+#include <algorithm>
+
 #include "base/dispatcher.h"
 #include "content/framework/content_exceptions.h"
 #include "content/framework/log_channels.h"
@@ -131,15 +133,18 @@ bool RawDataTable_AsMultipleAttributeByteArray::ExtendedImport(Reader& reader) {
 size_t RawDataTable_AsMultipleAttributeByteArray::ReadHeader(Reader& reader) {
     size_t idColumn = 0;
     m_attributeNames.resize(reader.GetArraySize().value_or(0));
+    m_firstColumnOf.resize(m_attributeNames.size());
     for (size_t column = 0; column < m_attributeNames.size(); ++column) {
         m_attributeNames[column] = reader.ReadString().value_or("");
         if (m_attributeNames[column] == ATT_ID) idColumn = column;
+        m_firstColumnOf[column] = m_columnOfName.emplace(m_attributeNames[column], column).first->second;
     }
     return idColumn;
 }
 
 void RawDataTable_AsMultipleAttributeByteArray::ReadRow(Reader& reader, size_t cellCount, size_t idColumn) {
     RawDataDefinition withoutId;
+    withoutId.reserve(cellCount);
     RawDataDefinition* row = &withoutId;
     for (size_t column = 0; column < cellCount; ++column) {
         const auto cell = reader.ReadString();
@@ -150,9 +155,15 @@ void RawDataTable_AsMultipleAttributeByteArray::ReadRow(Reader& reader, size_t c
         }
         const std::string_view name = m_attributeNames[column];
         if (name.empty()) throw ArgumentException(Format("A row has a value in column {0}, which has no name", column));
-        if (!row->emplace(name, *cell).second) throw DuplicateKeyException(std::string(name));
+        // Only a column whose name came before can meet a cell of the same name in the row.
+        const size_t first = m_firstColumnOf[column];
+        if (first != column && std::ranges::find(*row, first, &RawDataDefinition::value_type::first) != row->end()) {
+            throw DuplicateKeyException(std::string(name));
+        }
+        row->emplace_back(first, *cell);
         if (column == idColumn) row = &Register(foundation::QsInt::Parse(*cell), std::exchange(withoutId, {}));
     }
+    row->shrink_to_fit();
 }
 
 auto RawDataTable_AsMultipleAttributeByteArray::Register(int id, RawDataDefinition row) -> RawDataDefinition& {
@@ -166,13 +177,17 @@ std::optional<std::string_view> RawDataTable_AsMultipleAttributeByteArray::FindV
                                                                                      std::string_view attName) const {
     const auto row = m_rawDataDefinitions.find(id);
     if (row == m_rawDataDefinitions.end()) throw KeyNotFoundException(Format("Table {0} has no row {1}", Id(), id));
-    const auto cell = row->second.find(attName);
+    const auto column = m_columnOfName.find(attName);
+    if (column == m_columnOfName.end()) return std::nullopt;
+    const auto cell = std::ranges::find(row->second, column->second, &RawDataDefinition::value_type::first);
     return cell == row->second.end() ? std::nullopt : std::optional(cell->second);
 }
 
 void RawDataTable_AsMultipleAttributeByteArray::ExtendedUnload() {
     m_rawDataDefinitions.clear();
     m_attributeNames.clear();
+    m_firstColumnOf.clear();
+    m_columnOfName.clear();
     RawDataTable_AsByteArray::ExtendedUnload();
 }
 

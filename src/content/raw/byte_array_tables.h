@@ -47,8 +47,9 @@ public:
     bool HasAttribute(std::string_view attName) const override;
 
 private:
-    // The cells of a row that are not empty.
-    using RawDataDefinition = std::unordered_map<std::string_view, RawDataField>;
+    // The cells of a row that are not empty, in the order of their columns, each under the first column that bears
+    // its attribute's name. A row is a few words a cell; every table of the game is read whole at each start.
+    using RawDataDefinition = std::vector<std::pair<size_t, RawDataField>>;
 
     bool ExtendedImport(Reader& reader) override;
     void ExtendedUnload() override;
@@ -58,6 +59,9 @@ private:
     RawDataDefinition& Register(int id, RawDataDefinition row);
 
     std::vector<std::string_view> m_attributeNames;
+    // For each column, the first column of its name.
+    std::vector<size_t> m_firstColumnOf;
+    std::unordered_map<std::string_view, size_t> m_columnOfName;
     std::unordered_map<int, RawDataDefinition> m_rawDataDefinitions;
 };
 

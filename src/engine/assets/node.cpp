@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <variant>
+
 #include "base/collections.h"
 #include "base/format.h"
 
@@ -10,13 +12,14 @@ namespace {
 enum Kind { kNull, kScalar, kList, kMap };
 }
 
+// A value holds only what its kind has room for, in the order of Kind, since the documents that stay parsed hold many
+// thousands of values.
 struct Node::Data {
-    int kind = kNull;
     std::shared_ptr<const std::string> file;
     int line = 0;
-    std::string text;
-    std::vector<Node> items;
-    std::vector<Entry> entries;
+    std::variant<std::monostate, std::string, std::vector<Node>, std::vector<Entry>> value;
+
+    int Which() const { return static_cast<int>(value.index()); }
 };
 
 // Copies the parser's tree into ours.
@@ -26,23 +29,24 @@ public:
 
     Node Read(const YAML::Node& source, int line) const {
         Node node;
-        node.m_data = std::make_shared<Node::Data>(Node::Data{kNull, m_file, line});
+        node.m_data = std::make_shared<Node::Data>(Node::Data{m_file, line});
         Node::Data& data = *node.m_data;
         if (source.IsScalar()) {
-            data.kind = kScalar;
-            data.text = source.Scalar();
+            data.value = source.Scalar();
         } else if (source.IsSequence()) {
-            data.kind = kList;
+            auto& items = data.value.emplace<std::vector<Node>>();
+            items.reserve(source.size());
             for (const YAML::Node& item : source) {
-                data.items.push_back(Read(item, item.Mark().line + 1));
+                items.push_back(Read(item, item.Mark().line + 1));
             }
         } else if (source.IsMap()) {
-            data.kind = kMap;
+            auto& entries = data.value.emplace<std::vector<Node::Entry>>();
+            entries.reserve(source.size());
             for (const auto& entry : source) {
                 Node value = Read(entry.second, entry.first.Mark().line + 1);
                 const std::string& key = entry.first.Scalar();
                 if (node[key].m_data) value.Fail(Format("'{0}' is given twice", key));
-                data.entries.push_back({key, std::move(value)});
+                entries.push_back({key, std::move(value)});
             }
         }
         return node;
@@ -67,36 +71,36 @@ Node Node::ParseFile(const Path& file, const std::string& fileName) {
 }
 
 bool Node::IsNull() const {
-    return !m_data || m_data->kind == kNull;
+    return !m_data || m_data->Which() == kNull;
 }
 bool Node::IsScalar() const {
-    return m_data && m_data->kind == kScalar;
+    return m_data && m_data->Which() == kScalar;
 }
 bool Node::IsList() const {
-    return m_data && m_data->kind == kList;
+    return m_data && m_data->Which() == kList;
 }
 bool Node::IsMap() const {
-    return m_data && m_data->kind == kMap;
+    return m_data && m_data->Which() == kMap;
 }
 
 const std::string& Node::Text() const {
     if (!IsScalar())
         Fail(IsNull() ? "a value is missing (a # starts a comment unless it is quoted)" : "a single value is expected");
-    return m_data->text;
+    return std::get<std::string>(m_data->value);
 }
 
 const std::vector<Node>& Node::Items() const {
     static const std::vector<Node> s_none;
     if (IsNull()) return s_none;
     if (!IsList()) Fail("a list is expected");
-    return m_data->items;
+    return std::get<std::vector<Node>>(m_data->value);
 }
 
 const std::vector<Node::Entry>& Node::Entries() const {
     static const std::vector<Entry> s_none;
     if (IsNull()) return s_none;
     if (!IsMap()) Fail("a map is expected");
-    return m_data->entries;
+    return std::get<std::vector<Entry>>(m_data->value);
 }
 
 Node Node::operator[](std::string_view key) const {
@@ -128,25 +132,28 @@ void Node::Fail(const std::string& message) const {
 
 Node Node::Derive(int kind) const {
     Node node;
-    node.m_data = std::make_shared<Data>(Data{kind, m_data ? m_data->file : nullptr, m_data ? m_data->line : 0});
+    node.m_data = std::make_shared<Data>(Data{m_data ? m_data->file : nullptr, m_data ? m_data->line : 0});
+    if (kind == kScalar) node.m_data->value.emplace<std::string>();
+    if (kind == kList) node.m_data->value.emplace<std::vector<Node>>();
+    if (kind == kMap) node.m_data->value.emplace<std::vector<Entry>>();
     return node;
 }
 
 Node Node::WithText(std::string text) const {
     Node node = Derive(kScalar);
-    node.m_data->text = std::move(text);
+    node.m_data->value = std::move(text);
     return node;
 }
 
 Node Node::WithItems(std::vector<Node> items) const {
     Node node = Derive(kList);
-    node.m_data->items = std::move(items);
+    node.m_data->value = std::move(items);
     return node;
 }
 
 Node Node::WithEntries(std::vector<Entry> entries) const {
     Node node = Derive(kMap);
-    node.m_data->entries = std::move(entries);
+    node.m_data->value = std::move(entries);
     return node;
 }
 

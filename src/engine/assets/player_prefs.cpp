@@ -13,7 +13,13 @@ namespace {
 class PreferenceFile {
 public:
     PreferenceFile() {
-        const auto text = TryReadFile(m_path);
+        std::optional<std::string> text;
+        try {
+            text = ReadFileIfPresent(m_path);
+        } catch (const IoException& failure) {
+            KeepUnreadableAside(failure);
+            return;
+        }
         if (!text) return;
         const auto stored = TryParseJson(*text);
         if (stored && stored->is_object()) {
@@ -62,6 +68,22 @@ private:
             WriteFileAtomically(copy, text);
         } catch (const IoException& failure) {
             Console::Error(failure.what());
+        }
+    }
+
+    // Read as missing, a file would be saved over, and a folder in its place would fail every save.
+    void KeepUnreadableAside(const IoException& failure) const {
+        const Path aside = Path(m_path) += ".bad";
+        std::error_code error;
+        std::filesystem::rename(m_path, aside, error);
+        if (error) {
+            Console::Error(Format("The preferences file {0} cannot be read, nor kept aside: {1}", m_path.string(),
+                                  error.message()));
+        } else {
+            Console::Warning(
+                Format("The preferences file {0} cannot be read: the preferences start afresh, and it is "
+                       "kept as {1}.\n{2}",
+                       m_path.string(), aside.string(), failure.what()));
         }
     }
 

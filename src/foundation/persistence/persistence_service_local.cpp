@@ -30,12 +30,24 @@ PersistenceServiceLocal::PersistenceServiceLocal(std::shared_ptr<IDiskDriver> di
       m_logChannel(logger.CreateChannel(LOG_CHANNEL)),
       m_enableLogs(enableLogs) {
     if (m_diskDriver && !m_diskDriver->Directory_Exists(m_configuration.savePath)) {
+        KeepAsideFileInFolderPlace();
         m_diskDriver->Directory_CreateDirectory(m_configuration.savePath);
     }
     LaunchAutoSave();
     m_messengerService->AddListener(MessengerEvents::FlushPersistence, this);
     if (engineEventsService)
         engineEventsService->ApplicationSuspended.Add(this, &PersistenceServiceLocal::SaveAllPersistence);
+}
+
+// A file where the folder of records belongs would fail every start of the game.
+void PersistenceServiceLocal::KeepAsideFileInFolderPlace() {
+    std::filesystem::path folder(m_configuration.savePath);
+    if (!folder.has_filename()) folder = folder.parent_path();
+    if (!m_diskDriver->File_Exists(folder.string())) return;
+    const std::string aside = folder.string() + ".bad";
+    m_logChannel.LogWarningFormat("A file stands where the folder of records {0} belongs: it is kept as {1}.",
+                                  folder.string(), aside);
+    m_diskDriver->File_Move(folder.string(), aside);
 }
 
 void PersistenceServiceLocal::SetAutoSaveIntervalSeconds(float seconds) {
@@ -46,7 +58,12 @@ void PersistenceServiceLocal::SetAutoSaveIntervalSeconds(float seconds) {
 void PersistenceServiceLocal::LoadPersistence(IPersistenceData& record) {
     if (!m_diskDriver) return;
     try {
-        if (!m_diskDriver->File_Exists(PathOf(record))) return;
+        if (!m_diskDriver->File_Exists(PathOf(record))) {
+            // Every save of the record would fail on it.
+            if (m_diskDriver->Directory_Exists(PathOf(record)))
+                SetAside(record, IoException("A folder stands in its place."));
+            return;
+        }
         const std::string text = m_diskDriver->File_ReadAllText(PathOf(record));
         record.ReadFromText(text);
         record.SetDirty(false);

@@ -55,6 +55,7 @@ private:
     void LaunchAutoSave();
     Task<> AutoSave(int milliseconds, CancellationToken cancellation);
     void RemoveDrafts();
+    void KeepAsideFileInFolderPlace();
     void SetAside(IPersistenceData& record, const std::exception& failure);
     void KeepCopy(IPersistenceData& record, const std::string& text);
     std::string PathOf(const IPersistenceData& record) const;

@@ -22,14 +22,14 @@ TargetFlyingState CurrentLayerOf(const HeroBattleInstanceClient& hero) {
 }
 
 bool LiftsItself(const HeroBattleInstanceClient& hero) {
-    return hero.heroConfig->isRangeAttacker && hero.IsCurrentlyAbleToFly() && !hero.isSleep;
+    return hero.heroConfig->isRangeAttacker && hero.IsCurrentlyAbleToFly() && !hero.isSleep();
 }
 
 // Where a chain of heroes that are after one another fights. `endTarget` is null at an open end.
 TargetFlyingState ChooseLayer(const HeroBattleInstanceClient& first, const HeroBattleInstanceClient& last,
                               const HeroBattleInstanceClient* endTarget) {
     if (first.blackboard.isRegrouping) return GROUND;
-    if (!endTarget) return (!last.isSleep || last.blackboard.isFlying) && last.IsCurrentlyAbleToFly() ? AIR : GROUND;
+    if (!endTarget) return (!last.isSleep() || last.blackboard.isFlying) && last.IsCurrentlyAbleToFly() ? AIR : GROUND;
     if (!endTarget->IsCurrentlyAbleToFly()) return GROUND;
     return endTarget->GetTargetFlyingState() != GROUND || last.heroConfig->isRangeAttacker ? AIR : GROUND;
 }
@@ -90,7 +90,7 @@ void BattleCommander::ProcessFlyingStates() {
     for (const HeroPtr& each : heroes) {
         HeroBattleInstanceClient& hero = ClientOf(*each);
         if (!TryTakePlace(hero)) continue;
-        if (hero.IsCurrentlyAbleToFly() && !hero.isSleep) {
+        if (hero.IsCurrentlyAbleToFly() && !hero.isSleep()) {
             SettleChainOf(hero);
         } else {
             hero.SetTargetFlyingState(CurrentLayerOf(hero));

@@ -120,8 +120,8 @@ void LoopClientControllerBase::SetUpHero(HeroBattleInstanceClient& hero) const {
     if (!hero.isDead) return;
     if (hero.heroView) hero.animationSystem->ForcePlayOfDeadAnimation();
     // Saved and server states hold no revive time.
-    if (isMainLoop() && hero.IsAlly() && hero.nextReviveAt == battle::Never) {
-        hero.nextReviveAt = sharedLoopModel()->currentTimeStamp + GetSecondsForHeroToRevive();
+    if (isMainLoop() && hero.IsAlly() && hero.nextReviveAt() == battle::Never) {
+        hero.SetNextReviveAt(sharedLoopModel()->currentTimeStamp + GetSecondsForHeroToRevive());
     }
 }
 

@@ -140,7 +140,7 @@ void HeroBattleInstanceClient::WriteAnimatorParameters() const {
     animator.SetBool(Parameters::FlightDownId, blackboard.flightDown);
     animator.SetBool(Parameters::FlightUpId, blackboard.flightUp);
     animator.SetBool(Parameters::IsGroundedId, blackboard.isGrounded);
-    animator.SetBool(Parameters::SleepId, isSleep);
+    animator.SetBool(Parameters::SleepId, isSleep());
     animator.SetBool(Parameters::StunStaggerId, blackboard.isStunStagger);
     animator.SetFloat(Parameters::StunStaggerMotionTimeId, blackboard.stunStaggerElapsedTime);
     animator.SetBool(Parameters::StaggerId, blackboard.isStagger);
@@ -210,7 +210,7 @@ float HeroBattleInstanceClient::AbilityCooldown() const {
 }
 
 bool HeroBattleInstanceClient::CanAbilityBePerformed() const {
-    return ability && secondsSinceLastAbilityWasPerformed >= AbilityCooldown() && !isSleep && !isSilenced;
+    return ability && secondsSinceLastAbilityWasPerformed >= AbilityCooldown() && !isSleep() && !isSilenced();
 }
 
 float HeroBattleInstanceClient::GetCurrentAbilityCooldownAsPercentage() const {
@@ -250,7 +250,7 @@ void HeroBattleInstanceClient::Push(int distance, int rotationOffset, bool isRot
 }
 
 void HeroBattleInstanceClient::StunStagger(float initialOffset) {
-    if (!isSleep) return;
+    if (!isSleep()) return;
     blackboard.isStunStaggerTrigger = true;
     blackboard.stunStaggerElapsedTime = initialOffset;
 }
@@ -258,7 +258,7 @@ void HeroBattleInstanceClient::StunStagger(float initialOffset) {
 // Only a hit from the very enemy that it is striking at can break a hero's attack.
 void HeroBattleInstanceClient::CheckForStagger(const HeroBattleInstance& enemyThatHitMe, bool isLastHitFromAttackAnim) {
     const bool isColossal = heroConfig->battleScale > HeroVisualsConfig::ScaleThresholdForColossal;
-    if (!heroView || isDead || isSleep || isColossal || HasImmunityFlag(battle::ImmunityMode::Damage)) return;
+    if (!heroView || isDead || isSleep() || isColossal || HasImmunityFlag(battle::ImmunityMode::Damage)) return;
     if (GetAttackTargetBattleId() != enemyThatHitMe.battleId || !blackboard.isAttacking) return;
 
     const BattleVisualConfig& config = battleVisualConfig();

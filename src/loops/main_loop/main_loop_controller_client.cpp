@@ -180,7 +180,7 @@ HeroPtr MainLoopControllerClient::TakeOutAndRebuild(int slot) {
     const battle::LoopHeroRawBattleData record = battle::LoopDataParser::LoopHeroRawDataFromBattleInstance(*ally);
     m_model->RemoveHero(ally);
     HeroPtr copy = ParseHeroBattleInstanceFromRawData(record, true);
-    copy->nextReviveAt = ally->nextReviveAt;
+    copy->SetNextReviveAt(ally->nextReviveAt());
     return copy;
 }
 

@@ -145,7 +145,7 @@ void LoopStandbyAction::SetStandby(bool standby) const {
 
 bool MainLoopReviveAlliesAction::OnUpdate(float /*dt*/) {
     for (const HeroPtr& ally : m_loopModel.GetAlliedHeroes()) {
-        if (ally->isDead && ally->nextReviveAt <= m_loopModel.currentTimeStamp)
+        if (ally->isDead && ally->nextReviveAt() <= m_loopModel.currentTimeStamp)
             ClientOf(*ally).blackboard.shouldRevive = true;
     }
     return true;

@@ -65,7 +65,7 @@ class IsBeingPushed : public HeroConditional {
 };
 
 class HasSleepSE : public HeroConditional {
-    bool HoldsFor(Hero& hero) override { return hero.isSleep; }
+    bool HoldsFor(Hero& hero) override { return hero.isSleep(); }
 };
 
 class HasPOI : public HeroConditional {

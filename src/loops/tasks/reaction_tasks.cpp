@@ -250,7 +250,7 @@ class StunStagger : public HeroAction {
     }
 
     TaskStatus OnUpdate() override {
-        if (!m_heroInstance->isSleep) return TaskStatus::Success;
+        if (!m_heroInstance->isSleep()) return TaskStatus::Success;
         blackboard().isStunStaggerTrigger = false;
         blackboard().isStunStagger = true;
         blackboard().stunStaggerElapsedTime += DeltaTime();
@@ -269,7 +269,7 @@ class StunStagger : public HeroAction {
 class IdleWhileSleep : public HeroAction {
     TaskStatus OnUpdate() override {
         EnableNavMeshObstacle();
-        return m_heroInstance->isSleep ? TaskStatus::Running : TaskStatus::Success;
+        return m_heroInstance->isSleep() ? TaskStatus::Running : TaskStatus::Success;
     }
     void OnEnd() override { DisableNavMeshObstacle(); }
 };

@@ -46,10 +46,20 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
 
 Database::Database(const Path& folder) : m_file(folder / kFile) {
     RequireWritableFolder(folder);
-    m_lock = {std::fopen((folder / "server.lock").c_str(), "we"), std::fclose};
-    if (!m_lock || flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
+    const Path lockFile = folder / "server.lock";
+    m_lock = {std::fopen(lockFile.c_str(), "we"), std::fclose};
+    // Only a lock that another process holds means that the folder is in use.
+    if (!m_lock) {
+        throw IoException(Format("The folder {0} cannot be used. Cannot open {1}: {2}", folder.string(),
+                                 lockFile.string(), std::generic_category().message(errno)));
+    }
+    if (flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
         throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
     }
+    // The library cannot open it; kept aside as a damaged file is, it leaves the built-in server a fresh start.
+    if (std::filesystem::is_directory(m_file))
+        throw DamagedDatabaseException(
+            Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
     m_connection = Open();
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());

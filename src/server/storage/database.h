@@ -49,6 +49,8 @@ public:
 
     ~Database();
 
+    const Path& File() const { return m_file; }
+
     std::vector<Row> Run(const char* sql, const std::vector<Value>& parameters = {});
     // A statement that changes nothing. Within a transaction of this thread it sees the transaction's changes.
     std::vector<Row> Read(const char* sql, const std::vector<Value>& parameters = {});

@@ -5,7 +5,9 @@
 #include <stb/stb_image_write.h>
 
 #include <array>
+#include <memory>
 
+#include "base/exceptions.h"
 #include "base/files.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/window/window.h"
@@ -57,6 +59,39 @@ TEST(Texture, AReleasedCopyIsMadeAgainWithTheSamePixelsAtTheNextBind) {
     }
     EXPECT_EQ(draws, 2);
     EXPECT_EQ(BindAndRead(bySize), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// The glyph atlas's texture: no copy of its pixels is kept, so each time it is made its owner writes it again.
+TEST(Texture, OneKeptOnlyOnTheCardIsWrittenAtOnceAndRefilledWhenMadeAgain) {
+    const test::TestEngine engine;
+    Window::RequireContext();
+    int refills = 0;
+    std::unique_ptr<Texture> texture;
+    texture = std::make_unique<Texture>(glm::ivec2(2, 1), Texture::Format::Coverage, [&] {
+        ++refills;
+        texture->Write({1, 0}, {1, 1}, std::array<std::uint8_t, 1>{200});
+    });
+    const auto coverage = [&] {
+        const std::vector<std::uint8_t> pixels = BindAndRead(*texture);
+        std::vector<std::uint8_t> red;
+        for (std::size_t pixel = 0; pixel < pixels.size(); pixel += 4) {
+            red.push_back(pixels[pixel]);
+        }
+        return red;
+    };
+    // Before the first bind there is nothing to write to.
+    texture->Write({0, 0}, {1, 1}, std::array<std::uint8_t, 1>{50});
+    EXPECT_EQ(coverage(), (std::vector<std::uint8_t>{0, 200}));
+    texture->Write({0, 0}, {1, 1}, std::array<std::uint8_t, 1>{50});
+    EXPECT_EQ(coverage(), (std::vector<std::uint8_t>{50, 200}));
+    EXPECT_EQ(refills, 1);
+
+    texture->Heighten(2);
+    EXPECT_EQ(coverage(), (std::vector<std::uint8_t>{0, 200, 0, 0}));
+    texture->ReleaseCopy();
+    EXPECT_EQ(coverage(), (std::vector<std::uint8_t>{0, 200, 0, 0}));
+    EXPECT_EQ(refills, 3);
+    EXPECT_THROW(texture->Write({1, 1}, {2, 1}, std::array<std::uint8_t, 2>{}), ArgumentOutOfRangeException);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/window/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drawing/draw_list.h"
 #include "engine/ui/drawing/image.h"
@@ -12,6 +14,27 @@ namespace kinfolds::engine {
 namespace {
 
 class DrawingTest : public testing::Test, public test::TestInterface {};
+
+// The red channel of a rectangle of the texture, as drawing samples it.
+std::vector<std::uint8_t> ReadRectangle(Texture& texture, glm::ivec2 corner, glm::ivec2 size) {
+    Window::RequireContext();
+    texture.Bind();
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), 0);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
+    glReadPixels(corner.x, corner.y, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    std::vector<std::uint8_t> red;
+    for (std::size_t pixel = 0; pixel < pixels.size(); pixel += 4) {
+        red.push_back(pixels[pixel]);
+    }
+    return red;
+}
 
 TEST_F(DrawingTest, MarkupIsReadAndWhatIsNotMarkupStays) {
     for (const auto& [text, plain] : std::vector<std::pair<std::string, std::string>>{
@@ -49,6 +72,8 @@ TEST_F(DrawingTest, TheGlyphAtlasGrowsDownwardsAndStartsAfreshOnlyWhenTheSquareI
     const Font& font = Font::Get(FontFamily::Body, false);
     EXPECT_EQ(atlas.Picture().Size(), glm::ivec2(GlyphAtlas::kSize, GlyphAtlas::kFirstRows));
     const AtlasGlyph first = atlas.Find(font, 36);
+    const GlyphField field = font.Render(36);
+    const std::vector<std::uint8_t> placed = ReadRectangle(atlas.Picture(), {0, 0}, {field.width, field.height});
     std::uint32_t glyph = 37;
     while (atlas.Picture().Size().y == GlyphAtlas::kFirstRows) {
         atlas.Find(font, glyph++);
@@ -56,6 +81,9 @@ TEST_F(DrawingTest, TheGlyphAtlasGrowsDownwardsAndStartsAfreshOnlyWhenTheSquareI
     }
     EXPECT_EQ(atlas.Picture().Size().y, 2 * GlyphAtlas::kFirstRows);
     EXPECT_EQ(atlas.RowScale(), GlyphAtlas::kSize / (2.0f * GlyphAtlas::kFirstRows));
+    // The grown texture holds the first glyph's field where it was placed.
+    EXPECT_EQ(placed, field.texels);
+    EXPECT_EQ(ReadRectangle(atlas.Picture(), {0, 0}, {field.width, field.height}), field.texels);
     EXPECT_EQ(atlas.Generation(), 0);
     const AtlasGlyph again = atlas.Find(font, 36);
     EXPECT_EQ(again.uvTopLeft, first.uvTopLeft);

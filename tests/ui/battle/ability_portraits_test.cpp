@@ -61,11 +61,14 @@ protected:
 
 TEST_F(AbilityPortraitsTest, OnlyATapOnAReadyLivingHeroCasts) {
     Report();
+    EXPECT_FALSE(IsShown("Portrait1/Card/Ready"));
     game.Tap("Portrait1");
     hero.canAbilityBePerform = hero.isInCorrectStateToPerformAbility = true;
     Report(1);
     EXPECT_TRUE(controller->casts.empty());
     EXPECT_EQ(readyMessages, 1);
+    // The portrait says in words that the ability waits for a tap.
+    EXPECT_TRUE(IsShown("Portrait1/Card/Ready"));
 
     game.Tap("Portrait1");
     EXPECT_EQ(controller->casts, (std::vector{std::pair(kLoop, 3)}));
@@ -76,6 +79,7 @@ TEST_F(AbilityPortraitsTest, OnlyATapOnAReadyLivingHeroCasts) {
     game.Tap("Portrait1");
     EXPECT_EQ(controller->casts.size(), 1u);
     EXPECT_FALSE(IsShown("Portrait1/Card/Expanded"));
+    EXPECT_FALSE(IsShown("Portrait1/Card/Ready"));
 }
 
 TEST_F(AbilityPortraitsTest, ATapOnABlockedHeroWaitsThreeSecondsForItsChance) {

@@ -3,6 +3,7 @@
 #include "battle/loops/loop_model.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "device/prefs/player_prefs.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
@@ -90,74 +91,92 @@ TEST_F(BattleOverlaysTest, NumbersAreRoundedUpShownOnceAndUsedAgain) {
     EXPECT_EQ(ui.service->damageFeedbackManager()->GetTransform().ChildCount(), 2);
 }
 
-TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
+TEST_F(BattleOverlaysTest, AHeroShowsOneNumberAtATimeTheNewestTakingItsPlace) {
     Show();
     ChangeHp(enemy, -1);
-    ChangeHp(enemy, -2);
-    ChangeHp(ally, -3);
-    EXPECT_EQ(Lines(), (Stack{{"1", 0}, {"2", 1}, {"3", 0}}));
-
-    // Two lines a hero: a third number takes the line of the oldest, which is gone at once and later ends nothing.
-    ChangeHp(enemy, -4);
-    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}}));
-    arena.game.Run(0.3f);
-    ChangeHp(ally, -5);
-    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}, {"5", 1}}));
+    ChangeHp(ally, -2);
+    ChangeHp(enemy, -3);
+    EXPECT_EQ(Lines(), (Stack{{"2", 0}, {"3", 0}}));
     arena.game.Run(2);
     EXPECT_EQ(Lines(), Stack{});
 
-    // A line comes free when its number has gone, and the lowest free line is taken first. The number that takes the
-    // line of one dismissed half-way lives its own time, not what was left of the other's.
+    // The number that takes the place of one dismissed half-way lives its own time, not what was left of the other's.
     ChangeHp(enemy, -6);
-    arena.game.Run(0.5f);
+    arena.game.Run(0.4f);
     ChangeHp(enemy, -7);
-    ChangeHp(enemy, -8);
-    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
-    arena.game.Run(0.5f);
-    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
+    arena.game.Run(0.4f);
+    EXPECT_EQ(Lines(), (Stack{{"7", 0}}));
+    arena.game.Run(1);
+    EXPECT_EQ(Lines(), Stack{});
 }
 
 TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) {
     Show();
-    ChangeHp(enemy, -7);
-    ChangeHp(enemy, -7);
-    ChangeHp(ally, -8);
-    ChangeHp(ally, 9);
     struct Seen {
         engine::Color outline;
         engine::Color color;
         engine::Vector2 at;
         engine::Vector3 spawn;
     };
-    std::vector<Seen> seen;
-    for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
-        const auto& feedback = *text->GetComponentInParent<DamageFeedback>(true);
-        seen.push_back({text->GetOutlineColor(), text->GetColor(),
-                        engine::RectTransform::Of(feedback.GetSceneObject()).AnchoredPosition(),
-                        feedback.spawnPoint()});
-    }
-    ASSERT_EQ(seen.size(), 4u);
-    // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart.
-    EXPECT_EQ(seen[0].outline, seen[1].outline);
-    EXPECT_NE(seen[0].outline, seen[2].outline);
+    // The number shown over the hero.
+    const auto over = [&](const loops::ClientHeroPtr& hero) {
+        for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
+            const auto& feedback = *text->GetComponentInParent<DamageFeedback>(true);
+            if (feedback.heroId() != hero->battleId) continue;
+            return Seen{text->GetOutlineColor(), text->GetColor(),
+                        engine::RectTransform::Of(feedback.GetSceneObject()).AnchoredPosition(), feedback.spawnPoint()};
+        }
+        throw std::runtime_error("no number over the hero");
+    };
+    ChangeHp(enemy, -7);
+    ChangeHp(ally, -8);
+    const Seen enemyLoss = over(enemy);
+    const Seen allyLoss = over(ally);
+    ChangeHp(enemy, -7, true);
+    const Seen enemyCritical = over(enemy);
+    ChangeHp(ally, -8, true);
+    const Seen allyCritical = over(ally);
+    ChangeHp(ally, 9);
+    const Seen heal = over(ally);
+
+    // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart, and a critical hit takes
+    // the look of its side's losses.
+    EXPECT_NE(enemyLoss.outline, allyLoss.outline);
+    EXPECT_EQ(enemyCritical.outline, enemyLoss.outline);
+    EXPECT_EQ(enemyCritical.color, enemyLoss.color);
+    EXPECT_EQ(allyCritical.outline, allyLoss.outline);
+    EXPECT_EQ(allyCritical.color, allyLoss.color);
     // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it.
-    EXPECT_NE(seen[2].outline, seen[3].outline);
-    EXPECT_NE(seen[2].color, seen[3].color);
+    EXPECT_NE(heal.outline, allyLoss.outline);
+    EXPECT_NE(heal.color, allyLoss.color);
     const auto marks = ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Image>();
     ASSERT_EQ(marks.size(), 1u);
     const auto& mark = engine::RectTransform::Of(marks[0]->GetSceneObject());
-    const auto& heal = engine::RectTransform::Of(marks[0]->GetTransform().Parent()->GetSceneObject());
+    const auto& healText = engine::RectTransform::Of(marks[0]->GetTransform().Parent()->GetSceneObject());
     EXPECT_EQ(marks[0]->GetComponentInParent<engine::Text>()->GetText(), "9");
     EXPECT_LT(mark.AnchoredPosition().x + mark.SizeDelta().x / 2, 0);
-    EXPECT_GT(mark.AnchoredPosition().x, -heal.Size().x / 2);
-    // Numbers start on the hero's own bar point, not scattered around it, and stand above the bar.
-    const auto bar = enemy->GetHeroLifeBarAnchor()->Position();
-    EXPECT_EQ(seen[0].spawn, bar);
-    EXPECT_EQ(seen[1].spawn, bar);
-    EXPECT_GT(seen[0].at.y, 0);
-    // Two equal blows stand on two lines, one a little aside, so that they are not read as one drawn twice.
-    EXPECT_GT(seen[1].at.y, seen[0].at.y);
-    EXPECT_NE(seen[1].at.x, seen[0].at.x);
+    EXPECT_GT(mark.AnchoredPosition().x, -healText.Size().x / 2);
+    // Numbers start on the hero's own bar point, not scattered around it, and stand above the middle of the bar.
+    EXPECT_EQ(enemyLoss.spawn, enemy->GetHeroLifeBarAnchor()->Position());
+    EXPECT_EQ(enemyCritical.spawn, enemyLoss.spawn);
+    EXPECT_GT(enemyLoss.at.y, 0);
+    EXPECT_EQ(enemyLoss.at.x, 0);
+}
+
+TEST_F(BattleOverlaysTest, ABarShowsItsHerosFace) {
+    Show();
+    ChangeHp(ally, -5);
+    ChangeHp(enemy, -6);
+    arena.game.Run(0.5f);
+    std::map<std::string, std::string> faces;
+    for (const auto& bar : ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>()) {
+        const std::string side = bar->team() == BattleLifeBar::Team::Ally ? "ally" : "enemy";
+        for (const auto& image : bar->GetComponentsInChildren<engine::Image>()) {
+            if (image->GetSceneObject().Name() == "Picture" && image->GetSprite())
+                faces[side] = image->GetSprite()->name;
+        }
+    }
+    EXPECT_EQ(faces, (std::map<std::string, std::string>{{"ally", "portrait_ironvale"}, {"enemy", "portrait_volt"}}));
 }
 
 TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther) {
@@ -177,6 +196,14 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
     ChangeHp(enemy, -6);
     arena.game.Run(0.5f);
     const engine::Vector2 allyAlone = bars().at(ally->battleId);
+    const auto pointers = [&] {
+        int shown = 0;
+        for (const auto& bar : ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>()) {
+            shown += bar->GetTransform().Find("Pointer")->GetSceneObject().ActiveSelf() ? 1 : 0;
+        }
+        return shown;
+    };
+    EXPECT_EQ(pointers(), 2);
 
     enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
     ChangeHp(ally, -5);
@@ -187,11 +214,12 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
     EXPECT_LT(together.at(ally->battleId).x, allyAlone.x);
     EXPECT_GT(together.at(enemy->battleId).x - together.at(ally->battleId).x, 104);
     EXPECT_FLOAT_EQ(together.at(ally->battleId).y, together.at(enemy->battleId).y);
+    // Moved further than its pointer slides, a bar would point at the other hero's head: it has no pointer then.
+    EXPECT_EQ(pointers(), 0);
     // Each hero's numbers stand over its own bar where it has gone.
     for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
         if (feedback->GetSceneObject().ActiveSelf()) {
-            // Give or take the step aside of every other line.
-            EXPECT_NEAR(place(*feedback).x, together.at(feedback->heroId()).x, 23);
+            EXPECT_FLOAT_EQ(place(*feedback).x, together.at(feedback->heroId()).x);
         }
     }
 

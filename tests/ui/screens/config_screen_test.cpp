@@ -6,8 +6,10 @@
 #include "engine/ui/text/text.h"
 #include "loops/ports/tutorial_progress.h"
 #include "platform/desktop.h"
+#include "player/playerActions.pb.h"
 #include "presentation/audio/audio_service.h"
 #include "presentation/config/quality_settings_service.h"
+#include "protocol/actions.h"
 #include "state/ports/ui_badge_service.h"
 #include "state/privacy/privacy_service.h"
 #include "state/settings/game_settings_service.h"
@@ -78,20 +80,34 @@ protected:
     test::TestUi ui{game};
 };
 
-TEST_F(Options, ARefusedNameGoesBackToTheOldOneAndDetailsCanBeCopied) {
+TEST_F(Options, ARenameSaysSoOnceTheServerTakesItARefusedOneGoesBackAndDetailsCanBeCopied) {
     services.social->InitPlayerName("An");
     ui.Open("ConfigScreen");
     EXPECT_THAT(badges->viewed, ElementsAre("change_name"));
     game.Tap("CopyButton");
     EXPECT_EQ(platform::Desktop::Clipboard(), "User Id: player-1 / Tracking Id: DUMMY_ID / v: 1.0.0 (Local)");
     EXPECT_THAT(Toasts(), ElementsAre("TID_UI_OPTIONS_COPIED"));
+    game.Run(3);
 
     game.Tap("NameField");
     game.Type("a");
     game.Hit(Key::Return);
     EXPECT_EQ(services.social->GetPlayerName(), "Ana");
+    game.Run(0.4);
+    EXPECT_THAT(Toasts(), testing::IsEmpty());
+    services.network->Reply(protocol::NetworkActionsNames::Player::ChangeName);
+    game.Run(0.4);
+    EXPECT_THAT(Toasts(), ElementsAre("TID_UI_PLAYER_NAME_CHANGED"));
+    game.Run(3);
+
+    game.Tap("NameField");
+    game.Type("s");
+    game.Hit(Key::Return);
+    EXPECT_EQ(services.social->GetPlayerName(), "Anas");
     services.network->Fail("player/changeName");
-    EXPECT_EQ(game.Get<engine::InputField>("NameField")->GetText(), "An");
+    EXPECT_EQ(game.Get<engine::InputField>("NameField")->GetText(), "Ana");
+    game.Run(0.4);
+    EXPECT_THAT(Toasts(), ElementsAre(""));
 }
 
 TEST_F(Options, SlidersActAtOnceAndEachOpeningReportsOnlyItsOwnChange) {

@@ -82,6 +82,9 @@ Texture::Texture(glm::ivec2 size, Format format)
       m_pixels(static_cast<std::size_t>(size.x) * size.y * BytesPerPixel()),
       m_texture(DeleteTexture) {}
 
+Texture::Texture(glm::ivec2 size, Format format, std::function<void()> refill)
+    : m_size(size), m_format(format), m_refill(std::move(refill)), m_texture(DeleteTexture) {}
+
 Texture::Texture(std::filesystem::path file) : m_file(std::move(file)), m_texture(DeleteTexture) {
     if (!stbi_info(m_file.c_str(), &m_size.x, &m_size.y, nullptr)) {
         throw Exception("Cannot read the picture " + m_file.string());
@@ -105,8 +108,12 @@ void Texture::Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uin
     const std::size_t rowBytes = size.x * BytesPerPixel();
     const bool inside =
         corner.x >= 0 && corner.y >= 0 && corner.x + size.x <= m_size.x && corner.y + size.y <= m_size.y;
-    if (!inside || m_pixels.empty() || pixels.size() < rowBytes * size.y) {
+    if (!inside || (m_pixels.empty() && !m_refill) || pixels.size() < rowBytes * size.y) {
         throw ArgumentOutOfRangeException("The pixels do not fit the texture");
+    }
+    if (m_refill) {
+        WriteInPlace(corner, size, pixels);
+        return;
     }
     for (int row = 0; row < size.y; ++row) {
         const std::size_t start = (static_cast<std::size_t>(corner.y + row) * m_size.x + corner.x) * BytesPerPixel();
@@ -118,10 +125,10 @@ void Texture::Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uin
 }
 
 void Texture::Heighten(int height) {
-    if (m_pixels.empty()) throw InvalidOperationException("Only a texture made by size can be heightened");
+    if (m_pixels.empty() && !m_refill) throw InvalidOperationException("Only a texture made by size can be heightened");
     if (height <= m_size.y) return;
     m_size.y = height;
-    m_pixels.resize(static_cast<std::size_t>(m_size.x) * m_size.y * BytesPerPixel());
+    if (!m_refill) m_pixels.resize(static_cast<std::size_t>(m_size.x) * m_size.y * BytesPerPixel());
     ReleaseCopy();
 }
 
@@ -158,8 +165,13 @@ void Texture::Create() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, picture.empty() ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     if (picture.empty()) {
         glTexStorage2D(GL_TEXTURE_2D, 1, m_format == Format::Rgba ? GL_RGBA8 : GL_R8, m_size.x, m_size.y);
-        m_firstChangedRow = 0;
-        m_endChangedRow = m_size.y;
+        if (m_refill) {
+            ClearInPlace();
+            m_refill();
+        } else {
+            m_firstChangedRow = 0;
+            m_endChangedRow = m_size.y;
+        }
     } else {
         UploadWithMipmaps(picture, m_size);
     }
@@ -171,6 +183,28 @@ std::vector<std::uint8_t> Texture::Draw() {
     std::vector<std::uint8_t> picture = gl::DrawToPixels(m_size, m_draw);
     gl::PictureCache::Keep(m_name, m_size, picture);
     return picture;
+}
+
+void Texture::WriteInPlace(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels) {
+    // A texture not made yet is filled whole when it is.
+    if (!m_texture.IsLive()) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, m_texture.Name());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, size.x, size.y, m_format == Format::Rgba ? GL_RGBA : GL_RED,
+                    GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+// A few rows at a time, so that clearing a large texture takes no copy of it.
+void Texture::ClearInPlace() {
+    constexpr std::size_t kClearBytes = 64 * 1024;
+    const std::size_t rowBytes = static_cast<std::size_t>(m_size.x) * BytesPerPixel();
+    const int rows = std::clamp(static_cast<int>(kClearBytes / rowBytes), 1, m_size.y);
+    const std::vector<std::uint8_t> clear(rowBytes * rows);
+    for (int row = 0; row < m_size.y; row += rows) {
+        WriteInPlace({0, row}, {m_size.x, std::min(rows, m_size.y - row)}, clear);
+    }
 }
 
 void Texture::UploadChangedRows() {

@@ -22,6 +22,10 @@ public:
 
     // Transparent until written to.
     Texture(glm::ivec2 size, Format format);
+    // Transparent until written to, and kept only on the graphics card: a write reaches a texture already made at
+    // once and is not kept, and each time the texture is made (at the first bind, after growing, after the context was
+    // lost) `refill` writes its whole contents again.
+    Texture(glm::ivec2 size, Format format, std::function<void()> refill);
     // A PNG file, drawn with mipmaps. Throws when the file is not a picture.
     explicit Texture(std::filesystem::path file);
     // Whatever `draw` puts on a transparent ground, drawn with mipmaps. With a name, the picture is also kept for
@@ -33,7 +37,8 @@ public:
     glm::ivec2 Size() const { return m_size; }
     // Replaces a rectangle, which must lie inside a texture made by size, with tightly packed rows.
     void Write(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels);
-    // Adds transparent rows at the bottom of a texture made by size, leaving every written pixel where it was.
+    // Adds transparent rows at the bottom of a texture made by size, leaving every written pixel where it was (which a
+    // texture kept only on the graphics card leaves to its refill).
     void Heighten(int height);
     void Bind(int unit = 0);
     // Gives up the graphics card's copy; the next bind makes it again from the file, the drawing or the pixels.
@@ -44,11 +49,14 @@ private:
     void Create();
     std::vector<std::uint8_t> Draw();
     void UploadChangedRows();
+    void WriteInPlace(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels);
+    void ClearInPlace();
 
     glm::ivec2 m_size{0};
     Format m_format = Format::Rgba;
     std::filesystem::path m_file;
     std::function<void()> m_draw;
+    std::function<void()> m_refill;
     std::string m_name;
     std::vector<std::uint8_t> m_pixels;
     int m_firstChangedRow = 0;

@@ -48,20 +48,22 @@ std::optional<Shape> ReadPrimitive(const Node& part, int sides) {
     return shapes::Plate(outline.As<std::vector<Vector2>>(), part.Get("depth", 0.05f));
 }
 
-using ShapeByDetail = decltype(Model::Piece::shapeByDetail);
+using PartShape = Model::PartShape;
 
-// Empty for a part that is a group.
-ShapeByDetail ReadShapes(const Node& part) {
+// Null for a part that is a group.
+std::shared_ptr<const PartShape> ReadShapes(const Node& part) {
     const int sides = part.Get("sides", 8);
     if (sides < 3) part.Fail("a shape needs at least 3 sides");
-    const auto read = [&](int count) -> std::shared_ptr<const Shape> {
+    const auto read = [part](int count) -> std::shared_ptr<const Shape> {
         std::optional<Shape> shape = ReadPrimitive(part, count);
         if (shape && part["taper"]) shapes::Taper(*shape, part["taper"].As<float>());
         return shape ? std::make_shared<Shape>(std::move(*shape)) : nullptr;
     };
     const std::shared_ptr<const Shape> plain = read(sides);
+    if (!plain) return nullptr;
     const bool isCurved = part["sides"] && sides >= FewestSidesOfACurve && !part.Get("facets", false);
-    return {plain, isCurved ? read(sides * 2) : plain};
+    return std::make_shared<PartShape>(
+        plain, isCurved ? [read, sides] { return read(sides * 2); } : std::function<std::shared_ptr<const Shape>()>());
 }
 
 class ModelReader {
@@ -134,7 +136,7 @@ private:
         part.AllowOnly({"box",    "ball",   "dome",   "cylinder", "cone", "ring",   "panel", "plate", "group", "parts",
                         "sides",  "round",  "taper",  "depth",    "at",   "turn",   "scale", "color", "glow",  "line",
                         "facets", "mirror", "repeat", "step",     "spin", "jitter", "vary",  "chance"});
-        const ShapeByDetail shape = ReadShapes(part);
+        const std::shared_ptr<const PartShape> shape = ReadShapes(part);
         for (int copy = 0; copy < part.Get("repeat", 1); ++copy) {
             if (m_random.Value() > part.Get("chance", 1.0f)) continue;
             const Matrix4 local = Placement(part, static_cast<float>(copy), outer.depth == 0);
@@ -147,8 +149,8 @@ private:
         }
     }
 
-    void Emit(const Node& part, const ShapeByDetail& shape, const Context& context) {
-        if (shape[0]) {
+    void Emit(const Node& part, const std::shared_ptr<const PartShape>& shape, const Context& context) {
+        if (shape) {
             const Vector4 color = context.color.WithAlpha(part.Get("glow", false) ? 0 : 1).ToVector();
             m_model.pieces.push_back({shape,
                                       {context.placement, color, context.joint, part.Get("facets", false)},
@@ -203,12 +205,24 @@ std::shared_ptr<Asset> Model::Load(const std::string& address, const Path&) {
     return model;
 }
 
+Model::PartShape::PartShape(std::shared_ptr<const Shape> battle,
+                            std::function<std::shared_ptr<const Shape>()> makeCloseUp)
+    : m_battle(std::move(battle)),
+      m_makeCloseUp(std::move(makeCloseUp)),
+      m_closeUp(m_makeCloseUp ? nullptr : m_battle) {}
+
+const Shape& Model::PartShape::At(Detail detail) const {
+    if (detail == Detail::Battle) return *m_battle;
+    if (!m_closeUp) m_closeUp = std::exchange(m_makeCloseUp, nullptr)();
+    return *m_closeUp;
+}
+
 const Mesh& Model::Surface(Detail detail) const {
     const auto level = static_cast<std::size_t>(detail);
     if (!m_surfaces[level]) {
         m_surfaces[level] = std::make_unique<Mesh>();
         for (const Piece& piece : pieces) {
-            AppendSurface(*m_surfaces[level], *piece.shapeByDetail[level], piece.style);
+            AppendSurface(*m_surfaces[level], piece.shape->At(detail), piece.style);
         }
     }
     return *m_surfaces[level];
@@ -219,7 +233,7 @@ const Mesh& Model::Hull(Detail detail) const {
     if (!m_hulls[level]) {
         m_hulls[level] = std::make_unique<Mesh>();
         for (const Piece& piece : pieces) {
-            if (piece.outlined) AppendHull(*m_hulls[level], *piece.shapeByDetail[level], piece.style);
+            if (piece.outlined) AppendHull(*m_hulls[level], piece.shape->At(detail), piece.style);
         }
     }
     return *m_hulls[level];
@@ -240,7 +254,7 @@ Bounds Model::RestBounds() const {
     const std::vector<Matrix4>& pose = RestPose();
     for (const Piece& piece : pieces) {
         const Matrix4 placement = pose[piece.style.joint] * piece.style.placement;
-        for (const Vector3& local : piece.shapeByDetail[0]->points) {
+        for (const Vector3& local : piece.shape->At(Detail::Battle).points) {
             const Vector3 point = placement * Vector4(local, 1);
             if (!m_bounds) m_bounds = Bounds{point, point};
             m_bounds->Encapsulate({point, point});

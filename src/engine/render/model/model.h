@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +26,21 @@ public:
     // A close-up has rounder curves than ten figures in a battle can afford.
     enum class Detail { Battle, CloseUp };
 
+    // A part's shape at each detail. The close-up's rounder shape is made when it is first asked for: most figures are
+    // only seen in battle, and their portraits are kept as pictures.
+    class PartShape {
+    public:
+        PartShape(std::shared_ptr<const Shape> battle, std::function<std::shared_ptr<const Shape>()> makeCloseUp);
+        const Shape& At(Detail detail) const;
+
+    private:
+        std::shared_ptr<const Shape> m_battle;
+        mutable std::function<std::shared_ptr<const Shape>()> m_makeCloseUp;
+        mutable std::shared_ptr<const Shape> m_closeUp;
+    };
+
     struct Piece {
-        std::array<std::shared_ptr<const Shape>, 2> shapeByDetail;
+        std::shared_ptr<const PartShape> shape;
         ShapeStyle style;
         bool outlined = true;
     };

@@ -25,6 +25,7 @@ AtlasGlyph GlyphAtlas::Add(const Font& font, std::uint32_t glyph) {
 
     MakeRoom(field.width, field.height);
     const Vector2 corner(m_shelfUsed, m_shelfTop);
+    m_placed.push_back({&font, glyph, {m_shelfUsed, m_shelfTop}});
     m_picture.Write({m_shelfUsed, m_shelfTop}, {field.width, field.height}, field.texels);
     m_shelfUsed += field.width + 1;
     m_shelfHeight = std::max(m_shelfHeight, field.height + 1);
@@ -49,10 +50,18 @@ void GlyphAtlas::MakeRoom(int width, int height) {
         return;
     }
     m_glyphs.clear();
+    m_placed.clear();
     const glm::ivec2 size = m_picture.Size();
     m_picture.Write({0, 0}, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size.x) * size.y));
     m_shelfTop = m_shelfHeight = m_shelfUsed = 0;
     ++m_generation;
+}
+
+void GlyphAtlas::WriteAll() {
+    for (const auto& [font, glyph, corner] : m_placed) {
+        const GlyphField field = font->Render(glyph);
+        m_picture.Write(corner, {field.width, field.height}, field.texels);
+    }
 }
 
 }  // namespace kinfolds::engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/render/gl/texture.h"
 #include "engine/scene/math.h"
@@ -31,6 +32,10 @@ public:
 
     static GlyphAtlas& Shared();
 
+    GlyphAtlas() = default;
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
     AtlasGlyph Find(const Font& font, std::uint32_t glyph);
 
     int Generation() const { return m_generation; }
@@ -39,11 +44,21 @@ public:
     float RowScale() const { return static_cast<float>(kSize) / static_cast<float>(m_picture.Size().y); }
 
 private:
+    // A glyph's field and where its top left corner lies.
+    struct Placed {
+        const Font* font;
+        std::uint32_t glyph;
+        glm::ivec2 corner;
+    };
+
     AtlasGlyph Add(const Font& font, std::uint32_t glyph);
     void MakeRoom(int width, int height);
+    // The fields come from the fonts' caches, so the texture needs no copy of its own.
+    void WriteAll();
 
     std::map<std::pair<const Font*, std::uint32_t>, AtlasGlyph> m_glyphs;
-    Texture m_picture{{kSize, kFirstRows}, Texture::Format::Coverage};
+    std::vector<Placed> m_placed;
+    Texture m_picture{{kSize, kFirstRows}, Texture::Format::Coverage, [this] { WriteAll(); }};
     int m_shelfTop = 0;
     int m_shelfHeight = 0;
     int m_shelfUsed = 0;

@@ -436,7 +436,7 @@ class AbilityWonderKid : public DashingPerformance<WonderKidAbilityVisualsConfig
         m_bounceEffect->ApplyDamage(*m_hero, *victim);
         StartSlowMotion(m_config->slowedDownTimeScaleCurve, m_config->slowedDownDuration);
         if (!victim->HasImmunityFlag(battle::ImmunityMode::Damage) && !victim->abilityPendantToPerform &&
-            !victim->isSleep)
+            !victim->isSleep())
             victim->blackboard.isStagger = true;
     }
 

@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_service.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/text/markup.h"
 #include "engine/ui/text/text.h"
 #include "foundation/localization/localization_service.h"
 #include "platform/desktop.h"
@@ -80,8 +81,13 @@ void PlayerProfileView::OnEndEdit() {
         m_nameInputField->SetTextWithoutNotify(m_controller->GetPlayerName());
         m_screen->uiService()->ShowTextNotification(message);
     };
-    m_controller->ChangePlayerName(m_nameInputField->GetText(), Bind(this, [this] { m_screen->Refresh(); }),
-                                   Bind(this, onError));
+    // The field already shows the new name, so the player is told when the server has taken it.
+    const auto onSuccess = [this, name = m_nameInputField->GetText()] {
+        m_screen->Refresh();
+        m_screen->uiService()->ShowTextNotification(
+            foundation::Localise("TID_UI_PLAYER_NAME_CHANGED", {engine::EscapeMarkup(name)}));
+    };
+    m_controller->ChangePlayerName(m_nameInputField->GetText(), Bind(this, onSuccess), Bind(this, onError));
 }
 
 std::string PlayerProfileView::TrackingIdText() const {

@@ -11,7 +11,9 @@
 #include "loops/main_loop/main_loop_controller_client.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/secondary_loops_service.h"
+#include "presentation/config/hero_visuals_config.h"
 #include "ui/animation/show_hide_animator.h"
+#include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
 
@@ -25,6 +27,8 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Required("m_enemyColor", &BattleLifeBar::m_enemyColor);
     fields.Optional("m_pointer", &BattleLifeBar::m_pointer);
     fields.Optional("m_pointerReach", &BattleLifeBar::m_pointerReach);
+    fields.Optional("m_face", &BattleLifeBar::m_face);
+    fields.Optional("m_faceRing", &BattleLifeBar::m_faceRing);
 }
 
 void BattleLifeBar::SetTeam(Team team) {
@@ -38,6 +42,20 @@ void BattleLifeBar::Refresh() {
     if (m_pointer) {
         if (const auto image = m_pointer->GetComponent<Image>()) image->SetColor(color);
     }
+    if (m_faceRing) m_faceRing->SetColor(color);
+}
+
+void BattleLifeBar::ShowFace(const AssetReference& portrait) {
+    if (!m_face || portrait.Address() == m_faceShown) return;
+    m_faceShown = portrait.Address();
+    m_face->SetObjectActive(false);
+    if (portrait.Address().empty()) return;
+    LoadSprite(this, portrait, [this, address = portrait.Address()](std::shared_ptr<Sprite> sprite) {
+        // The bar may have gone on to another hero meanwhile.
+        if (address != m_faceShown) return;
+        m_face->SetSprite(std::move(sprite));
+        m_face->SetObjectActive(true);
+    });
 }
 
 void BattleLifeBar::SetValue(float value) {
@@ -57,6 +75,9 @@ void BattleLifeBar::Hide() {
 void BattleLifeBar::ShiftBy(float shift) {
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition({shift, 0});
     if (!m_pointer) return;
+    // A bar moved further than its pointer can slide would point at the head of the hero it has made way for; its face
+    // alone tells whose it is then.
+    m_pointer->SetObjectActive(std::abs(shift) <= m_pointerReach);
     const Vector2 at = m_pointer->AnchoredPosition();
     m_pointer->SetAnchoredPosition({std::clamp(-shift, -m_pointerReach, m_pointerReach), at.y});
 }
@@ -187,6 +208,9 @@ void LifeBarsManager::RepopulateLifeBars() {
         Ref<BattleLifeBar>& bar = m_lifeBarsByHeroId[hero->battleId];
         if (!bar) bar = m_lifeBarPool.Get();
         bar->SetTeam(hero->IsAlly() ? BattleLifeBar::Team::Ally : BattleLifeBar::Team::Enemy);
+        if (const auto client = loops::AsClient(hero); client && client->heroConfig) {
+            bar->ShowFace(client->heroConfig->GetUIIcon(presentation::IconSize::Small));
+        }
     }
     std::erase_if(m_lifeBarsByHeroId, [&](const auto& entry) {
         if (presentIds.contains(entry.first)) return false;

@@ -25,8 +25,11 @@ public:
     // Whether it is shown, or on its way to being shown: a bar that is fading out takes no room.
     bool shown() const { return m_shown; }
     // Moves the bar aside from the point over its hero, and the bar's pointer the other way, so that it still points
-    // at its hero's head.
+    // at its hero's head; the pointer is hidden while the bar stands further aside than it can reach.
     void ShiftBy(float shift);
+    // Puts the face of the bar's hero beside it, so that the bar, and the numbers over it, are seen to be that hero's
+    // even where heroes stand in a knot and the bar has made way for another's.
+    void ShowFace(const engine::AssetReference& portrait);
 
     foundation::PoolItemTracker& tracker() override { return m_tracker; }
     void NotifyCreateFromPool() override {}
@@ -42,6 +45,10 @@ private:
     engine::Ref<engine::RectTransform> m_pointer;
     // How far the pointer may slide from the middle of the bar.
     float m_pointerReach = 0;
+    // The hero's portrait, in a ring of the bar's colour.
+    engine::Ref<engine::Image> m_face;
+    engine::Ref<engine::Image> m_faceRing;
+    std::string m_faceShown;
     Team m_team = Team::Ally;
     bool m_shown = false;
     foundation::PoolItemTracker m_tracker;

@@ -53,6 +53,7 @@ void Portrait::Describe(Fields<Portrait>& fields) {
     fields.Required("m_halfTriangleBGUIFX", &Portrait::m_halfTriangleBGUIFX);
     fields.Required("m_glowBackground", &Portrait::m_glowBackground);
     fields.Required("m_shineGO", &Portrait::m_shineGO);
+    fields.Optional("m_readyMark", &Portrait::m_readyMark);
     fields.Required("m_roleIcon", &Portrait::m_roleIcon);
     fields.Required("m_roleIconUIFX", &Portrait::m_roleIconUIFX);
     fields.Required("m_levelLabel", &Portrait::m_levelLabel);
@@ -173,6 +174,11 @@ void Portrait::SetTutorialUIElementId(const std::string& heroSku) {
     if (m_tutorialUIElement->IsActiveAndEnabled() && m_tutorialUIElement->id() != id) {
         m_tutorialUIElement->SetId(std::move(id));
     }
+}
+
+void Portrait::SetShineActive(bool active) {
+    m_shineGO->SetActive(active);
+    if (m_readyMark) m_readyMark->SetActive(active);
 }
 
 void Portrait::SetButtonInteractable(bool interactable) {

@@ -43,7 +43,8 @@ public:
     // For the states.
     void SetButtonInteractable(bool interactable);
     void SetGlowBGActive(bool active) { m_glowBackground->SetActive(active); }
-    void SetShineActive(bool active) { m_shineGO->SetActive(active); }
+    // The shine runs while the ability waits for a tap; a mark over the card says so in words.
+    void SetShineActive(bool active);
     void SetColorFX(const UIColorFX::Setup& setup);
     void LaunchAbilityFX();
     void SetPositionTweenActive(bool active) { m_positionTweenActive = active; }
@@ -86,6 +87,7 @@ private:
     engine::Ref<UIColorFX> m_halfTriangleBGUIFX;
     engine::Ref<engine::SceneObject> m_glowBackground;
     engine::Ref<engine::SceneObject> m_shineGO;
+    engine::Ref<engine::SceneObject> m_readyMark;
     engine::Ref<engine::Image> m_roleIcon;
     engine::Ref<UIColorFX> m_roleIconUIFX;
     engine::Ref<engine::Text> m_levelLabel;

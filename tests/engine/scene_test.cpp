@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -376,6 +381,41 @@ TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     EXPECT_THROW(Assets::Document(addresses[2]), AssetException);
 }
 
+// While every worker is busy, a document asked for ahead waits behind their work; the load that needs it reads it
+// itself, whatever it holds, and the worker passes it over when it comes to it.
+TEST(Engine, ADocumentReadAheadThatNoWorkerHasBegunIsReadByTheLoad) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/good.asset", "a: [1, 2]\n");
+    WriteFileAtomically(assets / "Ahead/bad.asset", "a: [1, 2\n");
+    Assets::AddFolder(assets.Location());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<int> ended = 0;
+    constexpr int kMoreThanTheWorkers = 16;
+    for (int i = 0; i < kMoreThanTheWorkers; ++i) {
+        kinfolds::detail::RunOnPool(
+            [&] {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+                ++ended;
+            },
+            [](const std::exception_ptr&) {});
+    }
+    PrefetchDocuments(std::vector<std::string>{"Assets/Ahead/good.asset", "Assets/Ahead/bad.asset"});
+    EXPECT_EQ(Assets::Document("Assets/Ahead/good.asset")["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
+    ExpectFaultNamesItsFile("Assets/Ahead/bad.asset", "assets/Ahead/bad.asset:");
+    EXPECT_EQ(ended, 0);
+    {
+        const std::scoped_lock lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    Dispatcher::Current()->RunUntil([] { return PendingWork::Count() == 0; });
+    EXPECT_EQ(ended, kMoreThanTheWorkers);
+}
+
 // A template's read starts the reads of what it names, which must come out as if read when first asked for.
 TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
     const test::TestEngine engine;
@@ -393,6 +433,27 @@ TEST(Engine, DocumentsThatATemplateNamesAreReadAheadAlike) {
               (std::vector<int>{1, 2, 3}));
     ExpectFaultNamesItsFile("Assets/Ahead/bad.clip", "assets/Ahead/bad.clip:");
     EXPECT_THROW(Assets::Document("Assets/Ahead/none.model"), AssetException);
+}
+
+// A figure names its model only through a parameter, which the template that uses it gives. With the figure's document
+// known, reading such a template ahead reads its model ahead too, which is then there even once its file has gone.
+TEST(Engine, WhatOnlyAParameterNamesIsReadAheadWithTheTemplateThatGivesIt) {
+    const test::TestEngine engine;
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "Ahead/figure.mould",
+                        "params: {model: none}\nchildren: {Body: {Part: {model: Assets/Ahead/$model.model}}}\n");
+    WriteFileAtomically(assets / "Ahead/arm.mould", "use: Assets/Ahead/figure.mould\nwith: {model: arm}\n");
+    WriteFileAtomically(assets / "Ahead/arm.model", "joints: {Arm: {at: [1, 2, 3]}}\n");
+    Assets::AddFolder(assets.Location());
+    Assets::Document("Assets/Ahead/figure.mould");
+    PrefetchDocuments(std::vector<std::string>{"Assets/Ahead/arm.mould"});
+    for (int depth = 0; depth < 2; ++depth) {
+        Dispatcher::Current()->RunUntil([] { return PendingWork::Count() == 0; });
+        Dispatcher::Current()->RunPosted();
+    }
+    std::filesystem::remove(assets / "Ahead/arm.model");
+    EXPECT_EQ(Assets::Document("Assets/Ahead/arm.model")["joints"]["Arm"]["at"].As<std::vector<int>>(),
+              (std::vector<int>{1, 2, 3}));
 }
 
 // Reading ahead what a document names, and what that names in turn, of the kinds asked for.

@@ -57,11 +57,11 @@ void OperationQueue::RunDue() {
     auto due = std::exchange(m_waiting, {});
     std::ranges::stable_sort(due, std::greater(),
                              [](const AnyOperationHandle& handle) { return handle.m_operation->priority; });
-    ReadAhead(due);
     // While loading, frames run back to back and mostly check what a worker or the server has handed back. Many loads
     // asked for at once are then spread over frames, so that a reply that arrives meanwhile is taken up, and the
     // request that follows it sent, without waiting for the last of them.
     const bool spread = Engine::Exists() && Engine::Get().IsLoading();
+    ReadAhead(due, spread);
     const double until = Time::RealtimeSinceStartup() + LoadingFrameBudget;
     size_t ran = 0;
     while (ran < due.size() && (!spread || ran == 0 || Time::RealtimeSinceStartup() < until)) {
@@ -70,12 +70,14 @@ void OperationQueue::RunDue() {
     m_waiting.insert(m_waiting.begin(), due.begin() + static_cast<std::ptrdiff_t>(ran), due.end());
 }
 
-// An asset's load is named by its address. Loads run one after another, so their documents are read meanwhile.
-void OperationQueue::ReadAhead(const std::vector<AnyOperationHandle>& due) {
+// An asset's load is named by its address. Loads run one after another, so their documents are read meanwhile. Spread
+// over frames, those of the next few only, so that what the first of them name in turn is not read behind the
+// documents of the last.
+void OperationQueue::ReadAhead(const std::vector<AnyOperationHandle>& due, bool spread) {
     if (due.size() < 2) return;
     std::vector<std::string> names;
-    for (const AnyOperationHandle& handle : due) {
-        if (!std::exchange(handle.m_operation->readAhead, true)) names.push_back(handle.m_operation->name);
+    for (size_t i = 0; i < due.size() && (!spread || i < ReadAheadLoads); ++i) {
+        if (!std::exchange(due[i].m_operation->readAhead, true)) names.push_back(due[i].m_operation->name);
     }
     PrefetchDocuments(names);
 }

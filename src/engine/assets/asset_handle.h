@@ -93,8 +93,9 @@ public:
 
 private:
     static constexpr double LoadingFrameBudget = 0.004;
+    static constexpr size_t ReadAheadLoads = 32;
 
-    static void ReadAhead(const std::vector<AnyOperationHandle>& due);
+    static void ReadAhead(const std::vector<AnyOperationHandle>& due, bool spread);
 
     std::vector<AnyOperationHandle> m_waiting;
 };

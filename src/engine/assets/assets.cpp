@@ -25,19 +25,29 @@ namespace {
 constexpr std::string_view kAddressPrefix = "Assets/";
 const std::string kLabelsAddress = "Assets/labels.yaml";
 
-// A document that a worker reads for a load about to run.
+// A document that a worker reads for a load about to run. Many are asked for at once, so the one a load needs may
+// still wait behind others; the load then reads it itself, and the worker passes it over.
 struct DocumentOnItsWay {
     std::mutex mutex;
     std::condition_variable read;
+    bool begun = false;
     bool finished = false;
     std::optional<Node> node;
     std::exception_ptr failure;
 
-    Node Wait() {
+    // For the worker: whether the document is still its to read.
+    bool Begin() {
+        const std::scoped_lock lock(mutex);
+        return !std::exchange(begun, true);
+    }
+
+    // The document once the worker has read it, or none when the worker had not begun.
+    std::optional<Node> Take() {
         std::unique_lock lock(mutex);
+        if (!std::exchange(begun, true)) return std::nullopt;
         read.wait(lock, [this] { return finished; });
         if (failure) std::rethrow_exception(failure);
-        return *node;
+        return node;
     }
 };
 
@@ -244,6 +254,43 @@ void ReadAheadWhatItNames(const std::string& address, const Node& document) {
     PrefetchDocuments(named);
 }
 
+// What the templates that a template uses name once it has given them their parameters, as far as their documents
+// are known: a figure's model, for one, is named only through a parameter. Those are read ahead too.
+void CollectWhatItsUsesName(const Node& node, int depth, std::vector<std::string>& addresses) {
+    constexpr int kDeepest = 24;
+    if (depth > kDeepest) return;
+    if (node.IsList()) {
+        for (const Node& item : node.Items()) {
+            CollectWhatItsUsesName(item, depth + 1, addresses);
+        }
+    }
+    if (!node.IsMap()) return;
+    const Node used = node["use"];
+    const Node* document = used && used.IsScalar() ? FindValue(Store().documents, used.Text()) : nullptr;
+    if (document && node["with"]) {
+        const Node defaults = (*document)["params"];
+        const Node body = document->Without("params");
+        const Node filled = defaults ? FillParameters(body, defaults.MergedWith(node["with"])) : body;
+        CollectAddresses(filled, addresses);
+        CollectWhatItsUsesName(filled, depth + 1, addresses);
+    }
+    for (const Node::Entry& entry : node.Entries()) {
+        if (entry.key != "with") CollectWhatItsUsesName(entry.value, depth + 1, addresses);
+    }
+}
+
+void ReadAheadWhatItsUsesName(const std::string& address, const Node& document) {
+    if (Path(address).extension() != ".mould") return;
+    std::vector<std::string> named;
+    try {
+        CollectWhatItsUsesName(document, 0, named);
+    } catch (const std::exception&) {
+        // The template's own load will say what is wrong with it.
+        return;
+    }
+    PrefetchDocuments(named);
+}
+
 // Documents that others are built upon stay parsed: the templates and models that others use, the scenes, the theme and
 // the labels. The others (settings, clips, animators, trees, sounds, portraits) are read only by the loader of their
 // asset, which is kept, so their trees would only take room.
@@ -257,8 +304,8 @@ bool IsBuiltUpon(const std::string& address) {
 Node Assets::Document(const std::string& address) {
     if (const Node* known = FindValue(Store().documents, address)) return *known;
     const auto coming = Store().prefetched.extract(address);
-    const Node document =
-        coming ? coming.mapped()->Wait() : Node::ParseFile(RequireFile(address), DocumentName(address));
+    const std::optional<Node> readAhead = coming ? coming.mapped()->Take() : std::nullopt;
+    const Node document = readAhead ? *readAhead : Node::ParseFile(RequireFile(address), DocumentName(address));
     if (IsBuiltUpon(address)) Store().documents[address] = document;
     ReadAheadWhatItNames(address, document);
     return document;
@@ -284,6 +331,7 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
         auto named = std::make_shared<std::vector<std::string>>();
         kinfolds::detail::RunOnPool(
             [coming, named, namedExtensions, file = *file, name = DocumentName(address)] {
+                if (!coming->Begin()) return;
                 std::optional<Node> node;
                 std::exception_ptr failure;
                 try {
@@ -304,8 +352,10 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
                 coming->read.notify_all();
             },
             // Back on the thread that asked, where the store may be touched.
-            [named, namedExtensions](const std::exception_ptr&) {
-                if (!named->empty() && Engine::Exists()) PrefetchDocuments(*named, namedExtensions);
+            [coming, address, named, namedExtensions](const std::exception_ptr&) {
+                if (!Engine::Exists()) return;
+                if (!named->empty()) PrefetchDocuments(*named, namedExtensions);
+                if (coming->node) ReadAheadWhatItsUsesName(address, *coming->node);
             });
     }
 }

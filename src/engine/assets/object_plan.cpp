@@ -20,8 +20,9 @@ std::string FillText(std::string text, const Node& parameters) {
     return text;
 }
 
-// A value that is just "$name" becomes the parameter, whatever its kind; inside a text or a key it is spelt out.
-Node Fill(const Node& node, const Node& parameters) {
+}  // namespace
+
+Node FillParameters(const Node& node, const Node& parameters) {
     if (node.IsScalar()) {
         if (node.Text().find('$') == std::string::npos) return node;
         for (const auto& [name, value] : parameters.Entries()) {
@@ -32,16 +33,18 @@ Node Fill(const Node& node, const Node& parameters) {
     if (node.IsList()) {
         std::vector<Node> items;
         for (const Node& item : node.Items()) {
-            items.push_back(Fill(item, parameters));
+            items.push_back(FillParameters(item, parameters));
         }
         return node.WithItems(std::move(items));
     }
     std::vector<Node::Entry> entries;
     for (const auto& [key, value] : node.Entries()) {
-        entries.push_back({FillText(key, parameters), Fill(value, parameters)});
+        entries.push_back({FillText(key, parameters), FillParameters(value, parameters)});
     }
     return node.IsMap() ? node.WithEntries(std::move(entries)) : node;
 }
+
+namespace {
 
 // The shallowest object below `plan` with the first name of the path, then the shallowest below that with the next.
 ObjectPlan& FindBelow(ObjectPlan& plan, const std::string& path, const Node& origin) {
@@ -72,7 +75,7 @@ public:
         }
         const Node body = document.Without("params").Without("partial");
         ObjectPlan plan =
-            ReadObject(Path(address).stem(), defaults ? Fill(body, defaults.MergedWith(arguments)) : body);
+            ReadObject(Path(address).stem(), defaults ? FillParameters(body, defaults.MergedWith(arguments)) : body);
         --m_depth;
         return plan;
     }
@@ -112,8 +115,8 @@ private:
             for (int i = 0; repeat && i < repeat.As<int>(); ++i) {
                 const Node counters =
                     repeat.WithEntries({{"i", repeat.WithText(ToText(i))}, {"n", repeat.WithText(ToText(i + 1))}});
-                plan.children.push_back(
-                    ReadObject(WithoutOrdinal(FillText(key, counters)), Fill(child.Without("repeat"), counters)));
+                plan.children.push_back(ReadObject(WithoutOrdinal(FillText(key, counters)),
+                                                   FillParameters(child.Without("repeat"), counters)));
             }
         }
     }

@@ -22,6 +22,10 @@ struct ObjectPlan {
     std::vector<ObjectPlan> children;
 };
 
+// A template's node with its parameters worked in. A value that is just "$name" becomes the parameter, whatever its
+// kind; inside a text or a key it is spelt out.
+Node FillParameters(const Node& node, const Node& parameters);
+
 // "Slot#2" is a second "Slot": keys of a YAML map must differ, names and types need not.
 inline std::string WithoutOrdinal(const std::string& key) {
     return key.substr(0, key.find('#'));

@@ -4,8 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <ranges>
 
 #include "base/console.h"
@@ -194,7 +198,56 @@ void AudioMixer::ApplyVolumes() {
     }
 }
 
+namespace {
+
+std::uint32_t LittleEndian(const char* bytes, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
+
+// The length of plain samples, read from the file's chunks without its samples; none for any other kind of file.
+std::optional<double> MeasurePlainSamples(const Path& file) {
+    constexpr std::uint32_t kPlain = 1;
+    std::ifstream in(file, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, sizeof riff) || std::string_view(riff, 4) != "RIFF" || std::string_view(riff + 8, 4) != "WAVE")
+        return std::nullopt;
+    std::optional<std::array<std::uint32_t, 4>> format;  // kind, channels, rate, bits
+    char header[8];
+    while (in.read(header, sizeof header)) {
+        const std::uint32_t size = LittleEndian(header + 4, 4);
+        const std::string_view id(header, 4);
+        if (id == "data") {
+            const auto [kind, channels, rate, bits] = format.value_or(std::array<std::uint32_t, 4>{});
+            if (kind != kPlain || channels == 0 || rate == 0 || (bits != 8 && bits != 16 && bits != 32))
+                return std::nullopt;
+            // A file cut short is left to the decoder.
+            if (static_cast<std::uintmax_t>(in.tellg()) + size > std::filesystem::file_size(file)) return std::nullopt;
+            // As the decoder counts them: whole frames only.
+            const std::uint32_t frame = channels * bits / 8;
+            return (size - size % frame) * 8.0 / (static_cast<double>(bits) * channels * rate);
+        }
+        if (id == "fmt ") {
+            char fields[16];
+            if (size < sizeof fields || !in.read(fields, sizeof fields)) return std::nullopt;
+            format = {LittleEndian(fields, 2), LittleEndian(fields + 2, 2), LittleEndian(fields + 4, 4),
+                      LittleEndian(fields + 14, 2)};
+            in.seekg(size - sizeof fields + size % 2, std::ios::cur);
+        } else {
+            in.seekg(size + size % 2, std::ios::cur);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Most sounds are plain samples, whose length the file states; only other kinds are decoded to be measured.
 double MeasureSound(const Path& file) {
+    if (const auto length = MeasurePlainSamples(file)) return *length;
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;

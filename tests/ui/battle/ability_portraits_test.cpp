@@ -88,6 +88,9 @@ TEST_F(AbilityPortraitsTest, ATapOnABlockedHeroWaitsThreeSecondsForItsChance) {
         hero.isInCorrectStateToPerformAbility = false;
         Report();
         game.Tap("Portrait1");
+        // A queued tap takes no other, so the portrait no longer asks for one.
+        Report();
+        EXPECT_FALSE(IsShown("Portrait1/Card/Ready"));
         Report(wait);
         EXPECT_TRUE(controller->casts.empty());
         hero.isInCorrectStateToPerformAbility = true;

@@ -91,23 +91,31 @@ TEST_F(BattleOverlaysTest, NumbersAreRoundedUpShownOnceAndUsedAgain) {
     EXPECT_EQ(ui.service->damageFeedbackManager()->GetTransform().ChildCount(), 2);
 }
 
-TEST_F(BattleOverlaysTest, AHeroShowsOneNumberAtATimeTheNewestTakingItsPlace) {
+TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
     Show();
     ChangeHp(enemy, -1);
-    ChangeHp(ally, -2);
-    ChangeHp(enemy, -3);
-    EXPECT_EQ(Lines(), (Stack{{"2", 0}, {"3", 0}}));
+    ChangeHp(enemy, -2);
+    ChangeHp(ally, -3);
+    EXPECT_EQ(Lines(), (Stack{{"1", 0}, {"2", 1}, {"3", 0}}));
+
+    // Two lines a hero: a third number takes the line of the oldest, which is gone at once and later ends nothing.
+    ChangeHp(enemy, -4);
+    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}}));
+    arena.game.Run(0.3f);
+    ChangeHp(ally, -5);
+    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}, {"5", 1}}));
     arena.game.Run(2);
     EXPECT_EQ(Lines(), Stack{});
 
-    // The number that takes the place of one dismissed half-way lives its own time, not what was left of the other's.
+    // A line comes free when its number has gone, and the lowest free line is taken first. The number that takes the
+    // line of one dismissed half-way lives its own time, not what was left of the other's.
     ChangeHp(enemy, -6);
-    arena.game.Run(0.4f);
+    arena.game.Run(0.5f);
     ChangeHp(enemy, -7);
-    arena.game.Run(0.4f);
-    EXPECT_EQ(Lines(), (Stack{{"7", 0}}));
-    arena.game.Run(1);
-    EXPECT_EQ(Lines(), Stack{});
+    ChangeHp(enemy, -8);
+    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
+    arena.game.Run(0.5f);
+    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
 }
 
 TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) {
@@ -128,14 +136,17 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
         }
         throw std::runtime_error("no number over the hero");
     };
+    // One number over each hero at a time.
     ChangeHp(enemy, -7);
     ChangeHp(ally, -8);
     const Seen enemyLoss = over(enemy);
     const Seen allyLoss = over(ally);
+    arena.game.Run(2);
     ChangeHp(enemy, -7, true);
-    const Seen enemyCritical = over(enemy);
     ChangeHp(ally, -8, true);
+    const Seen enemyCritical = over(enemy);
     const Seen allyCritical = over(ally);
+    arena.game.Run(2);
     ChangeHp(ally, 9);
     const Seen heal = over(ally);
 
@@ -219,7 +230,8 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
     // Each hero's numbers stand over its own bar where it has gone.
     for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
         if (feedback->GetSceneObject().ActiveSelf()) {
-            EXPECT_FLOAT_EQ(place(*feedback).x, together.at(feedback->heroId()).x);
+            // Give or take the step aside of every other line.
+            EXPECT_NEAR(place(*feedback).x, together.at(feedback->heroId()).x, 23);
         }
     }
 

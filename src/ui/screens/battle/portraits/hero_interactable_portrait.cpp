@@ -178,11 +178,19 @@ void Portrait::SetTutorialUIElementId(const std::string& heroSku) {
 
 void Portrait::SetShineActive(bool active) {
     m_shineGO->SetActive(active);
-    if (m_readyMark) m_readyMark->SetActive(active);
+    m_shining = active;
+    ShowReadyMark();
 }
 
 void Portrait::SetButtonInteractable(bool interactable) {
     m_button->SetInteractable(interactable);
+    m_interactable = interactable;
+    ShowReadyMark();
+}
+
+// Only while a tap would cast: a queued tap keeps the shine but takes no other.
+void Portrait::ShowReadyMark() {
+    if (m_readyMark) m_readyMark->SetActive(m_shining && m_interactable);
 }
 
 void Portrait::SetColorFX(const UIColorFX::Setup& setup) {

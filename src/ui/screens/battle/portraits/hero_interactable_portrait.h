@@ -43,7 +43,7 @@ public:
     // For the states.
     void SetButtonInteractable(bool interactable);
     void SetGlowBGActive(bool active) { m_glowBackground->SetActive(active); }
-    // The shine runs while the ability waits for a tap; a mark over the card says so in words.
+    // The shine runs while the ability is charged; a mark over the card says in words when it waits for a tap.
     void SetShineActive(bool active);
     void SetColorFX(const UIColorFX::Setup& setup);
     void LaunchAbilityFX();
@@ -107,7 +107,11 @@ private:
     engine::AssetReference m_currentRole;
     // The gradients are built anew only when these change.
     std::optional<std::pair<engine::Color, engine::Color>> m_rankColors;
+    void ShowReadyMark();
+
     bool m_positionTweenActive = false;
+    bool m_shining = false;
+    bool m_interactable = false;
     bool m_expandPortraitActive = false;
     float m_positionTweenValue = 0;
 };

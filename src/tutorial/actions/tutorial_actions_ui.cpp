@@ -99,10 +99,20 @@ void TutorialActionTap::AddTargetButton(ui::TutorialUIElement& element) {
     if (!button) return;
     button->onClick.Add(this, &TutorialActionTap::OnTargetClick);
     m_targetButtons.push_back(button);
+    if (const Ref<ui::DragItem> item = element.GetComponentInChildren<ui::DragItem>(true)) {
+        item->onStateChanged.Add(this, &TutorialActionTap::OnTargetItemStateChanged);
+        m_targetItems.push_back(item);
+    }
 }
 
 void TutorialActionTap::OnTargetClick() {
     if (state() == State::Running) Complete();
+}
+
+void TutorialActionTap::OnTargetItemStateChanged(ui::DragItem&, ui::DragItem::State from, ui::DragItem::State to) {
+    if (from == ui::DragItem::State::Dragging && to == ui::DragItem::State::Assigned && state() == State::Running) {
+        Complete();
+    }
 }
 
 void TutorialActionTap::OnTargetElementAdded(ui::TutorialUIElement& element) {
@@ -116,6 +126,10 @@ void TutorialActionTap::OnTargetElementRemoved(ui::TutorialUIElement& element) {
     if (!button) return;
     button->onClick.Remove(this, &TutorialActionTap::OnTargetClick);
     std::erase(m_targetButtons, button);
+    if (const Ref<ui::DragItem> item = element.GetComponentInChildren<ui::DragItem>(true)) {
+        item->onStateChanged.Remove(this, &TutorialActionTap::OnTargetItemStateChanged);
+        std::erase(m_targetItems, item);
+    }
 }
 
 void TutorialActionTap::OnTimeOut() {
@@ -130,6 +144,9 @@ void TutorialActionTap::OnCompleted() {
     if (m_highlight) std::exchange(m_highlight, nullptr)->Hide();
     for (const auto& button : std::exchange(m_targetButtons, {})) {
         if (button) button->onClick.Remove(this, &TutorialActionTap::OnTargetClick);
+    }
+    for (const auto& item : std::exchange(m_targetItems, {})) {
+        if (item) item->onStateChanged.Remove(this, &TutorialActionTap::OnTargetItemStateChanged);
     }
     TutorialActionHighlightBase::OnCompleted();
 }

@@ -3,6 +3,7 @@
 #include "tutorial/actions/tutorial_action_ui.h"
 #include "tutorial/overlay/tutorial_ui_highlight.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
+#include "ui/widgets/drag/drag_item.h"
 
 namespace kinfolds::engine {
 class Button;
@@ -223,8 +224,11 @@ private:
     void AddTargetButton(ui::TutorialUIElement& element);
     static engine::Ref<engine::Button> GetTargetButton(ui::TutorialUIElement& element);
     void OnTargetClick();
+    // A hero pill dragged onto the board instead of tapped has done what the tap asked.
+    void OnTargetItemStateChanged(ui::DragItem& item, ui::DragItem::State from, ui::DragItem::State to);
 
     std::vector<engine::Ref<engine::Button>> m_targetButtons;
+    std::vector<engine::Ref<ui::DragItem>> m_targetItems;
 };
 
 // Shows a drag from one slot of the pre-battle board to another and waits for the player to make it. Meanwhile every

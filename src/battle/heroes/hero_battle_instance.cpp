@@ -225,8 +225,8 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
 }
 
 void HeroBattleInstance::EndTauntsCastByThisHero() {
+    if (!loop().HasTauntsCastBy(battleId)) return;
     const auto model = loopModel();
-    if (!model->HasTauntsCastBy(battleId)) return;
     // By index, because whoever hears of a removal may change the loop's heroes.
     for (std::size_t i = 0; i < model->allHeroes().size(); ++i) {
         HeroBattleInstance& hero = *model->allHeroes()[i];

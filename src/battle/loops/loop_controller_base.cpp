@@ -130,6 +130,14 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
     AddNextEnemyWaveToLoop(wave);
 }
 
+void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
+    EnemyWave wave;
+    for (const KeptLoopMember& member : enemies) {
+        wave.AddEnemyToPosition(member.battleSlot, ParseHeroBattleInstanceFromRawData(*member.heroBattleDTO, false));
+    }
+    AddNextEnemyWaveToLoop(wave);
+}
+
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
     return m_sharedLoopModel->GetHeroesInLoop(includeFromOtherWaves);
 }

@@ -69,6 +69,19 @@ std::optional<std::string> ReadFileIfPresent(const Path& path) {
     return ReadFile(path);
 }
 
+Path FreeAsideName(const Path& path, std::initializer_list<std::string_view> endings) {
+    const auto taken = [&](const std::string& suffix) {
+        return std::ranges::any_of(endings, [&](std::string_view ending) {
+            std::error_code unknown;
+            return std::filesystem::exists(Path(path) += std::string(ending) + suffix, unknown) || unknown;
+        });
+    };
+    std::string suffix = ".bad";
+    for (int number = 2; taken(suffix); ++number)
+        suffix = Format(".bad.{0}", number);
+    return Path(path) += suffix;
+}
+
 std::optional<std::string> TryReadFile(const Path& path) {
     if (access(path.c_str(), R_OK) != 0) return std::nullopt;
     try {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ std::string ReadFile(const Path& path);
 // The whole file, or nothing when there is nothing of that name. Something there that cannot be read, such as a folder
 // or a file that its owner keeps from us, throws IoException: saving over it may lose what it holds.
 std::optional<std::string> ReadFileIfPresent(const Path& path);
+// The name under which a damaged file is kept aside: "<name>.bad", or "<name>.bad.2" and on when an earlier one is kept
+// there already, so that keeping one aside never replaces another. The first free one for every ending given, so that
+// a file and its companions ("-wal", "-shm") are kept under one number.
+Path FreeAsideName(const Path& path, std::initializer_list<std::string_view> endings = {""});
 
 // Replaces the file in one step, making its folder if need be: a reader, or a start after a kill, finds the old
 // content or the new and never a mixture. Throws IoException.

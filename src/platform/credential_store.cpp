@@ -19,8 +19,7 @@ CredentialStore::CredentialStore(const Path& dataFolder) : m_file(dataFolder / "
     }
     // The next save would replace the only copy of the account's secret.
     m_entries.clear();
-    Path aside = m_file;
-    aside += ".bad";
+    const Path aside = FreeAsideName(m_file);
     std::error_code failure;
     std::filesystem::rename(m_file, aside, failure);
     if (failure) {

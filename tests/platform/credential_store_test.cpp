@@ -60,6 +60,16 @@ TEST(CredentialStore, KeepsAsideAFileThatCannotBeReadAndAFolderInItsPlace) {
     }
 }
 
+// An account kept aside before is one the player may still want back.
+TEST(CredentialStore, AFileKeptAsideBeforeIsNotReplaced) {
+    const TemporaryFolder folder;
+    WriteFileAtomically(folder / "credentials.json.bad", "the first");
+    WriteFileAtomically(folder / "credentials.json", "the second");
+    EXPECT_EQ(CredentialStore(folder.Location()).KeptAside(), folder / "credentials.json.bad.2");
+    EXPECT_EQ(TryReadFile(folder / "credentials.json.bad"), "the first");
+    EXPECT_EQ(TryReadFile(folder / "credentials.json.bad.2"), "the second");
+}
+
 TEST(CredentialStore, AMissingFileIsNoDamage) {
     const TemporaryFolder folder;
     EXPECT_FALSE(CredentialStore(folder.Location()).KeptAside());

@@ -18,6 +18,24 @@ TEST(DatabaseTest, AFolderInTheFilesPlaceIsADamagedDatabaseThatCanBeKeptAside) {
     EXPECT_EQ(database.Read("SELECT count(*) FROM players"), std::vector<Database::Row>{{"0"}});
 }
 
+// A saved game kept aside once is not lost when another is: each takes the next free name, journal and all.
+TEST(DatabaseTest, KeepingADatabaseAsideLeavesOneKeptBeforeAsItWas) {
+    const TemporaryFolder folder;
+    WriteFileAtomically(folder / "server.db.bad", "the first");
+    WriteFileAtomically(folder / "server.db-wal.bad.2", "a journal of another");
+    WriteFileAtomically(folder / "server.db", "the second");
+    WriteFileAtomically(folder / "server.db-wal", "its journal");
+    EXPECT_EQ(Database::KeepAside(folder.Location()), folder / "server.db.bad.3");
+    EXPECT_EQ(TryReadFile(folder / "server.db.bad"), "the first");
+    EXPECT_EQ(TryReadFile(folder / "server.db-wal.bad.2"), "a journal of another");
+    EXPECT_EQ(TryReadFile(folder / "server.db.bad.3"), "the second");
+    EXPECT_EQ(TryReadFile(folder / "server.db-wal.bad.3"), "its journal");
+
+    std::filesystem::create_directories(folder / "server.db" / "in the way");
+    EXPECT_TRUE(std::filesystem::is_directory(Database::KeepAside(folder.Location())));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "server.db.bad.4"));
+}
+
 // Only a copy that holds the lock uses the folder; a lock file that cannot be opened is said as such.
 TEST(DatabaseTest, ALockFileThatCannotBeOpenedIsNotAnotherCopyAtWork) {
     const TemporaryFolder folder;

@@ -77,20 +77,22 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
 // only its own hero's next action, so one pass over the heroes does both, in the order of GetNextAction.
 HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     const LoopModel& model = *sharedLoopModel();
+    ILoopTargetingSystem& targeting = *m_targetingSystem;
+    const HeroList& allies = GetAlliedHeroes();
+    const HeroList& enemies = GetEnemiesHeroes();
     const HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
-    const auto visit = [&](const HeroList& side, const HeroList& opponents) {
-        for (const HeroPtr& each : side) {
-            SceneSystemLoopUpdateTarget::Retarget(model, *m_targetingSystem, *each, opponents);
+    for (const HeroList* side : {&allies, &enemies}) {
+        const HeroList& opponents = side == &allies ? enemies : allies;
+        for (const HeroPtr& each : *side) {
+            SceneSystemLoopUpdateTarget::Retarget(model, targeting, *each, opponents);
             const HeroBattleInstanceStandalone& hero = AsStandalone(*each);
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;
                 first = &hero;
             }
         }
-    };
-    visit(GetAlliedHeroes(), GetEnemiesHeroes());
-    visit(GetEnemiesHeroes(), GetAlliedHeroes());
+    }
     return first ? first->GetKeptNextAction() : HeroBattleAction{};
 }
 

@@ -97,13 +97,16 @@ Database::~Database() {
 }
 
 Path Database::KeepAside(const Path& folder) {
+    const Path main = folder / kFile;
+    const Path aside = FreeAsideName(main, {"", "-wal", "-shm"});
+    const std::string suffix = aside.string().substr(main.string().size());
     for (const char* ending : {"", "-wal", "-shm"}) {
         const Path file = folder / (std::string(kFile) + ending);
         std::error_code missing;
         if (!std::filesystem::exists(file, missing)) continue;
-        std::filesystem::rename(file, Path(file) += ".bad");
+        std::filesystem::rename(file, Path(file) += suffix);
     }
-    return Path(folder / kFile) += ".bad";
+    return aside;
 }
 
 Database::Connection Database::Open() const {

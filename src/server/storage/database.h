@@ -41,8 +41,9 @@ public:
 
     // Throws DamagedDatabaseException for a file that fails its check.
     explicit Database(const Path& folder);
-    // Moves the folder's database file, with its journal, to names ending in ".bad", so that the next Database there
-    // starts empty. Answers the new name of the file. The folder must have no Database.
+    // Moves the folder's database file, with its journal, to names ending in ".bad" (".bad.2" and on beside an earlier
+    // one), so that the next Database there starts empty. Answers the new name of the file. The folder must have no
+    // Database.
     static Path KeepAside(const Path& folder);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -50,6 +50,16 @@ std::optional<Shape> ReadPrimitive(const Node& part, int sides) {
 
 using PartShape = Model::PartShape;
 
+// A figure's meshes live as long as its model, so their lists give back the room they grew into.
+void FitToSize(Mesh& mesh) {
+    mesh.vertices.shrink_to_fit();
+    mesh.triangles.shrink_to_fit();
+    mesh.normals.shrink_to_fit();
+    mesh.uv.shrink_to_fit();
+    mesh.colors.shrink_to_fit();
+    mesh.joints.shrink_to_fit();
+}
+
 // Null for a part that is a group.
 std::shared_ptr<const PartShape> ReadShapes(const Node& part) {
     const int sides = part.Get("sides", 8);
@@ -224,6 +234,7 @@ const Mesh& Model::Surface(Detail detail) const {
         for (const Piece& piece : pieces) {
             AppendSurface(*m_surfaces[level], piece.shape->At(detail), piece.style);
         }
+        FitToSize(*m_surfaces[level]);
     }
     return *m_surfaces[level];
 }
@@ -235,6 +246,7 @@ const Mesh& Model::Hull(Detail detail) const {
         for (const Piece& piece : pieces) {
             if (piece.outlined) AppendHull(*m_hulls[level], piece.shape->At(detail), piece.style);
         }
+        FitToSize(*m_hulls[level]);
     }
     return *m_hulls[level];
 }

@@ -146,7 +146,7 @@ TEST_F(LoopContent, AMainLoopWaveIsDrawnFromItsRegionAndWaveWhateverTheLastWas) 
     for (auto [region, wave] : {std::pair{1, 3}, {1, 3}, {2, 3}, {2, 3}, {2, 4}, {2, 4}, {2, 12}, {1, 12}, {2, 12}}) {
         regions->SetNewRegion(region);
         const auto expected = generator(fresh)->GetEnemiesDataForWave(wave);
-        EXPECT_EQ(keeping->EnemiesOfWave(wave), expected) << "region " << region << ", wave " << wave;
+        EXPECT_EQ(keeping->GetEnemiesDataForWave(wave), expected) << "region " << region << ", wave " << wave;
     }
     EXPECT_EQ(random->GetSeed(), fresh->GetSeed());
 }

@@ -118,6 +118,20 @@ TEST_F(Snapshot, EffectsThatAnEnemyCastOnAnAllyFindTheirCasterAgain) {
     EXPECT_EQ(restored->hp, knight->hp);
 }
 
+// A death ends the taunts its hero cast, which the loop counts as they are put on again.
+TEST_F(Snapshot, ATauntPutOnAgainEndsWhenItsCasterFalls) {
+    const auto knight = Ally();
+    const auto caster = Enemy();
+    Put<TauntStatusEffect>(knight, caster, 30);
+
+    const auto loop = Resume(LoopDataParser::LoopModelToLoopRawState(Loop()));
+    const HeroPtr& restored = loop->GetAlliedHeroes().at(0);
+    ASSERT_EQ(restored->statusEffects().size(), 1u);
+    loop->GetLoopModel()->GetHero(caster->battleId)->DecrementHPToZero();
+    EXPECT_TRUE(restored->statusEffects().empty());
+    EXPECT_NE(restored->GetAttackTargetBattleId(), caster->battleId);
+}
+
 TEST_F(Snapshot, TicksDeliveredBeforeTheSaveAreNotDeliveredAgain) {
     for (auto [interval, age, healed] : {std::tuple{0.5f, 1.0f, 25}, {0.5f, 0.7f, 50}, {0.0f, 0.9f, 50}}) {
         LoopRawState state = Saved(2);

@@ -225,6 +225,7 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
 }
 
 void HeroBattleInstance::EndTauntsCastByThisHero() {
+    if (!loop().HasTauntsCastBy(battleId)) return;
     const auto model = loopModel();
     // By index, because whoever hears of a removal may change the loop's heroes.
     for (std::size_t i = 0; i < model->allHeroes().size(); ++i) {

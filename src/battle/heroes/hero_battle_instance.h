@@ -65,6 +65,8 @@ public:
     std::shared_ptr<LoopModel> loopModel() const;
     // The same without taking a share, for what every hit asks. Throws in the same way.
     LoopModel& loop() const;
+    // Whether loop() would find the loop: false once it has ended.
+    bool HasLoop() const { return !m_loopModel.expired(); }
     // This hero as the origin of damage or healing, with its stats of the moment.
     SourceData AsSource() const { return {battleId, m_model->contentId, stats}; }
 

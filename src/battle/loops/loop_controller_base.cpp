@@ -130,6 +130,14 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
     AddNextEnemyWaveToLoop(wave);
 }
 
+void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
+    EnemyWave wave;
+    for (const KeptLoopMember& member : enemies) {
+        wave.AddEnemyToPosition(member.battleSlot, ParseHeroBattleInstanceFromRawData(*member.heroBattleDTO, false));
+    }
+    AddNextEnemyWaveToLoop(wave);
+}
+
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
     return m_sharedLoopModel->GetHeroesInLoop(includeFromOtherWaves);
 }
@@ -250,12 +258,14 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 
 // Whichever side it is for, it takes in every hero of the loop, so a passive can stand enabled
 // through both sides at once. The content is tuned for that. The list of heroes holds every owner
-// and target of the side's passives, so holding their stats works each hero's out once.
+// and target of the side's passives, so holding their stats works each hero's out once. No passive
+// reads stats as it is enabled, so one hold lasts from the first passive disabled to the last enabled.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
-    {
-        const StatsHeld held(active.heroes);
-        DisablePassives(active);
-    }
+    // The heroes that leave stay alive with their stats held until the passives are enabled again.
+    ScratchList<HeroPtr> before;
+    std::swap(*before, active.heroes);
+    const StatsHeld heldBefore(*before);
+    DisablePassives(active);
     active.heroes = m_sharedLoopModel->allHeroes();
     const StatsHeld held(active.heroes);
     for (const HeroPtr& hero : active.heroes) {

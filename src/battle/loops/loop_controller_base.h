@@ -151,6 +151,7 @@ protected:
     HeroTemplate& TemplateOf(int heroContentId);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
+    void SpawnWave(const std::vector<KeptLoopMember>& enemies);
     // The factory's passive for a hero of the kind at that rank.
     std::shared_ptr<const Passive> PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
 

@@ -169,6 +169,26 @@ void LoopModel::InvalidateTarget(int battleId) {
     }
 }
 
+void LoopModel::TauntCast(int casterBattleId) {
+    for (auto& [caster, count] : m_tauntsByCaster) {
+        if (caster == casterBattleId) {
+            ++count;
+            return;
+        }
+    }
+    m_tauntsByCaster.emplace_back(casterBattleId, 1);
+}
+
+void LoopModel::TauntEnded(int casterBattleId) {
+    const auto entry = std::ranges::find(m_tauntsByCaster, casterBattleId, &std::pair<int, int>::first);
+    if (entry == m_tauntsByCaster.end()) return;
+    if (--entry->second == 0) m_tauntsByCaster.erase(entry);
+}
+
+bool LoopModel::HasTauntsCastBy(int casterBattleId) const {
+    return std::ranges::find(m_tauntsByCaster, casterBattleId, &std::pair<int, int>::first) != m_tauntsByCaster.end();
+}
+
 void LoopModel::AddTile(CubeIndex index, TilePtr tile) {
     if (!m_grid.emplace(index, std::move(tile)).second) {
         throw ArgumentException(Format("The grid already has a tile at {0}.", index));

@@ -81,6 +81,11 @@ public:
     // of hit points. Between two of them nobody needs to look at their target again.
     std::uint64_t targetChanges() const { return m_targetChanges; }
     void TargetsMayHaveFallen() { ++m_targetChanges; }
+    // Counts the taunts that heroes of the loop hold, by the battle id of the hero that cast them, so that a death
+    // looks for taunts to end only when its hero has some in play.
+    void TauntCast(int casterBattleId);
+    void TauntEnded(int casterBattleId);
+    bool HasTauntsCastBy(int casterBattleId) const;
 
     std::int64_t GetKillCount() const { return m_killCount; }
     virtual void UpdateKillCount(std::int64_t count) { m_killCount = count; }
@@ -159,6 +164,8 @@ private:
     std::int64_t m_killCount = 0;
     // From 1, so that a hero's mark of 0 never matches.
     std::uint64_t m_targetChanges = 1;
+    // Caster's battle id and how many of its taunts are held; none at 0.
+    std::vector<std::pair<int, int>> m_tauntsByCaster;
     RewardPackResult m_rewardsInLoop;
     NavigationGrid m_grid;
     NeighbourCache m_cachedNeighbours;

@@ -24,7 +24,15 @@ MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* he
       m_loopRegionController(std::move(loopRegionController)),
       m_regionStatsCalculator(std::move(regionStatsCalculator)) {}
 
-const std::vector<LoopMemberRawData>& MainLoopEnemiesGenerator::EnemiesOfWave(int currentWave) {
+std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(int currentWave) {
+    std::vector<LoopMemberRawData> members;
+    for (const KeptLoopMember& member : EnemiesOfWave(currentWave)) {
+        members.push_back({member.battleSlot, *member.heroBattleDTO});
+    }
+    return members;
+}
+
+const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int currentWave) {
     const std::vector<Rows>& slots = RowsOfSlots();
     StartWave(currentWave);
     if (m_candidatesOfLatestWave.empty()) {
@@ -32,19 +40,14 @@ const std::vector<LoopMemberRawData>& MainLoopEnemiesGenerator::EnemiesOfWave(in
             m_candidatesOfLatestWave.push_back(CandidatesOf(rows, currentWave));
         }
     }
-    std::size_t count = 0;
+    m_wave.clear();
     for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
         if (slots[slot - 1].empty()) continue;
+        // The records stand in a map, which keeps them where they are until the next wave clears it.
         const LoopHeroRawBattleData* enemy =
             RecordOf(Draw(m_candidatesOfLatestWave[slot - 1], currentWave), slot, currentWave);
-        if (!enemy) continue;
-        if (count == m_wave.size()) m_wave.emplace_back();
-        // Assigned in place, into strings and lists that already have room.
-        m_wave[count].battleSlot = slot;
-        m_wave[count].heroBattleDTO = *enemy;
-        ++count;
+        if (enemy) m_wave.push_back({slot, enemy});
     }
-    m_wave.resize(count);
     return m_wave;
 }
 

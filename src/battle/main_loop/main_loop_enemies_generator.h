@@ -25,9 +25,10 @@ public:
                              std::shared_ptr<RandomMD5> randomizer);
 
     // In slot order, from slot 1.
-    std::vector<LoopMemberRawData> GetEnemiesDataForWave(int currentWave) { return EnemiesOfWave(currentWave); }
-    // The same, kept by the generator until its next wave: a replay fights thousands of them.
-    const std::vector<LoopMemberRawData>& EnemiesOfWave(int currentWave);
+    std::vector<LoopMemberRawData> GetEnemiesDataForWave(int currentWave);
+    // The same, kept by the generator until its next wave is asked for: a replay fights thousands of them. The records
+    // are those the generator keeps for each kind of enemy of the wave, so none is copied.
+    const std::vector<KeptLoopMember>& EnemiesOfWave(int currentWave);
 
     // Nothing when no sku has a row.
     std::optional<LoopHeroRawBattleData> GetARandomEnemyFromSkus(int slotNumber,
@@ -82,7 +83,7 @@ private:
     std::map<const EnemyDefinition*, LoopHeroRawBattleData> m_recordsOfLatestWave;
     std::optional<int> m_regionOfSlotRows;
     std::vector<Rows> m_slotRows;
-    std::vector<LoopMemberRawData> m_wave;
+    std::vector<KeptLoopMember> m_wave;
 };
 
 }  // namespace kinfolds::battle

@@ -112,6 +112,12 @@ struct LoopMemberRawData {
     friend bool operator==(const LoopMemberRawData&, const LoopMemberRawData&) = default;
 };
 
+// A member of a wave whose record its generator keeps, for as long as the generator says.
+struct KeptLoopMember {
+    int battleSlot = 0;
+    const LoopHeroRawBattleData* heroBattleDTO = nullptr;
+};
+
 struct RewardData {
     std::string sku;
     std::uint32_t amount = 0;

@@ -121,15 +121,21 @@ void SleepStatusEffect::OnRemove(HeroBattleInstance& hero) {
 }
 
 void TauntStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    if (hero.loop().FindHero(sourceData.battleId)) hero.SetTauntedTargetBattleId(sourceData.battleId);
+    hero.loop().TauntCast(sourceData.battleId);
+    AimAtCaster(hero);
 }
 
 void TauntStatusEffect::OnRemove(HeroBattleInstance& hero) {
     hero.SetTauntedTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+    if (hero.HasLoop()) hero.loop().TauntEnded(sourceData.battleId);
 }
 
 void TauntStatusEffect::OnLoopRestored(HeroBattleInstance& hero) {
-    if (hero.tauntedAttackTargetBattleId() == HeroBattleInstance::InvalidHeroBattleId) OnAdd(hero);
+    if (hero.tauntedAttackTargetBattleId() == HeroBattleInstance::InvalidHeroBattleId) AimAtCaster(hero);
+}
+
+void TauntStatusEffect::AimAtCaster(HeroBattleInstance& hero) const {
+    if (hero.loop().FindHero(sourceData.battleId)) hero.SetTauntedTargetBattleId(sourceData.battleId);
 }
 
 }  // namespace kinfolds::battle

@@ -237,6 +237,9 @@ public:
     void OnAdd(HeroBattleInstance& hero) override;
     void OnRemove(HeroBattleInstance& hero) override;
     void OnLoopRestored(HeroBattleInstance& hero) override;
+
+private:
+    void AimAtCaster(HeroBattleInstance& hero) const;
 };
 
 // Gives the loop controllers the status-effect table.

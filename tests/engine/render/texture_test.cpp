@@ -1,6 +1,5 @@
 #include "engine/render/gl/texture.h"
 
-#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -16,21 +15,9 @@
 namespace kinfolds::engine {
 namespace {
 
-// Binds the texture and reads its largest level back, one RGBA quad a pixel, top row first.
+// The texture's largest level, one RGBA quad a pixel, top row first.
 std::vector<std::uint8_t> BindAndRead(Texture& texture) {
-    texture.Bind();
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), 0);
-    const glm::ivec2 size = texture.Size();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    return pixels;
+    return test::ReadTexture(texture, {0, 0}, texture.Size());
 }
 
 TEST(Texture, AReleasedCopyIsMadeAgainWithTheSamePixelsAtTheNextBind) {

@@ -1,4 +1,3 @@
-#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/window/window.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/text/glyph_atlas.h"
 #include "engine/ui/text/markup.h"
 #include "engine/ui/text/text.h"
+#include "support/engine/test_engine.h"
 #include "support/engine/test_interface.h"
 
 namespace kinfolds::engine {
@@ -18,17 +18,7 @@ class DrawingTest : public testing::Test, public test::TestInterface {};
 // The red channel of a rectangle of the texture, as drawing samples it.
 std::vector<std::uint8_t> ReadRectangle(Texture& texture, glm::ivec2 corner, glm::ivec2 size) {
     Window::RequireContext();
-    texture.Bind();
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), 0);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
-    glReadPixels(corner.x, corner.y, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
+    const std::vector<std::uint8_t> pixels = test::ReadTexture(texture, corner, size);
     std::vector<std::uint8_t> red;
     for (std::size_t pixel = 0; pixel < pixels.size(); pixel += 4) {
         red.push_back(pixels[pixel]);

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
 #include "base/clock.h"
 #include "engine/assets/assets.h"
+#include "engine/render/gl/texture.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
 
@@ -33,5 +39,8 @@ public:
 private:
     int m_spawned = 0;
 };
+
+// Binds the texture and reads a rectangle of its largest level back, one RGBA quad a pixel, from the corner's row on.
+std::vector<std::uint8_t> ReadTexture(engine::Texture& texture, glm::ivec2 corner, glm::ivec2 size);
 
 }  // namespace kinfolds::test

@@ -8,8 +8,11 @@ namespace {
 
 using Standalone = HeroBattleInstanceStandalone;
 
-// Whether the candidate can be attacked by the hero.
-bool CanBeTargeted(const Standalone& hero, const Standalone& candidate) {
+// Whether the candidate suits the hero better than its choice so far, given the squared distances from the hero to
+// each: a nearer choice keeps its place, an equal one gives way, so the last of the nearest wins.
+bool IsBestSuit(const Standalone& hero, const Standalone* choice, float choiceDistance, const Standalone& candidate,
+                float candidateDistance) {
+    if (choice && choiceDistance < candidateDistance) return false;
     return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting) &&
            hero.IsEnemy(candidate);
 }
@@ -54,9 +57,9 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
     for (const HeroPtr& each : candidates) {
         Standalone* candidate = Standalone::From(each.get());
         if (!candidate) continue;
-        // A nearer choice keeps its place; an equal one gives way, so the last of the nearest wins.
+        // Each candidate's distance is measured once, and the choice's kept with it.
         const float distance = seeker->DistanceToSqr(candidate);
-        if ((!choice || !(choiceDistance < distance)) && CanBeTargeted(*seeker, *candidate)) {
+        if (IsBestSuit(*seeker, choice, choiceDistance, *candidate, distance)) {
             choice = candidate;
             choiceDistance = distance;
         }

@@ -60,10 +60,15 @@ bool HeroBattleInstance::HasTag(const std::vector<Tag>& tags) const {
 
 HeroList HeroBattleInstance::lastAbilityTargets() const {
     HeroList targets;
+    LastAbilityTargetsInto(targets);
+    return targets;
+}
+
+void HeroBattleInstance::LastAbilityTargetsInto(HeroList& targets) const {
+    targets.clear();
     for (const auto& target : m_lastAbilityTargets) {
         if (HeroPtr hero = target.lock()) targets.push_back(std::move(hero));
     }
-    return targets;
 }
 
 void HeroBattleInstance::SetLastAbilityTargets(const HeroList& targets) {
@@ -167,12 +172,21 @@ bool HeroBattleInstance::TryGetStatusEffectOfSku(std::string_view sku, StatusEff
     return effect != nullptr;
 }
 
+StatusEffect* HeroBattleInstance::FindStatusEffectOfSku(std::string_view sku) const {
+    const auto found = std::ranges::find(m_statusEffects, sku, &StatusEffect::GetSku);
+    return found == m_statusEffects.end() ? nullptr : found->get();
+}
+
 void HeroBattleInstance::AddStatModifier(const StatModifier& modifier, StatModifier::Source source) {
-    AddStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
+    AddStatModifier(Resolve(modifier), source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source) {
-    RemoveStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
+    RemoveStatModifier(Resolve(modifier), source);
+}
+
+ResolvedStatModifier HeroBattleInstance::Resolve(const StatModifier& modifier) const {
+    return BuffedStatsCalculator::Resolve(modifier, *m_statTable);
 }
 
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {

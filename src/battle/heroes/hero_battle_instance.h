@@ -88,6 +88,8 @@ public:
     float OnAbilityGetCooldown(float cooldown) const { return m_abilityCooldownMultiplier * cooldown; }
     // Those of them that still exist.
     HeroList lastAbilityTargets() const;
+    // The same into a list that keeps its room, which every ability cast on its previous targets asks for.
+    void LastAbilityTargetsInto(HeroList& targets) const;
     void SetLastAbilityTargets(const HeroList& targets);
 
     float GetCurrentHpAsPercentage() const { return hp / stats.hp; }
@@ -115,6 +117,8 @@ public:
     // The effects that raise a stat, or those that lower one. Valid until the next call.
     const std::vector<StatusEffectPtr>& GetAllStatusEffects(bool buffs);
     bool TryGetStatusEffectOfSku(std::string_view sku, StatusEffectPtr& effect) const;
+    // The same without a share in the effect, for what every hit asks: null when there is none.
+    StatusEffect* FindStatusEffectOfSku(std::string_view sku) const;
 
     template <class Kind>
     std::shared_ptr<Kind> GetFirstStatusEffectOfType() const {
@@ -136,6 +140,8 @@ public:
     void RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source);
     void AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
     void RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
+    // The modifier's stat as this hero's stat table names it.
+    ResolvedStatModifier Resolve(const StatModifier& modifier) const;
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
     void ReplaceRawStatsData(const StatsData& rawStats);
     // While held, a modifier that comes or goes leaves `stats` as they are, and the release works them out once, as

@@ -117,7 +117,8 @@ public:
     float multiplier;
 
 private:
-    StatModifier m_statModifier;
+    // Resolved against the stat table once, as the effect is put on.
+    ResolvedStatModifier m_statModifier;
 };
 
 class DecreaseStatStatusEffect : public StatChangeStatusEffect {

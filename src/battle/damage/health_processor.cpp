@@ -22,7 +22,8 @@ std::shared_ptr<Kind> FindEffect(const HeroBattleInstance& hero) {
 // The same without a share, for an effect that is only read or changed.
 template <class Kind>
 Kind* PeekEffect(const HeroBattleInstance& hero) {
-    return static_cast<Kind*>(hero.FindStatusEffectOfSku(Kind::Sku));
+    constexpr std::uint32_t KindBit = StatusEffectKindBit(Kind::Sku);
+    return static_cast<Kind*>(hero.FindStatusEffectOfSku(Kind::Sku, KindBit));
 }
 
 // What the shields still held.

@@ -142,6 +142,10 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
     if (!Contains(m_statusEffects, effect)) return;
     effect->OnRemove(*this);
     RemoveFirst(m_statusEffects, effect);
+    m_heldKinds = 0;
+    for (const StatusEffectPtr& held : m_statusEffects) {
+        m_heldKinds |= StatusEffectKindBit(held->GetSku());
+    }
     NextActionMayHaveChanged();
     OnStatusEffectRemoved(effect);
     onStatusEffectRemoved.Invoke(*this, effect);
@@ -172,7 +176,7 @@ bool HeroBattleInstance::TryGetStatusEffectOfSku(std::string_view sku, StatusEff
     return effect != nullptr;
 }
 
-StatusEffect* HeroBattleInstance::FindStatusEffectOfSku(std::string_view sku) const {
+StatusEffect* HeroBattleInstance::FindHeldStatusEffectOfSku(std::string_view sku) const {
     const auto found = std::ranges::find(m_statusEffects, sku, &StatusEffect::GetSku);
     return found == m_statusEffects.end() ? nullptr : found->get();
 }
@@ -230,6 +234,7 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
         held->Stack(*effect);
     } else {
         m_statusEffects.push_back(effect);
+        m_heldKinds |= StatusEffectKindBit(effect->GetSku());
         effect->OnAdd(*this);
         if (tickAtOnce && effect->isTickable()) effect->OnTick(*this);
     }

@@ -120,8 +120,4 @@ void HeroBattleInstanceStandalone::OnStatusEffectRemoved(const StatusEffectPtr& 
     }
 }
 
-float HeroBattleInstanceStandalone::DistanceToSqr(const HeroBattleInstanceStandalone* other) const {
-    return other ? worldPosition.DistanceToSqr(other->worldPosition) : std::numeric_limits<float>::max();
-}
-
 }  // namespace kinfolds::battle

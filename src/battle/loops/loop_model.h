@@ -65,6 +65,8 @@ public:
         return GetTagCount(TagKey{tagSku}, alliedHeroes);
     }
     int GetTagCount(TagKey tag, bool alliedHeroes) const;
+    // Whether GetTagCount is at least `amount`, which it tells from the first heroes that make it up.
+    bool HasTagCount(TagKey tag, bool alliedHeroes, int amount) const;
 
     // True for an empty list.
     static bool AreAllHeroesDead(const HeroList& heroes);

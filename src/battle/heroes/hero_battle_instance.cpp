@@ -41,13 +41,12 @@ HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& cata
 
 std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
     auto model = m_loopModel.lock();
-    if (!model) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
+    if (!model) ThrowLoopEnded();
     return model;
 }
 
-LoopModel& HeroBattleInstance::loop() const {
-    if (m_loopModel.expired()) throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
-    return *m_loop;
+void HeroBattleInstance::ThrowLoopEnded() const {
+    throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
 }
 
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {
@@ -153,6 +152,7 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
 
 // Those held now, last to first, since whoever hears of a removal may change the list. Every death clears them.
 void HeroBattleInstance::ClearStatusEffects() {
+    if (m_statusEffects.empty()) return;
     ScratchList<StatusEffectPtr> effects;
     effects->assign(m_statusEffects.rbegin(), m_statusEffects.rend());
     for (const StatusEffectPtr& effect : *effects) {

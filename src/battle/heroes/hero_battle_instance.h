@@ -65,7 +65,10 @@ public:
     // Never null: throws InvalidOperationException once the loop is gone.
     std::shared_ptr<LoopModel> loopModel() const;
     // The same without taking a share, for what every hit asks. Throws in the same way.
-    LoopModel& loop() const;
+    LoopModel& loop() const {
+        if (m_loopModel.expired()) ThrowLoopEnded();
+        return *m_loop;
+    }
     // Whether loop() would find the loop: false once it has ended.
     bool HasLoop() const { return !m_loopModel.expired(); }
     // This hero as the origin of damage or healing, with its stats of the moment.
@@ -239,6 +242,7 @@ protected:
     std::shared_ptr<HeroInstance> m_model;
 
 private:
+    [[noreturn]] void ThrowLoopEnded() const;
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();

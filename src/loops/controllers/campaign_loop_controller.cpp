@@ -2,6 +2,7 @@
 
 #include "battle/damage/health_processor.h"
 #include "battle/secondary_loops/campaign_loop_content.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/standalone/standalone_abilities.h"
 #include "foundation/kernel/logging/debug.h"
 #include "foundation/kernel/random_md5.h"
@@ -142,6 +143,18 @@ void CampaignLoopControllerStandalone::SetLoopModel(const std::shared_ptr<battle
 
 std::vector<battle::LoopMemberRawData> CampaignLoopControllerStandalone::GenerateNewWaveData() {
     return GenerateWave(*m_campaignLoopEnemiesGenerator, m_model->currentWaveCount, *m_campaignLoopData);
+}
+
+// A stage replayed without frames is won or lost as the one on screen would be only if each side takes the nearest of
+// the other first, so the front row before the back row. Heroes that all stood on one point would all take the last
+// of the other side's list, which is its back row, and a team that wins on screen would lose its damage dealers first.
+// They stand on the cells of the grid that the areas of their abilities are measured on.
+void CampaignLoopControllerStandalone::AddHeroToLoop(battle::HeroPtr hero, int battleSlot) {
+    if (auto* standalone = battle::HeroBattleInstanceStandalone::From(hero.get())) {
+        const auto cell = battle::AoeEffectsUtils::GetGridPosition(battleSlot, hero->IsAlly());
+        standalone->worldPosition = {static_cast<float>(cell.x), static_cast<float>(cell.y)};
+    }
+    LoopStandaloneControllerBase::AddHeroToLoop(std::move(hero), battleSlot);
 }
 
 void CampaignLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {

@@ -61,6 +61,8 @@ public:
     bool isMainLoop() const override { return false; }
     bool isCampaignLoop() const override { return true; }
     bool teamRevive() const override { return false; }
+    // Stands the hero on the cell of its side and slot.
+    void AddHeroToLoop(battle::HeroPtr hero, int battleSlot) override;
 
 protected:
     void SetLoopModel(const std::shared_ptr<battle::LoopModel>& model) override;

@@ -142,8 +142,8 @@ TEST_F(LoopControllersTest, AReplayedCampaignStageStopsSpawningOnceItIsWon) {
 }
 
 // The first stage of the second chapter with the team a new player has there: its back row falls quickly once the
-// enemies turn on it, and on screen the front row stands between. Replayed from its start, as after a restart in the
-// middle of the stage, it must end as it does on screen.
+// enemies turn on it, and on screen the front row stands between. Replayed from its start on the stage's battlefield,
+// as after a restart in the middle of the stage, it must end as it does on screen.
 TEST_F(LoopControllersTest, AStageReplayedFromItsStartEndsAsTheOneOnScreen) {
     campaign->currentStage = {2, 1};
     const std::vector<std::pair<const char*, int>> team{
@@ -160,7 +160,8 @@ TEST_F(LoopControllersTest, AStageReplayedFromItsStartEndsAsTheOneOnScreen) {
         return model.HasReachEndCondition() && !model.AreAllAlliesDead();
     };
 
-    const auto replay = LoopFactoryCampaignStandalone(*state.catalog, campaign, stream, stream).CreateController();
+    const auto replay =
+        LoopFactoryCampaignStandalone(*state.catalog, campaign, stream, stream, stage.visuals.get()).CreateController();
     fill(*replay);
     static_cast<battle::LoopStandaloneControllerBase&>(*replay).SetUpStartingState();
     const battle::LoopModel& replayed = *replay->GetLoopModel();

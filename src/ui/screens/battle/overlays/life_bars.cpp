@@ -27,6 +27,8 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Required("m_enemyColor", &BattleLifeBar::m_enemyColor);
     fields.Optional("m_pointer", &BattleLifeBar::m_pointer);
     fields.Optional("m_pointerReach", &BattleLifeBar::m_pointerReach);
+    fields.Optional("m_stem", &BattleLifeBar::m_stem);
+    fields.Optional("m_stemDrop", &BattleLifeBar::m_stemDrop);
     fields.Optional("m_face", &BattleLifeBar::m_face);
     fields.Optional("m_faceRing", &BattleLifeBar::m_faceRing);
 }
@@ -39,8 +41,9 @@ void BattleLifeBar::SetTeam(Team team) {
 void BattleLifeBar::Refresh() {
     const Color color = m_team == Team::Enemy ? m_enemyColor : m_allyColor;
     m_slider->FillRect()->GetComponent<Image>()->SetColor(color);
-    if (m_pointer) {
-        if (const auto image = m_pointer->GetComponent<Image>()) image->SetColor(color);
+    for (const auto& part : {m_pointer, m_stem}) {
+        if (!part) continue;
+        if (const auto image = part->GetComponent<Image>()) image->SetColor(color);
     }
     if (m_faceRing) m_faceRing->SetColor(color);
 }
@@ -75,11 +78,23 @@ void BattleLifeBar::Hide() {
 void BattleLifeBar::ShiftBy(float shift) {
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition({shift, 0});
     if (!m_pointer) return;
-    // A bar moved further than its pointer can slide would point at the head of the hero it has made way for; its face
-    // alone tells whose it is then.
-    m_pointer->SetObjectActive(std::abs(shift) <= m_pointerReach);
-    const Vector2 at = m_pointer->AnchoredPosition();
-    m_pointer->SetAnchoredPosition({std::clamp(-shift, -m_pointerReach, m_pointerReach), at.y});
+    // The pointer keeps over the hero's head, wherever the bar has gone.
+    const float under = std::clamp(-shift, -m_pointerReach, m_pointerReach);
+    const bool apart = std::abs(shift) > m_pointerReach + 1;
+    if (!m_pointerY) m_pointerY = m_pointer->AnchoredPosition().y;
+    const Vector2 tip{-shift, apart ? *m_pointerY - m_stemDrop : *m_pointerY};
+    m_pointer->SetAnchoredPosition(tip);
+    if (!m_stem) return;
+    m_stem->SetObjectActive(apart);
+    if (!apart) return;
+    // Both stand on the bottom of the bar: the stem runs from the pointer's middle up into the bar, at the end of the
+    // bar nearest the head.
+    const Vector2 foot = tip + Vector2{0, m_pointer->SizeDelta().y / 2};
+    const Vector2 top{under, m_stemInto};
+    const Vector2 along = top - foot;
+    m_stem->SetAnchoredPosition(foot);
+    m_stem->SetSizeDelta({m_stem->SizeDelta().x, glm::length(along)});
+    m_stem->SetLocalRotation(Euler(0, 0, glm::degrees(std::atan2(-along.x, along.y))));
 }
 
 void BattleLifeBar::NotifyGetFromPool() {

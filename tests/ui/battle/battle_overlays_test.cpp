@@ -222,11 +222,30 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
     EXPECT_EQ(marks[0]->GetComponentInParent<engine::Text>()->GetText(), "9");
     EXPECT_LT(mark.AnchoredPosition().x + mark.SizeDelta().x / 2, 0);
     EXPECT_GT(mark.AnchoredPosition().x, -healText.Size().x / 2);
-    // Numbers start on the hero's own bar point, not scattered around it, and stand above the middle of the bar.
+    // Numbers start on the hero's own bar point, not scattered around it, and stand above the middle of its column of
+    // face and bar, a little left of the bar's.
     EXPECT_EQ(enemyLoss.spawn, enemy->GetHeroLifeBarAnchor()->Position());
     EXPECT_EQ(enemyCritical.spawn, enemyLoss.spawn);
     EXPECT_GT(enemyLoss.at.y, 0);
-    EXPECT_EQ(enemyLoss.at.x, 0);
+    EXPECT_LT(enemyLoss.at.x, 0);
+}
+
+TEST_F(BattleOverlaysTest, AHerosNumbersGoWithItsBarAsItMoves) {
+    Show();
+    ChangeHp(enemy, -5);
+    const auto anchors = [&] {
+        const auto number = ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>().at(0);
+        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+        return std::pair(engine::RectTransform::Of(number->GetSceneObject()).AnchorMin(),
+                         engine::RectTransform::Of(bar->GetSceneObject()).AnchorMin());
+    };
+    const auto before = anchors();
+    EXPECT_EQ(before.first, before.second);
+    enemy->GetHeroTransform()->SetPosition(enemy->GetHeroTransform()->Position() + engine::Vector3{2, 0, 1});
+    arena.game.Run(0.1f);
+    const auto after = anchors();
+    EXPECT_NE(after.first, before.first);
+    EXPECT_EQ(after.first, after.second);
 }
 
 TEST_F(BattleOverlaysTest, ABarShowsItsHerosFace) {

@@ -51,6 +51,7 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Optional("m_firstLine", &DamageFeedback::m_firstLine);
     fields.Optional("m_lineHeight", &DamageFeedback::m_lineHeight);
     fields.Optional("m_lineStep", &DamageFeedback::m_lineStep);
+    fields.Optional("m_lineMiddle", &DamageFeedback::m_lineMiddle);
     fields.Optional("m_olderScale", &DamageFeedback::m_olderScale);
     fields.Optional("m_riseSpeed", &DamageFeedback::m_riseSpeed);
     fields.Optional("m_criticalLeft", &DamageFeedback::m_criticalLeft);
@@ -119,7 +120,7 @@ void DamageFeedback::PlaceHealMark(Text& amount) {
 Vector2 DamageFeedback::LinePosition(int level) const {
     const float y = m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight;
     if (m_type == Type::Critical && m_criticalBadge) return {m_criticalLeft, y + m_criticalLift};
-    return {level % 2 == 1 ? m_lineStep : 0, y};
+    return {m_lineMiddle + (level % 2 == 1 ? m_lineStep : 0), y};
 }
 
 void DamageFeedback::StackOver(int heroId, bool ally, int level) {
@@ -153,6 +154,18 @@ void DamageFeedback::ShiftBy(float shift) {
         m_stackPosition = glm::length(way) <= step ? m_stackTarget : m_stackPosition + way / glm::length(way) * step;
     }
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition + Vector2{shift, 0});
+}
+
+void DamageFeedback::Follow(const Ref<Transform>& anchor) {
+    m_followed = anchor;
+    m_followedFrom = anchor ? anchor->Position() : Vector3{0};
+    m_followedMove = Vector3{0};
+}
+
+Vector3 DamageFeedback::FollowedPoint() {
+    // Once the hero has gone, its last numbers stay where it was last.
+    if (m_followed) m_followedMove = m_followed->Position() - m_followedFrom;
+    return m_spawnPoint + m_followedMove;
 }
 
 void DamageFeedback::Play(const Ref<ShowHideAnimator>& animator) {
@@ -209,7 +222,13 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
     const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
     feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
     feedback->StackOver(hero.battleId, hero.IsAlly(), level);
+    feedback->Follow(anchor);
     feedback->ShiftBy(ShiftOf(hero.battleId));
+}
+
+bool DamageFeedbackManager::HasNumbersOver(int heroId) const {
+    return std::ranges::any_of(m_damageFeedbackPool.occupiedItems(),
+                               [&](const auto& feedback) { return feedback->heroId() == heroId; });
 }
 
 float DamageFeedbackManager::ShiftOf(int heroId) const {
@@ -243,7 +262,7 @@ int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
 
 void DamageFeedbackManager::LateUpdate() {
     for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
-        PlaceOver(*feedback, feedback->spawnPoint());
+        PlaceOver(*feedback, feedback->FollowedPoint());
         feedback->ShiftBy(ShiftOf(feedback->heroId()));
     }
 }

@@ -27,8 +27,8 @@ public:
 
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
     // Whose number this is, and on which line over that hero it stands. The first line sits on the top of the hero's
-    // life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own. Every other
-    // line stands a little to the side, so that two equal numbers read as two blows, not one drawn twice. A critical
+    // life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own; every other
+    // line may stand a little to the side. A critical
     // hit, which has no amount, is a badge of its bar's colour that starts where the bar starts, beside the face.
     void StackOver(int heroId, bool ally, int level);
     // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar.
@@ -44,6 +44,11 @@ public:
     // The first style whose range holds the amount, or else the last.
     const FontStylePerDamage& GetFontStyle(int amount) const;
     engine::Vector3 spawnPoint() const { return m_spawnPoint; }
+    // Keeps the number over the point that it was spawned at as that point moves with its hero, so that the numbers of
+    // a hero on the move do not stay behind among other heroes.
+    void Follow(const engine::Ref<engine::Transform>& anchor);
+    // The spawn point, carried along as far as the followed point has moved since the number was spawned.
+    engine::Vector3 FollowedPoint();
 
     foundation::PoolItemTracker& tracker() override { return m_tracker; }
     void NotifyCreateFromPool() override { SetObjectActive(false); }
@@ -72,6 +77,8 @@ private:
     float m_firstLine = 0;
     float m_lineHeight = 0;
     float m_lineStep = 0;
+    // Where across a number's middle stands from the bar's, so that it keeps to its hero's column.
+    float m_lineMiddle = 0;
     // The size of a number that a newer one has sent up, and how fast it goes up, in the interface's units a second.
     float m_olderScale = 1;
     float m_riseSpeed = 0;
@@ -95,6 +102,9 @@ private:
     std::optional<engine::Color> m_healOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    engine::Ref<engine::Transform> m_followed;
+    engine::Vector3 m_followedFrom{0};
+    engine::Vector3 m_followedMove{0};
     // Where the number stands over the bar's point, and the line it is going to.
     engine::Vector2 m_stackPosition{0};
     engine::Vector2 m_stackTarget{0};
@@ -124,6 +134,7 @@ public:
     void Show();
     void LoadCheats();
     void OnHpChanged(const loops::HeroBattleInstanceClient& hero, float hpIncrement, bool critical);
+    bool HasNumbersOver(int heroId) const;
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 private:

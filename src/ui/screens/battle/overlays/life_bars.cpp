@@ -13,6 +13,8 @@
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/config/hero_visuals_config.h"
 #include "ui/animation/show_hide_animator.h"
+#include "ui/framework/ui_service.h"
+#include "ui/screens/battle/overlays/damage_feedback.h"
 #include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
@@ -109,6 +111,7 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_columnWidth", &LifeBarsManager::m_columnWidth);
     fields.Optional("m_columnBelow", &LifeBarsManager::m_columnBelow);
     fields.Optional("m_columnAbove", &LifeBarsManager::m_columnAbove);
+    fields.Optional("m_columnBareAbove", &LifeBarsManager::m_columnBareAbove);
     fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
 }
@@ -186,15 +189,19 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
     if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
     // A fallen hero's empty bar stays a while over where it fell, but pushes no living hero's bar and numbers aside.
     if (point && bar.shown() && !hero.isDead) {
-        columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly()});
+        const Ref<DamageFeedbackManager> numbers = m_uiService->damageFeedbackManager();
+        columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly(),
+                           !numbers || numbers->HasNumbersOver(hero.battleId)});
     }
 }
 
 // Each bar slides to its place rather than jumping, since the places change whenever a hero comes or goes.
 void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& columns) {
-    m_spread.Arrange(
-        columns,
-        {.width = m_columnWidth, .below = m_columnBelow, .above = m_columnAbove, .maxShift = m_columnMaxShift});
+    m_spread.Arrange(columns, {.width = m_columnWidth,
+                               .below = m_columnBelow,
+                               .above = m_columnAbove,
+                               .bareAbove = m_columnBareAbove > 0 ? m_columnBareAbove : m_columnAbove,
+                               .maxShift = m_columnMaxShift});
     const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
     for (auto& [id, bar] : m_lifeBarsByHeroId) {
         float& shift = m_shifts[id];

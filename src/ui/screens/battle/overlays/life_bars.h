@@ -101,6 +101,7 @@ private:
     float m_columnWidth = 0;
     float m_columnBelow = 0;
     float m_columnAbove = 0;
+    float m_columnBareAbove = 0;
     float m_columnMaxShift = 0;
     float m_shiftSpeed = 600;
     ColumnSpread m_spread;
@@ -115,6 +116,7 @@ private:
     std::weak_ptr<loops::LoopClientControllerBase> m_loopController;
     foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
     foundation::ServiceWrapper<loops::IMainLoopService> m_mainLoopService;
+    foundation::ServiceWrapper<IUIService> m_uiService;
 };
 
 // The flat life bar of a portrait, with room for a name.

@@ -178,6 +178,16 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfItsBarsColourThatKeepsToTheBarA
     }
     std::ranges::sort(levels);
     EXPECT_EQ(levels, (std::vector{0, 0, 1}));
+
+    // Once the badge has gone, the number above it comes down onto the bar.
+    arena.game.Run(2);
+    ChangeHp(ally, -3, true);
+    arena.game.Run(0.3f);
+    ChangeHp(ally, -4);
+    const Stack withBadge = Lines();
+    EXPECT_TRUE(std::ranges::find(withBadge, std::pair<std::string, int>{"4", 1}) != withBadge.end());
+    arena.game.Run(0.5f);
+    EXPECT_EQ(Lines(), (Stack{{"4", 0}}));
 }
 
 TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) {

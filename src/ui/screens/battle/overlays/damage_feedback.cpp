@@ -140,7 +140,7 @@ void DamageFeedback::StackOver(int heroId, bool ally, int level) {
         m_criticalBadge->SetColor(*badge);
 }
 
-void DamageFeedback::RiseTo(int level) {
+void DamageFeedback::GoToLine(int level) {
     m_level = level;
     m_stackTarget = LinePosition(level);
     RectTransform::Of(GetSceneObject()).SetLocalScale(Vector3(level > 0 ? m_olderScale : 1));
@@ -236,27 +236,47 @@ float DamageFeedbackManager::ShiftOf(int heroId) const {
     return lifeBars ? lifeBars->ShiftOf(heroId) : 0;
 }
 
-int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
-    const int lines = std::max(m_linesPerHero, 1);
+std::vector<Ref<DamageFeedback>> DamageFeedbackManager::NumbersOver(int heroId) const {
     std::vector<Ref<DamageFeedback>> numbers;
     for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
         if (feedback->heroId() == heroId) numbers.push_back(feedback);
     }
+    return numbers;
+}
+
+// When a number has gone, those above it come down, so that a hero's numbers stand on its bar rather than hanging
+// over it with nothing under them.
+void DamageFeedbackManager::OnFeedbackFinished(DamageFeedback& feedback) {
+    const int heroId = feedback.heroId();
+    m_damageFeedbackPool.Return(&feedback);
+    if (m_raising) return;
+    std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
+    std::ranges::stable_sort(numbers, {}, [](const auto& number) { return number->level(); });
+    for (int level = 0; level < std::ssize(numbers); ++level) {
+        if (numbers[static_cast<size_t>(level)]->level() != level) numbers[static_cast<size_t>(level)]->GoToLine(level);
+    }
+}
+
+int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
+    const int lines = std::max(m_linesPerHero, 1);
+    const std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
     // A critical badge keeps its place on the bar while it is shown, and the number after it stands above it; a new
     // critical hit sends the last one up with the rest.
     const bool badgeOnBar = !critical && std::ranges::any_of(numbers, [](const auto& feedback) {
         return feedback->level() == 0 && feedback->type() == DamageFeedback::Type::Critical;
     });
     const int level = badgeOnBar && lines > 1 ? 1 : 0;
+    m_raising = true;
     for (const auto& feedback : numbers) {
         if (feedback->level() < level) continue;
         if (feedback->level() + 1 < lines) {
-            feedback->RiseTo(feedback->level() + 1);
+            feedback->GoToLine(feedback->level() + 1);
         } else {
             // The top line is full: its number makes way, rather than the stack growing over the heroes behind.
             feedback->Dismiss();
         }
     }
+    m_raising = false;
     return level;
 }
 

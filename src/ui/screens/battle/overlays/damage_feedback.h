@@ -31,8 +31,9 @@ public:
     // line may stand a little to the side. A critical
     // hit, which has no amount, is a badge of its bar's colour that starts where the bar starts, beside the face.
     void StackOver(int heroId, bool ally, int level);
-    // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar.
-    void RiseTo(int level);
+    // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar, or down to one that
+    // has come free.
+    void GoToLine(int level);
     // Moves the number aside with its hero's life bar, when that bar has made way for another hero's, and on towards
     // its line.
     void ShiftBy(float shift);
@@ -140,16 +141,19 @@ public:
 private:
     void LateUpdate() override;
     engine::Ref<DamageFeedback> CreateDamageFeedback();
-    void OnFeedbackFinished(DamageFeedback& feedback) { m_damageFeedbackPool.Return(&feedback); }
+    void OnFeedbackFinished(DamageFeedback& feedback);
     // Sends the hero's numbers up a line each for a new one, and answers the new one's line: the bar's, or the one
     // above a critical badge on it.
     int RaiseNumbersOf(int heroId, bool critical);
+    std::vector<engine::Ref<DamageFeedback>> NumbersOver(int heroId) const;
     float ShiftOf(int heroId) const;
 
     engine::Ref<DamageFeedback> m_damageFeedbackTemplate;
     bool m_showAllyFeedback = true;
     bool m_showEnemyFeedback = true;
     int m_linesPerHero = 2;
+    // While the numbers of a hero go up for a new one, one that makes way leaves the others where they are going.
+    bool m_raising = false;
     foundation::ServiceWrapper<IUIService> m_uiService;
     foundation::Pool<DamageFeedback> m_damageFeedbackPool{[this] { return CreateDamageFeedback(); }};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -95,6 +96,29 @@ TEST(Texture, PixelsMadeAheadAreTheOnesTheBindWouldMake) {
     // A picture drawn after it was looked for ahead in vain is kept for the next.
     Texture({2, 2}, draw, "Assets/new.portrait").Bind();
     EXPECT_EQ(draws, 3);
+}
+
+// Each level of a picture's mipmap chain is made from the one above it, each texel the mean of the four beneath it.
+TEST(Texture, APicturesSmallerLevelsAreMeansOfTheLargerOnes) {
+    const test::TestEngine engine;
+    Window::RequireContext();
+    const TemporaryFolder folder;
+    std::array<std::uint8_t, 4 * 4 * 4> file{};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const auto red = static_cast<std::uint8_t>(16 * row + 4 * column);
+            const std::array<std::uint8_t, 4> texel{red, static_cast<std::uint8_t>(255 - red), 0, 255};
+            std::ranges::copy(texel, file.begin() + (row * 4 + column) * 4);
+        }
+    }
+    const Path picture = folder / "picture.png";
+    ASSERT_TRUE(stbi_write_png(picture.c_str(), 4, 4, 4, file.data(), 16));
+    Texture texture(picture);
+
+    EXPECT_EQ(test::ReadTexture(texture, {0, 0}, {4, 4}), std::vector<std::uint8_t>(file.begin(), file.end()));
+    EXPECT_EQ(test::ReadTexture(texture, {0, 0}, {2, 2}, 1),
+              (std::vector<std::uint8_t>{10, 245, 0, 255, 18, 237, 0, 255, 42, 213, 0, 255, 50, 205, 0, 255}));
+    EXPECT_EQ(test::ReadTexture(texture, {0, 0}, {1, 1}, 2), (std::vector<std::uint8_t>{30, 225, 0, 255}));
 }
 
 // The glyph atlas's texture: no copy of its pixels is kept, so each time it is made its owner writes it again.

@@ -30,10 +30,10 @@ void Premultiply(std::span<std::uint8_t> rgba) {
     }
 }
 
-// The next smaller level of a mipmap chain: each texel is the mean of the two by two (or fewer, at an odd edge) beneath
-// it. Premultiplied colours average correctly.
-std::vector<std::uint8_t> HalveRgba(std::span<const std::uint8_t> rgba, glm::ivec2 size, glm::ivec2 half) {
-    std::vector<std::uint8_t> smaller(static_cast<std::size_t>(half.x) * half.y * 4);
+// Makes the picture the next smaller level of its mipmap chain, in place: each texel is the mean of the two by two (or
+// fewer, at an odd edge) beneath it. Each texel is written only after every texel that it or a later one is made from
+// has been read. Premultiplied colours average correctly.
+void HalveInPlace(std::span<std::uint8_t> rgba, glm::ivec2 size, glm::ivec2 half) {
     for (int y = 0; y < half.y; ++y) {
         const int top = std::min(2 * y, size.y - 1);
         const int bottom = std::min(2 * y + 1, size.y - 1);
@@ -45,26 +45,22 @@ std::vector<std::uint8_t> HalveRgba(std::span<const std::uint8_t> rgba, glm::ive
                     return unsigned{rgba[(static_cast<std::size_t>(row) * size.x + column) * 4 + channel]};
                 };
                 const unsigned sum = at(left, top) + at(right, top) + at(left, bottom) + at(right, bottom);
-                smaller[(static_cast<std::size_t>(y) * half.x + x) * 4 + channel] =
+                rgba[(static_cast<std::size_t>(y) * half.x + x) * 4 + channel] =
                     static_cast<std::uint8_t>((sum + 2) / 4);
             }
         }
     }
-    return smaller;
 }
 
 // Made here rather than by the driver, which without a graphics card builds a shader for the work and takes many
-// times longer.
-void UploadWithMipmaps(std::span<const std::uint8_t> picture, glm::ivec2 size) {
+// times longer. The picture is used up: it ends as the smallest level.
+void UploadWithMipmaps(std::span<std::uint8_t> picture, glm::ivec2 size) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
-    std::span<const std::uint8_t> larger = picture;
-    std::vector<std::uint8_t> smaller;
     for (int level = 1; size.x > 1 || size.y > 1; ++level) {
         const glm::ivec2 half = glm::max(size / 2, glm::ivec2(1));
-        smaller = HalveRgba(larger, size, half);
-        larger = smaller;
+        HalveInPlace(picture, size, half);
         size = half;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
     }
 }
 
@@ -214,9 +210,8 @@ void Texture::Create() {
     const Decoded decoded = ahead.decoded
                                 ? std::move(ahead.decoded)
                                 : (m_file.empty() ? Decoded(nullptr, stbi_image_free) : DecodeFile(m_file, m_size));
-    const std::span<const std::uint8_t> picture =
-        decoded ? std::span<const std::uint8_t>(decoded.get(), static_cast<std::size_t>(m_size.x) * m_size.y * 4)
-                : drawn;
+    const std::span<std::uint8_t> picture =
+        decoded ? std::span<std::uint8_t>(decoded.get(), static_cast<std::size_t>(m_size.x) * m_size.y * 4) : drawn;
 
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -37,6 +37,26 @@ TEST(ColumnSpreadTest, ColumnsKeepTheirOrderWhileTheirHeroesJostle) {
     EXPECT_GT(spread.ShiftOf(2), 0);
 }
 
+TEST(ColumnSpreadTest, ABarWithNoNumberOnItIsAShortColumn) {
+    ColumnSpread spread;
+    ColumnSpread::Extent extent = kExtent;
+    extent.bareAbove = 30;
+    // One hero stands a little behind the other: their bars alone keep clear of each other and stay over their heads,
+    // until the front one has numbers that would reach up to the other's bar.
+    std::vector<Column> pair{{.id = 1, .point = {500, 400}, .ally = true, .numbers = false},
+                             {.id = 2, .point = {520, 460}, .numbers = false}};
+    spread.Arrange(pair, extent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(2), 0);
+    pair[1].numbers = true;
+    spread.Arrange(pair, extent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
+    pair[0].numbers = true;
+    spread.Arrange(pair, extent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), -40);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(2), 40);
+}
+
 TEST(ColumnSpreadTest, AKnotSpreadsIntoARowNoFurtherThanTheLimitFromItsHeroes) {
     ColumnSpread spread;
     std::vector<Column> knot;

@@ -21,6 +21,7 @@
 #include "engine/assets/player_prefs.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
+#include "platform/folders.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
 
@@ -379,6 +380,47 @@ TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     EXPECT_EQ(good["b"]["c"].As<std::string>(), "text");
     ExpectFaultNamesItsFile(addresses[1], "assets/Ahead/bad.asset:");
     EXPECT_THROW(Assets::Document(addresses[2]), AssetException);
+}
+
+TEST(Engine, ADocumentPackedIsUnpackedWithItsValuesAndLinesAndNothingElseIsUnpacked) {
+    const Node document = Node::Parse("a: [1, {b: two}]\n\nc:\n  d: ~\n  e: ''\n", "assets/x.asset");
+    const std::string packed = document.Pack();
+    const auto unpacked = Node::Unpack(packed, "assets/x.asset");
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(unpacked->Pack(), packed);
+    EXPECT_EQ((*unpacked)["a"].Items()[1]["b"].Text(), "two");
+    EXPECT_EQ((*unpacked)["c"]["e"].Text(), "");
+    EXPECT_TRUE((*unpacked)["c"]["d"].IsNull());
+    EXPECT_TRUE((*unpacked)["c"].Entries()[0].value.IsNull());
+    EXPECT_EQ((*unpacked)["c"]["e"].Location(), "assets/x.asset:5");
+    for (const std::string& wrong : {packed.substr(0, packed.size() - 1), packed + "x", std::string("\x07\x01"),
+                                     std::string("\x02\x01\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01")}) {
+        EXPECT_FALSE(Node::Unpack(wrong, "assets/x.asset")) << wrong.size();
+    }
+}
+
+// A document parsed once is kept packed with the player's data and read back while its text stays the same.
+TEST(Engine, AKeptDocumentIsReadBackOnlyForTheSameTextAndWhenWhole) {
+    test::TestEngine engine;
+    // Settings documents are parsed again at each read, rather than kept in memory.
+    const std::string address = engine.AddAsset("Kept/settings.asset", "a: [1, 2]\nb: {c: text}\n");
+    const Path kept = platform::Folders::TemporaryCache() / "documents";
+    EXPECT_EQ(Assets::Document(address)["b"]["c"].Text(), "text");
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(kept), {}), 1);
+    const Path keptFile = std::filesystem::directory_iterator(kept)->path();
+    EXPECT_EQ(Assets::Document(address)["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
+
+    std::string damaged = ReadFile(keptFile);
+    damaged[damaged.size() - 2] ^= 1;
+    WriteFileAtomically(keptFile, damaged);
+    EXPECT_EQ(Assets::Document(address)["b"]["c"].Text(), "text");
+    // Of the same length, so that only the text tells them apart.
+    engine.AddAsset("Kept/settings.asset", "a: [1, 3]\nb: {c: text}\n");
+    EXPECT_EQ(Assets::Document(address)["a"].As<std::vector<int>>(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Assets::Document(address)["b"].Location(), "assets/Kept/settings.asset:2");
+
+    engine.AddAsset("Kept/settings.asset", "a: [1, 3\n");
+    ExpectFaultNamesItsFile(address, "assets/Kept/settings.asset:");
 }
 
 // While every worker is busy, a document asked for ahead waits behind their work; the load that needs it reads it

@@ -18,6 +18,7 @@
 #include "engine/assets/fields.h"
 #include "engine/assets/template_builder.h"
 #include "engine/scene/engine.h"
+#include "platform/folders.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -224,6 +225,36 @@ std::optional<std::string> Assets::ResourceAddress(const std::string& path) {
 
 namespace {
 
+// A document parsed by an earlier run is kept with the player's data, packed, and read back when its text is the same:
+// that takes a fraction of the time its parsing takes, at every start. Any failure to read or write one counts as not
+// kept.
+Node ParseDocument(const Path& file, const std::string& name) {
+    const auto text = TryReadFile(file);
+    if (!text) throw AssetException(name + ": the file cannot be read");
+    const Path keptFile = platform::Folders::TemporaryCache() / "documents" /
+                          Format("{0:X16}", static_cast<std::uint64_t>(std::hash<std::string>{}(name)));
+    const auto hash = [](std::string_view bytes) {
+        return Format("{0:X16}", static_cast<std::uint64_t>(std::hash<std::string_view>{}(bytes)));
+    };
+    // The format of what follows and the text that it was parsed from, then the hash of the packed tree.
+    const std::string head = Format("document 1 {0} {1} ", text->size(), hash(*text));
+    constexpr std::size_t kHashSize = 16;
+    if (const auto kept = TryReadFile(keptFile);
+        kept && kept->starts_with(head) && kept->size() > head.size() + kHashSize) {
+        const std::string_view packed = std::string_view(*kept).substr(head.size() + kHashSize + 1);
+        if (kept->compare(head.size(), kHashSize, hash(packed)) == 0) {
+            if (auto node = Node::Unpack(packed, name)) return *node;
+        }
+    }
+    const Node node = Node::Parse(*text, name);
+    const std::string packed = node.Pack();
+    try {
+        WriteFileAtomically(keptFile, head + hash(packed) + "\n" + packed);
+    } catch (const IoException&) {
+    }
+    return node;
+}
+
 std::string DocumentName(const std::string& address) {
     return "assets/" + address.substr(kAddressPrefix.size());
 }
@@ -305,7 +336,7 @@ Node Assets::Document(const std::string& address) {
     if (const Node* known = FindValue(Store().documents, address)) return *known;
     const auto coming = Store().prefetched.extract(address);
     const std::optional<Node> readAhead = coming ? coming.mapped()->Take() : std::nullopt;
-    const Node document = readAhead ? *readAhead : Node::ParseFile(RequireFile(address), DocumentName(address));
+    const Node document = readAhead ? *readAhead : ParseDocument(RequireFile(address), DocumentName(address));
     if (IsBuiltUpon(address)) Store().documents[address] = document;
     ReadAheadWhatItNames(address, document);
     return document;
@@ -335,7 +366,7 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
                 std::optional<Node> node;
                 std::exception_ptr failure;
                 try {
-                    node = Node::ParseFile(file, name);
+                    node = ParseDocument(file, name);
                     if (!namedExtensions.empty()) {
                         CollectAddresses(*node, *named);
                         std::erase_if(*named, [&](const std::string& address) {

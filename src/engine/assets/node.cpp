@@ -70,6 +70,116 @@ Node Node::ParseFile(const Path& file, const std::string& fileName) {
     return Parse(*yaml, fileName);
 }
 
+namespace {
+
+void PackNumber(std::string& out, std::size_t number) {
+    do {
+        const auto low = static_cast<char>(number & 0x7f);
+        number >>= 7;
+        out.push_back(static_cast<char>(low | (number ? 0x80 : 0)));
+    } while (number);
+}
+
+void PackText(std::string& out, std::string_view text) {
+    PackNumber(out, text.size());
+    out.append(text);
+}
+
+// Reads what PackNumber and PackText wrote, and turns false for good at the first thing that does not fit.
+struct Unpacker {
+    std::string_view rest;
+    bool fits = true;
+
+    std::size_t Number() {
+        std::size_t number = 0;
+        for (int shift = 0; fits; shift += 7) {
+            if (rest.empty() || shift > 56) fits = false;
+            if (!fits) break;
+            const auto byte = static_cast<unsigned char>(rest.front());
+            rest.remove_prefix(1);
+            number |= static_cast<std::size_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) return number;
+        }
+        return 0;
+    }
+
+    std::string Text() {
+        const std::size_t size = Number();
+        if (size > rest.size()) fits = false;
+        if (!fits) return {};
+        std::string text(rest.substr(0, size));
+        rest.remove_prefix(size);
+        return text;
+    }
+};
+
+}  // namespace
+
+class NodePacker {
+public:
+    static void Pack(const Node& node, std::string& out) {
+        const int kind = node.m_data ? node.m_data->Which() : kNull;
+        out.push_back(static_cast<char>(kind));
+        PackNumber(out, node.m_data ? static_cast<std::size_t>(node.m_data->line) : 0);
+        if (kind == kScalar) PackText(out, node.Text());
+        if (kind == kList) {
+            PackNumber(out, node.Items().size());
+            for (const Node& item : node.Items()) {
+                Pack(item, out);
+            }
+        }
+        if (kind == kMap) {
+            PackNumber(out, node.Entries().size());
+            for (const Node::Entry& entry : node.Entries()) {
+                PackText(out, entry.key);
+                Pack(entry.value, out);
+            }
+        }
+    }
+
+    static Node Unpack(Unpacker& in, const std::shared_ptr<const std::string>& file) {
+        if (in.rest.empty()) in.fits = false;
+        if (!in.fits) return {};
+        const int kind = in.rest.front();
+        in.rest.remove_prefix(1);
+        Node node;
+        node.m_data = std::make_shared<Node::Data>(Node::Data{file, static_cast<int>(in.Number())});
+        Node::Data& data = *node.m_data;
+        if (kind == kScalar) {
+            data.value = in.Text();
+        } else if (kind == kList) {
+            auto& items = data.value.emplace<std::vector<Node>>();
+            items.resize(std::min(in.Number(), in.rest.size()));
+            for (Node& item : items) {
+                item = Unpack(in, file);
+            }
+        } else if (kind == kMap) {
+            auto& entries = data.value.emplace<std::vector<Node::Entry>>();
+            entries.resize(std::min(in.Number(), in.rest.size()));
+            for (Node::Entry& entry : entries) {
+                entry.key = in.Text();
+                entry.value = Unpack(in, file);
+            }
+        } else if (kind != kNull) {
+            in.fits = false;
+        }
+        return node;
+    }
+};
+
+std::string Node::Pack() const {
+    std::string packed;
+    NodePacker::Pack(*this, packed);
+    return packed;
+}
+
+std::optional<Node> Node::Unpack(std::string_view packed, const std::string& fileName) {
+    Unpacker in{packed};
+    const Node node = NodePacker::Unpack(in, std::make_shared<const std::string>(fileName));
+    if (!in.fits || !in.rest.empty()) return std::nullopt;
+    return node;
+}
+
 bool Node::IsNull() const {
     return !m_data || m_data->Which() == kNull;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     Node() = default;
     static Node Parse(const std::string& yaml, const std::string& fileName);
     static Node ParseFile(const Path& file, const std::string& fileName);
+    // The tree in a compact form that Unpack reads back much faster than its text is parsed, lines included. Unpack
+    // gives nothing for bytes that Pack did not write.
+    std::string Pack() const;
+    static std::optional<Node> Unpack(std::string_view packed, const std::string& fileName);
 
     bool IsNull() const;
     bool IsScalar() const;
@@ -64,6 +69,7 @@ public:
 
 private:
     friend class NodeReader;
+    friend class NodePacker;
     struct Data;
     Node Derive(int kind) const;
 

@@ -51,7 +51,11 @@ Clock& Clock::Current() {
 }
 
 SteppedClock::SteppedClock(std::uint64_t seed, DateTime start)
-    : m_previous(s_replacement), m_start(start.Ticks()), m_seed(seed << 32) {
+    : m_previous(s_replacement),
+      m_start(start.Ticks()),
+      m_seed(seed << 32),
+      m_otherThreadsSeed((seed << 32) + (1U << 31)),
+      m_thread(std::this_thread::get_id()) {
     // The first use of the shared generator draws a seed, which must not be one of this clock's.
     Random::Shared() = Random(seed);
     s_replacement = this;
@@ -62,7 +66,7 @@ SteppedClock::~SteppedClock() {
 }
 
 std::uint64_t SteppedClock::NextSeed() {
-    return Random(++m_seed).NextBits();
+    return Random(std::this_thread::get_id() == m_thread ? ++m_seed : ++m_otherThreadsSeed).NextBits();
 }
 
 }  // namespace kinfolds

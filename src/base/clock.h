@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 #include "base/date_time.h"
 
@@ -25,6 +26,8 @@ public:
 };
 
 // A clock that moves only when told to. It is the current clock for as long as it exists, and reseeds Random.
+// Threads other than the one that made it, such as a server's, draw their seeds from a second stream: which thread
+// asks first is the system's choice, and it must not change the seeds that either of them gets.
 class SteppedClock : public Clock {
 public:
     explicit SteppedClock(std::uint64_t seed = 1, DateTime start = DateTime(2026, 3, 2, 12, 0, 0));
@@ -47,6 +50,8 @@ private:
     std::atomic<std::int64_t> m_start;
     std::atomic<std::int64_t> m_elapsed = 0;
     std::atomic<std::uint64_t> m_seed;
+    std::atomic<std::uint64_t> m_otherThreadsSeed;
+    std::thread::id m_thread;
     std::function<TimeSpan(DateTime)> m_offsetAt;
 };
 

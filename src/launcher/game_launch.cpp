@@ -165,8 +165,12 @@ void GameLaunch::FinishServerStart() {
         m_serverFailure = std::current_exception();
         network::NetworkSettingsLocator::AwaitServerAddress(
             [failure = m_serverFailure] { std::rethrow_exception(failure); });
-        if (engine::Engine::Exists()) engine::Engine::Get().RequestQuit();
-        throw;
+        if (!engine::Engine::Exists()) throw;
+        // The program says why in one line as it ends (ThrowIfServerFailed); the start-up that waited for the server
+        // only stops, rather than printing the same reason before that line.
+        Console::Info(Format("The built-in server could not start: {0}", MessageOf(m_serverFailure)));
+        engine::Engine::Get().RequestQuit();
+        throw OperationCanceledException();
     }
     m_server = std::move(started.server);
     m_serverOptions.listen = Format("{0}:{1}", m_server->Host(), m_server->Port());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/clock.h"
@@ -93,6 +94,25 @@ TEST(SteppedClock, ConvertsAcrossDaylightSavingAndRepeatsItsChance) {
     for (const double hours : {-0.5, 0.5}) {
         EXPECT_EQ(change.AddHours(hours).ToLocalTime().ToUniversalTime(), change.AddHours(hours));
     }
+}
+
+// A server's thread may ask before the game's or after it; neither gets another seed for it.
+TEST(SteppedClock, GivesEachThreadItsSeedsWhicheverAsksFirst) {
+    const auto draws = [](int aheadOfTheOther) {
+        SteppedClock clock(7);
+        std::vector<std::uint64_t> own;
+        std::uint64_t other = 0;
+        for (int draw = 0; draw < aheadOfTheOther; ++draw)
+            own.push_back(clock.NextSeed());
+        std::thread([&] { other = Clock::Current().NextSeed(); }).join();
+        for (int draw = aheadOfTheOther; draw < 2; ++draw)
+            own.push_back(clock.NextSeed());
+        return std::pair(own, other);
+    };
+    const auto [own, other] = draws(2);
+    EXPECT_EQ(draws(0), std::pair(own, other));
+    EXPECT_NE(own[0], own[1]);
+    EXPECT_NE(other, own[0]);
 }
 
 TEST(Json, RefusesRubbishAndDeepNesting) {

@@ -66,6 +66,27 @@ TEST_F(Combat, ABouncedHitNeverBouncesAgain) {
     EXPECT_EQ(knight->hp, 950);
 }
 
+// A hit looks for shields and bounce-backs only among the kinds of effect that the hero holds.
+TEST_F(Combat, ShieldsAndBounceBacksCountWhateverOtherEffectsComeAndGo) {
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    const auto silence = Put<SilenceStatusEffect>(rat, rat, 9);
+    const auto shield = Put<ShieldStatusEffect>(rat, rat, 9, 50.0f);
+    rat->RemoveStatusEffect(silence);
+    EXPECT_EQ(Hit(knight, rat, 30).amount, 0);
+
+    const auto bounce = Put<BounceBackStatusEffect>(rat, rat, 9, 0.5f);
+    const auto sleep = Put<SleepStatusEffect>(rat, rat, 9);
+    rat->RemoveStatusEffect(shield);
+    rat->RemoveStatusEffect(sleep);
+    EXPECT_EQ(Hit(knight, rat, 100).amount, 50) << "half goes back";
+    EXPECT_EQ(knight->hp, 950);
+
+    rat->RemoveStatusEffect(bounce);
+    EXPECT_EQ(Hit(knight, rat, 100).amount, 100);
+    EXPECT_EQ(rat->hp, 300 - 50 - 100);
+}
+
 TEST_F(Combat, TheDeadAreNotHealed) {
     const auto knight = Ally();
     const auto rat = Enemy();

@@ -10,6 +10,7 @@
 #include "loops/idle/afk_loop_controller.h"
 #include "loops/idle/afk_loops_service.h"
 #include "loops/secondary/records/secondary_loop_data.h"
+#include "state/heroes/stats_service.h"
 #include "support/base/log_capture.h"
 #include "support/loops/test_stage.h"
 
@@ -138,6 +139,43 @@ TEST_F(LoopControllersTest, AReplayedCampaignStageStopsSpawningOnceItIsWon) {
     }
     EXPECT_EQ(std::tuple(replay->GetLoopModel()->currentWaveCount, replay->GetEnemiesHeroes().size()),
               std::tuple(2, 0u));
+}
+
+// The first stage of the second chapter with the team a new player has there: its back row falls quickly once the
+// enemies turn on it, and on screen the front row stands between. Replayed from its start on the stage's battlefield,
+// as after a restart in the middle of the stage, it must end as it does on screen.
+TEST_F(LoopControllersTest, AStageReplayedFromItsStartEndsAsTheOneOnScreen) {
+    campaign->currentStage = {2, 1};
+    const std::vector<std::pair<const char*, int>> team{
+        {"hero_ironvale", 9}, {"hero_bruteHero", 7}, {"hero_wonderKid", 7}, {"hero_volt", 14}, {"hero_stalwarth", 7}};
+    const auto fill = [&](battle::LoopControllerBase& loop) {
+        int slot = 0;
+        for (const auto& [sku, level] : team) {
+            const auto hero = state.AddHero(sku, sku, level);
+            loop.AddHeroToLoop(loop.GenerateHeroBattleInstance(hero, {.stats = state.stats->GetPlayerHeroStats(sku)}),
+                               ++slot);
+        }
+    };
+    const auto won = [](const battle::LoopModel& model) {
+        return model.HasReachEndCondition() && !model.AreAllAlliesDead();
+    };
+
+    const auto replay =
+        LoopFactoryCampaignStandalone(*state.catalog, campaign, stream, stream, stage.visuals.get()).CreateController();
+    fill(*replay);
+    static_cast<battle::LoopStandaloneControllerBase&>(*replay).SetUpStartingState();
+    const battle::LoopModel& replayed = *replay->GetLoopModel();
+    for (int step = 0; step < 10'000 && !replayed.HasReachEndCondition() && !replayed.AreAllAlliesDead(); ++step) {
+        replay->Update();
+    }
+
+    Show(LoopFactoryCampaignClient(*state.catalog, view, campaign, stream, stream));
+    Send(LoopPrepareBattle);
+    fill(*controller);
+    Send(LoopBattleStart);
+    ASSERT_TRUE(game.RunUntil([&] { return Model().HasReachEndCondition() || Model().AreAllAlliesDead(); }, 180));
+    ASSERT_TRUE(won(Model()));
+    EXPECT_TRUE(won(replayed)) << "all allies fell after " << replayed.currentTimeStamp << " s";
 }
 
 TEST_F(LoopControllersTest, TheIdleBattleReplacesItsEnemiesForEverAndShowsNoBosses) {

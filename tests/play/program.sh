@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # program.sh KINFOLDS, on an X display: the shipped program refuses bad arguments with one line, and starts twice in a
-# real window over one data folder. Only the first start asks for consent and tells the opening story, and a copy
-# started while the game runs ends with the reason.
+# real window over one data folder. Only the first start asks for consent and tells the opening story, a copy
+# started while the game runs ends with the reason in one line, and so does a start whose saved game may not be read.
 set -euo pipefail
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -62,6 +62,17 @@ start
 # A second copy over the folder in use ends, and says why last.
 await "(UloadInitScene)" true
 answer=$(timeout 60 "$program" --data-dir "$folder/data" 2>&1) && exit 1
-[[ $(tail -n 1 <<<"$answer") == "kinfolds: Another Kinfolds is already using "* ]]
+[[ $answer == "kinfolds: Another Kinfolds is already using "* && $(wc -l <<<"$answer") == 1 ]]
 finish
 ! grep "PopupConsent" "$log"
+
+# A saved game that may not be read ends the game with one line that names it, and is left where it is.
+database=$folder/data/server/server.db
+chmod 000 "$database"
+forbidden=(timeout 60 "$program" --data-dir "$folder/data")
+# Permissions hold no one back who may override them.
+if ((EUID == 0)); then forbidden=(capsh --drop=cap_dac_override,cap_dac_read_search -- -c '"$0" "$@"' "${forbidden[@]}"); fi
+answer=$("${forbidden[@]}" 2>&1) && exit 1
+[[ $answer == "kinfolds: The server's database $database cannot be used: "*"(Permission denied)." &&
+    $(wc -l <<<"$answer") == 1 ]] || { echo "an unreadable saved game gave: $answer"; exit 1; }
+[[ -f $database && ! -e $database.bad ]]

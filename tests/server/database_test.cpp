@@ -49,6 +49,24 @@ TEST(DatabaseTest, ALockFileThatCannotBeOpenedIsNotAnotherCopyAtWork) {
     }
 }
 
+// The library's reason alone does not say which file, and a player must find it to mend it.
+TEST(DatabaseTest, ADatabaseThatCannotBeOpenedIsNamedWithTheReason) {
+    const TemporaryFolder folder;
+    std::filesystem::create_symlink(folder / "gone" / "server.db", folder / "server.db");
+    try {
+        const Database database(folder.Location());
+        ADD_FAILURE() << "The database opened in a folder that is not there";
+    } catch (const DamagedDatabaseException&) {
+        ADD_FAILURE() << "A file that cannot be reached was taken for a damaged one";
+    } catch (const IoException& failure) {
+        EXPECT_EQ(
+            failure.what(),
+            Format(
+                "The server's database {0} cannot be used: unable to open database file (No such file or directory).",
+                (folder / "server.db").string()));
+    }
+}
+
 // Readers that never pause keep a copy of the log made beside the writer from ever being complete; the log must start
 // over all the same, or it grows until every commit has to copy it.
 TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {

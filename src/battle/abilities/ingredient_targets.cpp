@@ -85,7 +85,7 @@ std::string NormalTarget::ToDebugString() const {
 }
 
 void PreviousTarget::Select(HeroBattleInstance& caster, const HeroList&, HeroList& targets) {
-    targets = caster.lastAbilityTargets();
+    caster.LastAbilityTargetsInto(targets);
 }
 
 std::string PreviousTarget::ToDebugString() const {

@@ -19,6 +19,13 @@ std::shared_ptr<Kind> FindEffect(const HeroBattleInstance& hero) {
     return std::static_pointer_cast<Kind>(std::move(effect));
 }
 
+// The same without a share, for an effect that is only read or changed.
+template <class Kind>
+Kind* PeekEffect(const HeroBattleInstance& hero) {
+    constexpr std::uint32_t KindBit = StatusEffectKindBit(Kind::Sku);
+    return static_cast<Kind*>(hero.FindStatusEffectOfSku(Kind::Sku, KindBit));
+}
+
 // What the shields still held.
 float BreakAllShields(HeroBattleInstance& hero) {
     float sum = 0;
@@ -32,19 +39,19 @@ float BreakAllShields(HeroBattleInstance& hero) {
 // What gets past the shields.
 float AbsorbWithShields(float amount, HeroBattleInstance& hero) {
     while (amount > 0) {
-        const auto shield = FindEffect<ShieldStatusEffect>(hero);
+        ShieldStatusEffect* const shield = PeekEffect<ShieldStatusEffect>(hero);
         if (!shield) break;
         shield->remainingAmount -= amount;
         if (shield->remainingAmount > 0) return 0;
         amount = std::abs(shield->remainingAmount);
-        hero.RemoveStatusEffect(shield);
+        hero.RemoveStatusEffect(FindEffect<ShieldStatusEffect>(hero));
     }
     return amount;
 }
 
 // Takes the share that goes back to the attacker out of `amount`.
 float SplitOffBounce(float& amount, const HeroBattleInstance& defender) {
-    const auto effect = FindEffect<BounceBackStatusEffect>(defender);
+    const auto* effect = PeekEffect<BounceBackStatusEffect>(defender);
     if (!effect) return 0;
     const float bounce = amount * effect->percentage;
     amount = std::max(amount - bounce, 0.0f);

@@ -60,10 +60,15 @@ bool HeroBattleInstance::HasTag(const std::vector<Tag>& tags) const {
 
 HeroList HeroBattleInstance::lastAbilityTargets() const {
     HeroList targets;
+    LastAbilityTargetsInto(targets);
+    return targets;
+}
+
+void HeroBattleInstance::LastAbilityTargetsInto(HeroList& targets) const {
+    targets.clear();
     for (const auto& target : m_lastAbilityTargets) {
         if (HeroPtr hero = target.lock()) targets.push_back(std::move(hero));
     }
-    return targets;
 }
 
 void HeroBattleInstance::SetLastAbilityTargets(const HeroList& targets) {
@@ -137,6 +142,10 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
     if (!Contains(m_statusEffects, effect)) return;
     effect->OnRemove(*this);
     RemoveFirst(m_statusEffects, effect);
+    m_heldKinds = 0;
+    for (const StatusEffectPtr& held : m_statusEffects) {
+        m_heldKinds |= StatusEffectKindBit(held->GetSku());
+    }
     NextActionMayHaveChanged();
     OnStatusEffectRemoved(effect);
     onStatusEffectRemoved.Invoke(*this, effect);
@@ -167,12 +176,21 @@ bool HeroBattleInstance::TryGetStatusEffectOfSku(std::string_view sku, StatusEff
     return effect != nullptr;
 }
 
+StatusEffect* HeroBattleInstance::FindHeldStatusEffectOfSku(std::string_view sku) const {
+    const auto found = std::ranges::find(m_statusEffects, sku, &StatusEffect::GetSku);
+    return found == m_statusEffects.end() ? nullptr : found->get();
+}
+
 void HeroBattleInstance::AddStatModifier(const StatModifier& modifier, StatModifier::Source source) {
-    AddStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
+    AddStatModifier(Resolve(modifier), source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source) {
-    RemoveStatModifier(BuffedStatsCalculator::Resolve(modifier, *m_statTable), source);
+    RemoveStatModifier(Resolve(modifier), source);
+}
+
+ResolvedStatModifier HeroBattleInstance::Resolve(const StatModifier& modifier) const {
+    return BuffedStatsCalculator::Resolve(modifier, *m_statTable);
 }
 
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
@@ -216,6 +234,7 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
         held->Stack(*effect);
     } else {
         m_statusEffects.push_back(effect);
+        m_heldKinds |= StatusEffectKindBit(effect->GetSku());
         effect->OnAdd(*this);
         if (tickAtOnce && effect->isTickable()) effect->OnTick(*this);
     }

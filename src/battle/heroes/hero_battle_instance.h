@@ -9,6 +9,7 @@
 #include "foundation/kernel/item_instances.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -88,6 +89,8 @@ public:
     float OnAbilityGetCooldown(float cooldown) const { return m_abilityCooldownMultiplier * cooldown; }
     // Those of them that still exist.
     HeroList lastAbilityTargets() const;
+    // The same into a list that keeps its room, which every ability cast on its previous targets asks for.
+    void LastAbilityTargetsInto(HeroList& targets) const;
     void SetLastAbilityTargets(const HeroList& targets);
 
     float GetCurrentHpAsPercentage() const { return hp / stats.hp; }
@@ -115,6 +118,11 @@ public:
     // The effects that raise a stat, or those that lower one. Valid until the next call.
     const std::vector<StatusEffectPtr>& GetAllStatusEffects(bool buffs);
     bool TryGetStatusEffectOfSku(std::string_view sku, StatusEffectPtr& effect) const;
+    // The same without a share in the effect, for what every hit asks: null when there is none. `kind` is the sku's
+    // StatusEffectKindBit, which the caller works out once.
+    StatusEffect* FindStatusEffectOfSku(std::string_view sku, std::uint32_t kind) const {
+        return (m_heldKinds & kind) != 0 ? FindHeldStatusEffectOfSku(sku) : nullptr;
+    }
 
     template <class Kind>
     std::shared_ptr<Kind> GetFirstStatusEffectOfType() const {
@@ -136,6 +144,8 @@ public:
     void RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source);
     void AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
     void RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
+    // The modifier's stat as this hero's stat table names it.
+    ResolvedStatModifier Resolve(const StatModifier& modifier) const;
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
     void ReplaceRawStatsData(const StatsData& rawStats);
     // While held, a modifier that comes or goes leaves `stats` as they are, and the release works them out once, as
@@ -227,12 +237,10 @@ public:
 
 protected:
     std::shared_ptr<HeroInstance> m_model;
-    HeroBattleInstanceStandalone* m_standalone = nullptr;
-    // Whether the next action time kept for the runner without frames is up to date.
-    mutable bool m_nextActionKnown = false;
 
 private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
+    StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     void ModifiersChanged(StatModifier::Source source);
@@ -251,9 +259,10 @@ private:
     float m_abilityCooldownMultiplier = 1;
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
-    std::uint64_t m_targetStoodAt = 0;
     ImmunityMode m_immunityMode = ImmunityMode::None;
     std::vector<StatusEffectPtr> m_statusEffects;
+    // The StatusEffectKindBit of each effect held, together.
+    std::uint32_t m_heldKinds = 0;
     std::vector<StatusEffectPtr> m_statusEffectsBuffer;
     StatsData m_rawStats;
     bool m_statsHeld = false;
@@ -268,6 +277,15 @@ private:
     // Followed only while m_loopModel has not expired.
     LoopModel* m_loop;
     const content::IStatTable* m_statTable;
+
+    // The runner without frames reads these of every hero in every step, so they stand together, last, where the hero
+    // without frames keeps its next action right after them.
+    std::uint64_t m_targetStoodAt = 0;
+
+protected:
+    HeroBattleInstanceStandalone* m_standalone = nullptr;
+    // Whether the next action time kept for the runner without frames is up to date.
+    mutable bool m_nextActionKnown = false;
 };
 
 }  // namespace kinfolds::battle

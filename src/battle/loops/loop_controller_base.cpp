@@ -210,12 +210,18 @@ void LoopControllerBase::RemoveAllHeroesFromLoop() {
 
 HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record,
                                                                bool recalculateStats) {
-    auto hero = BuildHeroModel(record);
+    HeroTemplate& kind = TemplateOf(record.heroModel);
+    auto hero = BuildHeroModel(record, kind);
     // Enemies come as they were generated, one wave after another, so only a recalculation copies the record.
-    if (!recalculateStats) return GenerateHeroBattleInstance(std::move(hero), record.battleStatus);
+    if (!recalculateStats) return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind);
     BattleStatusData status = record.battleStatus;
     status.stats = m_allyProvider->GenerateHeroStats(*hero);
-    return GenerateHeroBattleInstance(std::move(hero), status);
+    return GenerateHeroOfKind(std::move(hero), status, kind);
+}
+
+HeroPtr LoopControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
+                                               const BattleStatusData& battleStatus, HeroTemplate& /*kind*/) {
+    return GenerateHeroBattleInstance(std::move(heroModel), battleStatus);
 }
 
 void LoopControllerBase::FillHeroBattleInstanceStatusEffects(HeroBattleInstance& hero,
@@ -301,12 +307,12 @@ void LoopControllerBase::AddMembers(const std::vector<LoopMemberRawData>& member
     }
 }
 
-std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record) {
+std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroRawBattleData& record,
+                                                                 HeroTemplate& kind) {
     const HeroData& data = record.heroModel;
-    const int contentId = ContentIdOf(data);
     const bool enemy = record.battleStatus.GetHeroType() == HeroType::Enemy;
-    if (enemy && data.instanceId.empty() && data.gear.empty()) return EnemyModel(record, contentId);
-    auto hero = std::make_shared<HeroInstance>(data.instanceId, contentId, data.sku, data.level, data.rank);
+    if (enemy && data.instanceId.empty() && data.gear.empty()) return EnemyModel(record, kind);
+    auto hero = std::make_shared<HeroInstance>(data.instanceId, kind.contentId, data.sku, data.level, data.rank);
     foundation::GearList gear;
     for (const GearData& piece : data.gear) {
         gear.push_back(BuildGear(piece));
@@ -316,28 +322,29 @@ std::shared_ptr<HeroInstance> LoopControllerBase::BuildHeroModel(const LoopHeroR
     return hero;
 }
 
-std::shared_ptr<HeroInstance> LoopControllerBase::EnemyModel(const LoopHeroRawBattleData& record, int contentId) {
+std::shared_ptr<HeroInstance> LoopControllerBase::EnemyModel(const LoopHeroRawBattleData& record, HeroTemplate& kind) {
     const HeroData& data = record.heroModel;
-    std::shared_ptr<HeroInstance>& model = TemplateOf(contentId).enemyModel;
-    if (!model || model->sku != data.sku || model->level != data.level || model->rank != data.rank ||
-        model->enemyDefinitionContentId != record.enemyDefinitionContentId) {
-        model = std::make_shared<HeroInstance>(std::string(), contentId, data.sku, data.level, data.rank);
+    std::shared_ptr<HeroInstance>& model = kind.enemyModel;
+    if (!model || model->level != data.level || model->rank != data.rank ||
+        model->enemyDefinitionContentId != record.enemyDefinitionContentId || model->sku != data.sku) {
+        model = std::make_shared<HeroInstance>(std::string(), kind.contentId, data.sku, data.level, data.rank);
         model->SetEnemyDefContentId(record.enemyDefinitionContentId);
     }
     return model;
 }
 
-// A hero's content id is that of its sku. A record that names the same row by its content id, as every generated
-// record does, spares hashing the sku of every enemy of every wave.
-int LoopControllerBase::ContentIdOf(const HeroData& hero) {
-    const HeroTemplate* known = FindValue(m_heroTemplates, hero.contentId);
-    if (known && known->row && known->sku == hero.sku) return hero.contentId;
-    return m_heroTable->GetIdFromSku(hero.sku);
+// A hero's kind is that of its sku. A record that names the same row by its content id, as every generated record
+// does, spares hashing the sku of every enemy of every wave.
+LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(const HeroData& hero) {
+    HeroTemplate* known = FindValue(m_heroTemplates, hero.contentId);
+    if (known && known->row && known->sku == hero.sku) return *known;
+    return TemplateOf(m_heroTable->GetIdFromSku(hero.sku));
 }
 
 LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContentId) {
     const auto [entry, added] = m_heroTemplates.try_emplace(heroContentId);
     if (added) {
+        entry->second.contentId = heroContentId;
         entry->second.row = m_heroTable->GetDefinition(heroContentId);
         if (entry->second.row) entry->second.sku = entry->second.row->Sku();
         entry->second.tags = HeroBattleInstance::TagsOf(m_catalog, heroContentId);

@@ -79,6 +79,9 @@ public:
     int GetHeroCount(std::string_view heroSku, bool alliedHeroes) const;
     int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
     int GetTagCount(TagKey tag, bool alliedHeroes) const { return m_sharedLoopModel->GetTagCount(tag, alliedHeroes); }
+    bool HasTagCount(TagKey tag, bool alliedHeroes, int amount) const {
+        return m_sharedLoopModel->HasTagCount(tag, alliedHeroes, amount);
+    }
 
     // Lets the status-effect rules hear about this hero's effects.
     void OnHeroBattleInstanceCreated(HeroBattleInstance& hero);
@@ -136,6 +139,7 @@ protected:
     // What every hero of one kind shares, read in the tables once: a loop builds heroes for every wave it plays, and
     // its waves bring back the same few kinds.
     struct HeroTemplate {
+        int contentId = 0;
         // Null for an id without row, whose sku is then empty.
         const content::IHeroDefinition* row = nullptr;
         std::string_view sku;
@@ -149,6 +153,9 @@ protected:
         std::shared_ptr<HeroInstance> enemyModel;
     };
     HeroTemplate& TemplateOf(int heroContentId);
+    // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
+    virtual HeroPtr GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel, const BattleStatusData& battleStatus,
+                                       HeroTemplate& kind);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
@@ -179,9 +186,10 @@ private:
     void DisablePassives(ActivePassives& active);
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
-    std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record);
-    std::shared_ptr<HeroInstance> EnemyModel(const LoopHeroRawBattleData& record, int contentId);
-    int ContentIdOf(const HeroData& hero);
+    std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record, HeroTemplate& kind);
+    std::shared_ptr<HeroInstance> EnemyModel(const LoopHeroRawBattleData& record, HeroTemplate& kind);
+    // The kind of the record's sku.
+    HeroTemplate& TemplateOf(const HeroData& hero);
     std::shared_ptr<GearInstance> BuildGear(const GearData& record) const;
 
     std::shared_ptr<LoopModel> m_sharedLoopModel;

@@ -93,8 +93,13 @@ void LoopModel::IndexHero(HeroBattleInstance& hero) {
     }
 }
 
-// By the hero rather than by its id, which its owner may have changed since.
+// By the hero rather than by its id, which its owner may have changed since; a hero stands in one place of the index,
+// which is mostly that of its id.
 void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
+    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId) && m_heroByBattleId[hero.battleId] == &hero) {
+        m_heroByBattleId[hero.battleId] = nullptr;
+        return;
+    }
     std::ranges::replace(m_heroByBattleId, &hero, nullptr);
     std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
 }
@@ -131,6 +136,15 @@ int LoopModel::GetHeroCount(std::string_view heroSku, bool alliedHeroes, const c
 int LoopModel::GetTagCount(TagKey tag, bool alliedHeroes) const {
     return static_cast<int>(std::ranges::count_if(alliedHeroes ? GetAlliedHeroes() : GetEnemiesHeroes(),
                                                   [&](const HeroPtr& hero) { return hero->HasTag(tag); }));
+}
+
+bool LoopModel::HasTagCount(TagKey tag, bool alliedHeroes, int amount) const {
+    int count = 0;
+    if (count >= amount) return true;
+    for (const HeroPtr& hero : alliedHeroes ? GetAlliedHeroes() : GetEnemiesHeroes()) {
+        if (hero->HasTag(tag) && ++count >= amount) return true;
+    }
+    return false;
 }
 
 bool LoopModel::AreAllHeroesDead(const HeroList& heroes) {

@@ -49,7 +49,22 @@ void LoopTargetingSystem::NotifyHeroDeath(HeroBattleInstance& hero) {
     }
 }
 
+int ILoopTargetingSystem::GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) {
+    const HeroPtr target = GetNewTarget(hero, candidates);
+    return target ? target->battleId : HeroBattleInstance::InvalidHeroBattleId;
+}
+
 HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) {
+    Standalone* choice = Choose(hero, candidates);
+    return choice ? choice->shared_from_this() : nullptr;
+}
+
+int LoopStandaloneTargetingSystem::GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) {
+    const Standalone* choice = Choose(hero, candidates);
+    return choice ? choice->battleId : HeroBattleInstance::InvalidHeroBattleId;
+}
+
+Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
     const Standalone* seeker = Standalone::From(&hero);
     if (!seeker) return nullptr;
     Standalone* choice = nullptr;
@@ -64,7 +79,7 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
             choiceDistance = distance;
         }
     }
-    return choice ? choice->shared_from_this() : nullptr;
+    return choice;
 }
 
 }  // namespace kinfolds::battle

@@ -14,6 +14,8 @@ public:
     virtual HeroList GetAllHeroesTargetingMe(const HeroBattleInstance& hero) const = 0;
     virtual bool IsSomeoneTargetingHero(const HeroBattleInstance& hero) const = 0;
     virtual HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) = 0;
+    // The battle id of the same choice, or InvalidHeroBattleId, for a caller that needs no share in the target.
+    virtual int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates);
     virtual HeroPtr GetClosestEnemy(HeroBattleInstance& hero) = 0;
     virtual bool IsTargetValid(HeroBattleInstance& hero) = 0;
     virtual bool IsTargetOutOfRange(HeroBattleInstance& hero) = 0;
@@ -46,8 +48,14 @@ public:
     using LoopTargetingSystem::LoopTargetingSystem;
 
     HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
+    // Every death in a replay sends the heroes that were after the fallen one here.
+    int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) override;
     HeroPtr GetClosestEnemy(HeroBattleInstance&) override { return nullptr; }
     bool IsTargetOutOfRange(HeroBattleInstance&) override { return false; }
+
+private:
+    // Null when no candidate can be attacked.
+    static HeroBattleInstanceStandalone* Choose(HeroBattleInstance& hero, const HeroList& candidates);
 };
 
 }  // namespace kinfolds::battle

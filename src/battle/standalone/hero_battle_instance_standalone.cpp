@@ -46,14 +46,27 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
     m_standalone = this;
 }
 
+// The four in one pass, each time worked out once: whenever a hero's kept action is out of date, the runner asks this.
 HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
-    HeroBattleAction next = GetNextAttackAction();
-    const auto consider = [&](const HeroBattleAction& candidate) {
-        if (candidate.timeStamp < next.timeStamp) next = candidate;
+    const int target = GetAttackTargetBattleId();
+    HeroBattleAction next{Never, battleId, target, HeroBattleAction::ATTACK};
+    if (CanAct()) {
+        next.timeStamp = m_lastAttackTimeStamp + stats.AttackCooldown();
+        if (const double ability = CanCast() ? m_lastAbilityTimeStamp + AbilityCooldown() : Never;
+            ability < next.timeStamp) {
+            next.timeStamp = ability;
+            next.type = HeroBattleAction::ABILITY;
+        }
+    }
+    if (nextReviveAt() < next.timeStamp) next = {nextReviveAt(), battleId, battleId, HeroBattleAction::REVIVE};
+    const auto consider = [&](double time, int type, int index) {
+        if (time < next.timeStamp) next = {time, battleId, target, type, index};
     };
-    consider(GetNextAbilityAction());
-    consider(GetNextReviveAction());
-    consider(GetNextStatusEffectAction());
+    for (int index = 0; index < Count(statusEffects()); ++index) {
+        const StatusEffect& effect = *statusEffects()[index];
+        consider(effect.expiryTimeStamp(), HeroBattleAction::STATUSEFFECT_REMOVE, index);
+        if (effect.isTickable()) consider(effect.nextTickTimeStamp, HeroBattleAction::STATUSEFFECT_TICK, index);
+    }
     return next;
 }
 
@@ -105,10 +118,6 @@ void HeroBattleInstanceStandalone::OnStatusEffectRemoved(const StatusEffectPtr& 
     if (const auto controller = m_controller.lock()) {
         controller->statusEffectRulesCollection.OnStatusEffectRemovedToHero(*this, *effect);
     }
-}
-
-float HeroBattleInstanceStandalone::DistanceToSqr(const HeroBattleInstanceStandalone* other) const {
-    return other ? worldPosition.DistanceToSqr(other->worldPosition) : std::numeric_limits<float>::max();
 }
 
 }  // namespace kinfolds::battle

@@ -74,8 +74,10 @@ public:
     void OnStatusEffectAdded(const StatusEffectPtr& effect) override;
     void OnStatusEffectRemoved(const StatusEffectPtr& effect) override;
 
-    // The largest float for null.
-    float DistanceToSqr(const HeroBattleInstanceStandalone* other) const;
+    // The largest float for null. Every new target measures its candidates with it.
+    float DistanceToSqr(const HeroBattleInstanceStandalone* other) const {
+        return other ? worldPosition.DistanceToSqr(other->worldPosition) : std::numeric_limits<float>::max();
+    }
 
     double lastAttackTimeStamp() const { return m_lastAttackTimeStamp; }
     void SetLastAttackTimeStamp(double seconds) {
@@ -102,9 +104,10 @@ private:
     }
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
+    // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
+    mutable HeroBattleAction m_nextAction;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
-    mutable HeroBattleAction m_nextAction;
     std::weak_ptr<LoopControllerBase> m_controller;
 };
 

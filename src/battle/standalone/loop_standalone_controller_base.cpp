@@ -168,6 +168,11 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(const EnemyWave& wave)
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
     HeroTemplate& kind = TemplateOf(heroModel->contentId);
+    return GenerateHeroOfKind(std::move(heroModel), battleStatus, kind);
+}
+
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
+                                                         const BattleStatusData& battleStatus, HeroTemplate& kind) {
     auto passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
     auto hero = std::make_shared<HeroBattleInstanceStandalone>(
         std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(),

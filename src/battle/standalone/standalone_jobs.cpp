@@ -26,7 +26,8 @@ void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTarge
 
 void SceneSystemLoopUpdateTarget::PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                                                 const HeroList& opponents) {
-    targeting.SetHeroTarget(hero, targeting.GetNewTarget(hero, opponents));
+    // As SetHeroTarget does, by the id alone.
+    hero.SetAttackTargetBattleId(targeting.GetNewTargetId(hero, opponents));
 }
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {

@@ -67,7 +67,7 @@ StatChangeStatusEffect::StatChangeStatusEffect(float duration, float interval, d
       multiplier(multiplier) {}
 
 void StatChangeStatusEffect::OnAdd(HeroBattleInstance& hero) {
-    m_statModifier = {isPositive(), statSku, multiplier};
+    m_statModifier = hero.Resolve({isPositive(), statSku, multiplier});
     hero.AddStatModifier(m_statModifier, StatModifier::Source::StatusEffect);
 }
 

@@ -4,6 +4,8 @@
 #include "battle/stats/stat_modifier.h"
 #include "content/tables/fwd.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -117,7 +119,8 @@ public:
     float multiplier;
 
 private:
-    StatModifier m_statModifier;
+    // Resolved against the stat table once, as the effect is put on.
+    ResolvedStatModifier m_statModifier;
 };
 
 class DecreaseStatStatusEffect : public StatChangeStatusEffect {
@@ -241,6 +244,20 @@ public:
 private:
     void AimAtCaster(HeroBattleInstance& hero) const;
 };
+
+// The bit of an effect's kind, by its sku, in a set of kinds such as the one a hero keeps of those it holds: a hit
+// asks for shields and bounce-backs, which most heroes hold none of. Skus of no kind above share one bit.
+constexpr std::uint32_t StatusEffectKindBit(std::string_view sku) {
+    constexpr std::array skus{BounceBackStatusEffect::Sku,   DamageOverTimeStatusEffect::Sku,
+                              DecreaseStatStatusEffect::Sku, IncreaseStatStatusEffect::Sku,
+                              InvisibleStatusEffect::Sku,    RecoveryStatusEffect::Sku,
+                              ShieldStatusEffect::Sku,       SilenceStatusEffect::Sku,
+                              SleepStatusEffect::Sku,        TauntStatusEffect::Sku};
+    for (std::size_t i = 0; i < skus.size(); ++i) {
+        if (skus[i] == sku) return std::uint32_t{1} << i;
+    }
+    return std::uint32_t{1} << skus.size();
+}
 
 // Gives the loop controllers the status-effect table.
 class StatusEffectFactory {

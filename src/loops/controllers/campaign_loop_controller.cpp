@@ -2,7 +2,9 @@
 
 #include "battle/damage/health_processor.h"
 #include "battle/secondary_loops/campaign_loop_content.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/standalone/standalone_abilities.h"
+#include "content/tables/campaign_loop_stage.h"
 #include "foundation/kernel/logging/debug.h"
 #include "foundation/kernel/random_md5.h"
 #include "loops/control/loop_client_targeting_system.h"
@@ -10,6 +12,8 @@
 #include "loops/states/loop_actions.h"
 #include "loops/states/spawn_states.h"
 #include "presentation/abilities/ability_factory_client.h"
+#include "presentation/config/game_visuals_service.h"
+#include "presentation/loop/grid_visuals.h"
 
 namespace kinfolds::loops {
 
@@ -144,6 +148,39 @@ std::vector<battle::LoopMemberRawData> CampaignLoopControllerStandalone::Generat
     return GenerateWave(*m_campaignLoopEnemiesGenerator, m_model->currentWaveCount, *m_campaignLoopData);
 }
 
+StageLayout StageLayout::Of(const presentation::GridData& grid) {
+    constexpr float kSqrt3 = 1.7320508f;
+    StageLayout layout;
+    for (const auto& [index, tile] : grid.grid) {
+        const auto column = static_cast<float>(index.x);
+        const auto row = static_cast<float>(index.y);
+        const foundation::Float2 centre = grid.tileOrientation == presentation::HexOrientation::Pointy
+                                              ? foundation::Float2{kSqrt3 * (column + row / 2), 1.5f * row}
+                                              : foundation::Float2{1.5f * column, kSqrt3 * (row + column / 2)};
+        if (tile.heroSpawnPoint != -1) layout.allies[tile.heroSpawnPoint] = centre;
+        if (tile.enemySpawnPoint != -1) layout.enemies[tile.enemySpawnPoint] = centre;
+    }
+    return layout;
+}
+
+// A stage replayed without frames is won or lost as the one on screen only if each side takes the nearest of the
+// other first, so the front row before the back row. Heroes that all stood on one point would all take the last of the
+// other side's list, which is its back row, and a team that wins on screen would lose its damage dealers first. They
+// stand where they land on screen; without a battlefield, on the cells of their slots that their abilities' areas are
+// measured on.
+void CampaignLoopControllerStandalone::AddHeroToLoop(battle::HeroPtr hero, int battleSlot) {
+    if (auto* standalone = battle::HeroBattleInstanceStandalone::From(hero.get())) {
+        const auto& side = hero->IsAlly() ? m_layout.allies : m_layout.enemies;
+        if (const foundation::Float2* spot = FindValue(side, battleSlot)) {
+            standalone->worldPosition = *spot;
+        } else if (side.empty()) {
+            const auto cell = battle::AoeEffectsUtils::GetGridPosition(battleSlot, hero->IsAlly());
+            standalone->worldPosition = {static_cast<float>(cell.x), static_cast<float>(cell.y)};
+        }
+    }
+    LoopStandaloneControllerBase::AddHeroToLoop(std::move(hero), battleSlot);
+}
+
 void CampaignLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {
     LoopStandaloneControllerBase::OnWaveComplete(completedWaveNumber);
     if (m_model->HasReachEndCondition()) {
@@ -209,18 +246,31 @@ std::shared_ptr<LoopControllerBase> LoopFactoryCampaignClient::CreateController(
 LoopFactoryCampaignStandalone::LoopFactoryCampaignStandalone(const content::IKinfoldsContentCatalog& catalog,
                                                              std::shared_ptr<CampaignLoopData> loopData,
                                                              std::shared_ptr<RandomMD5> rewardRandomizer,
-                                                             std::shared_ptr<RandomMD5> enemyRandomizer)
-    : LoopFactoryCampaign(catalog, std::move(loopData), std::move(rewardRandomizer), std::move(enemyRandomizer)) {
+                                                             std::shared_ptr<RandomMD5> enemyRandomizer,
+                                                             const presentation::GameVisualsService* visuals)
+    : LoopFactoryCampaign(catalog, std::move(loopData), std::move(rewardRandomizer), std::move(enemyRandomizer)),
+      m_visuals(visuals) {
     m_abilityFactory = std::make_shared<battle::AbilityFactoryStandalone>(catalog);
+}
+
+StageLayout LoopFactoryCampaignStandalone::LayoutOfStage() const {
+    if (!m_visuals) return {};
+    const auto& [chapter, stage] = m_loopData->currentStage;
+    const auto* row =
+        m_managedContent->GetStageDefinitionByCampaignChapterAndStage(m_loopData->loopContentId, chapter, stage);
+    const auto* environment = row ? m_visuals->GetEnvironmentBySku(row->EnvironmentSku()).get() : nullptr;
+    return environment && environment->gridData ? StageLayout::Of(*environment->gridData) : StageLayout{};
 }
 
 std::shared_ptr<LoopControllerBase> LoopFactoryCampaignStandalone::CreateController() {
     const auto model = CreateModel();
     const auto healthProcessor = std::make_shared<battle::LoopHealthProcessor>(std::make_shared<RandomMD5>());
     m_targetingSystem = std::make_shared<battle::LoopStandaloneTargetingSystem>(model);
-    return LoopControllerBase::Create<CampaignLoopControllerStandalone>(
+    const auto controller = LoopControllerBase::Create<CampaignLoopControllerStandalone>(
         m_loopData, model, m_kinfoldsContentCatalog, healthProcessor, CreateEnemiesGenerator(), m_alliesGenerator,
         m_abilityFactory, m_passiveFactory, m_statusEffectFactory, m_targetingSystem, CreateRewardProvider());
+    controller->SetLayout(LayoutOfStage());
+    return controller;
 }
 
 }  // namespace kinfolds::loops

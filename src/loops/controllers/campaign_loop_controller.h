@@ -4,9 +4,23 @@
 #include "battle/standalone/loop_standalone_controller_base.h"
 #include "loops/control/loop_client_controller_base.h"
 
+namespace kinfolds::presentation {
+class GameVisualsService;
+class GridData;
+}  // namespace kinfolds::presentation
+
 namespace kinfolds::loops {
 
 class CampaignLoopData;
+
+// Where the heroes of each side stand, by battle slot, as a stage on screen begins: the centres of their spawn cells
+// on the plane. Empty when the stage's battlefield is not known.
+struct StageLayout {
+    static StageLayout Of(const presentation::GridData& grid);
+
+    std::map<int, foundation::Float2> allies;
+    std::map<int, foundation::Float2> enemies;
+};
 
 // A campaign stage on screen. It fights one wave, nobody is revived, and the stage's reward is paid elsewhere.
 class CampaignLoopControllerClient : public LoopClientControllerBase, public ITutorialLoopStatsAccess {
@@ -61,6 +75,9 @@ public:
     bool isMainLoop() const override { return false; }
     bool isCampaignLoop() const override { return true; }
     bool teamRevive() const override { return false; }
+    // Stands the hero where the layout puts its side and slot.
+    void AddHeroToLoop(battle::HeroPtr hero, int battleSlot) override;
+    void SetLayout(StageLayout layout) { m_layout = std::move(layout); }
 
 protected:
     void SetLoopModel(const std::shared_ptr<battle::LoopModel>& model) override;
@@ -70,6 +87,7 @@ private:
     battle::CampaignLoopModel* m_model = nullptr;
     std::shared_ptr<CampaignLoopData> m_campaignLoopData;
     std::shared_ptr<battle::CampaignLoopEnemiesGenerator> m_campaignLoopEnemiesGenerator;
+    StageLayout m_layout;
 };
 
 // What the shown and the replayed form of a campaign stage are both built from.
@@ -103,15 +121,22 @@ private:
     engine::Ref<LoopView> m_loopView;
 };
 
-// Makes a CampaignLoopControllerStandalone.
+// Makes a CampaignLoopControllerStandalone, whose heroes stand as on the battlefield of the stage's environment when
+// the visuals are given.
 class LoopFactoryCampaignStandalone : public LoopFactoryCampaign {
 public:
     LoopFactoryCampaignStandalone(const content::IKinfoldsContentCatalog& catalog,
                                   std::shared_ptr<CampaignLoopData> loopData,
                                   std::shared_ptr<battle::RandomMD5> rewardRandomizer,
-                                  std::shared_ptr<battle::RandomMD5> enemyRandomizer);
+                                  std::shared_ptr<battle::RandomMD5> enemyRandomizer,
+                                  const presentation::GameVisualsService* visuals = nullptr);
 
     std::shared_ptr<battle::LoopControllerBase> CreateController() override;
+
+private:
+    StageLayout LayoutOfStage() const;
+
+    const presentation::GameVisualsService* m_visuals;
 };
 
 }  // namespace kinfolds::loops

@@ -113,7 +113,7 @@ Database::Connection Database::Open() const {
     sqlite3* handle = nullptr;
     const int opened = sqlite3_open(m_file.c_str(), &handle);
     Connection connection{{handle, sqlite3_close}, {}};
-    if (opened != SQLITE_OK) Fail(handle);
+    if (opened != SQLITE_OK) Fail(handle, m_file);
     // Only while the log starts over does a reader wait.
     constexpr int kWaitMilliseconds = 10'000;
     sqlite3_busy_timeout(handle, kWaitMilliseconds);
@@ -146,12 +146,20 @@ void Database::Checkpoint(const std::stop_token& stop) {
     }
 }
 
-void Database::Fail(sqlite3* connection) {
+// Says which file, since the library's own reasons ("unable to open database file") do not. A connection that
+// could not open its file no longer knows the file's name, so its opener gives it.
+void Database::Fail(sqlite3* connection, const Path& opening) {
     const int code = sqlite3_errcode(connection) & 0xff;
-    const std::string reason = sqlite3_errmsg(connection);
+    std::string reason = sqlite3_errmsg(connection);
+    // "unable to open database file" alone leaves the player to guess whether the file is missing or forbidden.
+    if (const int error = connection ? sqlite3_system_errno(connection) : 0; code == SQLITE_CANTOPEN && error != 0)
+        reason += Format(" ({0})", std::generic_category().message(error));
+    const char* known = connection && opening.empty() ? sqlite3_db_filename(connection, "main") : nullptr;
+    const std::string file = known ? known : opening.string();
+    const std::string database = file.empty() ? "The server's database" : Format("The server's database {0}", file);
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-        throw DamagedDatabaseException(Format("The server's database is damaged: {0}.", reason));
-    throw IoException(Format("The server's database cannot be used: {0}.", reason));
+        throw DamagedDatabaseException(Format("{0} is damaged: {1}.", database, reason));
+    throw IoException(Format("{0} cannot be used: {1}.", database, reason));
 }
 
 sqlite3_stmt* Database::Prepare(Connection& connection, const char* sql) {

@@ -69,7 +69,7 @@ private:
     Connection Open() const;
     static std::vector<Row> Run(Connection& connection, const char* sql, const std::vector<Value>& parameters);
     static sqlite3_stmt* Prepare(Connection& connection, const char* sql);
-    [[noreturn]] static void Fail(sqlite3* connection);
+    [[noreturn]] static void Fail(sqlite3* connection, const Path& opening = {});
     void Checkpoint(const std::stop_token& stop);
 
     // A commit that leaves this much in the log wakes the thread that copies it.

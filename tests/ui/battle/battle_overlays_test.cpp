@@ -91,24 +91,34 @@ TEST_F(BattleOverlaysTest, NumbersAreRoundedUpShownOnceAndUsedAgain) {
     EXPECT_EQ(ui.service->damageFeedbackManager()->GetTransform().ChildCount(), 2);
 }
 
-TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
+TEST_F(BattleOverlaysTest, AHerosNewestNumberStandsOnItsBarAndTheOlderGoUp) {
     Show();
     ChangeHp(enemy, -1);
     ChangeHp(enemy, -2);
     ChangeHp(ally, -3);
-    EXPECT_EQ(Lines(), (Stack{{"1", 0}, {"2", 1}, {"3", 0}}));
+    EXPECT_EQ(Lines(), (Stack{{"1", 1}, {"2", 0}, {"3", 0}}));
 
-    // Two lines a hero: a third number takes the line of the oldest, which is gone at once and later ends nothing.
+    // Two lines a hero: the number on the top line makes way at once, and later ends nothing.
     ChangeHp(enemy, -4);
     EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}}));
     arena.game.Run(0.3f);
+    // An older number is drawn smaller, and has gone up by the time a frame has passed.
+    const auto numberOf = [&](const std::string& amount) -> const DamageFeedback& {
+        for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
+            if (text->GetText() == amount) return *text->GetComponentInParent<DamageFeedback>(true);
+        }
+        throw std::runtime_error("no number " + amount);
+    };
+    const auto& older = engine::RectTransform::Of(numberOf("2").GetSceneObject());
+    const auto& newer = engine::RectTransform::Of(numberOf("4").GetSceneObject());
+    EXPECT_LT(older.LocalScale().x, newer.LocalScale().x);
+    EXPECT_GT(older.AnchoredPosition().y, newer.AnchoredPosition().y + 30);
     ChangeHp(ally, -5);
-    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}, {"5", 1}}));
+    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 1}, {"4", 0}, {"5", 0}}));
     arena.game.Run(2);
     EXPECT_EQ(Lines(), Stack{});
 
-    // A line comes free when its number has gone, and the lowest free line is taken first. The number that takes the
-    // line of one dismissed half-way lives its own time, not what was left of the other's.
+    // The number that takes the line of one dismissed half-way lives its own time, not what was left of the other's.
     ChangeHp(enemy, -6);
     arena.game.Run(0.5f);
     ChangeHp(enemy, -7);
@@ -116,6 +126,68 @@ TEST_F(BattleOverlaysTest, AHerosNumbersStackOverItAndTheOldestMakesWay) {
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
     arena.game.Run(0.5f);
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
+}
+
+TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfItsBarsColourThatKeepsToTheBarAndClearOfItsFace) {
+    Show();
+    const auto badges = [&] {
+        std::vector<std::pair<int, engine::Color>> found;
+        for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
+            if (feedback->type() != DamageFeedback::Type::Critical) continue;
+            const auto word = feedback->GetComponentsInChildren<engine::Text>();
+            const auto badge = word.at(0)->GetTransform().Parent()->GetComponent<engine::Image>();
+            found.emplace_back(feedback->level(), badge->GetColor());
+        }
+        return found;
+    };
+    ChangeHp(enemy, -7, true);
+    ChangeHp(ally, -8, true);
+    const auto sides = badges();
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_NE(sides[0].second, sides[1].second);
+
+    // It stands above the bar's face, no wider than the hero's column, rather than over the face or a neighbour's.
+    arena.game.Run(0.25f);
+    const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+    const int barHero = bar->team() == BattleLifeBar::Team::Ally ? ally->battleId : enemy->battleId;
+    const engine::Rect face =
+        engine::RectTransform::Of(bar->GetTransform().Find("Face")->GetSceneObject()).ScreenBounds();
+    const engine::Rect whole = engine::RectTransform::Of(bar->GetSceneObject()).ScreenBounds();
+    for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
+        if (feedback->heroId() != barHero) continue;
+        const auto word = feedback->GetComponentsInChildren<engine::Text>().at(0);
+        const engine::Rect badge =
+            engine::RectTransform::Of(word->GetTransform().Parent()->GetSceneObject()).ScreenBounds();
+        EXPECT_GE(badge.min.y, face.Max().y);
+        EXPECT_GE(badge.min.x, face.min.x);
+        EXPECT_LE(badge.Max().x, whole.Max().x + 2);
+    }
+
+    // A number after it stands above it while it is shown, and a critical hit after that sends it up with the rest.
+    ChangeHp(enemy, -9);
+    const Stack after = Lines();
+    EXPECT_TRUE(std::ranges::find(after, std::pair<std::string, int>{"9", 1}) != after.end());
+    EXPECT_EQ(badges().size(), 2u);
+    for (const auto& [level, color] : badges()) {
+        EXPECT_EQ(level, 0);
+    }
+    ChangeHp(enemy, -10, true);
+    std::vector<int> levels;
+    for (const auto& [level, color] : badges()) {
+        levels.push_back(level);
+    }
+    std::ranges::sort(levels);
+    EXPECT_EQ(levels, (std::vector{0, 0, 1}));
+
+    // Once the badge has gone, the number above it comes down onto the bar.
+    arena.game.Run(2);
+    ChangeHp(ally, -3, true);
+    arena.game.Run(0.3f);
+    ChangeHp(ally, -4);
+    const Stack withBadge = Lines();
+    EXPECT_TRUE(std::ranges::find(withBadge, std::pair<std::string, int>{"4", 1}) != withBadge.end());
+    arena.game.Run(0.5f);
+    EXPECT_EQ(Lines(), (Stack{{"4", 0}}));
 }
 
 TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) {
@@ -143,20 +215,13 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
     const Seen allyLoss = over(ally);
     arena.game.Run(2);
     ChangeHp(enemy, -7, true);
-    ChangeHp(ally, -8, true);
     const Seen enemyCritical = over(enemy);
-    const Seen allyCritical = over(ally);
     arena.game.Run(2);
     ChangeHp(ally, 9);
     const Seen heal = over(ally);
 
-    // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart, and a critical hit takes
-    // the look of its side's losses.
+    // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart.
     EXPECT_NE(enemyLoss.outline, allyLoss.outline);
-    EXPECT_EQ(enemyCritical.outline, enemyLoss.outline);
-    EXPECT_EQ(enemyCritical.color, enemyLoss.color);
-    EXPECT_EQ(allyCritical.outline, allyLoss.outline);
-    EXPECT_EQ(allyCritical.color, allyLoss.color);
     // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it.
     EXPECT_NE(heal.outline, allyLoss.outline);
     EXPECT_NE(heal.color, allyLoss.color);
@@ -167,11 +232,36 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
     EXPECT_EQ(marks[0]->GetComponentInParent<engine::Text>()->GetText(), "9");
     EXPECT_LT(mark.AnchoredPosition().x + mark.SizeDelta().x / 2, 0);
     EXPECT_GT(mark.AnchoredPosition().x, -healText.Size().x / 2);
-    // Numbers start on the hero's own bar point, not scattered around it, and stand above the middle of the bar.
+    // Numbers start on the hero's own bar point, not scattered around it, and stand above the middle of its column of
+    // face and bar, a little left of the bar's.
     EXPECT_EQ(enemyLoss.spawn, enemy->GetHeroLifeBarAnchor()->Position());
     EXPECT_EQ(enemyCritical.spawn, enemyLoss.spawn);
     EXPECT_GT(enemyLoss.at.y, 0);
-    EXPECT_EQ(enemyLoss.at.x, 0);
+    EXPECT_LT(enemyLoss.at.x, 0);
+}
+
+TEST_F(BattleOverlaysTest, AHerosNumbersGoWithItsBarAsItMoves) {
+    Show();
+    ChangeHp(enemy, -5);
+    const auto anchors = [&] {
+        const auto number = ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>().at(0);
+        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+        return std::pair(engine::RectTransform::Of(number->GetSceneObject()).AnchorMin(),
+                         engine::RectTransform::Of(bar->GetSceneObject()).AnchorMin());
+    };
+    const auto before = anchors();
+    EXPECT_EQ(before.first, before.second);
+    enemy->GetHeroTransform()->SetPosition(enemy->GetHeroTransform()->Position() + engine::Vector3{2, 0, 1});
+    arena.game.Run(0.1f);
+    const auto after = anchors();
+    EXPECT_NE(after.first, before.first);
+    EXPECT_EQ(after.first, after.second);
+
+    // A fallen hero's number stays where it fell, whatever its figure does afterwards.
+    enemy->isDead = true;
+    enemy->GetHeroTransform()->SetPosition(enemy->GetHeroTransform()->Position() + engine::Vector3{2, 0, 1});
+    arena.game.Run(0.1f);
+    EXPECT_EQ(anchors().first, after.first);
 }
 
 TEST_F(BattleOverlaysTest, ABarShowsItsHerosFace) {
@@ -207,14 +297,19 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
     ChangeHp(enemy, -6);
     arena.game.Run(0.5f);
     const engine::Vector2 allyAlone = bars().at(ally->battleId);
+    // Where each bar's pointer points across, and whether a stem joins it to its bar.
     const auto pointers = [&] {
-        int shown = 0;
+        std::map<int, std::pair<float, bool>> at;
         for (const auto& bar : ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>()) {
-            shown += bar->GetTransform().Find("Pointer")->GetSceneObject().ActiveSelf() ? 1 : 0;
+            const float x =
+                place(*bar).x +
+                engine::RectTransform::Of(bar->GetTransform().Find("Pointer")->GetSceneObject()).AnchoredPosition().x;
+            at[bar->team() == BattleLifeBar::Team::Ally ? ally->battleId : enemy->battleId] = {
+                x, bar->GetTransform().Find("Stem")->GetSceneObject().ActiveSelf()};
         }
-        return shown;
+        return at;
     };
-    EXPECT_EQ(pointers(), 2);
+    EXPECT_EQ(pointers().at(ally->battleId), std::pair(allyAlone.x, false));
 
     enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
     ChangeHp(ally, -5);
@@ -225,8 +320,12 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
     EXPECT_LT(together.at(ally->battleId).x, allyAlone.x);
     EXPECT_GT(together.at(enemy->battleId).x - together.at(ally->battleId).x, 104);
     EXPECT_FLOAT_EQ(together.at(ally->battleId).y, together.at(enemy->battleId).y);
-    // Moved further than its pointer slides, a bar would point at the other hero's head: it has no pointer then.
-    EXPECT_EQ(pointers(), 0);
+    // Moved further than its pointer slides under it, a bar still points at its own hero's head, joined to it by a
+    // stem, and not at the other hero's.
+    for (const auto& [id, pointer] : pointers()) {
+        EXPECT_NEAR(pointer.first, allyAlone.x, 1) << id;
+        EXPECT_TRUE(pointer.second) << id;
+    }
     // Each hero's numbers stand over its own bar where it has gone.
     for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
         if (feedback->GetSceneObject().ActiveSelf()) {

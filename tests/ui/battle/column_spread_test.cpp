@@ -35,6 +35,30 @@ TEST(ColumnSpreadTest, ColumnsKeepTheirOrderWhileTheirHeroesJostle) {
     spread.Arrange({{.id = 1, .point = {500, 400}, .ally = true}, {.id = 2, .point = {490, 410}}}, kExtent);
     EXPECT_FLOAT_EQ(500 + spread.ShiftOf(1) + 100, 490 + spread.ShiftOf(2));
     EXPECT_GT(spread.ShiftOf(2), 0);
+    // Once it has walked well past the ally, its column goes with it, and neither bar stands over the other's head.
+    spread.Arrange({{.id = 1, .point = {500, 400}, .ally = true}, {.id = 2, .point = {440, 410}}}, kExtent);
+    EXPECT_LT(spread.ShiftOf(2), 0);
+    EXPECT_GT(spread.ShiftOf(1), 0);
+}
+
+TEST(ColumnSpreadTest, ABarWithNoNumberOnItIsAShortColumn) {
+    ColumnSpread spread;
+    ColumnSpread::Extent extent = kExtent;
+    extent.bareAbove = 30;
+    // One hero stands a little behind the other: their bars alone keep clear of each other and stay over their heads,
+    // until the front one has numbers that would reach up to the other's bar.
+    std::vector<Column> pair{{.id = 1, .point = {500, 400}, .ally = true, .numbers = false},
+                             {.id = 2, .point = {520, 460}, .numbers = false}};
+    spread.Arrange(pair, extent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(2), 0);
+    pair[1].numbers = true;
+    spread.Arrange(pair, extent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
+    pair[0].numbers = true;
+    spread.Arrange(pair, extent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), -40);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(2), 40);
 }
 
 TEST(ColumnSpreadTest, AKnotSpreadsIntoARowNoFurtherThanTheLimitFromItsHeroes) {

@@ -84,6 +84,23 @@ TEST_F(OverlayTest, TheBackKeyClosesTheTopPanelUnlessTheBehaviourSaysOtherwise) 
     EXPECT_TRUE(log.Has("Old: ExitGame New: ConnectionLost"));
 }
 
+// As during the tutorial: whatever screen is up, the back key offers to quit, and a second press takes the offer back.
+TEST_F(OverlayTest, WhenTheBackKeyOffersToQuitItAlsoClosesThatOffer) {
+    service.SetBackButtonBehaviour(IUIService::BackButtonBehaviour::ExitGame);
+    const auto quitOffered = [&] {
+        game.Run(0.4);
+        const auto window = SceneObject::Find("Window");
+        return window && window->ActiveInHierarchy();
+    };
+    for (int round = 0; round < 2; ++round) {
+        game.Hit(engine::Key::Escape);
+        EXPECT_TRUE(quitOffered()) << round;
+        game.Hit(engine::Key::Escape);
+        EXPECT_FALSE(quitOffered()) << round;
+    }
+    EXPECT_THAT(log.Errors(), testing::IsEmpty());
+}
+
 TEST_F(OverlayTest, ToastsFollowOneASecondAndAReusedOneGetsItsFullTime) {
     Time::SetTimeScale(0);
     service.ShowTextNotification("first");

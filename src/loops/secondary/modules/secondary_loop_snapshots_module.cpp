@@ -5,6 +5,7 @@
 #include "loops/controllers/campaign_loop_controller.h"
 #include "loops/controllers/regular_loop_controller.h"
 #include "loops/secondary/modules/module_support.h"
+#include "presentation/config/game_visuals_service.h"
 #include "state/heroes/heroes_service.h"
 #include "state/heroes/stats_service.h"
 #include "state/rewards/random_service.h"
@@ -49,9 +50,12 @@ bool SecondaryLoopsBlackbox::SetUpContollers() {
 std::shared_ptr<battle::LoopControllerBase> SecondaryLoopsBlackbox::CreateController() const {
     RandomService& streams = *m_randomService;
     if (auto campaign = std::dynamic_pointer_cast<CampaignLoopData>(m_loopData)) {
+        // The battlefield of the stage on screen, when the game shows one.
+        const auto& locator = foundation::ServiceLocator::Instance();
+        const auto visuals = locator.IsRegistered<GameVisualsService>() ? locator.Get<GameVisualsService>() : nullptr;
         return LoopFactoryCampaignStandalone(m_kinfoldsContentCatalog, std::move(campaign),
                                              streams[RandomService::CampaignLoopRewardsKey],
-                                             streams[RandomService::CampaignLoopEnemiesKey])
+                                             streams[RandomService::CampaignLoopEnemiesKey], visuals.get())
             .CreateController();
     }
     if (auto regular = std::dynamic_pointer_cast<RegularLoopData>(m_loopData)) {

@@ -168,10 +168,14 @@ Ref<ModalPanel> UIService::OpenSystemMessagePanel(const std::string& title, cons
                                                    noButtonSetup, otherButtonSetup);
 }
 
-// A second back press while the dialog is up leaves it as it is.
-void UIService::OpenExitGameDialog() {
+Ref<ModalPanel> UIService::ShownExitGameDialog() const {
     const auto shown = m_systemMessagesManager ? m_systemMessagesManager->modalPanelInstance() : nullptr;
-    if (shown && shown->reason() == ModalPanelReason::ExitGame) return;
+    return shown && shown->reason() == ModalPanelReason::ExitGame ? shown : nullptr;
+}
+
+// Asked again while the dialog is up, it leaves it as it is.
+void UIService::OpenExitGameDialog() {
+    if (ShownExitGameDialog()) return;
     const ModalButtonSetup quit{foundation::Localise("TID_UI_QUIT_BUTTON"),
                                 [] { engine::Engine::Get().RequestQuit(); }};
     OpenSystemMessagePanel({}, foundation::Localise("TID_UI_QUIT_TEXT"), true, ModalPanelReason::ExitGame, quit);
@@ -212,7 +216,11 @@ void UIService::OpenGenericCurrencyPreview(int currencyTypeId) {
 }
 
 void UIService::OnBackButton() {
-    if (m_backButtonBehaviour == BackButtonBehaviour::ExitGame) OpenExitGameDialog();
+    // The back key closes the dialog it opened, as it closes any other panel.
+    if (m_backButtonBehaviour == BackButtonBehaviour::ExitGame) {
+        if (const Ref<ModalPanel> shown = ShownExitGameDialog()) return shown->Close();
+        OpenExitGameDialog();
+    }
     if (m_backButtonBehaviour == BackButtonBehaviour::Default) m_backButtonService->NotifyBackButtonPressed();
 }
 

@@ -82,6 +82,7 @@ private:
     void OnRootTemplateLoaded(const engine::Ref<engine::SceneObject>& rootTemplate);
     engine::Ref<engine::SceneObject> AddToOverlay(const engine::Ref<engine::SceneObject>& elementTemplate) const;
     void OnBackButton();
+    engine::Ref<ModalPanel> ShownExitGameDialog() const;
     void OnBackButtonHandler() { OpenExitGameDialog(); }
     // Shared with the caller, since a screen's hook may dispose the service in the middle of an operation.
     std::shared_ptr<ScreensManager> Screens() const;

@@ -9,6 +9,10 @@ namespace {
 
 // Enough for a knot of ten heroes to come apart in the frame in which it forms.
 constexpr int kPasses = 12;
+// How much of its last shift a column keeps when the columns are put in order: enough that two heroes jostling on one
+// spot do not swap sides, and little enough that heroes who walk past each other take their columns with them, rather
+// than each standing under the other's bar.
+constexpr float kHeldShift = 24;
 
 struct Placed {
     int id;
@@ -16,6 +20,7 @@ struct Placed {
     float x;
     float y;
     bool ally;
+    float above;
 };
 
 }  // namespace
@@ -24,10 +29,11 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
     std::vector<Placed> row;
     row.reserve(columns.size());
     for (const Column& column : columns) {
-        const float shift = ShiftOf(column.id);
-        row.push_back({column.id, column.point.x, column.point.x + shift, column.point.y, column.ally});
+        const float held = std::clamp(ShiftOf(column.id), -kHeldShift, kHeldShift);
+        row.push_back({column.id, column.point.x, column.point.x + held, column.point.y, column.ally,
+                       column.numbers ? extent.above : extent.bareAbove});
     }
-    // Where they stood last, so that the order holds while the heroes stay where they are.
+    // Nearly where they stood last, so that the order holds while the heroes stay where they are.
     std::ranges::stable_sort(row, [](const Placed& a, const Placed& b) {
         if (a.x != b.x) return a.x < b.x;
         return a.ally && !b.ally;
@@ -36,14 +42,15 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
         placed.x = placed.wanted;
     }
 
-    const float reach = extent.below + extent.above;
     for (int pass = 0; pass < kPasses; ++pass) {
         bool moved = false;
         for (size_t i = 0; i < row.size(); ++i) {
             for (size_t j = i + 1; j < row.size(); ++j) {
                 Placed& left = row[i];
                 Placed& right = row[j];
-                if (std::abs(left.y - right.y) >= reach) continue;
+                // The lower column's numbers reach up to the higher one's bar.
+                const Placed& lower = left.y <= right.y ? left : right;
+                if (std::abs(left.y - right.y) >= lower.above + extent.below) continue;
                 const float overlap = extent.width - (right.x - left.x);
                 if (overlap <= 0.01f) continue;
                 left.x -= overlap / 2;

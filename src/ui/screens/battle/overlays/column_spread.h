@@ -10,8 +10,10 @@ namespace kinfolds::ui {
 // Keeps apart on screen the columns that stand over heroes: each hero's life bar with the numbers stacked on it.
 // Where two heroes stand close, their columns would overlap and a number could be read as the other hero's, so they
 // are pushed apart sideways, never further than a set distance from their own hero. Columns keep their order along
-// the row from one frame to the next, so two of them do not swap sides while their heroes stand still; where an ally
-// and an enemy stand on one spot, the ally's column goes to the left. Only what is drawn moves: the heroes stay put.
+// the row from one frame to the next, so two of them do not swap sides while their heroes jostle, until one hero has
+// walked well past the other; where an ally
+// and an enemy stand on one spot, the ally's column goes to the left. A bar with no number on it is a short column, so
+// that bars keep nearer their heroes while they can. Only what is drawn moves: the heroes stay put.
 class ColumnSpread {
 public:
     struct Column {
@@ -19,12 +21,15 @@ public:
         // Where the foot of the column would stand without others near it, in the interface's units.
         engine::Vector2 point{0};
         bool ally = false;
+        // Whether numbers stand over the bar now; a bar alone takes only its own height.
+        bool numbers = true;
     };
     struct Extent {
         float width = 0;
-        // How far the column reaches below and above its point.
+        // How far the column reaches below and above its point, and above it while no number stands on its bar.
         float below = 0;
         float above = 0;
+        float bareAbove = 0;
         // The furthest that a column is moved from its point.
         float maxShift = 0;
     };

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/random.h"
 #include "engine/assets/fields.h"
+#include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -50,6 +51,17 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Optional("m_firstLine", &DamageFeedback::m_firstLine);
     fields.Optional("m_lineHeight", &DamageFeedback::m_lineHeight);
     fields.Optional("m_lineStep", &DamageFeedback::m_lineStep);
+    fields.Optional("m_lineMiddle", &DamageFeedback::m_lineMiddle);
+    fields.Optional("m_olderScale", &DamageFeedback::m_olderScale);
+    fields.Optional("m_riseSpeed", &DamageFeedback::m_riseSpeed);
+    fields.Optional("m_criticalLeft", &DamageFeedback::m_criticalLeft);
+    fields.Optional("m_criticalLift", &DamageFeedback::m_criticalLift);
+    fields.Optional("m_criticalWidth", &DamageFeedback::m_criticalWidth);
+    fields.Optional("m_criticalScale", &DamageFeedback::m_criticalScale);
+    fields.Optional("m_criticalBadge", &DamageFeedback::m_criticalBadge);
+    fields.Optional("m_allyBadge", &DamageFeedback::m_allyBadge);
+    fields.Optional("m_enemyBadge", &DamageFeedback::m_enemyBadge);
+    fields.Optional("m_badgePadding", &DamageFeedback::m_badgePadding);
     fields.Optional("m_allyOutline", &DamageFeedback::m_allyOutline);
     fields.Optional("m_enemyOutline", &DamageFeedback::m_enemyOutline);
     fields.Optional("m_healOutline", &DamageFeedback::m_healOutline);
@@ -60,6 +72,7 @@ void DamageFeedback::NotifyGetFromPool() {
     for (const auto& text : {m_damageText, m_healText, m_criticalText}) {
         text->SetObjectActive(false);
     }
+    if (m_criticalBadge) m_criticalBadge->SetObjectActive(false);
 }
 
 const FontStylePerDamage& DamageFeedback::GetFontStyle(int amount) const {
@@ -83,6 +96,16 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
     if (type == Type::Damage) text.SetColor(style.m_fontColor);
     m_height = style.m_fontSize;
     if (type == Type::Heal && m_healMark) PlaceHealMark(text);
+    if (type == Type::Critical && m_criticalBadge) {
+        // The badge is as long as its word, and grows from its left end, which keeps clear of the bar's face.
+        m_criticalBadge->SetObjectActive(true);
+        const Vector2 badge = Vector2{text.PreferredSize(Horizontal).value_or(0), m_height} + m_badgePadding;
+        RectTransform& rect = RectTransform::Of(m_criticalBadge->GetSceneObject());
+        rect.SetSizeDelta(badge);
+        const float scale =
+            m_criticalWidth > 0 ? std::min(m_criticalScale, m_criticalWidth / badge.x) : m_criticalScale;
+        rect.SetLocalScale(Vector3(scale));
+    }
     Play(type == Type::Heal ? m_healAnimator : type == Type::Critical ? m_criticalAnimator : m_damageAnimator);
 }
 
@@ -94,22 +117,56 @@ void DamageFeedback::PlaceHealMark(Text& amount) {
     m_healMark->SetAnchoredPosition({-(width + side) / 2, 0});
 }
 
+Vector2 DamageFeedback::LinePosition(int level) const {
+    const float y = m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight;
+    if (m_type == Type::Critical && m_criticalBadge) return {m_criticalLeft, y + m_criticalLift};
+    return {m_lineMiddle + (level % 2 == 1 ? m_lineStep : 0), y};
+}
+
 void DamageFeedback::StackOver(int heroId, bool ally, int level) {
     m_heroId = heroId;
     m_level = level;
-    const float aside = level % 2 == 1 ? m_lineStep : 0;
-    m_stackPosition = {aside, m_firstLine + m_height / 2 + static_cast<float>(level) * m_lineHeight};
-    RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition);
+    m_stackPosition = m_stackTarget = LinePosition(level);
+    RectTransform& rect = RectTransform::Of(GetSceneObject());
+    rect.SetAnchoredPosition(m_stackPosition);
+    rect.SetLocalScale(Vector3(1));
     if (const auto& outline = ally ? m_allyOutline : m_enemyOutline) {
-        for (const auto& text : {m_damageText, m_criticalText})
-            text->SetOutlineColor(*outline);
+        m_damageText->SetOutlineColor(*outline);
+        if (!m_criticalBadge) m_criticalText->SetOutlineColor(*outline);
     }
     if (const auto& outline = m_healOutline ? m_healOutline : ally ? m_allyOutline : m_enemyOutline)
         m_healText->SetOutlineColor(*outline);
+    if (const auto& badge = ally ? m_allyBadge : m_enemyBadge; badge && m_criticalBadge)
+        m_criticalBadge->SetColor(*badge);
+}
+
+void DamageFeedback::GoToLine(int level) {
+    m_level = level;
+    m_stackTarget = LinePosition(level);
+    RectTransform::Of(GetSceneObject()).SetLocalScale(Vector3(level > 0 ? m_olderScale : 1));
+    if (m_riseSpeed <= 0) m_stackPosition = m_stackTarget;
 }
 
 void DamageFeedback::ShiftBy(float shift) {
+    if (m_stackPosition != m_stackTarget) {
+        const Vector2 way = m_stackTarget - m_stackPosition;
+        const float step = m_riseSpeed * Time::UnscaledDeltaTime();
+        m_stackPosition = glm::length(way) <= step ? m_stackTarget : m_stackPosition + way / glm::length(way) * step;
+    }
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition + Vector2{shift, 0});
+}
+
+void DamageFeedback::Follow(const loops::HeroBattleInstanceClient& hero) {
+    m_followedHero = hero.weak_from_this();
+    m_followed = hero.GetHeroLifeBarAnchor();
+    m_followedFrom = m_followed ? m_followed->Position() : Vector3{0};
+    m_followedMove = Vector3{0};
+}
+
+Vector3 DamageFeedback::FollowedPoint() {
+    const auto hero = m_followedHero.lock();
+    if (hero && !hero->isDead && m_followed) m_followedMove = m_followed->Position() - m_followedFrom;
+    return m_spawnPoint + m_followedMove;
 }
 
 void DamageFeedback::Play(const Ref<ShowHideAnimator>& animator) {
@@ -162,11 +219,17 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
 
     using enum DamageFeedback::Type;
     const DamageFeedback::Type type = critical ? Critical : hpIncrement > 0 ? Heal : Damage;
-    const int level = FreeLevelOver(hero.battleId);
+    const int level = RaiseNumbersOf(hero.battleId, type == Critical);
     const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
     feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
     feedback->StackOver(hero.battleId, hero.IsAlly(), level);
+    feedback->Follow(hero);
     feedback->ShiftBy(ShiftOf(hero.battleId));
+}
+
+bool DamageFeedbackManager::HasNumbersOver(int heroId) const {
+    return std::ranges::any_of(m_damageFeedbackPool.occupiedItems(),
+                               [&](const auto& feedback) { return feedback->heroId() == heroId; });
 }
 
 float DamageFeedbackManager::ShiftOf(int heroId) const {
@@ -174,26 +237,53 @@ float DamageFeedbackManager::ShiftOf(int heroId) const {
     return lifeBars ? lifeBars->ShiftOf(heroId) : 0;
 }
 
-int DamageFeedbackManager::FreeLevelOver(int heroId) {
-    std::vector<Ref<DamageFeedback>> lines(static_cast<size_t>(std::max(m_linesPerHero, 1)));
-    Ref<DamageFeedback> oldest;
+std::vector<Ref<DamageFeedback>> DamageFeedbackManager::NumbersOver(int heroId) const {
+    std::vector<Ref<DamageFeedback>> numbers;
     for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
-        if (feedback->heroId() != heroId) continue;
-        lines.at(static_cast<size_t>(feedback->level())) = feedback;
-        if (!oldest) oldest = feedback;
+        if (feedback->heroId() == heroId) numbers.push_back(feedback);
     }
-    if (const auto free = std::ranges::find_if(lines, [](const auto& line) { return !line; }); free != lines.end()) {
-        return static_cast<int>(free - lines.begin());
+    return numbers;
+}
+
+// When a number has gone, those above it come down, so that a hero's numbers stand on its bar rather than hanging
+// over it with nothing under them.
+void DamageFeedbackManager::OnFeedbackFinished(DamageFeedback& feedback) {
+    const int heroId = feedback.heroId();
+    m_damageFeedbackPool.Return(&feedback);
+    if (m_raising) return;
+    std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
+    std::ranges::stable_sort(numbers, {}, [](const auto& number) { return number->level(); });
+    for (int level = 0; level < std::ssize(numbers); ++level) {
+        if (numbers[static_cast<size_t>(level)]->level() != level) numbers[static_cast<size_t>(level)]->GoToLine(level);
     }
-    // Every line is taken: the oldest number makes way, rather than the stack growing over the heroes behind.
-    const int level = oldest->level();
-    oldest->Dismiss();
+}
+
+int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
+    const int lines = std::max(m_linesPerHero, 1);
+    const std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
+    // A critical badge keeps its place on the bar while it is shown, and the number after it stands above it; a new
+    // critical hit sends the last one up with the rest.
+    const bool badgeOnBar = !critical && std::ranges::any_of(numbers, [](const auto& feedback) {
+        return feedback->level() == 0 && feedback->type() == DamageFeedback::Type::Critical;
+    });
+    const int level = badgeOnBar && lines > 1 ? 1 : 0;
+    m_raising = true;
+    for (const auto& feedback : numbers) {
+        if (feedback->level() < level) continue;
+        if (feedback->level() + 1 < lines) {
+            feedback->GoToLine(feedback->level() + 1);
+        } else {
+            // The top line is full: its number makes way, rather than the stack growing over the heroes behind.
+            feedback->Dismiss();
+        }
+    }
+    m_raising = false;
     return level;
 }
 
 void DamageFeedbackManager::LateUpdate() {
     for (const auto& feedback : m_damageFeedbackPool.occupiedItems()) {
-        PlaceOver(*feedback, feedback->spawnPoint());
+        PlaceOver(*feedback, feedback->FollowedPoint());
         feedback->ShiftBy(ShiftOf(feedback->heroId()));
     }
 }

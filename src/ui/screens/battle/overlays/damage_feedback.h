@@ -26,19 +26,30 @@ public:
     static void Describe(engine::Fields<DamageFeedback>& fields);
 
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
-    // Whose number this is, and how many lines above that hero's first line it stands. The first line sits on the top
-    // of the hero's life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own.
-    // Every other line stands a little to the side, so that two equal numbers read as two blows, not one drawn twice.
+    // Whose number this is, and on which line over that hero it stands. The first line sits on the top of the hero's
+    // life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own; every other
+    // line may stand a little to the side. A critical
+    // hit, which has no amount, is a badge of its bar's colour that starts where the bar starts, beside the face.
     void StackOver(int heroId, bool ally, int level);
-    // Moves the number aside with its hero's life bar, when that bar has made way for another hero's.
+    // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar, or down to one that
+    // has come free.
+    void GoToLine(int level);
+    // Moves the number aside with its hero's life bar, when that bar has made way for another hero's, and on towards
+    // its line.
     void ShiftBy(float shift);
     int heroId() const { return m_heroId; }
     int level() const { return m_level; }
+    Type type() const { return m_type; }
     // Ends the number at once, as if its animation had finished.
     void Dismiss();
     // The first style whose range holds the amount, or else the last.
     const FontStylePerDamage& GetFontStyle(int amount) const;
     engine::Vector3 spawnPoint() const { return m_spawnPoint; }
+    // Keeps the number over the point that it was spawned at as that point moves with its hero, so that the numbers of
+    // a hero on the move do not stay behind among other heroes. A fallen hero's last numbers stay where it fell.
+    void Follow(const loops::HeroBattleInstanceClient& hero);
+    // The spawn point, carried along as far as the followed point has moved since the number was spawned.
+    engine::Vector3 FollowedPoint();
 
     foundation::PoolItemTracker& tracker() override { return m_tracker; }
     void NotifyCreateFromPool() override { SetObjectActive(false); }
@@ -48,6 +59,7 @@ public:
 
 private:
     void Play(const engine::Ref<ShowHideAnimator>& animator);
+    engine::Vector2 LinePosition(int level) const;
     void PlaceHealMark(engine::Text& amount);
 
     engine::Ref<ShowHideAnimator> m_damageAnimator;
@@ -66,6 +78,24 @@ private:
     float m_firstLine = 0;
     float m_lineHeight = 0;
     float m_lineStep = 0;
+    // Where across a number's middle stands from the bar's, so that it keeps to its hero's column.
+    float m_lineMiddle = 0;
+    // The size of a number that a newer one has sent up, and how fast it goes up, in the interface's units a second.
+    float m_olderScale = 1;
+    float m_riseSpeed = 0;
+    // Where the critical badge's left end stands from the middle of the bar, and how much higher than a number's its
+    // line is, so that it stands clear of the faces of the bars beside its own.
+    float m_criticalLeft = 0;
+    float m_criticalLift = 0;
+    // The widest the badge is drawn, so that it keeps to its hero's column, and the largest it is drawn.
+    float m_criticalWidth = 0;
+    float m_criticalScale = 1;
+    // The badge behind the critical word, which takes the colour of its side's bars.
+    engine::Ref<engine::Image> m_criticalBadge;
+    std::optional<engine::Color> m_allyBadge;
+    std::optional<engine::Color> m_enemyBadge;
+    // How much wider and taller than its word the badge is, in the word's units.
+    engine::Vector2 m_badgePadding{0};
     // The outlines of the losses over each side's heroes, which mark the side, and of a heal on either side, which
     // must not be read as a loss.
     std::optional<engine::Color> m_allyOutline;
@@ -73,7 +103,13 @@ private:
     std::optional<engine::Color> m_healOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    std::weak_ptr<const battle::HeroBattleInstance> m_followedHero;
+    engine::Ref<engine::Transform> m_followed;
+    engine::Vector3 m_followedFrom{0};
+    engine::Vector3 m_followedMove{0};
+    // Where the number stands over the bar's point, and the line it is going to.
     engine::Vector2 m_stackPosition{0};
+    engine::Vector2 m_stackTarget{0};
     // The font size of the shown text, so that a large number too stands on the bar rather than over it.
     float m_height = 0;
     Type m_type = Type::Damage;
@@ -84,10 +120,10 @@ private:
     foundation::PoolItemTracker m_tracker;
 };
 
-// Floats a number over each hero on screen that is hit or healed. The numbers of one hero that are on screen together
-// stand one above the other over that hero, each on the lowest line that none of them holds, and the oldest makes way
-// when all are taken, so that in a crowd every number stays in its own hero's short column instead of landing on
-// another's.
+// Floats a number over each hero on screen that is hit or healed. The newest number of a hero stands on its bar, and
+// those before it go up a line each, smaller, so that a new blow is told from the last even when the amounts are the
+// same; the number on the top line makes way, so that in a crowd every number stays in its own hero's short column
+// instead of landing on another's.
 class DamageFeedbackManager : public BattleOverlay {
 public:
     static constexpr const char* kAllyNumbersKey = "PrefsAllyFlyingNumber";
@@ -100,19 +136,25 @@ public:
     void Show();
     void LoadCheats();
     void OnHpChanged(const loops::HeroBattleInstanceClient& hero, float hpIncrement, bool critical);
+    bool HasNumbersOver(int heroId) const;
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 private:
     void LateUpdate() override;
     engine::Ref<DamageFeedback> CreateDamageFeedback();
-    void OnFeedbackFinished(DamageFeedback& feedback) { m_damageFeedbackPool.Return(&feedback); }
-    int FreeLevelOver(int heroId);
+    void OnFeedbackFinished(DamageFeedback& feedback);
+    // Sends the hero's numbers up a line each for a new one, and answers the new one's line: the bar's, or the one
+    // above a critical badge on it.
+    int RaiseNumbersOf(int heroId, bool critical);
+    std::vector<engine::Ref<DamageFeedback>> NumbersOver(int heroId) const;
     float ShiftOf(int heroId) const;
 
     engine::Ref<DamageFeedback> m_damageFeedbackTemplate;
     bool m_showAllyFeedback = true;
     bool m_showEnemyFeedback = true;
     int m_linesPerHero = 2;
+    // While the numbers of a hero go up for a new one, one that makes way leaves the others where they are going.
+    bool m_raising = false;
     foundation::ServiceWrapper<IUIService> m_uiService;
     foundation::Pool<DamageFeedback> m_damageFeedbackPool{[this] { return CreateDamageFeedback(); }};
 };

@@ -13,6 +13,8 @@
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/config/hero_visuals_config.h"
 #include "ui/animation/show_hide_animator.h"
+#include "ui/framework/ui_service.h"
+#include "ui/screens/battle/overlays/damage_feedback.h"
 #include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
@@ -27,6 +29,8 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Required("m_enemyColor", &BattleLifeBar::m_enemyColor);
     fields.Optional("m_pointer", &BattleLifeBar::m_pointer);
     fields.Optional("m_pointerReach", &BattleLifeBar::m_pointerReach);
+    fields.Optional("m_stem", &BattleLifeBar::m_stem);
+    fields.Optional("m_stemDrop", &BattleLifeBar::m_stemDrop);
     fields.Optional("m_face", &BattleLifeBar::m_face);
     fields.Optional("m_faceRing", &BattleLifeBar::m_faceRing);
 }
@@ -39,8 +43,9 @@ void BattleLifeBar::SetTeam(Team team) {
 void BattleLifeBar::Refresh() {
     const Color color = m_team == Team::Enemy ? m_enemyColor : m_allyColor;
     m_slider->FillRect()->GetComponent<Image>()->SetColor(color);
-    if (m_pointer) {
-        if (const auto image = m_pointer->GetComponent<Image>()) image->SetColor(color);
+    for (const auto& part : {m_pointer, m_stem}) {
+        if (!part) continue;
+        if (const auto image = part->GetComponent<Image>()) image->SetColor(color);
     }
     if (m_faceRing) m_faceRing->SetColor(color);
 }
@@ -75,11 +80,23 @@ void BattleLifeBar::Hide() {
 void BattleLifeBar::ShiftBy(float shift) {
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition({shift, 0});
     if (!m_pointer) return;
-    // A bar moved further than its pointer can slide would point at the head of the hero it has made way for; its face
-    // alone tells whose it is then.
-    m_pointer->SetObjectActive(std::abs(shift) <= m_pointerReach);
-    const Vector2 at = m_pointer->AnchoredPosition();
-    m_pointer->SetAnchoredPosition({std::clamp(-shift, -m_pointerReach, m_pointerReach), at.y});
+    // The pointer keeps over the hero's head, wherever the bar has gone.
+    const float under = std::clamp(-shift, -m_pointerReach, m_pointerReach);
+    const bool apart = std::abs(shift) > m_pointerReach + 1;
+    if (!m_pointerY) m_pointerY = m_pointer->AnchoredPosition().y;
+    const Vector2 tip{-shift, apart ? *m_pointerY - m_stemDrop : *m_pointerY};
+    m_pointer->SetAnchoredPosition(tip);
+    if (!m_stem) return;
+    m_stem->SetObjectActive(apart);
+    if (!apart) return;
+    // Both stand on the bottom of the bar: the stem runs from the pointer's middle up into the bar, at the end of the
+    // bar nearest the head.
+    const Vector2 foot = tip + Vector2{0, m_pointer->SizeDelta().y / 2};
+    const Vector2 top{under, m_stemInto};
+    const Vector2 along = top - foot;
+    m_stem->SetAnchoredPosition(foot);
+    m_stem->SetSizeDelta({m_stem->SizeDelta().x, glm::length(along)});
+    m_stem->SetLocalRotation(Euler(0, 0, glm::degrees(std::atan2(-along.x, along.y))));
 }
 
 void BattleLifeBar::NotifyGetFromPool() {
@@ -94,6 +111,7 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_columnWidth", &LifeBarsManager::m_columnWidth);
     fields.Optional("m_columnBelow", &LifeBarsManager::m_columnBelow);
     fields.Optional("m_columnAbove", &LifeBarsManager::m_columnAbove);
+    fields.Optional("m_columnBareAbove", &LifeBarsManager::m_columnBareAbove);
     fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
 }
@@ -171,15 +189,19 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
     if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
     // A fallen hero's empty bar stays a while over where it fell, but pushes no living hero's bar and numbers aside.
     if (point && bar.shown() && !hero.isDead) {
-        columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly()});
+        const Ref<DamageFeedbackManager> numbers = m_uiService->damageFeedbackManager();
+        columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly(),
+                           !numbers || numbers->HasNumbersOver(hero.battleId)});
     }
 }
 
 // Each bar slides to its place rather than jumping, since the places change whenever a hero comes or goes.
 void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& columns) {
-    m_spread.Arrange(
-        columns,
-        {.width = m_columnWidth, .below = m_columnBelow, .above = m_columnAbove, .maxShift = m_columnMaxShift});
+    m_spread.Arrange(columns, {.width = m_columnWidth,
+                               .below = m_columnBelow,
+                               .above = m_columnAbove,
+                               .bareAbove = m_columnBareAbove > 0 ? m_columnBareAbove : m_columnAbove,
+                               .maxShift = m_columnMaxShift});
     const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
     for (auto& [id, bar] : m_lifeBarsByHeroId) {
         float& shift = m_shifts[id];

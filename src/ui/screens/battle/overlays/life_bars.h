@@ -25,7 +25,8 @@ public:
     // Whether it is shown, or on its way to being shown: a bar that is fading out takes no room.
     bool shown() const { return m_shown; }
     // Moves the bar aside from the point over its hero, and the bar's pointer the other way, so that it still points
-    // at its hero's head; the pointer is hidden while the bar stands further aside than it can reach.
+    // at its hero's head. Beyond the bar's end the pointer drops to the head, and a stem joins it to the bar, so that a
+    // bar that has made way for another's never points at the other hero.
     void ShiftBy(float shift);
     // Puts the face of the bar's hero beside it, so that the bar, and the numbers over it, are seen to be that hero's
     // even where heroes stand in a knot and the bar has made way for another's.
@@ -43,8 +44,14 @@ private:
     engine::Color m_allyColor;
     engine::Color m_enemyColor;
     engine::Ref<engine::RectTransform> m_pointer;
-    // How far the pointer may slide from the middle of the bar.
+    // How far the pointer may slide under the bar from its middle.
     float m_pointerReach = 0;
+    engine::Ref<engine::RectTransform> m_stem;
+    // How much lower the pointer stands once the bar has gone past it, so that its stem slants down to the head.
+    float m_stemDrop = 0;
+    // How far up into the bar the stem reaches, so that it is seen to leave the bar.
+    float m_stemInto = 4;
+    std::optional<float> m_pointerY;
     // The hero's portrait, in a ring of the bar's colour.
     engine::Ref<engine::Image> m_face;
     engine::Ref<engine::Image> m_faceRing;
@@ -94,6 +101,7 @@ private:
     float m_columnWidth = 0;
     float m_columnBelow = 0;
     float m_columnAbove = 0;
+    float m_columnBareAbove = 0;
     float m_columnMaxShift = 0;
     float m_shiftSpeed = 600;
     ColumnSpread m_spread;
@@ -108,6 +116,7 @@ private:
     std::weak_ptr<loops::LoopClientControllerBase> m_loopController;
     foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
     foundation::ServiceWrapper<loops::IMainLoopService> m_mainLoopService;
+    foundation::ServiceWrapper<IUIService> m_uiService;
 };
 
 // The flat life bar of a portrait, with room for a name.

@@ -87,6 +87,7 @@ void BattleLifeBar::ShiftBy(float shift) {
     const Vector2 tip{-shift, apart ? *m_pointerY - m_stemDrop : *m_pointerY};
     m_pointer->SetAnchoredPosition(tip);
     if (!m_stem) return;
+    m_showsStem = apart;
     m_stem->SetObjectActive(apart);
     if (!apart) return;
     // Both stand on the bottom of the bar: the stem runs from the pointer's middle up into the bar, at the end of the
@@ -207,7 +208,10 @@ void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& column
         float& shift = m_shifts[id];
         const float target = m_spread.ShiftOf(id);
         shift = bar->shown() ? std::clamp(target, shift - step, shift + step) : shift;
+        const bool stemmed = bar->showsStem();
         bar->ShiftBy(shift);
+        // A bar that has gone aside is drawn under the others, so that its stem passes under their faces.
+        if (bar->showsStem() && !stemmed) bar->GetTransform().SetAsFirstSibling();
     }
     std::erase_if(m_shifts, [&](const auto& entry) { return !m_lifeBarsByHeroId.contains(entry.first); });
 }

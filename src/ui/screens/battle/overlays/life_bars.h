@@ -28,6 +28,7 @@ public:
     // at its hero's head. Beyond the bar's end the pointer drops to the head, and a stem joins it to the bar, so that a
     // bar that has made way for another's never points at the other hero.
     void ShiftBy(float shift);
+    bool showsStem() const { return m_showsStem; }
     // Puts the face of the bar's hero beside it, so that the bar, and the numbers over it, are seen to be that hero's
     // even where heroes stand in a knot and the bar has made way for another's.
     void ShowFace(const engine::AssetReference& portrait);
@@ -52,6 +53,7 @@ private:
     // How far up into the bar the stem reaches, so that it is seen to leave the bar.
     float m_stemInto = 4;
     std::optional<float> m_pointerY;
+    bool m_showsStem = false;
     // The hero's portrait, in a ring of the bar's colour.
     engine::Ref<engine::Image> m_face;
     engine::Ref<engine::Image> m_faceRing;

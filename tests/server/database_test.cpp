@@ -18,6 +18,23 @@ TEST(DatabaseTest, AFolderInTheFilesPlaceIsADamagedDatabaseThatCanBeKeptAside) {
     EXPECT_EQ(database.Read("SELECT count(*) FROM players"), std::vector<Database::Row>{{"0"}});
 }
 
+TEST(DatabaseTest, AFolderInThePlaceOfTheLogOrItsIndexIsKeptAsideAndTheGameOpens) {
+    for (const char* ending : {"-wal", "-shm"}) {
+        SCOPED_TRACE(ending);
+        const TemporaryFolder folder;
+        {
+            Database database(folder.Location());
+            database.Run("CREATE TABLE kept (word TEXT)");
+            database.Run("INSERT INTO kept VALUES ('saved')");
+        }
+        const Path companion = folder / (std::string("server.db") + ending);
+        std::filesystem::create_directories(companion / "in the way");
+        Database database(folder.Location());
+        EXPECT_EQ(database.Read("SELECT word FROM kept"), std::vector<Database::Row>{{"saved"}});
+        EXPECT_TRUE(std::filesystem::is_directory(Path(companion) += ".bad"));
+    }
+}
+
 // A saved game kept aside once is not lost when another is: each takes the next free name, journal and all.
 TEST(DatabaseTest, KeepingADatabaseAsideLeavesOneKeptBeforeAsItWas) {
     const TemporaryFolder folder;

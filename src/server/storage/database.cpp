@@ -56,6 +56,12 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     if (flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
         throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
     }
+    // A folder in the place of the log or its index holds nothing of the game, yet the library cannot open the file
+    // beside it: only the folder is kept aside, and the saved game opens as it was last copied into its file.
+    for (const char* ending : {"-wal", "-shm"}) {
+        const Path companion = Path(m_file) += ending;
+        if (std::filesystem::is_directory(companion)) std::filesystem::rename(companion, FreeAsideName(companion));
+    }
     // The library cannot open it; kept aside as a damaged file is, it leaves the built-in server a fresh start.
     if (std::filesystem::is_directory(m_file))
         throw DamagedDatabaseException(

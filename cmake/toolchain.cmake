@@ -39,14 +39,20 @@ if(KINFOLDS_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1 CCACHE_SLOPPINESS=${KINFOLDS_CCACHE_SLOPPINESS}
         ${KINFOLDS_CCACHE})
 endif()
-find_program(KINFOLDS_MOLD mold)
-if(KINFOLDS_MOLD)
-    add_link_options(-fuse-ld=mold)
-    # Templates compile to many functions of identical code. Folding those whose address nothing relies on leaves about
-    # a megabyte less code to load at every start; the sanitizers' reports keep every function apart.
-    if(NOT KINFOLDS_SANITIZE)
-        add_link_options(LINKER:--icf=safe)
-    endif()
+# Each function in a section of its own, so that the linker can place the code a start runs side by side. The kernel
+# maps a program's code in blocks of 64 KiB around each page used, so code spread over the whole program would be
+# resident whole from the first screen on. The order file lists what a returning start runs
+# (scripts/order-startup-code writes it again); functions it does not name, or no longer exist, follow in their usual
+# order.
+add_compile_options(-ffunction-sections)
+set(KINFOLDS_CODE_ORDER ${PROJECT_SOURCE_DIR}/cmake/startup_code.order)
+add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${KINFOLDS_CODE_ORDER} LINKER:--no-warn-symbol-ordering)
+# The loader reads every relocation at each start; packed, the program's two megabytes of them take a few kilobytes.
+add_link_options(LINKER:-z,pack-relative-relocs)
+# Templates compile to many functions of identical code. Folding those whose address nothing relies on leaves about
+# a megabyte less code to load at every start; the sanitizers' reports keep every function apart.
+if(NOT KINFOLDS_SANITIZE)
+    add_link_options(LINKER:--icf=safe)
 endif()
 add_link_options(LINKER:--as-needed)
 

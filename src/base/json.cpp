@@ -7,21 +7,30 @@
 
 namespace kinfolds {
 
-Json ParseJson(std::string_view text) {
+namespace {
+
+bool WithinDepth(int depth, Json::parse_event_t, Json&) {
     static constexpr int kMaxDepth = 128;
+    if (depth > kMaxDepth) throw FormatException("JSON is nested too deeply.");
+    return true;
+}
+
+}  // namespace
+
+Json ParseJson(std::string_view text) {
     try {
-        return Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth) throw FormatException("JSON is nested too deeply.");
-            return true;
-        });
+        return Json::parse(text, WithinDepth);
     } catch (const Json::exception& error) {
         throw FormatException(error.what());
     }
 }
 
+// A text that is not JSON is common (an empty field, a file cut short), so it is told apart without throwing.
 std::optional<Json> TryParseJson(std::string_view text) {
     try {
-        return std::optional<Json>(std::in_place, ParseJson(text));
+        Json parsed = Json::parse(text, WithinDepth, false);
+        if (parsed.is_discarded()) return std::nullopt;
+        return parsed;
     } catch (const FormatException&) {
         return std::nullopt;
     }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "analytics/telemetry/qvr_analytics_reporter.h"
 #include "analytics/telemetry/telemetry_payloads.h"
 #include "engine/assets/player_prefs.h"
+#include "platform/sdk/json_lines_file.h"
 #include "platform/sdk/local_online_services.h"
 #include "support/analytics/telemetry_file.h"
 #include "support/base/log_capture.h"
@@ -226,6 +229,33 @@ TEST(JsonLinesFile, StaysWithinItsLimit) {
     }
     EXPECT_EQ(ReadFile(folder / "new/lines.old"), "103\n104\n");
     EXPECT_EQ(ReadFile(folder / "new/lines"), "105\n");
+}
+
+TEST(InstallationId, IsKeptAndIsMadeAgainInPlaceOfWhatIsNoId) {
+    const TemporaryFolder folder;
+    const Path file = folder / "profile";
+    const std::string made = platform::InstallationId(file);
+    EXPECT_EQ(made.size(), 36);
+    EXPECT_EQ(platform::InstallationId(file), made);
+    WriteFileAtomically(file, "older-id\n");
+    EXPECT_EQ(platform::InstallationId(file), "older-id");
+
+    const auto spoil = [&](std::string_view how) {
+        std::filesystem::remove(file);
+        if (how == "noise") WriteFileAtomically(file, std::string("\x01\xff\x80 ab\n\0cd", 11));
+        if (how == "long") WriteFileAtomically(file, std::string(5000, 'a'));
+        if (how == "pipe") ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        if (how == "device") std::filesystem::create_symlink("/dev/zero", file);
+    };
+    for (const std::string_view how : {"noise", "long", "pipe", "device"}) {
+        SCOPED_TRACE(how);
+        spoil(how);
+        const std::string id = platform::InstallationId(file);
+        EXPECT_EQ(id.size(), 36);
+        EXPECT_NE(id, made);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        EXPECT_EQ(platform::InstallationId(file), id);
+    }
 }
 
 TEST(Attribution, TextThatCannotBeReadIsAFailureAndKeepsTheData) {

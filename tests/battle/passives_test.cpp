@@ -35,6 +35,20 @@ TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
     EXPECT_EQ(first->stats.hp, 1000) << "locked at this rank";
 }
 
+// A condition stops counting once it has the heroes it asks for.
+TEST_F(Passives, ATagCountIsMetByAsManyHeroesAsItAsksFor) {
+    Ally();
+    Ally();
+    Ally("rat");
+    Enemy();
+    const TagKey knight{"tag_knight"};
+    for (const auto& [allies, amount, met] :
+         {std::tuple{true, 0, true}, {true, 2, true}, {true, 3, false}, {false, 0, true}, {false, 1, false}}) {
+        EXPECT_EQ(Model().HasTagCount(knight, allies, amount), met) << allies << " " << amount;
+        EXPECT_EQ(Model().HasTagCount(knight, allies, amount), Model().GetTagCount(knight, allies) >= amount);
+    }
+}
+
 // A recalculation works each hero's stats out once, as the last modifier taken off or put on would have.
 TEST_F(Passives, ARecalculationLeavesStatsAsItsLastChangeToEachHero) {
     Trait("knight", {"knights always modifyStats stat=attack percentage=0.5 modification=increase"});

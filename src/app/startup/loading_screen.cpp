@@ -99,9 +99,14 @@ LoadingScreen::Step LoadingScreen::StepFor(LoadingStepId id) {
 }
 
 void LoadingScreen::Awake() {
+    m_debugGroup->SetActive(false);
+    // Its pictures are decoded side by side on workers while the rest of the first frame is made, rather than one
+    // after another as that frame draws them.
+    for (const auto& image : GetComponentsInChildren<engine::Image>()) {
+        if (image->GetSprite()) image->GetSprite()->texture->DecodeAhead();
+    }
     // The content stage reads every visual database; workers parse them while the first steps and pictures run.
     presentation::GameVisualsService::Databases::ReadAheadShipped();
-    m_debugGroup->SetActive(false);
     if (const auto object = engine::SceneObject::Find("GameLoader"))
         m_gameLoader = object->GetComponent<device::GameLoader>();
     if (!m_gameLoader)

@@ -237,9 +237,6 @@ public:
 
 protected:
     std::shared_ptr<HeroInstance> m_model;
-    HeroBattleInstanceStandalone* m_standalone = nullptr;
-    // Whether the next action time kept for the runner without frames is up to date.
-    mutable bool m_nextActionKnown = false;
 
 private:
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
@@ -262,7 +259,6 @@ private:
     float m_abilityCooldownMultiplier = 1;
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
-    std::uint64_t m_targetStoodAt = 0;
     ImmunityMode m_immunityMode = ImmunityMode::None;
     std::vector<StatusEffectPtr> m_statusEffects;
     // The StatusEffectKindBit of each effect held, together.
@@ -281,6 +277,15 @@ private:
     // Followed only while m_loopModel has not expired.
     LoopModel* m_loop;
     const content::IStatTable* m_statTable;
+
+    // The runner without frames reads these of every hero in every step, so they stand together, last, where the hero
+    // without frames keeps its next action right after them.
+    std::uint64_t m_targetStoodAt = 0;
+
+protected:
+    HeroBattleInstanceStandalone* m_standalone = nullptr;
+    // Whether the next action time kept for the runner without frames is up to date.
+    mutable bool m_nextActionKnown = false;
 };
 
 }  // namespace kinfolds::battle

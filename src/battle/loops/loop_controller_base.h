@@ -79,6 +79,9 @@ public:
     int GetHeroCount(std::string_view heroSku, bool alliedHeroes) const;
     int GetTagCount(std::string_view tagSku, bool alliedHeroes) const;
     int GetTagCount(TagKey tag, bool alliedHeroes) const { return m_sharedLoopModel->GetTagCount(tag, alliedHeroes); }
+    bool HasTagCount(TagKey tag, bool alliedHeroes, int amount) const {
+        return m_sharedLoopModel->HasTagCount(tag, alliedHeroes, amount);
+    }
 
     // Lets the status-effect rules hear about this hero's effects.
     void OnHeroBattleInstanceCreated(HeroBattleInstance& hero);

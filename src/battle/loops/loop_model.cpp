@@ -138,6 +138,15 @@ int LoopModel::GetTagCount(TagKey tag, bool alliedHeroes) const {
                                                   [&](const HeroPtr& hero) { return hero->HasTag(tag); }));
 }
 
+bool LoopModel::HasTagCount(TagKey tag, bool alliedHeroes, int amount) const {
+    int count = 0;
+    if (count >= amount) return true;
+    for (const HeroPtr& hero : alliedHeroes ? GetAlliedHeroes() : GetEnemiesHeroes()) {
+        if (hero->HasTag(tag) && ++count >= amount) return true;
+    }
+    return false;
+}
+
 bool LoopModel::AreAllHeroesDead(const HeroList& heroes) {
     return std::ranges::all_of(heroes, &HeroBattleInstance::isDead);
 }

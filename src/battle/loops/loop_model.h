@@ -52,9 +52,10 @@ public:
     }
     virtual HeroPtr GetAllyAtBattleSlot(int slot) const;
     virtual HeroPtr GetEnemyAtBattleSlot(int slot) const;
-    virtual const HeroList& GetAlliedHeroes() const { return m_alliesHeroes; }
+    // Every step asks for both, so they are no virtual calls.
+    const HeroList& GetAlliedHeroes() const { return m_alliesHeroes; }
     // Those of the wave being fought.
-    virtual const HeroList& GetEnemiesHeroes() const { return m_enemiesInCurrentWave; }
+    const HeroList& GetEnemiesHeroes() const { return m_enemiesInCurrentWave; }
     // In the order added, with the fallen of earlier waves.
     const HeroList& allHeroes() const { return m_allHeroes; }
     // A copy of allHeroes, or else the allies followed by the current wave.
@@ -65,6 +66,8 @@ public:
         return GetTagCount(TagKey{tagSku}, alliedHeroes);
     }
     int GetTagCount(TagKey tag, bool alliedHeroes) const;
+    // Whether GetTagCount is at least `amount`, which it tells from the first heroes that make it up.
+    bool HasTagCount(TagKey tag, bool alliedHeroes, int amount) const;
 
     // True for an empty list.
     static bool AreAllHeroesDead(const HeroList& heroes);

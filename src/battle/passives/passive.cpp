@@ -38,10 +38,10 @@ const std::vector<HeroBattleInstance*>& PassiveEffectSelfTarget::FilterTargets(H
     return m_targetsBuffer;
 }
 
+// Every passive of the loop asks at every change of wave, so a tag is counted only as far as the amount.
 bool PassiveEffectCondition::Validate(const LoopControllerBase& controller) const {
-    const int count = checkHeroCount ? controller.GetHeroCount(requiredSku, allyTeam)
-                                     : controller.GetTagCount(TagKey{requiredSku, requiredTagId}, allyTeam);
-    return count >= amountRequired;
+    if (checkHeroCount) return controller.GetHeroCount(requiredSku, allyTeam) >= amountRequired;
+    return controller.HasTagCount(TagKey{requiredSku, requiredTagId}, allyTeam, amountRequired);
 }
 
 const std::vector<HeroBattleInstance*>& PassiveEffect::Targets(HeroBattleInstance& owner,

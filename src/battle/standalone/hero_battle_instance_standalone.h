@@ -104,9 +104,10 @@ private:
     }
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
+    // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
+    mutable HeroBattleAction m_nextAction;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
-    mutable HeroBattleAction m_nextAction;
     std::weak_ptr<LoopControllerBase> m_controller;
 };
 

@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <array>
 #include <map>
+#include <mutex>
 
 #include "base/format.h"
 
@@ -16,12 +18,22 @@ const Info* FindNamed(const std::vector<Info>& infos, std::string_view name) {
     return found == infos.rend() ? nullptr : &*found;
 }
 
+// The base's functions are kept by address: a type's description lives as long as the program, so its derived types
+// need no copies of them. A function object that holds two pointers needs no memory of its own.
 template <class R, class... Args>
-std::function<R(void*, Args...)> OnBase(std::function<R(void*, Args...)> function, void* (*toBase)(void*)) {
+std::function<R(void*, Args...)> OnBase(const std::function<R(void*, Args...)>& function, void* (*toBase)(void*)) {
     if (!function) return nullptr;
-    return [function = std::move(function), toBase](void* object, Args... args) {
-        return function(toBase(object), args...);
-    };
+    return [function = &function, toBase](void* object, Args... args) { return (*function)(toBase(object), args...); };
+}
+
+// One copy of each value type's functions, so that a member field's functions hold only its address and an offset.
+const detail::ValueType* Interned(const detail::ValueType& type) {
+    static std::mutex s_lock;
+    static std::map<std::array<void*, 4>, detail::ValueType> s_types;
+    const std::array<void*, 4> key{reinterpret_cast<void*>(type.read), reinterpret_cast<void*>(type.copy),
+                                   reinterpret_cast<void*>(type.getNumbers), reinterpret_cast<void*>(type.setNumbers)};
+    const std::lock_guard lock(s_lock);
+    return &s_types.try_emplace(key, type).first->second;
 }
 
 std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
@@ -63,8 +75,9 @@ void TypeInfo::Inherit(const TypeInfo& base, void* (*toBase)(void*)) {
         fields.push_back({field.name, field.required, OnBase(field.read, toBase), nullptr,
                           OnBase(field.getNumbers, toBase), OnBase(field.setNumbers, toBase)});
         if (!field.copy) continue;
-        fields.back().copy = [copy = field.copy, toBase](void* from, void* to, const CloneMap& copies) {
-            copy(toBase(from), toBase(to), copies);
+        // Both objects are reached through the base.
+        fields.back().copy = [copy = &field.copy, toBase](void* from, void* to, const CloneMap& copies) {
+            (*copy)(toBase(from), toBase(to), copies);
         };
     }
     for (const OperationInfo& operation : base.operations) {
@@ -75,16 +88,17 @@ void TypeInfo::Inherit(const TypeInfo& base, void* (*toBase)(void*)) {
     }
 }
 
-FieldInfo detail::MemberField(const char* name, bool required, std::ptrdiff_t offset, ValueType type) {
+FieldInfo detail::MemberField(const char* name, bool required, std::ptrdiff_t offset, ValueType valueType) {
+    const ValueType* type = Interned(valueType);
     const auto member = [offset](void* object) { return static_cast<char*>(object) + offset; };
     FieldInfo field{name, required};
     field.read = [=](void* object, const Node& node, const ReadContext& context) {
-        type.read(member(object), node, context);
+        type->read(member(object), node, context);
     };
-    field.copy = [=](void* from, void* to, const CloneMap& copies) { type.copy(member(from), member(to), copies); };
-    if (type.getNumbers) {
-        field.getNumbers = [=](void* object) { return type.getNumbers(member(object)); };
-        field.setNumbers = [=](void* object, Vector4 numbers) { type.setNumbers(member(object), numbers); };
+    field.copy = [=](void* from, void* to, const CloneMap& copies) { type->copy(member(from), member(to), copies); };
+    if (type->getNumbers) {
+        field.getNumbers = [=](void* object) { return type->getNumbers(member(object)); };
+        field.setNumbers = [=](void* object, Vector4 numbers) { type->setNumbers(member(object), numbers); };
     }
     return field;
 }

@@ -1,5 +1,7 @@
 #include "platform/sdk/json_lines_file.h"
 
+#include <algorithm>
+
 #include "base/exceptions.h"
 #include "base/json.h"
 #include "base/random.h"
@@ -30,8 +32,28 @@ Path TelemetryFolder() {
     return Folders::PersistentData() / "telemetry";
 }
 
-std::string InstallationId(const Path& file) {
+namespace {
+
+// What the file holds when it holds one id as this game writes it: a short word of printable characters. Anything else
+// is damage, made again; a file too long for an id, a pipe or a device in its place is not even read, so that noise
+// never becomes the id that every event carries and nothing there can stop the start.
+std::string StoredId(const Path& file) {
+    constexpr std::uintmax_t kLongestFile = 256;
+    constexpr std::size_t kLongestId = 128;
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(file, unknown) || std::filesystem::file_size(file, unknown) > kLongestFile ||
+        unknown)
+        return {};
     std::string id = Trim(TryReadFile(file).value_or(""));
+    const bool isWord =
+        id.size() <= kLongestId && std::ranges::all_of(id, [](char each) { return each > ' ' && each < 127; });
+    return isWord ? id : std::string();
+}
+
+}  // namespace
+
+std::string InstallationId(const Path& file) {
+    std::string id = StoredId(file);
     if (!id.empty()) return id;
     try {
         id = NewGuid();

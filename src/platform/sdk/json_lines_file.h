@@ -27,7 +27,8 @@ private:
 // "telemetry" in the data folder.
 Path TelemetryFolder();
 
-// An id that is made on first use and kept in the file. Empty when it cannot be kept.
+// An id that is made on first use and kept in the file, and made again when the file does not hold one. Empty when
+// it cannot be kept.
 std::string InstallationId(const Path& file);
 
 }  // namespace kinfolds::platform

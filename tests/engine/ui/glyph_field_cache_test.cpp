@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <tuple>
 
 #include "base/files.h"
@@ -68,6 +69,35 @@ TEST(GlyphFieldCache, ADamagedFileKeepsWhatCanBeReadAndTakesMore) {
     WriteFileAtomically(file, "nothing of the kind");
     GlyphFieldCache fresh(file, "one way");
     EXPECT_FALSE(fresh.Find(1, 1));
+}
+
+// A cache reads its fields from the file when they are asked for, so a file that changes under it must not give one
+// glyph's field for another's, nor damaged texels.
+TEST(GlyphFieldCache, AFileChangedWhileInUseGivesNoWrongField) {
+    const TemporaryFolder folder;
+    const Path file = folder / "fields";
+    {
+        GlyphFieldCache cache(file, "one way");
+        cache.Add(1, 1, Field(10));
+        cache.Add(1, 2, Field(20));
+        cache.Add(1, 3, Field(30));
+    }
+    GlyphFieldCache reading(file, "one way");
+    ExpectField(reading, 1, 3, 30);
+    const std::string content = ReadFile(file);
+    const std::size_t record = (content.size() - content.find('\n') - 1) / 3;
+    std::string changed = content;
+    changed.replace(content.size() - 2 * record, record, content.substr(content.size() - record));  // 3 where 2 was
+    changed.back() ^= 1;
+    {
+        std::ofstream inPlace(file, std::ios::binary | std::ios::trunc);
+        inPlace << changed;
+    }
+    EXPECT_FALSE(reading.Find(1, 2));
+    EXPECT_FALSE(reading.Find(1, 3));
+    ExpectField(reading, 1, 1, 10);
+    reading.Add(1, 2, Field(21));
+    ExpectField(reading, 1, 2, 21);
 }
 
 }  // namespace

@@ -38,14 +38,14 @@ engine::Ref<engine::SceneObject> TestEngine::Spawn(std::string_view yaml, engine
     return engine::Instantiate(engine::Assets::Load<engine::SceneObject>(address), parent);
 }
 
-std::vector<std::uint8_t> ReadTexture(engine::Texture& texture, glm::ivec2 corner, glm::ivec2 size) {
+std::vector<std::uint8_t> ReadTexture(engine::Texture& texture, glm::ivec2 corner, glm::ivec2 size, int level) {
     texture.Bind();
     GLint name = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(name), level);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
     glReadPixels(corner.x, corner.y, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -41,6 +41,6 @@ private:
 };
 
 // Binds the texture and reads a rectangle of its largest level back, one RGBA quad a pixel, from the corner's row on.
-std::vector<std::uint8_t> ReadTexture(engine::Texture& texture, glm::ivec2 corner, glm::ivec2 size);
+std::vector<std::uint8_t> ReadTexture(engine::Texture& texture, glm::ivec2 corner, glm::ivec2 size, int level = 0);
 
 }  // namespace kinfolds::test

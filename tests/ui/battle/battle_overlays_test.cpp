@@ -256,6 +256,12 @@ TEST_F(BattleOverlaysTest, AHerosNumbersGoWithItsBarAsItMoves) {
     const auto after = anchors();
     EXPECT_NE(after.first, before.first);
     EXPECT_EQ(after.first, after.second);
+
+    // A fallen hero's number stays where it fell, whatever its figure does afterwards.
+    enemy->isDead = true;
+    enemy->GetHeroTransform()->SetPosition(enemy->GetHeroTransform()->Position() + engine::Vector3{2, 0, 1});
+    arena.game.Run(0.1f);
+    EXPECT_EQ(anchors().first, after.first);
 }
 
 TEST_F(BattleOverlaysTest, ABarShowsItsHerosFace) {

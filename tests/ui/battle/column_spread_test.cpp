@@ -35,6 +35,10 @@ TEST(ColumnSpreadTest, ColumnsKeepTheirOrderWhileTheirHeroesJostle) {
     spread.Arrange({{.id = 1, .point = {500, 400}, .ally = true}, {.id = 2, .point = {490, 410}}}, kExtent);
     EXPECT_FLOAT_EQ(500 + spread.ShiftOf(1) + 100, 490 + spread.ShiftOf(2));
     EXPECT_GT(spread.ShiftOf(2), 0);
+    // Once it has walked well past the ally, its column goes with it, and neither bar stands over the other's head.
+    spread.Arrange({{.id = 1, .point = {500, 400}, .ally = true}, {.id = 2, .point = {440, 410}}}, kExtent);
+    EXPECT_LT(spread.ShiftOf(2), 0);
+    EXPECT_GT(spread.ShiftOf(1), 0);
 }
 
 TEST(ColumnSpreadTest, ABarWithNoNumberOnItIsAShortColumn) {

@@ -44,9 +44,16 @@ std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+PictureCache::Place PictureCache::Locate(const std::string& name, glm::ivec2 size) {
+    return {Key(name, size), FileOf(name, size), size};
+}
+
 std::optional<std::vector<std::uint8_t>> PictureCache::Find(const std::string& name, glm::ivec2 size) {
-    const std::string key = Key(name, size);
-    const std::optional<std::string> content = TryReadFile(FileOf(name, size));
+    return Locate(name, size).Read();
+}
+
+std::optional<std::vector<std::uint8_t>> PictureCache::Place::Read() const {
+    const std::optional<std::string> content = TryReadFile(file);
     if (!content || !content->starts_with(key) || content->size() < key.size() + sizeof(std::uint32_t)) {
         return std::nullopt;
     }

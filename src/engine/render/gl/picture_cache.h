@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <optional>
 #include <span>
@@ -14,6 +15,19 @@ namespace kinfolds::engine::gl {
 // Every failure to read or write counts as not kept.
 class PictureCache {
 public:
+    // Where a kept picture would be and what it must have been drawn by, worked out where the context is current, so
+    // that it can be read on any thread.
+    struct Place {
+        std::string key;
+        std::filesystem::path file;
+        glm::ivec2 size{0};
+
+        // Premultiplied RGBA rows from the top, as drawn.
+        std::optional<std::vector<std::uint8_t>> Read() const;
+    };
+
+    // The context must be current.
+    static Place Locate(const std::string& name, glm::ivec2 size);
     // Premultiplied RGBA rows from the top, as drawn; the context must be current.
     static std::optional<std::vector<std::uint8_t>> Find(const std::string& name, glm::ivec2 size);
     static void Keep(const std::string& name, glm::ivec2 size, std::span<const std::uint8_t> rgba);

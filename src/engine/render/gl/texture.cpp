@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <future>
 #include <glm/common.hpp>
+#include <optional>
 
+#include "base/dispatcher.h"
 #include "base/exceptions.h"
 #include "engine/render/gl/picture_cache.h"
 #include "engine/render/gl/render_target.h"
@@ -26,10 +30,10 @@ void Premultiply(std::span<std::uint8_t> rgba) {
     }
 }
 
-// The next smaller level of a mipmap chain: each texel is the mean of the two by two (or fewer, at an odd edge) beneath
-// it. Premultiplied colours average correctly.
-std::vector<std::uint8_t> HalveRgba(std::span<const std::uint8_t> rgba, glm::ivec2 size, glm::ivec2 half) {
-    std::vector<std::uint8_t> smaller(static_cast<std::size_t>(half.x) * half.y * 4);
+// Makes the picture the next smaller level of its mipmap chain, in place: each texel is the mean of the two by two (or
+// fewer, at an odd edge) beneath it. Each texel is written only after every texel that it or a later one is made from
+// has been read. Premultiplied colours average correctly.
+void HalveInPlace(std::span<std::uint8_t> rgba, glm::ivec2 size, glm::ivec2 half) {
     for (int y = 0; y < half.y; ++y) {
         const int top = std::min(2 * y, size.y - 1);
         const int bottom = std::min(2 * y + 1, size.y - 1);
@@ -41,26 +45,22 @@ std::vector<std::uint8_t> HalveRgba(std::span<const std::uint8_t> rgba, glm::ive
                     return unsigned{rgba[(static_cast<std::size_t>(row) * size.x + column) * 4 + channel]};
                 };
                 const unsigned sum = at(left, top) + at(right, top) + at(left, bottom) + at(right, bottom);
-                smaller[(static_cast<std::size_t>(y) * half.x + x) * 4 + channel] =
+                rgba[(static_cast<std::size_t>(y) * half.x + x) * 4 + channel] =
                     static_cast<std::uint8_t>((sum + 2) / 4);
             }
         }
     }
-    return smaller;
 }
 
 // Made here rather than by the driver, which without a graphics card builds a shader for the work and takes many
-// times longer.
-void UploadWithMipmaps(std::span<const std::uint8_t> picture, glm::ivec2 size) {
+// times longer. The picture is used up: it ends as the smallest level.
+void UploadWithMipmaps(std::span<std::uint8_t> picture, glm::ivec2 size) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
-    std::span<const std::uint8_t> larger = picture;
-    std::vector<std::uint8_t> smaller;
     for (int level = 1; size.x > 1 || size.y > 1; ++level) {
         const glm::ivec2 half = glm::max(size / 2, glm::ivec2(1));
-        smaller = HalveRgba(larger, size, half);
-        larger = smaller;
+        HalveInPlace(picture, size, half);
         size = half;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
     }
 }
 
@@ -75,6 +75,36 @@ Decoded DecodeFile(const std::filesystem::path& file, glm::ivec2& size) {
 }
 
 }  // namespace
+
+// Pixels made ahead of the first bind, by whichever thread begins first: a worker, or the bind itself.
+struct Texture::Ahead {
+    struct Made {
+        Decoded decoded{nullptr, stbi_image_free};
+        glm::ivec2 size{0};
+        std::optional<std::vector<std::uint8_t>> kept;
+    };
+
+    explicit Ahead(std::function<Made()> make) : make(std::move(make)) {}
+
+    void Run() {
+        if (begun.exchange(true)) return;
+        try {
+            result.set_value(make());
+        } catch (...) {
+            result.set_exception(std::current_exception());
+        }
+    }
+
+    Made Take() {
+        Run();
+        return made.get();
+    }
+
+    std::function<Made()> make;
+    std::atomic<bool> begun = false;
+    std::promise<Made> result;
+    std::future<Made> made = result.get_future();
+};
 
 Texture::Texture(glm::ivec2 size, Format format)
     : m_size(size),
@@ -142,6 +172,24 @@ void Texture::Bind(int unit) {
     if (m_firstChangedRow != m_endChangedRow) UploadChangedRows();
 }
 
+void Texture::DecodeAhead() {
+    if (m_texture.IsLive() || m_ahead) return;
+    std::function<Ahead::Made()> make;
+    if (!m_file.empty()) {
+        make = [file = m_file] {
+            Ahead::Made made;
+            made.decoded = DecodeFile(file, made.size);
+            return made;
+        };
+    } else if (m_draw && !m_name.empty()) {
+        make = [place = gl::PictureCache::Locate(m_name, m_size)] { return Ahead::Made{.kept = place.Read()}; };
+    } else {
+        return;
+    }
+    m_ahead = std::make_shared<Ahead>(std::move(make));
+    kinfolds::detail::RunOnPool([ahead = m_ahead] { ahead->Run(); }, [](const std::exception_ptr&) {});
+}
+
 void Texture::ReleaseCopy() {
     m_texture.Release();
     // A texture made by size is sent whole at the next bind.
@@ -149,12 +197,21 @@ void Texture::ReleaseCopy() {
 }
 
 void Texture::Create() {
+    const std::shared_ptr<Ahead> lookedAhead = std::exchange(m_ahead, nullptr);
+    Ahead::Made ahead = lookedAhead ? lookedAhead->Take() : Ahead::Made{};
     std::vector<std::uint8_t> drawn;
-    if (m_draw) drawn = Draw();
-    const Decoded decoded = m_file.empty() ? Decoded(nullptr, stbi_image_free) : DecodeFile(m_file, m_size);
-    const std::span<const std::uint8_t> picture =
-        decoded ? std::span<const std::uint8_t>(decoded.get(), static_cast<std::size_t>(m_size.x) * m_size.y * 4)
-                : drawn;
+    if (ahead.kept) {
+        drawn = std::move(*ahead.kept);
+    } else if (m_draw) {
+        // A drawn picture looked for ahead and not found is not looked for again.
+        drawn = lookedAhead ? DrawAndKeep() : Draw();
+    }
+    if (ahead.decoded) m_size = ahead.size;
+    const Decoded decoded = ahead.decoded
+                                ? std::move(ahead.decoded)
+                                : (m_file.empty() ? Decoded(nullptr, stbi_image_free) : DecodeFile(m_file, m_size));
+    const std::span<std::uint8_t> picture =
+        decoded ? std::span<std::uint8_t>(decoded.get(), static_cast<std::size_t>(m_size.x) * m_size.y * 4) : drawn;
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -180,6 +237,10 @@ void Texture::Create() {
 std::vector<std::uint8_t> Texture::Draw() {
     if (m_name.empty()) return gl::DrawToPixels(m_size, m_draw);
     if (auto kept = gl::PictureCache::Find(m_name, m_size)) return std::move(*kept);
+    return DrawAndKeep();
+}
+
+std::vector<std::uint8_t> Texture::DrawAndKeep() {
     std::vector<std::uint8_t> picture = gl::DrawToPixels(m_size, m_draw);
     gl::PictureCache::Keep(m_name, m_size, picture);
     return picture;

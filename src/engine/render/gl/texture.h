@@ -41,13 +41,21 @@ public:
     // texture kept only on the graphics card leaves to its refill).
     void Heighten(int height);
     void Bind(int unit = 0);
+    // Starts making the pixels that the first bind sends to the graphics card on a worker: a file is decoded, and a
+    // drawn picture that an earlier run kept is read. A bind that comes before any worker has begun makes them itself.
+    // Does nothing for a texture already on the card, or whose pixels are all made at its bind. The context must be
+    // current.
+    void DecodeAhead();
     // Gives up the graphics card's copy; the next bind makes it again from the file, the drawing or the pixels.
     void ReleaseCopy();
 
 private:
+    struct Ahead;
+
     std::size_t BytesPerPixel() const { return m_format == Format::Rgba ? 4 : 1; }
     void Create();
     std::vector<std::uint8_t> Draw();
+    std::vector<std::uint8_t> DrawAndKeep();
     void UploadChangedRows();
     void WriteInPlace(glm::ivec2 corner, glm::ivec2 size, std::span<const std::uint8_t> pixels);
     void ClearInPlace();
@@ -61,6 +69,7 @@ private:
     std::vector<std::uint8_t> m_pixels;
     int m_firstChangedRow = 0;
     int m_endChangedRow = 0;
+    std::shared_ptr<Ahead> m_ahead;
     gl::Handle m_texture;
 };
 

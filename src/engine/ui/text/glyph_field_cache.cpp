@@ -25,7 +25,6 @@ struct RecordHead {
 };
 constexpr std::size_t kHeadSize = 28;
 constexpr std::size_t kRecordHeadSize = kHeadSize + sizeof(std::uint32_t);
-// Far beyond any glyph at the size at which fields are made; a larger one means a damaged record.
 constexpr std::int32_t kLargestSide = 1024;
 
 // Visits the fields of a record's head in the order and at the sizes that they are stored in.
@@ -47,6 +46,11 @@ std::array<char, kHeadSize> Encode(const RecordHead& head) {
         at += size;
     });
     return bytes;
+}
+
+// Far beyond any glyph at the size at which fields are made; a larger one means a damaged record.
+bool Plausible(const RecordHead& head) {
+    return head.width > 0 && head.height > 0 && head.width <= kLargestSide && head.height <= kLargestSide;
 }
 
 RecordHead Decode(const char* bytes) {
@@ -91,46 +95,67 @@ std::optional<GlyphField> GlyphFieldCache::Find(std::uint64_t font, std::uint32_
     if (!m_loaded) Load();
     const auto found = m_fields.find({font, glyph});
     if (found == m_fields.end()) return std::nullopt;
-    return found->second;
+    if (!found->second.added.texels.empty()) return found->second.added;
+    // Another program may have written the file since; a record that no longer checks out is drawn anew.
+    auto field = ReadRecord(found->second.record, font, glyph);
+    if (!field) m_fields.erase(found);
+    return field;
 }
 
 void GlyphFieldCache::Add(std::uint64_t font, std::uint32_t glyph, const GlyphField& field) {
     const std::lock_guard lock(m_mutex);
     if (!m_loaded) Load();
-    if (field.texels.empty() || !m_fields.try_emplace({font, glyph}, field).second) return;
+    if (field.texels.empty() || !m_fields.try_emplace({font, glyph}, Kept{0, field}).second) return;
     try {
         AppendToFile(m_file, Record(font, glyph, field));
     } catch (const IoException&) {
     }
 }
 
+// The field of the record at the offset, if the record is still the glyph's, whole and checking out.
+std::optional<GlyphField> GlyphFieldCache::ReadRecord(std::size_t at, std::uint64_t font, std::uint32_t glyph) {
+    std::array<char, kRecordHeadSize> bytes{};
+    m_records.clear();
+    if (!m_records.seekg(static_cast<std::streamoff>(at)).read(bytes.data(), bytes.size())) return std::nullopt;
+    const RecordHead head = Decode(bytes.data());
+    if (!Plausible(head) || head.font != font || head.glyph != glyph) return std::nullopt;
+    GlyphField field{head.width, head.height, head.left, head.top,
+                     std::vector<std::uint8_t>(static_cast<std::size_t>(head.width) * head.height)};
+    if (!m_records.read(reinterpret_cast<char*>(field.texels.data()),
+                        static_cast<std::streamsize>(field.texels.size())))
+        return std::nullopt;
+    std::uint32_t sum = 0;
+    std::memcpy(&sum, bytes.data() + kHeadSize, sizeof sum);
+    if (Checksum({bytes.data(), kHeadSize}, field.texels) != sum) return std::nullopt;
+    return field;
+}
+
 void GlyphFieldCache::Load() {
     m_loaded = true;
     const std::string content = TryReadFile(m_file).value_or("");
-    std::size_t at = content.starts_with(m_header) ? m_header.size() : content.size();
-    const bool fits = at != content.size() || content == m_header;
-    std::string kept = m_header;
+    const bool ours = content.starts_with(m_header);
+    std::size_t at = ours ? m_header.size() : content.size();
     while (content.size() - at >= kRecordHeadSize) {
         const RecordHead head = Decode(content.data() + at);
-        if (head.width <= 0 || head.height <= 0 || head.width > kLargestSide || head.height > kLargestSide) break;
+        if (!Plausible(head)) break;
         const std::size_t texelCount = static_cast<std::size_t>(head.width) * head.height;
         if (content.size() - at - kRecordHeadSize < texelCount) break;
         std::uint32_t sum = 0;
         std::memcpy(&sum, content.data() + at + kHeadSize, sizeof sum);
         const auto* texels = reinterpret_cast<const std::uint8_t*>(content.data() + at + kRecordHeadSize);
         if (Checksum(std::string_view(content).substr(at, kHeadSize), {texels, texelCount}) != sum) break;
-        m_fields.try_emplace({head.font, head.glyph},
-                             GlyphField{head.width, head.height, head.left, head.top, {texels, texels + texelCount}});
-        kept.append(content, at, kRecordHeadSize + texelCount);
+        m_fields.try_emplace({head.font, head.glyph}, Kept{at});
         at += kRecordHeadSize + texelCount;
     }
     // Appending after damage, or to a file of another kind, would lose every later record, so the file starts again
-    // from what could be read.
-    if (fits && at == content.size()) return;
-    try {
-        WriteFileAtomically(m_file, kept);
-    } catch (const IoException&) {
+    // from what could be read, where the records keep their places.
+    if (!ours || at != content.size()) {
+        try {
+            WriteFileAtomically(m_file, ours ? content.substr(0, at) : m_header);
+        } catch (const IoException&) {
+        }
     }
+    m_records.open(m_file, std::ios::binary);
 }
 
 }  // namespace kinfolds::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,13 +29,22 @@ public:
     static std::uint64_t Identify(const Path& fontFile);
 
 private:
+    // A field read from the file is kept as where its record lies, and read again when it is asked for: a start
+    // needs each only once or twice, to write the glyph atlas. A field added since is kept whole.
+    struct Kept {
+        std::size_t record = 0;
+        GlyphField added;
+    };
+
     void Load();
+    std::optional<GlyphField> ReadRecord(std::size_t at, std::uint64_t font, std::uint32_t glyph);
 
     Path m_file;
     std::string m_header;
     bool m_loaded = false;
     std::mutex m_mutex;
-    std::map<std::pair<std::uint64_t, std::uint32_t>, GlyphField> m_fields;
+    std::ifstream m_records;
+    std::map<std::pair<std::uint64_t, std::uint32_t>, Kept> m_fields;
 };
 
 }  // namespace kinfolds::engine

@@ -9,6 +9,10 @@ namespace {
 
 // Enough for a knot of ten heroes to come apart in the frame in which it forms.
 constexpr int kPasses = 12;
+// How much of its last shift a column keeps when the columns are put in order: enough that two heroes jostling on one
+// spot do not swap sides, and little enough that heroes who walk past each other take their columns with them, rather
+// than each standing under the other's bar.
+constexpr float kHeldShift = 24;
 
 struct Placed {
     int id;
@@ -25,11 +29,11 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
     std::vector<Placed> row;
     row.reserve(columns.size());
     for (const Column& column : columns) {
-        const float shift = ShiftOf(column.id);
-        row.push_back({column.id, column.point.x, column.point.x + shift, column.point.y, column.ally,
+        const float held = std::clamp(ShiftOf(column.id), -kHeldShift, kHeldShift);
+        row.push_back({column.id, column.point.x, column.point.x + held, column.point.y, column.ally,
                        column.numbers ? extent.above : extent.bareAbove});
     }
-    // Where they stood last, so that the order holds while the heroes stay where they are.
+    // Nearly where they stood last, so that the order holds while the heroes stay where they are.
     std::ranges::stable_sort(row, [](const Placed& a, const Placed& b) {
         if (a.x != b.x) return a.x < b.x;
         return a.ally && !b.ally;

@@ -156,15 +156,16 @@ void DamageFeedback::ShiftBy(float shift) {
     RectTransform::Of(GetSceneObject()).SetAnchoredPosition(m_stackPosition + Vector2{shift, 0});
 }
 
-void DamageFeedback::Follow(const Ref<Transform>& anchor) {
-    m_followed = anchor;
-    m_followedFrom = anchor ? anchor->Position() : Vector3{0};
+void DamageFeedback::Follow(const loops::HeroBattleInstanceClient& hero) {
+    m_followedHero = hero.weak_from_this();
+    m_followed = hero.GetHeroLifeBarAnchor();
+    m_followedFrom = m_followed ? m_followed->Position() : Vector3{0};
     m_followedMove = Vector3{0};
 }
 
 Vector3 DamageFeedback::FollowedPoint() {
-    // Once the hero has gone, its last numbers stay where it was last.
-    if (m_followed) m_followedMove = m_followed->Position() - m_followedFrom;
+    const auto hero = m_followedHero.lock();
+    if (hero && !hero->isDead && m_followed) m_followedMove = m_followed->Position() - m_followedFrom;
     return m_spawnPoint + m_followedMove;
 }
 
@@ -222,7 +223,7 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
     const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
     feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
     feedback->StackOver(hero.battleId, hero.IsAlly(), level);
-    feedback->Follow(anchor);
+    feedback->Follow(hero);
     feedback->ShiftBy(ShiftOf(hero.battleId));
 }
 

@@ -46,8 +46,8 @@ public:
     const FontStylePerDamage& GetFontStyle(int amount) const;
     engine::Vector3 spawnPoint() const { return m_spawnPoint; }
     // Keeps the number over the point that it was spawned at as that point moves with its hero, so that the numbers of
-    // a hero on the move do not stay behind among other heroes.
-    void Follow(const engine::Ref<engine::Transform>& anchor);
+    // a hero on the move do not stay behind among other heroes. A fallen hero's last numbers stay where it fell.
+    void Follow(const loops::HeroBattleInstanceClient& hero);
     // The spawn point, carried along as far as the followed point has moved since the number was spawned.
     engine::Vector3 FollowedPoint();
 
@@ -103,6 +103,7 @@ private:
     std::optional<engine::Color> m_healOutline;
     FinishedCallback m_onFinished;
     engine::Vector3 m_spawnPoint{0};
+    std::weak_ptr<const battle::HeroBattleInstance> m_followedHero;
     engine::Ref<engine::Transform> m_followed;
     engine::Vector3 m_followedFrom{0};
     engine::Vector3 m_followedMove{0};

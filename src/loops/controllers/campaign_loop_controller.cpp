@@ -149,14 +149,11 @@ std::vector<battle::LoopMemberRawData> CampaignLoopControllerStandalone::Generat
 }
 
 StageLayout StageLayout::Of(const presentation::GridData& grid) {
-    constexpr float kSqrt3 = 1.7320508f;
     StageLayout layout;
     for (const auto& [index, tile] : grid.grid) {
-        const auto column = static_cast<float>(index.x);
-        const auto row = static_cast<float>(index.y);
-        const foundation::Float2 centre = grid.tileOrientation == presentation::HexOrientation::Pointy
-                                              ? foundation::Float2{kSqrt3 * (column + row / 2), 1.5f * row}
-                                              : foundation::Float2{1.5f * column, kSqrt3 * (row + column / 2)};
+        // Only which hero stands nearest counts, so cells of radius 1 serve.
+        const engine::Vector2 at = presentation::HexCentre(index.x, index.y, 1, grid.tileOrientation);
+        const foundation::Float2 centre{at.x, at.y};
         if (tile.heroSpawnPoint != -1) layout.allies[tile.heroSpawnPoint] = centre;
         if (tile.enemySpawnPoint != -1) layout.enemies[tile.enemySpawnPoint] = centre;
     }

@@ -68,6 +68,14 @@ void GridData::Describe(engine::Fields<GridData>& fields) {
     fields.Optional("preparationConstraint", &GridData::preparationConstraint);
 }
 
+engine::Vector2 HexCentre(int q, int r, float radius, HexOrientation orientation) {
+    const auto column = static_cast<float>(q);
+    const auto row = static_cast<float>(r);
+    return orientation == HexOrientation::Pointy
+               ? engine::Vector2(radius * kSqrt3 * (column + row / 2), radius * 1.5f * row)
+               : engine::Vector2(radius * 1.5f * column, radius * kSqrt3 * (row + column / 2));
+}
+
 Vector3 Tile::Corner(Vector3 origin, float radius, int corner, HexOrientation orientation) {
     const float angle =
         glm::radians(60.0f * static_cast<float>(corner) + (orientation == HexOrientation::Pointy ? 30.0f : 0.0f));
@@ -159,11 +167,8 @@ void GridVisuals::GenTriShape() {
 }
 
 void GridVisuals::AddCell(int q, int r) {
-    const auto column = static_cast<float>(q);
-    const auto row = static_cast<float>(r);
-    const Vector3 position = hexOrientation == HexOrientation::Pointy
-                                 ? Vector3(hexRadius * kSqrt3 * (column + row / 2), 0, hexRadius * 1.5f * row)
-                                 : Vector3(hexRadius * 1.5f * column, 0, hexRadius * kSqrt3 * (row + column / 2));
+    const engine::Vector2 centre = HexCentre(q, r, hexRadius, hexOrientation);
+    const Vector3 position(centre.x, 0, centre.y);
     const CubeIndex index(q, r, -q - r);
     Tile& tile = CreateHexGO(position, Format("Hex[{0},{1},{2}]", index.x, index.y, index.z));
     tile.navigationTile.index = index;

@@ -13,6 +13,10 @@ enum class MapShape { Rectangle = 0, Hexagon = 1, Parrallelogram = 2, Triangle =
 enum class HexOrientation { Pointy = 0, Flat = 1 };
 enum class PreparationConstraint { OnlyMelee = 0, OnlyRanged = 1, All = 2 };
 
+// The middle of the cell at axial (q, r), on the plane of its grid (x across, y along), for cells of the given radius.
+// A battlefield on screen and a battle replayed without one both stand heroes here.
+engine::Vector2 HexCentre(int q, int r, float radius, HexOrientation orientation);
+
 // The layout of a battlefield.
 class GridData : public engine::Asset {
 public:

@@ -11,9 +11,9 @@ namespace kinfolds::ui {
 // Where two heroes stand close, their columns would overlap and a number could be read as the other hero's, so they
 // are pushed apart sideways, never further than a set distance from their own hero. Columns keep their order along
 // the row from one frame to the next, so two of them do not swap sides while their heroes jostle, until one hero has
-// walked well past the other; where an ally
-// and an enemy stand on one spot, the ally's column goes to the left. A bar with no number on it is a short column, so
-// that bars keep nearer their heroes while they can. Only what is drawn moves: the heroes stay put.
+// walked well past the other; where an ally and an enemy stand on one spot, the ally's column goes to the left. A bar
+// with no number on it is a short column, so that bars keep nearer their heroes while they can. Only what is drawn
+// moves: the heroes stay put.
 class ColumnSpread {
 public:
     struct Column {

@@ -28,8 +28,8 @@ public:
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
     // Whose number this is, and on which line over that hero it stands. The first line sits on the top of the hero's
     // life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own; every other
-    // line may stand a little to the side. A critical
-    // hit, which has no amount, is a badge of its bar's colour that starts where the bar starts, beside the face.
+    // line may stand a little to the side. A critical hit, which has no amount, is a badge of its bar's colour that
+    // starts where the bar starts, beside the face.
     void StackOver(int heroId, bool ally, int level);
     // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar, or down to one that
     // has come free.

@@ -21,6 +21,14 @@ void ExpectField(GlyphFieldCache& cache, std::uint64_t font, std::uint32_t glyph
     EXPECT_EQ(std::tie(found->width, found->height, found->left, found->top), std::tuple(3, 2, -1, 5));
 }
 
+// Writes a cache file holding font 1's glyphs 1, 2, ... with shades 10, 20, ...
+void WriteFields(const Path& file, int count) {
+    GlyphFieldCache cache(file, "one way");
+    for (int glyph = 1; glyph <= count; ++glyph) {
+        cache.Add(1, glyph, Field(static_cast<std::uint8_t>(10 * glyph)));
+    }
+}
+
 TEST(GlyphFieldCache, FieldsOutliveTheRunThatMadeThem) {
     const TemporaryFolder folder;
     const Path file = folder / "fields";
@@ -48,11 +56,7 @@ TEST(GlyphFieldCache, FieldsOutliveTheRunThatMadeThem) {
 TEST(GlyphFieldCache, ADamagedFileKeepsWhatCanBeReadAndTakesMore) {
     const TemporaryFolder folder;
     const Path file = folder / "fields";
-    {
-        GlyphFieldCache cache(file, "one way");
-        cache.Add(1, 1, Field(10));
-        cache.Add(1, 2, Field(20));
-    }
+    WriteFields(file, 2);
     std::string content = ReadFile(file);
     content[content.size() - 1] ^= 1;  // the last texel of the second record
     WriteFileAtomically(file, content + "a torn record");
@@ -76,12 +80,7 @@ TEST(GlyphFieldCache, ADamagedFileKeepsWhatCanBeReadAndTakesMore) {
 TEST(GlyphFieldCache, AFileChangedWhileInUseGivesNoWrongField) {
     const TemporaryFolder folder;
     const Path file = folder / "fields";
-    {
-        GlyphFieldCache cache(file, "one way");
-        cache.Add(1, 1, Field(10));
-        cache.Add(1, 2, Field(20));
-        cache.Add(1, 3, Field(30));
-    }
+    WriteFields(file, 3);
     GlyphFieldCache reading(file, "one way");
     ExpectField(reading, 1, 3, 30);
     const std::string content = ReadFile(file);

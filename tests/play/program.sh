@@ -11,8 +11,8 @@ trap 'kill $game 2>/dev/null || true; rm -rf "$folder"' EXIT
 log=$folder/log
 
 refuses() {
-    answer=$("$program" "$@" 2>&1) && return 1
-    [[ $answer == kinfolds:* && $(wc -l <<<"$answer") == 1 ]]
+    answer=$("$program" "$@" 2>&1) && { echo "$* was taken"; return 1; }
+    [[ $answer == kinfolds:* && $(wc -l <<<"$answer") == 1 ]] || { echo "$* gave: $answer"; return 1; }
 }
 
 # Repeats the command, if there is one, until the log holds the text.
@@ -36,7 +36,7 @@ finish() {
     # A clean exit; 127 when the shell has already reaped the game and kept no status, which it may under load.
     status=0
     wait $game || status=$?
-    ((status == 0 || status == 127))
+    ((status == 0 || status == 127)) || { echo "the game ended with status $status"; exit 1; }
     ! grep -E "^(error|exception)" "$log"
 }
 
@@ -62,7 +62,8 @@ start
 # A second copy over the folder in use ends, and says why last.
 await "(UloadInitScene)" true
 answer=$(timeout 60 "$program" --data-dir "$folder/data" 2>&1) && exit 1
-[[ $answer == "kinfolds: Another Kinfolds is already using "* && $(wc -l <<<"$answer") == 1 ]]
+[[ $answer == "kinfolds: Another Kinfolds is already using "* && $(wc -l <<<"$answer") == 1 ]] ||
+    { echo "a second copy gave: $answer"; exit 1; }
 finish
 ! grep "PopupConsent" "$log"
 

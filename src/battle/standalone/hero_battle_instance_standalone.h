@@ -59,8 +59,14 @@ public:
     // (HeroBattleInstance::NextActionMayHaveChanged): the runner asks it of every hero in every step.
     const HeroBattleAction& GetKeptNextAction() const {
         if (!m_nextActionKnown) {
-            WorkOutNextAction(m_nextAction);
+            WorkOutNextActionOtherThanAttack(m_nextOtherThanAttack);
             m_nextActionKnown = true;
+            m_onlyAttackMoved = true;
+        }
+        // Most steps change nothing of a hero but the time of its last attack.
+        if (m_onlyAttackMoved) {
+            m_nextAction = WithNextAttack(m_nextOtherThanAttack);
+            m_onlyAttackMoved = false;
         }
         return m_nextAction;
     }
@@ -80,9 +86,10 @@ public:
     }
 
     double lastAttackTimeStamp() const { return m_lastAttackTimeStamp; }
+    // Moves the next attack, and nothing else of the next action.
     void SetLastAttackTimeStamp(double seconds) {
         m_lastAttackTimeStamp = seconds;
-        NextActionMayHaveChanged();
+        m_onlyAttackMoved = true;
     }
     double lastAbilityTimeStamp() const { return m_lastAbilityTimeStamp; }
     void SetLastAbilityTimeStamp(double seconds) {
@@ -95,8 +102,11 @@ public:
     Float2 worldPosition;
 
 private:
-    // GetHeroNextAction into `next`, field by field, where the kept action is read whole at once.
-    void WorkOutNextAction(HeroBattleAction& next) const;
+    // The earliest of the ability, the revive and the status effects, in that order, before any time at all; the
+    // next action is then the attack unless that comes strictly earlier (WithNextAttack). Written into `next` field by
+    // field, where the kept action is read whole at once.
+    void WorkOutNextActionOtherThanAttack(HeroBattleAction& next) const;
+    HeroBattleAction WithNextAttack(const HeroBattleAction& otherThanAttack) const;
     bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep(); }
     // Of a hero that can act.
     bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced(); }
@@ -108,6 +118,10 @@ private:
 
     // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
     mutable HeroBattleAction m_nextAction;
+    // Whether m_nextAction is to be made again from the attack and the one below, which stays up to date while the
+    // next action is known.
+    mutable bool m_onlyAttackMoved = false;
+    mutable HeroBattleAction m_nextOtherThanAttack;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
     std::weak_ptr<LoopControllerBase> m_controller;

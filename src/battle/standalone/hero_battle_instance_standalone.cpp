@@ -46,30 +46,28 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
     m_standalone = this;
 }
 
-// The four in one pass: the attack first, and each of the others where it comes strictly earlier than all before it.
+// The four in one pass, each time worked out once: whenever a hero's kept action is out of date, the runner asks this.
 HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
-    HeroBattleAction otherThanAttack;
-    WorkOutNextActionOtherThanAttack(otherThanAttack);
-    return WithNextAttack(otherThanAttack);
+    HeroBattleAction next;
+    WorkOutNextAction(next);
+    return next;
 }
 
-// Where nothing comes before the attack, the attack is next; where the hero cannot act, an attack at Never stands for
-// nothing to do.
-HeroBattleAction HeroBattleInstanceStandalone::WithNextAttack(const HeroBattleAction& otherThanAttack) const {
-    const double attack = CanAct() ? m_lastAttackTimeStamp + stats.AttackCooldown() : Never;
-    if (otherThanAttack.timeStamp < attack) return otherThanAttack;
-    return {attack, battleId, GetAttackTargetBattleId(), HeroBattleAction::ATTACK};
-}
-
-void HeroBattleInstanceStandalone::WorkOutNextActionOtherThanAttack(HeroBattleAction& next) const {
+void HeroBattleInstanceStandalone::WorkOutNextAction(HeroBattleAction& next) const {
     const int target = GetAttackTargetBattleId();
-    next = {std::numeric_limits<double>::infinity(), battleId, target, HeroBattleAction::ATTACK};
+    next = {Never, battleId, target, HeroBattleAction::ATTACK};
+    if (CanAct()) {
+        next.timeStamp = m_lastAttackTimeStamp + stats.AttackCooldown();
+        if (const double ability = CanCast() ? m_lastAbilityTimeStamp + AbilityCooldown() : Never;
+            ability < next.timeStamp) {
+            next.timeStamp = ability;
+            next.type = HeroBattleAction::ABILITY;
+        }
+    }
+    if (nextReviveAt() < next.timeStamp) next = {nextReviveAt(), battleId, battleId, HeroBattleAction::REVIVE};
     const auto consider = [&](double time, int type, int index) {
-        if (time < next.timeStamp)
-            next = {time, battleId, type == HeroBattleAction::REVIVE ? battleId : target, type, index};
+        if (time < next.timeStamp) next = {time, battleId, target, type, index};
     };
-    if (CanAct() && CanCast()) consider(m_lastAbilityTimeStamp + AbilityCooldown(), HeroBattleAction::ABILITY, 0);
-    consider(nextReviveAt(), HeroBattleAction::REVIVE, 0);
     for (int index = 0; index < Count(statusEffects()); ++index) {
         const StatusEffect& effect = *statusEffects()[index];
         consider(effect.expiryTimeStamp(), HeroBattleAction::STATUSEFFECT_REMOVE, index);

@@ -59,14 +59,8 @@ public:
     // (HeroBattleInstance::NextActionMayHaveChanged): the runner asks it of every hero in every step.
     const HeroBattleAction& GetKeptNextAction() const {
         if (!m_nextActionKnown) {
-            WorkOutNextActionOtherThanAttack(m_nextOtherThanAttack);
+            WorkOutNextAction(m_nextAction);
             m_nextActionKnown = true;
-            m_onlyAttackMoved = true;
-        }
-        // Most steps change nothing of a hero but the time of its last attack.
-        if (m_onlyAttackMoved) {
-            m_nextAction = WithNextAttack(m_nextOtherThanAttack);
-            m_onlyAttackMoved = false;
         }
         return m_nextAction;
     }
@@ -86,10 +80,9 @@ public:
     }
 
     double lastAttackTimeStamp() const { return m_lastAttackTimeStamp; }
-    // Moves the next attack, and nothing else of the next action.
     void SetLastAttackTimeStamp(double seconds) {
         m_lastAttackTimeStamp = seconds;
-        m_onlyAttackMoved = true;
+        NextActionMayHaveChanged();
     }
     double lastAbilityTimeStamp() const { return m_lastAbilityTimeStamp; }
     void SetLastAbilityTimeStamp(double seconds) {
@@ -102,11 +95,8 @@ public:
     Float2 worldPosition;
 
 private:
-    // The earliest of the ability, the revive and the status effects, in that order, before any time at all; the
-    // next action is then the attack unless that comes strictly earlier (WithNextAttack). Written into `next` field by
-    // field, where the kept action is read whole at once.
-    void WorkOutNextActionOtherThanAttack(HeroBattleAction& next) const;
-    HeroBattleAction WithNextAttack(const HeroBattleAction& otherThanAttack) const;
+    // GetHeroNextAction into `next`, field by field, where the kept action is read whole at once.
+    void WorkOutNextAction(HeroBattleAction& next) const;
     bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep(); }
     // Of a hero that can act.
     bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced(); }
@@ -118,10 +108,6 @@ private:
 
     // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
     mutable HeroBattleAction m_nextAction;
-    // Whether m_nextAction is to be made again from the attack and the one below, which stays up to date while the
-    // next action is known.
-    mutable bool m_onlyAttackMoved = false;
-    mutable HeroBattleAction m_nextOtherThanAttack;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
     std::weak_ptr<LoopControllerBase> m_controller;

@@ -8,9 +8,10 @@ namespace {
 
 using Standalone = HeroBattleInstanceStandalone;
 
-// Whether a hero of the other side may take the candidate for its target at all.
-bool CanTarget(const Standalone& candidate) {
-    return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting);
+// Whether the hero may take the candidate for its target at all.
+bool CanTarget(const Standalone& hero, const Standalone& candidate) {
+    return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting) &&
+           hero.IsEnemy(candidate);
 }
 
 }  // namespace
@@ -66,12 +67,10 @@ Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, cons
     Standalone* choice = nullptr;
     float choiceDistance = 0;
     // The nearest that it may take; of equally near ones, the last. Only those are measured.
-    const bool seekerIsAlly = seeker->IsAlly();
-    const Float2 from = seeker->worldPosition;
     for (const HeroPtr& each : candidates) {
         Standalone* candidate = Standalone::From(each.get());
-        if (!candidate || candidate->IsAlly() == seekerIsAlly || !CanTarget(*candidate)) continue;
-        const float distance = from.DistanceToSqr(candidate->worldPosition);
+        if (!candidate || !CanTarget(*seeker, *candidate)) continue;
+        const float distance = seeker->DistanceToSqr(candidate);
         if (choice && choiceDistance < distance) continue;
         choice = candidate;
         choiceDistance = distance;

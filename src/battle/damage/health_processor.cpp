@@ -58,6 +58,11 @@ float SplitOffBounce(float& amount, const HeroBattleInstance& defender) {
     return bounce;
 }
 
+// Whether taking `amount` from the hero's hit points leaves none, as DecrementHp works them out.
+bool Kills(float amount, const HeroBattleInstance& hero) {
+    return amount > 0 && !(std::max(0.0f, std::min(hero.stats.hp, hero.hp - amount)) > 0);
+}
+
 void StealLife(HeroBattleInstance& attacker, float requestLifesteal, float dealt) {
     const float lifesteal = std::max(attacker.stats.lifesteal, requestLifesteal);
     if (lifesteal > 0 && !attacker.isDead) {
@@ -84,7 +89,10 @@ DamageOutputData LoopHealthProcessor::ProcessDamage(const DamageInputData& input
     }
 
     // Looked up now: a kill can end the wave and pass the id on to a new enemy.
-    const HeroPtr attacker = defender.loop().GetHero(input.sourceData.battleId);
+    HeroBattleInstance* const attacker = defender.loop().FindHero(input.sourceData.battleId);
+    // A death can end the wave and take heroes out of the loop, so a blow that kills holds its attacker through it.
+    // Most blows do not kill, and need no share.
+    const HeroPtr keepAttacker = attacker && Kills(output.amount, defender) ? attacker->shared_from_this() : nullptr;
     if (output.amount > 0) {
         // The defender keeps itself alive through its own death.
         defender.DecrementHp(output);

@@ -198,6 +198,8 @@ void LoopControllerBase::PassivesChanged(ActivePassives& active) {
         RecalculatePassives(active);
         return;
     }
+    // Last in line, as the side that changed last; most changes of a wave are to the side already there.
+    if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
     std::erase(m_sidesToRecalculate, &active);
     m_sidesToRecalculate.push_back(&active);
 }

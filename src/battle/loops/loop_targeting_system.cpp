@@ -8,11 +8,8 @@ namespace {
 
 using Standalone = HeroBattleInstanceStandalone;
 
-// Whether the candidate suits the hero better than its choice so far, given the squared distances from the hero to
-// each: a nearer choice keeps its place, an equal one gives way, so the last of the nearest wins.
-bool IsBestSuit(const Standalone& hero, const Standalone* choice, float choiceDistance, const Standalone& candidate,
-                float candidateDistance) {
-    if (choice && choiceDistance < candidateDistance) return false;
+// Whether the hero may take the candidate for its target at all.
+bool CanTarget(const Standalone& hero, const Standalone& candidate) {
     return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting) &&
            hero.IsEnemy(candidate);
 }
@@ -69,15 +66,14 @@ Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, cons
     if (!seeker) return nullptr;
     Standalone* choice = nullptr;
     float choiceDistance = 0;
+    // The nearest that it may take; of equally near ones, the last. Only those are measured.
     for (const HeroPtr& each : candidates) {
         Standalone* candidate = Standalone::From(each.get());
-        if (!candidate) continue;
-        // Each candidate's distance is measured once, and the choice's kept with it.
+        if (!candidate || !CanTarget(*seeker, *candidate)) continue;
         const float distance = seeker->DistanceToSqr(candidate);
-        if (IsBestSuit(*seeker, choice, choiceDistance, *candidate, distance)) {
-            choice = candidate;
-            choiceDistance = distance;
-        }
+        if (choice && choiceDistance < distance) continue;
+        choice = candidate;
+        choiceDistance = distance;
     }
     return choice;
 }

@@ -48,8 +48,14 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
 
 // The four in one pass, each time worked out once: whenever a hero's kept action is out of date, the runner asks this.
 HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
+    HeroBattleAction next;
+    WorkOutNextAction(next);
+    return next;
+}
+
+void HeroBattleInstanceStandalone::WorkOutNextAction(HeroBattleAction& next) const {
     const int target = GetAttackTargetBattleId();
-    HeroBattleAction next{Never, battleId, target, HeroBattleAction::ATTACK};
+    next = {Never, battleId, target, HeroBattleAction::ATTACK};
     if (CanAct()) {
         next.timeStamp = m_lastAttackTimeStamp + stats.AttackCooldown();
         if (const double ability = CanCast() ? m_lastAbilityTimeStamp + AbilityCooldown() : Never;
@@ -67,7 +73,6 @@ HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
         consider(effect.expiryTimeStamp(), HeroBattleAction::STATUSEFFECT_REMOVE, index);
         if (effect.isTickable()) consider(effect.nextTickTimeStamp, HeroBattleAction::STATUSEFFECT_TICK, index);
     }
-    return next;
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextAttackAction() const {

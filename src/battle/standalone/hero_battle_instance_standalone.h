@@ -59,7 +59,7 @@ public:
     // (HeroBattleInstance::NextActionMayHaveChanged): the runner asks it of every hero in every step.
     const HeroBattleAction& GetKeptNextAction() const {
         if (!m_nextActionKnown) {
-            m_nextAction = GetHeroNextAction();
+            WorkOutNextAction(m_nextAction);
             m_nextActionKnown = true;
         }
         return m_nextAction;
@@ -95,6 +95,8 @@ public:
     Float2 worldPosition;
 
 private:
+    // GetHeroNextAction into `next`, field by field, where the kept action is read whole at once.
+    void WorkOutNextAction(HeroBattleAction& next) const;
     bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep(); }
     // Of a hero that can act.
     bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced(); }

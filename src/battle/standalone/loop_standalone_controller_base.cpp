@@ -53,7 +53,7 @@ void LoopStandaloneControllerBase::Initialize() {
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
     const HeroBattleAction action = RetargetAndGetNextAction();
     sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
-    RunJobs(action);
+    RunJobs(&action);
     WatchForStall(action);
     return action;
 }
@@ -146,7 +146,7 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
     }
     m_highestTimestamp = timestamp();
     m_stepsWithoutProgress = 0;
-    RunJobs(std::nullopt);
+    RunJobs(nullptr);
 }
 
 void LoopStandaloneControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) {
@@ -208,10 +208,10 @@ void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owne
     if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
 }
 
-void LoopStandaloneControllerBase::RunJobs(std::optional<HeroBattleAction> pickedAction) {
+void LoopStandaloneControllerBase::RunJobs(const HeroBattleAction* pickedAction) {
     m_pickedAction = pickedAction;
     m_systems.Update(*this);
-    m_pickedAction.reset();
+    m_pickedAction = nullptr;
 }
 
 // An ability whose cooldown has been lowered to nothing, for one, stays due for ever.

@@ -48,9 +48,9 @@ public:
     HeroBattleAction ExecuteNextActionAndUpdate();
     // On equal times the first hero wins, allies before enemies.
     HeroBattleAction GetNextAction() const;
-    // Set while a step runs its jobs. The step has just retargeted and looked for this action, and doing both again
-    // would only find the same.
-    const std::optional<HeroBattleAction>& pickedAction() const { return m_pickedAction; }
+    // Set while a step runs its jobs, and null otherwise. The step has just retargeted and looked for this action, and
+    // doing both again would only find the same.
+    const HeroBattleAction* pickedAction() const { return m_pickedAction; }
     void DoHeroBattleAction(const HeroBattleAction& action);
     // Makes sure that a wave stands, that the fallen will come back and that everyone has a target.
     void SetUpStartingState();
@@ -80,12 +80,13 @@ private:
     HeroBattleAction RetargetAndGetNextAction();
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
     void UseAbility(HeroBattleInstanceStandalone& owner);
-    void RunJobs(std::optional<HeroBattleAction> pickedAction);
+    // With the action that the step picked, or null to let the jobs look for it themselves.
+    void RunJobs(const HeroBattleAction* pickedAction);
     void WatchForStall(const HeroBattleAction& action);
     void LogError(std::string_view problem, const HeroBattleAction& action) const;
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
-    std::optional<HeroBattleAction> m_pickedAction;
+    const HeroBattleAction* m_pickedAction = nullptr;
     double m_highestTimestamp = 0;
     int m_stepsWithoutProgress = 0;
 };

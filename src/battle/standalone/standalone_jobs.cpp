@@ -31,7 +31,11 @@ void SceneSystemLoopUpdateTarget::PickNewTarget(ILoopTargetingSystem& targeting,
 }
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {
-    const HeroBattleAction action = controller.pickedAction() ? *controller.pickedAction() : controller.GetNextAction();
+    if (const HeroBattleAction* picked = controller.pickedAction()) {
+        if (picked->timeStamp <= controller.timestamp()) controller.DoHeroBattleAction(*picked);
+        return;
+    }
+    const HeroBattleAction action = controller.GetNextAction();
     if (action.timeStamp <= controller.timestamp()) controller.DoHeroBattleAction(action);
 }
 

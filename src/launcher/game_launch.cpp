@@ -53,11 +53,17 @@ std::string TrustedCertificates(const Path& file) {
 // (the drawing driver's, the workers, the server's), and memory that one worker frees stays with its heap, so a start
 // would keep many part-empty heaps. A few shared ones serve the same threads with less room.
 constexpr int kHeaps = 2;
+// Blocks from this size on are mapped apart and given back whole when freed. By default the size grows to that of the
+// largest such block freed, a loading picture, and the pictures decoded after it would leave the heap with holes that
+// it keeps; the same holds for the free space at its top that it gives back.
+constexpr int kMappedBlock = 128 * 1024;
 
 }  // namespace
 
 void GameLaunch::ShareHeaps() {
     mallopt(M_ARENA_MAX, kHeaps);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+    mallopt(M_TRIM_THRESHOLD, kMappedBlock);
 }
 
 void GameLaunch::RegisterTypes() {

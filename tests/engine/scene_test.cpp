@@ -366,6 +366,27 @@ TEST(Engine, LoadsAskedForWhileLoadingAreSpreadOverFramesInTheirOrder) {
     EXPECT_EQ(ended, "abzcdefghij");
 }
 
+// The loading scene goes in the frame after it is let go, however many loads wait, so that the pictures it holds are
+// gone before the next screen's are made.
+TEST_F(SceneTest, AnUnloadGoesAheadOfTheLoadsWaitingWhileLoading) {
+    game.AddAsset("Scenes/Leaving.scene", "children: {Cover: {Dial: {}}}");
+    const Ref<Scene> leaving = SceneManager::LoadScene("Leaving", LoadSceneMode::Additive);
+    std::string ended;
+    const Engine::LoadingHold hold;
+    for (const std::string name : {"a", "b", "c", "d"}) {
+        OperationHandle<int>::Start(name, [&, name] {
+            game.clock.Advance(0.003);
+            ended += name;
+            return 0;
+        });
+    }
+    const auto unload = SceneManager::UnloadSceneAsync(leaving);
+    game.Step();
+    EXPECT_TRUE(unload.Succeeded());
+    EXPECT_FALSE(SceneObject::Find("Cover"));
+    EXPECT_EQ(ended, "ab");
+}
+
 TEST(Engine, DocumentsReadAheadAreTheSameAndKeepTheirFaults) {
     const test::TestEngine engine;
     const TemporaryFolder assets;

@@ -5,6 +5,13 @@
 #include "engine/scene/world.h"
 
 namespace kinfolds::engine {
+namespace {
+
+// Ahead of every load: what a scene holds goes before the loads waiting behind it make more, rather than a frame or
+// more later, when the loading frames' share of time has been spent on them.
+constexpr int UnloadPriority = 1000;
+
+}  // namespace
 
 std::vector<Ref<SceneObject>> Scene::RootObjects() const {
     std::vector<Ref<SceneObject>> objects;
@@ -39,10 +46,13 @@ SceneHandle SceneManager::LoadSceneAsync(std::string nameOrAddress, LoadSceneMod
 }
 
 SceneHandle SceneManager::UnloadSceneAsync(Ref<Scene> scene) {
-    return SceneHandle::Start("Unload scene", [scene] {
-        if (scene) World::Get().Unload(*scene);
-        return scene;
-    });
+    return SceneHandle::Start(
+        "Unload scene",
+        [scene] {
+            if (scene) World::Get().Unload(*scene);
+            return scene;
+        },
+        UnloadPriority);
 }
 
 std::vector<Ref<Scene>> SceneManager::OpenScenes() {

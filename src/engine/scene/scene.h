@@ -35,7 +35,7 @@ using SceneHandle = OperationHandle<Ref<Scene>>;
 
 // Opens and closes scenes. A scene is named by its address, or by its file's name ("SC_Game"). Loading in single mode
 // destroys every object that is not kept. Asynchronous work ends at the start of a later frame, higher priorities
-// first.
+// first; an unload goes ahead of every load.
 class SceneManager {
 public:
     // Throws AssetException. Not for use inside a component's hook in single mode, which would destroy the caller's

@@ -128,23 +128,41 @@ TEST_F(BattleOverlaysTest, AHerosNewestNumberStandsOnItsBarAndTheOlderGoUp) {
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
 }
 
-TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfItsBarsColourThatKeepsToTheBarAndClearOfItsFace) {
+TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatKeepsToTheBarAndClearOfItsFace) {
     Show();
+    struct Badge {
+        int level;
+        engine::Color fill;
+        engine::Color rim;
+    };
     const auto badges = [&] {
-        std::vector<std::pair<int, engine::Color>> found;
+        std::vector<Badge> found;
         for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
             if (feedback->type() != DamageFeedback::Type::Critical) continue;
             const auto word = feedback->GetComponentsInChildren<engine::Text>();
-            const auto badge = word.at(0)->GetTransform().Parent()->GetComponent<engine::Image>();
-            found.emplace_back(feedback->level(), badge->GetColor());
+            const auto badge = word.at(0)->GetTransform().Parent()->GetComponent<engine::Panel>();
+            found.push_back({feedback->level(), badge->GetColor(), badge->OutlineColor()});
         }
         return found;
+    };
+    const auto barColour = [&](BattleLifeBar::Team team) {
+        for (const auto& bar : ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>()) {
+            const auto fill = bar->GetComponent<engine::Slider>()->FillRect()->GetComponent<engine::Image>();
+            if (bar->team() == team) return fill->GetColor();
+        }
+        throw std::runtime_error("no bar of that side");
     };
     ChangeHp(enemy, -7, true);
     ChangeHp(ally, -8, true);
     const auto sides = badges();
     ASSERT_EQ(sides.size(), 2u);
-    EXPECT_NE(sides[0].second, sides[1].second);
+    // Both are losses, and read as such: neither is the green of an ally's bar, which a heal would be taken for. Each
+    // is rimmed in its own bar's colour.
+    EXPECT_EQ(sides[0].fill, sides[1].fill);
+    EXPECT_NE(sides[0].fill, barColour(BattleLifeBar::Team::Ally));
+    EXPECT_NE(sides[0].rim, sides[1].rim);
+    EXPECT_TRUE(std::ranges::any_of(
+        sides, [&](const Badge& badge) { return badge.rim == barColour(BattleLifeBar::Team::Ally); }));
 
     // It stands above the bar's face, no wider than the hero's column, rather than over the face or a neighbour's.
     arena.game.Run(0.25f);
@@ -168,13 +186,13 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfItsBarsColourThatKeepsToTheBarA
     const Stack after = Lines();
     EXPECT_TRUE(std::ranges::find(after, std::pair<std::string, int>{"9", 1}) != after.end());
     EXPECT_EQ(badges().size(), 2u);
-    for (const auto& [level, color] : badges()) {
-        EXPECT_EQ(level, 0);
+    for (const Badge& badge : badges()) {
+        EXPECT_EQ(badge.level, 0);
     }
     ChangeHp(enemy, -10, true);
     std::vector<int> levels;
-    for (const auto& [level, color] : badges()) {
-        levels.push_back(level);
+    for (const Badge& badge : badges()) {
+        levels.push_back(badge.level);
     }
     std::ranges::sort(levels);
     EXPECT_EQ(levels, (std::vector{0, 0, 1}));
@@ -213,6 +231,18 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
     ChangeHp(ally, -8);
     const Seen enemyLoss = over(enemy);
     const Seen allyLoss = over(ally);
+    // A loss has a minus just before its amount, drawn as its digits are, on either side.
+    int minuses = 0;
+    for (const auto& image : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Panel>()) {
+        const auto& amount = *image->GetComponentInParent<engine::Text>();
+        const auto& mark = engine::RectTransform::Of(image->GetSceneObject());
+        EXPECT_EQ(image->GetColor(), amount.GetColor());
+        EXPECT_EQ(image->OutlineColor(), amount.GetOutlineColor());
+        EXPECT_LT(mark.AnchoredPosition().x + mark.SizeDelta().x / 2, 0);
+        EXPECT_GT(mark.SizeDelta().x, mark.SizeDelta().y);
+        ++minuses;
+    }
+    EXPECT_EQ(minuses, 2);
     arena.game.Run(2);
     ChangeHp(enemy, -7, true);
     const Seen enemyCritical = over(enemy);
@@ -222,7 +252,8 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
 
     // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart.
     EXPECT_NE(enemyLoss.outline, allyLoss.outline);
-    // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it.
+    // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it, in place
+    // of the minus.
     EXPECT_NE(heal.outline, allyLoss.outline);
     EXPECT_NE(heal.color, allyLoss.color);
     const auto marks = ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Image>();
@@ -345,18 +376,43 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {
     Show();
     EXPECT_TRUE(Bars().empty());
+    // The template keeps a bar 2.5 s after its hero's last change.
     ChangeHp(ally, -ally->stats.hp / 4);
-    arena.game.Run(3);
-    ChangeHp(ally, -ally->stats.hp / 4);
-    arena.game.Run(3);
-    EXPECT_EQ(Bars(), std::vector{0.5f});
     arena.game.Run(2);
+    ChangeHp(ally, -ally->stats.hp / 4);
+    arena.game.Run(2);
+    EXPECT_EQ(Bars(), std::vector{0.5f});
+    arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
 
     ChangeHp(enemy, -1);
     enemy->ReleaseView();
     arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
+}
+
+TEST_F(BattleOverlaysTest, AFreshLossLeavesAPalePartOnTheBarForAMomentAndAHealNone) {
+    Show();
+    // How far along the bar the fill and the pale part behind it reach.
+    const auto reach = [&] {
+        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+        const auto& fill = *bar->GetComponent<engine::Slider>()->FillRect();
+        const auto& trail = engine::RectTransform::Of(bar->GetTransform().Find("FillArea/Fill")->GetSceneObject());
+        return std::pair(fill.AnchorMax().x, trail.AnchorMax().x);
+    };
+    ChangeHp(ally, -ally->stats.hp / 4);
+    EXPECT_EQ(reach(), std::pair(0.75f, 1.0f));
+    arena.game.Run(0.2f);
+    EXPECT_EQ(reach(), std::pair(0.75f, 1.0f));
+    // A second loss while it shows holds it longer, from where the life was before the first.
+    ChangeHp(ally, -ally->stats.hp / 4);
+    arena.game.Run(0.2f);
+    EXPECT_EQ(reach(), std::pair(0.5f, 1.0f));
+    arena.game.Run(1.5f);
+    EXPECT_EQ(reach(), std::pair(0.5f, 0.5f));
+
+    ChangeHp(ally, ally->stats.hp / 4);
+    EXPECT_EQ(reach(), std::pair(0.75f, 0.75f));
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

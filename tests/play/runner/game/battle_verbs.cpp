@@ -116,7 +116,7 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
                             RoundToInt(100 * hero->GetCurrentHpAsPercentage()))
                   << std::endl;
     }
-    // And whose each number on screen is, with where it stands.
+    // And whose each number on screen is, whether a loss, a heal or a critical hit, with where it stands.
     std::map<int, std::string> skus;
     for (const battle::HeroPtr& hero : battle.sharedLoopModel()->allHeroes()) {
         skus[hero->battleId] = hero->model()->sku;
@@ -127,7 +127,9 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
         const engine::Rect bounds = engine::RectTransform::Of(text->GetSceneObject()).ScreenBounds();
         const engine::Vector2 size(engine::Display::Size());
         const engine::Vector2 centre = bounds.Center() / size;
-        std::cout << Format("number \"{0}\" of {1} at {2} {3}", text->GetText(), skus[feedback.heroId()],
+        using enum ui::DamageFeedback::Type;
+        const char* kind = feedback.type() == Heal ? "heal" : feedback.type() == Critical ? "critical" : "loss";
+        std::cout << Format("number \"{0}\" {1} of {2} at {3} {4}", text->GetText(), kind, skus[feedback.heroId()],
                             RoundToInt(100 * centre.x), RoundToInt(100 * (1 - centre.y)))
                   << std::endl;
     }

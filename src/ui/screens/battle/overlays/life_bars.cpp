@@ -33,6 +33,9 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Optional("m_stemDrop", &BattleLifeBar::m_stemDrop);
     fields.Optional("m_face", &BattleLifeBar::m_face);
     fields.Optional("m_faceRing", &BattleLifeBar::m_faceRing);
+    fields.Optional("m_trail", &BattleLifeBar::m_trail);
+    fields.Optional("m_trailHold", &BattleLifeBar::m_trailHold);
+    fields.Optional("m_trailSpeed", &BattleLifeBar::m_trailSpeed);
 }
 
 void BattleLifeBar::SetTeam(Team team) {
@@ -65,6 +68,29 @@ void BattleLifeBar::ShowFace(const AssetReference& portrait) {
 
 void BattleLifeBar::SetValue(float value) {
     m_slider->SetValue(value);
+    if (!m_trail) return;
+    // A heal takes the pale part up with the fill; each new loss holds it a moment longer where it stands.
+    if (value >= m_trailValue) {
+        m_trailValue = value;
+        m_trailWait = 0;
+    } else {
+        m_trailWait = m_trailHold;
+    }
+    ShowTrail();
+}
+
+void BattleLifeBar::Update() {
+    if (!m_trail || !m_shown || m_trailValue <= m_slider->Value()) return;
+    if (m_trailWait > 0) {
+        m_trailWait -= Time::UnscaledDeltaTime();
+        return;
+    }
+    m_trailValue = std::max(m_slider->Value(), m_trailValue - m_trailSpeed * Time::UnscaledDeltaTime());
+    ShowTrail();
+}
+
+void BattleLifeBar::ShowTrail() {
+    m_trail->SetAnchors({0, 0}, {Clamp01(m_trailValue), 1});
 }
 
 void BattleLifeBar::Show() {
@@ -104,6 +130,10 @@ void BattleLifeBar::NotifyGetFromPool() {
     m_shown = false;
     m_animator->ForceHide(true);
     ShiftBy(0);
+    // A bar taken again shows its new hero's first loss from a whole bar, not from where the last hero's stood.
+    m_trailValue = 1;
+    m_trailWait = 0;
+    if (m_trail) ShowTrail();
 }
 
 void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {

@@ -40,7 +40,20 @@ public:
     void NotifyReturnToPool() override { Hide(); }
 
 private:
+    // Drains the pale part that a loss leaves behind the fill.
+    void Update() override;
+    void ShowTrail();
+
     engine::Ref<engine::Slider> m_slider;
+    // A pale part behind the fill, as long as the life was before the last losses: it stays a moment and then drains
+    // down to the fill, so that a fresh loss is seen on the bar as well as in its number, and a number over a bar with
+    // no pale part is not read as the one of a moment before.
+    engine::Ref<engine::RectTransform> m_trail;
+    float m_trailHold = 0.4f;
+    // Of the whole bar, a second.
+    float m_trailSpeed = 0.8f;
+    float m_trailValue = 1;
+    float m_trailWait = 0;
     engine::Ref<ShowHideAnimator> m_animator;
     engine::Color m_allyColor;
     engine::Color m_enemyColor;

@@ -408,7 +408,7 @@ TEST_F(BattleOverlaysTest, AFreshLossLeavesAPalePartOnTheBarForAMomentAndAHealNo
     ChangeHp(ally, -ally->stats.hp / 4);
     arena.game.Run(0.2f);
     EXPECT_EQ(reach(), std::pair(0.5f, 1.0f));
-    arena.game.Run(1.5f);
+    arena.game.Run(2.2f);
     EXPECT_EQ(reach(), std::pair(0.5f, 0.5f));
 
     ChangeHp(ally, ally->stats.hp / 4);

@@ -181,7 +181,8 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatK
         EXPECT_LE(badge.Max().x, whole.Max().x + 2);
     }
 
-    // A number after it stands above it while it is shown, and a critical hit after that sends it up with the rest.
+    // A number after it stands above it while it is shown, and a critical hit after that takes its place, one badge a
+    // hero.
     ChangeHp(enemy, -9);
     const Stack after = Lines();
     EXPECT_TRUE(std::ranges::find(after, std::pair<std::string, int>{"9", 1}) != after.end());
@@ -195,7 +196,7 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatK
         levels.push_back(badge.level);
     }
     std::ranges::sort(levels);
-    EXPECT_EQ(levels, (std::vector{0, 0, 1}));
+    EXPECT_EQ(levels, (std::vector{0, 0}));
 
     // Once the badge has gone, the number above it comes down onto the bar.
     arena.game.Run(2);
@@ -413,6 +414,10 @@ TEST_F(BattleOverlaysTest, AFreshLossLeavesAPalePartOnTheBarForAMomentAndAHealNo
 
     ChangeHp(ally, ally->stats.hp / 4);
     EXPECT_EQ(reach(), std::pair(0.75f, 0.75f));
+    // A small blow too shows a part that can be seen.
+    ChangeHp(ally, -ally->stats.hp / 100);
+    EXPECT_FLOAT_EQ(reach().first, 0.74f);
+    EXPECT_GT(reach().second, 0.78f);
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

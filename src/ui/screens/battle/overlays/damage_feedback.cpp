@@ -279,7 +279,8 @@ int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
     const int lines = std::max(m_linesPerHero, 1);
     const std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
     // A critical badge keeps its place on the bar while it is shown, and the number after it stands above it; a new
-    // critical hit sends the last one up with the rest.
+    // critical hit takes the last one's place, since a second badge, smaller above it, would tell nothing more and
+    // would stand among the faces of the heroes behind.
     const bool badgeOnBar = !critical && std::ranges::any_of(numbers, [](const auto& feedback) {
         return feedback->level() == 0 && feedback->type() == DamageFeedback::Type::Critical;
     });
@@ -287,7 +288,9 @@ int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
     m_raising = true;
     for (const auto& feedback : numbers) {
         if (feedback->level() < level) continue;
-        if (feedback->level() + 1 < lines) {
+        if (critical && feedback->type() == DamageFeedback::Type::Critical) {
+            feedback->Dismiss();
+        } else if (feedback->level() + 1 < lines) {
             feedback->GoToLine(feedback->level() + 1);
         } else {
             // The top line is full: its number makes way, rather than the stack growing over the heroes behind.

@@ -36,6 +36,7 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Optional("m_trail", &BattleLifeBar::m_trail);
     fields.Optional("m_trailHold", &BattleLifeBar::m_trailHold);
     fields.Optional("m_trailSpeed", &BattleLifeBar::m_trailSpeed);
+    fields.Optional("m_trailLeast", &BattleLifeBar::m_trailLeast);
 }
 
 void BattleLifeBar::SetTeam(Team team) {
@@ -74,6 +75,7 @@ void BattleLifeBar::SetValue(float value) {
         m_trailValue = value;
         m_trailWait = 0;
     } else {
+        m_trailValue = std::max(m_trailValue, std::min(value + m_trailLeast, 1.0f));
         m_trailWait = m_trailHold;
     }
     ShowTrail();

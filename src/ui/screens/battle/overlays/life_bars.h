@@ -50,6 +50,9 @@ private:
     // no pale part is not read as the one of a moment before.
     engine::Ref<engine::RectTransform> m_trail;
     float m_trailHold = 0.4f;
+    // The least that the pale part shows beyond the fill after a loss, of the whole bar, so that a small blow too is
+    // seen to be fresh.
+    float m_trailLeast = 0;
     // Of the whole bar, a second.
     float m_trailSpeed = 0.8f;
     float m_trailValue = 1;

@@ -30,7 +30,7 @@ Vector3 RandomPointInUnitSphere() {
 const Vector2 kHealMarkShare{0.7f, 0.7f};
 const Vector2 kDamageMarkShare{0.48f, 0.16f};
 // Between a mark and its amount, of the amount's font size.
-constexpr float kMarkGapShare = 0.04f;
+constexpr float kMarkGapShare = 0.1f;
 
 }  // namespace
 

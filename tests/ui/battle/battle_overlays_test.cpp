@@ -392,32 +392,40 @@ TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {
     EXPECT_TRUE(Bars().empty());
 }
 
-TEST_F(BattleOverlaysTest, AFreshLossLeavesAPalePartOnTheBarForAMomentAndAHealNone) {
+TEST_F(BattleOverlaysTest, AFreshLossLightsTheBarForAMomentAndAHealDoesNot) {
     Show();
-    // How far along the bar the fill and the pale part behind it reach.
+    // How far along the bar the fill reaches, and where the pale part over it starts and ends.
+    struct Reach {
+        float fill;
+        float from;
+        float to;
+        bool operator==(const Reach&) const = default;
+    };
     const auto reach = [&] {
         const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
         const auto& fill = *bar->GetComponent<engine::Slider>()->FillRect();
-        const auto& trail = engine::RectTransform::Of(bar->GetTransform().Find("FillArea/Fill")->GetSceneObject());
-        return std::pair(fill.AnchorMax().x, trail.AnchorMax().x);
+        const auto& trail = engine::RectTransform::Of(bar->GetTransform().Find("FillArea/Trail")->GetSceneObject());
+        return Reach{fill.AnchorMax().x, trail.AnchorMin().x, trail.AnchorMax().x};
     };
+    // It shows what the blow took, from where the life was.
     ChangeHp(ally, -ally->stats.hp / 4);
-    EXPECT_EQ(reach(), std::pair(0.75f, 1.0f));
+    EXPECT_EQ(reach(), (Reach{0.75f, 0.75f, 1}));
     arena.game.Run(0.2f);
-    EXPECT_EQ(reach(), std::pair(0.75f, 1.0f));
-    // A second loss while it shows holds it longer, from where the life was before the first.
+    EXPECT_EQ(reach(), (Reach{0.75f, 0.75f, 1}));
+    // A second loss while it shows holds it longer, from where the life was before the first; then it drains away.
     ChangeHp(ally, -ally->stats.hp / 4);
     arena.game.Run(0.2f);
-    EXPECT_EQ(reach(), std::pair(0.5f, 1.0f));
+    EXPECT_EQ(reach(), (Reach{0.5f, 0.5f, 1}));
     arena.game.Run(2.2f);
-    EXPECT_EQ(reach(), std::pair(0.5f, 0.5f));
+    EXPECT_EQ(reach().from, reach().to);
 
     ChangeHp(ally, ally->stats.hp / 4);
-    EXPECT_EQ(reach(), std::pair(0.75f, 0.75f));
-    // A small blow too shows a part that can be seen.
+    EXPECT_EQ(reach().from, reach().to);
+    // A blow too small to be seen on the bar lights the end of the fill.
     ChangeHp(ally, -ally->stats.hp / 100);
-    EXPECT_FLOAT_EQ(reach().first, 0.74f);
-    EXPECT_GT(reach().second, 0.78f);
+    EXPECT_FLOAT_EQ(reach().fill, 0.74f);
+    EXPECT_FLOAT_EQ(reach().to, 0.75f);
+    EXPECT_LT(reach().from, 0.7f);
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

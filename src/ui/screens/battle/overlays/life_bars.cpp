@@ -70,29 +70,36 @@ void BattleLifeBar::ShowFace(const AssetReference& portrait) {
 void BattleLifeBar::SetValue(float value) {
     m_slider->SetValue(value);
     if (!m_trail) return;
-    // A heal takes the pale part up with the fill; each new loss holds it a moment longer where it stands.
+    // A heal takes the pale part up with the fill and ends it; each new loss holds it a moment longer where it stands.
     if (value >= m_trailValue) {
         m_trailValue = value;
         m_trailWait = 0;
+        m_fresh = false;
     } else {
-        m_trailValue = std::max(m_trailValue, std::min(value + m_trailLeast, 1.0f));
         m_trailWait = m_trailHold;
+        m_fresh = true;
     }
     ShowTrail();
 }
 
 void BattleLifeBar::Update() {
-    if (!m_trail || !m_shown || m_trailValue <= m_slider->Value()) return;
+    if (!m_trail || !m_shown || !m_fresh) return;
     if (m_trailWait > 0) {
         m_trailWait -= Time::UnscaledDeltaTime();
         return;
     }
     m_trailValue = std::max(m_slider->Value(), m_trailValue - m_trailSpeed * Time::UnscaledDeltaTime());
+    m_fresh = m_trailValue > m_slider->Value();
     ShowTrail();
 }
 
+// The pale part is drawn over the fill, from where the life was down to where it is, and over at least the end of
+// the fill: a blow too small to be seen on the bar still lights its end.
 void BattleLifeBar::ShowTrail() {
-    m_trail->SetAnchors({0, 0}, {Clamp01(m_trailValue), 1});
+    const float value = m_slider->Value();
+    const float end = m_fresh ? Clamp01(m_trailValue) : value;
+    const float start = m_fresh ? std::clamp(std::min(value, end - m_trailLeast), 0.0f, end) : value;
+    m_trail->SetAnchors({start, 0}, {end, 1});
 }
 
 void BattleLifeBar::Show() {
@@ -135,6 +142,7 @@ void BattleLifeBar::NotifyGetFromPool() {
     // A bar taken again shows its new hero's first loss from a whole bar, not from where the last hero's stood.
     m_trailValue = 1;
     m_trailWait = 0;
+    m_fresh = false;
     if (m_trail) ShowTrail();
 }
 

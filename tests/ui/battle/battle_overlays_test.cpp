@@ -128,23 +128,41 @@ TEST_F(BattleOverlaysTest, AHerosNewestNumberStandsOnItsBarAndTheOlderGoUp) {
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
 }
 
-TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfItsBarsColourThatKeepsToTheBarAndClearOfItsFace) {
+TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatKeepsToTheBarAndClearOfItsFace) {
     Show();
+    struct Badge {
+        int level;
+        engine::Color fill;
+        engine::Color rim;
+    };
     const auto badges = [&] {
-        std::vector<std::pair<int, engine::Color>> found;
+        std::vector<Badge> found;
         for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
             if (feedback->type() != DamageFeedback::Type::Critical) continue;
             const auto word = feedback->GetComponentsInChildren<engine::Text>();
-            const auto badge = word.at(0)->GetTransform().Parent()->GetComponent<engine::Image>();
-            found.emplace_back(feedback->level(), badge->GetColor());
+            const auto badge = word.at(0)->GetTransform().Parent()->GetComponent<engine::Panel>();
+            found.push_back({feedback->level(), badge->GetColor(), badge->OutlineColor()});
         }
         return found;
+    };
+    const auto barColour = [&](BattleLifeBar::Team team) {
+        for (const auto& bar : ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>()) {
+            const auto fill = bar->GetComponent<engine::Slider>()->FillRect()->GetComponent<engine::Image>();
+            if (bar->team() == team) return fill->GetColor();
+        }
+        throw std::runtime_error("no bar of that side");
     };
     ChangeHp(enemy, -7, true);
     ChangeHp(ally, -8, true);
     const auto sides = badges();
     ASSERT_EQ(sides.size(), 2u);
-    EXPECT_NE(sides[0].second, sides[1].second);
+    // Both are losses, and read as such: neither is the green of an ally's bar, which a heal would be taken for. Each
+    // is rimmed in its own bar's colour.
+    EXPECT_EQ(sides[0].fill, sides[1].fill);
+    EXPECT_NE(sides[0].fill, barColour(BattleLifeBar::Team::Ally));
+    EXPECT_NE(sides[0].rim, sides[1].rim);
+    EXPECT_TRUE(std::ranges::any_of(
+        sides, [&](const Badge& badge) { return badge.rim == barColour(BattleLifeBar::Team::Ally); }));
 
     // It stands above the bar's face, no wider than the hero's column, rather than over the face or a neighbour's.
     arena.game.Run(0.25f);
@@ -163,21 +181,22 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfItsBarsColourThatKeepsToTheBarA
         EXPECT_LE(badge.Max().x, whole.Max().x + 2);
     }
 
-    // A number after it stands above it while it is shown, and a critical hit after that sends it up with the rest.
+    // A number after it stands above it while it is shown, and a critical hit after that takes its place, one badge a
+    // hero.
     ChangeHp(enemy, -9);
     const Stack after = Lines();
     EXPECT_TRUE(std::ranges::find(after, std::pair<std::string, int>{"9", 1}) != after.end());
     EXPECT_EQ(badges().size(), 2u);
-    for (const auto& [level, color] : badges()) {
-        EXPECT_EQ(level, 0);
+    for (const Badge& badge : badges()) {
+        EXPECT_EQ(badge.level, 0);
     }
     ChangeHp(enemy, -10, true);
     std::vector<int> levels;
-    for (const auto& [level, color] : badges()) {
-        levels.push_back(level);
+    for (const Badge& badge : badges()) {
+        levels.push_back(badge.level);
     }
     std::ranges::sort(levels);
-    EXPECT_EQ(levels, (std::vector{0, 0, 1}));
+    EXPECT_EQ(levels, (std::vector{0, 0}));
 
     // Once the badge has gone, the number above it comes down onto the bar.
     arena.game.Run(2);
@@ -213,6 +232,18 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
     ChangeHp(ally, -8);
     const Seen enemyLoss = over(enemy);
     const Seen allyLoss = over(ally);
+    // A loss has a minus just before its amount, drawn as its digits are, on either side.
+    int minuses = 0;
+    for (const auto& image : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Panel>()) {
+        const auto& amount = *image->GetComponentInParent<engine::Text>();
+        const auto& mark = engine::RectTransform::Of(image->GetSceneObject());
+        EXPECT_EQ(image->GetColor(), amount.GetColor());
+        EXPECT_EQ(image->OutlineColor(), amount.GetOutlineColor());
+        EXPECT_LT(mark.AnchoredPosition().x + mark.SizeDelta().x / 2, 0);
+        EXPECT_GT(mark.SizeDelta().x, mark.SizeDelta().y);
+        ++minuses;
+    }
+    EXPECT_EQ(minuses, 2);
     arena.game.Run(2);
     ChangeHp(enemy, -7, true);
     const Seen enemyCritical = over(enemy);
@@ -222,7 +253,8 @@ TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) 
 
     // A loss is outlined in its side's colour, so that an ally's and an enemy's read apart.
     EXPECT_NE(enemyLoss.outline, allyLoss.outline);
-    // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it.
+    // A heal on a bar reads apart from a loss on it, by its outline, its colour and the cross just before it, in place
+    // of the minus.
     EXPECT_NE(heal.outline, allyLoss.outline);
     EXPECT_NE(heal.color, allyLoss.color);
     const auto marks = ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Image>();
@@ -345,18 +377,55 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
 TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {
     Show();
     EXPECT_TRUE(Bars().empty());
+    // The template keeps a bar 2.5 s after its hero's last change.
     ChangeHp(ally, -ally->stats.hp / 4);
-    arena.game.Run(3);
-    ChangeHp(ally, -ally->stats.hp / 4);
-    arena.game.Run(3);
-    EXPECT_EQ(Bars(), std::vector{0.5f});
     arena.game.Run(2);
+    ChangeHp(ally, -ally->stats.hp / 4);
+    arena.game.Run(2);
+    EXPECT_EQ(Bars(), std::vector{0.5f});
+    arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
 
     ChangeHp(enemy, -1);
     enemy->ReleaseView();
     arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
+}
+
+TEST_F(BattleOverlaysTest, AFreshLossLightsTheBarForAMomentAndAHealDoesNot) {
+    Show();
+    // How far along the bar the fill reaches, and where the pale part over it starts and ends.
+    struct Reach {
+        float fill;
+        float from;
+        float to;
+        bool operator==(const Reach&) const = default;
+    };
+    const auto reach = [&] {
+        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+        const auto& fill = *bar->GetComponent<engine::Slider>()->FillRect();
+        const auto& trail = engine::RectTransform::Of(bar->GetTransform().Find("FillArea/Trail")->GetSceneObject());
+        return Reach{fill.AnchorMax().x, trail.AnchorMin().x, trail.AnchorMax().x};
+    };
+    // It shows what the blow took, from where the life was.
+    ChangeHp(ally, -ally->stats.hp / 4);
+    EXPECT_EQ(reach(), (Reach{0.75f, 0.75f, 1}));
+    arena.game.Run(0.2f);
+    EXPECT_EQ(reach(), (Reach{0.75f, 0.75f, 1}));
+    // A second loss while it shows holds it longer, from where the life was before the first; then it drains away.
+    ChangeHp(ally, -ally->stats.hp / 4);
+    arena.game.Run(0.2f);
+    EXPECT_EQ(reach(), (Reach{0.5f, 0.5f, 1}));
+    arena.game.Run(2.2f);
+    EXPECT_EQ(reach().from, reach().to);
+
+    ChangeHp(ally, ally->stats.hp / 4);
+    EXPECT_EQ(reach().from, reach().to);
+    // A blow too small to be seen on the bar lights the end of the fill.
+    ChangeHp(ally, -ally->stats.hp / 100);
+    EXPECT_FLOAT_EQ(reach().fill, 0.74f);
+    EXPECT_FLOAT_EQ(reach().to, 0.75f);
+    EXPECT_LT(reach().from, 0.7f);
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

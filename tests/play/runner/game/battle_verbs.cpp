@@ -110,13 +110,13 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
         if (hero->isDead || !anchor || !feet) continue;
         const engine::Vector3 head = camera->WorldToViewportPoint(anchor->Position());
         const engine::Vector3 ground = camera->WorldToViewportPoint(feet->Position());
-        std::cout << Format("{0} {1} head {2} {3} feet {4} {5} life {6}", hero->IsAlly() ? "ally" : "enemy",
-                            hero->model()->sku, RoundToInt(head.x * 100), RoundToInt((1 - head.y) * 100),
-                            RoundToInt(ground.x * 100), RoundToInt((1 - ground.y) * 100),
-                            RoundToInt(100 * hero->GetCurrentHpAsPercentage()))
+        std::cout << Format("{0} {1} #{7} head {2:F1} {3:F1} feet {4:F1} {5:F1} life {6}",
+                            hero->IsAlly() ? "ally" : "enemy", hero->model()->sku, head.x * 100, (1 - head.y) * 100,
+                            ground.x * 100, (1 - ground.y) * 100, RoundToInt(100 * hero->GetCurrentHpAsPercentage()),
+                            hero->battleId)
                   << std::endl;
     }
-    // And whose each number on screen is, with where it stands.
+    // And whose each number on screen is, whether a loss, a heal or a critical hit, with where it stands.
     std::map<int, std::string> skus;
     for (const battle::HeroPtr& hero : battle.sharedLoopModel()->allHeroes()) {
         skus[hero->battleId] = hero->model()->sku;
@@ -127,8 +127,10 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
         const engine::Rect bounds = engine::RectTransform::Of(text->GetSceneObject()).ScreenBounds();
         const engine::Vector2 size(engine::Display::Size());
         const engine::Vector2 centre = bounds.Center() / size;
-        std::cout << Format("number \"{0}\" of {1} at {2} {3}", text->GetText(), skus[feedback.heroId()],
-                            RoundToInt(100 * centre.x), RoundToInt(100 * (1 - centre.y)))
+        using enum ui::DamageFeedback::Type;
+        const char* kind = feedback.type() == Heal ? "heal" : feedback.type() == Critical ? "critical" : "loss";
+        std::cout << Format("number \"{0}\" {1} of {2} #{5} at {3:F1} {4:F1}", text->GetText(), kind,
+                            skus[feedback.heroId()], 100 * centre.x, 100 * (1 - centre.y), feedback.heroId())
                   << std::endl;
     }
 }
@@ -157,7 +159,8 @@ void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back(
         {"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
     verbs.push_back({"sample SECONDS", "print each hero of the battle once a second: time, life, place", SampleBattle});
-    verbs.push_back({"heroes-on-screen", "print where in the picture each living hero of the battle stands, in percent",
+    verbs.push_back({"heroes-on-screen",
+                     "print where in the picture each living hero of the battle stands, and each number, in percent",
                      ListHeroesOnScreen});
     verbs.push_back({"battle-report", "wait for a battle to end, and print its team and how it ended", BattleReport});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});

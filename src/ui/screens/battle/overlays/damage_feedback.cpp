@@ -26,8 +26,11 @@ Vector3 RandomPointInUnitSphere() {
     }
 }
 
-// Of the amount's font size.
-constexpr float kHealMarkShare = 0.7f;
+// Of the amount's font size: a square cross, and a minus as wide as a digit.
+const Vector2 kHealMarkShare{0.7f, 0.7f};
+const Vector2 kDamageMarkShare{0.48f, 0.16f};
+// Between a mark and its amount, of the amount's font size.
+constexpr float kMarkGapShare = 0.1f;
 
 }  // namespace
 
@@ -46,6 +49,7 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Required("m_criticalText", &DamageFeedback::m_criticalText);
     fields.Required("m_fontStylesPerDamage", &DamageFeedback::m_fontStylesPerDamage);
     fields.Optional("m_healMark", &DamageFeedback::m_healMark);
+    fields.Optional("m_damageMark", &DamageFeedback::m_damageMark);
     fields.Optional("m_randomnessRadius", &DamageFeedback::m_randomnessRadius);
     fields.Optional("m_spawnPointOffset", &DamageFeedback::m_spawnPointOffset);
     fields.Optional("m_firstLine", &DamageFeedback::m_firstLine);
@@ -61,6 +65,8 @@ void DamageFeedback::Describe(Fields<DamageFeedback>& fields) {
     fields.Optional("m_criticalBadge", &DamageFeedback::m_criticalBadge);
     fields.Optional("m_allyBadge", &DamageFeedback::m_allyBadge);
     fields.Optional("m_enemyBadge", &DamageFeedback::m_enemyBadge);
+    fields.Optional("m_allyBadgeRim", &DamageFeedback::m_allyBadgeRim);
+    fields.Optional("m_enemyBadgeRim", &DamageFeedback::m_enemyBadgeRim);
     fields.Optional("m_badgePadding", &DamageFeedback::m_badgePadding);
     fields.Optional("m_allyOutline", &DamageFeedback::m_allyOutline);
     fields.Optional("m_enemyOutline", &DamageFeedback::m_enemyOutline);
@@ -95,7 +101,12 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
     if (type != Type::Critical) text.SetText(std::to_string(amount));
     if (type == Type::Damage) text.SetColor(style.m_fontColor);
     m_height = style.m_fontSize;
-    if (type == Type::Heal && m_healMark) PlaceHealMark(text);
+    if (type == Type::Heal && m_healMark) PlaceMark(text, *m_healMark, kHealMarkShare);
+    if (type == Type::Damage && m_damageMark) {
+        // The minus is drawn as the digits after it are, so that the two read as one signed amount.
+        PlaceMark(text, *m_damageMark, kDamageMarkShare);
+        if (const auto mark = m_damageMark->GetComponent<Image>()) mark->SetColor(style.m_fontColor);
+    }
     if (type == Type::Critical && m_criticalBadge) {
         // The badge is as long as its word, and grows from its left end, which keeps clear of the bar's face.
         m_criticalBadge->SetObjectActive(true);
@@ -110,11 +121,11 @@ void DamageFeedback::Spawn(Vector3 position, Type type, float hpAmount, Finished
 }
 
 // The mark stands just before the amount, whose width depends on its digits and its size.
-void DamageFeedback::PlaceHealMark(Text& amount) {
+void DamageFeedback::PlaceMark(Text& amount, RectTransform& mark, Vector2 share) const {
     const float width = amount.PreferredSize(Horizontal).value_or(0);
-    const float side = m_height * kHealMarkShare;
-    m_healMark->SetSizeDelta({side, side});
-    m_healMark->SetAnchoredPosition({-(width + side) / 2, 0});
+    const Vector2 size = m_height * share;
+    mark.SetSizeDelta(size);
+    mark.SetAnchoredPosition({-(width + size.x) / 2 - m_height * kMarkGapShare, 0});
 }
 
 Vector2 DamageFeedback::LinePosition(int level) const {
@@ -133,11 +144,17 @@ void DamageFeedback::StackOver(int heroId, bool ally, int level) {
     if (const auto& outline = ally ? m_allyOutline : m_enemyOutline) {
         m_damageText->SetOutlineColor(*outline);
         if (!m_criticalBadge) m_criticalText->SetOutlineColor(*outline);
+        if (m_damageMark) {
+            if (const auto mark = m_damageMark->GetComponent<Panel>()) mark->SetOutlineColor(*outline);
+        }
     }
     if (const auto& outline = m_healOutline ? m_healOutline : ally ? m_allyOutline : m_enemyOutline)
         m_healText->SetOutlineColor(*outline);
     if (const auto& badge = ally ? m_allyBadge : m_enemyBadge; badge && m_criticalBadge)
         m_criticalBadge->SetColor(*badge);
+    if (const auto& rim = ally ? m_allyBadgeRim : m_enemyBadgeRim; rim && m_criticalBadge) {
+        if (const auto panel = m_criticalBadge->GetComponent<Panel>()) panel->SetOutlineColor(*rim);
+    }
 }
 
 void DamageFeedback::GoToLine(int level) {
@@ -262,7 +279,8 @@ int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
     const int lines = std::max(m_linesPerHero, 1);
     const std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
     // A critical badge keeps its place on the bar while it is shown, and the number after it stands above it; a new
-    // critical hit sends the last one up with the rest.
+    // critical hit takes the last one's place, since a second badge, smaller above it, would tell nothing more and
+    // would stand among the faces of the heroes behind.
     const bool badgeOnBar = !critical && std::ranges::any_of(numbers, [](const auto& feedback) {
         return feedback->level() == 0 && feedback->type() == DamageFeedback::Type::Critical;
     });
@@ -270,7 +288,9 @@ int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
     m_raising = true;
     for (const auto& feedback : numbers) {
         if (feedback->level() < level) continue;
-        if (feedback->level() + 1 < lines) {
+        if (critical && feedback->type() == DamageFeedback::Type::Critical) {
+            feedback->Dismiss();
+        } else if (feedback->level() + 1 < lines) {
             feedback->GoToLine(feedback->level() + 1);
         } else {
             // The top line is full: its number makes way, rather than the stack growing over the heroes behind.

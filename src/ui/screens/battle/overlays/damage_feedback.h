@@ -27,9 +27,9 @@ public:
 
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
     // Whose number this is, and on which line over that hero it stands. The first line sits on the top of the hero's
-    // life bar, and the number is outlined in the colour of that bar, so that it reads as the bar's own; every other
-    // line may stand a little to the side. A critical hit, which has no amount, is a badge of its bar's colour that
-    // starts where the bar starts, beside the face.
+    // life bar, and the number is outlined in the colour of its side; every other line may stand a little to the side.
+    // A critical hit, which has no amount, is a badge in the colour of a loss, rimmed in its bar's colour, that starts
+    // where the bar starts, beside the face.
     void StackOver(int heroId, bool ally, int level);
     // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar, or down to one that
     // has come free.
@@ -60,7 +60,7 @@ public:
 private:
     void Play(const engine::Ref<ShowHideAnimator>& animator);
     engine::Vector2 LinePosition(int level) const;
-    void PlaceHealMark(engine::Text& amount);
+    void PlaceMark(engine::Text& amount, engine::RectTransform& mark, engine::Vector2 share) const;
 
     engine::Ref<ShowHideAnimator> m_damageAnimator;
     engine::Ref<ShowHideAnimator> m_healAnimator;
@@ -68,8 +68,10 @@ private:
     engine::Ref<engine::Text> m_damageText;
     engine::Ref<engine::Text> m_healText;
     engine::Ref<engine::Text> m_criticalText;
-    // A mark beside a heal's amount, so that a heal reads apart from a loss by more than its colour.
+    // A cross before a heal's amount and a minus before a loss's, so that gain and loss read as such on either side,
+    // and apart from each other by more than their colours.
     engine::Ref<engine::RectTransform> m_healMark;
+    engine::Ref<engine::RectTransform> m_damageMark;
     std::vector<FontStylePerDamage> m_fontStylesPerDamage;
     float m_randomnessRadius = 1;
     engine::Vector3 m_spawnPointOffset{0, 0.5f, 0};
@@ -90,10 +92,13 @@ private:
     // The widest the badge is drawn, so that it keeps to its hero's column, and the largest it is drawn.
     float m_criticalWidth = 0;
     float m_criticalScale = 1;
-    // The badge behind the critical word, which takes the colour of its side's bars.
+    // The badge behind the critical word. A critical hit is always a loss, so its fill says so on either side, and its
+    // rim takes the colour of its hero's bar, which it stands on.
     engine::Ref<engine::Image> m_criticalBadge;
     std::optional<engine::Color> m_allyBadge;
     std::optional<engine::Color> m_enemyBadge;
+    std::optional<engine::Color> m_allyBadgeRim;
+    std::optional<engine::Color> m_enemyBadgeRim;
     // How much wider and taller than its word the badge is, in the word's units.
     engine::Vector2 m_badgePadding{0};
     // The outlines of the losses over each side's heroes, which mark the side, and of a heal on either side, which

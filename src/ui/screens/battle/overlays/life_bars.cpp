@@ -33,6 +33,10 @@ void BattleLifeBar::Describe(Fields<BattleLifeBar>& fields) {
     fields.Optional("m_stemDrop", &BattleLifeBar::m_stemDrop);
     fields.Optional("m_face", &BattleLifeBar::m_face);
     fields.Optional("m_faceRing", &BattleLifeBar::m_faceRing);
+    fields.Optional("m_trail", &BattleLifeBar::m_trail);
+    fields.Optional("m_trailHold", &BattleLifeBar::m_trailHold);
+    fields.Optional("m_trailSpeed", &BattleLifeBar::m_trailSpeed);
+    fields.Optional("m_trailLeast", &BattleLifeBar::m_trailLeast);
 }
 
 void BattleLifeBar::SetTeam(Team team) {
@@ -65,6 +69,37 @@ void BattleLifeBar::ShowFace(const AssetReference& portrait) {
 
 void BattleLifeBar::SetValue(float value) {
     m_slider->SetValue(value);
+    if (!m_trail) return;
+    // A heal takes the pale part up with the fill and ends it; each new loss holds it a moment longer where it stands.
+    if (value >= m_trailValue) {
+        m_trailValue = value;
+        m_trailWait = 0;
+        m_fresh = false;
+    } else {
+        m_trailWait = m_trailHold;
+        m_fresh = true;
+    }
+    ShowTrail();
+}
+
+void BattleLifeBar::Update() {
+    if (!m_trail || !m_shown || !m_fresh) return;
+    if (m_trailWait > 0) {
+        m_trailWait -= Time::UnscaledDeltaTime();
+        return;
+    }
+    m_trailValue = std::max(m_slider->Value(), m_trailValue - m_trailSpeed * Time::UnscaledDeltaTime());
+    m_fresh = m_trailValue > m_slider->Value();
+    ShowTrail();
+}
+
+// The pale part is drawn over the fill, from where the life was down to where it is, and over at least the end of
+// the fill: a blow too small to be seen on the bar still lights its end.
+void BattleLifeBar::ShowTrail() {
+    const float value = m_slider->Value();
+    const float end = m_fresh ? Clamp01(m_trailValue) : value;
+    const float start = m_fresh ? std::clamp(std::min(value, end - m_trailLeast), 0.0f, end) : value;
+    m_trail->SetAnchors({start, 0}, {end, 1});
 }
 
 void BattleLifeBar::Show() {
@@ -104,6 +139,11 @@ void BattleLifeBar::NotifyGetFromPool() {
     m_shown = false;
     m_animator->ForceHide(true);
     ShiftBy(0);
+    // A bar taken again shows its new hero's first loss from a whole bar, not from where the last hero's stood.
+    m_trailValue = 1;
+    m_trailWait = 0;
+    m_fresh = false;
+    if (m_trail) ShowTrail();
 }
 
 void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {

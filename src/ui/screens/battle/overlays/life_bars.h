@@ -40,7 +40,24 @@ public:
     void NotifyReturnToPool() override { Hide(); }
 
 private:
+    // Drains the pale part that a loss leaves on the bar.
+    void Update() override;
+    void ShowTrail();
+
     engine::Ref<engine::Slider> m_slider;
+    // A pale part over the end of the fill, from where the life was before the last losses: it stays a moment and
+    // then drains down to the fill, so that a fresh loss is seen on the bar as well as in its number, and a number
+    // over a bar without it is not read as the one of a moment before.
+    engine::Ref<engine::RectTransform> m_trail;
+    float m_trailHold = 0.4f;
+    // The least of the fill's end that the pale part covers, of the whole bar, so that a small blow too is seen to be
+    // fresh.
+    float m_trailLeast = 0;
+    // Of the whole bar, a second.
+    float m_trailSpeed = 0.8f;
+    float m_trailValue = 1;
+    float m_trailWait = 0;
+    bool m_fresh = false;
     engine::Ref<ShowHideAnimator> m_animator;
     engine::Color m_allyColor;
     engine::Color m_enemyColor;

@@ -143,15 +143,12 @@ void Backdrop::Draw(Painter& painter) {
     if (!model) return;
     const Vector3 view = painter.Forward() * Vector3(1, 0, 1);
     const float halfView = glm::degrees(std::atan(1 / painter.View().projection[0][0]));
-    // The camera looks down on the rim, so the stalls and houses at the sides of a wide view would lean out.
-    painter.StandUpright(GetTransform().Position().y);
     for (int quarter = 0; quarter < BackdropQuarters; ++quarter) {
         const Matrix4 placement =
             GetTransform().LocalToWorld() * glm::rotate(glm::radians(90.0f * static_cast<float>(quarter)), kUp);
         if (Angle(view, Vector3(placement[2])) > std::min(BackdropReachDegrees + 3 * halfView, 125.0f)) continue;
         DrawPosed(painter, std::span(&placement, 1), GraphicsSettings::Get().qualityLevel > 0);
     }
-    painter.StandUpright(std::nullopt);
 }
 
 }  // namespace kinfolds::engine

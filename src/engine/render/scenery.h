@@ -39,9 +39,12 @@ public:
 };
 
 // Scenery all around its object, from a model of one quarter of the circle. What lies on the camera's own side is
-// left out, so it never stands between the camera and the middle.
+// left out, so it never stands between the camera and the middle. It stands upright in the picture: the camera looks
+// down on the rim, so its stalls and houses would otherwise lean out at the sides of a wide view.
 class Backdrop : public MeshRenderer {
 public:
+    Backdrop() { upright = true; }
+
     void Draw(Painter& painter) override;
 };
 

@@ -9,13 +9,14 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/layout/layout_groups.h"
+#include "engine/ui/layout/wide_placement.h"
 #include "engine/ui/text/text.h"
 
 namespace kinfolds::engine {
 
 void RegisterInterfaceTypes() {
     RegisterTypes<RectTransform, Canvas, CanvasGroup, Mask, HitArea, Image, Panel, Text>();
-    RegisterTypes<RowLayout, ColumnLayout, GridLayout, IgnoreLayout, AspectRatioFitter>();
+    RegisterTypes<RowLayout, ColumnLayout, GridLayout, IgnoreLayout, AspectRatioFitter, WidePlacement>();
     RegisterTypes<Button, Toggle, ToggleGroup, Slider, InputField, Dropdown, ScrollView, RecyclingList, ListCell>();
 }
 

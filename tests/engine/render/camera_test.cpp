@@ -222,5 +222,47 @@ children:
     EXPECT_FLOAT_EQ(LimitedFieldOfView(50, 0, 3), 50) << "no limit";
 }
 
+// Poles on the rim at both sides of a wide view that looks down at 40 degrees, as the battle's does: drawn as scenery,
+// each runs straight up the picture from where its foot stands, where its true shape leans out.
+TEST_F(CameraTest, SceneryAtTheSidesOfAViewFromAboveStandsUpright) {
+    const glm::ivec2 before = Display::Size();
+    Display::SetSize({1280, 720});
+    const std::string pole =
+        m_engine.AddAsset("Pole.model", "around: 13\nparts: {pole: [{box: [.3, 5, .3], at: [0, 2.5, 0]}]}");
+    m_engine.Spawn(R"(
+children:
+  Eye: {position: [0, 16, -19], rotation: [40, 0, 0], Camera: {fieldOfView: 40}}
+  Rim: {Backdrop: {model: )" +
+                   pole + R"(, color: [1, 0, 0], material: {shader: Unlit}}})");
+    m_engine.Step();
+    Window::RequireContext();
+    const glm::ivec2 size = Display::Size();
+    const auto pixels = gl::DrawToPixels(size, DrawCameras);
+    const auto camera = Get<Camera>("Eye");
+    const auto pixelOf = [&](Vector3 point) { return Vector2(camera->WorldToViewportPoint(point)) * Vector2(size); };
+    // The middle of the red pixels of a row in the outer quarter of one side of the picture.
+    const auto redAcross = [&](int rowFromBottom, bool right) {
+        const int row = size.y - 1 - rowFromBottom;
+        if (row < 0 || row >= size.y) return -100.0f;
+        int sum = 0;
+        int count = 0;
+        for (int x = right ? size.x * 3 / 4 : 0; x < (right ? size.x : size.x / 4); ++x) {
+            const std::size_t at = (static_cast<std::size_t>(row) * size.x + x) * 4;
+            if (pixels[at] > 200 && pixels[at + 1] < 60) sum += x, ++count;
+        }
+        return count ? static_cast<float>(sum) / count : -100.0f;
+    };
+    for (const float side : {13.0f, -13.0f}) {
+        const Vector2 foot = pixelOf({side, 0.3f, 0});
+        const Vector2 head = pixelOf({side, 4.5f, 0});
+        ASSERT_GT(std::abs(head.x - foot.x), 40) << "the true shape leans out at " << side;
+        // Near the ground a point hardly moves.
+        const float footDrawn = redAcross(static_cast<int>(foot.y), side > 0);
+        EXPECT_NEAR(footDrawn, foot.x, 5) << side;
+        EXPECT_NEAR(redAcross(static_cast<int>(head.y), side > 0), footDrawn, 2) << side;
+    }
+    Display::SetSize(before);
+}
+
 }  // namespace
 }  // namespace kinfolds::engine

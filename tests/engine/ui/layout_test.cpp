@@ -2,6 +2,7 @@
 
 #include "engine/render/display.h"
 #include "engine/ui/layout/layout_groups.h"
+#include "engine/ui/layout/wide_placement.h"
 #include "engine/ui/text/text.h"
 #include "support/engine/test_interface.h"
 
@@ -58,6 +59,25 @@ TEST_F(LayoutTest, ACanvasWithAWidthLimitIsACentredColumnInAWideDisplay) {
     Display::SetSize({540, 960});
     Step();
     EXPECT_NEAR(RectOf("Corner").ScreenBounds().Max().x, 540, 0.01);
+}
+
+TEST_F(LayoutTest, AWidePlacementTakesTheRoomBesideTheColumnOnlyWhileThereIsEnough) {
+    Spawn(R"(rect: fill
+Canvas: {maxWidth: 1080}
+children:
+  Pill: {rect: top-right 300 100 -20 0, WidePlacement: {rect: bottom-left 300 100 20 0 at 1 0, room: 320}})");
+    const auto rightEdge = [] { return RectOf("Pill").ScreenBounds().Max().x; };
+    const glm::ivec2 before = Display::Size();
+    // Units to pixels: 0.5 in the tall displays, 0.375 in the landscape one, whose column ends at 842.5; the 700 pixels
+    // leave 160 units beside the column, too few.
+    for (const auto& [size, edge] :
+         {std::pair{glm::ivec2(540, 960), 530.0f}, std::pair{glm::ivec2(1280, 720), 962.5f},
+          std::pair{glm::ivec2(700, 960), 610.0f}, std::pair{glm::ivec2(540, 960), 530.0f}}) {
+        Display::SetSize(size);
+        Step();
+        EXPECT_NEAR(rightEdge(), edge, 0.01) << size.x << "x" << size.y;
+    }
+    Display::SetSize(before);
 }
 
 TEST_F(LayoutTest, MovingInTheWorldChangesTheAnchoredPosition) {

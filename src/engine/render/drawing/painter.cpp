@@ -29,13 +29,26 @@ uniform vec3 light;
 uniform float push;
 uniform vec4 tint;
 uniform vec2 ownColorsAndLit;
+uniform vec4 uprightEye;
+uniform vec4 uprightAxis;
 out vec4 paint;
 out float facing;
 out vec2 uv;
 out vec3 local;
+// Moves a point across, in proportion to its height above the ground, onto the plane through the eye and the
+// picture's upright that holds the point's foot; what rises straight from the ground then runs straight up the
+// picture. A weight of 0 leaves every point where it is.
+vec3 StoodUpright(vec3 world) {
+    vec3 across = cross(vec3(world.x, uprightAxis.w, world.z) - uprightEye.xyz, uprightAxis.xyz);
+    float flatLength = max(length(across.xz), 1e-4);
+    float lean = clamp(-across.y / flatLength, -0.6, 0.6);
+    world.xz += uprightEye.w * (world.y - uprightAxis.w) * lean * across.xz / flatLength;
+    return world;
+}
 void main() {
     mat4 joint = joints[int(uvAndJoint.z)];
-    gl_Position = viewProjection * (joint * vec4(position + normal * push, 1.0));
+    vec4 world = joint * vec4(position + normal * push, 1.0);
+    gl_Position = viewProjection * vec4(StoodUpright(world.xyz), 1.0);
 #ifndef OUTLINE
     paint = mix(vec4(1.0, 1.0, 1.0, 0.0), color, ownColorsAndLit.x) * vec4(tint.rgb, ownColorsAndLit.y);
     facing = dot(normalize(mat3(joint) * normal), light);
@@ -179,6 +192,7 @@ void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, c
     program.Set("ownColorsAndLit", glm::vec2(look.ownColors ? 1 : WashedOutColors, look.lit));
     program.Set("opacityAndCover", glm::vec2(opacity, look.additive ? 0 : opacity));
     program.Set("healthAndSolidity", glm::vec2(look.health, look.solidity));
+    SetUprightUniforms(program);
     mesh.Draw();
 }
 
@@ -191,7 +205,17 @@ void Painter::DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, g
     program.Set("viewProjection", m_view.ViewProjection());
     program.Set("push", width);
     program.Set("tint", Premultiplied(color));
+    SetUprightUniforms(program);
     hull.Draw();
+}
+
+void Painter::StandUpright(std::optional<float> groundHeight) {
+    m_uprightGround = groundHeight;
+}
+
+void Painter::SetUprightUniforms(gl::Program& program) const {
+    program.Set("uprightEye", glm::vec4(Eye(), m_uprightGround ? 1 : 0));
+    program.Set("uprightAxis", glm::vec4(Up(), m_uprightGround.value_or(0)));
 }
 
 void Painter::AddQuad(const std::array<EffectCorner, 4>& corners, EffectShape shape, Texture* texture) {

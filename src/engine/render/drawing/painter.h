@@ -3,6 +3,7 @@
 #include <array>
 #include <glm/gtc/type_precision.hpp>
 #include <glm/mat4x4.hpp>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace kinfolds::engine {
 
 class Mesh;
 class Texture;
+namespace gl {
+class Program;
+}
 
 inline const glm::vec4 OutlineInk{0.051f, 0.063f, 0.141f, 1};
 
@@ -86,6 +90,11 @@ public:
     void DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width);
     // Corners run clockwise from the top left of the shape. A texture replaces the shape.
     void AddQuad(const std::array<EffectCorner, 4>& corners, EffectShape shape, Texture* texture = nullptr);
+    // While a ground height is given, meshes drawn stand upright in the picture, however steeply the eye looks down:
+    // each point moves across in proportion to its height above that ground, so that what rises straight from it runs
+    // straight up the picture rather than leaning out towards the sides. For scenery, which is seen at the edges of a
+    // wide view; figures keep their true shape.
+    void StandUpright(std::optional<float> groundHeight);
     // Whether quads are hidden by what stands in front of them.
     void SetQuadsTestDepth(bool test);
     // Draws the quads added so far. Needed before drawing by other means, and at the end.
@@ -98,8 +107,11 @@ private:
         glm::u8vec4 color;
     };
 
+    void SetUprightUniforms(gl::Program& program) const;
+
     RenderView m_view;
     glm::mat4 m_eye;
+    std::optional<float> m_uprightGround;
     // Painters come and go with every camera of every frame, and their quads with them.
     ScratchList<QuadVertex> m_quads;
     Texture* m_quadTexture = nullptr;

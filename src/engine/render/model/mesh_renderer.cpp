@@ -28,6 +28,7 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
     fields.Base<Renderer>();
     fields.Optional("model", &MeshRenderer::model);
     fields.Optional("color", &MeshRenderer::color);
+    fields.Optional("upright", &MeshRenderer::upright);
 }
 
 Bounds MeshRenderer::WorldBounds() const {
@@ -66,8 +67,10 @@ void MeshRenderer::DrawPosed(Painter& painter, std::span<const Matrix4> pose, bo
                            .texture = picture == Texture::White() ? nullptr : picture.get(),
                            .health = ShownFloat("_BloodValue", 1),
                            .solidity = ShownFloat("_DISSOLVE", 1)};
+    if (upright) painter.StandUpright(GetTransform().Position().y);
     painter.DrawSurface(model->Surface(DetailOf(*this)), pose, look);
     if (outlined && look.lit && !look.blended && look.solidity >= 1) DrawOutline(painter, pose);
+    if (upright) painter.StandUpright(std::nullopt);
 }
 
 void MeshRenderer::DrawOutline(Painter& painter, std::span<const Matrix4> pose) const {

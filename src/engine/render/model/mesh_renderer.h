@@ -20,6 +20,9 @@ public:
     std::shared_ptr<Model> model;
     // Multiplies the material's tint; clips can animate it.
     Color color;
+    // Stands upright in the picture from the ground at its object, however steeply the camera looks down on it, as
+    // scenery at the sides of a wide view should; figures keep their true shape.
+    bool upright = false;
 
 protected:
     // Fills `pose` with the world matrix of each of the model's joints.

@@ -160,6 +160,9 @@ public:
     virtual void OpenCurrencyPreview(int contentId) = 0;
     virtual void OpenGenericCurrencyPreview(int currencyTypeId) = 0;
     virtual void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) = 0;
+    // While the loading screen covers the interface, a back press would open a panel that the player cannot see, and
+    // a tap meant for the first screen would meet it the moment the cover goes; the back key does nothing then.
+    virtual void SetCoveredByLoading(bool covered) = 0;
 
     // For a restart, which takes the game away while the interface lives on for a few frames until it is disposed. The
     // interface is switched off, and what its screens and widgets started or listen to (routines, delayed calls,

@@ -216,6 +216,7 @@ void UIService::OpenGenericCurrencyPreview(int currencyTypeId) {
 }
 
 void UIService::OnBackButton() {
+    if (m_coveredByLoading) return;
     // The back key closes the dialog it opened, as it closes any other panel.
     if (m_backButtonBehaviour == BackButtonBehaviour::ExitGame) {
         if (const Ref<ModalPanel> shown = ShownExitGameDialog()) return shown->Close();

@@ -101,8 +101,8 @@ TEST_F(OverlayTest, WhenTheBackKeyOffersToQuitItAlsoClosesThatOffer) {
     EXPECT_THAT(log.Errors(), testing::IsEmpty());
 }
 
-// A restart's loading screen covers the first screen as it comes up behind it: a back press there would offer to
-// quit out of sight, and the first tap after the cover goes would land on QUIT.
+// A restart's loading screen covers the first screen as it comes up behind it: a quit dialog there would wait out of
+// sight, and the first tap after the cover goes would land on QUIT.
 TEST_F(OverlayTest, TheBackKeyOffersNothingWhileTheLoadingScreenCoversTheInterface) {
     const auto quitOffered = [&] {
         game.Run(0.4);
@@ -111,7 +111,10 @@ TEST_F(OverlayTest, TheBackKeyOffersNothingWhileTheLoadingScreenCoversTheInterfa
     };
     for (const auto behaviour : {IUIService::BackButtonBehaviour::Default, IUIService::BackButtonBehaviour::ExitGame}) {
         service.SetBackButtonBehaviour(behaviour);
+        game.Hit(engine::Key::Escape);
+        ASSERT_TRUE(quitOffered());
         service.SetCoveredByLoading(true);
+        EXPECT_FALSE(quitOffered());
         game.Hit(engine::Key::Escape);
         EXPECT_FALSE(quitOffered());
         service.SetCoveredByLoading(false);

@@ -74,7 +74,7 @@ public:
     void OpenGenericCurrencyPreview(int currencyTypeId) override;
     void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) override { m_backButtonBehaviour = newBehaviour; }
     BackButtonBehaviour backButtonBehaviour() const { return m_backButtonBehaviour; }
-    void SetCoveredByLoading(bool covered) override { m_coveredByLoading = covered; }
+    void SetCoveredByLoading(bool covered) override;
     void StopScreens() override;
     void Dispose() override;
 

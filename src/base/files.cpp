@@ -114,7 +114,8 @@ bool IsDraftName(std::string_view fileName) {
 
 void AppendToFile(const Path& path, std::string_view content) {
     MakeFolder(path.parent_path());
-    OpenFile(path, O_WRONLY | O_CREAT | O_APPEND).WriteAll(content);
+    // A pipe in the file's place that nothing reads would hold the caller up for good.
+    OpenFile(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK).WriteAll(content);
 }
 
 void RequireWritableFolder(const Path& folder, std::uintmax_t leastFreeBytes) {

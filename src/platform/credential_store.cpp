@@ -4,6 +4,7 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/json.h"
+#include "base/stored_file.h"
 
 namespace kinfolds::platform {
 
@@ -12,7 +13,7 @@ CredentialStore::CredentialStore(const Path& dataFolder) : m_file(dataFolder / "
     // are kept aside as a damaged file is.
     std::string unreadable;
     try {
-        const auto text = ReadFileIfPresent(m_file);
+        const auto text = ReadStoredFile(m_file);
         if (!text || Read(*text)) return;
     } catch (const IoException& failure) {
         unreadable = failure.what();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "base/random.h"
 #include "base/resources.h"
 #include "base/scratch_list.h"
+#include "base/stored_file.h"
 
 namespace kinfolds {
 namespace {
@@ -145,6 +148,38 @@ TEST(Files, AProbeOfTheFolderClearsTheDraftsOfKilledProbesAndNothingElse) {
         left.push_back(entry.path().filename());
     std::ranges::sort(left);
     EXPECT_EQ(left, (std::vector<std::string>{".write-test.x.tmp", "heroes.4242.tmp", "notes.txt"}));
+}
+
+// Whatever stands in the place of a file the game keeps is answered at once: nothing waits on a pipe that no one
+// writes, and nothing reads a device or a file far longer than the game writes until memory runs out.
+TEST(Files, AStoredFileIsReadOnlyWhenItIsAPlainFileOfSaneSize) {
+    const TemporaryFolder folder;
+    const Path file = folder / "kept";
+    constexpr std::uintmax_t kLongest = 8;
+    EXPECT_EQ(ReadStoredFile(file, kLongest), std::nullopt);
+    WriteFileAtomically(file, "12345678");
+    EXPECT_EQ(ReadStoredFile(file, kLongest), "12345678");
+    WriteFileAtomically(file, "123456789");
+    EXPECT_THROW(ReadStoredFile(file, kLongest), IoException);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> damage{
+        {"pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"device", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"link loop", [&] { std::filesystem::create_symlink(file, file); }},
+        {"folder", [&] { std::filesystem::create_directory(file); }},
+        {"sparse file",
+         [&] { std::filesystem::resize_file((WriteFileAtomically(file, ""), file), kLongestStoredFile + 1); }},
+    };
+    for (const auto& [kind, make] : damage) {
+        std::filesystem::remove(file);
+        make();
+        EXPECT_THROW(ReadStoredFile(file), IoException) << kind;
+        EXPECT_EQ(TryReadStoredFile(file), std::nullopt) << kind;
+    }
+    // Nor does a line of a log wait for a reader of a pipe in its place.
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    EXPECT_THROW(AppendToFile(file, "line\n"), IoException);
 }
 
 }  // namespace

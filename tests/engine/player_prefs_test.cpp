@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/assets/player_prefs.h"
 #include "support/base/log_capture.h"
@@ -22,14 +23,19 @@ TEST(PlayerPrefs, ADamagedFileStartsAfreshAndIsKeptAsideWithAWarning) {
     }
 }
 
-// Read as missing, the file would be saved over, and a folder in its place would fail every save.
+// Read as missing, the file would be saved over, and a folder in its place would fail every save. A pipe in its place
+// is not waited on.
 TEST(PlayerPrefs, AFileThatCannotBeReadOrAFolderInItsPlaceIsKeptAside) {
-    for (const bool folderInPlace : {false, true}) {
+    for (const char* kind : {"unreadable", "folder", "pipe"}) {
+        const bool folderInPlace = kind == std::string_view("folder");
         const test::TestEngine world;
         const Path file = world.folder / "data/preferences.json";
         const Path aside = Path(file) += ".bad";
         if (folderInPlace) {
             std::filesystem::create_directories(file);
+        } else if (kind == std::string_view("pipe")) {
+            std::filesystem::create_directories(file.parent_path());
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
         } else {
             WriteFileAtomically(file, R"({"volume": 1})");
             std::filesystem::permissions(file, std::filesystem::perms::none);
@@ -38,12 +44,12 @@ TEST(PlayerPrefs, AFileThatCannotBeReadOrAFolderInItsPlaceIsKeptAside) {
         }
         const test::LogCapture log;
         EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
-        EXPECT_TRUE(log.Has("The preferences file " + file.string() + " cannot be read")) << folderInPlace;
+        EXPECT_TRUE(log.Has("The preferences file " + file.string() + " cannot be read")) << kind;
         PlayerPrefs::SetInt("volume", 3);
         PlayerPrefs::Save();
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_EQ(TryReadFile(file), "{\n \"volume\": 3\n}");
-        EXPECT_TRUE(folderInPlace ? std::filesystem::is_directory(aside) : std::filesystem::is_regular_file(aside));
+        EXPECT_TRUE(std::filesystem::exists(aside)) << kind;
     }
 }
 

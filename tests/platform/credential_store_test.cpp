@@ -28,14 +28,18 @@ TEST(CredentialStore, KeepsADamagedFileAsideAndNeverSavesOverIt) {
     }
 }
 
-// Read as missing, either would be saved over: the file with a new account's secret, and the folder never.
+// Read as missing, either would be saved over: the file with a new account's secret, and the folder never. A device in
+// its place is not read until memory runs out.
 TEST(CredentialStore, KeepsAsideAFileThatCannotBeReadAndAFolderInItsPlace) {
     const std::string account = "{\"Auth_a_Id\": \"old\"}";
-    for (const bool folderInPlace : {false, true}) {
+    for (const char* kind : {"unreadable", "folder", "device"}) {
+        const bool folderInPlace = kind == std::string_view("folder");
         const TemporaryFolder folder;
         const Path file = folder / "credentials.json";
         if (folderInPlace) {
             std::filesystem::create_directory(file);
+        } else if (kind == std::string_view("device")) {
+            std::filesystem::create_symlink("/dev/zero", file);
         } else {
             WriteFileAtomically(file, account);
             std::filesystem::permissions(file, std::filesystem::perms::none);
@@ -45,7 +49,7 @@ TEST(CredentialStore, KeepsAsideAFileThatCannotBeReadAndAFolderInItsPlace) {
         test::LogCapture log;
         CredentialStore store(folder.Location());
         EXPECT_EQ(store.Get("Auth_a_Id"), std::nullopt);
-        EXPECT_EQ(store.KeptAside(), folder / "credentials.json.bad") << folderInPlace;
+        EXPECT_EQ(store.KeptAside(), folder / "credentials.json.bad") << kind;
         EXPECT_TRUE(log.Has("The credentials file " + file.string() + " is damaged"));
 
         store.Set("Auth_a_Id", "new");
@@ -53,6 +57,8 @@ TEST(CredentialStore, KeepsAsideAFileThatCannotBeReadAndAFolderInItsPlace) {
         EXPECT_EQ(CredentialStore(folder.Location()).Get("Auth_a_Id"), "new");
         if (folderInPlace) {
             EXPECT_TRUE(std::filesystem::is_directory(folder / "credentials.json.bad"));
+        } else if (std::filesystem::is_symlink(folder / "credentials.json.bad")) {
+            EXPECT_EQ(std::filesystem::read_symlink(folder / "credentials.json.bad"), "/dev/zero");
         } else {
             std::filesystem::permissions(folder / "credentials.json.bad", std::filesystem::perms::owner_read);
             EXPECT_EQ(TryReadFile(folder / "credentials.json.bad"), account);

@@ -68,19 +68,22 @@ TEST(DatabaseTest, ALockFileThatCannotBeOpenedIsNotAnotherCopyAtWork) {
 
 // The library's reason alone does not say which file, and a player must find it to mend it.
 TEST(DatabaseTest, ADatabaseThatCannotBeOpenedIsNamedWithTheReason) {
-    const TemporaryFolder folder;
-    std::filesystem::create_symlink(folder / "gone" / "server.db", folder / "server.db");
-    try {
-        const Database database(folder.Location());
-        ADD_FAILURE() << "The database opened in a folder that is not there";
-    } catch (const DamagedDatabaseException&) {
-        ADD_FAILURE() << "A file that cannot be reached was taken for a damaged one";
-    } catch (const IoException& failure) {
-        EXPECT_EQ(
-            failure.what(),
-            Format(
-                "The server's database {0} cannot be used: unable to open database file (No such file or directory).",
-                (folder / "server.db").string()));
+    // A link to a folder that is not there, and one that leads back to itself.
+    const std::vector<std::pair<Path, const char*>> links{{"gone/server.db", "No such file or directory"},
+                                                          {"server.db", "Too many levels of symbolic links"}};
+    for (const auto& [target, reason] : links) {
+        const TemporaryFolder folder;
+        std::filesystem::create_symlink(folder / target, folder / "server.db");
+        try {
+            const Database database(folder.Location());
+            ADD_FAILURE() << "The database opened in place of a link to " << target;
+        } catch (const DamagedDatabaseException&) {
+            ADD_FAILURE() << "A file that cannot be reached was taken for a damaged one";
+        } catch (const IoException& failure) {
+            EXPECT_EQ(failure.what(),
+                      Format("The server's database {0} cannot be used: unable to open database file ({1}).",
+                             (folder / "server.db").string(), reason));
+        }
     }
 }
 

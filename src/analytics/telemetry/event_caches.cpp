@@ -3,6 +3,7 @@
 #include "analytics/core/analytics_event_serializer.h"
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "base/stored_file.h"
 
 namespace kinfolds::analytics {
 namespace {
@@ -31,8 +32,7 @@ CacheService::CacheService(const InternalDataStorage& internalDataStorage, bool 
 
 std::string CacheService::GetStoredEvents() const {
     try {
-        std::string text =
-            FileExists(m_storage.PathToSaveCachedEvents) ? ReadFile(m_storage.PathToSaveCachedEvents) : "";
+        std::string text = ReadStoredFile(m_storage.PathToSaveCachedEvents).value_or("");
         m_log.Info(Format("Reading stored events. Size: {0} chars. ", text.size()));
         return text;
     } catch (const IoException& failure) {
@@ -109,7 +109,7 @@ int CacheServiceBeforeInitialization::ReadStoredEvents() {
         return 0;
     }
     m_events.clear();
-    const std::optional<std::string> contents = TryReadFile(m_cacheFilePath);
+    const std::optional<std::string> contents = TryReadStoredFile(m_cacheFilePath);
     if (!contents) {
         s_heldBackLog.Error(Format("Issues while loading the pre-cache from the HDD. {0}", m_cacheFilePath.string()));
         return -1;

@@ -7,6 +7,10 @@
 #include "engine/scene/scene.h"
 #include "foundation/persistence/persistence_service.h"
 #include "foundation/routines/coroutine_manager.h"
+#include "loops/secondary/modules/secondary_loop_snapshots_module.h"
+#include "loops/secondary/records/secondary_loop_data.h"
+#include "loops/secondary/secondary_loops_service.h"
+#include "network/network_service.h"
 #include "presentation/audio/audio_service.h"
 #include "presentation/effects/pool_service.h"
 #include "ui/framework/ui_service.h"
@@ -39,8 +43,22 @@ void StopTheScreens() {
     }
 }
 
+// The adventure on screen is kept as a quit keeps it. Played again from its last snapshot, which may be its start, the
+// next start would run it on without frames, faster than the screen showed it and to other waves and rewards.
+void KeepTheLiveAdventure(const ServiceLocator& locator) {
+    if (!locator.IsRegistered<loops::ISecondaryLoopsService>()) return;
+    loops::ISecondaryLoopsService& adventures = *locator.Get<loops::ISecondaryLoopsService>();
+    const int live = adventures.GetLiveLoopContentId();
+    const auto data = adventures.GetSecondaryLoopData(live);
+    if (!data || data->state != loops::SecondaryLoopState::Running || adventures.IsCampaignLoop(live)) return;
+    adventures.snapshotsModule().SaveLiveLoopSnapshot(live);
+    // The start takes the server's snapshot over the one saved here.
+    if (locator.IsRegistered<network::INetworkService>()) locator.Get<network::INetworkService>()->FlushGameActions();
+}
+
 Task<> Restart() {
     const ServiceLocator& locator = ServiceLocator::Instance();
+    KeepTheLiveAdventure(locator);
     if (locator.IsRegistered<foundation::IPersistenceService>())
         locator.Get<foundation::IPersistenceService>()->SaveAllPersistence();
     StopTheScreens();

@@ -111,6 +111,7 @@ Task<> LoadingScreen::WaitForTutorialCinematicLoadingStep() {
     if (cinematic && cinematic->isPlaying()) co_await WaitWhile([cinematic] { return cinematic->isPlaying(); });
     m_tutorialCinematic = nullptr;
     m_parentCanvas->sortingOrder = kCoveringSortingOrder;
+    m_services->uiService->SetCoveredByLoading(true);
 }
 
 Task<> LoadingScreen::OpenInitialScreenLoadingStep() {
@@ -141,6 +142,7 @@ void LoadingScreen::TrackingLoadingStep() {
 }
 
 void LoadingScreen::UloadInitSceneLoadingStep() {
+    m_services->uiService->SetCoveredByLoading(false);
     if (m_gameLoader) return m_gameLoader->Unload();
     LogChannels::Loading().LogWarning("No GameLoader was found, unloading scene through Scene Manager.");
     engine::SceneManager::UnloadSceneAsync(GetSceneObject().GetScene());

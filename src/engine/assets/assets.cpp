@@ -14,6 +14,7 @@
 #include "base/collections.h"
 #include "base/dispatcher.h"
 #include "base/format.h"
+#include "base/stored_file.h"
 #include "engine/assets/document_prefetch.h"
 #include "engine/assets/fields.h"
 #include "engine/assets/template_builder.h"
@@ -239,7 +240,7 @@ Node ParseDocument(const Path& file, const std::string& name) {
     // The format of what follows and the text that it was parsed from, then the hash of the packed tree.
     const std::string head = Format("document 1 {0} {1} ", text->size(), hash(*text));
     constexpr std::size_t kHashSize = 16;
-    if (const auto kept = TryReadFile(keptFile);
+    if (const auto kept = TryReadStoredFile(keptFile);
         kept && kept->starts_with(head) && kept->size() > head.size() + kHashSize) {
         const std::string_view packed = std::string_view(*kept).substr(head.size() + kHashSize + 1);
         if (kept->compare(head.size(), kHashSize, hash(packed)) == 0) {

@@ -4,6 +4,7 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/json.h"
+#include "base/stored_file.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
 
@@ -15,7 +16,7 @@ public:
     PreferenceFile() {
         std::optional<std::string> text;
         try {
-            text = ReadFileIfPresent(m_path);
+            text = ReadStoredFile(m_path);
         } catch (const IoException& failure) {
             KeepUnreadableAside(failure);
             return;

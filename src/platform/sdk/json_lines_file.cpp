@@ -5,6 +5,7 @@
 #include "base/exceptions.h"
 #include "base/json.h"
 #include "base/random.h"
+#include "base/stored_file.h"
 #include "base/text.h"
 #include "platform/folders.h"
 
@@ -40,11 +41,7 @@ namespace {
 std::string StoredId(const Path& file) {
     constexpr std::uintmax_t kLongestFile = 256;
     constexpr std::size_t kLongestId = 128;
-    std::error_code unknown;
-    if (!std::filesystem::is_regular_file(file, unknown) || std::filesystem::file_size(file, unknown) > kLongestFile ||
-        unknown)
-        return {};
-    std::string id = Trim(TryReadFile(file).value_or(""));
+    std::string id = Trim(TryReadStoredFile(file, kLongestFile).value_or(""));
     const bool isWord =
         id.size() <= kLongestId && std::ranges::all_of(id, [](char each) { return each > ' ' && each < 127; });
     return isWord ? id : std::string();

@@ -6,6 +6,7 @@
 #include "base/date_time.h"
 #include "base/json.h"
 #include "base/random.h"
+#include "base/stored_file.h"
 #include "base/text.h"
 #include "platform/reachability.h"
 #include "platform/sdk/json_lines_file.h"
@@ -229,7 +230,7 @@ std::shared_ptr<Facade> LocalSdk::createFacade() {
 
 AsyncOperation<std::vector<MobileUser>> LocalSdk::getMobileUsers() {
     return AsyncOperation<std::vector<MobileUser>>([file = m_folder / "guest"] {
-        const auto id = TryReadFile(file);
+        const auto id = TryReadStoredFile(file);
         return id ? std::vector<MobileUser>{{*id, !IsBlank(*id)}} : std::vector<MobileUser>();
     });
 }

@@ -58,12 +58,16 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     }
     // A folder in the place of the log or its index holds nothing of the game, yet the library cannot open the file
     // beside it: only the folder is kept aside, and the saved game opens as it was last copied into its file.
+    // Whatever else stands there (a link that leads in a circle, say) is for the library to open or to refuse, with
+    // its reason and the file's name.
+    std::error_code unknown;
     for (const char* ending : {"-wal", "-shm"}) {
         const Path companion = Path(m_file) += ending;
-        if (std::filesystem::is_directory(companion)) std::filesystem::rename(companion, FreeAsideName(companion));
+        if (std::filesystem::is_directory(companion, unknown))
+            std::filesystem::rename(companion, FreeAsideName(companion));
     }
     // The library cannot open it; kept aside as a damaged file is, it leaves the built-in server a fresh start.
-    if (std::filesystem::is_directory(m_file))
+    if (std::filesystem::is_directory(m_file, unknown))
         throw DamagedDatabaseException(
             Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
     m_connection = Open();

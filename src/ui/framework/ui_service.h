@@ -160,6 +160,10 @@ public:
     virtual void OpenCurrencyPreview(int contentId) = 0;
     virtual void OpenGenericCurrencyPreview(int currencyTypeId) = 0;
     virtual void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) = 0;
+    // While the loading screen covers the interface, a quit dialog would wait under it unseen, and a tap meant for the
+    // first screen would meet it the moment the cover goes: the back key does nothing then, and a quit dialog asked
+    // for before the cover came is closed.
+    virtual void SetCoveredByLoading(bool covered) = 0;
 
     // For a restart, which takes the game away while the interface lives on for a few frames until it is disposed. The
     // interface is switched off, and what its screens and widgets started or listen to (routines, delayed calls,

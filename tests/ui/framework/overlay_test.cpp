@@ -101,6 +101,30 @@ TEST_F(OverlayTest, WhenTheBackKeyOffersToQuitItAlsoClosesThatOffer) {
     EXPECT_THAT(log.Errors(), testing::IsEmpty());
 }
 
+// A restart's loading screen covers the first screen as it comes up behind it: a quit dialog there would wait out of
+// sight, and the first tap after the cover goes would land on QUIT.
+TEST_F(OverlayTest, TheBackKeyOffersNothingWhileTheLoadingScreenCoversTheInterface) {
+    const auto quitOffered = [&] {
+        game.Run(0.4);
+        const auto window = SceneObject::Find("Window");
+        return window && window->ActiveInHierarchy();
+    };
+    for (const auto behaviour : {IUIService::BackButtonBehaviour::Default, IUIService::BackButtonBehaviour::ExitGame}) {
+        service.SetBackButtonBehaviour(behaviour);
+        game.Hit(engine::Key::Escape);
+        ASSERT_TRUE(quitOffered());
+        service.SetCoveredByLoading(true);
+        EXPECT_FALSE(quitOffered());
+        game.Hit(engine::Key::Escape);
+        EXPECT_FALSE(quitOffered());
+        service.SetCoveredByLoading(false);
+        game.Hit(engine::Key::Escape);
+        EXPECT_TRUE(quitOffered());
+        game.Hit(engine::Key::Escape);
+        EXPECT_FALSE(quitOffered());
+    }
+}
+
 TEST_F(OverlayTest, ToastsFollowOneASecondAndAReusedOneGetsItsFullTime) {
     Time::SetTimeScale(0);
     service.ShowTextNotification("first");

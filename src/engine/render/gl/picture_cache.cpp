@@ -10,6 +10,7 @@
 #include "base/exceptions.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/stored_file.h"
 #include "engine/assets/assets.h"
 #include "platform/folders.h"
 
@@ -53,7 +54,7 @@ std::optional<std::vector<std::uint8_t>> PictureCache::Find(const std::string& n
 }
 
 std::optional<std::vector<std::uint8_t>> PictureCache::Place::Read() const {
-    const std::optional<std::string> content = TryReadFile(file);
+    const std::optional<std::string> content = TryReadStoredFile(file);
     if (!content || !content->starts_with(key) || content->size() < key.size() + sizeof(std::uint32_t)) {
         return std::nullopt;
     }

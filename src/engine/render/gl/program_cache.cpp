@@ -9,6 +9,7 @@
 #include "base/exceptions.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/stored_file.h"
 #include "platform/folders.h"
 
 namespace kinfolds::engine::gl {
@@ -40,7 +41,7 @@ std::uint32_t Checksum(const std::vector<std::uint8_t>& bytes) {
 std::optional<ProgramCache::Binary> ProgramCache::Find(const std::string& vertexSource,
                                                        const std::string& fragmentSource) {
     const std::string key = Key(vertexSource, fragmentSource);
-    const std::optional<std::string> content = TryReadFile(FileOf(vertexSource, fragmentSource));
+    const std::optional<std::string> content = TryReadStoredFile(FileOf(vertexSource, fragmentSource));
     constexpr std::size_t kNumbers = 2 * sizeof(std::uint32_t);
     if (!content || !content->starts_with(key) || content->size() < key.size() + kNumbers) return std::nullopt;
     Binary binary;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/exceptions.h"
+#include "base/stored_file.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -132,7 +133,7 @@ std::optional<GlyphField> GlyphFieldCache::ReadRecord(std::size_t at, std::uint6
 
 void GlyphFieldCache::Load() {
     m_loaded = true;
-    const std::string content = TryReadFile(m_file).value_or("");
+    const std::string content = TryReadStoredFile(m_file).value_or("");
     const bool ours = content.starts_with(m_header);
     std::size_t at = ours ? m_header.size() : content.size();
     while (content.size() - at >= kRecordHeadSize) {

@@ -215,7 +215,14 @@ void UIService::OpenGenericCurrencyPreview(int currencyTypeId) {
     OpenScreen("CurrencyInfoPopup", info);
 }
 
+void UIService::SetCoveredByLoading(bool covered) {
+    m_coveredByLoading = covered;
+    // Asked for just before the cover came, it would wait under it, unseen, for the first tap on the first screen.
+    if (const Ref<ModalPanel> shown = covered ? ShownExitGameDialog() : nullptr) shown->Close();
+}
+
 void UIService::OnBackButton() {
+    if (m_coveredByLoading) return;
     // The back key closes the dialog it opened, as it closes any other panel.
     if (m_backButtonBehaviour == BackButtonBehaviour::ExitGame) {
         if (const Ref<ModalPanel> shown = ShownExitGameDialog()) return shown->Close();

@@ -74,6 +74,7 @@ public:
     void OpenGenericCurrencyPreview(int currencyTypeId) override;
     void SetBackButtonBehaviour(BackButtonBehaviour newBehaviour) override { m_backButtonBehaviour = newBehaviour; }
     BackButtonBehaviour backButtonBehaviour() const { return m_backButtonBehaviour; }
+    void SetCoveredByLoading(bool covered) override;
     void StopScreens() override;
     void Dispose() override;
 
@@ -108,6 +109,7 @@ private:
     std::shared_ptr<IBackButtonService> m_backButtonService;
     const content::ICurrencyTable* m_currencyTable = nullptr;
     BackButtonBehaviour m_backButtonBehaviour = BackButtonBehaviour::Default;
+    bool m_coveredByLoading = false;
 };
 
 }  // namespace kinfolds::ui

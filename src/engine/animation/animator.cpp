@@ -48,9 +48,12 @@ void Animator::Tick() {
     Advance(speed * (unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()));
 }
 
+int Animator::ParameterIndex(AnimatorId parameter) const {
+    return m_controller ? m_controller->FindParameter(parameter.value) : -1;
+}
+
 void Animator::SetFloat(AnimatorId parameter, float value) {
-    const int index = m_controller ? m_controller->FindParameter(parameter.value) : -1;
-    if (index >= 0) m_parameters[index] = value;
+    SetFloatAt(ParameterIndex(parameter), value);
 }
 
 float Animator::GetFloat(AnimatorId parameter) const {

@@ -48,9 +48,12 @@ void Animator::Tick() {
     Advance(speed * (unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()));
 }
 
+int Animator::ParameterIndex(AnimatorId parameter) const {
+    return m_controller ? m_controller->FindParameter(parameter.value) : -1;
+}
+
 void Animator::SetFloat(AnimatorId parameter, float value) {
-    const int index = m_controller ? m_controller->FindParameter(parameter.value) : -1;
-    if (index >= 0) m_parameters[index] = value;
+    SetFloatAt(ParameterIndex(parameter), value);
 }
 
 float Animator::GetFloat(AnimatorId parameter) const {
@@ -132,18 +135,22 @@ bool Animator::IsOpen(const AnimatorController::Transition& transition, const La
 void Animator::TakeTransition(int layer, float seconds) {
     LayerState& current = m_layers[layer];
     if (std::exchange(current.forced, false)) return;
-    const auto& transitions = m_controller->layers[layer].transitions;
-    const auto open = std::ranges::find_if(transitions, [&](const auto& each) { return IsOpen(each, current); });
-    const int index = static_cast<int>(open - transitions.begin());
+    const AnimatorController::Layer& definition = m_controller->layers[layer];
+    const auto& transitions = definition.transitions;
+    const auto& leaving = definition.transitionsFrom[current.state];
+    const auto open = std::ranges::find_if(leaving, [&](int each) { return IsOpen(transitions[each], current); });
+    // The number of transitions stands for none.
+    const int index = open == leaving.end() ? static_cast<int>(transitions.size()) : *open;
     current.heldFor = (std::exchange(current.heldTransition, index) == index ? current.heldFor : 0) + seconds;
-    if (open == transitions.end() || current.heldFor < open->hold) return;
+    if (open == leaving.end() || current.heldFor < transitions[index].hold) return;
 
     bool triggered = false;
-    for (const auto& condition : open->conditions) {
+    for (const auto& condition : transitions[index].conditions) {
         if (m_controller->parameters[condition.parameter].isTrigger)
             triggered |= std::exchange(m_parameters[condition.parameter], 0) != 0;
     }
-    if (triggered || open->to != current.state) Enter(layer, open->to, open->fade);
+    const AnimatorController::Transition& taken = transitions[index];
+    if (triggered || taken.to != current.state) Enter(layer, taken.to, taken.fade);
 }
 
 void Animator::Notify(int layer) {

@@ -44,6 +44,12 @@ public:
     void SetTrigger(AnimatorId parameter) { SetFloat(parameter, 1); }
     float GetFloat(AnimatorId parameter) const;
     bool GetBool(AnimatorId parameter) const { return GetFloat(parameter) != 0; }
+    // Where the controller keeps a parameter, -1 for an unknown one, for code that sets the same parameters every frame
+    // and would rather not look each one up by its id. A place holds as long as the controller stays the same.
+    int ParameterIndex(AnimatorId parameter) const;
+    void SetFloatAt(int index, float value) {
+        if (index >= 0) m_parameters[index] = value;
+    }
 
     // Enters the state now, on the first layer that has it unless one is given, and keeps it through the next update.
     // An unknown state is logged.

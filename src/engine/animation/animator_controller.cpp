@@ -104,6 +104,13 @@ AnimatorController::Layer AnimatorController::ReadLayer(const Node& node, const 
     for (const Node& transition : transitions.Items()) {
         layer.transitions.push_back(ReadTransition(transition, layer));
     }
+    layer.transitionsFrom.resize(layer.states.size());
+    for (std::size_t state = 0; state < layer.states.size(); ++state) {
+        for (std::size_t transition = 0; transition < layer.transitions.size(); ++transition) {
+            if (layer.transitions[transition].from[state])
+                layer.transitionsFrom[state].push_back(static_cast<int>(transition));
+        }
+    }
     return layer;
 }
 

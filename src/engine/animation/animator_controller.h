@@ -63,6 +63,8 @@ public:
         // It starts in the first.
         std::vector<State> states;
         std::vector<Transition> transitions;
+        // By state: the transitions that lead out of it, in their order, so that a state looks only at its own.
+        std::vector<std::vector<int>> transitionsFrom;
     };
 
     static void Describe(Fields<AnimatorController>& fields);

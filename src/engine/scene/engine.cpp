@@ -1,5 +1,7 @@
 #include "engine/scene/engine.h"
 
+#include <atomic>
+
 #include "base/console.h"
 #include "base/dispatcher.h"
 #include "base/frame_time.h"
@@ -30,6 +32,8 @@ Engine::~Engine() {
     while (!m_systems.empty()) {
         const auto last = std::move(m_systems.back());
         m_systems.pop_back();
+        // A system that its neighbour's end asks for again is made anew, as it would be the first time.
+        m_systemsBySlot[last.first] = nullptr;
     }
     for (Event<>& phase : m_phases) {
         phase.Clear();
@@ -56,11 +60,15 @@ Engine::LoadingHold::~LoadingHold() {
     if (s_engine && s_engine->m_serial == m_engine) --s_engine->m_loadingHolds;
 }
 
-void* Engine::FindSystem(std::type_index type) const {
-    for (const auto& [key, system] : m_systems) {
-        if (key == type) return system.get();
-    }
-    return nullptr;
+std::size_t Engine::NewSystemSlot() {
+    static std::atomic<std::size_t> s_slots = 0;
+    return s_slots++;
+}
+
+void Engine::AddSystem(std::size_t slot, std::shared_ptr<void> system) {
+    if (slot >= m_systemsBySlot.size()) m_systemsBySlot.resize(slot + 1);
+    m_systemsBySlot[slot] = system.get();
+    m_systems.emplace_back(slot, std::move(system));
 }
 
 void Engine::RunFrame() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <typeindex>
 #include <vector>
 
@@ -32,11 +34,13 @@ public:
 
     // The engine's one T, made on first use and destroyed with the engine. State that would otherwise be static lives
     // in such a system, so that every engine, and so every test, starts clean.
+    // Each type of system is given a number of its own on first use, so that finding one is a look at one place.
     template <class T>
     static T& System() {
-        if (void* existing = Get().FindSystem(typeid(T))) return *static_cast<T*>(existing);
+        static const std::size_t slot = NewSystemSlot();
+        if (void* existing = Get().FindSystem(slot)) return *static_cast<T*>(existing);
         const auto system = std::make_shared<T>();
-        Get().m_systems.emplace_back(typeid(T), system);
+        Get().AddSystem(slot, system);
         return *system;
     }
 
@@ -72,12 +76,16 @@ public:
     int targetFrameRate = 60;
 
 private:
-    void* FindSystem(std::type_index type) const;
+    static std::size_t NewSystemSlot();
+    void* FindSystem(std::size_t slot) const { return slot < m_systemsBySlot.size() ? m_systemsBySlot[slot] : nullptr; }
+    void AddSystem(std::size_t slot, std::shared_ptr<void> system);
     void RunFixedSteps();
 
     std::array<Event<>, static_cast<size_t>(Phase::EndOfFrame) + 1> m_phases;
     std::unique_ptr<World> m_world;
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_systems;
+    // In the order made, which is the reverse of the order destroyed, each with its slot.
+    std::vector<std::pair<std::size_t, std::shared_ptr<void>>> m_systems;
+    std::vector<void*> m_systemsBySlot;
     double m_fixedTime = 0;
     int m_serial;
     int m_loadingHolds = 0;

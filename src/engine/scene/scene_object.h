@@ -302,7 +302,9 @@ private:
     Quaternion m_localRotation;
     Vector3 m_localScale{1};
     mutable Matrix4 m_localToWorld;
+    mutable Quaternion m_rotation;
     mutable bool m_matrixIsStale = true;
+    mutable bool m_rotationIsStale = true;
 };
 
 // Destroys an object with everything below it, or one component, at the end of the frame. Empty links are ignored.

@@ -94,8 +94,8 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::MarkMoved() {
-    if (m_matrixIsStale && hasChanged) return;
-    m_matrixIsStale = hasChanged = true;
+    if (m_matrixIsStale && m_rotationIsStale && hasChanged) return;
+    m_matrixIsStale = m_rotationIsStale = hasChanged = true;
     for (Transform* child : m_children) {
         child->MarkMoved();
     }
@@ -113,8 +113,11 @@ void Transform::SetLocalScale(Vector3 scale) {
     if (std::exchange(m_localScale, scale) != scale) MarkMoved();
 }
 
+// Kept until something at or above it moves, and worked out in the same order as ever, so that it is the same number.
 Quaternion Transform::Rotation() const {
-    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+    if (std::exchange(m_rotationIsStale, false))
+        m_rotation = m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+    return m_rotation;
 }
 
 Vector3 Transform::LossyScale() const {

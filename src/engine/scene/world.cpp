@@ -141,6 +141,7 @@ void World::AddToUpdates(Component& component) {
 }
 
 void World::RemoveFromUpdates(Component& component) {
+    m_updatesHaveGaps = true;
     m_updates[std::exchange(component.m_updateSlot, -1)] = nullptr;
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
         if (const int slot = std::exchange(component.m_hookSlots[hook], -1); slot >= 0) m_hooks[hook][slot] = nullptr;
@@ -167,6 +168,7 @@ void World::RunHook(Component::FrameHook hook) {
         if (list[i] != component) continue;
         Guarded([&] { (component->*kHooks[hook])(); });
         if ((component->m_emptyHooks & (1 << hook)) && list[i] == component) {
+            m_updatesHaveGaps = true;
             list[i] = nullptr;
             component->m_hookSlots[hook] = -1;
         }
@@ -248,11 +250,14 @@ void World::EndFrame() {
     }
     m_doomed = std::move(later);
 
-    m_firstUnstarted -=
-        std::count(m_updates.begin(), m_updates.begin() + static_cast<std::ptrdiff_t>(m_firstUnstarted), nullptr);
-    Compact(m_updates, [](Component& component) -> int& { return component.m_updateSlot; });
-    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
-        Compact(m_hooks[hook], [hook](Component& component) -> int& { return component.m_hookSlots[hook]; });
+    // Most frames take nothing out of the lists, and then they are not walked.
+    if (std::exchange(m_updatesHaveGaps, false)) {
+        m_firstUnstarted -=
+            std::count(m_updates.begin(), m_updates.begin() + static_cast<std::ptrdiff_t>(m_firstUnstarted), nullptr);
+        Compact(m_updates, [](Component& component) -> int& { return component.m_updateSlot; });
+        for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+            Compact(m_hooks[hook], [hook](Component& component) -> int& { return component.m_hookSlots[hook]; });
+        }
     }
     while (!m_buried.empty()) {
         const auto freed = std::exchange(m_buried, {});

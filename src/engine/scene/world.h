@@ -69,6 +69,8 @@ private:
     size_t m_firstUnstarted = 0;
     // For each frame hook, the same less those known to have nothing to do in it.
     std::array<std::vector<Component*>, Component::kFrameHookCount> m_hooks;
+    // Whether any of those lists has a gap to close at the end of the frame.
+    bool m_updatesHaveGaps = false;
     std::vector<Doomed> m_doomed;
     std::vector<std::unique_ptr<Object>> m_buried;
 };

@@ -127,28 +127,68 @@ void HeroBattleInstanceClient::Update(float scaledDeltaTime) {
     if (heroView) heroView->ManualUpdate(scaledDeltaTime);
 }
 
-void HeroBattleInstanceClient::WriteAnimatorParameters() const {
+namespace {
+
+// The parameters that a hero writes to its animator every frame, in the order of the values that it writes.
+constexpr std::array kWrittenParameters = {Parameters::VelocityId,
+                                           Parameters::DeadId,
+                                           Parameters::DeadByInstaKillId,
+                                           Parameters::AttackId,
+                                           Parameters::AttackingAnimId,
+                                           Parameters::PunchdownId,
+                                           Parameters::FallingId,
+                                           Parameters::FlightDownId,
+                                           Parameters::FlightUpId,
+                                           Parameters::IsGroundedId,
+                                           Parameters::SleepId,
+                                           Parameters::StunStaggerId,
+                                           Parameters::StunStaggerMotionTimeId,
+                                           Parameters::StaggerId,
+                                           Parameters::PerformAbilityId,
+                                           Parameters::AbilityAnimationSequenceStepId,
+                                           Parameters::AbilityCustomAnimationId,
+                                           Parameters::RegroupId,
+                                           Parameters::LandingId};
+
+float AsParameter(bool value) {
+    return value ? 1 : 0;
+}
+
+}  // namespace
+
+// The animator's places for the parameters are looked up once for each controller, not by id every frame.
+void HeroBattleInstanceClient::WriteAnimatorParameters() {
+    static_assert(std::tuple_size_v<decltype(m_parameterPlaces)> == kWrittenParameters.size());
     engine::Animator& animator = *heroView->animator;
     animator.speed = timeScale();
-    animator.SetFloat(Parameters::VelocityId, blackboard.velocity);
-    animator.SetBool(Parameters::DeadId, blackboard.isDead());
-    animator.SetBool(Parameters::DeadByInstaKillId, blackboard.isDeadByInstaKill);
-    animator.SetFloat(Parameters::AttackId, blackboard.attackId);
-    animator.SetBool(Parameters::AttackingAnimId, blackboard.isAttacking);
-    animator.SetFloat(Parameters::PunchdownId, blackboard.punchdownSequenceId);
-    animator.SetBool(Parameters::FallingId, blackboard.isFalling);
-    animator.SetBool(Parameters::FlightDownId, blackboard.flightDown);
-    animator.SetBool(Parameters::FlightUpId, blackboard.flightUp);
-    animator.SetBool(Parameters::IsGroundedId, blackboard.isGrounded);
-    animator.SetBool(Parameters::SleepId, isSleep());
-    animator.SetBool(Parameters::StunStaggerId, blackboard.isStunStagger);
-    animator.SetFloat(Parameters::StunStaggerMotionTimeId, blackboard.stunStaggerElapsedTime);
-    animator.SetBool(Parameters::StaggerId, blackboard.isStagger);
-    animator.SetBool(Parameters::PerformAbilityId, blackboard.isPerformingAbility);
-    animator.SetInteger(Parameters::AbilityAnimationSequenceStepId, blackboard.abilitySequenceStep);
-    animator.SetBool(Parameters::AbilityCustomAnimationId, blackboard.abilityCustomAnimation);
-    animator.SetBool(Parameters::RegroupId, blackboard.isRegroupAnimation);
-    animator.SetBool(Parameters::LandingId, blackboard.isLanding);
+    if (m_parameterPlacesOf != animator.Controller()) {
+        m_parameterPlacesOf = animator.Controller();
+        for (std::size_t i = 0; i < kWrittenParameters.size(); ++i) {
+            m_parameterPlaces[i] = animator.ParameterIndex(kWrittenParameters[i]);
+        }
+    }
+    const std::array<float, kWrittenParameters.size()> values = {blackboard.velocity,
+                                                                 AsParameter(blackboard.isDead()),
+                                                                 AsParameter(blackboard.isDeadByInstaKill),
+                                                                 blackboard.attackId,
+                                                                 AsParameter(blackboard.isAttacking),
+                                                                 blackboard.punchdownSequenceId,
+                                                                 AsParameter(blackboard.isFalling),
+                                                                 AsParameter(blackboard.flightDown),
+                                                                 AsParameter(blackboard.flightUp),
+                                                                 AsParameter(blackboard.isGrounded),
+                                                                 AsParameter(isSleep()),
+                                                                 AsParameter(blackboard.isStunStagger),
+                                                                 blackboard.stunStaggerElapsedTime,
+                                                                 AsParameter(blackboard.isStagger),
+                                                                 AsParameter(blackboard.isPerformingAbility),
+                                                                 static_cast<float>(blackboard.abilitySequenceStep),
+                                                                 AsParameter(blackboard.abilityCustomAnimation),
+                                                                 AsParameter(blackboard.isRegroupAnimation),
+                                                                 AsParameter(blackboard.isLanding)};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        animator.SetFloatAt(m_parameterPlaces[i], values[i]);
+    }
 }
 
 // By index, because a tick can kill the hero and empty the list. The effect after a removed one waits a frame.

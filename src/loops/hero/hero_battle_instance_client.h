@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "battle/heroes/hero_battle_instance.h"
 #include "engine/scene/math.h"
 #include "foundation/services/service_locator.h"
@@ -8,8 +11,9 @@
 #include "presentation/effects/vfx_owner.h"
 
 namespace kinfolds::engine {
+class AnimatorController;
 class BehaviorTree;
-}
+}  // namespace kinfolds::engine
 
 namespace kinfolds::foundation {
 class IMessengerService;
@@ -148,7 +152,7 @@ private:
     float AbilityCooldown() const;
     float DrawStartingAbilityTimer(float abilityPercentage) const;
     void DrawSpeedAndRanges();
-    void WriteAnimatorParameters() const;
+    void WriteAnimatorParameters();
     void UpdateStatusEffects();
     void BroadcastHpChange(float increment, bool critical);
 
@@ -157,6 +161,9 @@ private:
     foundation::ServiceWrapper<GameVisualsService> m_gameVisualsService;
     foundation::ServiceWrapper<BehaviorService> m_behaviorService;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
+    // Where the animator of this controller keeps each parameter that the hero writes every frame.
+    std::shared_ptr<const engine::AnimatorController> m_parameterPlacesOf;
+    std::array<int, 19> m_parameterPlaces{};
 };
 
 // Null for no hero and for one of a battle without frames.

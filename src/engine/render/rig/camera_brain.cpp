@@ -47,8 +47,7 @@ Vector3 ShakeAt(Vector3 listener) {
 VirtualCamera* TopCamera() {
     VirtualCamera* top = nullptr;
     for (VirtualCamera* camera : VirtualCamera::Enabled()) {
-        const Transform* parent = camera->GetTransform().Parent();
-        if (parent && parent->GetComponentInParent<VirtualCamera>()) continue;
+        if (camera->IsInsideAnother()) continue;
         if (camera->LiveCamera() && (!top || camera->priority >= top->priority)) top = camera;
     }
     return top ? top->LiveCamera() : nullptr;

@@ -1,5 +1,6 @@
 #include "engine/render/rig/virtual_camera.h"
 
+#include "base/scratch_list.h"
 #include "engine/render/display.h"
 #include "engine/scene/engine.h"
 
@@ -8,7 +9,13 @@ namespace {
 
 struct EnabledVirtualCameras {
     std::vector<VirtualCamera*> list;
+    // Counts the changes that can put a virtual camera inside another or take it out.
+    std::uint64_t nestingChanges = 0;
 };
+
+EnabledVirtualCameras& Cameras() {
+    return Engine::System<EnabledVirtualCameras>();
+}
 
 }  // namespace
 
@@ -33,31 +40,60 @@ void VirtualCamera::Describe(Fields<VirtualCamera>& fields) {
 }
 
 const std::vector<VirtualCamera*>& VirtualCamera::Enabled() {
-    return Engine::System<EnabledVirtualCameras>().list;
+    return Cameras().list;
 }
 void VirtualCamera::OnEnable() {
-    Engine::System<EnabledVirtualCameras>().list.push_back(this);
+    Cameras().list.push_back(this);
+    ++Cameras().nestingChanges;
 }
 void VirtualCamera::OnDisable() {
-    std::erase(Engine::System<EnabledVirtualCameras>().list, this);
+    std::erase(Cameras().list, this);
+    ++Cameras().nestingChanges;
+}
+void VirtualCamera::OnSwitched() {
+    ++Cameras().nestingChanges;
+}
+void VirtualCamera::OnDestroy() {
+    ++Cameras().nestingChanges;
+}
+void VirtualCamera::OnParentChanged() {
+    ++Cameras().nestingChanges;
+}
+
+bool VirtualCamera::IsInsideAnother() const {
+    const std::uint64_t changes = Cameras().nestingChanges;
+    if (std::exchange(m_nestingSeenAt, changes) != changes) {
+        const Transform* parent = GetTransform().Parent();
+        m_isInsideAnother = parent && parent->GetComponentInParent<VirtualCamera>();
+    }
+    return m_isInsideAnother;
 }
 
 const CameraState& VirtualCamera::UpdateState(std::optional<float> deltaTime) {
     m_state = {GetTransform().Position(), GetTransform().Rotation(),
                LimitedFieldOfView(fieldOfView, maxHorizontalFieldOfView, Display::Aspect())};
-    RunStage(PipelineStage::Body, deltaTime);
-    // The transform takes only the body's result: its rotation belongs to whoever directs the shot.
-    GetTransform().SetPosition(m_state.position);
-    RunStage(PipelineStage::Aim, deltaTime);
+    RunStages(deltaTime);
     return m_state;
 }
 
-void VirtualCamera::RunStage(PipelineStage stage, std::optional<float> deltaTime) {
-    for (const Ref<CameraStage>& each : GetComponents<CameraStage>()) {
-        if (each->IsEnabled() && each->Stage() == stage) each->Apply(*this, m_state, deltaTime);
+// The stages and extensions are sorted out of the object's components once for both stages.
+void VirtualCamera::RunStages(std::optional<float> deltaTime) {
+    ScratchList<Ref<CameraStage>> stages;
+    ScratchList<Ref<CameraExtension>> extensions;
+    for (const auto& component : GetSceneObject().Components()) {
+        if (auto* stage = dynamic_cast<CameraStage*>(component.get())) stages->emplace_back(stage);
+        if (auto* extension = dynamic_cast<CameraExtension*>(component.get())) extensions->emplace_back(extension);
     }
-    for (const Ref<CameraExtension>& extension : GetComponents<CameraExtension>()) {
-        if (extension->IsEnabled()) extension->PostPipelineStageCallback(*this, stage, m_state, deltaTime.value_or(0));
+    for (const PipelineStage stage : {PipelineStage::Body, PipelineStage::Aim}) {
+        for (const Ref<CameraStage>& each : *stages) {
+            if (each->IsEnabled() && each->Stage() == stage) each->Apply(*this, m_state, deltaTime);
+        }
+        for (const Ref<CameraExtension>& extension : *extensions) {
+            if (extension->IsEnabled())
+                extension->PostPipelineStageCallback(*this, stage, m_state, deltaTime.value_or(0));
+        }
+        // The transform takes only the body's result: its rotation belongs to whoever directs the shot.
+        if (stage == PipelineStage::Body) GetTransform().SetPosition(m_state.position);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -50,14 +52,23 @@ public:
     // Raised when the brain switches to it, as the blend begins.
     Event<> onCameraLive;
 
+    // True when an object above it holds a virtual camera too, which then chooses among those below it. It is worked
+    // out again only after a virtual camera has come, gone, been switched or moved in the tree.
+    bool IsInsideAnother() const;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnSwitched() override;
+    void OnDestroy() override;
+    void OnParentChanged() override;
 
 private:
-    void RunStage(PipelineStage stage, std::optional<float> deltaTime);
+    void RunStages(std::optional<float> deltaTime);
 
     CameraState m_state;
+    mutable bool m_isInsideAnother = false;
+    mutable std::uint64_t m_nestingSeenAt = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Does the work of one stage for the virtual camera on its object.

@@ -26,12 +26,12 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
       passive(passive ? std::move(passive) : Passive::Empty()),
       m_model(std::move(heroModel)),
       m_rawStats(heroStats),
+      m_tags(tags ? *tags : TagsOf(catalog, m_model->contentId)),
       m_loopModel(loopModel),
       m_loop(loopModel.get()),
       m_statTable(catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
-    m_tags = tags ? *tags : TagsOf(catalog, m_model->contentId);
 }
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {

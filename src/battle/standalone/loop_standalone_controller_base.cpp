@@ -80,13 +80,18 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     ILoopTargetingSystem& targeting = *m_targetingSystem;
     const HeroList& allies = GetAlliedHeroes();
     const HeroList& enemies = GetEnemiesHeroes();
+    const std::uint64_t targetChanges = model.targetChanges();
     const HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
         for (const HeroPtr& each : *side) {
-            SceneSystemLoopUpdateTarget::Retarget(model, targeting, *each, opponents);
-            const HeroBattleInstanceStandalone& hero = AsStandalone(*each);
+            HeroBattleInstanceStandalone& hero = AsStandalone(*each);
+            // Mostly neither: a target stands from one change of targets to the next, and an action from one change
+            // of its hero to the next.
+            if (!hero.TargetStandsSince(targetChanges)) [[unlikely]] {
+                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, opponents);
+            }
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;
                 first = &hero;
@@ -219,10 +224,14 @@ void LoopStandaloneControllerBase::WatchForStall(const HeroBattleAction& action)
     if (timestamp() > m_highestTimestamp) {
         m_highestTimestamp = timestamp();
         m_stepsWithoutProgress = 0;
-    } else if (++m_stepsWithoutProgress >= MaxStepsWithoutProgress) {
-        LogError(Format(" The clock has not moved on for {0} steps. ", m_stepsWithoutProgress), action);
-        sharedLoopModel()->SetCurrentTimestamp(Never);
+    } else if (++m_stepsWithoutProgress >= MaxStepsWithoutProgress) [[unlikely]] {
+        EndStalledLoop(action);
     }
+}
+
+void LoopStandaloneControllerBase::EndStalledLoop(const HeroBattleAction& action) {
+    LogError(Format(" The clock has not moved on for {0} steps. ", m_stepsWithoutProgress), action);
+    sharedLoopModel()->SetCurrentTimestamp(Never);
 }
 
 void LoopStandaloneControllerBase::LogError(std::string_view problem, const HeroBattleAction& action) const {

@@ -83,6 +83,8 @@ private:
     // With the action that the step picked, or null to let the jobs look for it themselves.
     void RunJobs(const HeroBattleAction* pickedAction);
     void WatchForStall(const HeroBattleAction& action);
+    // Logs why and sets the clock to Never, which ends any replay.
+    void EndStalledLoop(const HeroBattleAction& action);
     void LogError(std::string_view problem, const HeroBattleAction& action) const;
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;

@@ -3,6 +3,11 @@
 #include "app/composition/service_installer.h"
 #include "app/startup/loading_screen.h"
 #include "app/startup/service_dependencies.h"
+#include "engine/render/gl/texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/window/window.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/drawing/image.h"
 #include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
 #include "support/network/scripted_network_service.h"
@@ -18,6 +23,10 @@ struct LoadingScreenProbe {
         screen.m_serviceInstaller = installer;
     }
     static Task<> InstallGameServices(LoadingScreen& screen) { return screen.InstallGameServicesLoadingStep(); }
+    static void HandOver(LoadingScreen& screen, engine::Ref<engine::Canvas> canvas) {
+        screen.m_parentCanvas = canvas;
+        screen.UloadInitSceneLoadingStep();
+    }
 };
 
 namespace {
@@ -111,6 +120,36 @@ TEST_F(LoadingScreenWait, EndsWithTheScreen) {
 }
 
 // A player without heroes is reported with averages of 0, not the result of dividing by no heroes.
+// The last step lets go of the loading screen's scene, which goes in a later frame; the first screen is drawn
+// meanwhile. The loading screen is drawn no more, and its pictures' copies on the graphics card go at once, so that
+// they never stand beside the first screen's.
+TEST(LoadingScreenHandOver, HidesTheScreenAndLetsGoOfItsPicturesAtOnce) {
+    const test::TestEngine game;
+    const test::LogCapture log;
+    engine::Window::RequireContext();
+    const auto root = engine::SceneObject::Create("Loading");
+    const auto canvas = root->AddComponent<engine::Canvas>();
+    const auto object = engine::SceneObject::Create("Screen");
+    object->GetTransform().SetParent(&root->GetTransform());
+    object->SetActive(false);
+    const auto screen = object->AddComponent<LoadingScreen>();
+    int draws = 0;
+    auto picture = std::make_shared<engine::Sprite>();
+    picture->texture = std::make_shared<engine::Texture>(glm::ivec2(2), [&draws] { ++draws; });
+    const auto image = engine::SceneObject::Create("Background");
+    image->GetTransform().SetParent(&object->GetTransform());
+    image->AddComponent<engine::Image>()->SetSprite(picture);
+    picture->texture->Bind();
+    picture->texture->Bind();
+    EXPECT_EQ(draws, 1);
+
+    LoadingScreenProbe::HandOver(*screen, canvas);
+    EXPECT_FALSE(canvas->IsEnabled());
+    EXPECT_TRUE(screen) << "the scene itself goes in a later frame";
+    picture->texture->Bind();
+    EXPECT_EQ(draws, 2);
+}
+
 TEST(LoadingScreenInventory, AveragesAreZeroWithoutHeroesAndRoundedToThreeDecimals) {
     EXPECT_EQ(LoadingScreen::InventoryAverage(0, 0), 0.0f);
     EXPECT_FLOAT_EQ(LoadingScreen::InventoryAverage(7, 3), 2.333f);

@@ -113,9 +113,13 @@ void LoadingScreen::Awake() {
         LogChannels::Loading().LogWarning("Game Loader not found, this scene will be unloaded through Scene Manager.");
 }
 
+void LoadingScreen::OnDestroy() {
+    ReleasePictures();
+}
+
 // Its pictures are needed no more once it goes; a restart or the tutorial that shows them again makes them anew. So
 // their copies on the graphics card go with it, rather than stand beside the first screen's.
-void LoadingScreen::OnDestroy() {
+void LoadingScreen::ReleasePictures() {
     for (const auto& image : GetComponentsInChildren<engine::Image>(true)) {
         if (image->GetSprite()) image->GetSprite()->texture->ReleaseCopy();
     }

@@ -61,6 +61,7 @@ private:
     void Awake() override;
     void Start() override { LoadAsync().Forget(); }
     void OnDestroy() override;
+    void ReleasePictures();
     void Update() override { UpdateLoadingBar(); }
 
     static Step StepFor(LoadingStepId id);

@@ -141,8 +141,12 @@ void LoadingScreen::TrackingLoadingStep() {
                       *m_services->persistenceService->GetPersistence<state::PersistenceDataHeroes>());
 }
 
+// The loading screen is drawn no more from this frame on, and its pictures go now: the scene goes at the start of a
+// later frame, and the first screen, drawn meanwhile, would make its pictures beside them.
 void LoadingScreen::UloadInitSceneLoadingStep() {
     m_services->uiService->SetCoveredByLoading(false);
+    m_parentCanvas->SetEnabled(false);
+    ReleasePictures();
     if (m_gameLoader) return m_gameLoader->Unload();
     LogChannels::Loading().LogWarning("No GameLoader was found, unloading scene through Scene Manager.");
     engine::SceneManager::UnloadSceneAsync(GetSceneObject().GetScene());

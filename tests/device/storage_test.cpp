@@ -4,6 +4,7 @@
 #include "base/dispatcher.h"
 #include "base/format.h"
 #include "base/json.h"
+#include "base/stored_file.h"
 #include "device/cache/cache_drivers.h"
 #include "platform/device_info.h"
 #include "support/base/log_capture.h"
@@ -65,6 +66,13 @@ TEST_F(StorageTest, CopiesAndDeletesReportTheirOutcome) {
     EXPECT_EQ(Storage::DeleteDirectory("sub"), Status::Ok);
     EXPECT_EQ(Storage::DeleteDirectory("sub"), Status::NotFound);
     EXPECT_EQ(Storage::ReadFile("sub/b").Status, Status::NotFound);
+
+    // Far longer than any file the cache writes, it is damage, and is not read.
+    WriteFileAtomically(data / "long", "");
+    fs::resize_file(data / "long", kLongestStoredFile + 1);
+    const auto tooLong = Storage::ReadFile("long");
+    EXPECT_EQ(tooLong.Status, Status::OtherError);
+    EXPECT_FALSE(tooLong.Bytes);
 }
 
 struct CacheTest : StorageTest {

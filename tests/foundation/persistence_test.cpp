@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/frame_time.h"
+#include "base/stored_file.h"
 #include "foundation/application/engine_events_service.h"
 #include "foundation/drivers/mock_drivers.h"
 #include "foundation/kernel/logging/qs_logger.h"
@@ -132,6 +133,16 @@ TEST_F(PersistenceTest, ADamagedRecordIsKeptAsideAndTheRestLoad) {
     EXPECT_TRUE(log.Has("The record file " + (folder / "a").string() + " is damaged"));
     EXPECT_EQ(b->text, "ok");
     EXPECT_FALSE(b->dirty());
+}
+
+// A record is small; a file in its place far longer than any is damage, and is not read until memory runs out.
+TEST_F(PersistenceTest, AFileFarLongerThanAnyRecordIsKeptAside) {
+    WriteFileAtomically(folder / "a", "");
+    std::filesystem::resize_file(folder / "a", kLongestStoredFile + 1);
+    service.LoadAllPersistence();
+    EXPECT_EQ(a->text, "");
+    EXPECT_TRUE(log.Has("The record file " + (folder / "a").string() + " is damaged"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "a.bad"), kLongestStoredFile + 1);
 }
 
 TEST_F(PersistenceTest, AFolderInARecordsPlaceIsKeptAsideSoThatTheRecordSavesAgain) {

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "base/dispatcher.h"
+#include "base/exceptions.h"
 #include "base/files.h"
+#include "base/stored_file.h"
 #include "device/native/native_device.h"
 #include "foundation/kernel/logging/qs_logger.h"
 #include "foundation/kernel/qs_string.h"
@@ -76,8 +78,17 @@ Status DeleteStatus(int errorNumber) {
     }
 }
 
+// The cache holds metadata and data of this game's own writing: a file far longer than any of them is damage, and is
+// not read until memory runs out.
 Transfer Read(const std::string& path) {
-    return Attempt([&](Transfer& transfer) { transfer.content = kinfolds::ReadFile(path); });
+    return Attempt([&](Transfer& transfer) {
+        std::optional<std::string> content = ReadStoredFile(path);
+        if (!content) {
+            errno = ENOENT;
+            throw IoException(path + ": no such file");
+        }
+        transfer.content = std::move(*content);
+    });
 }
 
 Transfer Write(const std::string& bytes, const std::string& path, bool append) {

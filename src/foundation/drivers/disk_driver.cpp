@@ -6,6 +6,8 @@
 #include <cerrno>
 
 #include "base/files.h"
+#include "base/format.h"
+#include "base/stored_file.h"
 
 namespace kinfolds::foundation {
 namespace {
@@ -30,6 +32,14 @@ auto TellingDeniedAccess(Operation operation) {
         if (errno == EACCES || errno == EPERM) throw UnauthorizedAccessException(failure.what());
         throw;
     }
+}
+
+// The saved records are small: anything in their place that is not a plain file of sane size is damage, which is not
+// waited on or read until memory runs out.
+std::string ReadRecordFile(const std::string& path) {
+    std::optional<std::string> bytes = ReadStoredFile(path);
+    if (!bytes) throw IoException(Format("Cannot open {0}: {1}", path, std::generic_category().message(ENOENT)));
+    return std::move(*bytes);
 }
 
 std::string DecodeText(std::string bytes) {
@@ -73,11 +83,11 @@ std::vector<std::string> ProductionDiskDriver::Directory_GetFiles(const std::str
 }
 
 std::string ProductionDiskDriver::File_ReadAllText(const std::string& path) {
-    return DecodeText(TellingDeniedAccess([&] { return ReadFile(path); }));
+    return DecodeText(TellingDeniedAccess([&] { return ReadRecordFile(path); }));
 }
 
 std::vector<uint8_t> ProductionDiskDriver::File_ReadAllBytes(const std::string& path) {
-    const std::string bytes = TellingDeniedAccess([&] { return ReadFile(path); });
+    const std::string bytes = TellingDeniedAccess([&] { return ReadRecordFile(path); });
     return {bytes.begin(), bytes.end()};
 }
 

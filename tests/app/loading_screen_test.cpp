@@ -24,8 +24,9 @@ struct LoadingScreenProbe {
     }
     static Task<> InstallGameServices(LoadingScreen& screen) { return screen.InstallGameServicesLoadingStep(); }
     static void HandOver(LoadingScreen& screen, engine::Ref<engine::Canvas> canvas) {
+        // The hand-over step does this first, before the interface it covered takes the back key again.
         screen.m_parentCanvas = canvas;
-        screen.UloadInitSceneLoadingStep();
+        screen.StopShowing();
     }
 };
 

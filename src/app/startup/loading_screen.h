@@ -62,6 +62,7 @@ private:
     void Start() override { LoadAsync().Forget(); }
     void OnDestroy() override;
     void ReleasePictures();
+    void StopShowing();
     void Update() override { UpdateLoadingBar(); }
 
     static Step StepFor(LoadingStepId id);

@@ -143,10 +143,14 @@ void LoadingScreen::TrackingLoadingStep() {
 
 // The loading screen is drawn no more from this frame on, and its pictures go now: the scene goes at the start of a
 // later frame, and the first screen, drawn meanwhile, would make its pictures beside them.
-void LoadingScreen::UloadInitSceneLoadingStep() {
-    m_services->uiService->SetCoveredByLoading(false);
+void LoadingScreen::StopShowing() {
     m_parentCanvas->SetEnabled(false);
     ReleasePictures();
+}
+
+void LoadingScreen::UloadInitSceneLoadingStep() {
+    m_services->uiService->SetCoveredByLoading(false);
+    StopShowing();
     if (m_gameLoader) return m_gameLoader->Unload();
     LogChannels::Loading().LogWarning("No GameLoader was found, unloading scene through Scene Manager.");
     engine::SceneManager::UnloadSceneAsync(GetSceneObject().GetScene());

@@ -128,7 +128,7 @@ TEST_F(BattleOverlaysTest, AHerosNewestNumberStandsOnItsBarAndTheOlderGoUp) {
     EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
 }
 
-TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatKeepsToTheBarAndClearOfItsFace) {
+TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossAloneOnItsBarAndClearOfItsFace) {
     Show();
     struct Badge {
         int level;
@@ -156,13 +156,12 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatK
     ChangeHp(ally, -8, true);
     const auto sides = badges();
     ASSERT_EQ(sides.size(), 2u);
-    // Both are losses, and read as such: neither is the green of an ally's bar, which a heal would be taken for. Each
-    // is rimmed in its own bar's colour.
+    // Both are losses, and read as such on either side: the same badge, neither filled nor rimmed in the green of an
+    // ally's bar, which would be taken for a heal or for the side that dealt the blow.
     EXPECT_EQ(sides[0].fill, sides[1].fill);
+    EXPECT_EQ(sides[0].rim, sides[1].rim);
     EXPECT_NE(sides[0].fill, barColour(BattleLifeBar::Team::Ally));
-    EXPECT_NE(sides[0].rim, sides[1].rim);
-    EXPECT_TRUE(std::ranges::any_of(
-        sides, [&](const Badge& badge) { return badge.rim == barColour(BattleLifeBar::Team::Ally); }));
+    EXPECT_NE(sides[0].rim, barColour(BattleLifeBar::Team::Ally));
 
     // It stands above the bar's face, no wider than the hero's column, rather than over the face or a neighbour's.
     arena.game.Run(0.25f);
@@ -181,32 +180,28 @@ TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossRimmedInItsBarsColourThatK
         EXPECT_LE(badge.Max().x, whole.Max().x + 2);
     }
 
-    // A number after it stands above it while it is shown, and a critical hit after that takes its place, one badge a
-    // hero.
+    // A badge is never seen with a number that could be taken for its amount: the hero's next blow takes its place,
+    // and a critical hit sends off the numbers before it.
+    const auto linesOf = [&](int heroId) {
+        Stack lines;
+        for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
+            if (feedback->heroId() != heroId) continue;
+            const bool badge = feedback->type() == DamageFeedback::Type::Critical;
+            lines.emplace_back(badge ? "badge" : feedback->GetComponentsInChildren<engine::Text>().at(0)->GetText(),
+                               feedback->level());
+        }
+        std::ranges::sort(lines);
+        return lines;
+    };
     ChangeHp(enemy, -9);
-    const Stack after = Lines();
-    EXPECT_TRUE(std::ranges::find(after, std::pair<std::string, int>{"9", 1}) != after.end());
-    EXPECT_EQ(badges().size(), 2u);
-    for (const Badge& badge : badges()) {
-        EXPECT_EQ(badge.level, 0);
-    }
+    EXPECT_EQ(linesOf(enemy->battleId), (Stack{{"9", 0}}));
+    EXPECT_EQ(linesOf(ally->battleId), (Stack{{"badge", 0}}));
+    ChangeHp(enemy, -11);
     ChangeHp(enemy, -10, true);
-    std::vector<int> levels;
-    for (const Badge& badge : badges()) {
-        levels.push_back(badge.level);
-    }
-    std::ranges::sort(levels);
-    EXPECT_EQ(levels, (std::vector{0, 0}));
-
-    // Once the badge has gone, the number above it comes down onto the bar.
-    arena.game.Run(2);
-    ChangeHp(ally, -3, true);
-    arena.game.Run(0.3f);
-    ChangeHp(ally, -4);
-    const Stack withBadge = Lines();
-    EXPECT_TRUE(std::ranges::find(withBadge, std::pair<std::string, int>{"4", 1}) != withBadge.end());
-    arena.game.Run(0.5f);
-    EXPECT_EQ(Lines(), (Stack{{"4", 0}}));
+    EXPECT_EQ(linesOf(enemy->battleId), (Stack{{"badge", 0}}));
+    ChangeHp(enemy, -12, true);
+    EXPECT_EQ(linesOf(enemy->battleId), (Stack{{"badge", 0}}));
+    EXPECT_EQ(badges().size(), 2u);
 }
 
 TEST_F(BattleOverlaysTest, ANumberSitsOnItsHerosBarAndAHealReadsApartFromALoss) {
@@ -390,6 +385,22 @@ TEST_F(BattleOverlaysTest, ABarIsSeenForAWhileAfterEachChange) {
     enemy->ReleaseView();
     arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
+}
+
+// A fallen hero's bar goes with the number of the blow that felled it, not 2.5 s later over a body or over nobody.
+TEST_F(BattleOverlaysTest, AFallenHerosBarGoesWithItsLastNumber) {
+    Show();
+    ChangeHp(ally, -1);
+    enemy->isDead = true;
+    ChangeHp(enemy, -enemy->hp);
+    arena.game.Run(0.3f);
+    EXPECT_EQ(Bars().size(), 2u);
+    EXPECT_FALSE(Numbers().empty());
+    arena.game.Run(1.2f);
+    EXPECT_TRUE(Numbers().empty());
+    // The ally's bar, still within its time, stays.
+    ASSERT_EQ(Bars().size(), 1u);
+    EXPECT_GT(Bars().at(0), 0.0f);
 }
 
 TEST_F(BattleOverlaysTest, AFreshLossLightsTheBarForAMomentAndAHealDoesNot) {

@@ -26,9 +26,10 @@ Vector3 RandomPointInUnitSphere() {
     }
 }
 
-// Of the amount's font size: a square cross, and a minus as wide as a digit.
+// Of the amount's font size: a square cross, and a minus as wide as a digit and as thick as its strokes with their
+// outline, so that its fill shows inside its rim at any size.
 const Vector2 kHealMarkShare{0.7f, 0.7f};
-const Vector2 kDamageMarkShare{0.48f, 0.16f};
+const Vector2 kDamageMarkShare{0.5f, 0.24f};
 // Between a mark and its amount, of the amount's font size.
 constexpr float kMarkGapShare = 0.1f;
 
@@ -236,10 +237,10 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
 
     using enum DamageFeedback::Type;
     const DamageFeedback::Type type = critical ? Critical : hpIncrement > 0 ? Heal : Damage;
-    const int level = RaiseNumbersOf(hero.battleId, type == Critical);
+    RaiseNumbersOf(hero.battleId, type == Critical);
     const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
     feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
-    feedback->StackOver(hero.battleId, hero.IsAlly(), level);
+    feedback->StackOver(hero.battleId, hero.IsAlly(), 0);
     feedback->Follow(hero);
     feedback->ShiftBy(ShiftOf(hero.battleId));
 }
@@ -275,20 +276,13 @@ void DamageFeedbackManager::OnFeedbackFinished(DamageFeedback& feedback) {
     }
 }
 
-int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
+void DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
     const int lines = std::max(m_linesPerHero, 1);
-    const std::vector<Ref<DamageFeedback>> numbers = NumbersOver(heroId);
-    // A critical badge keeps its place on the bar while it is shown, and the number after it stands above it; a new
-    // critical hit takes the last one's place, since a second badge, smaller above it, would tell nothing more and
-    // would stand among the faces of the heroes behind.
-    const bool badgeOnBar = !critical && std::ranges::any_of(numbers, [](const auto& feedback) {
-        return feedback->level() == 0 && feedback->type() == DamageFeedback::Type::Critical;
-    });
-    const int level = badgeOnBar && lines > 1 ? 1 : 0;
     m_raising = true;
-    for (const auto& feedback : numbers) {
-        if (feedback->level() < level) continue;
-        if (critical && feedback->type() == DamageFeedback::Type::Critical) {
+    for (const auto& feedback : NumbersOver(heroId)) {
+        // A critical hit has no amount, so its badge stands alone on the bar: the numbers before it go, and it goes at
+        // the hero's next blow, so that no number beside it is ever taken for its amount, nor it for a blow dealt.
+        if (critical || feedback->type() == DamageFeedback::Type::Critical) {
             feedback->Dismiss();
         } else if (feedback->level() + 1 < lines) {
             feedback->GoToLine(feedback->level() + 1);
@@ -298,7 +292,6 @@ int DamageFeedbackManager::RaiseNumbersOf(int heroId, bool critical) {
         }
     }
     m_raising = false;
-    return level;
 }
 
 void DamageFeedbackManager::LateUpdate() {

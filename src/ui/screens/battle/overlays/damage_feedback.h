@@ -28,8 +28,8 @@ public:
     void Spawn(engine::Vector3 position, Type type, float hpAmount, FinishedCallback onFinished);
     // Whose number this is, and on which line over that hero it stands. The first line sits on the top of the hero's
     // life bar, and the number is outlined in the colour of its side; every other line may stand a little to the side.
-    // A critical hit, which has no amount, is a badge in the colour of a loss, rimmed in its bar's colour, that starts
-    // where the bar starts, beside the face.
+    // A critical hit, which has no amount, is a badge in the colour of a loss, the same on either side, that stands
+    // alone on its hero's bar.
     void StackOver(int heroId, bool ally, int level);
     // Goes up to a higher line, smaller, when a newer number of its hero takes the line on the bar, or down to one that
     // has come free.
@@ -148,9 +148,9 @@ private:
     void LateUpdate() override;
     engine::Ref<DamageFeedback> CreateDamageFeedback();
     void OnFeedbackFinished(DamageFeedback& feedback);
-    // Sends the hero's numbers up a line each for a new one, and answers the new one's line: the bar's, or the one
-    // above a critical badge on it.
-    int RaiseNumbersOf(int heroId, bool critical);
+    // Sends the hero's numbers up a line each for a new one, which takes the bar's line; a critical badge and the
+    // numbers around it never stand together.
+    void RaiseNumbersOf(int heroId, bool critical);
     std::vector<engine::Ref<DamageFeedback>> NumbersOver(int heroId) const;
     float ShiftOf(int heroId) const;
 

@@ -228,9 +228,14 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
     const std::optional<Vector2> point = PlaceOver(bar, anchor->Position());
     const auto timer = m_inactivityTimer.find(hero.battleId);
     if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
-    // A fallen hero's empty bar stays a while over where it fell, but pushes no living hero's bar and numbers aside.
-    if (point && bar.shown() && !hero.isDead) {
-        const Ref<DamageFeedbackManager> numbers = m_uiService->damageFeedbackManager();
+    const Ref<DamageFeedbackManager> numbers = m_uiService->damageFeedbackManager();
+    // A fallen hero's empty bar goes with the number of the blow that felled it, rather than standing over a body on
+    // the ground, or over nobody once the camera has moved on; meanwhile it pushes no living hero's bar aside.
+    if (hero.isDead) {
+        if (bar.shown() && !(numbers && numbers->HasNumbersOver(hero.battleId))) bar.Hide();
+        return;
+    }
+    if (point && bar.shown()) {
         columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly(),
                            !numbers || numbers->HasNumbersOver(hero.battleId)});
     }

@@ -90,7 +90,11 @@ void ServiceLocator::Destroy() {
     if (s_instance == this) delete std::exchange(s_instance, nullptr);
 }
 
+// A type has one description in the program, so the first look compares only addresses, and the second, by names, is
+// left for the rare type described twice and for one that is not registered.
 std::vector<ServiceLocator::Entry>::const_iterator ServiceLocator::Find(const std::type_info& type) const {
+    const auto same = std::ranges::find(m_services, &type, &Entry::type);
+    if (same != m_services.end()) return same;
     return std::ranges::find_if(m_services, [&](const Entry& entry) { return *entry.type == type; });
 }
 

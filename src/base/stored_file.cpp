@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "base/exceptions.h"
 #include "base/format.h"
@@ -26,7 +27,13 @@ public:
     explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { close(m_descriptor); }
+    // Callers tell failures apart by errno (a denied access from any other), which the close must leave as it is.
+    ~Descriptor() {
+        if (m_descriptor < 0) return;
+        const int reason = errno;
+        close(m_descriptor);
+        errno = reason;
+    }
 
     int Get() const { return m_descriptor; }
 

@@ -120,7 +120,6 @@ TEST_F(LoadingScreenWait, EndsWithTheScreen) {
     EXPECT_FALSE(InstallsGameServices());
 }
 
-// A player without heroes is reported with averages of 0, not the result of dividing by no heroes.
 // The last step lets go of the loading screen's scene, which goes in a later frame; the first screen is drawn
 // meanwhile. The loading screen is drawn no more, and its pictures' copies on the graphics card go at once, so that
 // they never stand beside the first screen's.
@@ -151,6 +150,7 @@ TEST(LoadingScreenHandOver, HidesTheScreenAndLetsGoOfItsPicturesAtOnce) {
     EXPECT_EQ(draws, 2);
 }
 
+// A player without heroes is reported with averages of 0, not the result of dividing by no heroes.
 TEST(LoadingScreenInventory, AveragesAreZeroWithoutHeroesAndRoundedToThreeDecimals) {
     EXPECT_EQ(LoadingScreen::InventoryAverage(0, 0), 0.0f);
     EXPECT_FLOAT_EQ(LoadingScreen::InventoryAverage(7, 3), 2.333f);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -176,6 +177,12 @@ TEST(Files, AStoredFileIsReadOnlyWhenItIsAPlainFileOfSaneSize) {
         EXPECT_THROW(ReadStoredFile(file), IoException) << kind;
         EXPECT_EQ(TryReadStoredFile(file), std::nullopt) << kind;
     }
+    // The reason stays in errno for a caller that tells a denied access from other failures.
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(file, file);
+    errno = 0;
+    EXPECT_THROW(ReadStoredFile(file), IoException);
+    EXPECT_EQ(errno, ELOOP);
     // Nor does a line of a log wait for a reader of a pipe in its place.
     std::filesystem::remove(file);
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);

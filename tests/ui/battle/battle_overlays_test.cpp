@@ -437,6 +437,10 @@ TEST_F(BattleOverlaysTest, AFreshLossLightsTheBarForAMomentAndAHealDoesNot) {
     EXPECT_FLOAT_EQ(reach().fill, 0.74f);
     EXPECT_FLOAT_EQ(reach().to, 0.75f);
     EXPECT_LT(reach().from, 0.7f);
+    // A heal while it shows ends it, though the heal falls short of where it reached.
+    ChangeHp(ally, ally->stats.hp / 200);
+    EXPECT_FLOAT_EQ(reach().fill, 0.745f);
+    EXPECT_EQ(reach().from, reach().to);
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

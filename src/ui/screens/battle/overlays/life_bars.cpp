@@ -68,10 +68,12 @@ void BattleLifeBar::ShowFace(const AssetReference& portrait) {
 }
 
 void BattleLifeBar::SetValue(float value) {
+    const float before = m_slider->Value();
     m_slider->SetValue(value);
     if (!m_trail) return;
-    // A heal takes the pale part up with the fill and ends it; each new loss holds it a moment longer where it stands.
-    if (value >= m_trailValue) {
+    // A heal takes the pale part up with the fill and ends it, even one that falls short of where the pale part
+    // reaches; each new loss holds it a moment longer where it stands.
+    if (m_fresh ? value > before : value >= m_trailValue) {
         m_trailValue = value;
         m_trailWait = 0;
         m_fresh = false;

@@ -7,8 +7,6 @@
 #include "engine/scene/scene.h"
 #include "foundation/persistence/persistence_service.h"
 #include "foundation/routines/coroutine_manager.h"
-#include "loops/secondary/modules/secondary_loop_snapshots_module.h"
-#include "loops/secondary/records/secondary_loop_data.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "network/network_service.h"
 #include "presentation/audio/audio_service.h"
@@ -47,11 +45,7 @@ void StopTheScreens() {
 // next start would run it on without frames, faster than the screen showed it and to other waves and rewards.
 void KeepTheLiveAdventure(const ServiceLocator& locator) {
     if (!locator.IsRegistered<loops::ISecondaryLoopsService>()) return;
-    loops::ISecondaryLoopsService& adventures = *locator.Get<loops::ISecondaryLoopsService>();
-    const int live = adventures.GetLiveLoopContentId();
-    const auto data = adventures.GetSecondaryLoopData(live);
-    if (!data || data->state != loops::SecondaryLoopState::Running || adventures.IsCampaignLoop(live)) return;
-    adventures.snapshotsModule().SaveLiveLoopSnapshot(live);
+    if (!locator.Get<loops::ISecondaryLoopsService>()->KeepLiveLoopAsOnQuit()) return;
     // The start takes the server's snapshot over the one saved here.
     if (locator.IsRegistered<network::INetworkService>()) locator.Get<network::INetworkService>()->FlushGameActions();
 }

@@ -377,6 +377,10 @@ int SecondaryLoopsService::GetLiveLoopContentId() const {
     return m_liveLoopContentId;
 }
 
+bool SecondaryLoopsService::KeepLiveLoopAsOnQuit() {
+    return m_applicationPauseModule->KeepLiveLoop();
+}
+
 ISecondaryLoopsService::ControllerPtr SecondaryLoopsService::GetShownController(int loopContentId) const {
     return m_liveLoopHasController && loopContentId == m_liveLoopContentId ? GetLoopById(loopContentId) : nullptr;
 }

@@ -113,6 +113,8 @@ public:
     // The game scene's loader; throws when the scene has none.
     virtual SecondaryLoopLiveLoader& liveLoopLoader() = 0;
     virtual int GetLiveLoopContentId() const = 0;
+    // A restart keeps the live regular loop as a quit does; tells whether there was one to keep.
+    virtual bool KeepLiveLoopAsOnQuit() = 0;
     // The controller follows when the loop's environment has loaded.
     virtual void SetLoopAsLive(int loopContentId) = 0;
     virtual void SetLiveLoopController(const ControllerPtr& controller, int loopContentId) = 0;
@@ -180,6 +182,7 @@ public:
     void ResetLoopDataCompletely(int loopContentId) override;
     SecondaryLoopLiveLoader& liveLoopLoader() override;
     int GetLiveLoopContentId() const override;
+    bool KeepLiveLoopAsOnQuit() override;
     void SetLoopAsLive(int loopContentId) override;
     void SetLiveLoopController(const ControllerPtr& controller, int loopContentId) override;
     void RunBlackboxToCurrentTimestamp(int loopContentId) override;

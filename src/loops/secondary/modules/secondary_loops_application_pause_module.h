@@ -25,10 +25,16 @@ public:
     SecondaryLoopsApplicationPauseModule(SecondaryLoopsService& service, int& liveLoopContentId);
 
     void Dispose() { EndLifetime(); }
+    // Saves the live regular loop, as the game does when it goes to the background or quits; tells whether there was
+    // one to save.
+    bool KeepLiveLoop() {
+        CheckForLiveLoopOnPause();
+        return m_isRunningLoopPaused;
+    }
 
 private:
     void OnApplicationPause(bool paused);
-    void OnApplicationQuit() { CheckForLiveLoopOnPause(); }
+    void OnApplicationQuit() { KeepLiveLoop(); }
     void SchedulePushNotificationsOnPause() const;
     void Schedule(const char* titleTid, const char* messageTid, std::int64_t seconds, const std::string& payload) const;
     void CheckForLiveLoopOnPause();

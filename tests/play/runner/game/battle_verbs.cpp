@@ -77,6 +77,16 @@ void UseAbility(Run& run, const Arguments& arguments) {
     run.WaitFor("the ability of " + sku, [&] { return hero->blackboard.isPerformingAbility; });
 }
 
+// Plays on until the battle on screen has run this long by its own clock, so that pictures of two builds, or of two
+// stages, are taken at the same moments of their battles.
+void PlayBattleUntil(Run& run, const Arguments& arguments) {
+    const double seconds = Parse<double>(arguments[0]);
+    const std::shared_ptr<battle::LoopModel> model = WaitForBattle(run).sharedLoopModel();
+    if (!run.PlayUntil([&] { return model->currentTimeStamp >= seconds; }, seconds + 60)) {
+        throw PlayFailure(Format("the battle did not reach {0} s", seconds));
+    }
+}
+
 // One line a second for each hero of the battle on screen: what a change that should only alter how the battle looks
 // must leave as it is, printed so that the lines of two builds can be compared.
 void SampleBattle(Run& run, const Arguments& arguments) {
@@ -158,6 +168,7 @@ void BattleReport(Run& run, const Arguments&) {
 void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back(
         {"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
+    verbs.push_back({"battle-at SECONDS", "play until the battle on screen has run this long", PlayBattleUntil});
     verbs.push_back({"sample SECONDS", "print each hero of the battle once a second: time, life, place", SampleBattle});
     verbs.push_back({"heroes-on-screen",
                      "print where in the picture each living hero of the battle stands, and each number, in percent",

@@ -10,6 +10,7 @@
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/loop_view.h"
 #include "support/loops/test_arena.h"
 #include "support/loops/test_secondary_loops.h"
@@ -455,13 +456,15 @@ TEST_F(BattleOverlaysTest, HeroesWhoHideEachOtherKeepTheirBarsUp) {
     EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
 
     enemy->GetHeroTransform()->SetPosition(enemyWasAt);
-    arena.game.Run(2);
-    EXPECT_EQ(Bars().size(), 2u);
     arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
-    // A fallen hero hides nobody.
-    enemy->isDead = true;
+    // A hero out of sight, as one not yet landed, or fallen, hides nobody.
     enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
+    enemy->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, true);
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
+    enemy->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, false);
+    enemy->isDead = true;
     arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
 }

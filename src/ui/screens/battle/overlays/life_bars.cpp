@@ -12,6 +12,7 @@
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/config/hero_visuals_config.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/overlays/damage_feedback.h"
@@ -165,6 +166,7 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
     fields.Optional("m_hiddenAcross", &LifeBarsManager::m_hiddenAcross);
     fields.Optional("m_hiddenUpright", &LifeBarsManager::m_hiddenUpright);
+    fields.Optional("m_hiddenHoldSecs", &LifeBarsManager::m_hiddenHoldSecs);
 }
 
 LifeBarsManager::LifeBarsManager()
@@ -271,14 +273,15 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
     const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
     for (const auto& listed : m_heroes) {
         const auto hero = listed.lock();
-        if (!hero || hero->isDead || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
+        // A hero not yet landed, or out of sight, hides nobody.
+        if (!hero || hero->isDead || !hero->heroView || !hero->heroView->isVisible()) continue;
         const Ref<Transform> anchor = hero->GetHeroLifeBarAnchor();
-        if (!anchor) continue;
+        if (!anchor || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
         if (const std::optional<Vector2> point = ViewportPointOf(anchor->Position())) {
             heads.push_back({hero->battleId, *point * size});
         }
     }
-    const DateTime until = now + TimeSpan::FromSeconds(m_autoHideDelaySecs);
+    const DateTime until = now + TimeSpan::FromSeconds(m_hiddenHoldSecs);
     const auto keepUp = [&](int id) {
         BattleLifeBar& bar = *m_lifeBarsByHeroId.at(id);
         if (!bar.shown()) bar.Show();

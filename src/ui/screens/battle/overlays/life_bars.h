@@ -132,6 +132,8 @@ private:
     // How close two heroes' heads stand across and up the picture, in the interface's units, for one to hide the other.
     float m_hiddenAcross = 0;
     float m_hiddenUpright = 0;
+    // How long such a bar stays up once the two stand apart, unless a change of life keeps it longer.
+    float m_hiddenHoldSecs = 0.5f;
     ColumnSpread m_spread;
     std::map<int, float> m_shifts;
     foundation::Pool<BattleLifeBar> m_lifeBarPool{[this] { return CreateLifeBar(); }};

@@ -72,6 +72,11 @@ TEST(ColumnSpreadTest, ABarMakesWayAroundTheHeadOfAHeroWithoutOne) {
     EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
     EXPECT_GE(480 + spread.ShiftOf(2), 499.9f);
     EXPECT_NEAR(520 + spread.ShiftOf(3) - (480 + spread.ShiftOf(2)), 100, 0.1f);
+    // Set narrower, the head is kept clear by that much, not by half a column.
+    ColumnSpread::Extent narrow = kExtent;
+    narrow.headClear = 20;
+    spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {440, 400}}}, narrow);
+    EXPECT_NEAR(spread.ShiftOf(2), 30, 0.1f);
     // Two heroes without bars are left as they stand.
     spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {420, 400}, .fixed = true}},
                    kExtent);

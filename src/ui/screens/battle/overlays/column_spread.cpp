@@ -34,6 +34,7 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
         row.push_back({column.id, column.point.x, column.point.x + held, column.point.y, column.ally,
                        column.numbers && !column.fixed ? extent.above : extent.bareAbove, column.fixed});
     }
+    const float headClear = extent.headClear > 0 ? extent.headClear : extent.width / 2;
     // Nearly where they stood last, so that the order holds while the heroes stay where they are.
     std::ranges::stable_sort(row, [](const Placed& a, const Placed& b) {
         if (a.x != b.x) return a.x < b.x;
@@ -53,7 +54,8 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
                 const Placed& lower = left.y <= right.y ? left : right;
                 if (std::abs(left.y - right.y) >= lower.above + extent.below) continue;
                 if (left.fixed && right.fixed) continue;
-                const float overlap = extent.width - (right.x - left.x);
+                const float apart = left.fixed || right.fixed ? extent.width / 2 + headClear : extent.width;
+                const float overlap = apart - (right.x - left.x);
                 if (overlap <= 0.01f) continue;
                 // Half each, or all of it by the one that can move.
                 const float leftShare = left.fixed ? 0 : right.fixed ? 1 : 0.5f;

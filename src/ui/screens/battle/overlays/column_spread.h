@@ -35,6 +35,9 @@ public:
         float bareAbove = 0;
         // The furthest that a column is moved from its point.
         float maxShift = 0;
+        // How far to each side of the head of a hero without a bar the others' columns keep; half the width unless
+        // set.
+        float headClear = 0;
     };
 
     // Works out the sideways shift of each of the columns, and forgets every column not among them.

@@ -163,6 +163,7 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_columnAbove", &LifeBarsManager::m_columnAbove);
     fields.Optional("m_columnBareAbove", &LifeBarsManager::m_columnBareAbove);
     fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
+    fields.Optional("m_columnHeadClear", &LifeBarsManager::m_columnHeadClear);
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
     fields.Optional("m_hiddenAcross", &LifeBarsManager::m_hiddenAcross);
     fields.Optional("m_hiddenUpright", &LifeBarsManager::m_hiddenUpright);
@@ -304,7 +305,8 @@ void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& column
                                .below = m_columnBelow,
                                .above = m_columnAbove,
                                .bareAbove = m_columnBareAbove > 0 ? m_columnBareAbove : m_columnAbove,
-                               .maxShift = m_columnMaxShift});
+                               .maxShift = m_columnMaxShift,
+                               .headClear = m_columnHeadClear});
     const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
     for (auto& [id, bar] : m_lifeBarsByHeroId) {
         float& shift = m_shifts[id];
@@ -321,6 +323,12 @@ void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& column
 float LifeBarsManager::ShiftOf(int battleId) const {
     const auto found = m_shifts.find(battleId);
     return found == m_shifts.end() ? 0 : found->second;
+}
+
+Ref<BattleLifeBar> LifeBarsManager::ShownBarOf(int battleId) const {
+    const auto found = m_lifeBarsByHeroId.find(battleId);
+    if (found == m_lifeBarsByHeroId.end() || !found->second->shown()) return {};
+    return found->second;
 }
 
 void LifeBarsManager::RepopulateLifeBars() {

@@ -103,6 +103,8 @@ public:
     void OnHpChanged(int battleId, float hpNormalized);
     // How far aside the bar over this hero is drawn, in the interface's units; the numbers over the hero follow it.
     float ShiftOf(int battleId) const;
+    // The bar of this hero while it is shown, or none.
+    engine::Ref<BattleLifeBar> ShownBarOf(int battleId) const;
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 private:
@@ -128,6 +130,7 @@ private:
     float m_columnAbove = 0;
     float m_columnBareAbove = 0;
     float m_columnMaxShift = 0;
+    float m_columnHeadClear = 0;
     float m_shiftSpeed = 600;
     // How close two heroes' heads stand across and up the picture, in the interface's units, for one to hide the other.
     float m_hiddenAcross = 0;

@@ -52,7 +52,8 @@ void GroundRingRenderer::DrawArc(Painter& painter, float share, Color paint) con
     const Vector3 centre = GetTransform().Position() + kUp * kRingLift;
     const float scale = GetTransform().LossyScale().x;
     const float front = std::atan2(-painter.Forward().z, -painter.Forward().x);
-    const int segments = CeilToInt(share * kRingSegments);
+    // A share is at most the whole ring.
+    const int segments = std::min(CeilToInt(share * kRingSegments), kRingSegments);
     if (segments <= 0) return;
     const Vector4 premultiplied = Premultiplied(paint.ToVector());
     const float inner = radius - width;

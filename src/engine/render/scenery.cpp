@@ -75,7 +75,7 @@ void main() {
     float blur = fwidth(place.y) + fwidth(place.x);
     vec3 color = mix(joint.rgb, mix(tile.rgb, otherTile.rgb, shade * shade), clamp((inside - 0.045) / blur * 2.0 + 0.5, 0.0, 1.0));
     color = mix(color, haze.rgb, clamp(distance, 0.0, 1.0) * haze.a);
-    bool onRim = distance > 0.0 && dot(place, place) * radii.x * radii.x > radii.y * radii.y;
+    bool onRim = dot(place, place) * radii.x * radii.x > radii.y * radii.y;
     result = vec4(onRim ? rim.rgb : color, 1.0);
 }
 )";

@@ -19,8 +19,9 @@ public:
     Color horizon;
 };
 
-// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim. On the camera's own side
-// the paving runs on, so a distant camera never sees where it ends.
+// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim that runs all round it. On
+// the camera's own side the rim runs on, so a distant camera never sees where it ends, and the corners of a wide view
+// show the paving as a round floor in the harbour's water or the foundry's metal rather than ending in a straight cut.
 class HexGround : public Renderer {
 public:
     static void Describe(Fields<HexGround>& fields);

@@ -311,5 +311,20 @@ children:
     EXPECT_FALSE(isRed(ColorAt(Vector2(camera->WorldToViewportPoint({edge + 0.5f, 0, 10}))))) << "cut by the edge";
 }
 
+// Beyond the paving, on the camera's side as on the far side, lies the rim.
+TEST_F(CameraTest, TheGroundsRimRunsAllRoundThePaving) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {position: [0, 30, -40], rotation: [40, 0, 0], Camera: {fieldOfView: 60}}
+  Ground: {HexGround: {tile: "#0000ff", otherTile: "#0000ff", joint: "#0000ff", rim: "#ff0000"}})");
+    m_engine.Step();
+    const auto camera = Get<Camera>("Eye");
+    for (const Vector3& point : {Vector3(0, 0, 15), Vector3(0, 0, -15), Vector3(15, 0, 0), Vector3(0, 0, 5)}) {
+        const Vector2 at(camera->WorldToViewportPoint(point));
+        ASSERT_TRUE(at.x > 0 && at.x < 1 && at.y > 0 && at.y < 1) << point.z;
+        EXPECT_EQ(ColorAt(at).r > 200, glm::length(point) > 13) << point.x << ", " << point.z;
+    }
+}
+
 }  // namespace
 }  // namespace kinfolds::engine

@@ -1,5 +1,7 @@
 #include "presentation/hero/life_bar.h"
 
+#include <array>
+
 #include "base/numbers.h"
 #include "engine/assets/fields.h"
 #include "engine/render/drawing/painter.h"
@@ -44,22 +46,28 @@ void GroundRingRenderer::Draw(Painter& painter) {
             material.GetColor(Shader::LifebarFillColor) * color);
 }
 
-// The arc is centred on the side that faces the camera, where the hero does not hide it.
+// The arc is centred on the side that faces the camera, where the hero does not hide it. Each corner is worked out
+// once, though two quads share it.
 void GroundRingRenderer::DrawArc(Painter& painter, float share, Color paint) const {
     const Vector3 centre = GetTransform().Position() + kUp * kRingLift;
     const float scale = GetTransform().LossyScale().x;
     const float front = std::atan2(-painter.Forward().z, -painter.Forward().x);
-    const int segments = CeilToInt(share * kRingSegments);
+    // A share is at most the whole ring.
+    const int segments = std::min(CeilToInt(share * kRingSegments), kRingSegments);
+    if (segments <= 0) return;
     const Vector4 premultiplied = Premultiplied(paint.ToVector());
-    const auto corner = [&](int step, float distance) {
+    const float inner = radius - width;
+    std::array<EffectCorner, kRingSegments + 1> outside;
+    std::array<EffectCorner, kRingSegments + 1> inside;
+    for (int step = 0; step <= segments; ++step) {
         const float along = static_cast<float>(step) / static_cast<float>(segments) - 0.5f;
         const float angle = front + glm::radians(360 * share * along);
-        return EffectCorner{centre + Vector3(std::cos(angle), 0, std::sin(angle)) * distance * scale, premultiplied};
-    };
-    const float inner = radius - width;
-    for (int i = 0; i < segments; ++i) {
-        painter.AddQuad({corner(i, radius), corner(i + 1, radius), corner(i + 1, inner), corner(i, inner)},
-                        EffectShape::Ribbon);
+        const Vector3 direction(std::cos(angle), 0, std::sin(angle));
+        outside[static_cast<size_t>(step)] = {centre + direction * radius * scale, premultiplied};
+        inside[static_cast<size_t>(step)] = {centre + direction * inner * scale, premultiplied};
+    }
+    for (size_t i = 0; i < static_cast<size_t>(segments); ++i) {
+        painter.AddQuad({outside[i], outside[i + 1], inside[i + 1], inside[i]}, EffectShape::Ribbon);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/loop_view.h"
 #include "support/loops/test_arena.h"
 #include "support/loops/test_secondary_loops.h"
@@ -41,6 +42,20 @@ protected:
         arena.state.messenger->Broadcast(foundation::MessengerEvents::HeroHpChanged,
                                          foundation::HeroHpChange{hero, increment, critical});
         arena.game.Step();
+    }
+
+    // How far along the first bar shown the fill reaches, and where the pale part over it starts and ends.
+    struct Reach {
+        float fill;
+        float from;
+        float to;
+        bool operator==(const Reach&) const = default;
+    };
+    Reach reach() const {
+        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+        const auto& fill = *bar->GetComponent<engine::Slider>()->FillRect();
+        const auto& trail = engine::RectTransform::Of(bar->GetTransform().Find("FillArea/Trail")->GetSceneObject());
+        return Reach{fill.AnchorMax().x, trail.AnchorMin().x, trail.AnchorMax().x};
     }
 
     std::vector<float> Bars() const {
@@ -91,41 +106,23 @@ TEST_F(BattleOverlaysTest, NumbersAreRoundedUpShownOnceAndUsedAgain) {
     EXPECT_EQ(ui.service->damageFeedbackManager()->GetTransform().ChildCount(), 2);
 }
 
-TEST_F(BattleOverlaysTest, AHerosNewestNumberStandsOnItsBarAndTheOlderGoUp) {
+// One number a hero: a newer one takes the place of the one before, so that two of one hero's blows never stand
+// together to be read as one shown twice.
+TEST_F(BattleOverlaysTest, AHerosNewNumberTakesThePlaceOfTheOneBefore) {
     Show();
     ChangeHp(enemy, -1);
     ChangeHp(enemy, -2);
     ChangeHp(ally, -3);
-    EXPECT_EQ(Lines(), (Stack{{"1", 1}, {"2", 0}, {"3", 0}}));
-
-    // Two lines a hero: the number on the top line makes way at once, and later ends nothing.
-    ChangeHp(enemy, -4);
-    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 0}, {"4", 0}}));
-    arena.game.Run(0.3f);
-    // An older number is drawn smaller, and has gone up by the time a frame has passed.
-    const auto numberOf = [&](const std::string& amount) -> const DamageFeedback& {
-        for (const auto& text : ui.service->damageFeedbackManager()->GetComponentsInChildren<engine::Text>()) {
-            if (text->GetText() == amount) return *text->GetComponentInParent<DamageFeedback>(true);
-        }
-        throw std::runtime_error("no number " + amount);
-    };
-    const auto& older = engine::RectTransform::Of(numberOf("2").GetSceneObject());
-    const auto& newer = engine::RectTransform::Of(numberOf("4").GetSceneObject());
-    EXPECT_LT(older.LocalScale().x, newer.LocalScale().x);
-    EXPECT_GT(older.AnchoredPosition().y, newer.AnchoredPosition().y + 30);
-    ChangeHp(ally, -5);
-    EXPECT_EQ(Lines(), (Stack{{"2", 1}, {"3", 1}, {"4", 0}, {"5", 0}}));
+    EXPECT_EQ(Lines(), (Stack{{"2", 0}, {"3", 0}}));
     arena.game.Run(2);
     EXPECT_EQ(Lines(), Stack{});
 
-    // The number that takes the line of one dismissed half-way lives its own time, not what was left of the other's.
+    // The number that takes the place of one ended half-way lives its own time, not what was left of the other's.
     ChangeHp(enemy, -6);
     arena.game.Run(0.5f);
     ChangeHp(enemy, -7);
-    ChangeHp(enemy, -8);
-    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
     arena.game.Run(0.5f);
-    EXPECT_EQ(Lines(), (Stack{{"7", 1}, {"8", 0}}));
+    EXPECT_EQ(Lines(), (Stack{{"7", 0}}));
 }
 
 TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossAloneOnItsBarAndClearOfItsFace) {
@@ -405,19 +402,6 @@ TEST_F(BattleOverlaysTest, AFallenHerosBarGoesWithItsLastNumber) {
 
 TEST_F(BattleOverlaysTest, AFreshLossLightsTheBarForAMomentAndAHealDoesNot) {
     Show();
-    // How far along the bar the fill reaches, and where the pale part over it starts and ends.
-    struct Reach {
-        float fill;
-        float from;
-        float to;
-        bool operator==(const Reach&) const = default;
-    };
-    const auto reach = [&] {
-        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
-        const auto& fill = *bar->GetComponent<engine::Slider>()->FillRect();
-        const auto& trail = engine::RectTransform::Of(bar->GetTransform().Find("FillArea/Trail")->GetSceneObject());
-        return Reach{fill.AnchorMax().x, trail.AnchorMin().x, trail.AnchorMax().x};
-    };
     // It shows what the blow took, from where the life was.
     ChangeHp(ally, -ally->stats.hp / 4);
     EXPECT_EQ(reach(), (Reach{0.75f, 0.75f, 1}));
@@ -441,6 +425,48 @@ TEST_F(BattleOverlaysTest, AFreshLossLightsTheBarForAMomentAndAHealDoesNot) {
     ChangeHp(ally, ally->stats.hp / 200);
     EXPECT_FLOAT_EQ(reach().fill, 0.745f);
     EXPECT_EQ(reach().from, reach().to);
+}
+
+// A hero who comes in hurt, as on a resumed adventure, has lost nothing just now: its first heal lights nothing, and
+// its first loss lights only what it took.
+TEST_F(BattleOverlaysTest, AHeroWhoComesInHurtIsLitOnlyByWhatItLosesInTheBattle) {
+    ally->hp = ally->stats.hp / 2;
+    Show();
+    ChangeHp(ally, ally->stats.hp / 10);
+    EXPECT_FLOAT_EQ(reach().fill, 0.6f);
+    EXPECT_EQ(reach().from, reach().to);
+    arena.game.Run(3);
+
+    ChangeHp(ally, -ally->stats.hp / 5);
+    EXPECT_FLOAT_EQ(reach().fill, 0.4f);
+    EXPECT_FLOAT_EQ(reach().from, 0.4f);
+    EXPECT_FLOAT_EQ(reach().to, 0.6f);
+}
+
+// Heroes on one spot in the picture, one hiding the other, keep their bars up though neither has lost anything, so
+// that their faces tell who stands there; once apart, their bars go as any bar does.
+TEST_F(BattleOverlaysTest, HeroesWhoHideEachOtherKeepTheirBarsUp) {
+    Show();
+    arena.game.Run(0.5f);
+    EXPECT_TRUE(Bars().empty());
+
+    const engine::Vector3 enemyWasAt = enemy->GetHeroTransform()->Position();
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3{0.05f, 0, 0});
+    arena.game.Run(4);
+    EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
+
+    enemy->GetHeroTransform()->SetPosition(enemyWasAt);
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
+    // A hero out of sight, as one not yet landed, or fallen, hides nobody.
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
+    enemy->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, true);
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
+    enemy->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, false);
+    enemy->isDead = true;
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

@@ -61,6 +61,29 @@ TEST(ColumnSpreadTest, ABarWithNoNumberOnItIsAShortColumn) {
     EXPECT_FLOAT_EQ(spread.ShiftOf(2), 40);
 }
 
+// A hero with no bar shown has nothing to move, but a neighbour's bar does not make way onto its head, where it would
+// be read as its: the neighbour's goes the other way, as far as it must.
+TEST(ColumnSpreadTest, ABarMakesWayAroundTheHeadOfAHeroWithoutOne) {
+    ColumnSpread spread;
+    spread.Arrange({{.id = 1, .point = {400, 400}, .ally = true, .fixed = true},
+                    {.id = 2, .point = {480, 400}, .ally = true},
+                    {.id = 3, .point = {520, 410}}},
+                   kExtent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
+    EXPECT_GE(480 + spread.ShiftOf(2), 499.9f);
+    EXPECT_NEAR(520 + spread.ShiftOf(3) - (480 + spread.ShiftOf(2)), 100, 0.1f);
+    // Set narrower, the head is kept clear by that much, not by half a column.
+    ColumnSpread::Extent narrow = kExtent;
+    narrow.headClear = 20;
+    spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {440, 400}}}, narrow);
+    EXPECT_NEAR(spread.ShiftOf(2), 30, 0.1f);
+    // Two heroes without bars are left as they stand.
+    spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {420, 400}, .fixed = true}},
+                   kExtent);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(1), 0);
+    EXPECT_FLOAT_EQ(spread.ShiftOf(2), 0);
+}
+
 TEST(ColumnSpreadTest, AKnotSpreadsIntoARowNoFurtherThanTheLimitFromItsHeroes) {
     ColumnSpread spread;
     std::vector<Column> knot;

@@ -19,6 +19,7 @@
 #include "state/rules/power_rules.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/overlays/damage_feedback.h"
+#include "ui/screens/battle/overlays/life_bars.h"
 
 namespace kinfolds::play {
 namespace {
@@ -77,6 +78,16 @@ void UseAbility(Run& run, const Arguments& arguments) {
     run.WaitFor("the ability of " + sku, [&] { return hero->blackboard.isPerformingAbility; });
 }
 
+// Plays on until the battle on screen has run this long by its own clock, so that pictures of two builds, or of two
+// stages, are taken at the same moments of their battles.
+void PlayBattleUntil(Run& run, const Arguments& arguments) {
+    const double seconds = Parse<double>(arguments[0]);
+    const std::shared_ptr<battle::LoopModel> model = WaitForBattle(run).sharedLoopModel();
+    if (!run.PlayUntil([&] { return model->currentTimeStamp >= seconds; }, seconds + 60)) {
+        throw PlayFailure(Format("the battle did not reach {0} s", seconds));
+    }
+}
+
 // One line a second for each hero of the battle on screen: what a change that should only alter how the battle looks
 // must leave as it is, printed so that the lines of two builds can be compared.
 void SampleBattle(Run& run, const Arguments& arguments) {
@@ -103,6 +114,7 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
     const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
     if (!camera) throw PlayFailure("there is no camera");
     std::cout << Format("on screen at {0} s of the battle", battle.sharedLoopModel()->currentTimeStamp) << std::endl;
+    const auto bars = foundation::ServiceWrapper<ui::IUIService>()->lifeBarsManager();
     for (const battle::HeroPtr& hero : battle.sharedLoopModel()->allHeroes()) {
         const auto client = AsClient(hero);
         const auto anchor = client->GetHeroLifeBarAnchor();
@@ -113,8 +125,19 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
         std::cout << Format("{0} {1} #{7} head {2:F1} {3:F1} feet {4:F1} {5:F1} life {6}",
                             hero->IsAlly() ? "ally" : "enemy", hero->model()->sku, head.x * 100, (1 - head.y) * 100,
                             ground.x * 100, (1 - ground.y) * 100, RoundToInt(100 * hero->GetCurrentHpAsPercentage()),
-                            hero->battleId)
-                  << std::endl;
+                            hero->battleId);
+        // Where the middle of its bar stands, face and all, when one is shown.
+        if (const auto bar = bars ? bars->ShownBarOf(hero->battleId) : nullptr) {
+            const engine::Vector2 size(engine::Display::Size());
+            engine::Rect whole = engine::RectTransform::Of(bar->GetSceneObject()).ScreenBounds();
+            if (const auto face = bar->GetTransform().Find("Face")) {
+                const engine::Rect ring = engine::RectTransform::Of(face->GetSceneObject()).ScreenBounds();
+                whole = engine::Rect::FromCorners(glm::min(whole.min, ring.min), glm::max(whole.Max(), ring.Max()));
+            }
+            const engine::Vector2 centre = whole.Center() / size;
+            std::cout << Format(" bar {0:F1} {1:F1}", 100 * centre.x, 100 * (1 - centre.y));
+        }
+        std::cout << std::endl;
     }
     // And whose each number on screen is, whether a loss, a heal or a critical hit, with where it stands.
     std::map<int, std::string> skus;
@@ -158,6 +181,7 @@ void BattleReport(Run& run, const Arguments&) {
 void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back(
         {"stalemate", "wait for a battle, then let nobody in it fall or use an ability unasked", Stalemate});
+    verbs.push_back({"battle-at SECONDS", "play until the battle on screen has run this long", PlayBattleUntil});
     verbs.push_back({"sample SECONDS", "print each hero of the battle once a second: time, life, place", SampleBattle});
     verbs.push_back({"heroes-on-screen",
                      "print where in the picture each living hero of the battle stands, and each number, in percent",

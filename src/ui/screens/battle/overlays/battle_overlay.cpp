@@ -13,12 +13,16 @@ bool BattleOverlay::IsCheatSwitchOn(const char* key) {
     return locator.Get<device::IPlayerPrefsService>()->cheatsLocal()->GetBool(key, true);
 }
 
-std::optional<engine::Vector2> BattleOverlay::PlaceOver(const engine::Component& child,
-                                                        engine::Vector3 worldPosition) const {
+std::optional<engine::Vector2> BattleOverlay::ViewportPointOf(engine::Vector3 worldPosition) const {
     const auto camera = m_cameraService->sceneCamera();
     if (!camera) return std::nullopt;
-    const engine::Vector2 point = camera->WorldToViewportPoint(worldPosition);
-    engine::RectTransform::Of(child.GetSceneObject()).SetAnchors(point, point);
+    return engine::Vector2(camera->WorldToViewportPoint(worldPosition));
+}
+
+std::optional<engine::Vector2> BattleOverlay::PlaceOver(const engine::Component& child,
+                                                        engine::Vector3 worldPosition) const {
+    const std::optional<engine::Vector2> point = ViewportPointOf(worldPosition);
+    if (point) engine::RectTransform::Of(child.GetSceneObject()).SetAnchors(*point, *point);
     return point;
 }
 

@@ -24,6 +24,8 @@ protected:
 
     // Answers the point of the screen, from 0 to 1 across, or nothing while there is no camera.
     std::optional<engine::Vector2> PlaceOver(const engine::Component& child, engine::Vector3 worldPosition) const;
+    // The same point, without moving anything there.
+    std::optional<engine::Vector2> ViewportPointOf(engine::Vector3 worldPosition) const;
 
 private:
     void OnEnable() override;

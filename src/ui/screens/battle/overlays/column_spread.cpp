@@ -21,6 +21,7 @@ struct Placed {
     float y;
     bool ally;
     float above;
+    bool fixed;
 };
 
 }  // namespace
@@ -31,8 +32,9 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
     for (const Column& column : columns) {
         const float held = std::clamp(ShiftOf(column.id), -kHeldShift, kHeldShift);
         row.push_back({column.id, column.point.x, column.point.x + held, column.point.y, column.ally,
-                       column.numbers ? extent.above : extent.bareAbove});
+                       column.numbers && !column.fixed ? extent.above : extent.bareAbove, column.fixed});
     }
+    const float headClear = extent.headClear > 0 ? extent.headClear : extent.width / 2;
     // Nearly where they stood last, so that the order holds while the heroes stay where they are.
     std::ranges::stable_sort(row, [](const Placed& a, const Placed& b) {
         if (a.x != b.x) return a.x < b.x;
@@ -51,15 +53,20 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
                 // The lower column's numbers reach up to the higher one's bar.
                 const Placed& lower = left.y <= right.y ? left : right;
                 if (std::abs(left.y - right.y) >= lower.above + extent.below) continue;
-                const float overlap = extent.width - (right.x - left.x);
+                if (left.fixed && right.fixed) continue;
+                const float apart = left.fixed || right.fixed ? extent.width / 2 + headClear : extent.width;
+                const float overlap = apart - (right.x - left.x);
                 if (overlap <= 0.01f) continue;
-                left.x -= overlap / 2;
-                right.x += overlap / 2;
+                // Half each, or all of it by the one that can move.
+                const float leftShare = left.fixed ? 0 : right.fixed ? 1 : 0.5f;
+                left.x -= overlap * leftShare;
+                right.x += overlap * (1 - leftShare);
                 moved = true;
             }
         }
         for (Placed& placed : row) {
-            placed.x = std::clamp(placed.x, placed.wanted - extent.maxShift, placed.wanted + extent.maxShift);
+            const float most = placed.fixed ? 0 : extent.maxShift;
+            placed.x = std::clamp(placed.x, placed.wanted - most, placed.wanted + most);
         }
         if (!moved) break;
     }

@@ -12,8 +12,8 @@ namespace kinfolds::ui {
 // are pushed apart sideways, never further than a set distance from their own hero. Columns keep their order along
 // the row from one frame to the next, so two of them do not swap sides while their heroes jostle, until one hero has
 // walked well past the other; where an ally and an enemy stand on one spot, the ally's column goes to the left. A bar
-// with no number on it is a short column, so that bars keep nearer their heroes while they can. Only what is drawn
-// moves: the heroes stay put.
+// with no number on it is a short column, so that bars keep nearer their heroes while they can, and the head of a hero
+// without a bar is kept clear of the others'. Only what is drawn moves: the heroes stay put.
 class ColumnSpread {
 public:
     struct Column {
@@ -23,6 +23,9 @@ public:
         bool ally = false;
         // Whether numbers stand over the bar now; a bar alone takes only its own height.
         bool numbers = true;
+        // A hero without a bar shown: nothing is drawn over it to move, but no other hero's bar may make way onto its
+        // head, where it would be read as its.
+        bool fixed = false;
     };
     struct Extent {
         float width = 0;
@@ -32,6 +35,9 @@ public:
         float bareAbove = 0;
         // The furthest that a column is moved from its point.
         float maxShift = 0;
+        // How far to each side of the head of a hero without a bar the others' columns keep; half the width unless
+        // set.
+        float headClear = 0;
     };
 
     // Works out the sideways shift of each of the columns, and forgets every column not among them.

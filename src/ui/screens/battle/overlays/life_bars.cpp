@@ -12,6 +12,7 @@
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "presentation/config/hero_visuals_config.h"
+#include "presentation/hero/hero_battle_instance_view.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/battle/overlays/damage_feedback.h"
@@ -84,6 +85,14 @@ void BattleLifeBar::SetValue(float value) {
     ShowTrail();
 }
 
+void BattleLifeBar::StartAt(float value) {
+    m_slider->SetValue(value);
+    m_trailValue = m_slider->Value();
+    m_trailWait = 0;
+    m_fresh = false;
+    if (m_trail) ShowTrail();
+}
+
 void BattleLifeBar::Update() {
     if (!m_trail || !m_shown || !m_fresh) return;
     if (m_trailWait > 0) {
@@ -141,11 +150,9 @@ void BattleLifeBar::NotifyGetFromPool() {
     m_shown = false;
     m_animator->ForceHide(true);
     ShiftBy(0);
-    // A bar taken again shows its new hero's first loss from a whole bar, not from where the last hero's stood.
-    m_trailValue = 1;
-    m_trailWait = 0;
-    m_fresh = false;
-    if (m_trail) ShowTrail();
+    // Until its manager says where its hero's life stands, a bar taken again starts whole, not where the last hero's
+    // stood.
+    StartAt(1);
 }
 
 void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
@@ -156,7 +163,11 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_columnAbove", &LifeBarsManager::m_columnAbove);
     fields.Optional("m_columnBareAbove", &LifeBarsManager::m_columnBareAbove);
     fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
+    fields.Optional("m_columnHeadClear", &LifeBarsManager::m_columnHeadClear);
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
+    fields.Optional("m_hiddenAcross", &LifeBarsManager::m_hiddenAcross);
+    fields.Optional("m_hiddenUpright", &LifeBarsManager::m_hiddenUpright);
+    fields.Optional("m_hiddenHoldSecs", &LifeBarsManager::m_hiddenHoldSecs);
 }
 
 LifeBarsManager::LifeBarsManager()
@@ -212,6 +223,7 @@ void LifeBarsManager::LateUpdate() {
     }
 
     const DateTime now = DateTime::Now();
+    ShowHeroesInFrontOfOthers(now);
     std::vector<ColumnSpread::Column> columns;
     for (const auto& listed : m_heroes) {
         if (const auto hero = listed.lock()) UpdateBarOf(*hero, now, columns);
@@ -221,11 +233,18 @@ void LifeBarsManager::LateUpdate() {
 
 void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
                                   std::vector<ColumnSpread::Column>& columns) {
+    const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
+    const Ref<Transform> anchor = hero.GetHeroLifeBarAnchor();
     const auto entry = m_lifeBarsByHeroId.find(hero.battleId);
-    if (entry == m_lifeBarsByHeroId.end() || !entry->second->GetSceneObject().ActiveSelf()) return;
+    if (entry == m_lifeBarsByHeroId.end() || !entry->second->GetSceneObject().ActiveSelf()) {
+        if (hero.isDead || !anchor) return;
+        if (const std::optional<Vector2> point = ViewportPointOf(anchor->Position())) {
+            columns.push_back({.id = hero.battleId, .point = *point * size, .ally = hero.IsAlly(), .fixed = true});
+        }
+        return;
+    }
 
     BattleLifeBar& bar = *entry->second;
-    const Ref<Transform> anchor = hero.GetHeroLifeBarAnchor();
     if (!anchor) return bar.Hide();
     const std::optional<Vector2> point = PlaceOver(bar, anchor->Position());
     const auto timer = m_inactivityTimer.find(hero.battleId);
@@ -237,9 +256,46 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
         if (bar.shown() && !(numbers && numbers->HasNumbersOver(hero.battleId))) bar.Hide();
         return;
     }
-    if (point && bar.shown()) {
-        columns.push_back({hero.battleId, *point * RectTransform::Of(GetSceneObject()).Size(), hero.IsAlly(),
-                           !numbers || numbers->HasNumbersOver(hero.battleId)});
+    if (!point) return;
+    columns.push_back({.id = hero.battleId,
+                       .point = *point * size,
+                       .ally = hero.IsAlly(),
+                       .numbers = !numbers || numbers->HasNumbersOver(hero.battleId),
+                       .fixed = !bar.shown()});
+}
+
+void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
+    if (m_hiddenAcross <= 0 || m_hiddenUpright <= 0) return;
+    struct Head {
+        int id;
+        Vector2 at;
+    };
+    std::vector<Head> heads;
+    const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
+    for (const auto& listed : m_heroes) {
+        const auto hero = listed.lock();
+        // A hero not yet landed, or out of sight, hides nobody.
+        if (!hero || hero->isDead || !hero->heroView || !hero->heroView->isVisible()) continue;
+        const Ref<Transform> anchor = hero->GetHeroLifeBarAnchor();
+        if (!anchor || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
+        if (const std::optional<Vector2> point = ViewportPointOf(anchor->Position())) {
+            heads.push_back({hero->battleId, *point * size});
+        }
+    }
+    const DateTime until = now + TimeSpan::FromSeconds(m_hiddenHoldSecs);
+    const auto keepUp = [&](int id) {
+        BattleLifeBar& bar = *m_lifeBarsByHeroId.at(id);
+        if (!bar.shown()) bar.Show();
+        DateTime& hides = m_inactivityTimer[id];
+        hides = std::max(hides, until);
+    };
+    for (size_t i = 0; i < heads.size(); ++i) {
+        for (size_t j = i + 1; j < heads.size(); ++j) {
+            const Vector2 apart = glm::abs(heads[i].at - heads[j].at);
+            if (apart.x >= m_hiddenAcross || apart.y >= m_hiddenUpright) continue;
+            keepUp(heads[i].id);
+            keepUp(heads[j].id);
+        }
     }
 }
 
@@ -249,7 +305,8 @@ void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& column
                                .below = m_columnBelow,
                                .above = m_columnAbove,
                                .bareAbove = m_columnBareAbove > 0 ? m_columnBareAbove : m_columnAbove,
-                               .maxShift = m_columnMaxShift});
+                               .maxShift = m_columnMaxShift,
+                               .headClear = m_columnHeadClear});
     const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
     for (auto& [id, bar] : m_lifeBarsByHeroId) {
         float& shift = m_shifts[id];
@@ -268,6 +325,12 @@ float LifeBarsManager::ShiftOf(int battleId) const {
     return found == m_shifts.end() ? 0 : found->second;
 }
 
+Ref<BattleLifeBar> LifeBarsManager::ShownBarOf(int battleId) const {
+    const auto found = m_lifeBarsByHeroId.find(battleId);
+    if (found == m_lifeBarsByHeroId.end() || !found->second->shown()) return {};
+    return found->second;
+}
+
 void LifeBarsManager::RepopulateLifeBars() {
     const auto controller = m_loopController.lock();
     if (!controller) return;
@@ -279,7 +342,10 @@ void LifeBarsManager::RepopulateLifeBars() {
         presentIds.insert(hero->battleId);
         if (!(hero->IsAlly() ? m_showAllyLifeBars : m_showEnemyLifeBars)) continue;
         Ref<BattleLifeBar>& bar = m_lifeBarsByHeroId[hero->battleId];
-        if (!bar) bar = m_lifeBarPool.Get();
+        if (!bar) {
+            bar = m_lifeBarPool.Get();
+            bar->StartAt(Clamp01(hero->GetCurrentHpAsPercentage()));
+        }
         bar->SetTeam(hero->IsAlly() ? BattleLifeBar::Team::Ally : BattleLifeBar::Team::Enemy);
         if (const auto client = loops::AsClient(hero); client && client->heroConfig) {
             bar->ShowFace(client->heroConfig->GetUIIcon(presentation::IconSize::Small));

@@ -20,6 +20,9 @@ public:
     void SetTeam(Team team);
     void Refresh();
     void SetValue(float value);
+    // Starts the bar where its hero's life stands now, with nothing of a fresh loss on it: a hero who comes in hurt,
+    // as on a resumed adventure, is not lit as if it had just lost what it lacks.
+    void StartAt(float value);
     void Show();
     void Hide();
     // Whether it is shown, or on its way to being shown: a bar that is fading out takes no room.
@@ -100,6 +103,8 @@ public:
     void OnHpChanged(int battleId, float hpNormalized);
     // How far aside the bar over this hero is drawn, in the interface's units; the numbers over the hero follow it.
     float ShiftOf(int battleId) const;
+    // The bar of this hero while it is shown, or none.
+    engine::Ref<BattleLifeBar> ShownBarOf(int battleId) const;
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 private:
@@ -111,6 +116,9 @@ private:
     void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
                      std::vector<ColumnSpread::Column>& columns);
     void SpreadBars(const std::vector<ColumnSpread::Column>& columns);
+    // Keeps up the bars of heroes who stand so close in the picture that one hides the other, so that the faces on
+    // their bars say that two heroes stand there, and which, whether or not either has lost any life.
+    void ShowHeroesInFrontOfOthers(DateTime now);
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
     bool m_showAllyLifeBars = true;
@@ -122,7 +130,13 @@ private:
     float m_columnAbove = 0;
     float m_columnBareAbove = 0;
     float m_columnMaxShift = 0;
+    float m_columnHeadClear = 0;
     float m_shiftSpeed = 600;
+    // How close two heroes' heads stand across and up the picture, in the interface's units, for one to hide the other.
+    float m_hiddenAcross = 0;
+    float m_hiddenUpright = 0;
+    // How long such a bar stays up once the two stand apart, unless a change of life keeps it longer.
+    float m_hiddenHoldSecs = 0.5f;
     ColumnSpread m_spread;
     std::map<int, float> m_shifts;
     foundation::Pool<BattleLifeBar> m_lifeBarPool{[this] { return CreateLifeBar(); }};

@@ -122,6 +122,14 @@ parts:
     EXPECT_EQ(stall.first + stall.count, model->Surface().triangles.size());
     EXPECT_EQ(stall.count, 2 * model->SurfaceSpan(0, 1).count) << "two boxes";
     EXPECT_EQ(model->HullSpan(0, 4).count, model->Hull().triangles.size());
+
+    // The mirrored copy of a post stands as far round the other way, and is drawn with the pieces there.
+    const auto mirrored =
+        Load("around: 10\nparts: {rim: [{box: 1, at: [4, 0, 0], mirror: true}, {box: 1, at: [-1, 0, 0]}]}");
+    EXPECT_THAT(mirrored->rimAngles,
+                testing::ElementsAre(testing::FloatNear(-0.4f, 1e-5f), testing::FloatNear(-0.1f, 1e-5f),
+                                     testing::FloatNear(0.4f, 1e-5f)));
+    EXPECT_LT(mirrored->pieces[0].style.placement[3].x, 0);
 }
 
 }  // namespace

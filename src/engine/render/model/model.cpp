@@ -157,10 +157,13 @@ private:
             if (m_random.Value() > part.Get("chance", 1.0f)) continue;
             const Matrix4 local = Placement(part, static_cast<float>(copy), outer.depth == 0);
             Context inner{outer.placement * local, outer.joint, part["color"] ? ReadColor(part["color"]) : outer.color,
-                          outer.depth + 1, outer.depth == 0 ? std::atan2(local[3].x, local[3].z) : outer.rimAngle};
+                          outer.depth + 1, outer.rimAngle};
+            if (outer.depth == 0) inner.rimAngle = RimAngleOf(inner.placement);
             Emit(part, shape, inner);
             if (!part.Get("mirror", false)) continue;
             inner.placement = outer.placement * MirrorX * local;
+            // A mirrored copy of an outermost part stands as far round the other way.
+            if (outer.depth == 0) inner.rimAngle = RimAngleOf(inner.placement);
             Emit(part, shape, inner);
         }
     }
@@ -190,6 +193,8 @@ private:
                glm::mat4_cast(spin * Euler(part.Get("turn", Vector3(0)))) *
                glm::scale(part.Get("scale", Vector3(1)) * m_random.Range(vary.x, vary.y));
     }
+
+    static float RimAngleOf(const Matrix4& placement) { return std::atan2(placement[3].x, placement[3].z); }
 
     // So that the pieces within an angle of the circle form one run of the meshes. A stall or a house keeps its
     // pieces together, at the place of the outermost part that holds them.

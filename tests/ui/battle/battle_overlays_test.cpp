@@ -3,10 +3,12 @@
 #include "battle/loops/loop_model.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "device/prefs/player_prefs.h"
+#include "engine/render/camera/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
+#include "foundation/cameras/camera_service.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -467,6 +469,31 @@ TEST_F(BattleOverlaysTest, HeroesWhoHideEachOtherKeepTheirBarsUp) {
     enemy->isDead = true;
     arena.game.Run(1);
     EXPECT_TRUE(Bars().empty());
+}
+
+// A bar keeps off the head of a hero beside it that has none shown, but not off the place of one out of sight.
+TEST_F(BattleOverlaysTest, ABarMakesWayOnlyForAHeadInSight) {
+    Show();
+    const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
+    ASSERT_TRUE(camera);
+    const float across = engine::RectTransform::Of(ui.service->lifeBarsManager()->GetSceneObject()).Size().x;
+    const auto headAt = [&](const loops::ClientHeroPtr& hero) {
+        return camera->WorldToViewportPoint(hero->GetHeroLifeBarAnchor()->Position()).x * across;
+    };
+    // Beside the ally's head, too far off to hide it, near enough that the ally's bar would cover the enemy's head.
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
+    for (float step = 0.05f; headAt(enemy) - headAt(ally) < 70; step += 0.05f) {
+        ASSERT_LT(step, 5);
+        enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3{step, 0, 0});
+    }
+    ChangeHp(ally, -5);
+    arena.game.Run(0.5f);
+    ASSERT_EQ(Bars().size(), 1u) << "the two stand too far apart to hide each other";
+    EXPECT_LT(ui.service->lifeBarsManager()->ShiftOf(ally->battleId), -5);
+
+    enemy->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, true);
+    arena.game.Run(0.5f);
+    EXPECT_FLOAT_EQ(ui.service->lifeBarsManager()->ShiftOf(ally->battleId), 0);
 }
 
 TEST_F(BattleOverlaysTest, ABattleInTheBackgroundShowsNothingOverTheWatchedOne) {

@@ -235,9 +235,11 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
                                   std::vector<ColumnSpread::Column>& columns) {
     const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
     const Ref<Transform> anchor = hero.GetHeroLifeBarAnchor();
+    // A hero out of sight, as one not yet landed, has no head for the others' bars to keep clear of.
+    const bool inSight = hero.heroView && hero.heroView->isVisible();
     const auto entry = m_lifeBarsByHeroId.find(hero.battleId);
     if (entry == m_lifeBarsByHeroId.end() || !entry->second->GetSceneObject().ActiveSelf()) {
-        if (hero.isDead || !anchor) return;
+        if (hero.isDead || !anchor || !inSight) return;
         if (const std::optional<Vector2> point = ViewportPointOf(anchor->Position())) {
             columns.push_back({.id = hero.battleId, .point = *point * size, .ally = hero.IsAlly(), .fixed = true});
         }
@@ -256,7 +258,7 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
         if (bar.shown() && !(numbers && numbers->HasNumbersOver(hero.battleId))) bar.Hide();
         return;
     }
-    if (!point) return;
+    if (!point || (!bar.shown() && !inSight)) return;
     columns.push_back({.id = hero.battleId,
                        .point = *point * size,
                        .ally = hero.IsAlly(),

@@ -1,5 +1,6 @@
 #include "engine/render/scenery.h"
 
+#include <algorithm>
 #include <glm/gtx/transform.hpp>
 
 #include "engine/render/drawing/painter.h"
@@ -12,6 +13,9 @@ namespace {
 constexpr int BackdropQuarters = 4;
 // A little over half a quarter. The far rim that a view takes in is about three times as wide as its own angle.
 constexpr float BackdropReachDegrees = 50;
+// How far round from the way the view looks a piece of the scenery may stand. Beyond this the rim comes towards the
+// camera, and a wide view would show its houses standing on the paving at the bottom corners as tall slabs.
+constexpr float BackdropPieceReachDegrees = 90;
 
 constexpr const char* SkyVertexShader = R"(
 layout(location = 0) in vec3 position;
@@ -71,7 +75,7 @@ void main() {
     float blur = fwidth(place.y) + fwidth(place.x);
     vec3 color = mix(joint.rgb, mix(tile.rgb, otherTile.rgb, shade * shade), clamp((inside - 0.045) / blur * 2.0 + 0.5, 0.0, 1.0));
     color = mix(color, haze.rgb, clamp(distance, 0.0, 1.0) * haze.a);
-    bool onRim = distance > 0.0 && dot(place, place) * radii.x * radii.x > radii.y * radii.y;
+    bool onRim = dot(place, place) * radii.x * radii.x > radii.y * radii.y;
     result = vec4(onRim ? rim.rgb : color, 1.0);
 }
 )";
@@ -147,8 +151,21 @@ void Backdrop::Draw(Painter& painter) {
         const Matrix4 placement =
             GetTransform().LocalToWorld() * glm::rotate(glm::radians(90.0f * static_cast<float>(quarter)), kUp);
         if (Angle(view, Vector3(placement[2])) > std::min(BackdropReachDegrees + 3 * halfView, 125.0f)) continue;
-        DrawPosed(painter, std::span(&placement, 1), GraphicsSettings::Get().qualityLevel > 0);
+        const auto [begin, end] = PiecesInView(view, placement);
+        if (begin == end) continue;
+        DrawPosed(painter, std::span(&placement, 1), GraphicsSettings::Get().qualityLevel > 0, begin, end);
     }
+}
+
+std::pair<std::size_t, std::size_t> Backdrop::PiecesInView(Vector3 view, const Matrix4& placement) const {
+    const std::vector<float>& angles = model->rimAngles;
+    if (angles.empty()) return {0, model->pieces.size()};
+    // The way the view looks, as an angle along the quarter's own circle, and the pieces within reach of it.
+    const float looking = std::atan2(glm::dot(view, Vector3(placement[0])), glm::dot(view, Vector3(placement[2])));
+    const float reach = glm::radians(BackdropPieceReachDegrees);
+    const auto from = std::ranges::lower_bound(angles, looking - reach);
+    const auto to = std::ranges::upper_bound(angles, looking + reach);
+    return {static_cast<std::size_t>(from - angles.begin()), static_cast<std::size_t>(to - angles.begin())};
 }
 
 }  // namespace kinfolds::engine

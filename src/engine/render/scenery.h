@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/render/model/mesh_renderer.h"
 
 namespace kinfolds::engine {
@@ -17,8 +19,9 @@ public:
     Color horizon;
 };
 
-// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim. On the camera's own side
-// the paving runs on, so a distant camera never sees where it ends.
+// A disc paved with pointy hexagons, one of them centred on its object, inside a plain rim that runs all round it. On
+// the camera's own side the rim runs on, so a distant camera never sees where it ends, and the corners of a wide view
+// show the paving as a round floor in the harbour's water or the foundry's metal rather than ending in a straight cut.
 class HexGround : public Renderer {
 public:
     static void Describe(Fields<HexGround>& fields);
@@ -38,14 +41,18 @@ public:
     Color haze = Color::Clear();
 };
 
-// Scenery all around its object, from a model of one quarter of the circle. What lies on the camera's own side is
-// left out, so it never stands between the camera and the middle. It stands upright in the picture: the camera looks
-// down on the rim, so its stalls and houses would otherwise lean out at the sides of a wide view.
+// Scenery all around its object, from a model of one quarter of the circle. What lies towards the camera's own side
+// is left out, piece by piece, so it never stands between the camera and the middle. It stands upright in the picture:
+// the camera looks down on the rim, so its stalls and houses would otherwise lean out at the sides of a wide view.
 class Backdrop : public MeshRenderer {
 public:
     Backdrop() { upright = true; }
 
     void Draw(Painter& painter) override;
+
+private:
+    // The run of the model's pieces, which lie in order along the circle, that a quarter placed so shows to the view.
+    std::pair<std::size_t, std::size_t> PiecesInView(Vector3 view, const Matrix4& placement) const;
 };
 
 }  // namespace kinfolds::engine

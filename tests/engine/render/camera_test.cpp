@@ -264,5 +264,67 @@ children:
     Display::SetSize(before);
 }
 
+// A post on the far rim of a wide view that stands back as the battle's does, repeated in each quarter of the circle:
+// the copy that comes round to the camera's side is left out, the one as far round on the other side is drawn.
+TEST_F(CameraTest, ABackdropLeavesOutWhatComesRoundTowardsTheCamera) {
+    const glm::ivec2 before = Display::Size();
+    Display::SetSize({1280, 720});
+    const std::string post =
+        m_engine.AddAsset("Post.model", "around: 13\nparts: {post: [{box: [1, 5, 1], at: [2.27, 2.5, 6]}]}");
+    m_engine.Spawn(R"(
+children:
+  Eye: {position: [0, 20, -32], rotation: [40, 0, 0], Camera: {fieldOfView: 40}}
+  Rim: {Backdrop: {model: )" +
+                   post + R"(, color: [1, 0, 0], material: {shader: Unlit}}})");
+    m_engine.Step();
+    const auto camera = Get<Camera>("Eye");
+    // Where a copy of the post stands, by its angle round from the way the camera looks.
+    const auto footAt = [&](float degrees) {
+        const float angle = glm::radians(degrees);
+        return Vector2(camera->WorldToViewportPoint({19 * std::sin(angle), 0.5f, 19 * std::cos(angle)}));
+    };
+    const auto isRed = [](glm::ivec3 color) { return color.r > 200 && color.g < 60; };
+    for (const float degrees : {100.0f, -80.0f}) {
+        const Vector2 foot = footAt(degrees);
+        ASSERT_TRUE(foot.x > 0 && foot.x < 1 && foot.y > 0 && foot.y < 1) << degrees << " is in the picture";
+    }
+    EXPECT_TRUE(isRed(ColorAt(footAt(-80)))) << "short of the camera's side";
+    EXPECT_FALSE(isRed(ColorAt(footAt(100)))) << "come round to the camera's side";
+    Display::SetSize(before);
+}
+
+TEST_F(CameraTest, AModelThatMustBeWholeIsLeftOutWhileTheEdgeOfThePictureCutsIt) {
+    const std::string disc = m_engine.AddAsset("Disc.model", "parts: {disc: [{box: [2, 2, .1]}]}");
+    const float edge = -10 * std::tan(glm::radians(20.0f)) * Display::Aspect();
+    m_engine.Spawn(R"(
+children:
+  Eye: {Camera: {fieldOfView: 40}}
+  Cut: {position: [)" +
+                   std::to_string(edge) + R"(, 0, 10], MeshRenderer: {model: )" + disc +
+                   R"(, whole: true, color: [1, 0, 0], material: {shader: Unlit}}}
+  Inside: {position: [0, 0, 10], MeshRenderer: {model: )" +
+                   disc + R"(, whole: true, color: [1, 0, 0], material: {shader: Unlit}}})");
+    m_engine.Step();
+    const auto camera = Get<Camera>("Eye");
+    const auto isRed = [](glm::ivec3 color) { return color.r > 200 && color.g < 60; };
+    EXPECT_TRUE(isRed(ColorAt(Vector2(camera->WorldToViewportPoint({0, 0, 10}))))) << "inside";
+    EXPECT_FALSE(isRed(ColorAt(Vector2(camera->WorldToViewportPoint({edge + 0.5f, 0, 10}))))) << "cut by the edge";
+}
+
+// Beyond the paving, on the camera's side as on the far side, lies the rim.
+TEST_F(CameraTest, TheGroundsRimRunsAllRoundThePaving) {
+    m_engine.Spawn(R"(
+children:
+  Eye: {position: [0, 30, -40], rotation: [40, 0, 0], Camera: {fieldOfView: 60}}
+  Ground: {HexGround: {tile: "#0000ff", otherTile: "#0000ff", joint: "#0000ff", rim: "#ff0000"}})");
+    m_engine.Step();
+    const auto camera = Get<Camera>("Eye");
+    for (const Vector3& point : {Vector3(0, 0, 15), Vector3(0, 0, -15), Vector3(15, 0, 0), Vector3(0, 0, 5)}) {
+        const Vector2 at(camera->WorldToViewportPoint(point));
+        ASSERT_TRUE(at.x > 0 && at.x < 1 && at.y > 0 && at.y < 1) << point.z;
+        EXPECT_EQ(ColorAt(at).r > 200, glm::length(point) > 13) << point.x << ", " << point.z;
+    }
+}
+
 }  // namespace
 }  // namespace kinfolds::engine

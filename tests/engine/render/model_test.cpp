@@ -104,5 +104,25 @@ TEST_F(ModelTest, ChangingARenderersMaterialLeavesOthersAlone) {
     EXPECT_EQ(first->ShownFloat("_DISSOLVE", 1), 1);
 }
 
+// A stall's awning reaches past the next post along the rim, but the stall stays one run of the meshes, at its place.
+TEST_F(ModelTest, PiecesAroundACircleRunAlongItAStallAtATime) {
+    const auto model = Load(R"(
+around: 10
+parts:
+  rim:
+    - {at: [5, 0, 0], parts: [{box: 1}, {box: 1, at: [-4, 0, 0]}]}
+    - {box: 1, at: [2, 0, 0], color: "#ff0000"}
+    - {box: 1, at: [-3, 0, 0]})");
+    ASSERT_EQ(model->pieces.size(), 4u);
+    EXPECT_THAT(model->rimAngles,
+                testing::ElementsAre(testing::FloatNear(-0.3f, 1e-5f), testing::FloatNear(0.2f, 1e-5f),
+                                     testing::FloatNear(0.5f, 1e-5f), testing::FloatNear(0.5f, 1e-5f)));
+    EXPECT_EQ(model->pieces[1].style.color, Vector4(1, 0, 0, 1));
+    const IndexSpan stall = model->SurfaceSpan(2, 4);
+    EXPECT_EQ(stall.first + stall.count, model->Surface().triangles.size());
+    EXPECT_EQ(stall.count, 2 * model->SurfaceSpan(0, 1).count) << "two boxes";
+    EXPECT_EQ(model->HullSpan(0, 4).count, model->Hull().triangles.size());
+}
+
 }  // namespace
 }  // namespace kinfolds::engine

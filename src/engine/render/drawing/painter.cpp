@@ -176,7 +176,8 @@ glm::vec4 Premultiplied(glm::vec4 color, float additive) {
 
 Painter::Painter(const RenderView& view) : m_view(view), m_eye(glm::inverse(view.view)) {}
 
-void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, const SurfaceLook& look) {
+void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, const SurfaceLook& look,
+                          IndexSpan span) {
     Flush();
     if (look.texture) look.texture->Bind();
     // A veil of light shows its far side too, and hides nothing that is drawn later.
@@ -193,10 +194,11 @@ void Painter::DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, c
     program.Set("opacityAndCover", glm::vec2(opacity, look.additive ? 0 : opacity));
     program.Set("healthAndSolidity", glm::vec2(look.health, look.solidity));
     SetUprightUniforms(program);
-    mesh.Draw();
+    mesh.Draw(span);
 }
 
-void Painter::DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width) {
+void Painter::DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width,
+                          IndexSpan span) {
     if (width <= 0 || color.a <= 0) return;
     Flush();
     gl::SetState(color.a < 1 ? gl::Blend::Premultiplied : gl::Blend::Off, gl::Depth::TestAndWrite, gl::Cull::Front);
@@ -206,7 +208,7 @@ void Painter::DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, g
     program.Set("push", width);
     program.Set("tint", Premultiplied(color));
     SetUprightUniforms(program);
-    hull.Draw();
+    hull.Draw(span);
 }
 
 void Painter::StandUpright(std::optional<float> groundHeight) {

@@ -9,6 +9,7 @@
 
 #include "base/scratch_list.h"
 #include "engine/render/camera/overlay.h"
+#include "engine/render/model/index_span.h"
 
 namespace kinfolds::engine {
 
@@ -84,10 +85,11 @@ public:
     glm::vec3 Up() const { return m_eye[1]; }
     glm::vec3 Forward() const { return m_eye[2]; }
 
-    // `joints` holds the world matrix of each joint that the mesh names.
-    void DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, const SurfaceLook& look);
+    // `joints` holds the world matrix of each joint that the mesh names; `span` is the part of the mesh drawn.
+    void DrawSurface(const Mesh& mesh, std::span<const glm::mat4> joints, const SurfaceLook& look, IndexSpan span = {});
     // The inside of a hull pushed out by `width`, which shows as a line around the surface.
-    void DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width);
+    void DrawOutline(const Mesh& hull, std::span<const glm::mat4> joints, glm::vec4 color, float width,
+                     IndexSpan span = {});
     // Corners run clockwise from the top left of the shape. A texture replaces the shape.
     void AddQuad(const std::array<EffectCorner, 4>& corners, EffectShape shape, Texture* texture = nullptr);
     // While a ground height is given, meshes drawn stand upright in the picture, however steeply the eye looks down:

@@ -128,8 +128,8 @@ void Mesh::RecalculateNormals() {
     std::ranges::transform(normals, normals.begin(), Direction);
 }
 
-void Mesh::Draw() const {
-    if (triangles.empty()) return;
+void Mesh::Draw(IndexSpan span) const {
+    if (triangles.empty() || span.first >= triangles.size()) return;
     if (!m_buffer.IsUploaded()) {
         std::vector<PackedVertex> packed;
         for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -139,7 +139,7 @@ void Mesh::Draw() const {
         }
         m_buffer.Upload(packed, triangles);
     }
-    m_buffer.Draw();
+    m_buffer.Draw(span.first, std::min(span.count, triangles.size() - span.first));
 }
 
 void AppendSurface(Mesh& mesh, const Shape& shape, const ShapeStyle& style) {

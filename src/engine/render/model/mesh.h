@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/gl/gl.h"
+#include "engine/render/model/index_span.h"
 
 namespace kinfolds::engine {
 
@@ -19,7 +20,7 @@ public:
     Mesh();
 
     void RecalculateNormals();
-    void Draw() const;
+    void Draw(IndexSpan span = {}) const;
 
     std::string name;
     std::vector<glm::vec3> vertices;

@@ -1,8 +1,11 @@
 #include "engine/render/model/mesh_renderer.h"
 
+#include <cmath>
+
 #include "engine/render/drawing/painter.h"
 #include "engine/render/gl/texture.h"
 #include "engine/render/model/model.h"
+#include "engine/scene/math.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -29,6 +32,8 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
     fields.Optional("model", &MeshRenderer::model);
     fields.Optional("color", &MeshRenderer::color);
     fields.Optional("upright", &MeshRenderer::upright);
+    fields.Optional("reach", &MeshRenderer::reach);
+    fields.Optional("whole", &MeshRenderer::whole);
 }
 
 Bounds MeshRenderer::WorldBounds() const {
@@ -41,11 +46,31 @@ int MeshRenderer::Queue() const {
 }
 
 void MeshRenderer::Draw(Painter& painter) {
-    if (!model) return;
+    if (!model || !IsShownTo(painter)) return;
     // Reused by every renderer, so that posing a figure allocates nothing.
     static std::vector<Matrix4> pose;
     Pose(pose);
     DrawPosed(painter, pose, true);
+}
+
+bool MeshRenderer::IsShownTo(const Painter& painter) const {
+    if (reach <= 0 && !whole) return true;
+    const Bounds bounds = WorldBounds();
+    if (reach > 0) {
+        const Vector3 out = (bounds.Center() - GetTransform().Position()) * Vector3(1, 0, 1);
+        const Vector3 view = painter.Forward() * Vector3(1, 0, 1);
+        if (glm::length(out) > 0 && glm::length(view) > 0 && Angle(view, out) > reach) return false;
+    }
+    if (whole) {
+        const Matrix4 viewProjection = painter.View().ViewProjection();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 point{corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
+                                corner & 4 ? bounds.max.z : bounds.min.z};
+            const glm::vec4 clip = viewProjection * glm::vec4(point, 1);
+            if (clip.w <= 0 || std::abs(clip.x) > clip.w || std::abs(clip.y) > clip.w) return false;
+        }
+    }
+    return true;
 }
 
 void MeshRenderer::Pose(std::vector<Matrix4>& pose) const {
@@ -56,7 +81,8 @@ void MeshRenderer::Pose(std::vector<Matrix4>& pose) const {
     }
 }
 
-void MeshRenderer::DrawPosed(Painter& painter, std::span<const Matrix4> pose, bool outlined) const {
+void MeshRenderer::DrawPosed(Painter& painter, std::span<const Matrix4> pose, bool outlined, std::size_t begin,
+                             std::size_t end) const {
     const Material& material = SharedMaterial();
     const std::shared_ptr<Texture> picture = material.GetTexture("_MainTex");
     const SurfaceLook look{.tint = (ShownTint() * color).ToVector(),
@@ -68,12 +94,14 @@ void MeshRenderer::DrawPosed(Painter& painter, std::span<const Matrix4> pose, bo
                            .health = ShownFloat("_BloodValue", 1),
                            .solidity = ShownFloat("_DISSOLVE", 1)};
     if (upright) painter.StandUpright(GetTransform().Position().y);
-    painter.DrawSurface(model->Surface(DetailOf(*this)), pose, look);
-    if (outlined && look.lit && !look.blended && look.solidity >= 1) DrawOutline(painter, pose);
+    const Model::Detail detail = DetailOf(*this);
+    painter.DrawSurface(model->Surface(detail), pose, look, model->SurfaceSpan(begin, end, detail));
+    if (outlined && look.lit && !look.blended && look.solidity >= 1) DrawOutline(painter, pose, begin, end);
     if (upright) painter.StandUpright(std::nullopt);
 }
 
-void MeshRenderer::DrawOutline(Painter& painter, std::span<const Matrix4> pose) const {
+void MeshRenderer::DrawOutline(Painter& painter, std::span<const Matrix4> pose, std::size_t begin,
+                               std::size_t end) const {
     Vector4 lineColor = OutlineInk;
     float width = SharedMaterial().GetFloat("outlineWidth", InkWidth);
     for (const std::shared_ptr<Material>& material : SharedMaterials()) {
@@ -81,8 +109,10 @@ void MeshRenderer::DrawOutline(Painter& painter, std::span<const Matrix4> pose) 
         lineColor = material->GetColor("outlineColor").ToVector();
         width = material->GetFloat("outlineWidth");
     }
-    painter.DrawOutline(model->Hull(DetailOf(*this)), pose, lineColor,
-                        width * OutlineUnit * (IsOnScreenLayer(*this) ? CloseUpLineScale : 1));
+    const Model::Detail detail = DetailOf(*this);
+    painter.DrawOutline(model->Hull(detail), pose, lineColor,
+                        width * OutlineUnit * (IsOnScreenLayer(*this) ? CloseUpLineScale : 1),
+                        model->HullSpan(begin, end, detail));
 }
 
 void FigureRenderer::Awake() {

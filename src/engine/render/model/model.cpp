@@ -1,6 +1,9 @@
 #include "engine/render/model/model.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtx/transform.hpp>
+#include <numeric>
 
 #include "base/format.h"
 #include "base/random.h"
@@ -100,6 +103,7 @@ public:
                 ReadParts(parts, {.placement = MirrorX, .joint = RequireJoint(joint + "L", parts)});
             }
         }
+        if (m_file["around"]) SortAlongRim();
     }
 
 private:
@@ -109,6 +113,8 @@ private:
         int joint = 0;
         Color color;
         int depth = 0;
+        // Where along the circle the outermost part that holds it stands, in radians from the model's forward.
+        float rimAngle = 0;
     };
 
     int FindJoint(const std::string& name) const {
@@ -151,7 +157,7 @@ private:
             if (m_random.Value() > part.Get("chance", 1.0f)) continue;
             const Matrix4 local = Placement(part, static_cast<float>(copy), outer.depth == 0);
             Context inner{outer.placement * local, outer.joint, part["color"] ? ReadColor(part["color"]) : outer.color,
-                          outer.depth + 1};
+                          outer.depth + 1, outer.depth == 0 ? std::atan2(local[3].x, local[3].z) : outer.rimAngle};
             Emit(part, shape, inner);
             if (!part.Get("mirror", false)) continue;
             inner.placement = outer.placement * MirrorX * local;
@@ -165,6 +171,7 @@ private:
             m_model.pieces.push_back({shape,
                                       {context.placement, color, context.joint, part.Get("facets", false)},
                                       part.Get("line", !part["panel"])});
+            m_rimAngles.push_back(context.rimAngle);
         } else if (const Node group = part["group"]) {
             if (!m_file["groups"][group.Text()]) group.Fail(Format("there is no group '{0}'", group.Text()));
             ReadParts(m_file["groups"][group.Text()], context);
@@ -182,6 +189,20 @@ private:
         return (outermost && m_file["around"] ? OnRim(position) : glm::translate(position)) *
                glm::mat4_cast(spin * Euler(part.Get("turn", Vector3(0)))) *
                glm::scale(part.Get("scale", Vector3(1)) * m_random.Range(vary.x, vary.y));
+    }
+
+    // So that the pieces within an angle of the circle form one run of the meshes. A stall or a house keeps its
+    // pieces together, at the place of the outermost part that holds them.
+    void SortAlongRim() {
+        std::vector<std::size_t> order(m_model.pieces.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::stable_sort(order, std::less{}, [this](std::size_t piece) { return m_rimAngles[piece]; });
+        std::vector<Model::Piece> pieces;
+        for (const std::size_t piece : order) {
+            pieces.push_back(std::move(m_model.pieces[piece]));
+            m_model.rimAngles.push_back(m_rimAngles[piece]);
+        }
+        m_model.pieces = std::move(pieces);
     }
 
     // x is the way along a circle around the origin and z the way out from it.
@@ -203,6 +224,8 @@ private:
 
     Model& m_model;
     Node m_file;
+    // For each piece, its Context::rimAngle.
+    std::vector<float> m_rimAngles;
     // Always the same, so that scattered props stand in the same places in every run.
     Random m_random{1};
 };
@@ -231,9 +254,12 @@ const Mesh& Model::Surface(Detail detail) const {
     const auto level = static_cast<std::size_t>(detail);
     if (!m_surfaces[level]) {
         m_surfaces[level] = std::make_unique<Mesh>();
+        m_surfaceStarts[level].clear();
         for (const Piece& piece : pieces) {
+            m_surfaceStarts[level].push_back(m_surfaces[level]->triangles.size());
             AppendSurface(*m_surfaces[level], piece.shape->At(detail), piece.style);
         }
+        m_surfaceStarts[level].push_back(m_surfaces[level]->triangles.size());
         FitToSize(*m_surfaces[level]);
     }
     return *m_surfaces[level];
@@ -243,12 +269,35 @@ const Mesh& Model::Hull(Detail detail) const {
     const auto level = static_cast<std::size_t>(detail);
     if (!m_hulls[level]) {
         m_hulls[level] = std::make_unique<Mesh>();
+        m_hullStarts[level].clear();
         for (const Piece& piece : pieces) {
+            m_hullStarts[level].push_back(m_hulls[level]->triangles.size());
             if (piece.outlined) AppendHull(*m_hulls[level], piece.shape->At(detail), piece.style);
         }
+        m_hullStarts[level].push_back(m_hulls[level]->triangles.size());
         FitToSize(*m_hulls[level]);
     }
     return *m_hulls[level];
+}
+
+namespace {
+
+IndexSpan SpanOf(const std::vector<std::size_t>& starts, std::size_t begin, std::size_t end) {
+    end = std::min(end, starts.size() - 1);
+    begin = std::min(begin, end);
+    return {starts[begin], starts[end] - starts[begin]};
+}
+
+}  // namespace
+
+IndexSpan Model::SurfaceSpan(std::size_t begin, std::size_t end, Detail detail) const {
+    Surface(detail);
+    return SpanOf(m_surfaceStarts[static_cast<std::size_t>(detail)], begin, end);
+}
+
+IndexSpan Model::HullSpan(std::size_t begin, std::size_t end, Detail detail) const {
+    Hull(detail);
+    return SpanOf(m_hullStarts[static_cast<std::size_t>(detail)], begin, end);
 }
 
 const std::vector<Matrix4>& Model::RestPose() const {

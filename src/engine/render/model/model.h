@@ -50,12 +50,18 @@ public:
     const Mesh& Surface(Detail detail = Detail::Battle) const;
     // The pieces that have an outline, for Painter::DrawOutline.
     const Mesh& Hull(Detail detail = Detail::Battle) const;
+    // The runs of the surface and of the hull that draw pieces `begin` up to `end`.
+    IndexSpan SurfaceSpan(std::size_t begin, std::size_t end, Detail detail = Detail::Battle) const;
+    IndexSpan HullSpan(std::size_t begin, std::size_t end, Detail detail = Detail::Battle) const;
     // The matrix of each joint in the model's own space; one identity for a model without a skeleton.
     const std::vector<Matrix4>& RestPose() const;
     Bounds RestBounds() const;
 
     std::vector<Joint> joints;
     std::vector<Piece> pieces;
+    // For a model laid around a circle, whose pieces then run along it: the angle of each piece's place from the
+    // model's forward, in radians and rising order. Empty for other models.
+    std::vector<float> rimAngles;
     // The height on a figure that is in the middle of its portrait, and the height that the portrait covers.
     float portraitCentre = 1.35f;
     float portraitSpan = 1.65f;
@@ -63,6 +69,9 @@ public:
 private:
     mutable std::array<std::unique_ptr<Mesh>, 2> m_surfaces;
     mutable std::array<std::unique_ptr<Mesh>, 2> m_hulls;
+    // Where each piece's triangles start in the surface and in the hull, with the end of the list last.
+    mutable std::array<std::vector<std::size_t>, 2> m_surfaceStarts;
+    mutable std::array<std::vector<std::size_t>, 2> m_hullStarts;
     mutable std::optional<Bounds> m_bounds;
     mutable std::vector<Matrix4> m_restPose;
 };

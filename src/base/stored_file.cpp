@@ -46,7 +46,8 @@ private:
 std::optional<std::string> ReadStoredFile(const Path& path, std::uintmax_t longest) {
     // Opening a pipe would wait for a writer; on a plain file the flag changes nothing.
     const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0 && errno == ENOENT) return std::nullopt;
+    // A plain file where one of the folders on the way should be leaves no file of that name, as a missing one does.
+    if (file.Get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
     if (file.Get() < 0) FailWithErrno(path);
     struct stat status{};
     if (fstat(file.Get(), &status) != 0) FailWithErrno(path);

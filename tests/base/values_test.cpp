@@ -158,6 +158,9 @@ TEST(Files, AStoredFileIsReadOnlyWhenItIsAPlainFileOfSaneSize) {
     const Path file = folder / "kept";
     constexpr std::uintmax_t kLongest = 8;
     EXPECT_EQ(ReadStoredFile(file, kLongest), std::nullopt);
+    // A plain file where its folder should be leaves nothing of that name either: not damage to keep aside.
+    WriteFileAtomically(folder / "folder", "");
+    EXPECT_EQ(ReadStoredFile(folder / "folder" / "kept"), std::nullopt);
     WriteFileAtomically(file, "12345678");
     EXPECT_EQ(ReadStoredFile(file, kLongest), "12345678");
     WriteFileAtomically(file, "123456789");

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "base/frame_time.h"
@@ -158,19 +160,34 @@ TEST_F(PersistenceTest, AFolderInARecordsPlaceIsKeptAsideSoThatTheRecordSavesAga
 }
 
 // Otherwise the service could not be made, and no start of the game would get past it.
-TEST(PersistenceFolder, AFileInTheFoldersPlaceIsKeptAside) {
+TEST(PersistenceFolder, WhatStandsInTheFoldersPlaceIsKeptAside) {
     const test::TestEngine engine;
     const Path folder = engine.folder / "localPersistence";
-    WriteFileAtomically(folder, "in the way");
-    const test::LogCapture log;
-    PersistenceServiceLocal service{std::make_shared<ProductionDiskDriver>(),
-                                    {folder.string() + "/", 5},
-                                    std::make_shared<MessengerService>(),
-                                    QsLogger::Instance(),
-                                    false};
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(TryReadFile(engine.folder / "localPersistence.bad"), "in the way");
-    EXPECT_TRUE(log.Has("it is kept as " + folder.string() + ".bad"));
+    const Path aside = engine.folder / "localPersistence.bad";
+    const std::vector<std::pair<const char*, std::function<void()>>> inTheWay{
+        {"file", [&] { WriteFileAtomically(folder, "in the way"); }},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(folder.c_str(), 0600), 0); }},
+        {"device", [&] { std::filesystem::create_symlink("/dev/zero", folder); }},
+        {"link loop", [&] { std::filesystem::create_symlink(folder, folder); }},
+        {"link to nowhere", [&] { std::filesystem::create_symlink(engine.folder / "nowhere", folder); }},
+    };
+    for (const auto& [kind, make] : inTheWay) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(aside);
+        make();
+        const test::LogCapture log;
+        PersistenceServiceLocal service{std::make_shared<ProductionDiskDriver>(),
+                                        {folder.string() + "/", 5},
+                                        std::make_shared<MessengerService>(),
+                                        QsLogger::Instance(),
+                                        false};
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(folder))) << kind;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << kind;
+        EXPECT_TRUE(log.Has("it is kept as " + aside.string())) << kind;
+        if (kind == std::string("file")) EXPECT_EQ(TryReadFile(aside), "in the way");
+    }
+    // What was kept is the link itself, not what it leads to.
+    EXPECT_EQ(std::filesystem::read_symlink(aside), engine.folder / "nowhere");
 }
 
 // A write cut short by a full disk, here a limit on file size, leaves the record as it was saved before.

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -63,6 +67,32 @@ TEST(DatabaseTest, ALockFileThatCannotBeOpenedIsNotAnotherCopyAtWork) {
     } catch (const IoException& failure) {
         EXPECT_EQ(failure.what(), Format("The folder {0} cannot be used. Cannot open {1}: Is a directory",
                                          folder.Location().string(), (folder / "server.lock").string()));
+    }
+}
+
+// Opened for writing, a pipe waits for a reader: in the lock's place it must be said at once, or no start would end.
+TEST(DatabaseTest, APipeInTheLocksPlaceIsSaidAtOnce) {
+    const TemporaryFolder folder;
+    const Path lockFile = folder / "server.lock";
+    ASSERT_EQ(mkfifo(lockFile.c_str(), 0600), 0);
+    // Should the open wait, a reader ends the wait after a while, so that the test fails rather than hangs.
+    const std::jthread reader([&](const std::stop_token& stop) {
+        for (int tick = 0; tick < 100 && !stop.stop_requested(); ++tick)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (stop.stop_requested()) return;
+        const int end = open(lockFile.c_str(), O_RDONLY | O_NONBLOCK);
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        close(end);
+    });
+    try {
+        const Database database(folder.Location());
+        ADD_FAILURE() << "The database opened with a pipe for its lock";
+    } catch (const IoException& failure) {
+        EXPECT_TRUE(std::string_view(failure.what())
+                        .starts_with(Format("The folder {0} cannot be used. Cannot open {1}: ",
+                                            folder.Location().string(), lockFile.string())))
+            << failure.what();
     }
 }
 

@@ -39,11 +39,14 @@ PersistenceServiceLocal::PersistenceServiceLocal(std::shared_ptr<IDiskDriver> di
         engineEventsService->ApplicationSuspended.Add(this, &PersistenceServiceLocal::SaveAllPersistence);
 }
 
-// A file where the folder of records belongs would fail every start of the game.
+// A file where the folder of records belongs would fail every start of the game, and so would a pipe, a device or a
+// link that leads nowhere or in a circle: the folder could not be made, and the start-up would wait for good.
 void PersistenceServiceLocal::KeepAsideFileInFolderPlace() {
     std::filesystem::path folder(m_configuration.savePath);
     if (!folder.has_filename()) folder = folder.parent_path();
-    if (!m_diskDriver->File_Exists(folder.string())) return;
+    std::error_code unknown;
+    const bool standsThere = std::filesystem::exists(std::filesystem::symlink_status(folder, unknown));
+    if (!m_diskDriver->File_Exists(folder.string()) && !standsThere) return;
     const std::string aside = folder.string() + ".bad";
     m_logChannel.LogWarningFormat("A file stands where the folder of records {0} belongs: it is kept as {1}.",
                                   folder.string(), aside);

@@ -1,7 +1,9 @@
 #include "server/storage/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <condition_variable>
 
@@ -47,7 +49,10 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
 Database::Database(const Path& folder) : m_file(folder / kFile) {
     RequireWritableFolder(folder);
     const Path lockFile = folder / "server.lock";
-    m_lock = {std::fopen(lockFile.c_str(), "we"), std::fclose};
+    // A pipe in the lock's place, opened as a file is, would hold the start up for good, waiting for a reader.
+    const int descriptor = open(lockFile.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    m_lock = {descriptor < 0 ? nullptr : fdopen(descriptor, "w"), std::fclose};
+    if (descriptor >= 0 && !m_lock) close(descriptor);
     // Only a lock that another process holds means that the folder is in use.
     if (!m_lock) {
         throw IoException(Format("The folder {0} cannot be used. Cannot open {1}: {2}", folder.string(),

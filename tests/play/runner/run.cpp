@@ -1,5 +1,7 @@
 #include "play/runner/run.h"
 
+#include <thread>
+
 #include "base/dispatcher.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -17,6 +19,12 @@ Run::Run(Options runOptions)
           if (type >= LogType::Error) m_errors.push_back(Console::StripTags(line));
           if (type == LogType::Exception && m_toleratesErrors) m_untoleratedException = m_errors.back();
       }) {
+    // A server run apart keeps the system's time, and the game's starts from it.
+    if (!options.server.empty()) {
+        const std::chrono::duration<double> sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        clock.SetUtcNow(DateTime::UnixEpoch() + TimeSpan::FromSeconds(sinceEpoch.count()));
+        m_pacedFrom = std::chrono::steady_clock::now();
+    }
     StartEngine();
 }
 
@@ -46,6 +54,11 @@ void Run::Step(int frames) {
         if (m_engine->IsQuitting()) throw PlayFailure("the game has quit");
         if (!PendingWork::WaitUntilNone()) throw PlayFailure("a worker or a request does not come to an end");
         clock.Advance(TimeSpan(TimeSpan::TicksPerSecond / kFramesPerSecond + 1));
+        if (m_pacedFrom) {
+            const std::chrono::duration<double> played(clock.Realtime());
+            std::this_thread::sleep_until(*m_pacedFrom +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(played));
+        }
         m_engine->RunFrame();
     }
 }

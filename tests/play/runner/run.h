@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,8 @@ public:
     explicit Run(Options runOptions);
     ~Run() override;
 
-    // The clock waits for workers and requests before each frame.
+    // The clock waits for workers and requests before each frame. Against a server run apart, which keeps the
+    // system's time, it also waits for the system's clock, so that the game's never runs ahead of the server's.
     void Step(int frames = 1);
     void Play(double seconds);
     bool PlayUntil(const std::function<bool()>& condition, double seconds = kPatience);
@@ -91,6 +94,8 @@ private:
     void StartEngine();
     void EndEngine();
 
+    // When the clock keeps to the system's: the moment at which its time was the system's.
+    std::optional<std::chrono::steady_clock::time_point> m_pacedFrom;
     TemporaryFolder m_temporary;
     platform::DataFolder m_dataFolder;
     std::mutex m_errorsMutex;

@@ -31,7 +31,7 @@ void RegisterViewTypes() {
     RegisterTypes<BattleCameraSelector, CheckForCameraBlending, StaticCameraHandler, RegroupCameraHandler,
                   AllHeroesDedicatedAngleCameraHandler, ClampCameraExtension, LockCameraExtension,
                   IgnoreLandingCameraExtension, DynamicCameraTargetGroup, FrameDampingHandler, DynamicCameraDistance,
-                  RectanglePositioning, KillCamHeavyHeroes, KillCamLightHeroes>();
+                  RectanglePositioning, KillCamHeavyHeroes, KillCamLightHeroes, FramingBand>();
     RegisterTypes<AudioServiceSettings, PlayAudio, PlayAudioAnimator, GameQualityDatabase, GameQualitySettings,
                   QualitySettingsEnabler>();
 

@@ -55,6 +55,32 @@ void DynamicCameraTargetGroup::FindExtremes(const ICameraKinfoldsService& camera
     }
 }
 
+void FramingBand::Describe(engine::Fields<FramingBand>& fields) {
+    fields.Required("m_shot", &FramingBand::m_shot);
+    fields.Required("m_top", &FramingBand::m_top);
+    fields.Required("m_bottom", &FramingBand::m_bottom);
+}
+
+void FramingBand::Apply() {
+    if (m_transposer) return;
+    const auto cameras = FindService<ICameraKinfoldsService>();
+    const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
+    const Ref<engine::Transform> shot = rig ? rig->GetTransform().Find(m_shot) : nullptr;
+    m_transposer = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
+    if (!m_transposer) return;
+    m_savedScreenY = m_transposer->m_ScreenY;
+    m_savedHeight = m_transposer->m_GroupFramingSize.y;
+    m_transposer->m_ScreenY = (m_top + m_bottom) / 2;
+    m_transposer->m_GroupFramingSize.y = m_bottom - m_top;
+}
+
+void FramingBand::OnDisable() {
+    if (!m_transposer) return;
+    m_transposer->m_ScreenY = m_savedScreenY;
+    m_transposer->m_GroupFramingSize.y = m_savedHeight;
+    m_transposer = nullptr;
+}
+
 void FrameDampingHandler::Describe(engine::Fields<FrameDampingHandler>& fields) {
     fields.Required("m_cameraVirtual", &FrameDampingHandler::m_cameraVirtual);
     fields.Required("m_dynamicTargetGroup", &FrameDampingHandler::m_dynamicTargetGroup);

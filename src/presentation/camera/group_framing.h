@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/render/geometry.h"
 #include "engine/render/rig/framing.h"
@@ -38,6 +39,30 @@ private:
     std::weak_ptr<ICameraKinfoldsService> m_cameraService;
     // In the order of the members above.
     std::array<Extreme, 4> m_extremes;
+};
+
+// Gives a shot of the battle's heroes, while its object is enabled, the band of the view that a screen's interface
+// leaves free, between `m_top` and `m_bottom` (fractions of the view's height from its top): the shot frames its
+// group inside that band rather than its own. A screen that shares a shot with another whose interface lies
+// elsewhere carries one; the shot's own band comes back when the screen goes.
+class FramingBand : public engine::Component {
+public:
+    static void Describe(engine::Fields<FramingBand>& fields);
+
+private:
+    void OnEnable() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+    void OnDisable() override;
+    void Apply();
+
+    // The shot, from the camera rig.
+    std::string m_shot;
+    float m_top = 0;
+    float m_bottom = 1;
+    engine::Ref<engine::GroupFramingTransposer> m_transposer;
+    // The shot's own place and height of its group.
+    float m_savedScreenY = 0;
+    float m_savedHeight = 0;
 };
 
 // Takes a camera's damping away for a moment, so that it starts a new battle in place and not on its way there.

@@ -59,6 +59,46 @@ TEST_F(BattleCameraTest, FollowsTheHeroesThatCanBeSeenAndKeepsThemInView) {
     }
 }
 
+// A screen whose interface covers more of the view than the shot's own band allows gives the shot the band that it
+// leaves free: every hero's feet and life bar stand inside it, and the shot's own band comes back when the screen goes.
+TEST_F(BattleCameraTest, AScreensBandKeepsTheHeroesInThePartOfTheViewItsInterfaceLeavesFree) {
+    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-1, -1, 2)),
+                                            arena.AddAlly("hero_volt", battle::CubeIndex(-2, 0, 2)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(1, 1, -2)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(2, 0, -2))};
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const float ownScreenY = framing->m_ScreenY;
+    const float ownHeight = framing->m_GroupFramingSize.y;
+    // The highest life bar and the lowest feet, from the top of the view.
+    const auto reach = [&] {
+        float top = 1;
+        float bottom = 0;
+        for (const ClientHeroPtr& hero : heroes) {
+            top = std::min(
+                top, 1 - cameras.GetViewportPositionFromWorldPosition(hero->GetHeroLifeBarAnchor()->Position()).y);
+            bottom = std::max(bottom,
+                              1 - cameras.GetViewportPositionFromWorldPosition(hero->GetHeroTransform()->Position()).y);
+        }
+        return std::pair{top, bottom};
+    };
+    arena.game.Run(6);
+    const float ownBottom = reach().second;
+    ASSERT_GT(ownBottom, 0.62f) << "the shot's own band reaches lower than the screen's";
+
+    const auto band = arena.game.Spawn("FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.3, m_bottom: 0.6}");
+    arena.game.Run(6);
+    const auto [top, bottom] = reach();
+    EXPECT_GE(top, 0.3f);
+    EXPECT_LE(bottom, 0.6f);
+
+    band->SetActive(false);
+    arena.game.Run(6);
+    EXPECT_EQ(framing->m_ScreenY, ownScreenY);
+    EXPECT_EQ(framing->m_GroupFramingSize.y, ownHeight);
+    EXPECT_NEAR(reach().second, ownBottom, 0.01f);
+}
+
 TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {
     const Ref<engine::Transform> victim = arena.AddEnemy("hero_scrapper")->GetHeroTransform();
     for (const bool isHeavy : {true, false}) {

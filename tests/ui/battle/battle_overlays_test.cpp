@@ -471,6 +471,16 @@ TEST_F(BattleOverlaysTest, HeroesWhoHideEachOtherKeepTheirBarsUp) {
     EXPECT_TRUE(Bars().empty());
 }
 
+// A flying hero over another's spot hides it, though its head stands well above the other's in the picture.
+TEST_F(BattleOverlaysTest, AHeroHighAboveAnothersSpotHidesIt) {
+    Show();
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3{0.05f, 0, 0});
+    const engine::Ref<engine::Transform> head = enemy->GetHeroLifeBarAnchor();
+    head->SetPosition(head->Position() + engine::Vector3{0, 3, 0});
+    arena.game.Run(1);
+    EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
+}
+
 // A bar keeps off the head of a hero beside it that has none shown, but not off the place of one out of sight.
 TEST_F(BattleOverlaysTest, ABarMakesWayOnlyForAHeadInSight) {
     Show();

@@ -107,8 +107,9 @@ void SampleBattle(Run& run, const Arguments& arguments) {
     }
 }
 
-// Where each living hero of the battle on screen stands in the picture, from the top left, for the key to a set of
-// pictures that a reader is asked about.
+// Where each hero of the battle on screen stands in the picture, from the top left, for the key to a set of pictures
+// that a reader is asked about. A fallen hero whose figure is still drawn is listed too, marked "fallen", so that the
+// key says what the picture shows: a figure in its last upright moment or a body on the floor.
 void ListHeroesOnScreen(Run& run, const Arguments&) {
     LoopClientControllerBase& battle = WaitForBattle(run);
     const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
@@ -119,13 +120,14 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
         const auto client = AsClient(hero);
         const auto anchor = client->GetHeroLifeBarAnchor();
         const auto feet = client->GetHeroTransform();
-        if (hero->isDead || !anchor || !feet) continue;
+        if (!anchor || !feet || (hero->isDead && !client->IsOwnerVisible())) continue;
         const engine::Vector3 head = camera->WorldToViewportPoint(anchor->Position());
         const engine::Vector3 ground = camera->WorldToViewportPoint(feet->Position());
         std::cout << Format("{0} {1} #{7} head {2:F1} {3:F1} feet {4:F1} {5:F1} life {6}",
                             hero->IsAlly() ? "ally" : "enemy", hero->model()->sku, head.x * 100, (1 - head.y) * 100,
                             ground.x * 100, (1 - ground.y) * 100, RoundToInt(100 * hero->GetCurrentHpAsPercentage()),
                             hero->battleId);
+        if (hero->isDead) std::cout << " fallen";
         // Where the middle of its bar stands, face and all, when one is shown.
         if (const auto bar = bars ? bars->ShownBarOf(hero->battleId) : nullptr) {
             const engine::Vector2 size(engine::Display::Size());

@@ -268,21 +268,25 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
 
 void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
     if (m_hiddenAcross <= 0 || m_hiddenUpright <= 0) return;
-    struct Head {
+    // A hero is seen at its head and at its feet: a flying hero over another's spot, or one in the middle of a leap,
+    // hides the other though their heads stand apart in the picture.
+    struct Figure {
         int id;
-        Vector2 at;
+        Vector2 head;
+        Vector2 feet;
     };
-    std::vector<Head> heads;
+    std::vector<Figure> figures;
     const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
     for (const auto& listed : m_heroes) {
         const auto hero = listed.lock();
         // A hero not yet landed, or out of sight, hides nobody.
         if (!hero || hero->isDead || !hero->heroView || !hero->heroView->isVisible()) continue;
         const Ref<Transform> anchor = hero->GetHeroLifeBarAnchor();
-        if (!anchor || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
-        if (const std::optional<Vector2> point = ViewportPointOf(anchor->Position())) {
-            heads.push_back({hero->battleId, *point * size});
-        }
+        const Ref<Transform> feet = hero->GetHeroTransform();
+        if (!anchor || !feet || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
+        const std::optional<Vector2> head = ViewportPointOf(anchor->Position());
+        const std::optional<Vector2> ground = ViewportPointOf(feet->Position());
+        if (head && ground) figures.push_back({hero->battleId, *head * size, *ground * size});
     }
     const DateTime until = now + TimeSpan::FromSeconds(m_hiddenHoldSecs);
     const auto keepUp = [&](int id) {
@@ -291,12 +295,15 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         DateTime& hides = m_inactivityTimer[id];
         hides = std::max(hides, until);
     };
-    for (size_t i = 0; i < heads.size(); ++i) {
-        for (size_t j = i + 1; j < heads.size(); ++j) {
-            const Vector2 apart = glm::abs(heads[i].at - heads[j].at);
-            if (apart.x >= m_hiddenAcross || apart.y >= m_hiddenUpright) continue;
-            keepUp(heads[i].id);
-            keepUp(heads[j].id);
+    const auto near = [&](Vector2 a, Vector2 b) {
+        const Vector2 apart = glm::abs(a - b);
+        return apart.x < m_hiddenAcross && apart.y < m_hiddenUpright;
+    };
+    for (size_t i = 0; i < figures.size(); ++i) {
+        for (size_t j = i + 1; j < figures.size(); ++j) {
+            if (!near(figures[i].head, figures[j].head) && !near(figures[i].feet, figures[j].feet)) continue;
+            keepUp(figures[i].id);
+            keepUp(figures[j].id);
         }
     }
 }

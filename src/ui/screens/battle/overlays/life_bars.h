@@ -116,8 +116,9 @@ private:
     void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
                      std::vector<ColumnSpread::Column>& columns);
     void SpreadBars(const std::vector<ColumnSpread::Column>& columns);
-    // Keeps up the bars of heroes who stand so close in the picture that one hides the other, so that the faces on
-    // their bars say that two heroes stand there, and which, whether or not either has lost any life.
+    // Keeps up the bars of heroes who stand so close in the picture, head by head or foot by foot, that one hides the
+    // other, so that the faces on their bars say that two heroes stand there, and which, whether or not either has lost
+    // any life.
     void ShowHeroesInFrontOfOthers(DateTime now);
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
@@ -132,7 +133,8 @@ private:
     float m_columnMaxShift = 0;
     float m_columnHeadClear = 0;
     float m_shiftSpeed = 600;
-    // How close two heroes' heads stand across and up the picture, in the interface's units, for one to hide the other.
+    // How close two heroes' heads, or their feet, stand across and up the picture, in the interface's units, for one to
+    // hide the other.
     float m_hiddenAcross = 0;
     float m_hiddenUpright = 0;
     // How long such a bar stays up once the two stand apart, unless a change of life keeps it longer.

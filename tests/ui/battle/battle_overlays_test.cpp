@@ -481,6 +481,42 @@ TEST_F(BattleOverlaysTest, AHeroHighAboveAnothersSpotHidesIt) {
     EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
 }
 
+// A hero knocked onto his back has his bar over him, not at his standing height over whoever stands behind him.
+TEST_F(BattleOverlaysTest, ABarLiesDownWithItsHero) {
+    Show();
+    ChangeHp(enemy, -5);
+    engine::Transform& pivot = enemy->heroView->heroRenderer->GetTransform();
+    const engine::Ref<engine::Transform> hips = pivot.FindDeep("Hips");
+    const engine::Ref<engine::Transform> head = pivot.FindDeep("Head");
+    ASSERT_TRUE(hips && head);
+    const engine::Vector3 standing = enemy->GetHeroLifeBarAnchor()->Position();
+    const float overHead = standing.y - head->Position().y;
+    const engine::Vector3 hipsAt = hips->LocalPosition();
+    const auto barAt = [&] {
+        arena.game.Step();
+        const auto bar = ui.service->lifeBarsManager()->GetComponentsInChildren<BattleLifeBar>().at(0);
+        return engine::RectTransform::Of(bar->GetSceneObject()).AnchorMin();
+    };
+    const engine::Vector2 upright = barAt();
+
+    // A lean in a swing moves nothing.
+    hips->SetLocalEulerAngles({0, 0, 15});
+    EXPECT_EQ(*LifeBarPointOf(*enemy), standing);
+    EXPECT_EQ(barAt(), upright);
+
+    hips->SetLocalPosition({hipsAt.x, hipsAt.y * 0.2f, hipsAt.z});
+    hips->SetLocalEulerAngles({-90, 0, 0});
+    const engine::Vector3 lying = *LifeBarPointOf(*enemy);
+    EXPECT_NEAR(lying.y - head->Position().y, overHead, 0.1f);
+    EXPECT_NEAR(lying.x, head->Position().x, 1e-3f);
+    EXPECT_NEAR(lying.z, head->Position().z, 1e-3f);
+    const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
+    ASSERT_TRUE(camera);
+    const engine::Vector2 down = barAt();
+    EXPECT_LT(down.y, upright.y);
+    EXPECT_NEAR(glm::distance(down, engine::Vector2(camera->WorldToViewportPoint(*LifeBarPointOf(*enemy)))), 0, 1e-4f);
+}
+
 // A bar keeps off the head of a hero beside it that has none shown, but not off the place of one out of sight.
 TEST_F(BattleOverlaysTest, ABarMakesWayOnlyForAHeadInSight) {
     Show();

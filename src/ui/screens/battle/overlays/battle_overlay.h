@@ -8,7 +8,16 @@ namespace kinfolds::foundation {
 class ICameraService;
 }
 
+namespace kinfolds::loops {
+class HeroBattleInstanceClient;
+}
+
 namespace kinfolds::ui {
+
+// Where a hero's bar and numbers hover: its life-bar anchor, which keeps to the standing hero's head height, brought
+// down with the head while the hero's pose has sunk it well below where it stands, as when he lies on the ground.
+// Nothing when the hero has no anchor.
+std::optional<engine::Vector3> LifeBarPointOf(const loops::HeroBattleInstanceClient& hero);
 
 // A layer of the interface's root whose children hover over points of the battle. It hears its messages exactly while
 // its object is active.

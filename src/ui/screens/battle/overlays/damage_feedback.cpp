@@ -177,13 +177,16 @@ void DamageFeedback::ShiftBy(float shift) {
 void DamageFeedback::Follow(const loops::HeroBattleInstanceClient& hero) {
     m_followedHero = hero.weak_from_this();
     m_followed = hero.GetHeroLifeBarAnchor();
-    m_followedFrom = m_followed ? m_followed->Position() : Vector3{0};
+    m_followedFrom = LifeBarPointOf(hero).value_or(Vector3{0});
     m_followedMove = Vector3{0};
 }
 
 Vector3 DamageFeedback::FollowedPoint() {
     const auto hero = m_followedHero.lock();
-    if (hero && !hero->isDead && m_followed) m_followedMove = m_followed->Position() - m_followedFrom;
+    const auto* client = dynamic_cast<const loops::HeroBattleInstanceClient*>(hero.get());
+    if (client && !client->isDead && m_followed) {
+        m_followedMove = LifeBarPointOf(*client).value_or(m_followedFrom) - m_followedFrom;
+    }
     return m_spawnPoint + m_followedMove;
 }
 
@@ -239,7 +242,7 @@ void DamageFeedbackManager::OnHpChanged(const loops::HeroBattleInstanceClient& h
     const DamageFeedback::Type type = critical ? Critical : hpIncrement > 0 ? Heal : Damage;
     RaiseNumbersOf(hero.battleId, type == Critical);
     const Ref<DamageFeedback> feedback = m_damageFeedbackPool.Get();
-    feedback->Spawn(anchor->Position(), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
+    feedback->Spawn(*LifeBarPointOf(hero), type, hpIncrement, Bind(this, &DamageFeedbackManager::OnFeedbackFinished));
     feedback->StackOver(hero.battleId, hero.IsAlly(), 0);
     feedback->Follow(hero);
     feedback->ShiftBy(ShiftOf(hero.battleId));

@@ -240,7 +240,7 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
     const auto entry = m_lifeBarsByHeroId.find(hero.battleId);
     if (entry == m_lifeBarsByHeroId.end() || !entry->second->GetSceneObject().ActiveSelf()) {
         if (hero.isDead || !anchor || !inSight) return;
-        if (const std::optional<Vector2> point = ViewportPointOf(anchor->Position())) {
+        if (const std::optional<Vector2> point = ViewportPointOf(*LifeBarPointOf(hero))) {
             columns.push_back({.id = hero.battleId, .point = *point * size, .ally = hero.IsAlly(), .fixed = true});
         }
         return;
@@ -248,7 +248,7 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
 
     BattleLifeBar& bar = *entry->second;
     if (!anchor) return bar.Hide();
-    const std::optional<Vector2> point = PlaceOver(bar, anchor->Position());
+    const std::optional<Vector2> point = PlaceOver(bar, *LifeBarPointOf(hero));
     const auto timer = m_inactivityTimer.find(hero.battleId);
     if (timer != m_inactivityTimer.end() && now > timer->second) bar.Hide();
     const Ref<DamageFeedbackManager> numbers = m_uiService->damageFeedbackManager();
@@ -284,7 +284,7 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         const Ref<Transform> anchor = hero->GetHeroLifeBarAnchor();
         const Ref<Transform> feet = hero->GetHeroTransform();
         if (!anchor || !feet || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
-        const std::optional<Vector2> head = ViewportPointOf(anchor->Position());
+        const std::optional<Vector2> head = ViewportPointOf(*LifeBarPointOf(*hero));
         const std::optional<Vector2> ground = ViewportPointOf(feet->Position());
         if (head && ground) figures.push_back({hero->battleId, *head * size, *ground * size});
     }

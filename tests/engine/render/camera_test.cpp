@@ -34,7 +34,24 @@ protected:
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
 
+    static bool IsRed(glm::ivec3 color) { return color.r > 200 && color.g < 60; }
+
+    // A rim whose backdrop is this model drawn in red, seen in a wide view from a camera "Eye" at this place, looking
+    // down at 40 degrees as the battle's does.
+    void SpawnRedRimInAWideView(std::string_view file, std::string_view model, std::string_view eye) {
+        Display::SetSize({1280, 720});
+        const std::string asset = m_engine.AddAsset(std::string(file), std::string(model));
+        m_engine.Spawn("children:\n  Eye: {position: " + std::string(eye) +
+                       ", rotation: [40, 0, 0], Camera: {fieldOfView: 40}}\n  Rim: {Backdrop: {model: " + asset +
+                       ", color: [1, 0, 0], material: {shader: Unlit}}}");
+        m_engine.Step();
+    }
+
+    // Tests that change the view's size leave it as they found it, also when they stop early.
+    void TearDown() override { Display::SetSize(m_sizeBefore); }
+
     test::TestEngine m_engine;
+    const glm::ivec2 m_sizeBefore = Display::Size();
 };
 
 TEST_F(CameraTest, PickingUndoesProjection) {
@@ -209,7 +226,6 @@ children:
         return glm::degrees(2 * std::atan(std::tan(vertical / 2) * Display::Aspect()));
     };
     const auto distance = [] { return glm::distance(Get<Transform>("Eye")->Position(), Vector3(0)); };
-    const glm::ivec2 before = Display::Size();
     for (const auto& [size, across, away] :
          {std::tuple{glm::ivec2(540, 960), 29.4f, 20.0f}, std::tuple{glm::ivec2(960, 960), 50.0f, 20.0f},
           std::tuple{glm::ivec2(1280, 720), 60.0f, 28.7f}}) {
@@ -218,23 +234,14 @@ children:
         EXPECT_NEAR(horizontal(), across, 0.1f) << size.x << "x" << size.y;
         EXPECT_NEAR(distance(), away, 0.1f) << size.x << "x" << size.y;
     }
-    Display::SetSize(before);
     EXPECT_FLOAT_EQ(LimitedFieldOfView(50, 0, 3), 50) << "no limit";
 }
 
 // Poles on the rim at both sides of a wide view that looks down at 40 degrees, as the battle's does: drawn as scenery,
 // each runs straight up the picture from where its foot stands, where its true shape leans out.
 TEST_F(CameraTest, SceneryAtTheSidesOfAViewFromAboveStandsUpright) {
-    const glm::ivec2 before = Display::Size();
-    Display::SetSize({1280, 720});
-    const std::string pole =
-        m_engine.AddAsset("Pole.model", "around: 13\nparts: {pole: [{box: [.3, 5, .3], at: [0, 2.5, 0]}]}");
-    m_engine.Spawn(R"(
-children:
-  Eye: {position: [0, 16, -19], rotation: [40, 0, 0], Camera: {fieldOfView: 40}}
-  Rim: {Backdrop: {model: )" +
-                   pole + R"(, color: [1, 0, 0], material: {shader: Unlit}}})");
-    m_engine.Step();
+    SpawnRedRimInAWideView("Pole.model", "around: 13\nparts: {pole: [{box: [.3, 5, .3], at: [0, 2.5, 0]}]}",
+                           "[0, 16, -19]");
     Window::RequireContext();
     const glm::ivec2 size = Display::Size();
     const auto pixels = gl::DrawToPixels(size, DrawCameras);
@@ -261,36 +268,25 @@ children:
         EXPECT_NEAR(footDrawn, foot.x, 5) << side;
         EXPECT_NEAR(redAcross(static_cast<int>(head.y), side > 0), footDrawn, 2) << side;
     }
-    Display::SetSize(before);
 }
 
 // A post on the far rim of a wide view that stands back as the battle's does, repeated in each quarter of the circle:
 // the copy that comes round to the camera's side is left out, the one as far round on the other side is drawn.
 TEST_F(CameraTest, ABackdropLeavesOutWhatComesRoundTowardsTheCamera) {
-    const glm::ivec2 before = Display::Size();
-    Display::SetSize({1280, 720});
-    const std::string post =
-        m_engine.AddAsset("Post.model", "around: 13\nparts: {post: [{box: [1, 5, 1], at: [2.27, 2.5, 6]}]}");
-    m_engine.Spawn(R"(
-children:
-  Eye: {position: [0, 20, -32], rotation: [40, 0, 0], Camera: {fieldOfView: 40}}
-  Rim: {Backdrop: {model: )" +
-                   post + R"(, color: [1, 0, 0], material: {shader: Unlit}}})");
-    m_engine.Step();
+    SpawnRedRimInAWideView("Post.model", "around: 13\nparts: {post: [{box: [1, 5, 1], at: [2.27, 2.5, 6]}]}",
+                           "[0, 20, -32]");
     const auto camera = Get<Camera>("Eye");
     // Where a copy of the post stands, by its angle round from the way the camera looks.
     const auto footAt = [&](float degrees) {
         const float angle = glm::radians(degrees);
         return Vector2(camera->WorldToViewportPoint({19 * std::sin(angle), 0.5f, 19 * std::cos(angle)}));
     };
-    const auto isRed = [](glm::ivec3 color) { return color.r > 200 && color.g < 60; };
     for (const float degrees : {100.0f, -80.0f}) {
         const Vector2 foot = footAt(degrees);
         ASSERT_TRUE(foot.x > 0 && foot.x < 1 && foot.y > 0 && foot.y < 1) << degrees << " is in the picture";
     }
-    EXPECT_TRUE(isRed(ColorAt(footAt(-80)))) << "short of the camera's side";
-    EXPECT_FALSE(isRed(ColorAt(footAt(100)))) << "come round to the camera's side";
-    Display::SetSize(before);
+    EXPECT_TRUE(IsRed(ColorAt(footAt(-80)))) << "short of the camera's side";
+    EXPECT_FALSE(IsRed(ColorAt(footAt(100)))) << "come round to the camera's side";
 }
 
 TEST_F(CameraTest, AModelThatMustBeWholeIsLeftOutWhileTheEdgeOfThePictureCutsIt) {
@@ -306,9 +302,8 @@ children:
                    disc + R"(, whole: true, color: [1, 0, 0], material: {shader: Unlit}}})");
     m_engine.Step();
     const auto camera = Get<Camera>("Eye");
-    const auto isRed = [](glm::ivec3 color) { return color.r > 200 && color.g < 60; };
-    EXPECT_TRUE(isRed(ColorAt(Vector2(camera->WorldToViewportPoint({0, 0, 10}))))) << "inside";
-    EXPECT_FALSE(isRed(ColorAt(Vector2(camera->WorldToViewportPoint({edge + 0.5f, 0, 10}))))) << "cut by the edge";
+    EXPECT_TRUE(IsRed(ColorAt(Vector2(camera->WorldToViewportPoint({0, 0, 10}))))) << "inside";
+    EXPECT_FALSE(IsRed(ColorAt(Vector2(camera->WorldToViewportPoint({edge + 0.5f, 0, 10}))))) << "cut by the edge";
 }
 
 // Beyond the paving, on the camera's side as on the far side, lies the rim.

@@ -179,6 +179,29 @@ TEST_F(SceneTest, HooksPassOverWhatHasNothingToDoAndKeepTheOrderOfEnabling) {
     EXPECT_EQ(TakeTrace(), "a.update e.late ");
 }
 
+TEST_F(SceneTest, ComponentsTakenOutAtEitherEndLeaveTheRestInOrder) {
+    const auto object = SceneObject::Create("Thing");
+    const auto a = object->AddComponent<Updater>(&trace, "a");
+    object->AddComponent<Updater>(&trace, "b");
+    const auto c = object->AddComponent<Updater>(&trace, "c");
+    game.Step();
+    TakeTrace();
+
+    // The first and the last go in one frame, behind one added that has yet to start.
+    a->then = [&] {
+        object->AddComponent<Updater>(&trace, "d");
+        a->SetEnabled(false);
+        c->SetEnabled(false);
+    };
+    game.Step(2);
+    EXPECT_EQ(TakeTrace(), "a.update b.update d.start b.update d.update ");
+
+    c->SetEnabled(true);
+    a->SetEnabled(true);
+    game.Step();
+    EXPECT_EQ(TakeTrace(), "b.update d.update c.update a.update ");
+}
+
 TEST_F(SceneTest, AnObjectMayDestroyItselfOrFailInAnyHook) {
     for (const char* hook : {"awake", "enable", "start", "update", "late", "disable"}) {
         const auto object = SceneObject::Create("Thing");

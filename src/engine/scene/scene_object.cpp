@@ -35,10 +35,6 @@ bool ComponentSearch::Search(Reach reach, bool includeInactive, Visitor visit, v
     return false;
 }
 
-Transform& Component::GetTransform() const {
-    return m_sceneObject->GetTransform();
-}
-
 const std::string& Component::Name() const {
     return m_sceneObject->Name();
 }
@@ -176,6 +172,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, const TypeInfo& t
     added.m_sceneObject = this;
     added.m_type = &type;
     if (!m_transform) m_transform = &dynamic_cast<Transform&>(added);
+    added.m_transform = m_transform;
     m_components.push_back(std::move(component));
     added.SyncState();
 }

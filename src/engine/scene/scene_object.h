@@ -86,10 +86,14 @@ private:
 // cloned or activated it, parents before children. Start runs before the first Update. OnDisable runs inside the call
 // that disables it, and before OnDestroy, which runs only after an Awake. A hook's failure is logged and goes no
 // further.
-class Component : public Object, public ComponentSearch {
+//
+// A component starts on a cache line of its own, and what the frame reads of every component (its object, its
+// transform, its place in the frame's lists and its flags) fills that first line, so that a frame touches few lines of
+// the many components it passes.
+class alignas(64) Component : public Object, public ComponentSearch {
 public:
     SceneObject& GetSceneObject() const { return *m_sceneObject; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *m_transform; }
     const std::string& Name() const;
     const TypeInfo& GetTypeInfo() const { return *m_type; }
 
@@ -142,11 +146,10 @@ private:
     // Brings the hooks in line with the flags.
     void SyncState();
 
-    const TypeInfo* m_type = nullptr;
-    std::shared_ptr<struct TemplateBindings> m_bindings;
-    // Places in the world's lists while enabled, or -1.
+    // Its object's, which never changes; kept here so that reaching it reads only this line.
+    Transform* m_transform = nullptr;
+    // Its place in the world's list of enabled components, or -1.
     int m_updateSlot = -1;
-    std::array<int, kFrameHookCount> m_hookSlots{-1, -1, -1};
     // The frame hooks that proved to be the empty ones above, a bit for each.
     std::uint8_t m_emptyHooks = 0;
     bool m_enabled = true;
@@ -156,6 +159,11 @@ private:
     bool m_started = false;
     bool m_dying = false;
     bool m_hostsRoutines = false;
+
+    const TypeInfo* m_type = nullptr;
+    std::shared_ptr<struct TemplateBindings> m_bindings;
+    // Its places in the world's lists of each frame hook while enabled, or -1.
+    std::array<int, kFrameHookCount> m_hookSlots{-1, -1, -1};
 };
 
 // A named node of the scene tree. It has a transform, holds components, and its later children draw on top.
@@ -296,15 +304,17 @@ private:
     std::vector<Transform*>* Siblings() const;
     void Detach();
 
-    Transform* m_parent = nullptr;
+    // In the order that moving reads them: what marking a move below it reads and writes first, beside the component's
+    // own fields, then its place, and last what is worked out from them for drawing.
+    mutable bool m_matrixIsStale = true;
+    mutable bool m_rotationIsStale = true;
     std::vector<Transform*> m_children;
+    Transform* m_parent = nullptr;
     Vector3 m_localPosition{0};
     Quaternion m_localRotation;
     Vector3 m_localScale{1};
     mutable Matrix4 m_localToWorld;
     mutable Quaternion m_rotation;
-    mutable bool m_matrixIsStale = true;
-    mutable bool m_rotationIsStale = true;
 };
 
 // Destroys an object with everything below it, or one component, at the end of the frame. Empty links are ignored.

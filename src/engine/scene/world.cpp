@@ -16,14 +16,12 @@ std::unique_ptr<T> TakeFrom(std::vector<std::unique_ptr<T>>& owners, const T& it
     return taken;
 }
 
-// Closes the gaps of a list of components, telling those that move their new places.
+// Closes the gaps of a list of components from its first one on, telling those that move their new places.
 template <class SlotOf>
-void Compact(std::vector<Component*>& list, SlotOf slotOf) {
-    const auto gap = std::ranges::find(list, nullptr);
-    if (gap == list.end()) return;
-    auto slot = gap - list.begin();
-    list.erase(std::remove(gap, list.end(), nullptr), list.end());
-    for (; slot < std::ssize(list); ++slot) {
+void Compact(std::vector<Component*>& list, std::size_t firstGap, SlotOf slotOf) {
+    if (firstGap >= list.size()) return;
+    list.erase(std::remove(list.begin() + static_cast<std::ptrdiff_t>(firstGap), list.end(), nullptr), list.end());
+    for (std::size_t slot = firstGap; slot < list.size(); ++slot) {
         slotOf(*list[slot]) = static_cast<int>(slot);
     }
 }
@@ -141,10 +139,14 @@ void World::AddToUpdates(Component& component) {
 }
 
 void World::RemoveFromUpdates(Component& component) {
-    m_updatesHaveGaps = true;
-    m_updates[std::exchange(component.m_updateSlot, -1)] = nullptr;
+    const int slot = std::exchange(component.m_updateSlot, -1);
+    m_updates[slot] = nullptr;
+    m_updatesGap = std::min(m_updatesGap, static_cast<std::size_t>(slot));
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
-        if (const int slot = std::exchange(component.m_hookSlots[hook], -1); slot >= 0) m_hooks[hook][slot] = nullptr;
+        if (const int hookSlot = std::exchange(component.m_hookSlots[hook], -1); hookSlot >= 0) {
+            m_hooks[hook][hookSlot] = nullptr;
+            m_hookGaps[hook] = std::min(m_hookGaps[hook], static_cast<std::size_t>(hookSlot));
+        }
     }
 }
 
@@ -168,7 +170,7 @@ void World::RunHook(Component::FrameHook hook) {
         if (list[i] != component) continue;
         Guarded([&] { (component->*kHooks[hook])(); });
         if ((component->m_emptyHooks & (1 << hook)) && list[i] == component) {
-            m_updatesHaveGaps = true;
+            m_hookGaps[hook] = std::min(m_hookGaps[hook], i);
             list[i] = nullptr;
             component->m_hookSlots[hook] = -1;
         }
@@ -227,6 +229,7 @@ void World::Bury(SceneObject& object) {
         component->MarkDestroyed();
     }
     object.MarkDestroyed();
+    ++m_destructions;
     m_buried.push_back(std::move(m_objects.extract(&object).mapped()));
 }
 
@@ -234,12 +237,15 @@ void World::DestroyComponent(Component& component) {
     if (std::exchange(component.m_dying, true)) return;
     RunDestroyHooks({&component});
     component.MarkDestroyed();
+    ++m_destructions;
     m_buried.push_back(TakeFrom(component.GetSceneObject().m_components, component));
 }
 
 void World::EndFrame() {
+    // Most frames have nothing due, and then the waiting ones are left as they are.
+    const auto isDue = [now = Time::GameTime()](const Doomed& doomed) { return doomed.atGameTime <= now; };
     std::vector<Doomed> later;
-    while (!m_doomed.empty()) {
+    while (std::ranges::any_of(m_doomed, isDue)) {
         for (const Doomed& doomed : std::exchange(m_doomed, {})) {
             if (doomed.atGameTime > Time::GameTime()) {
                 later.push_back(doomed);
@@ -248,16 +254,20 @@ void World::EndFrame() {
             }
         }
     }
-    m_doomed = std::move(later);
+    if (!later.empty()) m_doomed.insert(m_doomed.begin(), later.begin(), later.end());
 
-    // Most frames take nothing out of the lists, and then they are not walked.
-    if (std::exchange(m_updatesHaveGaps, false)) {
-        m_firstUnstarted -=
-            std::count(m_updates.begin(), m_updates.begin() + static_cast<std::ptrdiff_t>(m_firstUnstarted), nullptr);
-        Compact(m_updates, [](Component& component) -> int& { return component.m_updateSlot; });
-        for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
-            Compact(m_hooks[hook], [hook](Component& component) -> int& { return component.m_hookSlots[hook]; });
-        }
+    // Most frames take nothing out of the lists, or only near their ends, so the lists are walked from their first
+    // gaps on.
+    if (m_updatesGap < m_firstUnstarted) {
+        const auto begin = m_updates.begin();
+        m_firstUnstarted -= std::count(begin + static_cast<std::ptrdiff_t>(m_updatesGap),
+                                       begin + static_cast<std::ptrdiff_t>(m_firstUnstarted), nullptr);
+    }
+    Compact(m_updates, std::exchange(m_updatesGap, kNoGap),
+            [](Component& component) -> int& { return component.m_updateSlot; });
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        Compact(m_hooks[hook], std::exchange(m_hookGaps[hook], kNoGap),
+                [hook](Component& component) -> int& { return component.m_hookSlots[hook]; });
     }
     while (!m_buried.empty()) {
         const auto freed = std::exchange(m_buried, {});

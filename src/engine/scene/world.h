@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/scene/scene.h"
@@ -37,6 +38,9 @@ public:
     void RunHook(Component::FrameHook hook);
     RoutineRunner& Routines() { return m_routines; }
 
+    // How many objects and components have been destroyed so far, for code that keeps plain pointers into the tree and
+    // must look at its links again after any destruction.
+    std::uint64_t Destructions() const { return m_destructions; }
     void QueueDestroy(Ref<Object> target, double atGameTime);
     void DestroyNow(Object& target);
     // Destroys what is due and frees what has been destroyed.
@@ -69,8 +73,11 @@ private:
     size_t m_firstUnstarted = 0;
     // For each frame hook, the same less those known to have nothing to do in it.
     std::array<std::vector<Component*>, Component::kFrameHookCount> m_hooks;
-    // Whether any of those lists has a gap to close at the end of the frame.
-    bool m_updatesHaveGaps = false;
+    // The first gap of each of those lists, to close at the end of the frame.
+    static constexpr std::size_t kNoGap = SIZE_MAX;
+    std::size_t m_updatesGap = kNoGap;
+    std::array<std::size_t, Component::kFrameHookCount> m_hookGaps{kNoGap, kNoGap, kNoGap};
+    std::uint64_t m_destructions = 0;
     std::vector<Doomed> m_doomed;
     std::vector<std::unique_ptr<Object>> m_buried;
 };

@@ -97,6 +97,50 @@ Animator:
     EXPECT_EQ(Arm().x, 7);
 }
 
+TEST_F(AnimatorTest, ATargetDestroyedWhilePlayingIsLeftAloneAndOneMadeAfterwardsIsNot) {
+    Spawn(R"(
+Animator:
+  controller:
+    states: [Wave]
+    clips:
+      Wave: {loop: true, length: 1, keys: [{time: 0, Arm: [0, 0, 0]}, {time: 1, ease: Linear, Arm: [0, 0, 90]}]}
+)");
+    game.Step();
+    DestroyImmediate(root->GetTransform().FindDeep("Arm")->GetSceneObject());
+    game.Step(3);
+    EXPECT_FALSE(root->GetTransform().FindDeep("Arm"));
+
+    // A new arm takes the old one's name, but the animator bound the old one.
+    const auto arm = SceneObject::Create("Arm", root->GetTransform().FindDeep("Body").get());
+    game.Step(3);
+    EXPECT_EQ(arm->GetTransform().LocalRotation(), Quaternion());
+}
+
+// A clip written in poses is read pose by pose; one whose properties have keys of their own is read a track at a time.
+// Both give what each track gives by itself.
+TEST_F(AnimatorTest, AClipGivesEachTrackItsOwnValueWhetherItsKeysMakePosesOrNot) {
+    for (const char* keys : {R"([{time: 0, Arm: [0, 0, 0], Body.scale: 1, Glow.active: false},
+                               {time: 0.5, ease: OutBack, Arm: [10, 0, 0], Body.scale: 2, Glow.active: true},
+                               {time: 0.5, Arm: [20, 0, 0], Body.scale: 1, Glow.active: false},
+                               {time: 2, ease: Linear, Arm: [0, 0, 40], Body.scale: 3, Glow.active: true}])",
+                             R"([{time: 0, Arm: [0, 0, 0], Body.scale: 1},
+                               {time: 0.5, ease: OutBack, Arm: [10, 0, 0]},
+                               {time: 2, ease: Linear, Arm: [0, 0, 40], Body.scale: 3}])"}) {
+        const auto clip = Node::Parse(std::string("keys: ") + keys, "").As<AnimationClipPtr>();
+        for (const float time : {-1.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.9f, 2.0f, 5.0f}) {
+            std::vector<Vector4> values;
+            clip->Evaluate(time, [&](std::size_t track, Vector4 value) {
+                EXPECT_EQ(track, values.size());
+                values.push_back(value);
+            });
+            ASSERT_EQ(values.size(), clip->tracks.size());
+            for (std::size_t track = 0; track < values.size(); ++track) {
+                EXPECT_EQ(values[track], clip->tracks[track].Evaluate(time)) << keys << " at " << time;
+            }
+        }
+    }
+}
+
 TEST_F(AnimatorTest, FaultyControllersFailWithTheirLine) {
     for (const char* fault :
          {"transitions: [{to: Nowhere}]", "transitions: [{to: A, when: Unknown}]",

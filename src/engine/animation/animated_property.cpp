@@ -69,22 +69,29 @@ Vector4 BoundProperty::Get() const {
     return m_rest;
 }
 
-void BoundProperty::Set(Vector4 value) const {
-    if (!m_target) return;
-    Transform& transform = m_target->GetTransform();
-    switch (m_property.kind) {
+PropertyWriter BoundProperty::Writer() const {
+    const Kind kind = m_property.kind;
+    return {m_target.get(), m_property.field, kind == Kind::Scale ? m_restScale : m_restPosition, kind};
+}
+
+void PropertyWriter::Set(Vector4 value) const {
+    if (!target) return;
+    if (kind == Kind::Field) return field->setNumbers(dynamic_cast<void*>(target), value);
+    // Every other kind's target is a transform.
+    auto& transform = static_cast<Transform&>(*target);
+    switch (kind) {
         case Kind::Rotation: return transform.SetLocalEulerAngles(value);
-        case Kind::Offset: return transform.SetLocalPosition(m_restPosition + Vector3(value));
+        case Kind::Offset: return transform.SetLocalPosition(rest + Vector3(value));
         case Kind::Position: return transform.SetLocalPosition(value);
-        case Kind::Scale: return transform.SetLocalScale(m_restScale * Vector3(value));
+        case Kind::Scale: return transform.SetLocalScale(rest * Vector3(value));
         case Kind::Active: return transform.SetObjectActive(value.x > 0.5f);
-        case Kind::Field: return m_property.field->setNumbers(dynamic_cast<void*>(m_target.get()), value);
+        case Kind::Field: return;
     }
 }
 
-Vector4 BoundProperty::Blend(Vector4 from, Vector4 to, float share) const {
-    if (m_property.kind == Kind::Active) return to;
-    if (m_property.kind == Kind::Rotation) {
+Vector4 PropertyWriter::Blend(Vector4 from, Vector4 to, float share) const {
+    if (kind == Kind::Active) return to;
+    if (kind == Kind::Rotation) {
         for (int axis = 0; axis < 3; ++axis) {
             from[axis] = to[axis] - DeltaAngle(from[axis], to[axis]);
         }

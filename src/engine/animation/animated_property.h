@@ -14,7 +14,7 @@ struct FieldInfo;
 //     colour Hips.position             local position          .scale, :CanvasGroup.alpha  of the object itself
 //     Hips.scale                times its rest scale
 struct AnimatedProperty {
-    enum class Kind { Rotation, Offset, Position, Scale, Active, Field };
+    enum class Kind : std::uint8_t { Rotation, Offset, Position, Scale, Active, Field };
 
     // Fails at `where` for a malformed name or an unknown component or field.
     static AnimatedProperty Parse(std::string_view text, const Node& where);
@@ -29,6 +29,21 @@ struct AnimatedProperty {
     const FieldInfo* field = nullptr;
 };
 
+// What writing an animated property takes, in a few plain values, for code that writes many of them every frame. It
+// points at its target without a link, so whoever keeps one must take the target away once it is destroyed.
+struct PropertyWriter {
+    void Set(Vector4 value) const;
+    // Part of the way from one value to another; a rotation takes the shortest way and a switch does not wait.
+    Vector4 Blend(Vector4 from, Vector4 to, float share) const;
+
+    // Null writes nothing. The object's transform, or the component whose field it is.
+    Component* target = nullptr;
+    const FieldInfo* field = nullptr;
+    // The rest position for an offset, the rest scale for a scale.
+    Vector3 rest{0};
+    AnimatedProperty::Kind kind = AnimatedProperty::Kind::Rotation;
+};
+
 // An animated property of one object tree. What it finds there when it is made is the rest value. It does nothing when
 // the object is missing, so that one clip serves figures with and without a cape.
 class BoundProperty {
@@ -38,9 +53,10 @@ public:
     const AnimatedProperty& Property() const { return m_property; }
     Vector4 Rest() const { return m_rest; }
     Vector4 Get() const;
-    void Set(Vector4 value) const;
-    // Part of the way from one value to another; a rotation takes the shortest way and a switch does not wait.
-    Vector4 Blend(Vector4 from, Vector4 to, float share) const;
+    void Set(Vector4 value) const { Writer().Set(value); }
+    Vector4 Blend(Vector4 from, Vector4 to, float share) const { return Writer().Blend(from, to, share); }
+    // Its target as it is now: none once that has been destroyed.
+    PropertyWriter Writer() const;
 
 private:
     AnimatedProperty m_property;

@@ -45,6 +45,22 @@ void AnimationClip::OnLoaded() {
     if (!events.empty()) length = std::max(length, events.back().time);
     // Normalised time divides by it.
     length = std::max(length, 0.001f);
+    LayOutPoses();
+}
+
+void AnimationClip::LayOutPoses() {
+    if (tracks.empty()) return;
+    const std::vector<Key>& first = tracks.front().keys;
+    const auto sameTimes = [&](const Track& track) {
+        return std::ranges::equal(track.keys, first, {}, &Key::time, &Key::time);
+    };
+    if (first.empty() || !std::ranges::all_of(tracks, sameTimes)) return;
+    for (std::size_t key = 0; key < first.size(); ++key) {
+        m_poseTimes.push_back(first[key].time);
+        for (const Track& track : tracks) {
+            m_poses.push_back(track.keys[key]);
+        }
+    }
 }
 
 Vector4 AnimationClip::Track::Evaluate(float time) const {

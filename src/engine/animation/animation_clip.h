@@ -36,6 +36,9 @@ public:
     static void Describe(Fields<AnimationClip>& fields);
     void OnLoaded() override;
 
+    // Gives `each(track, value)` the value of every track at a place in the clip, track after track.
+    template <class Each>
+    void Evaluate(float time, Each&& each) const;
     // Calls the events after `from` up to and including `to`, in seconds since the clip began, loops included.
     void FireEvents(Transform& root, float from, float to) const;
     // The place in the clip after that many seconds.
@@ -49,8 +52,42 @@ public:
 
 private:
     void ReadKeys(const Node& keys);
+    void LayOutPoses();
+
+    // When every track has its keys at the same times, as a clip written in poses has, its keys again, pose after
+    // pose, so that a place in the clip is looked for once and two poses side by side are read.
+    std::vector<float> m_poseTimes;
+    std::vector<Key> m_poses;
 };
 
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;
+
+template <class Each>
+void AnimationClip::Evaluate(float time, Each&& each) const {
+    if (m_poseTimes.empty()) {
+        for (std::size_t track = 0; track < tracks.size(); ++track) {
+            each(track, tracks[track].Evaluate(time));
+        }
+        return;
+    }
+    // As a track finds its keys.
+    const auto next = static_cast<std::size_t>(std::ranges::upper_bound(m_poseTimes, time) - m_poseTimes.begin());
+    const std::size_t count = tracks.size();
+    if (next == 0 || next == m_poseTimes.size()) {
+        const Key* pose = &m_poses[(next == 0 ? 0 : next - 1) * count];
+        for (std::size_t track = 0; track < count; ++track) {
+            each(track, pose[track].value);
+        }
+        return;
+    }
+    const Key* from = &m_poses[(next - 1) * count];
+    const Key* to = from + count;
+    for (std::size_t track = 0; track < count; ++track) {
+        const Key& last = from[track];
+        const Key& key = to[track];
+        each(track,
+             LerpUnclamped(last.value, key.value, EvaluateEase(key.ease, InverseLerp(last.time, key.time, time))));
+    }
+}
 
 }  // namespace kinfolds::engine

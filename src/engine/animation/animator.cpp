@@ -5,6 +5,7 @@
 #include "base/frame_time.h"
 #include "engine/assets/fields.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/world.h"
 
 namespace kinfolds::engine {
 
@@ -116,16 +117,16 @@ void Animator::Enter(int layer, int state, float fade) {
     m_layers[layer] = {.state = state, .clip = GetClip(m_controller->layers[layer].states[state].clipName)};
     if (fade <= 0) return;
     // Fading from what is seen, and not from the old clip, lets one fade cut into another without a jump.
-    for (Channel& channel : m_channels) {
-        channel.fadeFrom = channel.shown;
+    for (std::size_t channel = 0; channel < m_channels.size(); ++channel) {
+        m_fadeFrom[channel] = m_channels[channel].shown;
     }
     m_fadeLength = fade;
     m_fadeTime = 0;
 }
 
+// Asked only of the transitions that lead out of the layer's state.
 bool Animator::IsOpen(const AnimatorController::Transition& transition, const LayerState& layer) const {
-    if (!transition.from[layer.state] || layer.time < transition.exitTime * (layer.clip ? layer.clip->length : 1))
-        return false;
+    if (layer.time < transition.exitTime * (layer.clip ? layer.clip->length : 1)) return false;
     return std::ranges::all_of(transition.conditions, [&](const auto& condition) {
         return condition.Holds(m_parameters[condition.parameter]);
     });
@@ -172,15 +173,25 @@ void Animator::Notify(int layer) {
 void Animator::BindChannels(LayerState& layer) {
     if (!layer.clip || !layer.channels.empty()) return;
     for (const AnimationClip::Track& track : layer.clip->tracks) {
-        auto channel = std::ranges::find_if(
-            m_channels, [&](const Channel& each) { return each.binding.Property() == track.property; });
-        if (channel == m_channels.end()) {
-            const BoundProperty binding(track.property, GetTransform());
-            channel = m_channels.insert(channel, {binding, binding.Rest(), binding.Rest(), binding.Rest()});
+        auto binding = std::ranges::find(m_bindings, track.property, &BoundProperty::Property);
+        const auto index = binding - m_bindings.begin();
+        if (binding == m_bindings.end()) {
+            const BoundProperty& added = m_bindings.emplace_back(track.property, GetTransform());
+            m_channels.push_back({added.Writer(), added.Rest()});
+            m_rests.push_back(added.Rest());
+            m_wanted.push_back(added.Rest());
+            m_fadeFrom.push_back(added.Rest());
         }
         // Whatever else has changed the value meanwhile, the clip now takes over.
-        channel->isStale = true;
-        layer.channels.push_back(static_cast<int>(channel - m_channels.begin()));
+        m_channels[index].isStale = true;
+        layer.channels.push_back(static_cast<int>(index));
+    }
+}
+
+void Animator::ForgetDestroyedTargets() {
+    m_targetsCheckedAt = World::Get().Destructions();
+    for (std::size_t channel = 0; channel < m_channels.size(); ++channel) {
+        m_channels[channel].writer.target = m_bindings[channel].Writer().target;
     }
 }
 
@@ -190,25 +201,29 @@ void Animator::ShowPose(float seconds) {
     while (lowest > 0 && !(m_controller->layers[lowest].exclusive && m_layers[lowest].clip)) {
         --lowest;
     }
-    for (Channel& channel : m_channels) {
-        channel.wanted = channel.binding.Rest();
-    }
     for (int each = lowest; each < LayerCount(); ++each) {
-        LayerState& layer = m_layers[each];
-        BindChannels(layer);
-        const float time = layer.clip ? layer.clip->TimeAt(layer.time) : 0;
-        for (std::size_t track = 0; track < layer.channels.size(); ++track) {
-            m_channels[layer.channels[track]].wanted = layer.clip->tracks[track].Evaluate(time);
-        }
+        BindChannels(m_layers[each]);
+    }
+    std::ranges::copy(m_rests, m_wanted.begin());
+    for (int each = lowest; each < LayerCount(); ++each) {
+        const LayerState& layer = m_layers[each];
+        if (!layer.clip) continue;
+        layer.clip->Evaluate(layer.clip->TimeAt(layer.time),
+                             [&](std::size_t track, Vector4 value) { m_wanted[layer.channels[track]] = value; });
     }
 
     m_fadeTime += seconds;
     const bool fading = m_fadeTime < m_fadeLength;
     const float share = fading ? EvaluateEase(Ease::OutSine, m_fadeTime / m_fadeLength) : 1;
-    for (Channel& channel : m_channels) {
-        const Vector4 value = fading ? channel.binding.Blend(channel.fadeFrom, channel.wanted, share) : channel.wanted;
+    // A write can switch an object off, and its hooks can destroy anything.
+    const World& world = World::Get();
+    for (std::size_t each = 0; each < m_channels.size(); ++each) {
+        Channel& channel = m_channels[each];
+        const Vector4 value = fading ? channel.writer.Blend(m_fadeFrom[each], m_wanted[each], share) : m_wanted[each];
         const bool changed = std::exchange(channel.shown, value) != value;
-        if (std::exchange(channel.isStale, false) || changed) channel.binding.Set(value);
+        if (!std::exchange(channel.isStale, false) && !changed) continue;
+        if (world.Destructions() != m_targetsCheckedAt) ForgetDestroyedTargets();
+        channel.writer.Set(value);
     }
 }
 

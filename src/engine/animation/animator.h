@@ -83,11 +83,11 @@ private:
         std::vector<int> channels;
     };
 
-    struct Channel {
-        BoundProperty binding;
+    // What writing a channel reads and writes every frame, on one cache line. The channel's binding, which the pose
+    // needs only when it binds a clip or a target is destroyed, is kept apart.
+    struct alignas(64) Channel {
+        PropertyWriter writer;
         Vector4 shown;
-        Vector4 fadeFrom;
-        Vector4 wanted;
         bool isStale = false;
     };
 
@@ -103,13 +103,22 @@ private:
     bool IsOpen(const AnimatorController::Transition& transition, const LayerState& layer) const;
     void Notify(int layer);
     void BindChannels(LayerState& layer);
+    // Takes away the targets of the channels that have been destroyed since it last looked.
+    void ForgetDestroyedTargets();
     void ShowPose(float seconds);
 
     std::shared_ptr<AnimatorController> m_controller;
     std::map<std::string, AnimationClipPtr, std::less<>> m_overrides;
     std::vector<float> m_parameters;
     std::vector<LayerState> m_layers;
+    // By channel, one entry in each.
     std::vector<Channel> m_channels;
+    std::vector<BoundProperty> m_bindings;
+    std::vector<Vector4> m_rests;
+    std::vector<Vector4> m_wanted;
+    std::vector<Vector4> m_fadeFrom;
+    // The world's count of destructions when the channels' targets were last looked at.
+    std::uint64_t m_targetsCheckedAt = 0;
     float m_fadeLength = 0;
     float m_fadeTime = 0;
     ListenerId m_tick = 0;

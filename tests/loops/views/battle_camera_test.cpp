@@ -48,9 +48,16 @@ TEST_F(BattleCameraTest, FollowsTheHeroesThatCanBeSeenAndKeepsThemInView) {
     const ClientHeroPtr near = arena.AddAlly("hero_volt", battle::CubeIndex(-1, -3, 4));
     const ClientHeroPtr far = arena.AddEnemy("hero_scrapper", battle::CubeIndex(0, 3, -3));
     arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, 0, -5))->SetImmunityFlag(battle::ImmunityMode::Camera, true);
+    // A fallen hero lying lower on screen than any living one leaves the lowest living hero framed by its feet.
+    const ClientHeroPtr fallen = arena.AddAlly("hero_volt", battle::CubeIndex(-2, -3, 5));
+    fallen->blackboard.SetIsDead(true);
     Show(BattleCameraTypes::Blend);
     arena.game.Run(5);
 
+    const auto height = [&](const ClientHeroPtr& hero) {
+        return cameras.GetViewportPositionFromWorldPosition(hero->GetHeroTransform()->Position()).y;
+    };
+    ASSERT_LT(height(fallen), height(near)) << "the fallen hero lies lowest";
     const auto& targets = engine::FindObjectOfType<DynamicCameraTargetGroup>()->targetsTransforms;
     EXPECT_EQ(targets, (std::vector{near->GetHeroTransform(), far->GetHeroLifeBarAnchor()}));
     for (const ClientHeroPtr& hero : {near, far}) {

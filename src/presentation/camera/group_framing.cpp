@@ -70,14 +70,19 @@ void FramingBand::Apply() {
     if (!m_transposer) return;
     m_savedScreenY = m_transposer->m_ScreenY;
     m_savedHeight = m_transposer->m_GroupFramingSize.y;
+    m_savedFarthest = m_transposer->m_MaximumDistance;
     m_transposer->m_ScreenY = (m_top + m_bottom) / 2;
     m_transposer->m_GroupFramingSize.y = m_bottom - m_top;
+    // A group fills a narrower band only from further back: as much further as the band is narrower, so that the
+    // widest group that the shot's own band holds at the shot's furthest still fits inside this one.
+    if (m_bottom > m_top) m_transposer->m_MaximumDistance *= std::max(1.0f, m_savedHeight / (m_bottom - m_top));
 }
 
 void FramingBand::OnDisable() {
     if (!m_transposer) return;
     m_transposer->m_ScreenY = m_savedScreenY;
     m_transposer->m_GroupFramingSize.y = m_savedHeight;
+    m_transposer->m_MaximumDistance = m_savedFarthest;
     m_transposer = nullptr;
 }
 

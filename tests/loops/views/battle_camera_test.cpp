@@ -106,6 +106,33 @@ TEST_F(BattleCameraTest, AScreensBandKeepsTheHeroesInThePartOfTheViewItsInterfac
     EXPECT_NEAR(reach().second, ownBottom, 0.01f);
 }
 
+// A group spread wide enough that the shot's own band holds it only from far back needs a narrower band further back
+// still, beyond the shot's own furthest: it stays inside the band all the same.
+TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
+    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-5, 1, 4)),
+                                            arena.AddAlly("hero_volt", battle::CubeIndex(-5, 4, 1)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, -1, -4)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, -4, -1))};
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const float farthest = framing->m_MaximumDistance;
+    const auto distance = [&] {
+        return glm::distance(framing->GetTransform().Position(), heroes.front()->GetHeroTransform()->Position());
+    };
+    arena.game.Run(8);
+    ASSERT_LT(distance(), farthest) << "the shot's own band holds the group";
+
+    arena.game.Spawn("FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.3, m_bottom: 0.6}");
+    arena.game.Run(8);
+    EXPECT_GT(distance(), farthest);
+    for (const ClientHeroPtr& hero : heroes) {
+        for (const auto& point : {hero->GetHeroLifeBarAnchor(), hero->GetHeroTransform()}) {
+            const engine::Vector2 seen = cameras.GetViewportPositionFromWorldPosition(point->Position());
+            EXPECT_TRUE(engine::Rect({0, 0.4f}, {1, 0.3f}).Contains(seen)) << seen.x << ", " << seen.y;
+        }
+    }
+}
+
 TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {
     const Ref<engine::Transform> victim = arena.AddEnemy("hero_scrapper")->GetHeroTransform();
     for (const bool isHeavy : {true, false}) {

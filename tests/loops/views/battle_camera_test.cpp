@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "engine/assets/fields.h"
 #include "engine/render/camera/camera.h"
+#include "engine/render/display.h"
 #include "engine/render/rig/framing.h"
 #include "presentation/camera/camera_handlers.h"
 #include "presentation/camera/group_framing.h"
@@ -107,7 +108,7 @@ TEST_F(BattleCameraTest, AScreensBandKeepsTheHeroesInThePartOfTheViewItsInterfac
 }
 
 // A group spread wide enough that the shot's own band holds it only from far back needs a narrower band further back
-// still, beyond the shot's own furthest: it stays inside the band all the same.
+// still, beyond the shot's own furthest: in a tall view it stays inside the band all the same.
 TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
     const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-5, 1, 4)),
                                             arena.AddAlly("hero_volt", battle::CubeIndex(-5, 4, 1)),
@@ -131,6 +132,12 @@ TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
             EXPECT_TRUE(engine::Rect({0, 0.4f}, {1, 0.3f}).Contains(seen)) << seen.x << ", " << seen.y;
         }
     }
+
+    // A wide view stands at its furthest already, and goes no further.
+    engine::Display::SetSize({1280, 720});
+    arena.game.Step();
+    EXPECT_EQ(framing->m_MaximumDistance, farthest);
+    engine::Display::SetSize(engine::Display::DefaultSize);
 }
 
 TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {

@@ -303,7 +303,7 @@ TEST_F(BattleOverlaysTest, ABarShowsItsHerosFace) {
                 faces[side] = image->GetSprite()->name;
         }
     }
-    EXPECT_EQ(faces, (std::map<std::string, std::string>{{"ally", "portrait_ironvale"}, {"enemy", "portrait_volt"}}));
+    EXPECT_EQ(faces, (std::map<std::string, std::string>{{"ally", "face_ironvale"}, {"enemy", "face_volt"}}));
 }
 
 TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther) {
@@ -479,6 +479,33 @@ TEST_F(BattleOverlaysTest, AHeroHighAboveAnothersSpotHidesIt) {
     head->SetPosition(head->Position() + engine::Vector3{0, 3, 0});
     arena.game.Run(1);
     EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
+}
+
+// A hero standing behind a larger one is hidden by it, though its head shows well above the other's.
+TEST_F(BattleOverlaysTest, AHeroMostlyBehindALargerFigureIsHiddenByIt) {
+    Show();
+    const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
+    ASSERT_TRUE(camera);
+    const float upright = engine::RectTransform::Of(ui.service->lifeBarsManager()->GetSceneObject()).Size().y;
+    const auto headAt = [&](const loops::ClientHeroPtr& hero) {
+        return camera->WorldToViewportPoint(*LifeBarPointOf(*hero)).y * upright;
+    };
+    // Straight behind the ally, far enough back that the two are seen one above the other.
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
+    for (float step = 0.05f; headAt(enemy) - headAt(ally) < 120; step += 0.05f) {
+        ASSERT_LT(step, 10);
+        enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3{0, 0, step});
+    }
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
+
+    ally->heroView->heroRenderer->GetTransform().SetLocalScale(engine::Vector3(3));
+    arena.game.Run(1);
+    EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
+    // Nor does a figure out of sight hide one behind it.
+    ally->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, true);
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
 }
 
 // A hero knocked onto his back has his bar over him, not at his standing height over whoever stands behind him.

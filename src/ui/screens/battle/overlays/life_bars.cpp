@@ -1,7 +1,10 @@
 #include "ui/screens/battle/overlays/life_bars.h"
 
+#include <limits>
+
 #include "battle/loops/loop_model.h"
 #include "engine/assets/fields.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
@@ -266,14 +269,47 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
                        .fixed = !bar.shown()});
 }
 
+namespace {
+
+// How much of the figure behind another must be covered for it to count as hidden by it.
+constexpr float kMostOfAFigure = 0.5f;
+
+// The share of the back figure's box that the front one's covers.
+float ShareCovered(const Rect& back, const Rect& front) {
+    const Vector2 overlap = glm::max(glm::min(back.Max(), front.Max()) - glm::max(back.min, front.min), Vector2(0));
+    const float area = back.size.x * back.size.y;
+    return area > 0 ? overlap.x * overlap.y / area : 0;
+}
+
+}  // namespace
+
+std::optional<Rect> LifeBarsManager::FigureBoxOf(const loops::HeroBattleInstanceClient& hero, Vector2 size) const {
+    const Ref<Renderer> figure = hero.heroView->heroRenderer;
+    if (!figure) return std::nullopt;
+    const Bounds bounds = figure->WorldBounds();
+    Vector2 low{std::numeric_limits<float>::max()};
+    Vector2 high{std::numeric_limits<float>::lowest()};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 point{corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
+                            corner & 4 ? bounds.max.z : bounds.min.z};
+        const std::optional<Vector2> seen = ViewportPointOf(point);
+        if (!seen) return std::nullopt;
+        low = glm::min(low, *seen * size);
+        high = glm::max(high, *seen * size);
+    }
+    return Rect::FromCorners(low, high);
+}
+
 void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
     if (m_hiddenAcross <= 0 || m_hiddenUpright <= 0) return;
     // A hero is seen at its head and at its feet: a flying hero over another's spot, or one in the middle of a leap,
-    // hides the other though their heads stand apart in the picture.
+    // hides the other though their heads stand apart in the picture. One standing further back is hidden too where
+    // most of its figure stands behind the figure in front, though both heads show: a small hero behind a wide one.
     struct Figure {
         int id;
         Vector2 head;
         Vector2 feet;
+        std::optional<Rect> box;
     };
     std::vector<Figure> figures;
     const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
@@ -286,7 +322,7 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         if (!anchor || !feet || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
         const std::optional<Vector2> head = ViewportPointOf(*LifeBarPointOf(*hero));
         const std::optional<Vector2> ground = ViewportPointOf(feet->Position());
-        if (head && ground) figures.push_back({hero->battleId, *head * size, *ground * size});
+        if (head && ground) figures.push_back({hero->battleId, *head * size, *ground * size, FigureBoxOf(*hero, size)});
     }
     const DateTime until = now + TimeSpan::FromSeconds(m_hiddenHoldSecs);
     const auto keepUp = [&](int id) {
@@ -299,9 +335,17 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         const Vector2 apart = glm::abs(a - b);
         return apart.x < m_hiddenAcross && apart.y < m_hiddenUpright;
     };
+    // The one whose feet stand higher in the picture stands further back, and is drawn behind.
+    const auto behind = [](const Figure& a, const Figure& b) {
+        if (!a.box || !b.box) return false;
+        const bool aBack = a.feet.y > b.feet.y;
+        return ShareCovered(aBack ? *a.box : *b.box, aBack ? *b.box : *a.box) > kMostOfAFigure;
+    };
     for (size_t i = 0; i < figures.size(); ++i) {
         for (size_t j = i + 1; j < figures.size(); ++j) {
-            if (!near(figures[i].head, figures[j].head) && !near(figures[i].feet, figures[j].feet)) continue;
+            if (!near(figures[i].head, figures[j].head) && !near(figures[i].feet, figures[j].feet) &&
+                !behind(figures[i], figures[j]))
+                continue;
             keepUp(figures[i].id);
             keepUp(figures[j].id);
         }
@@ -357,7 +401,7 @@ void LifeBarsManager::RepopulateLifeBars() {
         }
         bar->SetTeam(hero->IsAlly() ? BattleLifeBar::Team::Ally : BattleLifeBar::Team::Enemy);
         if (const auto client = loops::AsClient(hero); client && client->heroConfig) {
-            bar->ShowFace(client->heroConfig->GetUIIcon(presentation::IconSize::Small));
+            bar->ShowFace(client->heroConfig->GetBarFace());
         }
     }
     std::erase_if(m_lifeBarsByHeroId, [&](const auto& entry) {

@@ -116,10 +116,12 @@ private:
     void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
                      std::vector<ColumnSpread::Column>& columns);
     void SpreadBars(const std::vector<ColumnSpread::Column>& columns);
-    // Keeps up the bars of heroes who stand so close in the picture, head by head or foot by foot, that one hides the
-    // other, so that the faces on their bars say that two heroes stand there, and which, whether or not either has lost
-    // any life.
+    // Keeps up the bars of heroes who stand so close in the picture, head by head or foot by foot, or one figure so
+    // much behind the other, that one hides the other, so that the faces on their bars say that two heroes stand there,
+    // and which, whether or not either has lost any life.
     void ShowHeroesInFrontOfOthers(DateTime now);
+    // Where the hero's figure at rest stands in the picture, in the interface's units.
+    std::optional<engine::Rect> FigureBoxOf(const loops::HeroBattleInstanceClient& hero, engine::Vector2 size) const;
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
     bool m_showAllyLifeBars = true;

@@ -167,6 +167,7 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_columnBareAbove", &LifeBarsManager::m_columnBareAbove);
     fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
     fields.Optional("m_columnHeadClear", &LifeBarsManager::m_columnHeadClear);
+    fields.Optional("m_columnFaceOut", &LifeBarsManager::m_columnFaceOut);
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
     fields.Optional("m_hiddenAcross", &LifeBarsManager::m_hiddenAcross);
     fields.Optional("m_hiddenUpright", &LifeBarsManager::m_hiddenUpright);
@@ -359,7 +360,8 @@ void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& column
                                .above = m_columnAbove,
                                .bareAbove = m_columnBareAbove > 0 ? m_columnBareAbove : m_columnAbove,
                                .maxShift = m_columnMaxShift,
-                               .headClear = m_columnHeadClear});
+                               .headClear = m_columnHeadClear,
+                               .faceOut = m_columnFaceOut});
     const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
     for (auto& [id, bar] : m_lifeBarsByHeroId) {
         float& shift = m_shifts[id];

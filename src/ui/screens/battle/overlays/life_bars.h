@@ -134,6 +134,7 @@ private:
     float m_columnBareAbove = 0;
     float m_columnMaxShift = 0;
     float m_columnHeadClear = 0;
+    float m_columnFaceOut = 0;
     float m_shiftSpeed = 600;
     // How close two heroes' heads, or their feet, stand across and up the picture, in the interface's units, for one to
     // hide the other.

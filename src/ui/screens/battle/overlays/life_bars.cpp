@@ -1,7 +1,5 @@
 #include "ui/screens/battle/overlays/life_bars.h"
 
-#include <limits>
-
 #include "battle/loops/loop_model.h"
 #include "engine/assets/fields.h"
 #include "engine/render/renderer.h"
@@ -284,21 +282,22 @@ float ShareCovered(const Rect& back, const Rect& front) {
 
 }  // namespace
 
-std::optional<Rect> LifeBarsManager::FigureBoxOf(const loops::HeroBattleInstanceClient& hero, Vector2 size) const {
+// From its feet up to its head, and as wide as the figure at rest is across, measured at its feet: two points more to
+// work out, as every hero's box is worked out in every frame.
+std::optional<Rect> LifeBarsManager::FigureBoxOf(const loops::HeroBattleInstanceClient& hero, Vector2 head,
+                                                 Vector2 feet, Vector2 size) const {
     const Ref<Renderer> figure = hero.heroView->heroRenderer;
     if (!figure) return std::nullopt;
-    const Bounds bounds = figure->WorldBounds();
-    Vector2 low{std::numeric_limits<float>::max()};
-    Vector2 high{std::numeric_limits<float>::lowest()};
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 point{corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
-                            corner & 4 ? bounds.max.z : bounds.min.z};
-        const std::optional<Vector2> seen = ViewportPointOf(point);
-        if (!seen) return std::nullopt;
-        low = glm::min(low, *seen * size);
-        high = glm::max(high, *seen * size);
-    }
-    return Rect::FromCorners(low, high);
+    const Vector3 extent = figure->WorldBounds().Size();
+    const float across = std::max(extent.x, extent.z) / 2;
+    const Vector3 ground = hero.GetHeroTransform()->Position();
+    const std::optional<Vector2> alongX = ViewportPointOf(ground + Vector3(across, 0, 0));
+    const std::optional<Vector2> alongZ = ViewportPointOf(ground + Vector3(0, 0, across));
+    if (!alongX || !alongZ) return std::nullopt;
+    // Whichever way the camera looks along the ground, the two steps across the picture make up one step sideways.
+    const float half = std::hypot(alongX->x * size.x - feet.x, alongZ->x * size.x - feet.x);
+    return Rect::FromCorners({std::min(head.x, feet.x) - half, std::min(head.y, feet.y)},
+                             {std::max(head.x, feet.x) + half, std::max(head.y, feet.y)});
 }
 
 void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
@@ -323,7 +322,9 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         if (!anchor || !feet || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
         const std::optional<Vector2> head = ViewportPointOf(*LifeBarPointOf(*hero));
         const std::optional<Vector2> ground = ViewportPointOf(feet->Position());
-        if (head && ground) figures.push_back({hero->battleId, *head * size, *ground * size, FigureBoxOf(*hero, size)});
+        if (!head || !ground) continue;
+        figures.push_back(
+            {hero->battleId, *head * size, *ground * size, FigureBoxOf(*hero, *head * size, *ground * size, size)});
     }
     const DateTime until = now + TimeSpan::FromSeconds(m_hiddenHoldSecs);
     const auto keepUp = [&](int id) {

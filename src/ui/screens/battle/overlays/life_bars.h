@@ -120,8 +120,9 @@ private:
     // much behind the other, that one hides the other, so that the faces on their bars say that two heroes stand there,
     // and which, whether or not either has lost any life.
     void ShowHeroesInFrontOfOthers(DateTime now);
-    // Where the hero's figure at rest stands in the picture, in the interface's units.
-    std::optional<engine::Rect> FigureBoxOf(const loops::HeroBattleInstanceClient& hero, engine::Vector2 size) const;
+    // About where the hero's figure stands in the picture, in the interface's units, given its head and feet there.
+    std::optional<engine::Rect> FigureBoxOf(const loops::HeroBattleInstanceClient& hero, engine::Vector2 head,
+                                            engine::Vector2 feet, engine::Vector2 size) const;
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
     bool m_showAllyLifeBars = true;

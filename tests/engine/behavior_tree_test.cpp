@@ -72,6 +72,19 @@ TEST_F(BehaviorTreeTest, CompositesRunEachTaskAtMostOnceATick) {
     }
 }
 
+TEST_F(BehaviorTreeTest, ALargeTreeRunsInTheOrderOfItsFile) {
+    std::string root = "{sequence: [";
+    std::string log;
+    for (int i = 0; i < 300; ++i) {
+        const std::string id = std::to_string(i % 10);
+        root += "{selector: [{task: Trace, id: " + id + ", result: Success}]},";
+        log += "<" + id + ">";
+    }
+    Enable(root + "{task: Trace, id: b}]}");
+    EXPECT_EQ(Tick(), log + "<b");
+    EXPECT_EQ(Tick(), "b");
+}
+
 TEST_F(BehaviorTreeTest, GuardsAbortWithoutALastUpdate) {
     Enable(R"({selector: [
         {abort: lower, sequence: [{task: IsSet, value: $broken}, {task: Trace, id: x, result: Failure}]},

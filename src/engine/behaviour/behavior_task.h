@@ -2,6 +2,8 @@
 
 #include <any>
 #include <map>
+#include <memory>
+#include <span>
 
 #include "engine/assets/fields.h"
 
@@ -81,6 +83,47 @@ private:
     BehaviorVariables& m_variables;
 };
 
+class BehaviorTask;
+
+// Holds the tasks of one running tree side by side, in the order of the tree file, so that a tick reads them in turn
+// from a few blocks of memory rather than from all over the heap. The tasks end with it, in the order they were made.
+class TaskBlock {
+public:
+    explicit TaskBlock(std::size_t firstChunkBytes = 0) : m_nextChunkBytes(std::max(firstChunkBytes, kChunkBytes)) {}
+    TaskBlock(const TaskBlock&) = delete;
+    TaskBlock& operator=(const TaskBlock&) = delete;
+    ~TaskBlock();
+
+    template <class Task, class... Args>
+    Task* Make(Args&&... args) {
+        Task* task = new (Allocate(sizeof(Task), alignof(Task))) Task(std::forward<Args>(args)...);
+        m_tasks.push_back(task);
+        return task;
+    }
+
+    // Room for `count` links to tasks, which the caller fills.
+    std::span<BehaviorTask*> MakeLinks(std::size_t count) {
+        auto* links = static_cast<BehaviorTask**>(Allocate(sizeof(BehaviorTask*) * count, alignof(BehaviorTask*)));
+        std::uninitialized_fill_n(links, count, nullptr);
+        return {links, count};
+    }
+
+    // What the tasks and links took, without the room left over.
+    std::size_t BytesUsed() const { return m_bytesUsed; }
+
+private:
+    static constexpr std::size_t kChunkBytes = 4096;
+
+    void* Allocate(std::size_t size, std::size_t alignment);
+
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::byte* m_free = nullptr;
+    std::size_t m_freeBytes = 0;
+    std::size_t m_nextChunkBytes;
+    std::size_t m_bytesUsed = 0;
+    std::vector<BehaviorTask*> m_tasks;
+};
+
 // A node of a behaviour tree. Every tree has tasks of its own, which live until the tree is disabled.
 class BehaviorTask : public virtual Owner {
 public:
@@ -136,14 +179,13 @@ private:
     TaskStatus OnUpdate() final { return TaskStatus::Failure; }
 };
 
-using TaskFactory = std::unique_ptr<BehaviorTask> (*)();
+using TaskFactory = BehaviorTask* (*)(TaskBlock& block);
 void RegisterTask(const std::string& name, TaskFactory create);
 
 // Makes tasks known to tree files under their class names.
 template <class... Tasks>
 void RegisterTasks() {
-    (RegisterTask(ShortTypeName(typeid(Tasks)),
-                  []() -> std::unique_ptr<BehaviorTask> { return std::make_unique<Tasks>(); }),
+    (RegisterTask(ShortTypeName(typeid(Tasks)), [](TaskBlock& block) -> BehaviorTask* { return block.Make<Tasks>(); }),
      ...);
 }
 

@@ -26,26 +26,27 @@ constexpr DecoratorKind kDecorators[] = {{"not", TaskStatus::Failure, TaskStatus
 
 }  // namespace
 
-// Turns the entries of a tree file into tasks.
+// Turns the entries of a tree file into tasks, each parent followed by the links to its children and then by them.
 class TreeBuilder {
 public:
     // Without a tree the tasks are only made, to check the file.
-    TreeBuilder(BehaviorTree* tree, BehaviorVariables& variables) : m_tree(tree), m_variables(variables) {}
+    TreeBuilder(BehaviorTree* tree, BehaviorVariables& variables, TaskBlock& block)
+        : m_tree(tree), m_variables(variables), m_block(block) {}
 
-    std::unique_ptr<BehaviorTask> Build(const Node& entry) {
-        std::unique_ptr<BehaviorTask> task = Make(entry);
+    BehaviorTask* Build(const Node& entry) {
+        BehaviorTask* task = Make(entry);
         task->m_tree = m_tree;
         if (m_tree) task->OnAwake();
         return task;
     }
 
 private:
-    std::unique_ptr<BehaviorTask> Make(const Node& entry) {
+    BehaviorTask* Make(const Node& entry) {
         if (entry.IsScalar()) return MakeLeaf(entry, {});
         if (const Node name = entry["task"]) return MakeLeaf(name, entry.Without("task"));
         if (const Node children = entry["sequence"]) {
             entry.AllowOnly({"name", "sequence", "abort"});
-            auto sequence = MakeParent<SequenceTask>(children.Items());
+            auto* sequence = MakeParent<SequenceTask>(children.Items());
             sequence->abortType = entry.Get("abort", SequenceTask::AbortType::None);
             return sequence;
         }
@@ -55,7 +56,7 @@ private:
         }
         if (const Node children = entry["parallel"]) {
             entry.AllowOnly({"name", "parallel", "until"});
-            auto parallel = MakeParent<ParallelTask>(children.Items());
+            auto* parallel = MakeParent<ParallelTask>(children.Items());
             parallel->until = entry.Get("until", ParallelTask::Until::All);
             return parallel;
         }
@@ -68,18 +69,19 @@ private:
     }
 
     template <class Parent, class... Args>
-    std::unique_ptr<Parent> MakeParent(const std::vector<Node>& entries, Args... args) {
-        auto parent = std::make_unique<Parent>(args...);
-        for (const Node& entry : entries) {
-            parent->children.push_back(Build(entry));
+    Parent* MakeParent(const std::vector<Node>& entries, Args... args) {
+        auto* parent = m_block.Make<Parent>(args...);
+        parent->children = m_block.MakeLinks(entries.size());
+        for (std::size_t place = 0; place < entries.size(); ++place) {
+            parent->children[place] = Build(entries[place]);
         }
         return parent;
     }
 
-    std::unique_ptr<BehaviorTask> MakeLeaf(const Node& name, const Node& values) {
+    BehaviorTask* MakeLeaf(const Node& name, const Node& values) {
         const auto factory = Factories().find(name.Text());
         if (factory == Factories().end()) name.Fail(Format("there is no task '{0}'", name.Text()));
-        std::unique_ptr<BehaviorTask> task = factory->second();
+        BehaviorTask* task = factory->second(m_block);
         TaskFields fields(values, m_variables);
         try {
             task->ReadFields(fields);
@@ -90,7 +92,7 @@ private:
             value.Fail(Format("{0} has no field '{1}'", name.Text(), key));
         }
 
-        auto* reference = dynamic_cast<BehaviorTreeReference*>(task.get());
+        auto* reference = dynamic_cast<BehaviorTreeReference*>(task);
         if (!reference) return task;
         std::vector<Node> roots;
         for (const auto& external : reference->GetExternalBehaviors()) {
@@ -101,6 +103,7 @@ private:
 
     BehaviorTree* m_tree;
     BehaviorVariables& m_variables;
+    TaskBlock& m_block;
 };
 
 void RegisterTask(const std::string& name, TaskFactory create) {
@@ -111,6 +114,28 @@ Node TaskFields::Take(const char* name) {
     Node value = m_unread[name];
     if (value) m_unread = m_unread.Without(name);
     return value;
+}
+
+TaskBlock::~TaskBlock() {
+    for (BehaviorTask* task : m_tasks) {
+        task->~BehaviorTask();
+    }
+}
+
+void* TaskBlock::Allocate(std::size_t size, std::size_t alignment) {
+    void* place = m_free;
+    if (!std::align(alignment, size, place, m_freeBytes)) {
+        const std::size_t bytes = std::max(m_nextChunkBytes, size + alignment);
+        m_chunks.push_back(std::make_unique<std::byte[]>(bytes));
+        m_nextChunkBytes = kChunkBytes;
+        place = m_chunks.back().get();
+        m_freeBytes = bytes;
+        std::align(alignment, size, place, m_freeBytes);
+    }
+    m_free = static_cast<std::byte*>(place) + size;
+    m_freeBytes -= size;
+    m_bytesUsed += size;
+    return place;
 }
 
 TaskStatus BehaviorTask::Tick() {
@@ -132,7 +157,9 @@ std::shared_ptr<Asset> ExternalBehaviorTree::Load(const std::string& address, co
     const auto tree = std::make_shared<ExternalBehaviorTree>();
     tree->root = Assets::Document(address).Require("root");
     BehaviorVariables variables;
-    TreeBuilder(nullptr, variables).Build(tree->root);
+    TaskBlock block;
+    TreeBuilder(nullptr, variables, block).Build(tree->root);
+    tree->taskBytes = block.BytesUsed();
     return tree;
 }
 
@@ -142,24 +169,29 @@ void BehaviorTree::Describe(Fields<BehaviorTree>& fields) {
 }
 
 void BehaviorTree::EnableBehavior() {
-    if (m_root || !externalBehavior) return;
-    m_root = TreeBuilder(this, m_variables).Build(externalBehavior->root);
+    if (m_tasks || !externalBehavior) return;
+    // A little room over the file's own tasks for the trees that references bring in.
+    auto tasks = std::make_shared<TaskBlock>(externalBehavior->taskBytes + externalBehavior->taskBytes / 4);
+    m_root = TreeBuilder(this, m_variables, *tasks).Build(externalBehavior->root);
+    m_tasks = std::move(tasks);
     m_completed = false;
 }
 
 void BehaviorTree::DisableBehavior() {
-    const std::shared_ptr<BehaviorTask> root = std::move(m_root);
-    if (root && !m_ticking) Guarded([&] { root->Abort(); });
+    const std::shared_ptr<TaskBlock> tasks = std::move(m_tasks);
+    BehaviorTask* const root = std::exchange(m_root, nullptr);
+    if (tasks && !m_ticking) Guarded([&] { root->Abort(); });
     m_variables = {};
 }
 
 void BehaviorTree::Tick() {
-    const std::shared_ptr<BehaviorTask> root = m_root;
-    if (!root || m_ticking || (m_completed && !restartWhenComplete)) return;
+    const std::shared_ptr<TaskBlock> tasks = m_tasks;
+    BehaviorTask* const root = m_root;
+    if (!tasks || m_ticking || (m_completed && !restartWhenComplete)) return;
     m_ticking = true;
     // A task that throws must not leave its branch half run for ever.
     const bool ran = Guarded([&] { m_completed = root->Tick() != TaskStatus::Running; });
-    if (!ran || root != m_root) Guarded([&] { root->Abort(); });
+    if (!ran || tasks != m_tasks) Guarded([&] { root->Abort(); });
     m_ticking = false;
 }
 

@@ -10,6 +10,8 @@ public:
     static std::shared_ptr<Asset> Load(const std::string& address, const Path& file);
 
     Node root;
+    // What the tasks of the tree take, found when it is loaded, so that a running copy can have them in one block.
+    std::size_t taskBytes = 0;
 };
 
 // One running copy of a tree, with its variables. It never ticks by itself.
@@ -30,7 +32,7 @@ public:
     void EnableBehavior();
     // Aborts what is running, and forgets the tasks and the variables. From inside a tick, the abort follows the tick.
     void DisableBehavior();
-    bool IsBehaviorEnabled() const { return m_root != nullptr; }
+    bool IsBehaviorEnabled() const { return m_tasks != nullptr; }
     // Runs until a task is running or the tree has completed. No task is updated twice.
     void Tick();
 
@@ -44,7 +46,9 @@ private:
     void OnDestroy() override { DisableBehavior(); }
 
     BehaviorVariables m_variables;
-    std::shared_ptr<BehaviorTask> m_root;
+    // The root is the first task of the block.
+    std::shared_ptr<TaskBlock> m_tasks;
+    BehaviorTask* m_root = nullptr;
     bool m_ticking = false;
     bool m_completed = false;
 };

@@ -56,7 +56,7 @@ void RegisterBasicTasks() {
 }
 
 void ParentTask::OnEnd() {
-    for (const auto& child : children) {
+    for (BehaviorTask* child : children) {
         child->Abort();
     }
 }
@@ -73,7 +73,7 @@ void SequenceTask::OnAwake() {
 
 bool SequenceTask::AskGuard() {
     m_guardHeld = std::all_of(children.begin(), children.begin() + m_guardLength,
-                              [](const auto& condition) { return condition->Tick() == TaskStatus::Success; });
+                              [](BehaviorTask* condition) { return condition->Tick() == TaskStatus::Success; });
     return m_guardHeld;
 }
 
@@ -100,7 +100,7 @@ void SelectorTask::OnAwake() {
     ParentTask::OnAwake();
     using AbortType = SequenceTask::AbortType;
     for (std::size_t place = 0; place < children.size(); ++place) {
-        auto* branch = dynamic_cast<SequenceTask*>(children[place].get());
+        auto* branch = dynamic_cast<SequenceTask*>(children[place]);
         if (branch && (branch->abortType == AbortType::Lower || branch->abortType == AbortType::Both))
             m_watchers.emplace_back(place, branch);
     }

@@ -4,14 +4,13 @@
 
 namespace kinfolds::engine {
 
-using TaskList = std::vector<std::unique_ptr<BehaviorTask>>;
-
-// A task that runs other tasks, and aborts them when it ends. Its children are fixed once the tree is enabled.
+// A task that runs other tasks, and aborts them when it ends. Its children are fixed once the tree is enabled; they
+// live in the tree's block, right after their parent.
 class ParentTask : public BehaviorTask {
 public:
     void OnAwake() override;
 
-    TaskList children;
+    std::span<BehaviorTask*> children;
 
 protected:
     void OnEnd() override;

@@ -69,10 +69,12 @@ void CameraKinfoldsService::UpdateAllHeroesTargetGroup(const battle::HeroList& h
     for (const battle::HeroPtr& each : heroes) {
         if (ClientHeroPtr hero = AsClient(each); hero && hero->heroView) framed.push_back(std::move(hero));
     }
-    const HeroBattleInstanceClient* lowest = LowestOnScreen(framed);
     std::erase_if(framed, [](const ClientHeroPtr& hero) {
         return hero->blackboard.isDead() || hero->isInvisible || hero->HasImmunityFlag(battle::ImmunityMode::Camera);
     });
+    // Among those framed: a fallen hero lying lowest would leave every living one framed by its life bar alone, and
+    // their feet free to sink under the interface below the shot.
+    const HeroBattleInstanceClient* lowest = LowestOnScreen(framed);
 
     // The lowest hero's feet and the others' life bars bound what must be seen.
     std::vector<Ref<engine::Transform>> targets;

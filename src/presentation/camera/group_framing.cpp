@@ -1,6 +1,7 @@
 #include "presentation/camera/group_framing.h"
 
 #include "engine/assets/fields.h"
+#include "engine/render/display.h"
 #include "presentation/camera/camera_kinfolds_service.h"
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/loop_view.h"
@@ -62,22 +63,33 @@ void FramingBand::Describe(engine::Fields<FramingBand>& fields) {
 }
 
 void FramingBand::Apply() {
-    if (m_transposer) return;
-    const auto cameras = FindService<ICameraKinfoldsService>();
-    const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
-    const Ref<engine::Transform> shot = rig ? rig->GetTransform().Find(m_shot) : nullptr;
-    m_transposer = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
-    if (!m_transposer) return;
-    m_savedScreenY = m_transposer->m_ScreenY;
-    m_savedHeight = m_transposer->m_GroupFramingSize.y;
+    if (!m_transposer) {
+        const auto cameras = FindService<ICameraKinfoldsService>();
+        const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
+        const Ref<engine::Transform> shot = rig ? rig->GetTransform().Find(m_shot) : nullptr;
+        m_transposer = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
+        if (!m_transposer) return;
+        m_savedScreenY = m_transposer->m_ScreenY;
+        m_savedHeight = m_transposer->m_GroupFramingSize.y;
+        m_savedFarthest = m_transposer->m_MaximumDistance;
+    }
     m_transposer->m_ScreenY = (m_top + m_bottom) / 2;
     m_transposer->m_GroupFramingSize.y = m_bottom - m_top;
+    // A group fills a narrower band only from further back: as much further as the band is narrower, so that the
+    // widest group that the shot's own band holds at the shot's furthest still fits inside this one. A wide view
+    // has a narrower field from top to bottom and stands at its furthest already, where the arena fills it; any
+    // further and it would show what lies beyond the arena, so there the shot keeps its own furthest. Each frame, as
+    // the window may change its shape.
+    const bool isTall = engine::Display::Aspect() < 1;
+    m_transposer->m_MaximumDistance =
+        m_savedFarthest * (isTall && m_bottom > m_top ? std::max(1.0f, m_savedHeight / (m_bottom - m_top)) : 1.0f);
 }
 
 void FramingBand::OnDisable() {
     if (!m_transposer) return;
     m_transposer->m_ScreenY = m_savedScreenY;
     m_transposer->m_GroupFramingSize.y = m_savedHeight;
+    m_transposer->m_MaximumDistance = m_savedFarthest;
     m_transposer = nullptr;
 }
 

@@ -43,8 +43,9 @@ private:
 
 // Gives a shot of the battle's heroes, while its object is enabled, the band of the view that a screen's interface
 // leaves free, between `m_top` and `m_bottom` (fractions of the view's height from its top): the shot frames its
-// group inside that band rather than its own. A screen that shares a shot with another whose interface lies
-// elsewhere carries one; the shot's own band comes back when the screen goes.
+// group inside that band rather than its own and, in a tall view, may stand as much further back as that band is
+// narrower. A screen that shares a shot with another whose interface lies elsewhere carries one; the shot's own band
+// comes back when the screen goes.
 class FramingBand : public engine::Component {
 public:
     static void Describe(engine::Fields<FramingBand>& fields);
@@ -60,9 +61,10 @@ private:
     float m_top = 0;
     float m_bottom = 1;
     engine::Ref<engine::GroupFramingTransposer> m_transposer;
-    // The shot's own place and height of its group.
+    // The shot's own place and height of its group, and how far back it may go.
     float m_savedScreenY = 0;
     float m_savedHeight = 0;
+    float m_savedFarthest = 0;
 };
 
 // Takes a camera's damping away for a moment, so that it starts a new battle in place and not on its way there.

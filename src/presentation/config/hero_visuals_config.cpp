@@ -33,6 +33,7 @@ void HeroVisualsConfig::Describe(engine::Fields<HeroVisualsConfig>& fields) {
     fields.Optional("m_uiIconSmall", &HeroVisualsConfig::uiIconSmall);
     fields.Optional("m_uiIconLarge", &HeroVisualsConfig::uiIconLarge);
     fields.Optional("m_uiIconAbility", &HeroVisualsConfig::uiIconAbility);
+    fields.Optional("m_barFace", &HeroVisualsConfig::barFace);
     fields.Optional("m_heroScreenMaterial", &HeroVisualsConfig::heroScreenMaterial);
     fields.Optional("m_visualPrefabScaleUI", &HeroVisualsConfig::visualPrefabScaleUI);
     fields.Optional("m_visualPrefabPosOffsetUI", &HeroVisualsConfig::visualPrefabPosOffsetUI);

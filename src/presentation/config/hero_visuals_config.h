@@ -55,12 +55,16 @@ public:
 
     const engine::AssetReference& GetPrefab() const { return prefab; }
     const engine::AssetReference& GetUIIcon(IconSize size) const override;
+    // The head alone, for the face on the hero's life bar in battle, where a portrait down to the shoulders would be
+    // too small to tell; the small portrait where the hero has none.
+    const engine::AssetReference& GetBarFace() const { return barFace.Address().empty() ? uiIconSmall : barFace; }
     engine::Color GetUIColor() const override { return engine::Color::White(); }
 
     engine::AssetReference prefab;
     engine::AssetReference uiIconSmall;
     engine::AssetReference uiIconLarge;
     engine::AssetReference uiIconAbility;
+    engine::AssetReference barFace;
     std::shared_ptr<engine::Material> heroScreenMaterial;
     float visualPrefabScaleUI = 1;
     engine::Vector3 visualPrefabPosOffsetUI{0};

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "engine/assets/fields.h"
 #include "engine/render/camera/camera.h"
+#include "engine/render/display.h"
 #include "engine/render/rig/framing.h"
 #include "presentation/camera/camera_handlers.h"
 #include "presentation/camera/group_framing.h"
@@ -48,9 +49,16 @@ TEST_F(BattleCameraTest, FollowsTheHeroesThatCanBeSeenAndKeepsThemInView) {
     const ClientHeroPtr near = arena.AddAlly("hero_volt", battle::CubeIndex(-1, -3, 4));
     const ClientHeroPtr far = arena.AddEnemy("hero_scrapper", battle::CubeIndex(0, 3, -3));
     arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, 0, -5))->SetImmunityFlag(battle::ImmunityMode::Camera, true);
+    // A fallen hero lying lower on screen than any living one leaves the lowest living hero framed by its feet.
+    const ClientHeroPtr fallen = arena.AddAlly("hero_volt", battle::CubeIndex(-2, -3, 5));
+    fallen->blackboard.SetIsDead(true);
     Show(BattleCameraTypes::Blend);
     arena.game.Run(5);
 
+    const auto height = [&](const ClientHeroPtr& hero) {
+        return cameras.GetViewportPositionFromWorldPosition(hero->GetHeroTransform()->Position()).y;
+    };
+    ASSERT_LT(height(fallen), height(near)) << "the fallen hero lies lowest";
     const auto& targets = engine::FindObjectOfType<DynamicCameraTargetGroup>()->targetsTransforms;
     EXPECT_EQ(targets, (std::vector{near->GetHeroTransform(), far->GetHeroLifeBarAnchor()}));
     for (const ClientHeroPtr& hero : {near, far}) {
@@ -97,6 +105,39 @@ TEST_F(BattleCameraTest, AScreensBandKeepsTheHeroesInThePartOfTheViewItsInterfac
     EXPECT_EQ(framing->m_ScreenY, ownScreenY);
     EXPECT_EQ(framing->m_GroupFramingSize.y, ownHeight);
     EXPECT_NEAR(reach().second, ownBottom, 0.01f);
+}
+
+// A group spread wide enough that the shot's own band holds it only from far back needs a narrower band further back
+// still, beyond the shot's own furthest: in a tall view it stays inside the band all the same.
+TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
+    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-5, 1, 4)),
+                                            arena.AddAlly("hero_volt", battle::CubeIndex(-5, 4, 1)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, -1, -4)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(5, -4, -1))};
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const float farthest = framing->m_MaximumDistance;
+    const auto distance = [&] {
+        return glm::distance(framing->GetTransform().Position(), heroes.front()->GetHeroTransform()->Position());
+    };
+    arena.game.Run(8);
+    ASSERT_LT(distance(), farthest) << "the shot's own band holds the group";
+
+    arena.game.Spawn("FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.3, m_bottom: 0.6}");
+    arena.game.Run(8);
+    EXPECT_GT(distance(), farthest);
+    for (const ClientHeroPtr& hero : heroes) {
+        for (const auto& point : {hero->GetHeroLifeBarAnchor(), hero->GetHeroTransform()}) {
+            const engine::Vector2 seen = cameras.GetViewportPositionFromWorldPosition(point->Position());
+            EXPECT_TRUE(engine::Rect({0, 0.4f}, {1, 0.3f}).Contains(seen)) << seen.x << ", " << seen.y;
+        }
+    }
+
+    // A wide view stands at its furthest already, and goes no further.
+    engine::Display::SetSize({1280, 720});
+    arena.game.Step();
+    EXPECT_EQ(framing->m_MaximumDistance, farthest);
+    engine::Display::SetSize(engine::Display::DefaultSize);
 }
 
 TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {

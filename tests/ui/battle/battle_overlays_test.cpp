@@ -86,6 +86,23 @@ protected:
         return numbers;
     }
 
+    // Moves the enemy from the ally's spot along the ground, a little at a time, until its head stands this far from
+    // the ally's in the picture, across (0) or upright (1), in the interface's units.
+    void StandEnemyAwayFromAlly(engine::Vector3 way, int axis, float apart) {
+        const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
+        ASSERT_TRUE(camera);
+        const float extent = engine::RectTransform::Of(ui.service->lifeBarsManager()->GetSceneObject()).Size()[axis];
+        const auto headAt = [&](const loops::ClientHeroPtr& hero) {
+            return camera->WorldToViewportPoint(*LifeBarPointOf(*hero))[axis] * extent;
+        };
+        const engine::Vector3 from = ally->GetHeroTransform()->Position();
+        enemy->GetHeroTransform()->SetPosition(from);
+        for (float step = 0.05f; headAt(enemy) - headAt(ally) < apart; step += 0.05f) {
+            ASSERT_LT(step, 10);
+            enemy->GetHeroTransform()->SetPosition(from + way * step);
+        }
+    }
+
     test::TestArena arena;
     test::TestSecondaryLoops secondary{arena.game, arena.state};
     test::TestUi ui{arena.game};
@@ -303,7 +320,7 @@ TEST_F(BattleOverlaysTest, ABarShowsItsHerosFace) {
                 faces[side] = image->GetSprite()->name;
         }
     }
-    EXPECT_EQ(faces, (std::map<std::string, std::string>{{"ally", "portrait_ironvale"}, {"enemy", "portrait_volt"}}));
+    EXPECT_EQ(faces, (std::map<std::string, std::string>{{"ally", "face_ironvale"}, {"enemy", "face_volt"}}));
 }
 
 TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther) {
@@ -481,6 +498,23 @@ TEST_F(BattleOverlaysTest, AHeroHighAboveAnothersSpotHidesIt) {
     EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
 }
 
+// A hero standing behind a larger one is hidden by it, though its head shows well above the other's.
+TEST_F(BattleOverlaysTest, AHeroMostlyBehindALargerFigureIsHiddenByIt) {
+    Show();
+    // Straight behind the ally, far enough back that the two are seen one above the other.
+    StandEnemyAwayFromAlly({0, 0, 1}, 1, 120);
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
+
+    ally->heroView->heroRenderer->GetTransform().SetLocalScale(engine::Vector3(3));
+    arena.game.Run(1);
+    EXPECT_EQ(Bars(), (std::vector{1.0f, 1.0f}));
+    // Nor does a figure out of sight hide one behind it.
+    ally->heroView->SetHideFlag(presentation::HeroBattleInstanceView::HideFlag::Cutscene, true);
+    arena.game.Run(1);
+    EXPECT_TRUE(Bars().empty());
+}
+
 // A hero knocked onto his back has his bar over him, not at his standing height over whoever stands behind him.
 TEST_F(BattleOverlaysTest, ABarLiesDownWithItsHero) {
     Show();
@@ -520,18 +554,8 @@ TEST_F(BattleOverlaysTest, ABarLiesDownWithItsHero) {
 // A bar keeps off the head of a hero beside it that has none shown, but not off the place of one out of sight.
 TEST_F(BattleOverlaysTest, ABarMakesWayOnlyForAHeadInSight) {
     Show();
-    const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
-    ASSERT_TRUE(camera);
-    const float across = engine::RectTransform::Of(ui.service->lifeBarsManager()->GetSceneObject()).Size().x;
-    const auto headAt = [&](const loops::ClientHeroPtr& hero) {
-        return camera->WorldToViewportPoint(hero->GetHeroLifeBarAnchor()->Position()).x * across;
-    };
     // Beside the ally's head, too far off to hide it, near enough that the ally's bar would cover the enemy's head.
-    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position());
-    for (float step = 0.05f; headAt(enemy) - headAt(ally) < 70; step += 0.05f) {
-        ASSERT_LT(step, 5);
-        enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3{step, 0, 0});
-    }
+    StandEnemyAwayFromAlly({1, 0, 0}, 0, 70);
     ChangeHp(ally, -5);
     arena.game.Run(0.5f);
     ASSERT_EQ(Bars().size(), 1u) << "the two stand too far apart to hide each other";

@@ -77,6 +77,13 @@ TEST(ColumnSpreadTest, ABarMakesWayAroundTheHeadOfAHeroWithoutOne) {
     narrow.headClear = 20;
     spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {440, 400}}}, narrow);
     EXPECT_NEAR(spread.ShiftOf(2), 30, 0.1f);
+    // A column that reaches further on its left, with its hero's face, keeps that much further from a head on its
+    // left, and no further from one on its right.
+    narrow.faceOut = 25;
+    spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {440, 400}}}, narrow);
+    EXPECT_NEAR(spread.ShiftOf(2), 55, 0.1f);
+    spread.Arrange({{.id = 1, .point = {440, 400}, .fixed = true}, {.id = 2, .point = {400, 400}}}, narrow);
+    EXPECT_NEAR(spread.ShiftOf(2), -30, 0.1f);
     // Two heroes without bars are left as they stand.
     spread.Arrange({{.id = 1, .point = {400, 400}, .fixed = true}, {.id = 2, .point = {420, 400}, .fixed = true}},
                    kExtent);

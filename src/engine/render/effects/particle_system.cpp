@@ -159,6 +159,7 @@ void ParticleSystem::FollowObjectState() {
     const bool active = GetSceneObject().ActiveInHierarchy();
     if (std::exchange(m_objectWasActive, active) == active) return;
     m_particles.clear();
+    m_looks.clear();
     m_playing = m_emitting = m_paused = false;
     if (active && playOnAwake) Restart();
 }
@@ -196,18 +197,25 @@ void ParticleSystem::Replay() {
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     ForSelfAndChildren(withChildren, [=](ParticleSystem& system) {
         system.m_emitting = system.m_paused = false;
-        if (behavior == ParticleStopBehavior::StopEmittingAndClear) system.m_particles.clear();
+        if (behavior == ParticleStopBehavior::StopEmittingAndClear) {
+            system.m_particles.clear();
+            system.m_looks.clear();
+        }
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
+    ForSelfAndChildren(withChildren, [](ParticleSystem& system) {
+        system.m_particles.clear();
+        system.m_looks.clear();
+    });
 }
 
 void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
     ForSelfAndChildren(withChildren, [=](ParticleSystem& system) {
         if (restart) {
             system.m_particles.clear();
+            system.m_looks.clear();
             system.Restart();
         }
         for (float left = std::min(seconds, LongestSimulation); left > 0; left -= SimulationStep) {
@@ -241,11 +249,30 @@ void ParticleSystem::Finish() {
 }
 
 void ParticleSystem::Advance(float seconds) {
-    for (Particle& particle : m_particles) {
-        Move(particle, seconds);
+    if (!m_particles.empty()) {
+        const Step step = StepOf(seconds);
+        for (Particle& particle : m_particles) {
+            Move(particle, step);
+        }
+        RemoveTheDead();
     }
-    std::erase_if(m_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
     if (m_emitting) EmitFor(seconds);
+}
+
+// The dead leave both arrays; the living keep their order. Most steps end no life, and leave the looks untouched.
+void ParticleSystem::RemoveTheDead() {
+    const auto dead = [](const Particle& particle) { return particle.age >= particle.lifetime; };
+    const auto firstDead = std::ranges::find_if(m_particles, dead);
+    if (firstDead == m_particles.end()) return;
+    std::size_t living = static_cast<std::size_t>(firstDead - m_particles.begin());
+    for (std::size_t i = living + 1; i < m_particles.size(); ++i) {
+        if (dead(m_particles[i])) continue;
+        m_particles[living] = m_particles[i];
+        m_looks[living] = m_looks[i];
+        ++living;
+    }
+    m_particles.resize(living);
+    m_looks.resize(living);
 }
 
 void ParticleSystem::EmitFor(float seconds) {
@@ -268,39 +295,47 @@ void ParticleSystem::Emit(int count) {
     const auto draw = [&](Vector2 range) { return random.Range(range.x, range.y); };
     for (int i = 0; i < count && m_particles.size() < MostParticles; ++i) {
         const Ray launch = Launch(*this, random);
-        Particle particle{launch.origin,
-                          launch.direction * draw(speed) + velocity,
-                          0,
-                          draw(startLifetime),
-                          draw(size),
-                          draw(rotation),
-                          draw(spin),
-                          Lerp(color, otherColor.value_or(color), random.Value())};
+        // Drawn in this order.
+        Particle particle{.position = launch.origin, .velocity = launch.direction * draw(speed) + velocity};
+        particle.age = 0;
+        particle.lifetime = draw(startLifetime);
+        const float startSize = draw(size);
+        particle.rotation = draw(rotation);
+        particle.spin = draw(spin);
+        const Color startColor = Lerp(color, otherColor.value_or(color), random.Value());
         if (worldSpace) {
             particle.position = GetTransform().TransformPoint(particle.position);
             particle.velocity = GetTransform().TransformVector(particle.velocity);
         }
         m_particles.push_back(particle);
+        m_looks.push_back({startSize, startColor});
     }
 }
 
-void ParticleSystem::Move(Particle& particle, float seconds) const {
-    particle.age += seconds;
-    particle.rotation += particle.spin * seconds;
+ParticleSystem::Step ParticleSystem::StepOf(float seconds) const {
+    Step step{.seconds = seconds, .slowing = 1 + drag * seconds};
     if (gravity != 0)
-        particle.velocity -= (worldSpace ? kUp : glm::inverse(GetTransform().Rotation()) * kUp) * gravity * seconds;
-    particle.velocity /= 1 + drag * seconds;
-    particle.position += particle.velocity * seconds;
-    if (orbit == 0) return;
-    const Vector3 centre = worldSpace ? GetTransform().Position() : Vector3(0);
-    const Quaternion turn = AngleAxis(orbit * seconds, kUp);
-    particle.position = centre + turn * (particle.position - centre);
-    particle.velocity = turn * particle.velocity;
+        step.fall = (worldSpace ? kUp : glm::inverse(GetTransform().Rotation()) * kUp) * gravity * seconds;
+    if (orbit == 0) return step;
+    step.centre = worldSpace ? GetTransform().Position() : Vector3(0);
+    step.turn = AngleAxis(orbit * seconds, kUp);
+    return step;
 }
 
-Color ParticleSystem::ColorOf(const Particle& particle) const {
+void ParticleSystem::Move(Particle& particle, const Step& step) const {
+    particle.age += step.seconds;
+    particle.rotation += particle.spin * step.seconds;
+    if (gravity != 0) particle.velocity -= step.fall;
+    particle.velocity /= step.slowing;
+    particle.position += particle.velocity * step.seconds;
+    if (orbit == 0) return;
+    particle.position = step.centre + step.turn * (particle.position - step.centre);
+    particle.velocity = step.turn * particle.velocity;
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle, const ParticleLook& look) const {
     const float life = InverseLerp(0, particle.lifetime, particle.age);
-    const Color shown = endColor ? Lerp(particle.color, *endColor, life) : particle.color;
+    const Color shown = endColor ? Lerp(look.color, *endColor, life) : look.color;
     return shown.WithAlpha(shown.a * Clamp01(alphaOverLife.IsEmpty() ? (1 - life) * 3 : alphaOverLife.Evaluate(life)));
 }
 
@@ -309,9 +344,11 @@ void ParticleSystem::Draw(Painter& painter) {
     const Matrix4 space = worldSpace ? Matrix4(1) : GetTransform().LocalToWorld();
     const float scale = std::abs(GetTransform().LossyScale().x);
     painter.SetQuadsTestDepth(!onTop);
-    for (const Particle& particle : m_particles) {
+    for (std::size_t i = 0; i < m_particles.size(); ++i) {
+        const Particle& particle = m_particles[i];
+        const ParticleLook& look = m_looks[i];
         const float life = InverseLerp(0, particle.lifetime, particle.age);
-        const float half = particle.size * scale * (sizeOverLife.IsEmpty() ? 1 : sizeOverLife.Evaluate(life)) / 2;
+        const float half = look.size * scale * (sizeOverLife.IsEmpty() ? 1 : sizeOverLife.Evaluate(life)) / 2;
         const auto [right, up] = AxesOf(facing, space * Vector4(particle.velocity, 0), GetTransform(), painter);
         const float sine = std::sin(glm::radians(particle.rotation));
         const float cosine = std::cos(glm::radians(particle.rotation));
@@ -321,7 +358,7 @@ void ParticleSystem::Draw(Painter& painter) {
         if (facing == Facing::Upright) centre += y;
         // A little nearer than it is, so that the ground does not cut a straight edge into it.
         if (facing == Facing::Camera) centre += Normalized(painter.Eye() - centre) * half * 2.0f;
-        const Vector4 paint = Premultiplied(ColorOf(particle).ToVector(), additive);
+        const Vector4 paint = Premultiplied(ColorOf(particle, look).ToVector(), additive);
         painter.AddQuad(
             {{{centre - x + y, paint}, {centre + x + y, paint}, {centre + x - y, paint}, {centre - x - y, paint}}},
             shape, sprite ? sprite->texture.get() : nullptr);

@@ -71,6 +71,34 @@ public:
     // Degrees a second around the object's y axis.
     float orbit = 0;
 
+private:
+    // What a frame's move of a particle reads and writes, packed; how the particle looks is kept apart, in the same
+    // place of `m_looks`.
+    struct Particle {
+        Vector3 position;
+        Vector3 velocity;
+        float age;
+        float lifetime;
+        float rotation;
+        float spin;
+    };
+    struct ParticleLook {
+        float size;
+        Color color;
+    };
+
+    // The state that each frame reads, beside the settings above that it reads too.
+    std::vector<Particle> m_particles;
+    float m_time = 0;
+    float m_owedParticles = 0;
+    bool m_burstDue = true;
+    bool m_emitting = false;
+    bool m_playing = false;
+    bool m_paused = false;
+    bool m_objectWasActive = false;
+    std::vector<ParticleLook> m_looks;
+
+public:
     EffectShape shape = EffectShape::Glow;
     // Replaces the shape, at the price of a draw call.
     std::shared_ptr<Sprite> sprite;
@@ -101,15 +129,13 @@ protected:
 private:
     friend class ParticleClock;
 
-    struct Particle {
-        Vector3 position;
-        Vector3 velocity;
-        float age;
-        float lifetime;
-        float size;
-        float rotation;
-        float spin;
-        Color color;
+    // What a step does alike to every particle.
+    struct Step {
+        float seconds;
+        float slowing;
+        Vector3 fall;
+        Vector3 centre;
+        Quaternion turn;
     };
 
     template <class F>
@@ -118,20 +144,14 @@ private:
     void FollowObjectState();
     void Tick(float seconds);
     void Advance(float seconds);
+    Step StepOf(float seconds) const;
+    void RemoveTheDead();
     void EmitFor(float seconds);
     void Emit(int count);
-    void Move(Particle& particle, float seconds) const;
+    void Move(Particle& particle, const Step& step) const;
     void Finish();
-    Color ColorOf(const Particle& particle) const;
+    Color ColorOf(const Particle& particle, const ParticleLook& look) const;
 
-    std::vector<Particle> m_particles;
-    float m_time = 0;
-    float m_owedParticles = 0;
-    bool m_burstDue = true;
-    bool m_emitting = false;
-    bool m_playing = false;
-    bool m_paused = false;
-    bool m_objectWasActive = false;
     // Its place among the systems in the order they woke, and whether the clock moves it.
     std::uint64_t m_wokeAs = 0;
     bool m_joined = false;

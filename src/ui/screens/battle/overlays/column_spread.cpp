@@ -54,7 +54,9 @@ void ColumnSpread::Arrange(const std::vector<Column>& columns, const Extent& ext
                 const Placed& lower = left.y <= right.y ? left : right;
                 if (std::abs(left.y - right.y) >= lower.above + extent.below) continue;
                 if (left.fixed && right.fixed) continue;
-                const float apart = left.fixed || right.fixed ? extent.width / 2 + headClear : extent.width;
+                const float apart = left.fixed    ? extent.width / 2 + headClear + extent.faceOut
+                                    : right.fixed ? extent.width / 2 + headClear
+                                                  : extent.width;
                 const float overlap = apart - (right.x - left.x);
                 if (overlap <= 0.01f) continue;
                 // Half each, or all of it by the one that can move.

@@ -38,6 +38,9 @@ public:
         // How far to each side of the head of a hero without a bar the others' columns keep; half the width unless
         // set.
         float headClear = 0;
+        // How much further a column reaches on its left, where a bar carries its hero's face: the head of a hero
+        // without a bar on that side is kept clear of the face too.
+        float faceOut = 0;
     };
 
     // Works out the sideways shift of each of the columns, and forgets every column not among them.

@@ -2,6 +2,7 @@
 
 #include "battle/loops/loop_model.h"
 #include "engine/assets/fields.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
@@ -164,6 +165,7 @@ void LifeBarsManager::Describe(Fields<LifeBarsManager>& fields) {
     fields.Optional("m_columnBareAbove", &LifeBarsManager::m_columnBareAbove);
     fields.Optional("m_columnMaxShift", &LifeBarsManager::m_columnMaxShift);
     fields.Optional("m_columnHeadClear", &LifeBarsManager::m_columnHeadClear);
+    fields.Optional("m_columnFaceOut", &LifeBarsManager::m_columnFaceOut);
     fields.Optional("m_shiftSpeed", &LifeBarsManager::m_shiftSpeed);
     fields.Optional("m_hiddenAcross", &LifeBarsManager::m_hiddenAcross);
     fields.Optional("m_hiddenUpright", &LifeBarsManager::m_hiddenUpright);
@@ -266,14 +268,48 @@ void LifeBarsManager::UpdateBarOf(const loops::HeroBattleInstanceClient& hero, D
                        .fixed = !bar.shown()});
 }
 
+namespace {
+
+// How much of the figure behind another must be covered for it to count as hidden by it.
+constexpr float kMostOfAFigure = 0.5f;
+
+// The share of the back figure's box that the front one's covers.
+float ShareCovered(const Rect& back, const Rect& front) {
+    const Vector2 overlap = glm::max(glm::min(back.Max(), front.Max()) - glm::max(back.min, front.min), Vector2(0));
+    const float area = back.size.x * back.size.y;
+    return area > 0 ? overlap.x * overlap.y / area : 0;
+}
+
+}  // namespace
+
+// From its feet up to its head, and as wide as the figure at rest is across, measured at its feet: two points more to
+// work out, as every hero's box is worked out in every frame.
+std::optional<Rect> LifeBarsManager::FigureBoxOf(const loops::HeroBattleInstanceClient& hero, Vector2 head,
+                                                 Vector2 feet, Vector2 size) const {
+    const Ref<Renderer> figure = hero.heroView->heroRenderer;
+    if (!figure) return std::nullopt;
+    const Vector3 extent = figure->WorldBounds().Size();
+    const float across = std::max(extent.x, extent.z) / 2;
+    const Vector3 ground = hero.GetHeroTransform()->Position();
+    const std::optional<Vector2> alongX = ViewportPointOf(ground + Vector3(across, 0, 0));
+    const std::optional<Vector2> alongZ = ViewportPointOf(ground + Vector3(0, 0, across));
+    if (!alongX || !alongZ) return std::nullopt;
+    // Whichever way the camera looks along the ground, the two steps across the picture make up one step sideways.
+    const float half = std::hypot(alongX->x * size.x - feet.x, alongZ->x * size.x - feet.x);
+    return Rect::FromCorners({std::min(head.x, feet.x) - half, std::min(head.y, feet.y)},
+                             {std::max(head.x, feet.x) + half, std::max(head.y, feet.y)});
+}
+
 void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
     if (m_hiddenAcross <= 0 || m_hiddenUpright <= 0) return;
     // A hero is seen at its head and at its feet: a flying hero over another's spot, or one in the middle of a leap,
-    // hides the other though their heads stand apart in the picture.
+    // hides the other though their heads stand apart in the picture. One standing further back is hidden too where
+    // most of its figure stands behind the figure in front, though both heads show: a small hero behind a wide one.
     struct Figure {
         int id;
         Vector2 head;
         Vector2 feet;
+        std::optional<Rect> box;
     };
     std::vector<Figure> figures;
     const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
@@ -286,7 +322,9 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         if (!anchor || !feet || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
         const std::optional<Vector2> head = ViewportPointOf(*LifeBarPointOf(*hero));
         const std::optional<Vector2> ground = ViewportPointOf(feet->Position());
-        if (head && ground) figures.push_back({hero->battleId, *head * size, *ground * size});
+        if (!head || !ground) continue;
+        figures.push_back(
+            {hero->battleId, *head * size, *ground * size, FigureBoxOf(*hero, *head * size, *ground * size, size)});
     }
     const DateTime until = now + TimeSpan::FromSeconds(m_hiddenHoldSecs);
     const auto keepUp = [&](int id) {
@@ -299,9 +337,17 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         const Vector2 apart = glm::abs(a - b);
         return apart.x < m_hiddenAcross && apart.y < m_hiddenUpright;
     };
+    // The one whose feet stand higher in the picture stands further back, and is drawn behind.
+    const auto behind = [](const Figure& a, const Figure& b) {
+        if (!a.box || !b.box) return false;
+        const bool aBack = a.feet.y > b.feet.y;
+        return ShareCovered(aBack ? *a.box : *b.box, aBack ? *b.box : *a.box) > kMostOfAFigure;
+    };
     for (size_t i = 0; i < figures.size(); ++i) {
         for (size_t j = i + 1; j < figures.size(); ++j) {
-            if (!near(figures[i].head, figures[j].head) && !near(figures[i].feet, figures[j].feet)) continue;
+            if (!near(figures[i].head, figures[j].head) && !near(figures[i].feet, figures[j].feet) &&
+                !behind(figures[i], figures[j]))
+                continue;
             keepUp(figures[i].id);
             keepUp(figures[j].id);
         }
@@ -315,7 +361,8 @@ void LifeBarsManager::SpreadBars(const std::vector<ColumnSpread::Column>& column
                                .above = m_columnAbove,
                                .bareAbove = m_columnBareAbove > 0 ? m_columnBareAbove : m_columnAbove,
                                .maxShift = m_columnMaxShift,
-                               .headClear = m_columnHeadClear});
+                               .headClear = m_columnHeadClear,
+                               .faceOut = m_columnFaceOut});
     const float step = m_shiftSpeed * Time::UnscaledDeltaTime();
     for (auto& [id, bar] : m_lifeBarsByHeroId) {
         float& shift = m_shifts[id];
@@ -357,7 +404,7 @@ void LifeBarsManager::RepopulateLifeBars() {
         }
         bar->SetTeam(hero->IsAlly() ? BattleLifeBar::Team::Ally : BattleLifeBar::Team::Enemy);
         if (const auto client = loops::AsClient(hero); client && client->heroConfig) {
-            bar->ShowFace(client->heroConfig->GetUIIcon(presentation::IconSize::Small));
+            bar->ShowFace(client->heroConfig->GetBarFace());
         }
     }
     std::erase_if(m_lifeBarsByHeroId, [&](const auto& entry) {

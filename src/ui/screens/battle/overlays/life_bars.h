@@ -116,10 +116,13 @@ private:
     void UpdateBarOf(const loops::HeroBattleInstanceClient& hero, DateTime now,
                      std::vector<ColumnSpread::Column>& columns);
     void SpreadBars(const std::vector<ColumnSpread::Column>& columns);
-    // Keeps up the bars of heroes who stand so close in the picture, head by head or foot by foot, that one hides the
-    // other, so that the faces on their bars say that two heroes stand there, and which, whether or not either has lost
-    // any life.
+    // Keeps up the bars of heroes who stand so close in the picture, head by head or foot by foot, or one figure so
+    // much behind the other, that one hides the other, so that the faces on their bars say that two heroes stand there,
+    // and which, whether or not either has lost any life.
     void ShowHeroesInFrontOfOthers(DateTime now);
+    // About where the hero's figure stands in the picture, in the interface's units, given its head and feet there.
+    std::optional<engine::Rect> FigureBoxOf(const loops::HeroBattleInstanceClient& hero, engine::Vector2 head,
+                                            engine::Vector2 feet, engine::Vector2 size) const;
 
     engine::Ref<BattleLifeBar> m_lifeBarTemplate;
     bool m_showAllyLifeBars = true;
@@ -132,6 +135,7 @@ private:
     float m_columnBareAbove = 0;
     float m_columnMaxShift = 0;
     float m_columnHeadClear = 0;
+    float m_columnFaceOut = 0;
     float m_shiftSpeed = 600;
     // How close two heroes' heads, or their feet, stand across and up the picture, in the interface's units, for one to
     // hide the other.

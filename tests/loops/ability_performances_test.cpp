@@ -9,6 +9,7 @@
 #include "foundation/routines/coroutine_manager.h"
 #include "loops/control/battle_commander.h"
 #include "loops/control/loop_time_manager.h"
+#include "loops/tasks/behavior_service.h"
 #include "presentation/abilities/ability_behaviour.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/effects/hero_laser.h"
@@ -148,6 +149,21 @@ TEST_P(EachPerformanceTest, GivesEverythingBackWhenCutShort) {
             controller->RemoveAllHeroesFromLoop();
         }
     }
+}
+
+// As the game ends its services go first, and then the heroes let their views go. A performance cut short so must
+// end while its hero still has a view, not later when the tree's own object is destroyed.
+TEST_P(EachPerformanceTest, EndsWithTheGameWhileItsHeroStillHasAView) {
+    const ClientHeroPtr hero = AddAlly(Sku());
+    const ClientHeroPtr target = AddEnemy("hero_scrapper");
+    Begin(hero, target);
+    game.Run(1.15);
+    foundation::ServiceWrapper<BehaviorService>()->Dispose();
+    controller->RemoveAllHeroesFromLoop();
+    EXPECT_FALSE(hero->blackboard.isPerformingAbility);
+    EXPECT_EQ(hero->immunityMode(), battle::ImmunityMode::None);
+    // The manager's object goes at the end of this frame.
+    game.Run(0.1);
 }
 
 TEST_F(PerformanceTest, SkusAreMatchedExactly) {

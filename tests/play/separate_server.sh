@@ -11,7 +11,12 @@ trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
 mkfifo "$folder/said"
 "$server_program" --data-dir "$folder/server" --listen 127.0.0.1:0 >"$folder/said" 2>"$folder/server.log" &
 server=$!
-read -r -t 30 listening <"$folder/said" || { echo "the server did not start"; cat "$folder/server.log"; exit 1; }
+# The pipe stays open for as long as the server runs: its first line gives the address, and whatever it says after
+# goes on into a file, rather than into a pipe that nobody reads.
+exec 3<"$folder/said"
+read -r -t 30 listening <&3 || { echo "the server did not start"; cat "$folder/server.log"; exit 1; }
+cat <&3 >"$folder/server.said" &
+exec 3<&-
 address=${listening#listening on }
 
 cat >"$folder/play.play" <<'EOF_SCRIPT'
@@ -34,5 +39,5 @@ for player in 1 2; do
     # The player's own folder holds no server of its own.
     [[ ! -e $folder/player$player/server ]] || { echo "player $player started a server of its own"; status=1; }
 done
-kill -0 "$server" || { echo "the server went down"; status=1; }
+kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
 exit $status

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,34 @@ TEST(DatabaseTest, ADatabaseThatCannotBeOpenedIsNamedWithTheReason) {
     }
 }
 
+// A database of another version or another program is refused at the start, naming what it lacks, rather than
+// opening and then failing every packet that comes to need the missing column.
+TEST(DatabaseTest, ADatabaseThatLacksAColumnInUseIsRefusedAtTheStart) {
+    const std::pair<const char*, const char*> tables[] = {
+        {"CREATE TABLE accounts (id TEXT PRIMARY KEY, salt TEXT NOT NULL, secret_hash TEXT NOT NULL)", "login_hash"},
+        {"CREATE TABLE proposals (kind INTEGER, kinfold_id TEXT, player_id TEXT)", "status"},
+    };
+    for (const auto& [table, missing] : tables) {
+        SCOPED_TRACE(table);
+        const TemporaryFolder folder;
+        {
+            sqlite3* connection = nullptr;
+            ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &connection), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(connection, table, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(connection);
+        }
+        try {
+            const Database database(folder.Location());
+            ADD_FAILURE() << "A database without " << missing << " opened";
+        } catch (const DamagedDatabaseException&) {
+            ADD_FAILURE() << "A whole database of another shape was taken for a damaged one";
+        } catch (const IoException& failure) {
+            EXPECT_EQ(failure.what(), Format("The server's database {0} cannot be used: no such column: {1}.",
+                                             (folder / "server.db").string(), missing));
+        }
+    }
+}
+
 // Readers that never pause keep a copy of the log made beside the writer from ever being complete; the log must start
 // over all the same, or it grows until every commit has to copy it.
 TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {
@@ -135,8 +164,9 @@ TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {
     // 160 MiB through the log, which would hold it all if it never started over; it starts over at 16 MiB.
     const std::string bytes(64 << 10, 'x');
     for (int i = 0; i < 2560; ++i) {
-        database.Transaction(
-            [&] { database.Run("REPLACE INTO blobs VALUES (?, ?)", {i % 16, Database::Blob{bytes}}); });
+        database.Transaction([&] {
+            database.Run("REPLACE INTO blobs VALUES (?, ?)", {i % 16, Database::Blob{bytes}});
+        });
     }
     done = true;
     readers.clear();

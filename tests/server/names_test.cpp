@@ -87,6 +87,28 @@ TEST_F(NamesTest, PlayerNamesFollowTheSameRules) {
     EXPECT_EQ(ana.Record().name(), "  Ana Ø  ");
 }
 
+// A name is kept as typed, so the characters that cannot be seen must not let a short name grow without end.
+TEST_F(NamesTest, ANameHoldsAtMostAsManyUnseenCharactersAsItMayShow) {
+    const auto withSelectors = [](std::string name, int count) {
+        for (int selector = 0; selector < count; ++selector)
+            name += "\ufe0f";
+        return name;
+    };
+    EXPECT_EQ(CheckName(withSelectors("Fox", 47)), Check::FREE);
+    EXPECT_EQ(CheckName(withSelectors("Fox", 48)), Check::ERROR_NAME_NOT_CORRECT_LENGTH);
+    EXPECT_EQ(CheckName("Fox" + std::string(300'000, ' ') + "Den"), Check::ERROR_NAME_NOT_CORRECT_LENGTH);
+    EXPECT_EQ(Create(withSelectors("Fox", 300'000)), rpc::kinfolds::CreateResponse::ERROR_NAME_LENGTH);
+
+    const auto changeName = [&](const std::string& name) {
+        rpc::player::ChangeNameRequest request;
+        request.set_name(name);
+        return Send(Names::Player::ChangeName, request).outcome;
+    };
+    EXPECT_EQ(changeName("Ana" + std::string(125, ' ')), PacketResult::Outcome::Done);
+    EXPECT_EQ(changeName("Ana" + std::string(126, ' ')), PacketResult::Outcome::Refused);
+    EXPECT_EQ(changeName(withSelectors("Ana", 300'000)), PacketResult::Outcome::Refused);
+}
+
 // The look-alikes are taken for the original, which keeps its name as typed; so are the kinfolds of a database
 // saved before looks were compared, once the server opens it again.
 TEST_F(NamesTest, LookAlikeKinfoldNamesAreTaken) {

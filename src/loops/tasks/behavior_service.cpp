@@ -19,7 +19,11 @@ void BehaviorService::UpdateBehavior(engine::BehaviorTree& tree) {
 }
 
 void BehaviorService::DisableBehavior(engine::BehaviorTree& tree) {
-    if (m_behaviorManager) m_behaviorManager->DisableBehavior(tree);
+    if (m_behaviorManager) {
+        m_behaviorManager->DisableBehavior(tree);
+    } else {
+        tree.DisableBehavior();
+    }
 }
 
 void BehaviorService::Dispose() {

@@ -15,9 +15,11 @@ class BehaviorService : public virtual foundation::IService {
 public:
     BehaviorService();
 
-    // These do nothing after Dispose.
+    // These two do nothing after Dispose.
     void EnableBehavior(engine::BehaviorTree& tree);
     void UpdateBehavior(engine::BehaviorTree& tree);
+    // Stops the tree even after Dispose. As the game ends the services go before the heroes let their views go, and
+    // a tree left running would end its tasks only when its view is destroyed, after the hero has forgotten it.
     void DisableBehavior(engine::BehaviorTree& tree);
 
     void Dispose() override;

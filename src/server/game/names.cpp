@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <memory>
+#include <utility>
 
 namespace kinfolds::server::names {
 namespace {
@@ -66,7 +67,12 @@ const USpoofChecker& Checker() {
 
 Verdict Judge(std::string_view name, int shortest, int longest) {
     if (!IsUtf8(name)) return Verdict::Inappropriate;
+    // A name is kept and sent to others as typed, so what cannot be seen is bounded too: without that, a short name
+    // could carry a megabyte of variation selectors or spaces into every list of kinfolds and players.
+    const std::size_t mostCharacters = static_cast<std::size_t>(longest) * 2;
+    if (name.size() > mostCharacters * U8_MAX_LENGTH) return Verdict::WrongLength;
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size()));
+    if (std::cmp_greater(text.countChar32(), mostCharacters)) return Verdict::WrongLength;
     for (int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
         if (IsInappropriate(text.char32At(at))) return Verdict::Inappropriate;
     }

@@ -14,11 +14,12 @@ enum class Verdict {
     // It holds something that would change how the text around it is drawn or read: a control or format character,
     // a direction override, a line break, or text that is not UTF-8.
     Inappropriate,
-    // Too short or too long once the characters that cannot be seen are left out, or nothing but those.
+    // Too short or too long once the characters that cannot be seen are left out, or nothing but those; or longer
+    // than twice the longest, those characters included.
     WrongLength,
 };
 
-// Lengths count the characters that can be seen.
+// Lengths count the characters that can be seen; a name may hold at most as many again that cannot be.
 Verdict Judge(std::string_view name, int shortest, int longest);
 
 // What the name looks like, whatever its case, spacing or the alphabet of its letters: two names with the same

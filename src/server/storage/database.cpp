@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <condition_variable>
 
 #include "base/exceptions.h"
@@ -32,6 +33,17 @@ constexpr const char* kSchema = R"(
         kind INTEGER, kinfold_id TEXT, player_id TEXT, status INTEGER NOT NULL, sent_at INTEGER NOT NULL,
         PRIMARY KEY (kind, kinfold_id, player_id));
 )";
+
+// Every column that the server reads or writes, table by table. The schema above adds a missing table but cannot
+// add a missing column.
+constexpr std::array kColumnsInUse = {
+    "SELECT id, salt, secret_hash, login_hash, session_id, session_hash, next_packet, last_reply, last_refusal "
+    "FROM accounts LIMIT 0",
+    "SELECT id, name, record FROM players LIMIT 0",
+    "SELECT id, name, record FROM kinfolds LIMIT 0",
+    "SELECT id, skeleton FROM kinfold_looks LIMIT 0",
+    "SELECT kind, kinfold_id, player_id, status, sent_at FROM proposals LIMIT 0",
+};
 
 void BindParameter(sqlite3_stmt* statement, int position, const Database::Value& value) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
@@ -83,6 +95,11 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     if (verdict.empty() || verdict[0][0] != "ok")
         throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
                                               verdict.empty() ? "it cannot be checked" : verdict[0][0]));
+    // A database of another version or of another program may lack one: it is refused here, naming the column,
+    // rather than opening and then failing every packet that comes to need it.
+    for (const char* columns : kColumnsInUse) {
+        Run(columns);
+    }
     // The log is copied into the file on a thread of its own, so that commits rarely wait for that; see Checkpoint.
     sqlite3_wal_hook(
         m_connection.handle.get(),

@@ -372,6 +372,11 @@ Verbs StageVerbs() {
         {"run SECONDS", "let the game play", [](Run& run, const Arguments& time) { run.Play(Parse<double>(time[0])); }},
         {"away SECONDS", "pause, let the time pass, resume",
          [](Run& run, const Arguments& time) { run.Away(Parse<double>(time[0])); }},
+        {"set-date SECONDS", "move the date on or back by this much as a user would, while the game keeps playing",
+         [](Run& run, const Arguments& span) {
+             run.clock.SetUtcNow(run.clock.UtcNow() + TimeSpan::FromSeconds(Parse<double>(span[0])));
+             run.Step();
+         }},
         {"tree [TEXT]", "print the controls and texts on screen whose path holds this",
          [](Run&, const Arguments& text) { PrintTree(std::cout, text.empty() ? "" : text[0]); }},
         {"memory [MOST_GROWTH_KIB]", "print the size of the heap in use; fail if it grew more since the first", Memory},

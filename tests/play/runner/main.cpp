@@ -33,7 +33,10 @@ int Main(int argc, char** argv) {
     program.add_option("--seed", options.seed, "Seed of all chance");
     program.add_option("--data-dir", options.dataFolder, "Folder of the saved game; a temporary one by default")
         ->check(ExplainFolderArgument);
-    program.add_option("--server", options.server, "HOST:PORT of a server to use in place of the local one")
+    program
+        .add_option("--server", options.server,
+                    "HOST:PORT of a server to use in place of the local one; as it keeps the system's time, the game "
+                    "then plays in real time, and away waits as long as it says")
         ->check([](const std::string& text) { return ExplainAddressArgument(text); });
     program.add_option("--scene", options.scene, "Scene to start in");
     program.add_option("--shots", options.shotFolder, "Folder for pictures; shots/ beside bin/ by default");

@@ -39,9 +39,14 @@ void Run::StartEngine() {
 }
 
 void Run::EndEngine() {
+    if (!m_engine) return;
     m_engine->Quit();
     engineEnding.InvokeGuarded();
     m_engine.reset();
+}
+
+void Run::End() {
+    EndEngine();
 }
 
 void Run::RestartEngine() {

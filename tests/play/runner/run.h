@@ -64,6 +64,8 @@ public:
     void PassTime(double seconds);
     // Quits the engine and makes a new one. The clock and the data folder stay.
     void RestartEngine();
+    // Quits the engine for good, as the game does when the player leaves it.
+    void End();
 
     // Forgets the logged errors that hold the text; false when there are none.
     bool TakeErrors(const std::string& piece);

@@ -93,6 +93,11 @@ void PerformScript(Run& run, const Verbs& verbs, const std::string& name, const 
             run.FailOnErrors();
         });
     }
+    // What the game logs as it ends counts as much as what it logs while it plays.
+    At(name + ": the end", [&] {
+        run.End();
+        run.FailOnErrors();
+    });
 }
 
 }  // namespace kinfolds::play

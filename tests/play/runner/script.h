@@ -28,7 +28,8 @@ void AddGameVerbs(Verbs& verbs);
 
 // Performs a script: a verb and its arguments on each line, texts with spaces in double quotes, comments after "#",
 // and "$NAME" for what the script noted under that name.
-// An error that is logged during a line fails it, unless "expect-error" lines come next and account for it.
+// An error that is logged during a line fails it, unless "expect-error" lines come next and account for it. After the
+// last line the game ends, and an error that it logs then fails the script's end.
 // Throws PlayFailure, starting with the script's name and line.
 void PerformScript(Run& run, const Verbs& verbs, const std::string& name, const std::string& script);
 

@@ -9,6 +9,7 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "engine/input/input.h"
+#include "engine/render/display.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/pointer/pointer_router.h"
 #include "play/runner/game/game_verbs.h"
@@ -31,7 +32,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vector2;
 using foundation::ServiceLocator;
-using foundation::ServiceWrapper;
 using SequenceState = tutorial::TutorialSequence::State;
 
 // Seconds of play, not counting time away, within which a sequence that has started must have come to its end.
@@ -42,6 +42,8 @@ constexpr double kWholeBound = 3600;
 constexpr double kGlance = 0.3;
 constexpr std::array kTabs = {"ShopButton",       "HeroesButton",   "CampaignButton",
                               "AdventuresButton", "MissionsButton", "KinfoldButton"};
+// The shapes a window is played in: a phone upright, a desktop window, a small phone.
+constexpr std::array kSizes = {glm::ivec2{540, 960}, glm::ivec2{1280, 720}, glm::ivec2{360, 640}};
 
 double PlayedSeconds() {
     return static_cast<double>(Time::FrameCount()) / Run::kFramesPerSecond;
@@ -162,10 +164,17 @@ std::string DescribeSequences() {
     return Join(parts, ", ");
 }
 
-// A player who follows the tutorial in an order and at a pace of their own.
+// A player who follows the tutorial in an order and at a pace of their own. A wayward one also resizes the window,
+// taps twice in a row, backs out of a step as soon as it is taken, closes popups as they open and leaves the game
+// for a moment while a request is on its way; those draws come from a chance of their own, so that the detours of
+// the plain stranger stay as its seed has them.
 class Stranger {
 public:
-    explicit Stranger(Run& run) : m_run(run), m_random(run.options.seed ^ 0x5157a11e) {}
+    Stranger(Run& run, bool wayward)
+        : m_run(run),
+          m_random(run.options.seed ^ 0x5157a11e),
+          m_wayward(run.options.seed ^ 0x3a7a1d),
+          m_isWayward(wayward) {}
 
     void Play() {
         std::cout << "stranger seed " << m_run.options.seed << std::endl;
@@ -192,6 +201,7 @@ private:
             m_run.PlayUntil([] { return !ExitDialogButton("YesButton"); }, 2);
             return;
         }
+        if (m_isWayward && m_wayward.Range(0, 100) < 20) return WaywardDetour();
         if (m_random.Range(0, 100) < 30) return Detour();
         if (const auto cue = TutorialCue()) {
             // Read slowly or tapped away at once.
@@ -224,6 +234,112 @@ private:
         }
         Note("restarts");
         Restart(m_run, {});
+    }
+
+    void WaywardDetour() {
+        ++m_detours;
+        const int roll = m_wayward.Range(0, 100);
+        if (roll < 20) return Resize();
+        if (roll < 45) return DoubleTap();
+        if (roll < 60) return BackOutOfAStep();
+        if (roll < 75) return CloseAPopupAsItOpens();
+        if (roll < 85) return LeaveWhileARequestIsOut();
+        TapTabsInARow();
+    }
+
+    void Resize() {
+        const glm::ivec2 size = kSizes[m_wayward.Range(0, static_cast<int>(kSizes.size()))];
+        Note(Format("resizes the window to {0} x {1}", size.x, size.y));
+        engine::Display::SetSize(size);
+        m_run.Step(2);
+    }
+
+    // What the tutorial points at, or else any control, tapped twice within a frame or two.
+    void DoubleTap() {
+        std::optional<Vector2> point;
+        std::string what;
+        if (const auto cue = TutorialCue()) {
+            point = cue->point;
+            what = cue->what;
+        } else if (const auto control = AnyControl()) {
+            point = CentreOf(*control);
+            what = control->Name();
+        }
+        if (!point || !MayPress(*point)) return;
+        Note(Format("taps {0} twice", what));
+        Tap(*point, 0);
+        m_run.Step(m_wayward.Range(0, 3));
+        if (MayPress(*point)) Tap(*point, 0);
+        m_run.Step(2);
+    }
+
+    // Takes the step the tutorial points at and presses back at once, before what it opens has come in.
+    void BackOutOfAStep() {
+        const auto cue = TutorialCue();
+        if (!cue) return;
+        Note(Format("taps {0} and backs out at once", cue->what));
+        Tap(cue->point, 0);
+        m_run.Step(m_wayward.Range(0, 6));
+        PressBack();
+    }
+
+    // Taps something and presses back in the first frames after a popup opens.
+    void CloseAPopupAsItOpens() {
+        const std::optional<Vector2> point = AnyControlPoint();
+        if (!point) return;
+        const std::string before = CurrentScreenId();
+        Note("taps a control, to close what it opens at once");
+        Tap(*point, 0);
+        for (int frame = 0; frame < 2 * Run::kFramesPerSecond && CurrentScreenId() == before; ++frame)
+            m_run.Step();
+        if (CurrentScreenId() == before) return;
+        m_run.Step(m_wayward.Range(0, 4));
+        PressBack();
+    }
+
+    // Taps a control and leaves the game for a moment, most likely while its request is still on the wire.
+    void LeaveWhileARequestIsOut() {
+        const std::optional<Vector2> point = AnyControlPoint();
+        if (!point) return;
+        const double seconds = m_wayward.Range(0.1f, 5.0f);
+        Note(Format("taps a control and leaves for {0} s", seconds));
+        Tap(*point, 0);
+        m_run.Away(seconds);
+        m_run.Play(1);
+    }
+
+    void TapTabsInARow() {
+        Note("taps three tabs in a row");
+        for (int tab = 0; tab < 3; ++tab) {
+            const std::vector<SceneObject*> shown =
+                ShownAtPath(kTabs[m_wayward.Range(0, static_cast<int>(kTabs.size()))]);
+            if (shown.empty()) continue;
+            const auto point = ReachablePoint(*shown.back());
+            if (point && MayPress(*point)) Tap(*point, m_wayward.Range(0, 2));
+        }
+        m_run.Step(2);
+    }
+
+    // A control that takes presses and can be reached, other than one that would confirm quitting.
+    const SceneObject* AnyControl() {
+        std::vector<const SceneObject*> controls;
+        for (const SceneObject* object : ShownObjects()) {
+            if (object->GetComponent<engine::PressHandler>() && ReachablePoint(*object)) controls.push_back(object);
+        }
+        if (controls.empty()) return nullptr;
+        return controls[m_wayward.Range(0, static_cast<int>(controls.size()))];
+    }
+
+    std::optional<Vector2> AnyControlPoint() {
+        const SceneObject* control = AnyControl();
+        if (!control) return std::nullopt;
+        const auto point = ReachablePoint(*control);
+        return point && MayPress(*point) ? point : std::nullopt;
+    }
+
+    bool MayPress(Vector2 point) const {
+        const SceneObject* control = engine::PointerRouter::PressTargetAt(point);
+        return !control || !m_run.monkeyAvoids || !m_run.monkeyAvoids(*control);
     }
 
     // A tab of the main menu, pressed where it lies whatever covers it: a tutorial message or a locked highlight must
@@ -324,12 +440,12 @@ private:
         if (const auto point = ReachablePoint(object)) Tap(*point);
     }
 
-    void Tap(Vector2 point) {
+    void Tap(Vector2 point, int framesAfter = 2) {
         ++m_taps;
         engine::Input::InjectPointerDown(point);
         m_run.Step();
         engine::Input::InjectPointerUp(point);
-        m_run.Step(2);
+        m_run.Step(framesAfter);
     }
 
     bool AllFinished() const {
@@ -380,6 +496,8 @@ private:
 
     Run& m_run;
     Random m_random;
+    Random m_wayward;
+    bool m_isWayward;
     std::map<std::string, double> m_startedAt;
     std::optional<double> m_blockedSince;
     int m_detours = 0;
@@ -389,10 +507,15 @@ private:
 }  // namespace
 
 void AddStrangerVerbs(Verbs& verbs) {
-    verbs.push_back({"stranger",
+    verbs.push_back({"stranger [wayward]",
                      "boot and play every tutorial through, with seeded detours, delays, backs, time away and "
-                     "restarts between the taps it asks for",
-                     [](Run& run, const Arguments&) { Stranger(run).Play(); }});
+                     "restarts between the taps it asks for; wayward adds resizes, double taps, backing out of steps, "
+                     "popups closed as they open and moments away while a request is out",
+                     [](Run& run, const Arguments& arguments) {
+                         if (!arguments.empty() && arguments[0] != "wayward")
+                             throw PlayFailure("write it as: stranger [wayward]");
+                         Stranger(run, !arguments.empty()).Play();
+                     }});
 }
 
 }  // namespace kinfolds::play

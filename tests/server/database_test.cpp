@@ -164,9 +164,8 @@ TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {
     // 160 MiB through the log, which would hold it all if it never started over; it starts over at 16 MiB.
     const std::string bytes(64 << 10, 'x');
     for (int i = 0; i < 2560; ++i) {
-        database.Transaction([&] {
-            database.Run("REPLACE INTO blobs VALUES (?, ?)", {i % 16, Database::Blob{bytes}});
-        });
+        database.Transaction(
+            [&] { database.Run("REPLACE INTO blobs VALUES (?, ?)", {i % 16, Database::Blob{bytes}}); });
     }
     done = true;
     readers.clear();

@@ -10,6 +10,7 @@
 
 #include "base/format.h"
 #include "server/storage/database.h"
+#include "server/storage/record_store.h"
 
 namespace kinfolds::server {
 namespace {
@@ -143,6 +144,39 @@ TEST(DatabaseTest, ADatabaseThatLacksAColumnInUseIsRefusedAtTheStart) {
             EXPECT_EQ(failure.what(), Format("The server's database {0} cannot be used: no such column: {1}.",
                                              (folder / "server.db").string(), missing));
         }
+    }
+}
+
+// Rows are written by the names of their columns: a table of another version with a column more, or with its columns in
+// another order, keeps what is saved where it belongs.
+TEST(DatabaseTest, RecordsAreSavedByTheirColumnsNamesInTablesOfAnotherShape) {
+    const char* tables[] = {
+        "CREATE TABLE players (id TEXT PRIMARY KEY, name TEXT NOT NULL, record BLOB NOT NULL, seen INTEGER)",
+        "CREATE TABLE players (id TEXT PRIMARY KEY, record BLOB NOT NULL, name TEXT NOT NULL)",
+    };
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        const TemporaryFolder folder;
+        {
+            sqlite3* connection = nullptr;
+            ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &connection), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(connection, table, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(connection);
+        }
+        Database database(folder.Location());
+        std::string id;
+        {
+            RecordStore store(database);
+            records::Player& player = store.AddPlayer();
+            player.set_name("Keeper1234");
+            id = player.id();
+            store.Save();
+        }
+        RecordStore store(database);
+        const records::Player* player = store.FindPlayer(id);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->name(), "Keeper1234");
+        EXPECT_EQ(store.SearchPlayers("Keeper1234"), std::vector<std::string>{id});
     }
 }
 

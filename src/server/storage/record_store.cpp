@@ -106,7 +106,7 @@ std::optional<std::string> RecordStore::KinfoldNamed(const std::string& name, co
 void RecordStore::ListKinfoldLooks() {
     for (const Database::Row& row :
          m_database.Read("SELECT id, name FROM kinfolds WHERE id NOT IN (SELECT id FROM kinfold_looks)")) {
-        m_database.Run("INSERT INTO kinfold_looks VALUES (?, ?)", {row[0], names::Skeleton(row[1])});
+        m_database.Run("INSERT INTO kinfold_looks (id, skeleton) VALUES (?, ?)", {row[0], names::Skeleton(row[1])});
     }
 }
 
@@ -153,9 +153,10 @@ void RecordStore::WriteProposals() {
         const Proposal& proposal = change.proposal;
         switch (change.kind) {
             case ProposalChange::Kind::Put:
-                m_database.Run("REPLACE INTO proposals VALUES (?, ?, ?, ?, ?)",
-                               {static_cast<int>(proposal.kind), proposal.kinfoldId, proposal.playerId,
-                                static_cast<int>(proposal.status), proposal.sentAt.Ticks()});
+                m_database.Run(
+                    "REPLACE INTO proposals (kind, kinfold_id, player_id, status, sent_at) VALUES (?, ?, ?, ?, ?)",
+                    {static_cast<int>(proposal.kind), proposal.kinfoldId, proposal.playerId,
+                     static_cast<int>(proposal.status), proposal.sentAt.Ticks()});
                 break;
             case ProposalChange::Kind::Remove:
                 m_database.Run("DELETE FROM proposals WHERE kind = ? AND kinfold_id = ? AND player_id = ?",
@@ -222,15 +223,15 @@ void RecordStore::Save(const Action& alsoSave) {
         Check(m_kinfolds, "SELECT record = ?2 FROM kinfolds WHERE id = ?1");
         // Changed in place: a replaced row would move, and its indexes with it, which writes several times as much.
         Write(players,
-              "INSERT INTO players VALUES (?1, ?2, ?3) "
+              "INSERT INTO players (id, name, record) VALUES (?1, ?2, ?3) "
               "ON CONFLICT (id) DO UPDATE SET name = excluded.name, record = excluded.record",
               "DELETE FROM players WHERE id = ?");
         Write(kinfolds,
-              "INSERT INTO kinfolds VALUES (?1, ?2, ?3) "
+              "INSERT INTO kinfolds (id, name, record) VALUES (?1, ?2, ?3) "
               "ON CONFLICT (id) DO UPDATE SET name = excluded.name, record = excluded.record",
               "DELETE FROM kinfolds WHERE id = ?");
-        Write(kinfolds, "REPLACE INTO kinfold_looks VALUES (?, ?)", "DELETE FROM kinfold_looks WHERE id = ?",
-              names::Skeleton);
+        Write(kinfolds, "REPLACE INTO kinfold_looks (id, skeleton) VALUES (?, ?)",
+              "DELETE FROM kinfold_looks WHERE id = ?", names::Skeleton);
         WriteProposals();
         if (alsoSave) alsoSave();
     });

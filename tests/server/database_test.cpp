@@ -119,6 +119,14 @@ TEST(DatabaseTest, ADatabaseThatCannotBeOpenedIsNamedWithTheReason) {
     }
 }
 
+// A database made by another version of the server: only the statement given, in the file the server opens.
+void MakeDatabase(const TemporaryFolder& folder, const char* statement) {
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &connection), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(connection, statement, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+}
+
 // A database of another version or another program is refused at the start, naming what it lacks, rather than
 // opening and then failing every packet that comes to need the missing column.
 TEST(DatabaseTest, ADatabaseThatLacksAColumnInUseIsRefusedAtTheStart) {
@@ -129,12 +137,7 @@ TEST(DatabaseTest, ADatabaseThatLacksAColumnInUseIsRefusedAtTheStart) {
     for (const auto& [table, missing] : tables) {
         SCOPED_TRACE(table);
         const TemporaryFolder folder;
-        {
-            sqlite3* connection = nullptr;
-            ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &connection), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(connection, table, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(connection);
-        }
+        MakeDatabase(folder, table);
         try {
             const Database database(folder.Location());
             ADD_FAILURE() << "A database without " << missing << " opened";
@@ -157,12 +160,7 @@ TEST(DatabaseTest, RecordsAreSavedByTheirColumnsNamesInTablesOfAnotherShape) {
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const TemporaryFolder folder;
-        {
-            sqlite3* connection = nullptr;
-            ASSERT_EQ(sqlite3_open((folder / "server.db").c_str(), &connection), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(connection, table, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(connection);
-        }
+        MakeDatabase(folder, table);
         Database database(folder.Location());
         std::string id;
         {

@@ -9,6 +9,8 @@
 #include "loops/control/loop_visual_data_parser.h"
 #include "loops/main_loop/main_loop_sync_module.h"
 #include "mainloop/mainLoopActions.pb.h"
+#include "rewards/rewardsActions.pb.h"
+#include "state/rules/currencies_collection.h"
 #include "support/base/log_capture.h"
 #include "support/content/test_content.h"
 #include "support/loops/test_main_loop.h"
@@ -483,6 +485,40 @@ TEST_F(MainLoopTest, CollectingTakesOnlyWhatWasSentAndOnlyOnSuccess) {
     EXPECT_EQ(std::tuple(state.journal->Last<bool>(collected), service->GetPendingRewards()),
               std::tuple(true, Coins(7)));
     EXPECT_EQ(state.wallet->GetAmount(state.CurrencyId("sc")), 150u);
+}
+
+// A week away can pile up thousands of pieces of gear, more than the server takes in one request. Each collection
+// carries every coin and as many items as it may; the rest waits for the next one.
+TEST_F(MainLoopTest, GearPiledUpBeyondWhatOneRequestTakesIsCollectedInParts) {
+    constexpr std::uint32_t kMost = state::MostItemsAtOnce;
+    battle::RewardPackResult pile = Coins(500);
+    pile.Add("gear_tank_feet_common", kMost - 100);
+    pile.Add("xp", 40);
+    pile.Add("gear_damage_hands_common", 300);
+    service->EnqueuePendingReward(pile);
+    const auto items = [](const rpc::dtos::rewards::RewardsDTO& rewards, int gearId) {
+        const auto found = rewards.nonfungible().find(gearId);
+        return found == rewards.nonfungible().end() ? 0 : found->second.nonfungibledtos_size();
+    };
+    const int feet = state.CurrencyId("gear_tank_feet_common");
+    const int hands = state.CurrencyId("gear_damage_hands_common");
+
+    service->SendCollectPendingRewards({}, {}, {});
+    const auto first = state.network->Last(Actions::CollectRewards).rewards();
+    Exchange();
+    EXPECT_EQ(std::tuple(first.fungible().at(state.CurrencyId("sc")), first.fungible().at(state.CurrencyId("xp")),
+                         items(first, feet), items(first, hands)),
+              std::tuple(500, 40, kMost - 100, 100));
+    battle::RewardPackResult left;
+    left.Add("gear_damage_hands_common", 200);
+    EXPECT_EQ(service->GetPendingRewards(), left);
+    EXPECT_EQ(state.wallet->GetAmount(state.CurrencyId("sc")), 500u);
+
+    service->SendCollectPendingRewards({}, {}, {});
+    const auto second = state.network->Last(Actions::CollectRewards).rewards();
+    Exchange();
+    EXPECT_EQ(std::tuple(second.fungible_size(), items(second, feet), items(second, hands)), std::tuple(0, 0, 200));
+    EXPECT_EQ(service->GetPendingRewards(), battle::RewardPackResult());
 }
 
 TEST_F(MainLoopTest, AlliesAndGearThatTheContentLacksAreLeftOut) {

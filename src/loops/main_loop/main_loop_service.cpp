@@ -290,10 +290,13 @@ void MainLoopService::SendCollectPendingRewards(Action onRequestSent, Action onS
     // A second request would name the same rewards, and the server pays whatever is named.
     if (m_isCollecting) return;
     // Shared with the reply, which grants what was really sent: the tutorial can change a request on its way out.
+    // Days away can pile up more gear than the server takes at once; what is left over stays pending for the next
+    // collection.
     const auto request = std::make_shared<rpc::actions::rewards::CollectMainLoopRewardsRequest>();
-    *request->mutable_rewards() = m_rewardsService->GetRewardsDTOFromPackResult(m_mainLoopPendingRewards);
+    battle::RewardPackResult sending = m_rewardsService->WithinOneRequest(m_mainLoopPendingRewards);
+    *request->mutable_rewards() = m_rewardsService->GetRewardsDTOFromPackResult(sending);
 
-    const auto onReply = [this, request, onSuccess, sent = m_mainLoopPendingRewards](const auto& /*reply*/) {
+    const auto onReply = [this, request, onSuccess, sent = std::move(sending)](const auto& /*reply*/) {
         m_isCollecting = false;
         // The server has paid, so a screen that fails here must not leave the rewards pending.
         Guarded([&] { InvokeIfSet(onSuccess); });

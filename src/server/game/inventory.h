@@ -4,6 +4,7 @@
 #include "dtos/cheatsDTOs.pb.h"
 #include "dtos/rewardsDTOs.pb.h"
 #include "server/game/action_context.h"
+#include "state/rules/currencies_collection.h"
 #include "state/rules/price.h"
 
 namespace kinfolds::server {
@@ -18,8 +19,8 @@ using CurrenciesPackDTO = rpc::dtos::cheats::CurrenciesPackDTO;
 // the same time however many the player has.
 class Inventory {
 public:
-    // More than any reward holds or any player collects; they bound what one request costs and how long a reply is.
-    static constexpr std::int64_t kMostItemsAtOnce = 2000;
+    // They bound what one request costs and how long a reply is. A client sends a larger collection in parts.
+    static constexpr std::int64_t kMostItemsAtOnce = state::MostItemsAtOnce;
     static constexpr int kMostHeroes = 10'000;
     static constexpr int kMostGear = 10'000;
 

@@ -101,6 +101,21 @@ CurrenciesCollection RewardsService::GenerateUUIDs(const AmountsByContentId& amo
     return collection;
 }
 
+RewardPackResult RewardsService::WithinOneRequest(const RewardPackResult& result) const {
+    RewardPackResult within;
+    std::uint32_t itemsLeft = MostItemsAtOnce;
+    for (const auto& [sku, amount] : result.currencies()) {
+        const auto* currency = m_contentService->catalog()->CurrencyTable()->GetDefinitionBySku(sku);
+        if (!currency || currency->Fungible()) {
+            within.Add(sku, amount);
+        } else if (const std::uint32_t taken = std::min(amount, itemsLeft); taken > 0) {
+            within.Add(sku, taken);
+            itemsLeft -= taken;
+        }
+    }
+    return within;
+}
+
 AmountsByContentId RewardsService::GetRewardsDictionaryFromRewardPackResult(const RewardPackResult& result) const {
     AmountsByContentId amounts;
     for (const auto& [sku, amount] : result.currencies()) {

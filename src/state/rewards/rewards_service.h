@@ -40,6 +40,10 @@ public:
     CurrenciesCollection GenerateUUIDs(const battle::RewardPackResult& result) const;
     CurrenciesCollection GenerateUUIDs(const AmountsByContentId& amounts) const;
 
+    // As much of a reward as one request may carry: every fungible amount, and unique items in order up to
+    // `MostItemsAtOnce`. A currency without a row is kept, for the conversion to log and skip.
+    battle::RewardPackResult WithinOneRequest(const battle::RewardPackResult& result) const;
+
     // A sku without a row is filed under -1.
     AmountsByContentId GetRewardsDictionaryFromRewardPackResult(const battle::RewardPackResult& result) const;
     static rpc::dtos::rewards::RewardsDTO RewardsDTOFromRewardsCollection(const CurrenciesCollection& collection);

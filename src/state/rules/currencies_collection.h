@@ -18,6 +18,10 @@ namespace kinfolds::state {
 inline constexpr int HeroCurrencyTypeId = 10002;
 inline constexpr int GearCurrencyTypeId = 10003;
 
+// The most unique items that one request may give or take; the server refuses more, so that a request's cost stays
+// bounded. A collection of more is sent in parts.
+inline constexpr int MostItemsAtOnce = 2000;
+
 // Substat content id to level.
 using Substats = OrderedMap<int, int>;
 // Currency content id to amount; for a unique currency, a number of items.

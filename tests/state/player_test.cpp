@@ -95,6 +95,29 @@ TEST_F(SocialTest, ARenameShowsAtOnceAndIsUndoneWhenItFails) {
     EXPECT_THAT(network->sent, SizeIs(1));
 }
 
+// A second rename sent before the first is answered names the first as the one to go back to. When the server refuses
+// the first it refuses the second with it, and the name must come back to the server's, not to the refused one.
+TEST_F(SocialTest, RenamesRefusedTogetherGoBackToTheNameTheServerHolds) {
+    social->InitPlayerName("Ana");
+    social->SetPlayerNewName("Bo\u202e", {}, {});
+    social->SetPlayerNewName("Cy", {}, {});
+    network->Fail(Actions::Player::ChangeName);
+    network->Fail(Actions::Player::ChangeName);
+    EXPECT_EQ(social->GetPlayerName(), "Ana");
+
+    // One refused beside one taken ends on the one taken, in either order.
+    social->SetPlayerNewName("Dee", {}, {});
+    social->SetPlayerNewName("Eve", {}, {});
+    network->Reply(Actions::Player::ChangeName);
+    network->Fail(Actions::Player::ChangeName);
+    EXPECT_EQ(social->GetPlayerName(), "Dee");
+    social->SetPlayerNewName("Fay", {}, {});
+    social->SetPlayerNewName("Gil", {}, {});
+    network->Fail(Actions::Player::ChangeName);
+    network->Reply(Actions::Player::ChangeName);
+    EXPECT_EQ(social->GetPlayerName(), "Gil");
+}
+
 TEST_F(SocialTest, AFailedSearchKeepsTheResultsAndStillEndsTheWait) {
     journal->Watch(*messenger, {Events::PlayerFoundInSearchUpdated});
     rpc::player::SearchResponse response;

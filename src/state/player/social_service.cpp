@@ -34,17 +34,21 @@ void SocialServiceGRPC::SetPlayerNewName(std::string name, std::function<void()>
     const std::string oldName = GetPlayerName();
     if (name.empty()) return InvokeIfSet(onError, ChangeNameError::EmptyNewName);
     if (name == oldName) return InvokeIfSet(onError, ChangeNameError::SameName);
+    if (m_renamesOut++ == 0) m_heldName = oldName;
     SetNameLocally(name);
 
     rpc::player::ChangeNameRequest request;
     request.set_name(name);
     auto onReply = [this, name, onSuccess](const rpc::player::ChangeNameResponse&) {
+        --m_renamesOut;
+        m_heldName = name;
         SetNameLocally(name);
         InvokeIfSet(onSuccess);
     };
-    auto onFailure = [this, oldName, onError](const ResponseStatus& status) {
+    auto onFailure = [this, onError](const ResponseStatus& status) {
+        --m_renamesOut;
         LogChannels::ServerActions().LogErrorFormat("Change player name response error: {0}", status.ErrorDetail);
-        SetNameLocally(oldName);
+        SetNameLocally(m_heldName);
         InvokeIfSet(onError, ChangeNameError::Unknwon);
     };
     m_networkService->SendGameAction(NetworkActionsNames::Player::ChangeName, request, Bind(this, onReply),

@@ -58,6 +58,10 @@ private:
     std::shared_ptr<network::INetworkService> m_networkService;
     std::shared_ptr<foundation::IMessengerService> m_messengerService;
     std::shared_ptr<PersistenceDataSocial> m_persistenceDataSocial;
+    // The name that the server holds while renames are out. A rename sent before the one before it is answered is
+    // refused with it, so a refusal goes back to this name rather than to the one the rename replaced.
+    std::string m_heldName;
+    int m_renamesOut = 0;
 };
 
 // Fixed data for set-ups without network or record. Renaming is not checked and calls nobody back.

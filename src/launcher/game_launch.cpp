@@ -143,14 +143,21 @@ std::optional<qs::AccountCredentials> GameLaunch::StoredAccount() {
 GameLaunch::StartedServer GameLaunch::OpenServer(const server::LocalServer::Options& options,
                                                  const std::optional<qs::AccountCredentials>& account) {
     StartedServer started;
-    try {
+    // The file's own check reads its pages, not whether its indexes agree with its rows: a damaged index first shows
+    // when the account logs in.
+    const auto open = [&] {
         started.server = std::make_unique<server::LocalServer>(options);
+        started.accountLost = account && !started.server->Game().LogIn(*account);
+    };
+    try {
+        open();
     } catch (const server::DamagedDatabaseException& failure) {
+        // The server lets go of the file before it is moved.
+        started.server.reset();
         started.keptAside = server::Database::KeepAside(options.dataFolder);
         Console::Warning(Format("{0} It is kept as {1}.", failure.what(), started.keptAside->string()));
-        started.server = std::make_unique<server::LocalServer>(options);
+        open();
     }
-    started.accountLost = account && !started.server->Game().LogIn(*account);
     return started;
 }
 

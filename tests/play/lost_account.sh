@@ -40,6 +40,24 @@ restart"
 play "$(spoil "head -c 8192 /dev/urandom >$server/server.db; rm -f $server/server.db-wal $server/server.db-shm")" \
     "SAVED GAME DAMAGED"
 [[ -f $server/server.db.bad ]] || { echo "the damaged database was not kept"; status=1; }
+# A row whose login no longer matches the index of logins passes the file's check, and fails as the account logs in.
+cat >"$folder/spoil_login.py" <<'EOF_SPOIL'
+import sqlite3, sys
+path = sys.argv[1]
+db = sqlite3.connect(path)
+db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+size = db.execute("PRAGMA page_size").fetchone()[0]
+root = db.execute("SELECT rootpage FROM sqlite_master WHERE name = 'accounts'").fetchone()[0]
+login = db.execute("SELECT login_hash FROM accounts").fetchone()[0].encode()
+db.close()
+data = bytearray(open(path, "rb").read())
+at = data.index(login, (root - 1) * size, root * size)
+data[at] = ord("1") if data[at] == ord("0") else ord("0")
+open(path, "wb").write(data)
+EOF_SPOIL
+rm -f "$server"/server.db.bad*
+play "$(spoil "python3 $folder/spoil_login.py $server/server.db")" "SAVED GAME DAMAGED"
+[[ -f $server/server.db.bad ]] || { echo "the database with a damaged index was not kept"; status=1; }
 play "$(spoil "rm $server/server.db*")" "SAVED GAME MISSING"
 play "$(spoil ": >$server/server.db; rm -f $server/server.db-wal $server/server.db-shm")" "SAVED GAME MISSING"
 exit $status

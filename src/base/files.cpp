@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,8 +150,19 @@ const Path& ShareFolder() {
 Path DefaultDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome == '/') return Path(dataHome) / "kinfolds";
-    const char* home = std::getenv("HOME");
-    return Path(home ? home : ".") / ".local/share/kinfolds";
+    return HomeFolder() / ".local/share/kinfolds";
+}
+
+// Without HOME the account's own folder, so that a game started from another folder still finds its saved game.
+Path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home != '\0') return home;
+    std::array<char, 4096> buffer{};
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir != '\0')
+        return found->pw_dir;
+    return ".";
 }
 
 TemporaryFolder::TemporaryFolder() {

@@ -47,6 +47,8 @@ const Path& ShareFolder();
 
 // $XDG_DATA_HOME/kinfolds, or the same under ~/.local/share.
 Path DefaultDataFolder();
+// $HOME, or the account's own folder when it is unset or empty.
+Path HomeFolder();
 
 // A new empty folder that is removed, with its content, when this ends.
 class TemporaryFolder {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,25 @@ TEST(ScratchList, NestedUsesGetListsOfTheirOwnAndLaterOnesKeepTheRoom) {
     EXPECT_TRUE(second->empty());
     EXPECT_TRUE(first->capacity() >= 100 || second->capacity() >= 100);
     EXPECT_TRUE(first->data() == room || second->data() == room);
+}
+
+// A game started without HOME, from whatever folder, saves where it will find the game again.
+TEST(DataFolder, WithoutAHomeIsTheAccountsOwn) {
+    const char* home = std::getenv("HOME");
+    const std::string kept = home ? home : "";
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string keptDataHome = dataHome ? dataHome : "";
+    unsetenv("XDG_DATA_HOME");
+    std::vector<Path> folders;
+    for (const char* value : std::array<const char*, 3>{"/home/ana", "", nullptr}) {
+        value ? setenv("HOME", value, 1) : unsetenv("HOME");
+        folders.push_back(DefaultDataFolder());
+    }
+    home ? setenv("HOME", kept.c_str(), 1) : unsetenv("HOME");
+    if (dataHome) setenv("XDG_DATA_HOME", keptDataHome.c_str(), 1);
+    EXPECT_EQ(folders[0], Path("/home/ana/.local/share/kinfolds"));
+    EXPECT_TRUE(folders[1].is_absolute()) << folders[1];
+    EXPECT_EQ(folders[2], folders[1]);
 }
 
 TEST(Format, WritesValuesWithoutALocale) {

@@ -127,6 +127,21 @@ void MakeDatabase(const TemporaryFolder& folder, const char* statement) {
     sqlite3_close(connection);
 }
 
+// Pages that read well can still hold an index that has lost a row: a lookup by it then finds no player, or a login
+// cannot be written, on every start. The start's check finds it, and the file is kept aside as a damaged one.
+TEST(DatabaseTest, AnIndexThatDisagreesWithItsRowsIsADamagedDatabase) {
+    const TemporaryFolder folder;
+    {
+        Database database(folder.Location());
+        database.Run("INSERT INTO kinfold_looks (id, skeleton) VALUES ('harbour', 'three hats')");
+    }
+    MakeDatabase(
+        folder,
+        "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX kinfold_looks_by_skeleton ON "
+        "kinfold_looks (id)' WHERE name = 'kinfold_looks_by_skeleton'");
+    EXPECT_THROW(Database database(folder.Location()), DamagedDatabaseException);
+}
+
 // A database of another version or another program is refused at the start, naming what it lacks, rather than
 // opening and then failing every packet that comes to need the missing column.
 TEST(DatabaseTest, ADatabaseThatLacksAColumnInUseIsRefusedAtTheStart) {

@@ -90,8 +90,10 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     m_connection = Open();
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());
-    // A file cut short or overwritten in part can still open; the check reads every page once.
-    const auto verdict = Run("PRAGMA quick_check(1)");
+    // A file cut short or overwritten in part can still open; the check reads every page once, and also finds an
+    // index that has lost a row, which would leave a player or a login unfound on every start. For a saved game's
+    // few pages that costs a fraction of a millisecond more than reading the pages alone.
+    const auto verdict = Run("PRAGMA integrity_check(1)");
     if (verdict.empty() || verdict[0][0] != "ok")
         throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
                                               verdict.empty() ? "it cannot be checked" : verdict[0][0]));

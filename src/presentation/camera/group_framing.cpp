@@ -46,7 +46,7 @@ void DynamicCameraTargetGroup::FindExtremes(const ICameraKinfoldsService& camera
     reach.fill(-100);
     for (const Ref<engine::Transform>& target : targetsTransforms) {
         if (!target) continue;
-        const Vector2 seen = cameras.GetViewportPositionFromWorldPosition(target->Position());
+        const Vector2 seen = cameras.GetViewportPositionInShot(target->Position());
         const std::array outwards{-seen.y, seen.y, -seen.x, seen.x};
         for (size_t i = 0; i < reach.size(); ++i) {
             if (!(outwards[i] > reach[i])) continue;
@@ -60,6 +60,7 @@ void FramingBand::Describe(engine::Fields<FramingBand>& fields) {
     fields.Required("m_shot", &FramingBand::m_shot);
     fields.Required("m_top", &FramingBand::m_top);
     fields.Required("m_bottom", &FramingBand::m_bottom);
+    fields.Optional("m_wideOnly", &FramingBand::m_wideOnly);
 }
 
 void FramingBand::Apply() {
@@ -73,6 +74,11 @@ void FramingBand::Apply() {
         m_savedHeight = m_transposer->m_GroupFramingSize.y;
         m_savedFarthest = m_transposer->m_MaximumDistance;
     }
+    const bool isTall = engine::Display::Aspect() < 1;
+    if (m_wideOnly && isTall) {
+        Restore();
+        return;
+    }
     m_transposer->m_ScreenY = (m_top + m_bottom) / 2;
     m_transposer->m_GroupFramingSize.y = m_bottom - m_top;
     // A group fills a narrower band only from further back: as much further as the band is narrower, so that the
@@ -80,17 +86,93 @@ void FramingBand::Apply() {
     // has a narrower field from top to bottom and stands at its furthest already, where the arena fills it; any
     // further and it would show what lies beyond the arena, so there the shot keeps its own furthest. Each frame, as
     // the window may change its shape.
-    const bool isTall = engine::Display::Aspect() < 1;
     m_transposer->m_MaximumDistance =
         m_savedFarthest * (isTall && m_bottom > m_top ? std::max(1.0f, m_savedHeight / (m_bottom - m_top)) : 1.0f);
 }
 
-void FramingBand::OnDisable() {
-    if (!m_transposer) return;
+void FramingBand::Restore() {
     m_transposer->m_ScreenY = m_savedScreenY;
     m_transposer->m_GroupFramingSize.y = m_savedHeight;
     m_transposer->m_MaximumDistance = m_savedFarthest;
+}
+
+void FramingBand::OnDisable() {
+    if (!m_transposer) return;
+    Restore();
     m_transposer = nullptr;
+}
+
+namespace {
+
+// Where a shot's frame lies along one of the view's axes, in the view's -1 to 1 at a depth of 1, and the points that
+// must be inside it, seen from the camera.
+struct FrameAxis {
+    int axis;
+    float low;
+    float high;
+};
+
+// How much further back the camera must stand for the points, with their margin, to fit between the frame's edges
+// along an axis (at each point's own depth); 0 when they fit already.
+float BackingToFit(const std::vector<Vector3>& points, FrameAxis frame, float margin) {
+    float least = -std::numeric_limits<float>::infinity();
+    float most = std::numeric_limits<float>::infinity();
+    for (const Vector3& point : points) {
+        least = std::max(least, point[frame.axis] + margin - frame.high * point.z);
+        most = std::min(most, point[frame.axis] - margin - frame.low * point.z);
+    }
+    return std::max(0.0f, (least - most) / (frame.high - frame.low));
+}
+
+// The least slide along an axis that brings every point, with its margin, between the frame's edges: none when they
+// are between them already; where they do not fit, the one that shares what is left out evenly between both edges.
+float LeastSlide(const std::vector<Vector3>& points, FrameAxis frame, float margin) {
+    float least = -std::numeric_limits<float>::infinity();
+    float most = std::numeric_limits<float>::infinity();
+    for (const Vector3& point : points) {
+        least = std::max(least, point[frame.axis] + margin - frame.high * point.z);
+        most = std::min(most, point[frame.axis] - margin - frame.low * point.z);
+    }
+    return least <= most ? std::clamp(0.0f, least, most) : (least + most) / 2;
+}
+
+}  // namespace
+
+void HoldHeroesInFrame::Describe(engine::Fields<HoldHeroesInFrame>&) {}
+
+void HoldHeroesInFrame::PostPipelineStageCallback(const engine::VirtualCamera& camera, engine::PipelineStage stage,
+                                                  engine::CameraState& state, float) {
+    if (stage != engine::PipelineStage::Body || !camera.follow) return;
+    const auto group = camera.follow->GetComponent<DynamicCameraTargetGroup>();
+    const auto framing = camera.GetComponent<engine::GroupFramingTransposer>();
+    if (!group || !framing) return;
+    std::vector<Vector3> points;
+    for (const Ref<engine::Transform>& target : group->targetsTransforms) {
+        if (!target) continue;
+        const Vector3 seen = glm::inverse(state.rotation) * (target->Position() - state.position);
+        if (seen.z > 0) points.push_back(seen);
+    }
+    if (points.empty()) return;
+    // The frame, up being positive; the frame's place and size are fractions of the view from its top left.
+    const float halfHeight = std::tan(glm::radians(state.fieldOfView) / 2);
+    const Vector2 halfView(halfHeight * engine::Display::Aspect(), halfHeight);
+    const Vector2 centre(framing->m_ScreenX * 2 - 1, 1 - framing->m_ScreenY * 2);
+    const Vector2 low = (centre - framing->m_GroupFramingSize) * halfView;
+    const Vector2 high = (centre + framing->m_GroupFramingSize) * halfView;
+    const std::array<FrameAxis, 2> frame{FrameAxis{0, low.x, high.x}, FrameAxis{1, low.y, high.y}};
+    const float margin = group->targetRadius();
+
+    // A group grown taller or wider than the frame is first given room from further back, as far as the shot may go.
+    const auto [nearest, farthest] = std::ranges::minmax(points, {}, [](const Vector3& point) { return point.z; });
+    const float distance = (nearest.z + farthest.z) / 2;
+    const float room = std::max(0.0f, framing->m_MaximumDistance * camera.DistanceScale() - distance);
+    const float backing =
+        std::min(room, std::max(BackingToFit(points, frame[0], margin), BackingToFit(points, frame[1], margin)));
+    for (Vector3& point : points) {
+        point.z += backing;
+    }
+    const Vector3 move(LeastSlide(points, frame[0], margin), LeastSlide(points, frame[1], margin), -backing);
+    state.position += state.rotation * move;
 }
 
 void FrameDampingHandler::Describe(engine::Fields<FrameDampingHandler>& fields) {

@@ -20,6 +20,9 @@ public:
     std::vector<engine::Ref<engine::Transform>> targetsTransforms;
     float smoothTime = 0.3f;
 
+    // How far around each hero the group keeps free.
+    float targetRadius() const { return m_targetRadius; }
+
 private:
     // One of the four sides.
     struct Extreme {
@@ -55,16 +58,35 @@ private:
     void LateUpdate() override { Apply(); }
     void OnDisable() override;
     void Apply();
+    void Restore();
 
     // The shot, from the camera rig.
     std::string m_shot;
     float m_top = 0;
     float m_bottom = 1;
+    // Only while the view is wider than tall: an interface that spans a tall view's width may cover only the middle
+    // of a wide one, where the shot fills the view's height and its lowest heroes come down beside it.
+    bool m_wideOnly = false;
     engine::Ref<engine::GroupFramingTransposer> m_transposer;
     // The shot's own place and height of its group, and how far back it may go.
     float m_savedScreenY = 0;
     float m_savedHeight = 0;
     float m_savedFarthest = 0;
+};
+
+// Keeps the heroes that a shot frames inside its frame while the shot catches up with them. A shot's damping lets it
+// lag behind a group that moves fast (a leap, a knock-back, a wave running in, a blend begun from another shot), and
+// the group's own members follow the heroes smoothly too. So after the shot's body stage has placed the camera, this
+// moves it by just as much as brings every point that the shot frames (the lowest hero's feet, the others' life bars,
+// with the group's margin around them) back inside the frame: across or up and down, and back first where the group
+// has grown taller or wider than the frame, never further than the shot's furthest. What still does not fit is
+// shared evenly between the frame's two edges. Where every point already stands inside, it changes nothing.
+class HoldHeroesInFrame : public engine::CameraExtension {
+public:
+    static void Describe(engine::Fields<HoldHeroesInFrame>& fields);
+
+    void PostPipelineStageCallback(const engine::VirtualCamera& camera, engine::PipelineStage stage,
+                                   engine::CameraState& state, float deltaTime) override;
 };
 
 // Takes a camera's damping away for a moment, so that it starts a new battle in place and not on its way there.

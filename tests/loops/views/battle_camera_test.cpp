@@ -140,6 +140,53 @@ TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
     engine::Display::SetSize(engine::Display::DefaultSize);
 }
 
+// A shot's damping lags behind a hero that moves fast, as in a leap or a knock-back towards the camera: the shot
+// slides, and backs off where the group has grown taller than its frame, so that no hero leaves the frame on the way,
+// and it stands no further back than it may. Within the band of a screen too.
+TEST_F(BattleCameraTest, AShotThatLagsBehindAFastHeroStillHoldsItInItsFrame) {
+    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-1, -1, 2)),
+                                            arena.AddAlly("hero_volt", battle::CubeIndex(-2, 0, 2)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(1, 1, -2)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(2, 0, -2))};
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const auto seen = [&](const Ref<engine::Transform>& point) {
+        return 1 - cameras.GetViewportPositionFromWorldPosition(point->Position()).y;
+    };
+    // Towards the camera along the ground, which is down the picture.
+    const auto towardsCamera = [&] {
+        const Vector3 ahead = framing->GetTransform().Rotation() * Vector3(0, 0, 1);
+        return -glm::normalize(Vector3(ahead.x, 0, ahead.z));
+    };
+    const struct {
+        const char* band;
+        std::vector<size_t> movers;
+        float by;
+    } cases[] = {{"", {0, 1, 2, 3}, 2.5f},
+                 {"", {0}, 4},
+                 {"FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.3, m_bottom: 0.6}", {0}, 3}};
+    for (const auto& [band, movers, by] : cases) {
+        if (*band) arena.game.Spawn(band);
+        arena.game.Run(8);
+        const float top = framing->m_ScreenY - framing->m_GroupFramingSize.y / 2;
+        const float bottom = framing->m_ScreenY + framing->m_GroupFramingSize.y / 2;
+        for (const size_t mover : movers) {
+            const Ref<engine::Transform> feet = heroes[mover]->GetHeroTransform();
+            feet->SetPosition(feet->Position() + towardsCamera() * by);
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            arena.game.Step();
+            for (const ClientHeroPtr& hero : heroes) {
+                EXPECT_GE(seen(hero->GetHeroLifeBarAnchor()), top - 0.01f)
+                    << movers.size() << " moved, frame " << frame;
+                EXPECT_LE(seen(hero->GetHeroTransform()), bottom + 0.01f) << movers.size() << " moved, frame " << frame;
+            }
+        }
+        EXPECT_LE(glm::distance(framing->GetTransform().Position(), heroes.front()->GetHeroTransform()->Position()),
+                  framing->m_MaximumDistance + 1);
+    }
+}
+
 TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {
     const Ref<engine::Transform> victim = arena.AddEnemy("hero_scrapper")->GetHeroTransform();
     for (const bool isHeavy : {true, false}) {

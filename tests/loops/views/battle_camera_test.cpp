@@ -140,6 +140,23 @@ TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
     engine::Display::SetSize(engine::Display::DefaultSize);
 }
 
+// A band for a wide view only leaves a tall one's shot as it is, and follows the window as it changes its shape.
+TEST_F(BattleCameraTest, AWideViewsBandHoldsOnlyWhileTheViewIsWide) {
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const std::pair ownBand(framing->m_ScreenY, framing->m_GroupFramingSize.y);
+    arena.game.Spawn("FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.1, m_bottom: 0.5, m_wideOnly: true}");
+    for (const auto& [size, band] :
+         {std::pair{glm::ivec2(540, 960), ownBand}, std::pair{glm::ivec2(1280, 720), std::pair(0.3f, 0.4f)},
+          std::pair{glm::ivec2(360, 640), ownBand}}) {
+        engine::Display::SetSize(size);
+        arena.game.Step();
+        EXPECT_FLOAT_EQ(framing->m_ScreenY, band.first) << size.x;
+        EXPECT_FLOAT_EQ(framing->m_GroupFramingSize.y, band.second) << size.x;
+    }
+    engine::Display::SetSize(engine::Display::DefaultSize);
+}
+
 // A shot's damping lags behind a hero that moves fast, as in a leap or a knock-back towards the camera: the shot
 // slides, and backs off where the group has grown taller than its frame, so that no hero leaves the frame on the way,
 // and it stands no further back than it may. Within the band of a screen too.

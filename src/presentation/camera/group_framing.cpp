@@ -1,7 +1,10 @@
 #include "presentation/camera/group_framing.h"
 
+#include <map>
+
 #include "engine/assets/fields.h"
 #include "engine/render/display.h"
+#include "engine/scene/engine.h"
 #include "presentation/camera/camera_kinfolds_service.h"
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/loop_view.h"
@@ -57,49 +60,83 @@ void DynamicCameraTargetGroup::FindExtremes(const ICameraKinfoldsService& camera
 }
 
 void FramingBand::Describe(engine::Fields<FramingBand>& fields) {
-    fields.Required("m_shot", &FramingBand::m_shot);
-    fields.Required("m_top", &FramingBand::m_top);
-    fields.Required("m_bottom", &FramingBand::m_bottom);
-    fields.Optional("m_wideOnly", &FramingBand::m_wideOnly);
+    fields.Required("m_shots", &FramingBand::m_shots);
+    fields.Optional("m_top", &FramingBand::m_top);
+    fields.Optional("m_bottom", &FramingBand::m_bottom);
+    fields.Optional("m_wideTop", &FramingBand::m_wideTop);
+    fields.Optional("m_wideBottom", &FramingBand::m_wideBottom);
+}
+
+namespace {
+
+// A shot's own place and height of its group, and how far back it may go, kept while any screen's band holds it: two
+// screens whose bands hold one shot may overlap for a moment as one gives way to the other, and the shot must come
+// back to its own band, not to the other screen's.
+struct OwnBand {
+    float screenY = 0;
+    float height = 0;
+    float farthest = 0;
+    int holders = 0;
+};
+
+std::map<const engine::GroupFramingTransposer*, OwnBand>& OwnBands() {
+    return engine::Engine::System<std::map<const engine::GroupFramingTransposer*, OwnBand>>();
+}
+
+void Restore(engine::GroupFramingTransposer& framing) {
+    const OwnBand& own = OwnBands().at(&framing);
+    framing.m_ScreenY = own.screenY;
+    framing.m_GroupFramingSize.y = own.height;
+    framing.m_MaximumDistance = own.farthest;
+}
+
+}  // namespace
+
+void FramingBand::FindShots() {
+    const auto cameras = FindService<ICameraKinfoldsService>();
+    const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
+    if (!rig) return;
+    for (const std::string& name : m_shots) {
+        const Ref<engine::Transform> shot = rig->GetTransform().Find(name);
+        const auto framing = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
+        if (!framing) continue;
+        const auto own = OwnBands().try_emplace(framing.get(), framing->m_ScreenY, framing->m_GroupFramingSize.y,
+                                                framing->m_MaximumDistance);
+        ++own.first->second.holders;
+        m_found.emplace_back(framing, framing.get());
+    }
 }
 
 void FramingBand::Apply() {
-    if (!m_transposer) {
-        const auto cameras = FindService<ICameraKinfoldsService>();
-        const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
-        const Ref<engine::Transform> shot = rig ? rig->GetTransform().Find(m_shot) : nullptr;
-        m_transposer = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
-        if (!m_transposer) return;
-        m_savedScreenY = m_transposer->m_ScreenY;
-        m_savedHeight = m_transposer->m_GroupFramingSize.y;
-        m_savedFarthest = m_transposer->m_MaximumDistance;
-    }
+    if (m_found.empty()) FindShots();
     const bool isTall = engine::Display::Aspect() < 1;
-    if (m_wideOnly && isTall) {
-        Restore();
-        return;
+    const float top = isTall || m_wideTop < 0 ? m_top : m_wideTop;
+    const float bottom = isTall || m_wideBottom < 0 ? m_bottom : m_wideBottom;
+    for (const auto& [framing, key] : m_found) {
+        if (!framing) continue;
+        if (top < 0 || bottom <= top) {
+            Restore(*framing);
+            continue;
+        }
+        framing->m_ScreenY = (top + bottom) / 2;
+        framing->m_GroupFramingSize.y = bottom - top;
+        // A group fills a narrower band only from further back: as much further as the band is narrower, so that
+        // the widest group that the shot's own band holds at the shot's furthest still fits inside this one. A wide
+        // view has a narrower field from top to bottom and stands at its furthest already, where the arena fills
+        // it; any further and it would show what lies beyond the arena, so there the shot keeps its own furthest.
+        // Each frame, as the window may change its shape.
+        const OwnBand& own = OwnBands().at(framing.get());
+        framing->m_MaximumDistance = own.farthest * (isTall ? std::max(1.0f, own.height / (bottom - top)) : 1.0f);
     }
-    m_transposer->m_ScreenY = (m_top + m_bottom) / 2;
-    m_transposer->m_GroupFramingSize.y = m_bottom - m_top;
-    // A group fills a narrower band only from further back: as much further as the band is narrower, so that the
-    // widest group that the shot's own band holds at the shot's furthest still fits inside this one. A wide view
-    // has a narrower field from top to bottom and stands at its furthest already, where the arena fills it; any
-    // further and it would show what lies beyond the arena, so there the shot keeps its own furthest. Each frame, as
-    // the window may change its shape.
-    m_transposer->m_MaximumDistance =
-        m_savedFarthest * (isTall && m_bottom > m_top ? std::max(1.0f, m_savedHeight / (m_bottom - m_top)) : 1.0f);
-}
-
-void FramingBand::Restore() {
-    m_transposer->m_ScreenY = m_savedScreenY;
-    m_transposer->m_GroupFramingSize.y = m_savedHeight;
-    m_transposer->m_MaximumDistance = m_savedFarthest;
 }
 
 void FramingBand::OnDisable() {
-    if (!m_transposer) return;
-    Restore();
-    m_transposer = nullptr;
+    for (const auto& [framing, key] : m_found) {
+        if (framing) Restore(*framing);
+        const auto own = OwnBands().find(key);
+        if (own != OwnBands().end() && --own->second.holders == 0) OwnBands().erase(own);
+    }
+    m_found.clear();
 }
 
 namespace {
@@ -165,7 +202,7 @@ void HoldHeroesInFrame::PostPipelineStageCallback(const engine::VirtualCamera& c
     // A group grown taller or wider than the frame is first given room from further back, as far as the shot may go.
     const auto [nearest, farthest] = std::ranges::minmax(points, {}, [](const Vector3& point) { return point.z; });
     const float distance = (nearest.z + farthest.z) / 2;
-    const float room = std::max(0.0f, framing->m_MaximumDistance * camera.DistanceScale() - distance);
+    const float room = std::max(0.0f, framing->m_MaximumDistance - distance);
     const float backing =
         std::min(room, std::max(BackingToFit(points, frame[0], margin), BackingToFit(points, frame[1], margin)));
     for (Vector3& point : points) {

@@ -44,11 +44,13 @@ private:
     std::array<Extreme, 4> m_extremes;
 };
 
-// Gives a shot of the battle's heroes, while its object is enabled, the band of the view that a screen's interface
-// leaves free, between `m_top` and `m_bottom` (fractions of the view's height from its top): the shot frames its
-// group inside that band rather than its own and, in a tall view, may stand as much further back as that band is
-// narrower. A screen that shares a shot with another whose interface lies elsewhere carries one; the shot's own band
-// comes back when the screen goes.
+// Gives the shots of the battle's heroes in `m_shots`, while its object is enabled, the band of the view that a
+// screen's interface leaves free, between `m_top` and `m_bottom` (fractions of the view's height from its top): each
+// shot frames its group inside that band rather than its own and, in a tall view, may stand as much further back as
+// that band is narrower. An interface that spans a tall view's width covers only the middle of a wide one, and leaves
+// another band free there: `m_wideTop` and `m_wideBottom`, the tall view's band where they are left out. A band left
+// out altogether is the shot's own. A screen that shares its shots with another whose interface lies elsewhere
+// carries one; the shots' own bands come back when the screen goes.
 class FramingBand : public engine::Component {
 public:
     static void Describe(engine::Fields<FramingBand>& fields);
@@ -57,21 +59,18 @@ private:
     void OnEnable() override { Apply(); }
     void LateUpdate() override { Apply(); }
     void OnDisable() override;
+    void FindShots();
     void Apply();
-    void Restore();
 
-    // The shot, from the camera rig.
-    std::string m_shot;
-    float m_top = 0;
-    float m_bottom = 1;
-    // Only while the view is wider than tall: an interface that spans a tall view's width may cover only the middle
-    // of a wide one, where the shot fills the view's height and its lowest heroes come down beside it.
-    bool m_wideOnly = false;
-    engine::Ref<engine::GroupFramingTransposer> m_transposer;
-    // The shot's own place and height of its group, and how far back it may go.
-    float m_savedScreenY = 0;
-    float m_savedHeight = 0;
-    float m_savedFarthest = 0;
+    // The shots, from the camera rig.
+    std::vector<std::string> m_shots;
+    // Below 0 where left out.
+    float m_top = -1;
+    float m_bottom = -1;
+    float m_wideTop = -1;
+    float m_wideBottom = -1;
+    // Each with the address by which its own band is kept.
+    std::vector<std::pair<engine::Ref<engine::GroupFramingTransposer>, const engine::GroupFramingTransposer*>> m_found;
 };
 
 // Keeps the heroes that a shot frames inside its frame while the shot catches up with them. A shot's damping lets it

@@ -152,6 +152,7 @@ struct FrameAxis {
 // How much further back the camera must stand for the points, with their margin, to fit between the frame's edges
 // along an axis (at each point's own depth); 0 when they fit already.
 float BackingToFit(const std::vector<Vector3>& points, FrameAxis frame, float margin) {
+    if (!(frame.high > frame.low)) return 0;
     float least = -std::numeric_limits<float>::infinity();
     float most = std::numeric_limits<float>::infinity();
     for (const Vector3& point : points) {

@@ -12,7 +12,8 @@ namespace kinfolds::presentation {
 
 class ICameraKinfoldsService;
 
-// Moves the four members of a target group, smoothly, to the lowest, highest, leftmost and rightmost hero on screen.
+// Moves the four members of a target group, smoothly, to the lowest, highest, leftmost and rightmost hero in the view
+// of the shot that frames them.
 class DynamicCameraTargetGroup : public engine::Component {
 public:
     static void Describe(engine::Fields<DynamicCameraTargetGroup>& fields);

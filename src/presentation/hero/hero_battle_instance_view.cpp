@@ -99,6 +99,7 @@ void View::OnGetFromPool() {
 
 void View::OnReturnToPool() {
     SetHideFlag(HideFlag::InPool, true);
+    SetDrawnShift(Vector3(0));
     CleanUp();
     m_heroPivot->SetLocalScale(Vector3(1));
     m_heroPivot->SetLocalPosition(Vector3(0));
@@ -296,6 +297,14 @@ void View::DisableNavigation() {
     if (navMeshAgent->IsActiveAndEnabled()) navMeshAgent->isStopped = false;
     navMeshAgent->SetEnabled(false);
     navMeshObstacle->SetEnabled(false);
+}
+
+void View::SetDrawnShift(Vector3 shift) {
+    if (shift == m_drawnShift) return;
+    m_drawnShift = shift;
+    for (const Ref<engine::Renderer>& renderer : m_renderers) {
+        if (renderer) renderer->drawnShift = shift;
+    }
 }
 
 void View::ResetLevitationPosition() {

@@ -272,6 +272,9 @@ namespace {
 
 // How much of the figure behind another must be covered for it to count as hidden by it.
 constexpr float kMostOfAFigure = 0.5f;
+// How far aside from its place, in world units, a figure drawn apart from another's stands for the two to have stood
+// on one spot.
+constexpr float kSetApart = 0.2f;
 
 // The share of the back figure's box that the front one's covers.
 float ShareCovered(const Rect& back, const Rect& front) {
@@ -325,7 +328,7 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         const std::optional<Vector2> head = ViewportPointOf(*LifeBarPointOf(*hero));
         const std::optional<Vector2> ground = ViewportPointOf(FeetPointOf(*hero, *feet));
         if (!head || !ground) continue;
-        if (hero->heroView->drawnShift() != Vector3(0)) setApart.push_back(hero->battleId);
+        if (glm::length(hero->heroView->drawnShift()) > kSetApart) setApart.push_back(hero->battleId);
         figures.push_back(
             {hero->battleId, *head * size, *ground * size, FigureBoxOf(*hero, *head * size, *ground * size, size)});
     }

@@ -5,6 +5,8 @@
 #include "engine/animation/tween.h"
 #include "engine/behaviour/behavior_tree.h"
 #include "engine/behaviour/navigation_agent.h"
+#include "engine/render/model/mesh_renderer.h"
+#include "engine/render/model/model.h"
 #include "foundation/constants.h"
 #include "foundation/extensions/scene_extensions.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -126,6 +128,10 @@ void View::Initialize(ClientHeroPtr hero) {
     foundation::ServiceWrapper<AudioService>()->LoadAudioAsync(m_visualsConfig->audio);
 
     m_heroPivot->SetLocalScale(Vector3(m_visualsConfig->battleScale));
+    if (const auto* figure = dynamic_cast<const engine::MeshRenderer*>(heroRenderer.get()); figure && figure->model) {
+        const Vector3 size = figure->model->RestBounds().Size() * m_visualsConfig->battleScale;
+        m_figureWidth = std::max(size.x, size.z);
+    }
     CreateFeedback();
     if (m_lifeBar) m_lifeBar->Initialize(*m_heroBattleInstance, *m_visualsConfig, *m_battleVisualConfig);
     ShowLifeBar(true);

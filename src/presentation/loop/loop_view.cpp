@@ -221,12 +221,9 @@ void LoopView::SetFiguresApart() {
         if (!view) continue;
         const ClientHeroPtr& hero = view->GetInstanceClient();
         const engine::Vector3 place = view->GetTransform().Position();
-        // As wide as the figure at rest, wings and tools and all, whichever way it turns.
-        const engine::Vector3 extent =
-            view->heroRenderer ? view->heroRenderer->WorldBounds().Size() : engine::Vector3(1);
         m_spacedFigures.push_back({.id = battleId,
                                    .place = place,
-                                   .width = std::max(extent.x, extent.z),
+                                   .width = view->figureWidth(),
                                    .shown = hero && !hero->isDead && view->isVisible()});
     }
     // Without a camera nothing is seen, and nothing is set apart.

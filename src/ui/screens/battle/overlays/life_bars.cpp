@@ -274,7 +274,7 @@ namespace {
 constexpr float kMostOfAFigure = 0.5f;
 // How far aside from its place, in world units, a figure drawn apart from another's stands for the two to have stood
 // on one spot.
-constexpr float kSetApart = 0.2f;
+constexpr float kSetApart = 0.35f;
 
 // The share of the back figure's box that the front one's covers.
 float ShareCovered(const Rect& back, const Rect& front) {

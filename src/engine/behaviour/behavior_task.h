@@ -108,6 +108,15 @@ public:
         return {links, count};
     }
 
+    // Room for `count` plain values, which the caller fills.
+    template <class T>
+        requires std::is_trivially_destructible_v<T>
+    std::span<T> MakeArray(std::size_t count) {
+        auto* values = static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
+        std::uninitialized_value_construct_n(values, count);
+        return {values, count};
+    }
+
     // What the tasks and links took, without the room left over.
     std::size_t BytesUsed() const { return m_bytesUsed; }
 

@@ -72,7 +72,7 @@ void SequenceTask::OnAwake() {
 }
 
 bool SequenceTask::GuardHolds(std::span<BehaviorTask* const> guard) {
-    return std::ranges::all_of(guard, [](BehaviorTask* condition) { return condition->Tick() == TaskStatus::Success; });
+    return std::ranges::all_of(guard, [](BehaviorTask* condition) { return condition->Ask() == TaskStatus::Success; });
 }
 
 TaskStatus SequenceTask::OnUpdate() {

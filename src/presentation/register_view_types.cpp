@@ -31,7 +31,7 @@ void RegisterViewTypes() {
     RegisterTypes<BattleCameraSelector, CheckForCameraBlending, StaticCameraHandler, RegroupCameraHandler,
                   AllHeroesDedicatedAngleCameraHandler, ClampCameraExtension, LockCameraExtension,
                   IgnoreLandingCameraExtension, DynamicCameraTargetGroup, FrameDampingHandler, DynamicCameraDistance,
-                  RectanglePositioning, KillCamHeavyHeroes, KillCamLightHeroes, FramingBand>();
+                  RectanglePositioning, KillCamHeavyHeroes, KillCamLightHeroes, FramingBand, HoldHeroesInFrame>();
     RegisterTypes<AudioServiceSettings, PlayAudio, PlayAudioAnimator, GameQualityDatabase, GameQualitySettings,
                   QualitySettingsEnabler>();
 

@@ -46,6 +46,9 @@ public:
 
     // Added to the queue.
     int sortingOrder = 0;
+    // Drawn this far from where its object stands, which nothing else reads: a look that must leave the object where
+    // it is, as figures set apart that stand on one spot. Models, figures and ground shadows honour it.
+    Vector3 drawnShift{0};
 
 protected:
     void OnEnable() override;

@@ -1,6 +1,7 @@
 #include "presentation/camera/camera_kinfolds_service.h"
 
 #include "engine/render/camera/camera.h"
+#include "engine/render/display.h"
 #include "engine/scene/engine.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -55,7 +56,7 @@ const HeroBattleInstanceClient* CameraKinfoldsService::LowestOnScreen(const std:
     const HeroBattleInstanceClient* lowest = heroes.empty() ? nullptr : heroes.front().get();
     float bound = 100;
     for (const ClientHeroPtr& hero : heroes) {
-        const float height = GetViewportPositionFromWorldPosition(hero->GetHeroTransform()->Position()).y;
+        const float height = GetViewportPositionInShot(hero->GetHeroTransform()->Position()).y;
         if (!(height < bound)) continue;
         bound = height;
         lowest = hero.get();
@@ -88,6 +89,17 @@ void CameraKinfoldsService::UpdateAllHeroesTargetGroup(const battle::HeroList& h
 Vector2 CameraKinfoldsService::GetViewportPositionFromWorldPosition(Vector3 worldPosition) const {
     const Ref<engine::Camera> camera = sceneCamera();
     return camera ? Vector2(camera->WorldToViewportPoint(worldPosition)) : Vector2(0);
+}
+
+Vector2 CameraKinfoldsService::GetViewportPositionInShot(Vector3 worldPosition) const {
+    const Ref<engine::CameraBrain> brain = engine::CameraBrain::Active();
+    const Ref<engine::VirtualCamera> shot = brain ? brain->ActiveVirtualCamera() : nullptr;
+    if (!shot) return GetViewportPositionFromWorldPosition(worldPosition);
+    const engine::CameraState& state = shot->State();
+    const Vector3 local = glm::inverse(state.rotation) * (worldPosition - state.position);
+    const float halfHeight = std::tan(glm::radians(state.fieldOfView) / 2) * local.z;
+    if (halfHeight == 0) return Vector2(0);
+    return Vector2(local) / Vector2(halfHeight * engine::Display::Aspect(), halfHeight) / 2.0f + 0.5f;
 }
 
 Vector2 CameraKinfoldsService::GetScreenPointFromWorldPosition(Vector3 worldPosition) const {

@@ -24,6 +24,10 @@ public:
     // Both are (0, 0) after Dispose.
     virtual engine::Vector2 GetViewportPositionFromWorldPosition(engine::Vector3 worldPosition) const = 0;
     virtual engine::Vector2 GetScreenPointFromWorldPosition(engine::Vector3 worldPosition) const = 0;
+    // The same in the view of the shot that the rig is on, or is blending to: the view in which that shot frames its
+    // heroes. Mid-blend the picture lies between two shots, and the hero lowest in it need not be the lowest in the
+    // shot that takes over. Without a shot, as the scene camera sees it.
+    virtual engine::Vector2 GetViewportPositionInShot(engine::Vector3 worldPosition) const = 0;
 };
 
 class CameraKinfoldsService : public foundation::CameraService, public ICameraKinfoldsService {
@@ -45,6 +49,7 @@ public:
     void SetNextCameraChangeAsCut() override {}
     engine::Vector2 GetViewportPositionFromWorldPosition(engine::Vector3 worldPosition) const override;
     engine::Vector2 GetScreenPointFromWorldPosition(engine::Vector3 worldPosition) const override;
+    engine::Vector2 GetViewportPositionInShot(engine::Vector3 worldPosition) const override;
 
 private:
     const HeroBattleInstanceClient* LowestOnScreen(const std::vector<ClientHeroPtr>& heroes) const;

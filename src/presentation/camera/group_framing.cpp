@@ -1,7 +1,10 @@
 #include "presentation/camera/group_framing.h"
 
+#include <map>
+
 #include "engine/assets/fields.h"
 #include "engine/render/display.h"
+#include "engine/scene/engine.h"
 #include "presentation/camera/camera_kinfolds_service.h"
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/loop_view.h"
@@ -46,7 +49,7 @@ void DynamicCameraTargetGroup::FindExtremes(const ICameraKinfoldsService& camera
     reach.fill(-100);
     for (const Ref<engine::Transform>& target : targetsTransforms) {
         if (!target) continue;
-        const Vector2 seen = cameras.GetViewportPositionFromWorldPosition(target->Position());
+        const Vector2 seen = cameras.GetViewportPositionInShot(target->Position());
         const std::array outwards{-seen.y, seen.y, -seen.x, seen.x};
         for (size_t i = 0; i < reach.size(); ++i) {
             if (!(outwards[i] > reach[i])) continue;
@@ -57,40 +60,157 @@ void DynamicCameraTargetGroup::FindExtremes(const ICameraKinfoldsService& camera
 }
 
 void FramingBand::Describe(engine::Fields<FramingBand>& fields) {
-    fields.Required("m_shot", &FramingBand::m_shot);
-    fields.Required("m_top", &FramingBand::m_top);
-    fields.Required("m_bottom", &FramingBand::m_bottom);
+    fields.Required("m_shots", &FramingBand::m_shots);
+    fields.Optional("m_top", &FramingBand::m_top);
+    fields.Optional("m_bottom", &FramingBand::m_bottom);
+    fields.Optional("m_wideTop", &FramingBand::m_wideTop);
+    fields.Optional("m_wideBottom", &FramingBand::m_wideBottom);
+}
+
+namespace {
+
+// A shot's own place and height of its group, and how far back it may go, kept while any screen's band holds it: two
+// screens whose bands hold one shot may overlap for a moment as one gives way to the other, and the shot must come
+// back to its own band, not to the other screen's.
+struct OwnBand {
+    float screenY = 0;
+    float height = 0;
+    float farthest = 0;
+    int holders = 0;
+};
+
+std::map<const engine::GroupFramingTransposer*, OwnBand>& OwnBands() {
+    return engine::Engine::System<std::map<const engine::GroupFramingTransposer*, OwnBand>>();
+}
+
+void Restore(engine::GroupFramingTransposer& framing) {
+    const OwnBand& own = OwnBands().at(&framing);
+    framing.m_ScreenY = own.screenY;
+    framing.m_GroupFramingSize.y = own.height;
+    framing.m_MaximumDistance = own.farthest;
+}
+
+}  // namespace
+
+void FramingBand::FindShots() {
+    const auto cameras = FindService<ICameraKinfoldsService>();
+    const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
+    if (!rig) return;
+    for (const std::string& name : m_shots) {
+        const Ref<engine::Transform> shot = rig->GetTransform().Find(name);
+        const auto framing = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
+        if (!framing) continue;
+        const auto own = OwnBands().try_emplace(framing.get(), framing->m_ScreenY, framing->m_GroupFramingSize.y,
+                                                framing->m_MaximumDistance);
+        ++own.first->second.holders;
+        m_found.emplace_back(framing, framing.get());
+    }
 }
 
 void FramingBand::Apply() {
-    if (!m_transposer) {
-        const auto cameras = FindService<ICameraKinfoldsService>();
-        const Ref<BattleCameraSelector> rig = cameras ? cameras->cameraSelector() : nullptr;
-        const Ref<engine::Transform> shot = rig ? rig->GetTransform().Find(m_shot) : nullptr;
-        m_transposer = shot ? shot->GetComponent<engine::GroupFramingTransposer>() : nullptr;
-        if (!m_transposer) return;
-        m_savedScreenY = m_transposer->m_ScreenY;
-        m_savedHeight = m_transposer->m_GroupFramingSize.y;
-        m_savedFarthest = m_transposer->m_MaximumDistance;
-    }
-    m_transposer->m_ScreenY = (m_top + m_bottom) / 2;
-    m_transposer->m_GroupFramingSize.y = m_bottom - m_top;
-    // A group fills a narrower band only from further back: as much further as the band is narrower, so that the
-    // widest group that the shot's own band holds at the shot's furthest still fits inside this one. A wide view
-    // has a narrower field from top to bottom and stands at its furthest already, where the arena fills it; any
-    // further and it would show what lies beyond the arena, so there the shot keeps its own furthest. Each frame, as
-    // the window may change its shape.
+    if (m_found.empty()) FindShots();
     const bool isTall = engine::Display::Aspect() < 1;
-    m_transposer->m_MaximumDistance =
-        m_savedFarthest * (isTall && m_bottom > m_top ? std::max(1.0f, m_savedHeight / (m_bottom - m_top)) : 1.0f);
+    const float top = isTall || m_wideTop < 0 ? m_top : m_wideTop;
+    const float bottom = isTall || m_wideBottom < 0 ? m_bottom : m_wideBottom;
+    for (const auto& [framing, key] : m_found) {
+        if (!framing) continue;
+        if (top < 0 || bottom <= top) {
+            Restore(*framing);
+            continue;
+        }
+        framing->m_ScreenY = (top + bottom) / 2;
+        framing->m_GroupFramingSize.y = bottom - top;
+        // A group fills a narrower band only from further back: as much further as the band is narrower, so that
+        // the widest group that the shot's own band holds at the shot's furthest still fits inside this one. A wide
+        // view has a narrower field from top to bottom and stands at its furthest already, where the arena fills
+        // it; any further and it would show what lies beyond the arena, so there the shot keeps its own furthest.
+        // Each frame, as the window may change its shape.
+        const OwnBand& own = OwnBands().at(framing.get());
+        framing->m_MaximumDistance = own.farthest * (isTall ? std::max(1.0f, own.height / (bottom - top)) : 1.0f);
+    }
 }
 
 void FramingBand::OnDisable() {
-    if (!m_transposer) return;
-    m_transposer->m_ScreenY = m_savedScreenY;
-    m_transposer->m_GroupFramingSize.y = m_savedHeight;
-    m_transposer->m_MaximumDistance = m_savedFarthest;
-    m_transposer = nullptr;
+    for (const auto& [framing, key] : m_found) {
+        if (framing) Restore(*framing);
+        const auto own = OwnBands().find(key);
+        if (own != OwnBands().end() && --own->second.holders == 0) OwnBands().erase(own);
+    }
+    m_found.clear();
+}
+
+namespace {
+
+// Where a shot's frame lies along one of the view's axes, in the view's -1 to 1 at a depth of 1, and the points that
+// must be inside it, seen from the camera.
+struct FrameAxis {
+    int axis;
+    float low;
+    float high;
+};
+
+// How much further back the camera must stand for the points, with their margin, to fit between the frame's edges
+// along an axis (at each point's own depth); 0 when they fit already.
+float BackingToFit(const std::vector<Vector3>& points, FrameAxis frame, float margin) {
+    if (!(frame.high > frame.low)) return 0;
+    float least = -std::numeric_limits<float>::infinity();
+    float most = std::numeric_limits<float>::infinity();
+    for (const Vector3& point : points) {
+        least = std::max(least, point[frame.axis] + margin - frame.high * point.z);
+        most = std::min(most, point[frame.axis] - margin - frame.low * point.z);
+    }
+    return std::max(0.0f, (least - most) / (frame.high - frame.low));
+}
+
+// The least slide along an axis that brings every point, with its margin, between the frame's edges: none when they
+// are between them already; where they do not fit, the one that shares what is left out evenly between both edges.
+float LeastSlide(const std::vector<Vector3>& points, FrameAxis frame, float margin) {
+    float least = -std::numeric_limits<float>::infinity();
+    float most = std::numeric_limits<float>::infinity();
+    for (const Vector3& point : points) {
+        least = std::max(least, point[frame.axis] + margin - frame.high * point.z);
+        most = std::min(most, point[frame.axis] - margin - frame.low * point.z);
+    }
+    return least <= most ? std::clamp(0.0f, least, most) : (least + most) / 2;
+}
+
+}  // namespace
+
+void HoldHeroesInFrame::Describe(engine::Fields<HoldHeroesInFrame>&) {}
+
+void HoldHeroesInFrame::PostPipelineStageCallback(const engine::VirtualCamera& camera, engine::PipelineStage stage,
+                                                  engine::CameraState& state, float) {
+    if (stage != engine::PipelineStage::Body || !camera.follow) return;
+    const auto group = camera.follow->GetComponent<DynamicCameraTargetGroup>();
+    const auto framing = camera.GetComponent<engine::GroupFramingTransposer>();
+    if (!group || !framing) return;
+    std::vector<Vector3> points;
+    for (const Ref<engine::Transform>& target : group->targetsTransforms) {
+        if (!target) continue;
+        const Vector3 seen = glm::inverse(state.rotation) * (target->Position() - state.position);
+        if (seen.z > 0) points.push_back(seen);
+    }
+    if (points.empty()) return;
+    // The frame, up being positive; the frame's place and size are fractions of the view from its top left.
+    const float halfHeight = std::tan(glm::radians(state.fieldOfView) / 2);
+    const Vector2 halfView(halfHeight * engine::Display::Aspect(), halfHeight);
+    const Vector2 centre(framing->m_ScreenX * 2 - 1, 1 - framing->m_ScreenY * 2);
+    const Vector2 low = (centre - framing->m_GroupFramingSize) * halfView;
+    const Vector2 high = (centre + framing->m_GroupFramingSize) * halfView;
+    const std::array<FrameAxis, 2> frame{FrameAxis{0, low.x, high.x}, FrameAxis{1, low.y, high.y}};
+    const float margin = group->targetRadius();
+
+    // A group grown taller or wider than the frame is first given room from further back, as far as the shot may go.
+    const auto [nearest, farthest] = std::ranges::minmax(points, {}, [](const Vector3& point) { return point.z; });
+    const float distance = (nearest.z + farthest.z) / 2;
+    const float room = std::max(0.0f, framing->m_MaximumDistance - distance);
+    const float backing =
+        std::min(room, std::max(BackingToFit(points, frame[0], margin), BackingToFit(points, frame[1], margin)));
+    for (Vector3& point : points) {
+        point.z += backing;
+    }
+    const Vector3 move(LeastSlide(points, frame[0], margin), LeastSlide(points, frame[1], margin), -backing);
+    state.position += state.rotation * move;
 }
 
 void FrameDampingHandler::Describe(engine::Fields<FrameDampingHandler>& fields) {

@@ -12,13 +12,17 @@ namespace kinfolds::presentation {
 
 class ICameraKinfoldsService;
 
-// Moves the four members of a target group, smoothly, to the lowest, highest, leftmost and rightmost hero on screen.
+// Moves the four members of a target group, smoothly, to the lowest, highest, leftmost and rightmost hero in the view
+// of the shot that frames them.
 class DynamicCameraTargetGroup : public engine::Component {
 public:
     static void Describe(engine::Fields<DynamicCameraTargetGroup>& fields);
 
     std::vector<engine::Ref<engine::Transform>> targetsTransforms;
     float smoothTime = 0.3f;
+
+    // How far around each hero the group keeps free.
+    float targetRadius() const { return m_targetRadius; }
 
 private:
     // One of the four sides.
@@ -41,11 +45,13 @@ private:
     std::array<Extreme, 4> m_extremes;
 };
 
-// Gives a shot of the battle's heroes, while its object is enabled, the band of the view that a screen's interface
-// leaves free, between `m_top` and `m_bottom` (fractions of the view's height from its top): the shot frames its
-// group inside that band rather than its own and, in a tall view, may stand as much further back as that band is
-// narrower. A screen that shares a shot with another whose interface lies elsewhere carries one; the shot's own band
-// comes back when the screen goes.
+// Gives the shots of the battle's heroes in `m_shots`, while its object is enabled, the band of the view that a
+// screen's interface leaves free, between `m_top` and `m_bottom` (fractions of the view's height from its top): each
+// shot frames its group inside that band rather than its own and, in a tall view, may stand as much further back as
+// that band is narrower. An interface that spans a tall view's width covers only the middle of a wide one, and leaves
+// another band free there: `m_wideTop` and `m_wideBottom`, the tall view's band where they are left out. A band left
+// out altogether is the shot's own. A screen that shares its shots with another whose interface lies elsewhere
+// carries one; the shots' own bands come back when the screen goes.
 class FramingBand : public engine::Component {
 public:
     static void Describe(engine::Fields<FramingBand>& fields);
@@ -54,17 +60,33 @@ private:
     void OnEnable() override { Apply(); }
     void LateUpdate() override { Apply(); }
     void OnDisable() override;
+    void FindShots();
     void Apply();
 
-    // The shot, from the camera rig.
-    std::string m_shot;
-    float m_top = 0;
-    float m_bottom = 1;
-    engine::Ref<engine::GroupFramingTransposer> m_transposer;
-    // The shot's own place and height of its group, and how far back it may go.
-    float m_savedScreenY = 0;
-    float m_savedHeight = 0;
-    float m_savedFarthest = 0;
+    // The shots, from the camera rig.
+    std::vector<std::string> m_shots;
+    // Below 0 where left out.
+    float m_top = -1;
+    float m_bottom = -1;
+    float m_wideTop = -1;
+    float m_wideBottom = -1;
+    // Each with the address by which its own band is kept.
+    std::vector<std::pair<engine::Ref<engine::GroupFramingTransposer>, const engine::GroupFramingTransposer*>> m_found;
+};
+
+// Keeps the heroes that a shot frames inside its frame while the shot catches up with them. A shot's damping lets it
+// lag behind a group that moves fast (a leap, a knock-back, a wave running in, a blend begun from another shot), and
+// the group's own members follow the heroes smoothly too. So after the shot's body stage has placed the camera, this
+// moves it by just as much as brings every point that the shot frames (the lowest hero's feet, the others' life bars,
+// with the group's margin around them) back inside the frame: across or up and down, and back first where the group
+// has grown taller or wider than the frame, never further than the shot's furthest. What still does not fit is
+// shared evenly between the frame's two edges. Where every point already stands inside, it changes nothing.
+class HoldHeroesInFrame : public engine::CameraExtension {
+public:
+    static void Describe(engine::Fields<HoldHeroesInFrame>& fields);
+
+    void PostPipelineStageCallback(const engine::VirtualCamera& camera, engine::PipelineStage stage,
+                                   engine::CameraState& state, float deltaTime) override;
 };
 
 // Takes a camera's damping away for a moment, so that it starts a new battle in place and not on its way there.

@@ -5,6 +5,8 @@
 #include "engine/animation/tween.h"
 #include "engine/behaviour/behavior_tree.h"
 #include "engine/behaviour/navigation_agent.h"
+#include "engine/render/model/mesh_renderer.h"
+#include "engine/render/model/model.h"
 #include "foundation/constants.h"
 #include "foundation/extensions/scene_extensions.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -99,6 +101,7 @@ void View::OnGetFromPool() {
 
 void View::OnReturnToPool() {
     SetHideFlag(HideFlag::InPool, true);
+    SetDrawnShift(Vector3(0));
     CleanUp();
     m_heroPivot->SetLocalScale(Vector3(1));
     m_heroPivot->SetLocalPosition(Vector3(0));
@@ -125,6 +128,10 @@ void View::Initialize(ClientHeroPtr hero) {
     foundation::ServiceWrapper<AudioService>()->LoadAudioAsync(m_visualsConfig->audio);
 
     m_heroPivot->SetLocalScale(Vector3(m_visualsConfig->battleScale));
+    if (const auto* figure = dynamic_cast<const engine::MeshRenderer*>(heroRenderer.get()); figure && figure->model) {
+        const Vector3 size = figure->model->RestBounds().Size() * m_visualsConfig->battleScale;
+        m_figureWidth = std::max(size.x, size.z);
+    }
     CreateFeedback();
     if (m_lifeBar) m_lifeBar->Initialize(*m_heroBattleInstance, *m_visualsConfig, *m_battleVisualConfig);
     ShowLifeBar(true);
@@ -296,6 +303,14 @@ void View::DisableNavigation() {
     if (navMeshAgent->IsActiveAndEnabled()) navMeshAgent->isStopped = false;
     navMeshAgent->SetEnabled(false);
     navMeshObstacle->SetEnabled(false);
+}
+
+void View::SetDrawnShift(Vector3 shift) {
+    if (shift == m_drawnShift) return;
+    m_drawnShift = shift;
+    for (const Ref<engine::Renderer>& renderer : m_renderers) {
+        if (renderer) renderer->drawnShift = shift;
+    }
 }
 
 void View::ResetLevitationPosition() {

@@ -89,6 +89,12 @@ public:
     void SetHeroOpaque();
     void DisableNavigation();
     void ResetLevitationPosition();
+    // Draws the figure, its shadow and its ring this far from where the hero stands, which stays as it is: a look
+    // that sets apart heroes on one spot. Whatever is drawn over its head follows.
+    void SetDrawnShift(engine::Vector3 shift);
+    engine::Vector3 drawnShift() const { return m_drawnShift; }
+    // How wide its figure is across at rest, whichever way it turns, in world units.
+    float figureWidth() const { return m_figureWidth; }
 
     engine::Ref<engine::NavigationAgent> navMeshAgent;
     engine::Ref<engine::NavigationObstacle> navMeshObstacle;
@@ -144,6 +150,8 @@ private:
     foundation::ServiceWrapper<IPoolService> m_poolService;
     std::vector<engine::Ref<engine::Renderer>> m_renderers;
     int m_customHideFlags = 0;
+    engine::Vector3 m_drawnShift{0};
+    float m_figureWidth = 1;
     // In percent.
     int m_bloodProbability = 0;
 

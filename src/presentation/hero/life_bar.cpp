@@ -49,7 +49,7 @@ void GroundRingRenderer::Draw(Painter& painter) {
 // The arc is centred on the side that faces the camera, where the hero does not hide it. Each corner is worked out
 // once, though two quads share it.
 void GroundRingRenderer::DrawArc(Painter& painter, float share, Color paint) const {
-    const Vector3 centre = GetTransform().Position() + kUp * kRingLift;
+    const Vector3 centre = GetTransform().Position() + drawnShift + kUp * kRingLift;
     const float scale = GetTransform().LossyScale().x;
     const float front = std::atan2(-painter.Forward().z, -painter.Forward().x);
     // A share is at most the whole ring.
@@ -109,7 +109,7 @@ void LifeBar3D::SetVisibility(bool visible) {
 
 void LifeBar3D::UpdateFlyingIndicatorPosition(const Transform& reference) {
     if (!m_flyingIndicator || !m_heroCanFly) return;
-    const Vector3 position = reference.Position();
+    const Vector3 position = reference.Position() + (m_circlePivot ? m_circlePivot->drawnShift : Vector3(0));
     m_flyingIndicator->SetObjectActive(position.y > 0);
     m_flyingIndicator->positions = {position, position * XZVector3};
 }

@@ -7,6 +7,7 @@
 #include "content/tables/main_loop_region.h"
 #include "content/tables/rank.h"
 #include "engine/assets/fields.h"
+#include "engine/render/camera/camera.h"
 #include "engine/render/effects/lines.h"
 #include "foundation/kernel/float3_extensions.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -209,6 +210,36 @@ void LoopView::UpdateUI() {
     BroadcastSummary();
     m_cameraService->UpdateAllHeroesTargetGroup(m_summaryHeroes);
     m_summaryHeroes.clear();
+    SetFiguresApart();
+}
+
+// From where the heroes stood at the end of the last frame, as the camera saw them: the figures ease to their places,
+// so a frame late is not seen.
+void LoopView::SetFiguresApart() {
+    m_spacedFigures.clear();
+    for (const auto& [battleId, view] : m_heroViewPerHeroId) {
+        if (!view) continue;
+        const ClientHeroPtr& hero = view->GetInstanceClient();
+        const engine::Vector3 place = view->GetTransform().Position();
+        m_spacedFigures.push_back({.id = battleId,
+                                   .place = place,
+                                   .width = view->figureWidth(),
+                                   .shown = hero && !hero->isDead && view->isVisible()});
+    }
+    // Without a camera nothing is seen, and nothing is set apart.
+    const engine::Ref<engine::Camera> camera = m_cameraService->sceneCamera();
+    if (!camera) m_spacedFigures.clear();
+    const engine::Transform* eye = camera ? &camera->GetTransform() : nullptr;
+    m_figureSpacing.Update(m_spacedFigures,
+                           eye ? FigureSpacing::Sight{.eye = eye->Position(),
+                                                      .forward = eye->Forward(),
+                                                      .right = eye->Right(),
+                                                      .up = eye->Up()}
+                               : FigureSpacing::Sight{},
+                           Time::UnscaledDeltaTime());
+    for (const auto& [battleId, view] : m_heroViewPerHeroId) {
+        if (view) view->SetDrawnShift(m_figureSpacing.ShiftOf(battleId));
+    }
 }
 
 LoopView::StatusSource LoopView::SourceOf(const HeroBattleInstance& hero) {

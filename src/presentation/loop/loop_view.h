@@ -8,6 +8,7 @@
 #include "presentation/effects/pool_service.h"
 #include "presentation/loop/battle_slot_view.h"
 #include "presentation/loop/environment_service.h"
+#include "presentation/loop/figure_spacing.h"
 #include "presentation/loop/loop_view_controllers.h"
 
 namespace kinfolds::engine {
@@ -126,6 +127,7 @@ private:
     void BroadcastSummary();
     const char* ScreenEvent() const;
     void SetHeroesInBackground(bool inBackground);
+    void SetFiguresApart();
     void ShowRegionEnvironment();
 
     bool m_isInBackground = false;
@@ -149,6 +151,8 @@ private:
     std::vector<StatusSource> m_summarySources;
     battle::HeroList m_summaryHeroes;
     std::map<int, engine::Ref<HeroBattleInstanceView>> m_pendingHeroViewsBySlot;
+    FigureSpacing m_figureSpacing;
+    std::vector<FigureSpacing::Figure> m_spacedFigures;
     std::string m_envSku;
     engine::Ref<LoopViewDebugAddon> m_loopViewDebugAddon;
 };

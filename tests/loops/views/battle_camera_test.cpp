@@ -94,7 +94,7 @@ TEST_F(BattleCameraTest, AScreensBandKeepsTheHeroesInThePartOfTheViewItsInterfac
     const float ownBottom = reach().second;
     ASSERT_GT(ownBottom, 0.62f) << "the shot's own band reaches lower than the screen's";
 
-    const auto band = arena.game.Spawn("FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.3, m_bottom: 0.6}");
+    const auto band = arena.game.Spawn("FramingBand: {m_shots: [Shots/BattleBlend], m_top: 0.3, m_bottom: 0.6}");
     arena.game.Run(6);
     const auto [top, bottom] = reach();
     EXPECT_GE(top, 0.3f);
@@ -123,7 +123,7 @@ TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
     arena.game.Run(8);
     ASSERT_LT(distance(), farthest) << "the shot's own band holds the group";
 
-    arena.game.Spawn("FramingBand: {m_shot: Shots/BattleBlend, m_top: 0.3, m_bottom: 0.6}");
+    arena.game.Spawn("FramingBand: {m_shots: [Shots/BattleBlend], m_top: 0.3, m_bottom: 0.6}");
     arena.game.Run(8);
     EXPECT_GT(distance(), farthest);
     for (const ClientHeroPtr& hero : heroes) {
@@ -138,6 +138,90 @@ TEST_F(BattleCameraTest, AScreensBandHoldsAGroupSpreadWideFromFurtherBack) {
     arena.game.Step();
     EXPECT_EQ(framing->m_MaximumDistance, farthest);
     engine::Display::SetSize(engine::Display::DefaultSize);
+}
+
+// A band for a wide view only leaves a tall one's shot as it is, and follows the window as it changes its shape.
+TEST_F(BattleCameraTest, AWideViewsBandHoldsOnlyWhileTheViewIsWide) {
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const std::pair ownBand(framing->m_ScreenY, framing->m_GroupFramingSize.y);
+    arena.game.Spawn("FramingBand: {m_shots: [Shots/BattleBlend], m_wideTop: 0.1, m_wideBottom: 0.5}");
+    for (const auto& [size, band] :
+         {std::pair{glm::ivec2(540, 960), ownBand}, std::pair{glm::ivec2(1280, 720), std::pair(0.3f, 0.4f)},
+          std::pair{glm::ivec2(360, 640), ownBand}}) {
+        engine::Display::SetSize(size);
+        arena.game.Step();
+        EXPECT_FLOAT_EQ(framing->m_ScreenY, band.first) << size.x;
+        EXPECT_FLOAT_EQ(framing->m_GroupFramingSize.y, band.second) << size.x;
+    }
+    engine::Display::SetSize(engine::Display::DefaultSize);
+}
+
+// Two screens whose bands hold one shot overlap for a moment as one gives way to the other: whichever goes last, the
+// shot comes back to its own band.
+TEST_F(BattleCameraTest, OverlappingBandsGiveTheShotBackItsOwn) {
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const std::tuple own(framing->m_ScreenY, framing->m_GroupFramingSize.y, framing->m_MaximumDistance);
+    for (const bool firstGoesFirst : {true, false}) {
+        const auto first = arena.game.Spawn("FramingBand: {m_shots: [Shots/BattleBlend], m_top: 0.3, m_bottom: 0.6}");
+        arena.game.Step();
+        const auto second = arena.game.Spawn("FramingBand: {m_shots: [Shots/BattleBlend], m_top: 0.2, m_bottom: 0.5}");
+        arena.game.Step();
+        EXPECT_NE(framing->m_ScreenY, std::get<0>(own));
+        (firstGoesFirst ? first : second)->SetActive(false);
+        arena.game.Step();
+        (firstGoesFirst ? second : first)->SetActive(false);
+        arena.game.Step();
+        EXPECT_EQ(std::tuple(framing->m_ScreenY, framing->m_GroupFramingSize.y, framing->m_MaximumDistance), own);
+    }
+}
+
+// A shot's damping lags behind a hero that moves fast, as in a leap or a knock-back towards the camera: the shot
+// slides, and backs off where the group has grown taller than its frame, so that no hero leaves the frame on the way,
+// and it stands no further back than it may. Within the band of a screen too.
+TEST_F(BattleCameraTest, AShotThatLagsBehindAFastHeroStillHoldsItInItsFrame) {
+    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-1, -1, 2)),
+                                            arena.AddAlly("hero_volt", battle::CubeIndex(-2, 0, 2)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(1, 1, -2)),
+                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(2, 0, -2))};
+    Show(BattleCameraTypes::Blend);
+    const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
+    const auto seen = [&](const Ref<engine::Transform>& point) {
+        return 1 - cameras.GetViewportPositionFromWorldPosition(point->Position()).y;
+    };
+    // Towards the camera along the ground, which is down the picture.
+    const auto towardsCamera = [&] {
+        const Vector3 ahead = framing->GetTransform().Rotation() * Vector3(0, 0, 1);
+        return -glm::normalize(Vector3(ahead.x, 0, ahead.z));
+    };
+    const struct {
+        const char* band;
+        std::vector<size_t> movers;
+        float by;
+    } cases[] = {{"", {0, 1, 2, 3}, 2.5f},
+                 {"", {0}, 4},
+                 {"FramingBand: {m_shots: [Shots/BattleBlend], m_top: 0.3, m_bottom: 0.6}", {0}, 3}};
+    for (const auto& [band, movers, by] : cases) {
+        if (*band) arena.game.Spawn(band);
+        arena.game.Run(8);
+        const float top = framing->m_ScreenY - framing->m_GroupFramingSize.y / 2;
+        const float bottom = framing->m_ScreenY + framing->m_GroupFramingSize.y / 2;
+        for (const size_t mover : movers) {
+            const Ref<engine::Transform> feet = heroes[mover]->GetHeroTransform();
+            feet->SetPosition(feet->Position() + towardsCamera() * by);
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            arena.game.Step();
+            for (const ClientHeroPtr& hero : heroes) {
+                EXPECT_GE(seen(hero->GetHeroLifeBarAnchor()), top - 0.01f)
+                    << movers.size() << " moved, frame " << frame;
+                EXPECT_LE(seen(hero->GetHeroTransform()), bottom + 0.01f) << movers.size() << " moved, frame " << frame;
+            }
+        }
+        EXPECT_LE(glm::distance(framing->GetTransform().Position(), heroes.front()->GetHeroTransform()->Position()),
+                  framing->m_MaximumDistance + 1);
+    }
 }
 
 TEST_F(BattleCameraTest, KillCamerasCloseInInRealTimeAndResetAfterwards) {

@@ -363,12 +363,22 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
     EXPECT_LT(together.at(ally->battleId).x, allyAlone.x);
     EXPECT_GT(together.at(enemy->battleId).x - together.at(ally->battleId).x, 104);
     EXPECT_FLOAT_EQ(together.at(ally->battleId).y, together.at(enemy->battleId).y);
-    // Moved further than its pointer slides under it, a bar still points at its own hero's head, joined to it by a
-    // stem, and not at the other hero's.
-    for (const auto& [id, pointer] : pointers()) {
-        EXPECT_NEAR(pointer.first, allyAlone.x, 1) << id;
-        EXPECT_TRUE(pointer.second) << id;
-    }
+    // A bar points at its own hero's head, and not at the other hero's: the two figures are drawn apart, each a little
+    // way from the spot, so that the bars need not go as far aside as their pointers slide.
+    const auto camera = foundation::ServiceWrapper<foundation::ICameraService>()->sceneCamera();
+    ASSERT_TRUE(camera);
+    const float width = engine::RectTransform::Of(ui.service->lifeBarsManager()->GetSceneObject()).Size().x;
+    const auto headAt = [&](const auto& hero) {
+        return camera->WorldToViewportPoint(*LifeBarPointOf(*hero)).x * width;
+    };
+    EXPECT_LT(headAt(ally), headAt(enemy) - 20);
+    const auto pointAtTheirHeads = [&](bool stems) {
+        for (const auto& [id, pointer] : pointers()) {
+            EXPECT_NEAR(pointer.first, headAt(id == ally->battleId ? ally : enemy), 1) << id;
+            EXPECT_EQ(pointer.second, stems) << id;
+        }
+    };
+    pointAtTheirHeads(false);
     // Each hero's numbers stand over its own bar where it has gone.
     for (const auto& feedback : ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>()) {
         if (feedback->GetSceneObject().ActiveSelf()) {
@@ -376,6 +386,15 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
             EXPECT_NEAR(place(*feedback).x, together.at(feedback->heroId()).x, 23);
         }
     }
+
+    // One hovering just over the other's spot is drawn where it is, and the bars alone make way for each other: moved
+    // further than its pointer slides under it, a bar still points at its own hero's head, joined to it by a stem.
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3(0, 0.8f, 0));
+    ChangeHp(ally, -5);
+    ChangeHp(enemy, -6);
+    arena.game.Run(0.5f);
+    ASSERT_EQ(enemy->heroView->drawnShift(), engine::Vector3(0));
+    pointAtTheirHeads(true);
 
     // A fallen enemy's bar, still shown a while, no longer pushes the ally's from over its head.
     enemy->isDead = true;

@@ -37,7 +37,11 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& fields) {
 }
 
 Bounds MeshRenderer::WorldBounds() const {
-    return model ? model->RestBounds().Transformed(GetTransform().LocalToWorld()) : Renderer::WorldBounds();
+    if (!model) return Renderer::WorldBounds();
+    Bounds bounds = model->RestBounds().Transformed(GetTransform().LocalToWorld());
+    bounds.min += drawnShift;
+    bounds.max += drawnShift;
+    return bounds;
 }
 
 int MeshRenderer::Queue() const {
@@ -74,7 +78,8 @@ bool MeshRenderer::IsShownTo(const Painter& painter) const {
 }
 
 void MeshRenderer::Pose(std::vector<Matrix4>& pose) const {
-    const Matrix4 placement = GetTransform().LocalToWorld();
+    Matrix4 placement = GetTransform().LocalToWorld();
+    placement[3] += Vector4(drawnShift, 0);
     pose.clear();
     for (const Matrix4& joint : model->RestPose()) {
         pose.push_back(placement * joint);
@@ -130,7 +135,9 @@ void FigureRenderer::Awake() {
 void FigureRenderer::Pose(std::vector<Matrix4>& pose) const {
     MeshRenderer::Pose(pose);
     for (std::size_t i = 0; i < std::min(pose.size(), m_joints.size()); ++i) {
-        if (m_joints[i]) pose[i] = m_joints[i]->LocalToWorld();
+        if (!m_joints[i]) continue;
+        pose[i] = m_joints[i]->LocalToWorld();
+        pose[i][3] += Vector4(drawnShift, 0);
     }
 }
 
@@ -143,7 +150,7 @@ void GroundShadow::Describe(Fields<GroundShadow>& fields) {
 
 void GroundShadow::Draw(Painter& painter) {
     if (IsOnScreenLayer(*this) || (figure && figure->SharedMaterial().disabledPasses.contains("ShadowCaster"))) return;
-    const Vector3 position = GetTransform().Position();
+    const Vector3 position = GetTransform().Position() + drawnShift;
     const float reach = radius * GetTransform().LossyScale().x / (1 + std::max(position.y, 0.0f) * 0.12f);
     const float solidity = figure ? Clamp01(figure->ShownFloat("_DISSOLVE", 1)) : 1;
     const Color tint = color * GraphicsSettings::Get().GetColor("_ShadowColor");

@@ -121,8 +121,10 @@ void ListHeroesOnScreen(Run& run, const Arguments&) {
         const auto anchor = client->GetHeroLifeBarAnchor();
         const auto feet = client->GetHeroTransform();
         if (!anchor || !feet || (hero->isDead && !client->IsOwnerVisible())) continue;
-        const engine::Vector3 head = camera->WorldToViewportPoint(anchor->Position());
-        const engine::Vector3 ground = camera->WorldToViewportPoint(feet->Position());
+        // Where the figure is drawn, set apart from another's on one spot.
+        const engine::Vector3 shift = client->heroView ? client->heroView->drawnShift() : engine::Vector3(0);
+        const engine::Vector3 head = camera->WorldToViewportPoint(anchor->Position() + shift);
+        const engine::Vector3 ground = camera->WorldToViewportPoint(feet->Position() + shift);
         std::cout << Format("{0} {1} #{7} head {2:F1} {3:F1} feet {4:F1} {5:F1} life {6}",
                             hero->IsAlly() ? "ally" : "enemy", hero->model()->sku, head.x * 100, (1 - head.y) * 100,
                             ground.x * 100, (1 - ground.y) * 100, RoundToInt(100 * hero->GetCurrentHpAsPercentage()),

@@ -11,10 +11,10 @@
 
 namespace kinfolds::ui {
 
-std::optional<engine::Vector3> LifeBarPointOf(const loops::HeroBattleInstanceClient& hero) {
-    const engine::Ref<engine::Transform> anchor = hero.GetHeroLifeBarAnchor();
-    if (!anchor) return std::nullopt;
-    const engine::Vector3 standing = anchor->Position();
+namespace {
+
+engine::Vector3 HeadPointOf(const loops::HeroBattleInstanceClient& hero, const engine::Transform& anchor) {
+    const engine::Vector3 standing = anchor.Position();
     const auto* figure =
         hero.heroView ? dynamic_cast<const engine::MeshRenderer*>(hero.heroView->heroRenderer.get()) : nullptr;
     if (!figure || !figure->model) return standing;
@@ -36,6 +36,19 @@ std::optional<engine::Vector3> LifeBarPointOf(const loops::HeroBattleInstanceCli
     const engine::Vector3 moved = head->Position() - upright;
     const float along = std::clamp((-moved.y - margin) / margin, 0.0f, 1.0f);
     return standing + moved * along;
+}
+
+}  // namespace
+
+std::optional<engine::Vector3> LifeBarPointOf(const loops::HeroBattleInstanceClient& hero) {
+    const engine::Ref<engine::Transform> anchor = hero.GetHeroLifeBarAnchor();
+    if (!anchor) return std::nullopt;
+    // Over the figure as it is drawn, set apart from another's on one spot.
+    return HeadPointOf(hero, *anchor) + hero.heroView->drawnShift();
+}
+
+engine::Vector3 FeetPointOf(const loops::HeroBattleInstanceClient& hero, const engine::Transform& feet) {
+    return feet.Position() + (hero.heroView ? hero.heroView->drawnShift() : engine::Vector3(0));
 }
 
 bool BattleOverlay::IsCheatSwitchOn(const char* key) {

@@ -18,6 +18,8 @@ namespace kinfolds::ui {
 // down with the head while the hero's pose has sunk it well below where it stands, as when he lies on the ground.
 // Nothing when the hero has no anchor.
 std::optional<engine::Vector3> LifeBarPointOf(const loops::HeroBattleInstanceClient& hero);
+// Where the hero's figure is drawn standing, given where the hero stands.
+engine::Vector3 FeetPointOf(const loops::HeroBattleInstanceClient& hero, const engine::Transform& feet);
 
 // A layer of the interface's root whose children hover over points of the battle. It hears its messages exactly while
 // its object is active.

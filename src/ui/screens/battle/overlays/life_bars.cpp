@@ -272,6 +272,9 @@ namespace {
 
 // How much of the figure behind another must be covered for it to count as hidden by it.
 constexpr float kMostOfAFigure = 0.5f;
+// How far aside from its place, in world units, a figure drawn apart from another's stands for the two to have stood
+// on one spot.
+constexpr float kSetApart = 0.35f;
 
 // The share of the back figure's box that the front one's covers.
 float ShareCovered(const Rect& back, const Rect& front) {
@@ -290,7 +293,7 @@ std::optional<Rect> LifeBarsManager::FigureBoxOf(const loops::HeroBattleInstance
     if (!figure) return std::nullopt;
     const Vector3 extent = figure->WorldBounds().Size();
     const float across = std::max(extent.x, extent.z) / 2;
-    const Vector3 ground = hero.GetHeroTransform()->Position();
+    const Vector3 ground = FeetPointOf(hero, *hero.GetHeroTransform());
     const std::optional<Vector2> alongX = ViewportPointOf(ground + Vector3(across, 0, 0));
     const std::optional<Vector2> alongZ = ViewportPointOf(ground + Vector3(0, 0, across));
     if (!alongX || !alongZ) return std::nullopt;
@@ -312,6 +315,8 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         std::optional<Rect> box;
     };
     std::vector<Figure> figures;
+    // A figure drawn aside from its place stands on another's spot: its bar, and its face, stay up as well.
+    std::vector<int> setApart;
     const Vector2 size = RectTransform::Of(GetSceneObject()).Size();
     for (const auto& listed : m_heroes) {
         const auto hero = listed.lock();
@@ -321,8 +326,9 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         const Ref<Transform> feet = hero->GetHeroTransform();
         if (!anchor || !feet || !m_lifeBarsByHeroId.contains(hero->battleId)) continue;
         const std::optional<Vector2> head = ViewportPointOf(*LifeBarPointOf(*hero));
-        const std::optional<Vector2> ground = ViewportPointOf(feet->Position());
+        const std::optional<Vector2> ground = ViewportPointOf(FeetPointOf(*hero, *feet));
         if (!head || !ground) continue;
+        if (glm::length(hero->heroView->drawnShift()) > kSetApart) setApart.push_back(hero->battleId);
         figures.push_back(
             {hero->battleId, *head * size, *ground * size, FigureBoxOf(*hero, *head * size, *ground * size, size)});
     }
@@ -343,6 +349,9 @@ void LifeBarsManager::ShowHeroesInFrontOfOthers(DateTime now) {
         const bool aBack = a.feet.y > b.feet.y;
         return ShareCovered(aBack ? *a.box : *b.box, aBack ? *b.box : *a.box) > kMostOfAFigure;
     };
+    for (const int id : setApart) {
+        keepUp(id);
+    }
     for (size_t i = 0; i < figures.size(); ++i) {
         for (size_t j = i + 1; j < figures.size(); ++j) {
             if (!near(figures[i].head, figures[j].head) && !near(figures[i].feet, figures[j].feet) &&

@@ -1,58 +1,43 @@
 // Links: loops_support
-// The frame benchmark's battle, for profiling its logic: under callgrind with `--collect-atstart=no` only the steps are
-// collected, with each frame drawn between them as in the game, so that the drawing leaves the caches as it does there.
-// FRAMES=N sets the frames measured (100) after 120 of warm-up; NODRAW=1 leaves the drawing out.
+// The frame benchmark's battle, for a profiler of the logic alone: under callgrind (started with
+// `--collect-atstart=no`) it collects the game's step of 100 frames, after 120 of warm-up, with each frame drawn
+// between, so that the step meets the caches as the drawing leaves them. Run plainly it only prints the mean step.
+// FRAMES=N sets the frames measured; NODRAW=1 leaves the drawing out.
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 
 #include "engine/render/window/window.h"
-#include "loops/control/hero_placement.h"
-#include "support/loops/test_arena.h"
+#include "frame_battle.h"
 
 namespace {
 
 using namespace kinfolds;
-using Stopwatch = std::chrono::steady_clock;
 
 constexpr int kWarmUpFrames = 120;
-
-void StartBattle(test::TestArena& arena) {
-    const char* allies[] = {"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_nuclear", "hero_hydro"};
-    const char* enemies[] = {"hero_brute", "hero_scrapper", "hero_cypher", "hero_spitter", "hero_tinker"};
-    for (int i = 0; i < loops::kBattleSlotCount; ++i) {
-        loops::PlaceHeroAtSpawnTile(*arena.AddAlly(allies[i]));
-        const loops::ClientHeroPtr enemy = arena.AddEnemy(enemies[i]);
-        loops::PlaceHeroAtSpawnTile(*enemy);
-        enemy->blackboard.standby = false;
-    }
-    arena.model->autoAbilities = true;
-    arena.stage.cameras->ChangeCameraTo(*arena.view, presentation::BattleCameraTypes::Blend);
-    arena.Fight();
-}
 
 }  // namespace
 
 int main() {
     test::TestArena arena;
     engine::Window window("frame", engine::Window::Kind::Offscreen);
-    StartBattle(arena);
+    bench::StartFrameBattle(arena);
 
     const char* frameCount = std::getenv("FRAMES");
-    const int frames = frameCount ? std::atoi(frameCount) : 100;
+    const int frames = frameCount ? std::max(std::atoi(frameCount), 1) : 100;
     const bool draw = std::getenv("NODRAW") == nullptr;
     double logic = 0;
     for (int frame = -kWarmUpFrames; frame < frames; ++frame) {
-        const bool measured = frame >= 0;
-        if (measured) CALLGRIND_TOGGLE_COLLECT;
-        const auto start = Stopwatch::now();
+        const auto start = std::chrono::steady_clock::now();
+        if (frame >= 0) CALLGRIND_TOGGLE_COLLECT;
         arena.game.Step();
-        const std::chrono::duration<double, std::milli> stepped = Stopwatch::now() - start;
-        if (measured) CALLGRIND_TOGGLE_COLLECT;
-        if (measured) logic += stepped.count();
+        if (frame >= 0) CALLGRIND_TOGGLE_COLLECT;
+        if (frame >= 0)
+            logic += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (draw) window.DrawFrame();
     }
-    std::cout << "logic_ms " << logic / std::max(frames, 1) << '\n';
+    std::cout << "logic_ms " << logic / frames << '\n';
 }

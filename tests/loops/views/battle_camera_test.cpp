@@ -24,6 +24,14 @@ protected:
         return brain.ActiveVirtualCamera()->Name();
     }
 
+    // Two allies near the camera and two enemies across the field.
+    std::vector<ClientHeroPtr> AddTwoAgainstTwo() {
+        return {arena.AddAlly("hero_volt", battle::CubeIndex(-1, -1, 2)),
+                arena.AddAlly("hero_volt", battle::CubeIndex(-2, 0, 2)),
+                arena.AddEnemy("hero_scrapper", battle::CubeIndex(1, 1, -2)),
+                arena.AddEnemy("hero_scrapper", battle::CubeIndex(2, 0, -2))};
+    }
+
     test::TestArena arena;
     ICameraKinfoldsService& cameras = *arena.stage.cameras;
     engine::CameraBrain& brain = *engine::CameraBrain::Active();
@@ -70,10 +78,7 @@ TEST_F(BattleCameraTest, FollowsTheHeroesThatCanBeSeenAndKeepsThemInView) {
 // A screen whose interface covers more of the view than the shot's own band allows gives the shot the band that it
 // leaves free: every hero's feet and life bar stand inside it, and the shot's own band comes back when the screen goes.
 TEST_F(BattleCameraTest, AScreensBandKeepsTheHeroesInThePartOfTheViewItsInterfaceLeavesFree) {
-    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-1, -1, 2)),
-                                            arena.AddAlly("hero_volt", battle::CubeIndex(-2, 0, 2)),
-                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(1, 1, -2)),
-                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(2, 0, -2))};
+    const std::vector<ClientHeroPtr> heroes = AddTwoAgainstTwo();
     Show(BattleCameraTypes::Blend);
     const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
     const float ownScreenY = framing->m_ScreenY;
@@ -181,10 +186,7 @@ TEST_F(BattleCameraTest, OverlappingBandsGiveTheShotBackItsOwn) {
 // slides, and backs off where the group has grown taller than its frame, so that no hero leaves the frame on the way,
 // and it stands no further back than it may. Within the band of a screen too.
 TEST_F(BattleCameraTest, AShotThatLagsBehindAFastHeroStillHoldsItInItsFrame) {
-    const std::vector<ClientHeroPtr> heroes{arena.AddAlly("hero_volt", battle::CubeIndex(-1, -1, 2)),
-                                            arena.AddAlly("hero_volt", battle::CubeIndex(-2, 0, 2)),
-                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(1, 1, -2)),
-                                            arena.AddEnemy("hero_scrapper", battle::CubeIndex(2, 0, -2))};
+    const std::vector<ClientHeroPtr> heroes = AddTwoAgainstTwo();
     Show(BattleCameraTypes::Blend);
     const auto framing = brain.ActiveVirtualCamera()->GetComponent<engine::GroupFramingTransposer>();
     const auto seen = [&](const Ref<engine::Transform>& point) {

@@ -11,8 +11,7 @@
 #include "engine/render/camera/frame.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/window/window.h"
-#include "loops/control/hero_placement.h"
-#include "support/loops/test_arena.h"
+#include "frame_battle.h"
 
 namespace {
 
@@ -32,26 +31,12 @@ double MillisecondsSince(Stopwatch::time_point start) {
     return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
 }
 
-void StartBattle(test::TestArena& arena) {
-    const char* allies[] = {"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_nuclear", "hero_hydro"};
-    const char* enemies[] = {"hero_brute", "hero_scrapper", "hero_cypher", "hero_spitter", "hero_tinker"};
-    for (int i = 0; i < loops::kBattleSlotCount; ++i) {
-        loops::PlaceHeroAtSpawnTile(*arena.AddAlly(allies[i]));
-        const loops::ClientHeroPtr enemy = arena.AddEnemy(enemies[i]);
-        loops::PlaceHeroAtSpawnTile(*enemy);
-        enemy->blackboard.standby = false;
-    }
-    arena.model->autoAbilities = true;
-    arena.stage.cameras->ChangeCameraTo(*arena.view, presentation::BattleCameraTypes::Blend);
-    arena.Fight();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     test::TestArena arena;
     engine::Window window("frame", engine::Window::Kind::Offscreen);
-    StartBattle(arena);
+    bench::StartFrameBattle(arena);
 
     double logic = 0;
     int drawCalls = 0;

@@ -97,6 +97,36 @@ Animator:
     EXPECT_EQ(Arm().x, 7);
 }
 
+// A clip leaves alone what code changed while it wanted the same, until another clip takes the property over, which
+// writes it even when it wants what was last shown. A clip put in place of the one playing brings its own length.
+TEST_F(AnimatorTest, AClipTakingOverWritesWhatItWantsAndAnOverrideBringsItsLength) {
+    Spawn(R"(
+Animator:
+  controller:
+    parameters: {Go: trigger}
+    states: [Hold, Again]
+    transitions: [{from: Hold, to: Again, when: Go}]
+    clips:
+      Hold: {length: 2, keys: [{time: 0, Arm.offset: [1, 0, 0]}]}
+      Again: {length: 2, keys: [{time: 0, Arm.offset: [1, 0, 0]}]}
+)");
+    animator->Advance(0.5f);
+    EXPECT_EQ(Arm(), Vector3(1, 1, 0));
+    root->GetTransform().FindDeep("Arm")->SetLocalPosition({5, 1, 0});
+    animator->Advance(0.5f);
+    EXPECT_EQ(Arm(), Vector3(5, 1, 0));
+
+    animator->SetTrigger("Go");
+    animator->Advance(0.5f);
+    EXPECT_EQ(Arm(), Vector3(1, 1, 0));
+    EXPECT_EQ(animator->GetCurrentStateInfo().normalizedTime, 0.25f);
+    animator->OverrideClip(
+        "Again", Node::Parse("length: 4\nkeys: [{time: 0, Arm.offset: [2, 0, 0]}]", "").As<AnimationClipPtr>());
+    EXPECT_EQ(animator->GetCurrentStateInfo().normalizedTime, 0.125f);
+    animator->Advance(0);
+    EXPECT_EQ(Arm(), Vector3(2, 1, 0));
+}
+
 TEST_F(AnimatorTest, ATargetDestroyedWhilePlayingIsLeftAloneAndOneMadeAfterwardsIsNot) {
     Spawn(R"(
 Animator:

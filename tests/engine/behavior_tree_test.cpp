@@ -102,6 +102,19 @@ TEST_F(BehaviorTreeTest, GuardsAbortWithoutALastUpdate) {
     EXPECT_EQ(Tick(), "i");
 }
 
+TEST_F(BehaviorTreeTest, AGuardThatHeldWhenItsBranchAskedItTakesOverOnlyOnceItBeginsToHoldAgain) {
+    Enable(R"({selector: [
+        {abort: lower, sequence: [{task: IsSet, value: $broken}, {task: Trace, id: x, result: Failure}]},
+        {task: Trace, id: i}]})");
+    tree->SetVariableValue("broken", true);
+    EXPECT_EQ(Tick(), "<x><i");
+    EXPECT_EQ(Tick(), "i");
+    tree->SetVariableValue("broken", false);
+    EXPECT_EQ(Tick(), "i");
+    tree->SetVariableValue("broken", true);
+    EXPECT_EQ(Tick(), "><x><i");
+}
+
 TEST_F(BehaviorTreeTest, TaskMayDisableItsOwnTree) {
     Enable("{task: Trace, disables: true}");
     Tick();

@@ -58,7 +58,8 @@ void AnimationClip::LayOutPoses() {
     for (std::size_t key = 0; key < first.size(); ++key) {
         m_poseTimes.push_back(first[key].time);
         for (const Track& track : tracks) {
-            m_poses.push_back(track.keys[key]);
+            m_poseValues.push_back(track.keys[key].value);
+            m_poseEases.push_back(track.keys[key].ease);
         }
     }
 }

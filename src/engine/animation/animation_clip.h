@@ -55,9 +55,11 @@ private:
     void LayOutPoses();
 
     // When every track has its keys at the same times, as a clip written in poses has, its keys again, pose after
-    // pose, so that a place in the clip is looked for once and two poses side by side are read.
+    // pose, so that a place in the clip is looked for once and two poses side by side are read: their times, their
+    // values, and the eases of the way to each.
     std::vector<float> m_poseTimes;
-    std::vector<Key> m_poses;
+    std::vector<Vector4> m_poseValues;
+    std::vector<Ease> m_poseEases;
 };
 
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;
@@ -74,19 +76,18 @@ void AnimationClip::Evaluate(float time, Each&& each) const {
     const auto next = static_cast<std::size_t>(std::ranges::upper_bound(m_poseTimes, time) - m_poseTimes.begin());
     const std::size_t count = tracks.size();
     if (next == 0 || next == m_poseTimes.size()) {
-        const Key* pose = &m_poses[(next == 0 ? 0 : next - 1) * count];
+        const Vector4* pose = &m_poseValues[(next == 0 ? 0 : next - 1) * count];
         for (std::size_t track = 0; track < count; ++track) {
-            each(track, pose[track].value);
+            each(track, pose[track]);
         }
         return;
     }
-    const Key* from = &m_poses[(next - 1) * count];
-    const Key* to = from + count;
+    const Vector4* from = &m_poseValues[(next - 1) * count];
+    const Vector4* to = from + count;
+    const Ease* eases = &m_poseEases[next * count];
+    const float share = InverseLerp(m_poseTimes[next - 1], m_poseTimes[next], time);
     for (std::size_t track = 0; track < count; ++track) {
-        const Key& last = from[track];
-        const Key& key = to[track];
-        each(track,
-             LerpUnclamped(last.value, key.value, EvaluateEase(key.ease, InverseLerp(last.time, key.time, time))));
+        each(track, LerpUnclamped(from[track], to[track], EvaluateEase(eases[track], share)));
     }
 }
 

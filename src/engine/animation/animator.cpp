@@ -8,6 +8,13 @@
 #include "engine/scene/world.h"
 
 namespace kinfolds::engine {
+namespace {
+
+// What the clips want shown, by channel, in one buffer that every animator uses in turn, so that it stays in the
+// cache. It is taken while in use, so that a pose shown from inside the writes of another gets one of its own.
+std::vector<Vector4> s_wanted;
+
+}  // namespace
 
 void Animator::Describe(Fields<Animator>& fields) {
     fields.Optional("overrides", &Animator::m_overrides);
@@ -26,6 +33,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::Reset() {
     m_parameters.clear();
     m_layers.assign(m_controller ? m_controller->layers.size() : 0, {});
+    m_layerChannels.resize(m_layers.size());
     m_fadeLength = 0;
     if (!m_controller) return;
     for (const auto& parameter : m_controller->parameters) {
@@ -69,7 +77,7 @@ void Animator::Play(AnimatorId state, int layer, float normalizedTime) {
         Enter(each, index, 0);
         LayerState& entered = m_layers[each];
         entered.forced = true;
-        entered.time = normalizedTime * (entered.clip ? entered.clip->length : 1);
+        entered.time = normalizedTime * entered.length;
         if (normalizedTime > 0) entered.firedUntil = entered.time;
         return;
     }
@@ -79,8 +87,7 @@ void Animator::Play(AnimatorId state, int layer, float normalizedTime) {
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     if (layer < 0 || layer >= LayerCount()) return {};
     const LayerState& current = m_layers[layer];
-    return {m_controller->layers[layer].states[current.state].id,
-            current.time / (current.clip ? current.clip->length : 1), current.clip.get()};
+    return {current.id, current.time / current.length, current.clip.get()};
 }
 
 AnimationClipPtr Animator::GetClip(std::string_view originalName) const {
@@ -95,7 +102,8 @@ void Animator::OverrideClip(const std::string& originalName, AnimationClipPtr cl
         LayerState& layer = m_layers[each];
         if (m_controller->layers[each].states[layer.state].clipName != originalName) continue;
         layer.clip = GetClip(originalName);
-        layer.channels.clear();
+        layer.length = layer.clip ? layer.clip->length : 1;
+        m_layerChannels[each].clear();
     }
 }
 
@@ -103,8 +111,7 @@ void Animator::Advance(float seconds) {
     for (int layer = 0; layer < LayerCount(); ++layer) {
         TakeTransition(layer, seconds);
         LayerState& current = m_layers[layer];
-        const int timeParameter = m_controller->layers[layer].states[current.state].timeParameter;
-        current.time = timeParameter >= 0 ? m_parameters[timeParameter] : current.time + seconds;
+        current.time = current.timeParameter >= 0 ? m_parameters[current.timeParameter] : current.time + seconds;
     }
     ShowPose(seconds);
     // Last, since a listener may do anything to this animator.
@@ -114,7 +121,15 @@ void Animator::Advance(float seconds) {
 }
 
 void Animator::Enter(int layer, int state, float fade) {
-    m_layers[layer] = {.state = state, .clip = GetClip(m_controller->layers[layer].states[state].clipName)};
+    const AnimatorController::State& entered = m_controller->layers[layer].states[state];
+    AnimationClipPtr clip = GetClip(entered.clipName);
+    const float length = clip ? clip->length : 1;
+    m_layers[layer] = {.state = state,
+                       .id = entered.id,
+                       .timeParameter = entered.timeParameter,
+                       .length = length,
+                       .clip = std::move(clip)};
+    m_layerChannels[layer].clear();
     if (fade <= 0) return;
     // Fading from what is seen, and not from the old clip, lets one fade cut into another without a jump.
     for (std::size_t channel = 0; channel < m_channels.size(); ++channel) {
@@ -126,7 +141,7 @@ void Animator::Enter(int layer, int state, float fade) {
 
 // Asked only of the transitions that lead out of the layer's state.
 bool Animator::IsOpen(const AnimatorController::Transition& transition, const LayerState& layer) const {
-    if (layer.time < transition.exitTime * (layer.clip ? layer.clip->length : 1)) return false;
+    if (layer.time < transition.exitTime * layer.length) return false;
     return std::ranges::all_of(transition.conditions, [&](const auto& condition) {
         return condition.Holds(m_parameters[condition.parameter]);
     });
@@ -170,21 +185,21 @@ void Animator::Notify(int layer) {
     if (clip) clip->FireEvents(GetTransform(), from, until);
 }
 
-void Animator::BindChannels(LayerState& layer) {
-    if (!layer.clip || !layer.channels.empty()) return;
-    for (const AnimationClip::Track& track : layer.clip->tracks) {
+void Animator::BindChannels(int layer) {
+    const AnimationClip* clip = m_layers[layer].clip.get();
+    std::vector<int>& channels = m_layerChannels[layer];
+    if (!clip || !channels.empty()) return;
+    for (const AnimationClip::Track& track : clip->tracks) {
         auto binding = std::ranges::find(m_bindings, track.property, &BoundProperty::Property);
-        const auto index = binding - m_bindings.begin();
+        const auto index = static_cast<int>(binding - m_bindings.begin());
         if (binding == m_bindings.end()) {
             const BoundProperty& added = m_bindings.emplace_back(track.property, GetTransform());
-            m_channels.push_back({added.Writer(), added.Rest()});
-            m_rests.push_back(added.Rest());
-            m_wanted.push_back(added.Rest());
+            m_channels.push_back({added.Rest(), added.Rest(), added.Writer()});
             m_fadeFrom.push_back(added.Rest());
         }
         // Whatever else has changed the value meanwhile, the clip now takes over.
-        m_channels[index].isStale = true;
-        layer.channels.push_back(static_cast<int>(index));
+        m_takenOver.push_back(index);
+        channels.push_back(index);
     }
 }
 
@@ -202,14 +217,19 @@ void Animator::ShowPose(float seconds) {
         --lowest;
     }
     for (int each = lowest; each < LayerCount(); ++each) {
-        BindChannels(m_layers[each]);
+        BindChannels(each);
     }
-    std::ranges::copy(m_rests, m_wanted.begin());
+    std::vector<Vector4> wanted = std::move(s_wanted);
+    wanted.resize(m_channels.size());
+    for (std::size_t each = 0; each < m_channels.size(); ++each) {
+        wanted[each] = m_channels[each].rest;
+    }
     for (int each = lowest; each < LayerCount(); ++each) {
-        const LayerState& layer = m_layers[each];
-        if (!layer.clip) continue;
-        layer.clip->Evaluate(layer.clip->TimeAt(layer.time),
-                             [&](std::size_t track, Vector4 value) { m_wanted[layer.channels[track]] = value; });
+        const AnimationClip* clip = m_layers[each].clip.get();
+        if (!clip) continue;
+        const std::vector<int>& channels = m_layerChannels[each];
+        clip->Evaluate(clip->TimeAt(m_layers[each].time),
+                       [&](std::size_t track, Vector4 value) { wanted[channels[track]] = value; });
     }
 
     m_fadeTime += seconds;
@@ -219,12 +239,14 @@ void Animator::ShowPose(float seconds) {
     const World& world = World::Get();
     for (std::size_t each = 0; each < m_channels.size(); ++each) {
         Channel& channel = m_channels[each];
-        const Vector4 value = fading ? channel.writer.Blend(m_fadeFrom[each], m_wanted[each], share) : m_wanted[each];
+        const Vector4 value = fading ? channel.writer.Blend(m_fadeFrom[each], wanted[each], share) : wanted[each];
         const bool changed = std::exchange(channel.shown, value) != value;
-        if (!std::exchange(channel.isStale, false) && !changed) continue;
+        if (!changed && std::ranges::find(m_takenOver, static_cast<int>(each)) == m_takenOver.end()) continue;
         if (world.Destructions() != m_targetsCheckedAt) ForgetDestroyedTargets();
         channel.writer.Set(value);
     }
+    m_takenOver.clear();
+    s_wanted = std::move(wanted);
 }
 
 }  // namespace kinfolds::engine

@@ -69,27 +69,33 @@ public:
     bool unscaledTime = false;
 
 private:
+    // What the frame asks of a layer, in a few plain values: the state's place, id and clip, and how far it has played.
     struct LayerState {
         int state = 0;
+        int id = 0;
+        // The parameter that gives the place in the clip, or -1.
+        int timeParameter = -1;
+        // Of the clip, or 1 without one.
+        float length = 1;
         // Seconds since the state was entered, and up to where its events have been fired.
         float time = 0;
         float firedUntil = -1;
+        float heldFor = 0;
+        int heldTransition = -1;
         bool forced = false;
         bool announced = false;
-        int heldTransition = -1;
-        float heldFor = 0;
         AnimationClipPtr clip;
-        // By track of the clip, its channel; filled when the clip is first shown.
-        std::vector<int> channels;
     };
 
-    // What writing a channel reads and writes every frame, on one cache line. The channel's binding, which the pose
-    // needs only when it binds a clip or a target is destroyed, is kept apart.
+    // What writing a channel reads and writes every frame, on one cache line: what it shows, what it shows at rest,
+    // and how to write it. The channel's binding, which the pose needs only when it binds a clip or a target is
+    // destroyed, is kept apart.
     struct alignas(64) Channel {
-        PropertyWriter writer;
         Vector4 shown;
-        bool isStale = false;
+        Vector4 rest;
+        PropertyWriter writer;
     };
+    static_assert(sizeof(Channel) == 64);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -102,25 +108,28 @@ private:
     void TakeTransition(int layer, float seconds);
     bool IsOpen(const AnimatorController::Transition& transition, const LayerState& layer) const;
     void Notify(int layer);
-    void BindChannels(LayerState& layer);
+    void BindChannels(int layer);
     // Takes away the targets of the channels that have been destroyed since it last looked.
     void ForgetDestroyedTargets();
     void ShowPose(float seconds);
 
-    std::shared_ptr<AnimatorController> m_controller;
-    std::map<std::string, AnimationClipPtr, std::less<>> m_overrides;
-    std::vector<float> m_parameters;
-    std::vector<LayerState> m_layers;
-    // By channel, one entry in each.
-    std::vector<Channel> m_channels;
-    std::vector<BoundProperty> m_bindings;
-    std::vector<Vector4> m_rests;
-    std::vector<Vector4> m_wanted;
-    std::vector<Vector4> m_fadeFrom;
-    // The world's count of destructions when the channels' targets were last looked at.
-    std::uint64_t m_targetsCheckedAt = 0;
+    // In the order that a frame reads them.
     float m_fadeLength = 0;
     float m_fadeTime = 0;
+    std::shared_ptr<AnimatorController> m_controller;
+    std::vector<LayerState> m_layers;
+    std::vector<float> m_parameters;
+    // The world's count of destructions when the channels' targets were last looked at.
+    std::uint64_t m_targetsCheckedAt = 0;
+    std::vector<Channel> m_channels;
+    // By layer, and by track of its clip, the clip's channel; filled when the clip is first shown.
+    std::vector<std::vector<int>> m_layerChannels;
+    // Channels that a clip has just taken over, which are written whatever they show; most frames have none.
+    std::vector<int> m_takenOver;
+    // By channel, what it showed when the fade began.
+    std::vector<Vector4> m_fadeFrom;
+    std::vector<BoundProperty> m_bindings;
+    std::map<std::string, AnimationClipPtr, std::less<>> m_overrides;
     ListenerId m_tick = 0;
 };
 

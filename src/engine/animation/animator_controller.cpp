@@ -101,14 +101,14 @@ AnimatorController::Layer AnimatorController::ReadLayer(const Node& node, const 
         layer.states.push_back(ReadState(state));
     }
     if (layer.states.empty()) throw AssetException(Format("A layer of the animator '{0}' has no states", name));
+    std::vector<std::vector<bool>> from;
     for (const Node& transition : transitions.Items()) {
-        layer.transitions.push_back(ReadTransition(transition, layer));
+        layer.transitions.push_back(ReadTransition(transition, layer, from.emplace_back()));
     }
     layer.transitionsFrom.resize(layer.states.size());
     for (std::size_t state = 0; state < layer.states.size(); ++state) {
         for (std::size_t transition = 0; transition < layer.transitions.size(); ++transition) {
-            if (layer.transitions[transition].from[state])
-                layer.transitionsFrom[state].push_back(static_cast<int>(transition));
+            if (from[transition][state]) layer.transitionsFrom[state].push_back(static_cast<int>(transition));
         }
     }
     return layer;
@@ -128,19 +128,21 @@ AnimatorController::State AnimatorController::ReadState(const Node& node) const 
     return state;
 }
 
-AnimatorController::Transition AnimatorController::ReadTransition(const Node& node, const Layer& layer) const {
+AnimatorController::Transition AnimatorController::ReadTransition(const Node& node, const Layer& layer,
+                                                                  std::vector<bool>& from) const {
     node.AllowOnly({"from", "except", "to", "when", "exit", "hold", "fade"});
-    Transition transition{std::vector(layer.states.size(), !node["from"]),
-                          RequireState(layer, node.Require("to")),
-                          {},
-                          node.Get("exit", 0.0f),
-                          node.Get("hold", 0.0f),
-                          node.Get("fade", 0.0f)};
+    from.assign(layer.states.size(), !node["from"]);
+    const int to = RequireState(layer, node.Require("to"));
+    Transition transition{.exitTime = node.Get("exit", 0.0f),
+                          .conditions = {},
+                          .hold = node.Get("hold", 0.0f),
+                          .to = to,
+                          .fade = node.Get("fade", 0.0f)};
     for (const Node& state : OneOrMany(node["from"])) {
-        transition.from[RequireState(layer, state)] = true;
+        from[RequireState(layer, state)] = true;
     }
     for (const Node& state : OneOrMany(node["except"])) {
-        transition.from[RequireState(layer, state)] = false;
+        from[RequireState(layer, state)] = false;
     }
     for (const Node& condition : OneOrMany(node["when"])) {
         transition.conditions.push_back(ReadCondition(condition));

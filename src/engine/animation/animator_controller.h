@@ -41,15 +41,14 @@ public:
         std::vector<std::shared_ptr<StateBehaviour>> behaviours;
     };
 
+    // What deciding whether it is open reads comes first.
     struct Transition {
-        // By state: whether the transition leads out of it.
-        std::vector<bool> from;
-        int to;
-        std::vector<Condition> conditions;
         // The normalised time that the state must have reached.
         float exitTime;
+        std::vector<Condition> conditions;
         // For how many seconds the conditions must have held.
         float hold;
+        int to;
         float fade;
     };
 
@@ -83,7 +82,8 @@ private:
     void ReadClips(const Node& map);
     Layer ReadLayer(const Node& layer, const Node& states, const Node& transitions) const;
     State ReadState(const Node& node) const;
-    Transition ReadTransition(const Node& node, const Layer& layer) const;
+    // Also gives, by state, whether the transition leads out of it.
+    Transition ReadTransition(const Node& node, const Layer& layer, std::vector<bool>& from) const;
     Condition ReadCondition(const Node& node) const;
     int RequireParameter(std::string_view parameterName, const Node& where) const;
 

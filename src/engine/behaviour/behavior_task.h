@@ -108,6 +108,15 @@ public:
         return {links, count};
     }
 
+    // Room for `count` plain values, which the caller fills.
+    template <class T>
+        requires std::is_trivially_destructible_v<T>
+    std::span<T> MakeArray(std::size_t count) {
+        auto* values = static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
+        std::uninitialized_value_construct_n(values, count);
+        return {values, count};
+    }
+
     // What the tasks and links took, without the room left over.
     std::size_t BytesUsed() const { return m_bytesUsed; }
 
@@ -135,6 +144,8 @@ public:
 
     // Whether it only asks: it changes nothing and never runs on, so that it may be asked again at any time.
     virtual bool IsCondition() const { return false; }
+    // A tick of a condition, which a leaf answers without starting and ending.
+    virtual TaskStatus Ask() { return Tick(); }
     virtual void ReadFields(TaskFields& /*fields*/) {}
     // Once, when the tree is enabled.
     virtual void OnAwake() {}
@@ -158,16 +169,21 @@ private:
 
 using ActionTask = BehaviorTask;
 
-// A leaf that succeeds when its condition holds and fails otherwise.
+// A leaf that succeeds when its condition holds and fails otherwise. It has nothing to start or end, so that asking
+// it is only asking whether it holds.
 class ConditionalTask : public BehaviorTask {
 public:
     bool IsCondition() const final { return true; }
+    TaskStatus Ask() final { return StatusOf(Holds()); }
 
 protected:
     virtual bool Holds() = 0;
+    bool CanStart() final { return true; }
+    void OnStart() final {}
+    void OnEnd() final {}
 
 private:
-    TaskStatus OnUpdate() final { return StatusOf(Holds()); }
+    TaskStatus OnUpdate() final { return Ask(); }
 };
 
 // Stands for other trees, which are built in its place, in sequence, and share the variables of the tree around them.

@@ -36,7 +36,9 @@ public:
     BehaviorTask* Build(const Node& entry) {
         BehaviorTask* task = Make(entry);
         task->m_tree = m_tree;
-        if (m_tree) task->OnAwake();
+        if (!m_tree) return task;
+        task->OnAwake();
+        if (auto* selector = dynamic_cast<SelectorTask*>(task)) selector->KeepWatchersIn(m_block);
         return task;
     }
 

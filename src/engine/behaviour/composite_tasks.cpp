@@ -71,23 +71,18 @@ void SequenceTask::OnAwake() {
     m_guardLength = static_cast<std::size_t>(action - children.begin());
 }
 
-bool SequenceTask::AskGuard() {
-    m_guardHeld = std::all_of(children.begin(), children.begin() + m_guardLength,
-                              [](BehaviorTask* condition) { return condition->Tick() == TaskStatus::Success; });
-    return m_guardHeld;
-}
-
-bool SequenceTask::WantsToTakeOver() {
-    const bool heldBefore = m_guardHeld;
-    m_takingOver = AskGuard() && !heldBefore;
-    return m_takingOver;
+bool SequenceTask::GuardHolds(std::span<BehaviorTask* const> guard) {
+    return std::ranges::all_of(guard, [](BehaviorTask* condition) { return condition->Ask() == TaskStatus::Success; });
 }
 
 TaskStatus SequenceTask::OnUpdate() {
     const bool starting = m_current == 0;
-    const bool asks =
-        starting ? !std::exchange(m_takingOver, false) : abortType == AbortType::Self || abortType == AbortType::Both;
-    if (asks && !AskGuard()) return TaskStatus::Failure;
+    const bool asks = starting ? !std::exchange(m_guard->takingOver, false)
+                               : abortType == AbortType::Self || abortType == AbortType::Both;
+    if (asks) {
+        m_guard->held = GuardHolds(Guard());
+        if (!m_guard->held) return TaskStatus::Failure;
+    }
 
     for (m_current = std::max(m_current, m_guardLength); m_current < children.size(); ++m_current) {
         const TaskStatus status = children[m_current]->Tick();
@@ -96,19 +91,37 @@ TaskStatus SequenceTask::OnUpdate() {
     return TaskStatus::Success;
 }
 
-void SelectorTask::OnAwake() {
-    ParentTask::OnAwake();
+void SelectorTask::KeepWatchersIn(TaskBlock& block) {
     using AbortType = SequenceTask::AbortType;
+    const auto watches = [](BehaviorTask* child) {
+        const auto* branch = dynamic_cast<SequenceTask*>(child);
+        return branch && (branch->abortType == AbortType::Lower || branch->abortType == AbortType::Both);
+    };
+    m_watchers = block.MakeArray<Watcher>(static_cast<std::size_t>(std::ranges::count_if(children, watches)));
+    auto watcher = m_watchers.begin();
     for (std::size_t place = 0; place < children.size(); ++place) {
-        auto* branch = dynamic_cast<SequenceTask*>(children[place]);
-        if (branch && (branch->abortType == AbortType::Lower || branch->abortType == AbortType::Both))
-            m_watchers.emplace_back(place, branch);
+        if (!watches(children[place])) continue;
+        auto& branch = static_cast<SequenceTask&>(*children[place]);
+        const std::span<BehaviorTask*> guard = block.MakeLinks(branch.Guard().size());
+        std::ranges::copy(branch.Guard(), guard.begin());
+        *watcher = {.place = place, .guard = guard};
+        branch.KeepGuardStateIn(watcher->state);
+        ++watcher;
     }
 }
 
+// A watched branch takes over when its guard holds now and did not when last asked.
+bool SelectorTask::WantsToTakeOver(Watcher& watcher) {
+    const bool heldBefore = watcher.state.held;
+    watcher.state.held = SequenceTask::GuardHolds(watcher.guard);
+    watcher.state.takingOver = watcher.state.held && !heldBefore;
+    return watcher.state.takingOver;
+}
+
 TaskStatus SelectorTask::OnUpdate() {
-    for (const auto& [place, branch] : m_watchers) {
-        if (place < m_current && branch->WantsToTakeOver()) children[std::exchange(m_current, place)]->Abort();
+    for (Watcher& watcher : m_watchers) {
+        if (watcher.place < m_current && WantsToTakeOver(watcher))
+            children[std::exchange(m_current, watcher.place)]->Abort();
     }
     for (; m_current < children.size(); ++m_current) {
         const TaskStatus status = children[m_current]->Tick();

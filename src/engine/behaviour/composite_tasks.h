@@ -34,37 +34,55 @@ public:
         Both
     };
 
+    // What the guard said when it was last asked, and whether it had just begun to hold, in which case the next
+    // start does not ask again.
+    struct GuardState {
+        bool held = false;
+        bool takingOver = false;
+    };
+
     bool IsCondition() const override { return HasOnlyConditions(); }
     void OnAwake() override;
-    // Whether the guard holds now and did not when it was last asked. If so, the next start does not ask again.
-    bool WantsToTakeOver();
+    std::span<BehaviorTask* const> Guard() const { return children.first(m_guardLength); }
+    // A selector that watches this branch keeps its state beside those of its other branches.
+    void KeepGuardStateIn(GuardState& state) { m_guard = &state; }
+    // Asks the conditions in turn until one does not hold.
+    static bool GuardHolds(std::span<BehaviorTask* const> guard);
 
     AbortType abortType = AbortType::None;
 
 private:
     void OnStart() override { m_current = 0; }
     TaskStatus OnUpdate() override;
-    bool AskGuard();
 
     std::size_t m_current = 0;
     std::size_t m_guardLength = 0;
-    bool m_guardHeld = false;
-    bool m_takingOver = false;
+    GuardState* m_guard = &m_ownGuard;
+    GuardState m_ownGuard;
 };
 
 // Runs its children in turn until one succeeds.
 class SelectorTask : public ParentTask {
 public:
     bool IsCondition() const override { return HasOnlyConditions(); }
-    void OnAwake() override;
+    // Once awake: lays out in the block what it asks of the children that can take over, side by side, since it asks
+    // them in every tick.
+    void KeepWatchersIn(TaskBlock& block);
 
 private:
+    // A child that can take over, with its place, its guard and the guard's state.
+    struct Watcher {
+        std::size_t place;
+        std::span<BehaviorTask* const> guard;
+        SequenceTask::GuardState state;
+    };
+
     void OnStart() override { m_current = 0; }
     TaskStatus OnUpdate() override;
+    bool WantsToTakeOver(Watcher& watcher);
 
     std::size_t m_current = 0;
-    // The children that can take over, with their places.
-    std::vector<std::pair<std::size_t, SequenceTask*>> m_watchers;
+    std::span<Watcher> m_watchers;
 };
 
 // Runs all its children in each tick. It fails with the first that fails and succeeds when all have.

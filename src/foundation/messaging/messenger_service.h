@@ -46,6 +46,17 @@ public:
         return *value;
     }
 
+    // Moves the payload out, for a sender that fills the same record again, and leaves the message empty. Throws
+    // when the payload is absent or of another type.
+    template <class T>
+    T Take() {
+        T* value = std::any_cast<T>(&m_value);
+        if (!value) ThrowWrongType(typeid(T));
+        T taken = std::move(*value);
+        m_value.reset();
+        return taken;
+    }
+
 private:
     [[noreturn]] void ThrowWrongType(const std::type_info& wanted) const;
 

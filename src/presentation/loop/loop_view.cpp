@@ -207,7 +207,7 @@ void LoopView::UpdateUI() {
         m_loopViewDebugAddon->FillHeroDataDebugInfo(hero, m_summary.heroData[i]);
     }
     m_loopViewDebugAddon->UpdateAddon(m_summaryHeroes, m_heroViewPerHeroId);
-    BroadcastUpdateLoopUI(m_summary);
+    BroadcastSummary();
     m_cameraService->UpdateAllHeroesTargetGroup(m_summaryHeroes);
     m_summaryHeroes.clear();
     SetFiguresApart();
@@ -308,8 +308,19 @@ void LoopView::OnSloopCompleted() {
 }
 
 void LoopView::BroadcastUpdateLoopUI(LoopScreenData data) {
-    m_messengerService->Broadcast(
-        Controller().isMainLoop() ? Events::UpdateMainLoopScreen : Events::UpdateSecondaryLoopScreen, std::move(data));
+    m_messengerService->Broadcast(ScreenEvent(), std::move(data));
+}
+
+// The summary travels in the message and comes back for the next frame. Should a listener fail, the next frame
+// starts from an empty one, whose entries lack their skus and so are written whole again.
+void LoopView::BroadcastSummary() {
+    foundation::MessageData message(std::move(m_summary));
+    m_messengerService->Broadcast(ScreenEvent(), message);
+    m_summary = message.Take<LoopScreenData>();
+}
+
+const char* LoopView::ScreenEvent() const {
+    return Controller().isMainLoop() ? Events::UpdateMainLoopScreen : Events::UpdateSecondaryLoopScreen;
 }
 
 void LoopView::OnEnterRunInBackground() {

@@ -123,6 +123,9 @@ private:
                        StatusSource& shown) const;
     void RefreshWords(const battle::HeroBattleInstance& hero, foundation::HeroStatusData& status) const;
     foundation::LoopScreenData Summary() const;
+    // Broadcasts the summary without copying it.
+    void BroadcastSummary();
+    const char* ScreenEvent() const;
     void SetHeroesInBackground(bool inBackground);
     void SetFiguresApart();
     void ShowRegionEnvironment();

@@ -91,6 +91,23 @@ TEST_F(ParticlesTest, OneAtRestWakesWhenItsObjectIsSwitchedEvenWhileHidden) {
     EXPECT_EQ(m_stops, 2);
 }
 
+TEST_F(ParticlesTest, SystemsDestroyedWhileTheyAreMovedLeaveTheRestMoving) {
+    // The first to end destroys the second at once; the third destroys itself as it ends.
+    const auto first = Spawn("burst: 1, startLifetime: 0.5");
+    const auto second = Spawn("burst: 1, startLifetime: 2");
+    const auto third = m_engine.Spawn("ParticleSystem: {stopAction: Destroy, burst: 1, startLifetime: 1}")
+                           ->GetComponent<ParticleSystem>();
+    const auto fourth = Spawn("burst: 1, startLifetime: 1.5");
+    first->stopped.AddUnowned([&] { DestroyImmediate(&second->GetSceneObject()); });
+    m_engine.Run(1.2);
+    EXPECT_EQ(m_stops, 1);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(third);
+    m_engine.Run(0.5);
+    EXPECT_EQ(m_stops, 2);
+    EXPECT_FALSE(fourth->IsPlaying());
+}
+
 TEST(ConstraintTest, FollowsItsLivingSourcesWhileActive) {
     test::TestEngine engine;
     const auto root = engine.Spawn(R"(

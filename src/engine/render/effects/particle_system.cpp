@@ -52,7 +52,8 @@ std::pair<Vector3, Vector3> AxesOf(ParticleSystem::Facing facing, Vector3 headin
 
 // Moves every particle system once a frame, whether or not it is shown, in the order they woke. One that is not
 // playing waits apart until it is started or switched, since until then a frame would change nothing in it: an enabled
-// system hears of its object's switches from OnEnable and OnDisable, and any other from OnSwitched.
+// system hears of its object's switches from OnEnable and OnDisable, and any other from OnSwitched. A system leaves
+// the clock when it is destroyed, before its memory goes at the end of the frame.
 class ParticleClock : public Owner {
 public:
     ParticleClock() { Engine::Get().On(Phase::LateUpdate).Add(this, &ParticleClock::Tick); }
@@ -65,7 +66,12 @@ public:
 
     void Wake(ParticleSystem& system) {
         if (!system.m_joined || std::exchange(system.m_due, true)) return;
-        m_due.insert(std::ranges::upper_bound(m_due, system.m_wokeAs, {}, &Due::wokeAs), {system.m_wokeAs, system});
+        m_due.insert(std::ranges::upper_bound(m_due, system.m_wokeAs, {}, &Due::wokeAs), {system.m_wokeAs, &system});
+    }
+
+    void Leave(ParticleSystem& system) {
+        system.m_joined = false;
+        if (std::exchange(system.m_due, false)) m_due.erase(Find(system.m_wokeAs));
     }
 
     // Apart from the game's own chance, which must not depend on what is being shown.
@@ -74,22 +80,27 @@ public:
 private:
     struct Due {
         std::uint64_t wokeAs;
-        Ref<ParticleSystem> system;
+        ParticleSystem* system;
     };
 
-    // Systems may be started, woken or destroyed by those before them; those that wake meanwhile wait for the next
-    // frame.
+    // The first due at `wokeAs` or after.
+    std::vector<Due>::iterator Find(std::uint64_t wokeAs) {
+        return std::ranges::lower_bound(m_due, wokeAs, {}, &Due::wokeAs);
+    }
+
+    // Systems may be started, woken or destroyed by those before them, or by themselves; those that wake meanwhile
+    // wait for the next frame.
     void Tick() {
         const std::uint64_t woken = m_woken;
         for (std::uint64_t next = 0;;) {
-            const auto due = std::ranges::lower_bound(m_due, next, {}, &Due::wokeAs);
+            const auto due = Find(next);
             if (due == m_due.end() || due->wokeAs >= woken) return;
             next = due->wokeAs + 1;
-            const Ref<ParticleSystem> system = due->system;
-            if (system) Guarded([&] { system->Tick(Time::DeltaTime()); });
-            if (system && system->IsPlaying()) continue;
-            if (system) system->m_due = false;
-            m_due.erase(std::ranges::lower_bound(m_due, next - 1, {}, &Due::wokeAs));
+            ParticleSystem& system = *due->system;
+            Guarded([&] { system.Tick(Time::DeltaTime()); });
+            if (!system.m_due || system.IsPlaying()) continue;
+            system.m_due = false;
+            m_due.erase(Find(system.m_wokeAs));
         }
     }
 
@@ -142,6 +153,10 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnSwitched() {
     if (m_joined) Engine::System<ParticleClock>().Wake(*this);
+}
+
+void ParticleSystem::OnDestroy() {
+    if (m_joined) Engine::System<ParticleClock>().Leave(*this);
 }
 
 void ParticleSystem::OnEnable() {

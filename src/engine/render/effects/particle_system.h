@@ -47,29 +47,18 @@ public:
     Event<> stopped;
     ParticleStopAction stopAction = ParticleStopAction::None;
 
-    float duration = 0.2f;
-    bool loop = false;
     bool playOnAwake = true;
     float startDelay = 0;
-    float simulationSpeed = 1;
-    // Particles at the start of each round, and each second.
+    // Particles at the start of each round.
     int burst = 0;
-    float rate = 0;
 
     Emitter emitter = Emitter::Sphere;
     float radius = 0;
     float angle = 0;
-    // Particles stay behind when the object moves.
-    bool worldSpace = false;
     Vector2 startLifetime{0.5f};
     Vector2 speed{0};
     // Added to each particle's own, in the object's space.
     Vector3 velocity{0};
-    float gravity = 0;
-    // How fast a particle loses its speed: at 5 most of it is gone in a third of a second.
-    float drag = 0;
-    // Degrees a second around the object's y axis.
-    float orbit = 0;
 
 private:
     // What a frame's move of a particle reads and writes, packed; how the particle looks is kept apart, in the same
@@ -87,8 +76,9 @@ private:
         Color color;
     };
 
-    // The state that each frame reads, beside the settings above that it reads too.
-    std::vector<Particle> m_particles;
+    // What every frame reads of a playing system, on one cache line: its state, then the settings of its clock and of
+    // its particles' motion.
+    alignas(64) std::vector<Particle> m_particles;
     float m_time = 0;
     float m_owedParticles = 0;
     bool m_burstDue = true;
@@ -96,6 +86,22 @@ private:
     bool m_playing = false;
     bool m_paused = false;
     bool m_objectWasActive = false;
+
+public:
+    bool loop = false;
+    // Particles stay behind when the object moves.
+    bool worldSpace = false;
+    float duration = 0.2f;
+    float simulationSpeed = 1;
+    // Particles each second, beside the burst.
+    float rate = 0;
+    float gravity = 0;
+    // How fast a particle loses its speed: at 5 most of it is gone in a third of a second.
+    float drag = 0;
+    // Degrees a second around the object's y axis.
+    float orbit = 0;
+
+private:
     std::vector<ParticleLook> m_looks;
 
 public:
@@ -125,6 +131,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnSwitched() override;
+    void OnDestroy() override;
 
 private:
     friend class ParticleClock;

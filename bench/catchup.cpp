@@ -77,8 +77,8 @@ std::int64_t HeapInUse() {
     return static_cast<std::int64_t>(mallinfo2().uordblks);
 }
 
-std::string SavedState(int level) {
-    LoopRawState state{.waveCount = 120, .regionIndex = 8};
+std::string SavedState(int level, int region) {
+    LoopRawState state{.waveCount = 120, .regionIndex = region};
     for (const char* sku : {"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_stalwarth", "hero_hydro"}) {
         const int slot = Count(state.alliesMembers) + 1;
         state.alliesMembers.push_back(
@@ -136,10 +136,11 @@ double SecondsForOneMd5() {
 
 }  // namespace
 
-// An optional argument sets the heroes' level, and with it how fast the waves fall.
+// An optional argument sets the heroes' level, and with it how fast the waves fall; a second one sets the region, the
+// last by default.
 int main(int argc, char** argv) {
     const auto catalog = content::ContentUtils::CreateContentServiceWithGameContent()->Catalog();
-    const std::string state = SavedState(argc > 1 ? Parse<int>(argv[1]) : 80);
+    const std::string state = SavedState(argc > 1 ? Parse<int>(argv[1]) : 80, argc > 2 ? Parse<int>(argv[2]) : 8);
 
     // Rows are read on first use, which is no part of what is measured.
     Replay warmUp;

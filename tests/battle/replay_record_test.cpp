@@ -10,6 +10,10 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/format.h"
@@ -90,9 +94,9 @@ std::string Record(const Scenario& scenario) {
     const SteppedClock clock;
     const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(scenario.state),
                                                               *test::ShippedContent(), 1, 2);
-    // As a catch-up replays them: long enough to have the draws worked out ahead.
+    // As a catch-up replays them: long enough to have the draws worked out ahead, where there is a processor to spare.
     const LongReplayDraws draws(*loop, scenario.hours * Hour);
-    EXPECT_TRUE(draws.drawsAhead());
+    EXPECT_EQ(draws.drawsAhead(), LongReplayDraws::ProcessorsToRunOn() > 1);
     std::string record = Format("{0}\n", scenario.name);
     Digest digest;
     std::int64_t steps = 0;
@@ -151,8 +155,42 @@ TEST(ReplayRecord, OnlyALongReplayWorksItsDrawsOutAhead) {
     const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(Scenarios()[0].state),
                                                               *test::ShippedContent(), 1, 2);
     EXPECT_FALSE(LongReplayDraws(*loop, LongReplayDraws::LongReplaySeconds).drawsAhead());
-    EXPECT_TRUE(LongReplayDraws(*loop, LongReplayDraws::LongReplaySeconds + 1).drawsAhead());
+    EXPECT_EQ(LongReplayDraws(*loop, LongReplayDraws::LongReplaySeconds + 1).drawsAhead(),
+              LongReplayDraws::ProcessorsToRunOn() > 1);
 }
+
+#if defined(__linux__)
+// Pinned to one processor, workers would only take turns with the replay that waits for them.
+TEST(ReplayRecord, AReplayOnASingleProcessorWorksOutItsOwnDraws) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "Runs on one processor already.";
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    bool ahead = true;
+    {
+        const SteppedClock clock;
+        const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(Scenarios()[0].state),
+                                                                  *test::ShippedContent(), 1, 2);
+        ahead = LongReplayDraws(*loop, Hour).drawsAhead();
+    }
+    const std::string pinned = Record(Scenarios()[0]);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
+    EXPECT_EQ(LongReplayDraws::ProcessorsToRunOn(), CPU_COUNT(&before));
+    EXPECT_FALSE(ahead);
+    // And it comes to the same end, to the last number.
+    const auto recorded = TryReadFile(ShareFolder() / "tests/battle/replays.txt");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->substr(0, pinned.size()), pinned);
+}
+#endif
 
 }  // namespace
 }  // namespace kinfolds::battle

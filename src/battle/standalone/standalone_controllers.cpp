@@ -13,6 +13,12 @@
 #include "foundation/kernel/random_chain_ahead.h"
 #include "foundation/kernel/random_md5.h"
 
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace kinfolds::battle {
 namespace {
 
@@ -122,7 +128,8 @@ void SecondaryLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) 
 }
 
 LongReplayDraws::LongReplayDraws(const LoopControllerBase& loop, double seconds) {
-    if (seconds <= LongReplaySeconds) return;
+    // On a single processor a worker only takes turns with the replay that waits for it, and the player waits longer.
+    if (seconds <= LongReplaySeconds || ProcessorsToRunOn() < 2) return;
     if (auto* health = dynamic_cast<LoopHealthProcessor*>(loop.damageProcessor().get())) {
         m_critical = std::make_unique<foundation::RandomChainAhead>(health->randomizer());
     }
@@ -135,6 +142,15 @@ LongReplayDraws::LongReplayDraws(const LoopControllerBase& loop, double seconds)
 }
 
 LongReplayDraws::~LongReplayDraws() = default;
+
+int LongReplayDraws::ProcessorsToRunOn() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
 
 void MainLoopBlackboxRunner::RunBlackbox(const content::IKinfoldsContentCatalog& catalog, std::string_view stateJson,
                                          float elapsedTime) {

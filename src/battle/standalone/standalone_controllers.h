@@ -84,7 +84,7 @@ private:
 
 // While it lives, a replay of more than `LongReplaySeconds` has the chains of its critical rolls and, in the main loop,
 // of its kill rewards and its waves' enemies, which make most of its draws, worked out ahead, each on a worker. A
-// shorter replay, and every battle on screen, is not worth a thread.
+// shorter replay, and every battle on screen, is not worth a thread, nor is any replay on a single processor.
 class LongReplayDraws {
 public:
     static constexpr double LongReplaySeconds = 600;
@@ -96,6 +96,10 @@ public:
     LongReplayDraws& operator=(const LongReplayDraws&) = delete;
 
     bool drawsAhead() const { return m_critical != nullptr; }
+
+    // The processors the calling thread may run on, which a phone or a machine that pins it can make fewer than it
+    // has.
+    static int ProcessorsToRunOn();
 
 private:
     std::unique_ptr<foundation::RandomChainAhead> m_critical;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -60,7 +62,11 @@ TEST(DataFolder, WithoutAHomeIsTheAccountsOwn) {
     home ? setenv("HOME", kept.c_str(), 1) : unsetenv("HOME");
     if (dataHome) setenv("XDG_DATA_HOME", keptDataHome.c_str(), 1);
     EXPECT_EQ(folders[0], Path("/home/ana/.local/share/kinfolds"));
-    EXPECT_TRUE(folders[1].is_absolute()) << folders[1];
+    // The account's folder from the system's list of accounts; an account that the list lacks, as in some
+    // containers, keeps the folder that the game was started from.
+    const passwd* account = getpwuid(getuid());
+    const Path own = account && account->pw_dir && *account->pw_dir ? Path(account->pw_dir) : Path(".");
+    EXPECT_EQ(folders[1], own / ".local/share/kinfolds");
     EXPECT_EQ(folders[2], folders[1]);
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/camera/group_framing.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/assets/fields.h"
@@ -108,7 +109,12 @@ void FramingBand::FindShots() {
 }
 
 void FramingBand::Apply() {
-    if (m_found.empty()) FindShots();
+    // Shots are looked for again when the rig that held them was built anew, or was not there yet.
+    const bool lost = std::ranges::any_of(m_found, [](const auto& found) { return !found.first; });
+    if (lost || m_found.empty()) {
+        OnDisable();
+        FindShots();
+    }
     const bool isTall = engine::Display::Aspect() < 1;
     const float top = isTall || m_wideTop < 0 ? m_top : m_wideTop;
     const float bottom = isTall || m_wideBottom < 0 ? m_bottom : m_wideBottom;
@@ -197,6 +203,8 @@ void HoldHeroesInFrame::PostPipelineStageCallback(const engine::VirtualCamera& c
     const Vector2 centre(framing->m_ScreenX * 2 - 1, 1 - framing->m_ScreenY * 2);
     const Vector2 low = (centre - framing->m_GroupFramingSize) * halfView;
     const Vector2 high = (centre + framing->m_GroupFramingSize) * halfView;
+    // A frame of no size holds nothing; the shot is left to its damping.
+    if (!(high.x > low.x) || !(high.y > low.y)) return;
     const std::array<FrameAxis, 2> frame{FrameAxis{0, low.x, high.x}, FrameAxis{1, low.y, high.y}};
     const float margin = group->targetRadius();
 

@@ -1,6 +1,9 @@
 #include "ui/screens/main_loop/main_loop_rewards_popup.h"
 
 #include "engine/assets/fields.h"
+#include "foundation/localization/localization_service.h"
+#include "foundation/text/string_utils.h"
+#include "state/rules/currencies_collection.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/main_loop/main_loop_controllers.h"
@@ -11,6 +14,12 @@ namespace kinfolds::ui {
 
 using RewardsPopup = MainLoopRewardsPopup;
 namespace MessengerEvents = foundation::MessengerEvents;
+
+namespace {
+
+constexpr const char* kRewardsLeftTid = "TID_UI_MAIN_LOOP_REWARDS_LEFT";
+
+}  // namespace
 
 void RewardsPopup::Describe(engine::Fields<RewardsPopup>& fields) {
     fields.Base<Screen>();
@@ -51,14 +60,21 @@ void RewardsPopup::OnClickCollectRewards() {
     if (pending.currencies().empty()) return LaunchCloseAnimation();
     m_controller->CollectRewards(
         Bind(this, [this] { messengerService()->Broadcast(MessengerEvents::ShowLoadingOverlay, false); }),
-        Bind(this, [this, pending] { OnCollected(pending); }), Bind(this, &RewardsPopup::OnCollectFailed));
+        Bind(this, [this, pending](const battle::RewardPackResult& collected) { OnCollected(pending, collected); }),
+        Bind(this, &RewardsPopup::OnCollectFailed));
 }
 
-void RewardsPopup::OnCollected(const battle::RewardPackResult& rewards) {
-    m_rewardPills.LaunchTrails(rewards);
-    m_rewardPills.LaunchTrailsFromHolder(rewards);
+// Rewards earned while the request was on its way are no reason to stay: they were not asked for.
+void RewardsPopup::OnCollected(const battle::RewardPackResult& asked, const battle::RewardPackResult& collected) {
+    m_rewardPills.LaunchTrails(collected);
+    m_rewardPills.LaunchTrailsFromHolder(collected);
     messengerService()->Broadcast(MessengerEvents::HideLoadingOverlay);
-    LaunchCloseAnimation();
+    const bool tookAll = std::ranges::all_of(
+        asked.currencies(), [&](const auto& entry) { return collected.GetAmount(entry.first) >= entry.second; });
+    if (tookAll) return LaunchCloseAnimation();
+    Refresh();
+    uiService()->ShowTextNotification(
+        foundation::Localise(kRewardsLeftTid, {foundation::StringUtils::FormatNumber(state::MostItemsAtOnce)}));
 }
 
 void RewardsPopup::OnCollectFailed(const std::string& message) {

@@ -9,7 +9,9 @@ namespace kinfolds::ui {
 class ExtendedButton;
 class IMainLoopRewardsPopupController;
 
-// Lists what the main loop has earned and collects it. It closes once the server has agreed, and otherwise stays.
+// Lists what the main loop has earned and collects it. It closes once the server has agreed to take it all. One
+// collection carries only so much gear: what it left behind stays listed, with a word of why, for the next. A refusal
+// leaves everything listed.
 class MainLoopRewardsPopup : public Popup {
 public:
     static inline const device::AddressReference& s_address =
@@ -26,7 +28,7 @@ private:
     void OnOpen() override;
     void OnRefresh() override;
 
-    void OnCollected(const battle::RewardPackResult& rewards);
+    void OnCollected(const battle::RewardPackResult& asked, const battle::RewardPackResult& collected);
     void OnCollectFailed(const std::string& message);
     void LaunchCloseAnimation();
     void OnHidePostAnimation(ShowHideAnimator& animator);

@@ -13,8 +13,8 @@
 #include "support/loops/test_secondary_loops.h"
 #include "support/ui/inert_badges.h"
 #include "support/ui/test_ui.h"
-#include "ui/framework/panels/notifications.h"
 #include "ui/screens/main_loop/main_loop_rewards_popup.h"
+#include "ui/text/qs_text.h"
 #include "ui/view_models/reward_dtos.h"
 #include "ui/widgets/pills/reward_pill.h"
 #include "ui/widgets/trails/currency_trail_manager.h"
@@ -101,13 +101,7 @@ TEST_F(MainLoopRewardsPopupTest, ItKeepsWhatACollectionLeftAndClosesOnceAllIsTak
         }
         return shown;
     };
-    const auto toasts = [] {
-        std::vector<std::string> texts;
-        for (const auto& toast : engine::FindObjectsOfType<TextNotification>()) {
-            texts.push_back(toast->GetComponentInChildren<engine::Text>()->GetText());
-        }
-        return texts;
-    };
+    const auto summary = [] { return TestInterface::Get<QsText>("Summary")->Tid; };
     ui.service->InstallOverlayElements();
     loop.Start();
     battle::RewardPackResult pile;
@@ -117,6 +111,7 @@ TEST_F(MainLoopRewardsPopupTest, ItKeepsWhatACollectionLeftAndClosesOnceAllIsTak
     loop.service->EnqueuePendingReward(pile);
     const auto popup = ui.Open("MainLoopRewardsPopup").As<MainLoopRewardsPopup>();
     ASSERT_EQ(pills().size(), 3u);
+    EXPECT_EQ(summary(), "TID_UI_MAIN_LOOP_REWARDS_INFO");
     ui.service->currencyTrailManager()->RegisterDefaultAnchor(TestInterface::RectOf("CloseButton"));
 
     popup->OnClickCollectRewards();
@@ -125,7 +120,7 @@ TEST_F(MainLoopRewardsPopupTest, ItKeepsWhatACollectionLeftAndClosesOnceAllIsTak
     EXPECT_EQ(trails(), 4u);
     EXPECT_TRUE(popup->isOpen());
     EXPECT_THAT(pills(), testing::ElementsAre(std::pair<std::string, std::uint64_t>("gear_damage_hands_common", 300)));
-    EXPECT_THAT(toasts(), testing::ElementsAre("TID_UI_MAIN_LOOP_REWARDS_LEFT"));
+    EXPECT_EQ(summary(), "TID_UI_MAIN_LOOP_REWARDS_LEFT");
     EXPECT_EQ(loop.state.wallet->GetAmount("sc"), 500u);
 
     loop.game.Run(3);

@@ -1,12 +1,12 @@
 #include "ui/screens/main_loop/main_loop_rewards_popup.h"
 
 #include "engine/assets/fields.h"
-#include "foundation/localization/localization_service.h"
 #include "foundation/text/string_utils.h"
 #include "state/rules/currencies_collection.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/main_loop/main_loop_controllers.h"
+#include "ui/text/qs_text.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/pills/reward_pill.h"
 
@@ -17,6 +17,7 @@ namespace MessengerEvents = foundation::MessengerEvents;
 
 namespace {
 
+constexpr const char* kSummaryTid = "TID_UI_MAIN_LOOP_REWARDS_INFO";
 constexpr const char* kRewardsLeftTid = "TID_UI_MAIN_LOOP_REWARDS_LEFT";
 
 }  // namespace
@@ -28,6 +29,7 @@ void RewardsPopup::Describe(engine::Fields<RewardsPopup>& fields) {
     fields.Required("m_rewardPillTemplate", &RewardsPopup::m_rewardPillTemplate);
     fields.Required("m_noRewardsAvailableRoot", &RewardsPopup::m_noRewardsAvailableRoot);
     fields.Required("m_collectRewardsButton", &RewardsPopup::m_collectRewardsButton);
+    fields.Required("m_summary", &RewardsPopup::m_summary);
     fields.Optional("m_useMockData", &RewardsPopup::m_useMockData);
     fields.Optional("m_mockModel", &RewardsPopup::m_mockModel);
     fields.Operation("OnClickClose", &RewardsPopup::OnClickClose);
@@ -45,6 +47,7 @@ void RewardsPopup::OnInitialize() {
 }
 
 void RewardsPopup::OnOpen() {
+    m_partlyCollected = false;
     m_popupAnim->ForceShow();
 }
 
@@ -53,6 +56,11 @@ void RewardsPopup::OnRefresh() {
     m_noRewardsAvailableRoot->SetActive(rewards.currencies().empty());
     m_collectRewardsButton->SetDisabled(rewards.currencies().empty());
     m_rewardPills.Show(rewards);
+    if (m_partlyCollected && !rewards.currencies().empty()) {
+        m_summary->Localise(kRewardsLeftTid, {foundation::StringUtils::FormatNumber(state::MostItemsAtOnce)});
+    } else {
+        m_summary->Localise(kSummaryTid);
+    }
 }
 
 void RewardsPopup::OnClickCollectRewards() {
@@ -72,9 +80,8 @@ void RewardsPopup::OnCollected(const battle::RewardPackResult& asked, const batt
     const bool tookAll = std::ranges::all_of(
         asked.currencies(), [&](const auto& entry) { return collected.GetAmount(entry.first) >= entry.second; });
     if (tookAll) return LaunchCloseAnimation();
+    m_partlyCollected = true;
     Refresh();
-    uiService()->ShowTextNotification(
-        foundation::Localise(kRewardsLeftTid, {foundation::StringUtils::FormatNumber(state::MostItemsAtOnce)}));
 }
 
 void RewardsPopup::OnCollectFailed(const std::string& message) {

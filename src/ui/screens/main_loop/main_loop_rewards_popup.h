@@ -7,6 +7,7 @@
 namespace kinfolds::ui {
 
 class ExtendedButton;
+class QsText;
 class IMainLoopRewardsPopupController;
 
 // Lists what the main loop has earned and collects it. It closes once the server has agreed to take it all. One
@@ -38,10 +39,13 @@ private:
     engine::Ref<RewardPill> m_rewardPillTemplate;
     engine::Ref<engine::SceneObject> m_noRewardsAvailableRoot;
     engine::Ref<ExtendedButton> m_collectRewardsButton;
+    // Tells what the rewards are, or why some are still there after a collection.
+    engine::Ref<QsText> m_summary;
     bool m_useMockData = false;
     std::shared_ptr<engine::Asset> m_mockModel;
     std::shared_ptr<IMainLoopRewardsPopupController> m_controller;
     RewardPillList m_rewardPills;
+    bool m_partlyCollected = false;
 };
 
 }  // namespace kinfolds::ui

@@ -99,7 +99,7 @@ std::optional<Vector2> TutorialUIHighlight::MessageBeside(const Rect& area, floa
 }
 
 bool TutorialUIHighlight::TargetKeepsMessagesBeside() const {
-    const Ref<ui::TutorialUIElement>& first = targets.empty() ? nullptr : targets.front();
+    const Ref<ui::TutorialUIElement> first = targets.empty() ? nullptr : targets.front();
     const Ref<ui::Screen> screen = first ? first->GetComponentInParent<ui::Screen>(true) : nullptr;
     return screen && screen->wideMessagesBeside();
 }

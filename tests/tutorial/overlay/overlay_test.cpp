@@ -171,35 +171,40 @@ TEST_F(OverlayTest, ALockedHighlightStandsAsideWhileItsTargetIsPutAwayAndComesBa
     EXPECT_TRUE(holdsAndShows());
 }
 
-TEST_F(OverlayTest, TheFingerTurnsOverToStandAboveATabAtTheFootOfTheDisplay) {
+// Where the tip of the finger lies in its picture, as fractions of the picture from its lower left corner.
+constexpr engine::Vector2 kFingertip{59.f / 170, 1 - 7.f / 210};
+
+TEST_F(OverlayTest, TheFingersTipTouchesItsTargetWhereverTheHandMustLieToStayInSight) {
     Show(
+        "  Middle: {rect: 200 100 at 0.5 0.5, Panel: {}, TutorialUIElement: {m_id: middle}}\n"
+        "  Side: {rect: right 90 90 0 0, Panel: {}, TutorialUIElement: {m_id: side}}\n"
         "  Tab: {rect: bottom 90 90 -150 0, Panel: {}, TutorialUIElement: {m_id: tab}}\n"
-        "  Last: {rect: bottom-right 90 90 0 0, Panel: {}, TutorialUIElement: {m_id: last}}\n"
-        "  Middle: {rect: 200 100 at 0.5 0.5, Panel: {}, TutorialUIElement: {m_id: middle}}");
-    const auto fingerOver = [&](const std::string& id) {
+        "  Last: {rect: bottom-right 90 90 0 0, Panel: {}, TutorialUIElement: {m_id: last}}");
+    const engine::Rect display{{0, 0}, engine::Vector2(engine::Display::Size())};
+    // Away from the edges the hand hangs below the target; at the foot of the display it is turned over to stand above
+    // it, and at the right edge it is mirrored to lie on its left, or both.
+    const struct {
+        std::string id;
+        bool above;
+        bool onTheLeft;
+    } cases[] = {{"middle", false, false}, {"side", false, true}, {"tab", true, false}, {"last", true, true}};
+    for (const auto& [id, above, onTheLeft] : cases) {
+        SCOPED_TRACE(id);
         const auto highlight = PointAt(id);
-        const engine::SceneObject& finger = *highlight->GetSceneObject().Find("FingerAnchor/Finger");
-        return std::pair{engine::RectTransform::Of(finger).ScreenBounds(),
-                         engine::RectTransform::Of(registry->GetUIElement(id)->GetSceneObject()).ScreenBounds()};
-    };
-    const auto [finger, tab] = fingerOver("tab");
-    EXPECT_GE(finger.min.y, 0);
-    EXPECT_GT(finger.Max().y, tab.Max().y);
-
-    // Over the last tab, in the corner, it also lies on the tab's left, inside the display.
-    HighlightOf("Finger")->Hide();
-    game.Run(0.1);
-    const auto [cornered, last] = fingerOver("last");
-    EXPECT_GE(cornered.min.y, 0);
-    EXPECT_LE(cornered.Max().x, engine::Display::Size().x);
-    EXPECT_LT(cornered.min.x, last.Max().x);
-
-    // Away from the foot it hangs below its next target again.
-    HighlightOf("Finger")->Hide();
-    game.Run(0.1);
-    const auto [hanging, middle] = fingerOver("middle");
-    EXPECT_LT(hanging.min.y, middle.min.y);
-    EXPECT_LT(hanging.Max().y, middle.Max().y);
+        const auto& finger = engine::RectTransform::Of(*highlight->GetSceneObject().Find("FingerAnchor/Finger"));
+        const engine::Rect hand = finger.ScreenBounds();
+        const engine::Rect target =
+            engine::RectTransform::Of(registry->GetUIElement(id)->GetSceneObject()).ScreenBounds();
+        const engine::Rect picture = finger.GetRect();
+        const engine::Vector2 tip =
+            engine::UiWorldToScreen(finger.TransformPoint({picture.min + picture.size * kFingertip, 0}));
+        EXPECT_TRUE(target.Contains(tip)) << tip.x << ", " << tip.y;
+        EXPECT_TRUE(display.Contains(hand.min) && hand.Max().x <= display.Max().x && hand.Max().y <= display.Max().y);
+        EXPECT_EQ(hand.Center().y > target.Center().y, above);
+        EXPECT_EQ(hand.Center().x < tip.x, onTheLeft);
+        HighlightOf("Finger")->Hide();
+        game.Run(0.1);
+    }
 }
 
 TEST_F(OverlayTest, TheFingerGoesOnShowingItsDragOnceAnErrorShownOverItIsIgnored) {

@@ -87,11 +87,25 @@ TEST(FigureSpacingTest, AFallenFigureHiddenBehindAStandingOneIsDrawnWhereItIsSee
         EXPECT_EQ(spacing.ShiftOf(1), Vector3(0)) << test.what;
         EXPECT_EQ(spacing.ShiftOf(2) != Vector3(0), test.moved) << test.what;
         if (!test.moved) continue;
-        // Level, and where it is drawn no standing figure stands before it any more: it stays there.
+        // Level, and where it is drawn no standing figure stands before it any more: lying there, it would be left
+        // where it lies.
         EXPECT_EQ(spacing.ShiftOf(2).y, 0) << test.what;
-        const Vector3 drawn = spacing.ShiftOf(2);
-        Settle(spacing, {{.id = 1, .place = standing}, {.id = 2, .place = test.lying + drawn, .fallen = true}});
-        EXPECT_EQ(spacing.ShiftOf(2), Vector3(0)) << test.what;
+        FigureSpacing there;
+        Settle(there,
+               {{.id = 1, .place = standing}, {.id = 2, .place = test.lying + spacing.ShiftOf(2), .fallen = true}});
+        EXPECT_EQ(there.ShiftOf(2), Vector3(0)) << test.what;
+    }
+
+    // On its way to one side it keeps to it as the standing one moves a little to that side, rather than going to and
+    // fro across it.
+    {
+        FigureSpacing spacing;
+        const Vector3 lying = standing + Vector3(0.05f, 0, 0.8f);
+        Settle(spacing, {{.id = 1, .place = standing}, {.id = 2, .place = lying, .fallen = true}});
+        ASSERT_GT(spacing.ShiftOf(2).x, 0);
+        Settle(spacing,
+               {{.id = 1, .place = standing + Vector3(0.5f, 0, 0)}, {.id = 2, .place = lying, .fallen = true}});
+        EXPECT_GT(spacing.ShiftOf(2).x, 0);
     }
 
     // Two fallen figures on one spot leave each other alone.

@@ -17,6 +17,8 @@ constexpr int kAcrossSteps = 10;
 constexpr int kTowardSteps = 3;
 // How far before a standing figure's feet, of its height, a fallen figure is still partly behind it.
 constexpr float kBefore = 0.25f;
+// What a fallen figure on its way to one side gives for going over to the other.
+constexpr float kCrossing = 2;
 
 }  // namespace
 
@@ -93,9 +95,12 @@ FigureSpacing::Place FigureSpacing::InSight(std::size_t i, const std::vector<Fig
         for (int across = -kAcrossSteps; across <= kAcrossSteps; ++across) {
             const Place at{most * static_cast<float>(across) / kAcrossSteps,
                            m_settings.fallenToward * static_cast<float>(step) / kTowardSteps};
-            // Hidden counts far more than distance, and a step nearer the camera more than one across.
+            // Hidden counts far more than distance, and a step nearer the camera more than one across. Once on its
+            // way to one side it keeps to it, rather than going to and fro as the standing ones move about.
+            const bool crosses = at.across * now.across < 0;
             const float cost = hiddenAt(at) * 10 + std::abs(at.across) + at.toward * 2 +
-                               (std::abs(at.across - now.across) + std::abs(at.toward - now.toward)) / 2;
+                               std::abs(at.across - now.across) + std::abs(at.toward - now.toward) +
+                               (crosses ? kCrossing : 0);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = at;

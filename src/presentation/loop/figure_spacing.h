@@ -11,8 +11,8 @@ namespace kinfolds::presentation {
 // not wholly hidden behind the one in front, whichever side either is on: two on one tile, or one flying over
 // another's. Each figure is drawn a little to one side of where it stands, across the picture; where its hero stands,
 // and so everything that the battle reads, is untouched. A fallen hero lies low, with no ring or bar to tell it by, so
-// a standing figure hides it from its feet to its head: the fallen one alone makes way, and the standing one stays
-// where it is drawn.
+// a standing figure hides it from its feet to its head: the fallen one alone makes way, to the place nearest it, across
+// or a little nearer the camera, where no standing figure hides it, and the standing one stays where it is drawn.
 class FigureSpacing {
 public:
     // Lengths in world units, measured across and up the picture at the nearer figure's distance.

@@ -478,7 +478,7 @@ TEST_F(MainLoopTest, CollectingTakesOnlyWhatWasSentAndOnlyOnSuccess) {
     EXPECT_EQ(std::tuple(failures, state.journal->Last<bool>(collected), service->GetPendingRewards()),
               std::tuple(1, false, Coins(150)));
 
-    service->SendCollectPendingRewards({}, [] { throw InvalidOperationException("The screen failed."); }, {});
+    service->SendCollectPendingRewards({}, [](auto&) { throw InvalidOperationException("The screen failed."); }, {});
     service->SendCollectPendingRewards({}, {}, {});
     service->EnqueuePendingReward(Coins(7));
     Exchange();
@@ -503,7 +503,12 @@ TEST_F(MainLoopTest, GearPiledUpBeyondWhatOneRequestTakesIsCollectedInParts) {
     const int feet = state.CurrencyId("gear_tank_feet_common");
     const int hands = state.CurrencyId("gear_damage_hands_common");
 
-    service->SendCollectPendingRewards({}, {}, {});
+    // The screen is told what went, once the wallet and the pending rewards have taken it, so that it shows the rest.
+    std::vector<std::tuple<battle::RewardPackResult, battle::RewardPackResult, std::uint64_t>> told;
+    const auto tell = [&](const battle::RewardPackResult& collected) {
+        told.emplace_back(collected, service->GetPendingRewards(), state.wallet->GetAmount(state.CurrencyId("sc")));
+    };
+    service->SendCollectPendingRewards({}, tell, {});
     const auto first = state.network->Last(Actions::CollectRewards).rewards();
     Exchange();
     EXPECT_EQ(std::tuple(first.fungible().at(state.CurrencyId("sc")), first.fungible().at(state.CurrencyId("xp")),
@@ -511,14 +516,21 @@ TEST_F(MainLoopTest, GearPiledUpBeyondWhatOneRequestTakesIsCollectedInParts) {
               std::tuple(500, 40, kMost - 100, 100));
     battle::RewardPackResult left;
     left.Add("gear_damage_hands_common", 200);
+    battle::RewardPackResult sent = Coins(500);
+    sent.Add("gear_tank_feet_common", kMost - 100);
+    sent.Add("xp", 40);
+    sent.Add("gear_damage_hands_common", 100);
     EXPECT_EQ(service->GetPendingRewards(), left);
-    EXPECT_EQ(state.wallet->GetAmount(state.CurrencyId("sc")), 500u);
+    EXPECT_EQ(told, (std::vector{std::tuple(sent, left, std::uint64_t{500})}));
 
-    service->SendCollectPendingRewards({}, {}, {});
+    service->SendCollectPendingRewards({}, tell, {});
     const auto second = state.network->Last(Actions::CollectRewards).rewards();
     Exchange();
     EXPECT_EQ(std::tuple(second.fungible_size(), items(second, feet), items(second, hands)), std::tuple(0, 0, 200));
     EXPECT_EQ(service->GetPendingRewards(), battle::RewardPackResult());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(std::get<0>(told[1]), left);
+    EXPECT_EQ(std::get<1>(told[1]), battle::RewardPackResult());
 }
 
 TEST_F(MainLoopTest, AlliesAndGearThatTheContentLacksAreLeftOut) {

@@ -154,5 +154,17 @@ TEST(TutorialMessagePlaceTest, AMessageStandsAcrossTheScreenFromItsTargetUnlessI
     }
 }
 
+// Beside the column, low: only where the view leaves room for the message and its margins on the column's left.
+TEST(TutorialMessagePlaceTest, AMessageBesideTheInterfaceStandsLeftOfItWhereTheViewHasRoom) {
+    const engine::Rect area{{0, 0}, {1080, 1920}};
+    const engine::Vector2 size{1000, 250};
+    EXPECT_EQ(TutorialUIHighlight::MessageBeside(area, 1080, size), std::nullopt) << "a tall view";
+    EXPECT_EQ(TutorialUIHighlight::MessageBeside(area, 3000, size), std::nullopt) << "a view 960 wide for each side";
+    const auto wide = TutorialUIHighlight::MessageBeside(area, 3413, size);
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_FLOAT_EQ(wide->x, -1024);
+    EXPECT_FLOAT_EQ(wide->y, 24);
+}
+
 }  // namespace
 }  // namespace kinfolds::tutorial::test

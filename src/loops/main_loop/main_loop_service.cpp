@@ -285,7 +285,7 @@ void MainLoopService::SendCheatChangeRegionAndWaveRequest(int waveToChangeTo, in
                                      onFailure);
 }
 
-void MainLoopService::SendCollectPendingRewards(Action onRequestSent, Action onSuccess,
+void MainLoopService::SendCollectPendingRewards(Action onRequestSent, CollectedCallback onSuccess,
                                                 CollectRewardsErrorCallback onError) {
     // A second request would name the same rewards, and the server pays whatever is named.
     if (m_isCollecting) return;
@@ -298,11 +298,11 @@ void MainLoopService::SendCollectPendingRewards(Action onRequestSent, Action onS
 
     const auto onReply = [this, request, onSuccess, sent = std::move(sending)](const auto& /*reply*/) {
         m_isCollecting = false;
-        // The server has paid, so a screen that fails here must not leave the rewards pending.
-        Guarded([&] { InvokeIfSet(onSuccess); });
         m_rewardsService->ConfirmCollectMainLoopsRewards(
             state::CurrenciesCollection::CreateFromRewardsDTO(request->rewards()));
         TakeOutOfPendingRewards(sent);
+        // Told only now, a screen finds the pending rewards holding what is left, if anything. Its failure is its own.
+        Guarded([&] { InvokeIfSet(onSuccess, sent); });
     };
     const auto onFailure = [this, onError](const ResponseStatus& status) {
         m_isCollecting = false;

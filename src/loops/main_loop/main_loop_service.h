@@ -38,6 +38,7 @@ public:
 
     using ChangeRegionErrorCallback = std::function<void(ChangeRegionError)>;
     using CollectRewardsErrorCallback = std::function<void(CollectRewardsError)>;
+    using CollectedCallback = std::function<void(const battle::RewardPackResult& collected)>;
 
     // Null until the server has answered.
     virtual const rpc::mainLoop::GetResponse* getResponse() const = 0;
@@ -63,8 +64,10 @@ public:
         const rpc::dtos::kinfolds::KinfoldDTO& kinfoldDTO) const = 0;
 
     virtual void EnqueuePendingReward(const battle::RewardPackResult& reward) = 0;
-    // The wallet changes only once the server has agreed.
-    virtual void SendCollectPendingRewards(Action onRequestSent, Action onSuccess,
+    // The wallet changes only once the server has agreed. One request carries at most `state::MostItemsAtOnce` unique
+    // items and the rest stays pending, so onSuccess is told what this one collected, after the wallet and the pending
+    // rewards have taken it.
+    virtual void SendCollectPendingRewards(Action onRequestSent, CollectedCallback onSuccess,
                                            CollectRewardsErrorCallback onError) = 0;
     virtual const battle::RewardPackResult& GetPendingRewards() const = 0;
 
@@ -103,7 +106,7 @@ public:
     battle::LoopRawState ParseServerDTOToLoopRawState(const rpc::dtos::mainLoop::MainLoopDTO& mainLoopDTO,
                                                       const rpc::dtos::kinfolds::KinfoldDTO& kinfoldDTO) const override;
     void EnqueuePendingReward(const battle::RewardPackResult& reward) override { m_mainLoopPendingRewards.Add(reward); }
-    void SendCollectPendingRewards(Action onRequestSent, Action onSuccess,
+    void SendCollectPendingRewards(Action onRequestSent, CollectedCallback onSuccess,
                                    CollectRewardsErrorCallback onError) override;
     const battle::RewardPackResult& GetPendingRewards() const override { return m_mainLoopPendingRewards; }
     void SendGetMainLoopRequest() override;

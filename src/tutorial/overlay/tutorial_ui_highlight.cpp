@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/assets/fields.h"
+#include "engine/render/display.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drawing/graphic.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "tutorial/overlay/tutorial_ui_popup.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
+#include "ui/framework/screens/screen.h"
 #include "ui/framework/ui_service.h"
 #include "ui/utils/layout_utils.h"
 #include "ui/widgets/tutorial_ui_element.h"
@@ -64,7 +66,13 @@ void TutorialUIHighlight::LateUpdate() {
     const RectTransform& bounds = canvas->GetRectTransform();
     const Rect message = anchor->BoundsIn(bounds);
     const Rect target = RectTransform::Of(GetSceneObject()).BoundsIn(bounds);
-    const Vector2 push = MessagePlace(bounds.GetRect(), target, message.size) - message.min;
+    Vector2 push = MessagePlace(bounds.GetRect(), target, message.size) - message.min;
+    // Beside the interface, the card itself stands at the foot of the view, wherever its layout lies in the anchor.
+    if (TargetKeepsMessagesBeside()) {
+        const Rect card = RectTransform::Of(m_currentLayout->GetSceneObject()).BoundsIn(bounds);
+        const float viewWidth = static_cast<float>(Display::Size().x) / Canvas::ScaleFactor();
+        if (const auto beside = MessageBeside(bounds.GetRect(), viewWidth, card.size)) push = *beside - card.min;
+    }
     const Vector3 before = anchor->LocalPosition();
     anchor->SetPosition(anchor->Position() + bounds.TransformVector({push, 0}));
     m_layoutAnchorPush = anchor->LocalPosition() - before;
@@ -82,6 +90,18 @@ Vector2 TutorialUIHighlight::MessagePlace(const Rect& area, const Rect& target, 
     const Rect& across = targetIsLow ? high : low;
     const Rect& near = targetIsLow ? low : high;
     return (overlaps(across) && !overlaps(near) ? near : across).min;
+}
+
+std::optional<Vector2> TutorialUIHighlight::MessageBeside(const Rect& area, float viewWidth, Vector2 size) {
+    const float x = area.min.x - kMessageMargin - size.x;
+    if (x < area.Center().x - viewWidth / 2 + kMessageMargin) return std::nullopt;
+    return Vector2(x, area.min.y + kMessageMargin);
+}
+
+bool TutorialUIHighlight::TargetKeepsMessagesBeside() const {
+    const Ref<ui::TutorialUIElement> first = targets.empty() ? nullptr : targets.front();
+    const Ref<ui::Screen> screen = first ? first->GetComponentInParent<ui::Screen>(true) : nullptr;
+    return screen && screen->wideMessagesBeside();
 }
 
 void TutorialUIHighlight::FitTo(const std::vector<Ref<ui::TutorialUIElement>>& elements) {

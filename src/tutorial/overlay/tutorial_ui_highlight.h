@@ -64,6 +64,11 @@ public:
     // step explains (rewards, costs, hints, lists) lies next to what it points at; on the target's side only when the
     // other place would cover the target itself. All in the canvas's units.
     static engine::Vector2 MessagePlace(const engine::Rect& area, const engine::Rect& target, engine::Vector2 size);
+    // Where a message stands for a screen that keeps its messages beside its interface: left of the interface's
+    // column `area`, at the foot of the view, where a view `viewWidth` across leaves room for it there; none where it
+    // does not, as in a tall view.
+    static std::optional<engine::Vector2> MessageBeside(const engine::Rect& area, float viewWidth,
+                                                        engine::Vector2 size);
 
 protected:
     // Places the message by MessagePlace every frame, since the target may move.
@@ -71,6 +76,8 @@ protected:
 
 private:
     void StandAsideWhileTargetsAreAway();
+    // Whether the screen of the first target keeps the tutorial's messages beside its interface in a wide view.
+    bool TargetKeepsMessagesBeside() const;
 
     engine::Ref<engine::Graphic> m_uiBlocker;
     engine::Ref<ui::FitToRect> m_fitter;

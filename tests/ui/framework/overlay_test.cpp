@@ -3,6 +3,7 @@
 #include "base/frame_time.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/campaign_loop.h"
+#include "content/tables/mission.h"
 #include "device/assets/asset_refs_service.h"
 #include "engine/assets/assets.h"
 #include "engine/ui/pointer/pointer_router.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/menu/main_menu.h"
 #include "ui/framework/panels/modal_panel.h"
 #include "ui/framework/panels/notifications.h"
+#include "ui/screens/missions/missions_screen_controller.h"
 
 namespace kinfolds::ui {
 namespace {
@@ -231,6 +233,38 @@ TEST_F(OverlayTest, TheMenuOpensWhatIsUnlockedAndNotAlreadyShown) {
     services.SetBalance("itemShopTicket", 1);
     services.messenger->Broadcast(MessengerEvents::CurrencyChanged, foundation::CurrencyMessageData{});
     EXPECT_EQ(badges->last, NotingBadges::State::New);
+}
+
+// A mission's GO keeps to the menu's locks: while the shop and the kinfold are locked it gives their lock's word and
+// opens nothing, as the menu's buttons do.
+TEST_F(OverlayTest, AMissionLeadsNowhereTheMenuKeepsLocked) {
+    auto& locator = foundation::ServiceLocator::Instance();
+    const auto noting = std::make_shared<NotingService>(locator.Get<device::IAssetRefsService>(), services.messenger,
+                                                        services.engineEvents, nullptr, nullptr, service.settings());
+    noting->Dispose();
+    locator.Unregister<IUIService>();
+    services.Add<IUIService>(noting);
+    const int campaign = services.catalog->CampaignLoopTable()->GetDefinitionIds().front();
+    using Feature = state::FeatureService::Feature;
+    ui.features->settings->featuresUnlockedAfterCampaignLoopStage[Feature::Shop].campaignLoopContentId = campaign;
+    ui.features->settings->featuresUnlockedAfterCampaignLoopStage[Feature::MainLoop].campaignLoopContentId = campaign;
+    ui.features->InjectDependencies(nullptr, services.contentService, locator.Get<foundation::ILocalizationService>());
+
+    const auto missionFor = [&](const std::string& objective) {
+        const auto& table = services.catalog->MissionTable();
+        for (const int id : table->GetDefinitionIds()) {
+            if (table->GetDefinition(id)->ObjectiveSku() == objective) return id;
+        }
+        ADD_FAILURE() << "no mission for " << objective;
+        return 0;
+    };
+    MissionsScreenController missions;
+    for (const char* objective : {"hero_get", "shop_buy", "loop_kinfold_collect_reward"}) {
+        missions.RedirectToRelatedScreen(missionFor(objective));
+    }
+    EXPECT_THAT(noting->requests,
+                ElementsAre("TID_UI_FEATURE_LOCKED_FEEDBACK_CL_STAGE", "TID_UI_FEATURE_LOCKED_FEEDBACK_CL_STAGE",
+                            "TID_UI_FEATURE_LOCKED_FEEDBACK_CL_STAGE"));
 }
 
 TEST_F(OverlayTest, OneHideLiftsABlockHoweverOftenItWasShown) {

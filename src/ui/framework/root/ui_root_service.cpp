@@ -4,6 +4,7 @@
 #include "content/tables/currency_type.h"
 #include "device/assets/asset_refs_service.h"
 #include "engine/assets/fields.h"
+#include "engine/render/display.h"
 #include "engine/scene/engine.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/localization/localization_service.h"
@@ -186,6 +187,7 @@ void UIService::ShowTextNotification(const std::string& text, float durationSecs
     const Ref<Screen> screen = GetCurrentScreen();
     std::optional<float> top;
     if (screen && screen->toastTop() > 0) top = screen->toastTop();
+    if (screen && screen->wideToastTop() > 0 && engine::Display::Aspect() >= 1) top = screen->wideToastTop();
     m_notificationsManager->EnqueueNotification({text, durationSecs, top});
 }
 

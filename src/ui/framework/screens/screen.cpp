@@ -18,6 +18,8 @@ void Screen::Describe(engine::Fields<Screen>& fields) {
     fields.Optional("m_screenTransitionAnimator", &Screen::m_screenTransitionAnimator);
     fields.Optional("m_screensToPreload", &Screen::m_screensToPreload);
     fields.Optional("m_toastTop", &Screen::m_toastTop);
+    fields.Optional("m_wideToastTop", &Screen::m_wideToastTop);
+    fields.Optional("m_wideMessagesBeside", &Screen::m_wideMessagesBeside);
     fields.Operation("Close", &Screen::Close);
     fields.Operation("GoBack", &Screen::GoBack);
     fields.Operation("Refresh", &Screen::Refresh);

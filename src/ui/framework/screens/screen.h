@@ -60,6 +60,12 @@ public:
     // Where toasts stand while this screen is in front, in the root's units below its top edge; 0 leaves them in their
     // usual place. A screen whose content fills that place gives one where a toast reads as laid over it.
     float toastTop() const { return m_toastTop; }
+    // The same in a wide view, for a screen whose interface stands in the middle of a battlefield that fills the view
+    // around it, as a line-up does; 0 keeps toastTop.
+    float wideToastTop() const { return m_wideToastTop; }
+    // In a wide view the tutorial's messages for this screen's controls stand beside its interface, low, rather than
+    // over the battlefield above it.
+    bool wideMessagesBeside() const { return m_wideMessagesBeside; }
     bool hasFadeIn() const;
     bool hasFadeOut() const;
 
@@ -133,6 +139,8 @@ private:
     engine::Ref<ShowHideAnimator> m_screenTransitionAnimator;
     std::vector<std::string> m_screensToPreload;
     float m_toastTop = 0;
+    float m_wideToastTop = 0;
+    bool m_wideMessagesBeside = false;
     bool m_isInitialized = false;
     bool m_isConfigured = false;
     bool m_isFocused = false;

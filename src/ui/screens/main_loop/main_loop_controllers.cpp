@@ -68,7 +68,8 @@ std::string Controller::OnChangeRegionError(IMainLoopService::ChangeRegionError 
     }
 }
 
-void MainLoopRewardsPopupController::CollectRewards(Action onRequestSent, Action onSuccess, ErrorTextCallback onError) {
+void MainLoopRewardsPopupController::CollectRewards(Action onRequestSent, CollectedCallback onSuccess,
+                                                    ErrorTextCallback onError) {
     m_mainLoopService->SendCollectPendingRewards(
         std::move(onRequestSent), std::move(onSuccess),
         [onError](IMainLoopService::CollectRewardsError) { InvokeIfSet(onError, Localise("TID_GEN_ERROR")); });

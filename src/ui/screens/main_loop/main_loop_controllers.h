@@ -58,14 +58,17 @@ class IMainLoopRewardsPopupController {
 public:
     virtual ~IMainLoopRewardsPopupController() = default;
 
-    // Callbacks may be empty; bind them.
-    virtual void CollectRewards(Action onRequestSent, Action onSuccess, ErrorTextCallback onError) = 0;
+    using CollectedCallback = loops::IMainLoopService::CollectedCallback;
+
+    // Callbacks may be empty; bind them. onSuccess is told what was collected, which may be less than was pending,
+    // and comes once the pending rewards hold only the rest.
+    virtual void CollectRewards(Action onRequestSent, CollectedCallback onSuccess, ErrorTextCallback onError) = 0;
     virtual const battle::RewardPackResult& GetPendingRewards() = 0;
 };
 
 class MainLoopRewardsPopupController : public IMainLoopRewardsPopupController {
 public:
-    void CollectRewards(Action onRequestSent, Action onSuccess, ErrorTextCallback onError) override;
+    void CollectRewards(Action onRequestSent, CollectedCallback onSuccess, ErrorTextCallback onError) override;
     const battle::RewardPackResult& GetPendingRewards() override { return m_mainLoopService->GetPendingRewards(); }
 
 private:

@@ -1,9 +1,12 @@
 #include "ui/screens/main_loop/main_loop_rewards_popup.h"
 
 #include "engine/assets/fields.h"
+#include "foundation/text/string_utils.h"
+#include "state/rules/currencies_collection.h"
 #include "ui/animation/show_hide_animator.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/main_loop/main_loop_controllers.h"
+#include "ui/text/qs_text.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/pills/reward_pill.h"
 
@@ -12,6 +15,13 @@ namespace kinfolds::ui {
 using RewardsPopup = MainLoopRewardsPopup;
 namespace MessengerEvents = foundation::MessengerEvents;
 
+namespace {
+
+constexpr const char* kSummaryTid = "TID_UI_MAIN_LOOP_REWARDS_INFO";
+constexpr const char* kRewardsLeftTid = "TID_UI_MAIN_LOOP_REWARDS_LEFT";
+
+}  // namespace
+
 void RewardsPopup::Describe(engine::Fields<RewardsPopup>& fields) {
     fields.Base<Screen>();
     fields.Required("m_popupAnim", &RewardsPopup::m_popupAnim);
@@ -19,6 +29,7 @@ void RewardsPopup::Describe(engine::Fields<RewardsPopup>& fields) {
     fields.Required("m_rewardPillTemplate", &RewardsPopup::m_rewardPillTemplate);
     fields.Required("m_noRewardsAvailableRoot", &RewardsPopup::m_noRewardsAvailableRoot);
     fields.Required("m_collectRewardsButton", &RewardsPopup::m_collectRewardsButton);
+    fields.Required("m_summary", &RewardsPopup::m_summary);
     fields.Optional("m_useMockData", &RewardsPopup::m_useMockData);
     fields.Optional("m_mockModel", &RewardsPopup::m_mockModel);
     fields.Operation("OnClickClose", &RewardsPopup::OnClickClose);
@@ -36,6 +47,7 @@ void RewardsPopup::OnInitialize() {
 }
 
 void RewardsPopup::OnOpen() {
+    m_partlyCollected = false;
     m_popupAnim->ForceShow();
 }
 
@@ -44,6 +56,11 @@ void RewardsPopup::OnRefresh() {
     m_noRewardsAvailableRoot->SetActive(rewards.currencies().empty());
     m_collectRewardsButton->SetDisabled(rewards.currencies().empty());
     m_rewardPills.Show(rewards);
+    if (m_partlyCollected && !rewards.currencies().empty()) {
+        m_summary->Localise(kRewardsLeftTid, {foundation::StringUtils::FormatNumber(state::MostItemsAtOnce)});
+    } else {
+        m_summary->Localise(kSummaryTid);
+    }
 }
 
 void RewardsPopup::OnClickCollectRewards() {
@@ -51,14 +68,20 @@ void RewardsPopup::OnClickCollectRewards() {
     if (pending.currencies().empty()) return LaunchCloseAnimation();
     m_controller->CollectRewards(
         Bind(this, [this] { messengerService()->Broadcast(MessengerEvents::ShowLoadingOverlay, false); }),
-        Bind(this, [this, pending] { OnCollected(pending); }), Bind(this, &RewardsPopup::OnCollectFailed));
+        Bind(this, [this, pending](const battle::RewardPackResult& collected) { OnCollected(pending, collected); }),
+        Bind(this, &RewardsPopup::OnCollectFailed));
 }
 
-void RewardsPopup::OnCollected(const battle::RewardPackResult& rewards) {
-    m_rewardPills.LaunchTrails(rewards);
-    m_rewardPills.LaunchTrailsFromHolder(rewards);
+// Rewards earned while the request was on its way are no reason to stay: they were not asked for.
+void RewardsPopup::OnCollected(const battle::RewardPackResult& asked, const battle::RewardPackResult& collected) {
+    m_rewardPills.LaunchTrails(collected);
+    m_rewardPills.LaunchTrailsFromHolder(collected);
     messengerService()->Broadcast(MessengerEvents::HideLoadingOverlay);
-    LaunchCloseAnimation();
+    const bool tookAll = std::ranges::all_of(
+        asked.currencies(), [&](const auto& entry) { return collected.GetAmount(entry.first) >= entry.second; });
+    if (tookAll) return LaunchCloseAnimation();
+    m_partlyCollected = true;
+    Refresh();
 }
 
 void RewardsPopup::OnCollectFailed(const std::string& message) {

@@ -7,9 +7,12 @@
 namespace kinfolds::ui {
 
 class ExtendedButton;
+class QsText;
 class IMainLoopRewardsPopupController;
 
-// Lists what the main loop has earned and collects it. It closes once the server has agreed, and otherwise stays.
+// Lists what the main loop has earned and collects it. It closes once the server has agreed to take it all. One
+// collection carries only so much gear: what it left behind stays listed, with a word of why, for the next. A refusal
+// leaves everything listed.
 class MainLoopRewardsPopup : public Popup {
 public:
     static inline const device::AddressReference& s_address =
@@ -26,7 +29,7 @@ private:
     void OnOpen() override;
     void OnRefresh() override;
 
-    void OnCollected(const battle::RewardPackResult& rewards);
+    void OnCollected(const battle::RewardPackResult& asked, const battle::RewardPackResult& collected);
     void OnCollectFailed(const std::string& message);
     void LaunchCloseAnimation();
     void OnHidePostAnimation(ShowHideAnimator& animator);
@@ -36,10 +39,13 @@ private:
     engine::Ref<RewardPill> m_rewardPillTemplate;
     engine::Ref<engine::SceneObject> m_noRewardsAvailableRoot;
     engine::Ref<ExtendedButton> m_collectRewardsButton;
+    // Tells what the rewards are, or why some are still there after a collection.
+    engine::Ref<QsText> m_summary;
     bool m_useMockData = false;
     std::shared_ptr<engine::Asset> m_mockModel;
     std::shared_ptr<IMainLoopRewardsPopupController> m_controller;
     RewardPillList m_rewardPills;
+    bool m_partlyCollected = false;
 };
 
 }  // namespace kinfolds::ui

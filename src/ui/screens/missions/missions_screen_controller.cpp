@@ -32,11 +32,16 @@ void RunMainLoopInBackground(bool inBackground) {
     if (mainLoop.HasMainLoopController()) mainLoop.GetMainLoopController()->SetRunOnBackGround(inBackground);
 }
 
-void RedirectToRegularLoops(int missionId) {
-    constexpr auto kFeature = state::FeatureService::Feature::RegularLoops;
+// A mission leads nowhere the menu keeps locked: it gives the lock's word, as the menu's own button does.
+bool IsUnlocked(state::FeatureService::Feature feature) {
     auto& features = Service<state::FeatureService>();
-    if (!features.IsFeatureUnlocked(kFeature))
-        return Service<IUIService>().ShowTextNotification(features.GetUnlockConditionText(kFeature));
+    if (features.IsFeatureUnlocked(feature)) return true;
+    Service<IUIService>().ShowTextNotification(features.GetUnlockConditionText(feature));
+    return false;
+}
+
+void RedirectToRegularLoops(int missionId) {
+    if (!IsUnlocked(state::FeatureService::Feature::RegularLoops)) return;
     ReportAndOpen(missionId, "RegularLoopSelectionScreen");
     RunMainLoopInBackground(true);
 }
@@ -51,10 +56,12 @@ void RedirectToHeroes(int missionId) {
 }
 
 void RedirectToShop(int missionId) {
+    if (!IsUnlocked(state::FeatureService::Feature::Shop)) return;
     ReportAndOpen(missionId, "ShopScreen");
 }
 
 void RedirectToMainLoop(int missionId) {
+    if (!IsUnlocked(state::FeatureService::Feature::MainLoop)) return;
     ReportAndOpen(missionId, "MainLoopScreen");
     RunMainLoopInBackground(false);
 }

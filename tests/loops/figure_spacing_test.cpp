@@ -61,9 +61,56 @@ TEST(FigureSpacingTest, OnlyAFigureMostlyHiddenByAnotherInThePictureIsSetApart) 
         EXPECT_EQ(spacing.ShiftOf(1).x == 0, !test.apart) << test.what;
     }
 
-    // A hero out of sight or fallen neither moves nor moves the other.
+    // A hero out of sight neither moves nor moves the other.
     FigureSpacing spacing;
     Settle(spacing, {{.id = 1, .place = ground}, {.id = 2, .place = ground, .shown = false}});
+    EXPECT_EQ(spacing.ShiftOf(1), Vector3(0));
+    EXPECT_EQ(spacing.ShiftOf(2), Vector3(0));
+}
+
+TEST(FigureSpacingTest, AFallenFigureHiddenBehindAStandingOneIsDrawnWhereItIsSeenAndTheStandingOneStays) {
+    const Vector3 standing{0, 0, 2};
+    // Whether it is behind the standing figure, in the picture from its feet to its head, or clear of it.
+    struct Case {
+        const char* what;
+        Vector3 lying;
+        bool moved;
+    };
+    for (const Case& test :
+         {Case{"just behind", standing + Vector3(0.2f, 0, 0.8f), true}, Case{"on its spot", standing, true},
+          Case{"well in front", standing + Vector3(0, 0, -1.5f), false},
+          Case{"beside it", standing + Vector3(1.8f, 0, 0.5f), false},
+          Case{"far behind, over its head", standing + Vector3(0, 0, 6), false}}) {
+        FigureSpacing spacing;
+        const std::vector<Figure> figures{{.id = 1, .place = standing}, {.id = 2, .place = test.lying, .fallen = true}};
+        Settle(spacing, figures);
+        EXPECT_EQ(spacing.ShiftOf(1), Vector3(0)) << test.what;
+        EXPECT_EQ(spacing.ShiftOf(2) != Vector3(0), test.moved) << test.what;
+        if (!test.moved) continue;
+        // Level, and where it is drawn no standing figure stands before it any more: lying there, it would be left
+        // where it lies.
+        EXPECT_EQ(spacing.ShiftOf(2).y, 0) << test.what;
+        FigureSpacing there;
+        Settle(there,
+               {{.id = 1, .place = standing}, {.id = 2, .place = test.lying + spacing.ShiftOf(2), .fallen = true}});
+        EXPECT_EQ(there.ShiftOf(2), Vector3(0)) << test.what;
+    }
+
+    // On its way to one side it keeps to it as the standing one moves a little to that side, rather than going to and
+    // fro across it.
+    {
+        FigureSpacing spacing;
+        const Vector3 lying = standing + Vector3(0.05f, 0, 0.8f);
+        Settle(spacing, {{.id = 1, .place = standing}, {.id = 2, .place = lying, .fallen = true}});
+        ASSERT_GT(spacing.ShiftOf(2).x, 0);
+        Settle(spacing,
+               {{.id = 1, .place = standing + Vector3(0.5f, 0, 0)}, {.id = 2, .place = lying, .fallen = true}});
+        EXPECT_GT(spacing.ShiftOf(2).x, 0);
+    }
+
+    // Two fallen figures on one spot leave each other alone.
+    FigureSpacing spacing;
+    Settle(spacing, {{.id = 1, .place = standing, .fallen = true}, {.id = 2, .place = standing, .fallen = true}});
     EXPECT_EQ(spacing.ShiftOf(1), Vector3(0));
     EXPECT_EQ(spacing.ShiftOf(2), Vector3(0));
 }

@@ -131,6 +131,7 @@ void View::Initialize(ClientHeroPtr hero) {
     if (const auto* figure = dynamic_cast<const engine::MeshRenderer*>(heroRenderer.get()); figure && figure->model) {
         const Vector3 size = figure->model->RestBounds().Size() * m_visualsConfig->battleScale;
         m_figureWidth = std::max(size.x, size.z);
+        m_figureHeight = size.y;
     }
     CreateFeedback();
     if (m_lifeBar) m_lifeBar->Initialize(*m_heroBattleInstance, *m_visualsConfig, *m_battleVisualConfig);

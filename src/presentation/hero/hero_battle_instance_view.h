@@ -93,8 +93,9 @@ public:
     // that sets apart heroes on one spot. Whatever is drawn over its head follows.
     void SetDrawnShift(engine::Vector3 shift);
     engine::Vector3 drawnShift() const { return m_drawnShift; }
-    // How wide its figure is across at rest, whichever way it turns, in world units.
+    // How wide its figure is across at rest, whichever way it turns, and how tall, in world units.
     float figureWidth() const { return m_figureWidth; }
+    float figureHeight() const { return m_figureHeight; }
 
     engine::Ref<engine::NavigationAgent> navMeshAgent;
     engine::Ref<engine::NavigationObstacle> navMeshObstacle;
@@ -152,6 +153,7 @@ private:
     int m_customHideFlags = 0;
     engine::Vector3 m_drawnShift{0};
     float m_figureWidth = 1;
+    float m_figureHeight = 1.5f;
     // In percent.
     int m_bloodProbability = 0;
 

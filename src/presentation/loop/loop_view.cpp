@@ -220,11 +220,16 @@ void LoopView::SetFiguresApart() {
     for (const auto& [battleId, view] : m_heroViewPerHeroId) {
         if (!view) continue;
         const ClientHeroPtr& hero = view->GetInstanceClient();
-        const engine::Vector3 place = view->GetTransform().Position();
+        const bool fallen = hero && hero->isDead;
+        // A fallen hero lies beside where it stood, and is seen where its body lies.
+        const engine::Vector3 place =
+            fallen ? view->GetPivot(PivotPosition::Chest).Position() : view->GetTransform().Position();
         m_spacedFigures.push_back({.id = battleId,
                                    .place = place,
                                    .width = view->figureWidth(),
-                                   .shown = hero && !hero->isDead && view->isVisible()});
+                                   .height = view->figureHeight(),
+                                   .shown = hero && view->isVisible(),
+                                   .fallen = fallen});
     }
     // Without a camera nothing is seen, and nothing is set apart.
     const engine::Ref<engine::Camera> camera = m_cameraService->sceneCamera();

@@ -5,6 +5,7 @@
 #include "device/prefs/player_prefs.h"
 #include "engine/render/camera/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/drawing/image.h"
 #include "engine/ui/text/text.h"
@@ -142,6 +143,33 @@ TEST_F(BattleOverlaysTest, AHerosNewNumberTakesThePlaceOfTheOneBefore) {
     ChangeHp(enemy, -7);
     arena.game.Run(0.5f);
     EXPECT_EQ(Lines(), (Stack{{"7", 0}}));
+}
+
+// Caught at any moment, a new number reads as new: whole, opaque and on its bar from its first frame, where an older
+// one has risen and grown smaller, so that an equal blow is not taken for the one before still showing.
+TEST_F(BattleOverlaysTest, ANewNumberIsWholeFromItsFirstFrameAndAnOlderOneHasRisenAndShrunk) {
+    Show();
+    ChangeHp(enemy, -40);
+    const auto shown = [&] {
+        const auto number = ui.service->damageFeedbackManager()->GetComponentsInChildren<DamageFeedback>().at(0);
+        const engine::Text* text = nullptr;
+        for (const auto& candidate : number->GetComponentsInChildren<engine::Text>()) {
+            if (candidate->GetSceneObject().ActiveInHierarchy()) text = candidate.get();
+        }
+        engine::SceneObject& object = text->GetSceneObject();
+        const auto group = object.GetComponent<engine::CanvasGroup>();
+        return std::tuple(engine::RectTransform::Of(object).LocalScale().x, group ? group->alpha : 1.0f,
+                          engine::RectTransform::Of(object).AnchoredPosition().y);
+    };
+    arena.game.Run(0.02f);
+    const auto [newScale, newAlpha, newHeight] = shown();
+    EXPECT_GE(newScale, 1);
+    EXPECT_EQ(newAlpha, 1);
+    arena.game.Run(0.45f);
+    const auto [oldScale, oldAlpha, oldHeight] = shown();
+    EXPECT_LT(oldScale, 0.95f * newScale);
+    EXPECT_GT(oldHeight, newHeight);
+    EXPECT_EQ(oldAlpha, 1);
 }
 
 TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossAloneOnItsBarAndClearOfItsFace) {

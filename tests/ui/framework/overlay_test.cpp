@@ -204,18 +204,29 @@ struct NotingService : UIService {
     std::vector<std::string> requests;
 };
 
-TEST_F(OverlayTest, TheMenuOpensWhatIsUnlockedAndNotAlreadyShown) {
+using Feature = state::FeatureService::Feature;
+
+// Puts a noting UI service in the real one's place, with the features given locked behind the first campaign.
+std::shared_ptr<NotingService> NoteRequestsWithLocked(test::TestState& services, test::TestUi& ui,
+                                                      std::initializer_list<Feature> locked) {
     auto& locator = foundation::ServiceLocator::Instance();
-    const auto noting = std::make_shared<NotingService>(locator.Get<device::IAssetRefsService>(), services.messenger,
-                                                        services.engineEvents, nullptr, nullptr, service.settings());
+    const auto noting =
+        std::make_shared<NotingService>(locator.Get<device::IAssetRefsService>(), services.messenger,
+                                        services.engineEvents, nullptr, nullptr, ui.service->settings());
     noting->Dispose();
     locator.Unregister<IUIService>();
     services.Add<IUIService>(noting);
-    const auto badges = services.Add<state::IUIBadgeService>(std::make_shared<NotingBadges>());
-    auto& shopLock =
-        ui.features->settings->featuresUnlockedAfterCampaignLoopStage[state::FeatureService::Feature::Shop];
-    shopLock.campaignLoopContentId = services.catalog->CampaignLoopTable()->GetDefinitionIds().front();
+    const int campaign = services.catalog->CampaignLoopTable()->GetDefinitionIds().front();
+    for (const Feature feature : locked) {
+        ui.features->settings->featuresUnlockedAfterCampaignLoopStage[feature].campaignLoopContentId = campaign;
+    }
     ui.features->InjectDependencies(nullptr, services.contentService, locator.Get<foundation::ILocalizationService>());
+    return noting;
+}
+
+TEST_F(OverlayTest, TheMenuOpensWhatIsUnlockedAndNotAlreadyShown) {
+    const auto noting = NoteRequestsWithLocked(services, ui, {Feature::Shop});
+    const auto badges = services.Add<state::IUIBadgeService>(std::make_shared<NotingBadges>());
 
     game.ShowCanvas("  Menu: {use: Assets/Moulds/UI/Root/PF_MainMenu.mould}");
     EXPECT_FALSE(SceneObject::Find("Bar"));
@@ -238,17 +249,7 @@ TEST_F(OverlayTest, TheMenuOpensWhatIsUnlockedAndNotAlreadyShown) {
 // A mission's GO keeps to the menu's locks: while the shop and the kinfold are locked it gives their lock's word and
 // opens nothing, as the menu's buttons do.
 TEST_F(OverlayTest, AMissionLeadsNowhereTheMenuKeepsLocked) {
-    auto& locator = foundation::ServiceLocator::Instance();
-    const auto noting = std::make_shared<NotingService>(locator.Get<device::IAssetRefsService>(), services.messenger,
-                                                        services.engineEvents, nullptr, nullptr, service.settings());
-    noting->Dispose();
-    locator.Unregister<IUIService>();
-    services.Add<IUIService>(noting);
-    const int campaign = services.catalog->CampaignLoopTable()->GetDefinitionIds().front();
-    using Feature = state::FeatureService::Feature;
-    ui.features->settings->featuresUnlockedAfterCampaignLoopStage[Feature::Shop].campaignLoopContentId = campaign;
-    ui.features->settings->featuresUnlockedAfterCampaignLoopStage[Feature::MainLoop].campaignLoopContentId = campaign;
-    ui.features->InjectDependencies(nullptr, services.contentService, locator.Get<foundation::ILocalizationService>());
+    const auto noting = NoteRequestsWithLocked(services, ui, {Feature::Shop, Feature::MainLoop});
 
     const auto missionFor = [&](const std::string& objective) {
         const auto& table = services.catalog->MissionTable();

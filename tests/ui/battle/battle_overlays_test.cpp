@@ -170,6 +170,15 @@ TEST_F(BattleOverlaysTest, ANewNumberIsWholeFromItsFirstFrameAndAnOlderOneHasRis
     EXPECT_LT(oldScale, 0.95f * newScale);
     EXPECT_GT(oldHeight, newHeight);
     EXPECT_EQ(oldAlpha, 1);
+
+    // The next blow, once the first number is gone, is shown by the same number again, and as whole.
+    arena.game.Run(1);
+    ChangeHp(enemy, -40);
+    arena.game.Run(0.02f);
+    const auto [againScale, againAlpha, againHeight] = shown();
+    EXPECT_GE(againScale, 1);
+    EXPECT_EQ(againAlpha, 1);
+    EXPECT_FLOAT_EQ(againHeight, newHeight);
 }
 
 TEST_F(BattleOverlaysTest, ACriticalHitIsABadgeOfALossAloneOnItsBarAndClearOfItsFace) {

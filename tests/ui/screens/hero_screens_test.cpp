@@ -204,6 +204,32 @@ TEST_F(HeroScreensTest, TheResultComparesTheHeroReachedWithTheArrows) {
     EXPECT_EQ(test::TestInterface::Get<HeroPill>("Result/Window/Right/Portrait")->heroDTO()->rank, 2);
 }
 
+TEST_F(HeroScreensTest, TheBackKeyWaitsForTheSacrificeAndLeavesTheResultAsItsCloseDoes) {
+    const auto screen =
+        OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("twin"));
+    screen->OnWidgetMartyrSelected(
+        std::make_shared<UIHeroDTO>(*player.heroes->heroesPersistenceData()->GetHero("iron")));
+    screen->RankUp();
+    game.Run(0.2);
+    game.Hit(engine::Key::Escape);
+    game.Run(3);
+    // The sacrifice played out where it began, since its back button was hidden.
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "HeroRankUpScreen");
+    ASSERT_TRUE(IsShown("Result/Window/Left/Portrait"));
+
+    game.Hit(engine::Key::Escape);
+    game.Run(0.5);
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "HeroRankUpSelectionScreen");
+    // The next rank-up is met with its picker, tabs and way back, not with the last one's result.
+    OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("volt"));
+    EXPECT_FALSE(IsShown("Result/Window/Left/Portrait"));
+    for (const char* path :
+         {"Bottom/Sacrifice", "Bottom/Picker", "Actions/HeroTabs", "Actions/BackButton", "Slots/FirstMartyr"}) {
+        EXPECT_TRUE(IsShown(path)) << path;
+    }
+    EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("volt")->rank, 1);
+}
+
 TEST_F(HeroScreensTest, WithNoHeroOwnedTheScreensShowNoneAndReadNothing) {
     RemoveAllHeroes();
     const auto rankUp = OpenOn<HeroRankUpScreen>("HeroRankUpScreen", nullptr);

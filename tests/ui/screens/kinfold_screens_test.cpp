@@ -14,6 +14,7 @@
 #include "ui/screens/kinfold/kinfold_widgets.h"
 #include "ui/screens/kinfold/welcome_to_kinfold_screen.h"
 #include "ui/widgets/buttons/extended_button.h"
+#include "ui/widgets/buttons/switch_toggle.h"
 #include "ui/widgets/widgets_fixture.h"
 
 namespace kinfolds::ui {
@@ -199,6 +200,23 @@ TEST_F(KinfoldScreensTest, ASearchScreenClosedWhileItWaitsOpensAgainUncovered) {
     ui.Open("KinfoldChangeSearchScreen");
     EXPECT_FALSE(covered()) << "nothing is left to answer the refresh asked before";
     EXPECT_TRUE(game.Get<engine::Button>("RefreshMatchmakingButton")->Interactable());
+}
+
+TEST_F(KinfoldScreensTest, TheWordPublicTurnsTheSwitchBesideIt) {
+    record->Change().instanceId = "k1";
+    Seat(Member(player.network->uuid, "Me", KinfoldPrivilegesRole::Master), 0, 1, "mine");
+    const auto settings = player.Add<state::IGameSettingsService>(std::make_shared<state::GameSettingsService>());
+    player.Add<kinfold::IKinfoldService>(std::make_shared<kinfold::KinfoldService>(
+        record, nullptr, player.network, player.messenger, nullptr, settings, nullptr, nullptr, nullptr, nullptr));
+    ui.Open("KinfoldScreen");
+    const auto toggle = game.Get<SwitchToggle>("Privacy/PublicSwitch");
+    ASSERT_FALSE(toggle->isOn());
+    game.Tap("Privacy/PublicLabel");
+    game.Run(0.1);
+    EXPECT_TRUE(toggle->isOn());
+    game.Tap("Privacy/PublicSwitch");
+    game.Run(0.1);
+    EXPECT_FALSE(toggle->isOn());
 }
 
 TEST(KinfoldNames, AreMeasuredInUtf16UnitsFromThreeToTwentyFive) {

@@ -186,6 +186,14 @@ void HeroRankUpScreen::OnClose() {
 
 void HeroRankUpScreen::OnBackButtonPressed() {
     if (m_previewPanel->isShowing()) return m_previewPanel->Hide();
+    // The back key does what the buttons on show do: nothing while the sacrifice plays and the back button is
+    // hidden, and on the result what its close does, which brings back all that the rank-up hid. Leaving the result
+    // as it stood kept it up, and the next opening of the screen said "ranked up" of a hero that was not.
+    if (m_sacrificePlaying) return;
+    if (m_resultPanel->isShowing()) {
+        m_resultPanel->Hide();
+        return OpenHeroSelectionScreen();
+    }
     uiService()->OpenScreen("HeroRankUpSelectionScreen");
 }
 
@@ -431,6 +439,7 @@ void HeroRankUpScreen::RankUp() {
     m_rankUpButton->SetDisabled(true);
     m_rankUpButton->SetObjectActive(false);
     m_backButton->SetObjectActive(false);
+    m_sacrificePlaying = true;
     messengerService()->Broadcast("ShowUIBlock");
     m_rankUpAnimator->SetTrigger("Show");
     m_martyrPicker->Hide();
@@ -454,6 +463,7 @@ void HeroRankUpScreen::OnUpdateRankInfo() {
 }
 
 void HeroRankUpScreen::OnRankUpAnimationEnd() {
+    m_sacrificePlaying = false;
     messengerService()->Broadcast("HideUIBlock");
     for (const auto& slot : m_martyrSlots) {
         if (slot) slot->ShowAgain();

@@ -155,6 +155,8 @@ private:
     int m_lastRank = 0;
     std::vector<engine::Ref<MartyrSlot>> m_martyrSlots;
     bool m_needsToRefreshRankInfo = true;
+    // From the rank-up's start to the end of its sacrifice, while the way back is hidden.
+    bool m_sacrificePlaying = false;
     MessageSubscriptions m_focusEvents{this, {"HeroUpdated"}};
 };
 

@@ -45,13 +45,17 @@ TEST(FigureSpacingTest, OnlyAFigureMostlyHiddenByAnotherInThePictureIsSetApart) 
     const Vector3 ground{0, 0, 2};
     // On the camera's line through that spot, nearer and up in the air.
     const Vector3 flying = kSight.eye + (ground - kSight.eye) * 0.8f;
+    // Nearer and up in the air, its feet drawn over the chest of the one on the ground.
+    const Vector3 chest = ground + Vector3(0, 0.8f, 0);
+    const Vector3 overTheChest = kSight.eye + (chest - kSight.eye) * 0.85f;
     struct Case {
         const char* what;
         Vector3 other;
         bool apart;
     };
     for (const Case& test :
-         {Case{"flying over the spot", flying, true}, Case{"a little behind", ground + Vector3(0.2f, 0, 0.6f), true},
+         {Case{"flying over the spot", flying, true}, Case{"flying over its head", overTheChest, true},
+          Case{"a little behind", ground + Vector3(0.2f, 0, 0.6f), true},
           Case{"on the next tile across", ground + Vector3(1.73f, 0, 0), false},
           Case{"on the next tile behind", ground + Vector3(0, 0, 1.73f), false},
           Case{"high over the spot", ground + Vector3(0, 3.5f, 0), false}}) {

@@ -19,6 +19,8 @@ constexpr int kTowardSteps = 3;
 constexpr float kBefore = 0.25f;
 // What a fallen figure on its way to one side gives for going over to the other.
 constexpr float kCrossing = 2;
+// The top share of a figure that a flying one over it must clear before the two are drawn back together.
+constexpr float kHeadShare = 0.25f;
 
 }  // namespace
 
@@ -46,9 +48,20 @@ void FigureSpacing::SetApart(std::size_t i, std::size_t j, const std::vector<Fig
     // at once; two drawn on one line part by their order.
     const float drawn = side + NowOf(a.id) - NowOf(b.id);
     const float way = std::abs(drawn) > kLevel ? (drawn > 0 ? 1.0f : -1.0f) : (a.id < b.id ? -1.0f : 1.0f);
-    const float rise = std::abs(seenA.up / seenA.ahead - seenB.up / seenB.ahead) * near;
-    if (rise >= m_settings.upright) return;
-    const float push = (wide - std::abs(side)) / 2 * (1 - rise / m_settings.upright);
+    const float riseOfA = (seenA.up / seenA.ahead - seenB.up / seenB.ahead) * near;
+    const float rise = std::abs(riseOfA);
+    // Of two on the ground the one higher up the picture stands further back, and its head shows over the other. One
+    // higher and yet nearer the camera flies over the other, and hides it from its head down as far as it reaches:
+    // they are set apart until its feet clear the other's head, fully until they clear most of it.
+    const bool aIsHigher = riseOfA > 0;
+    const bool flownOver = (aIsHigher ? seenA.ahead < seenB.ahead : seenB.ahead < seenA.ahead);
+    float fade = 1 - rise / m_settings.upright;
+    if (flownOver) {
+        const float head = m_settings.flownOver * (aIsHigher ? b.height : a.height) * m_upright;
+        fade = std::max(fade, std::min(1.0f, (head - rise) / (kHeadShare * head)));
+    }
+    if (fade <= 0) return;
+    const float push = (wide - std::abs(side)) / 2 * fade;
     m_wanted[i].across += way * push;
     m_wanted[j].across -= way * push;
 }

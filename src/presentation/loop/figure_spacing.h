@@ -23,6 +23,8 @@ public:
         // And only while they stand closer than this up the picture: the one behind a figure and higher shows over
         // it. The setting apart fades out towards it.
         float upright = 0.55f;
+        // A figure flying over another, nearer the camera, hides it down from the top of this share of its height.
+        float flownOver = 0.9f;
         // How far a figure is drawn from its place at most, and how fast it moves there, a second.
         float most = 0.6f;
         float speed = 1.5f;

@@ -228,6 +228,20 @@ TEST_F(HeroScreensTest, TheBackKeyWaitsForTheSacrificeAndLeavesTheResultAsItsClo
         EXPECT_TRUE(IsShown(path)) << path;
     }
     EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("volt")->rank, 1);
+
+    // Left by the game mid-sacrifice, the screen opens again with its way back, which the back key takes.
+    player.AddHero("spare", "hero_volt", 1);
+    screen->OnWidgetMartyrSelected(
+        std::make_shared<UIHeroDTO>(*player.heroes->heroesPersistenceData()->GetHero("spare")));
+    screen->RankUp();
+    game.Run(0.2);
+    ui.service->OpenScreen("HeroSelectionScreen");
+    game.Run(3);
+    OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("volt"));
+    EXPECT_TRUE(IsShown("Actions/BackButton"));
+    game.Hit(engine::Key::Escape);
+    game.Run(0.5);
+    EXPECT_EQ(ui.service->GetCurrentScreen()->screenId(), "HeroRankUpSelectionScreen");
 }
 
 TEST_F(HeroScreensTest, WithNoHeroOwnedTheScreensShowNoneAndReadNothing) {

@@ -182,6 +182,14 @@ void HeroRankUpScreen::OnClose() {
     m_previewPanel->Hide();
     m_nextRankTitle->SetObjectActive(false);
     m_rankArrow->SetActive(false);
+    // Closed by the game itself while the sacrifice plays (an error, a move it forces), the screen is opened again
+    // with its way back and without the block that the sacrifice put up.
+    if (std::exchange(m_sacrificePlaying, false)) {
+        messengerService()->Broadcast("HideUIBlock");
+        m_centralBottomPanel->SetActive(true);
+        m_backButton->SetObjectActive(true);
+        ShowChrome(true);
+    }
 }
 
 void HeroRankUpScreen::OnBackButtonPressed() {

@@ -29,10 +29,6 @@ FigureSpacing::Place FigureSpacing::PlaceOf(std::int64_t id) const {
     return found == m_shifts.end() ? Place{} : found->now;
 }
 
-float FigureSpacing::NowOf(std::int64_t id) const {
-    return PlaceOf(id).across;
-}
-
 void FigureSpacing::SetApart(std::size_t i, std::size_t j, const std::vector<Figure>& figures) {
     const Figure& a = figures[i];
     const Figure& b = figures[j];
@@ -46,7 +42,7 @@ void FigureSpacing::SetApart(std::size_t i, std::size_t j, const std::vector<Fig
     if (std::abs(side) >= wide) return;
     // Each keeps the side it is drawn on, so that two who pass through each other go round rather than swapping sides
     // at once; two drawn on one line part by their order.
-    const float drawn = side + NowOf(a.id) - NowOf(b.id);
+    const float drawn = side + m_drawn[i].across - m_drawn[j].across;
     const float way = std::abs(drawn) > kLevel ? (drawn > 0 ? 1.0f : -1.0f) : (a.id < b.id ? -1.0f : 1.0f);
     const float riseOfA = (seenA.up / seenA.ahead - seenB.up / seenB.ahead) * near;
     const float rise = std::abs(riseOfA);
@@ -72,7 +68,7 @@ void FigureSpacing::SetApart(std::size_t i, std::size_t j, const std::vector<Fig
 FigureSpacing::Place FigureSpacing::InSight(std::size_t i, const std::vector<Figure>& figures) const {
     const Figure& lying = figures[i];
     const Seen& seenLying = m_seen[i];
-    const Place now = PlaceOf(lying.id);
+    const Place now = m_drawn[i];
     if (seenLying.ahead <= 0) return {};
     const auto hiddenAt = [&](Place at) {
         const Seen seenAt{seenLying.across + at.across, seenLying.up + m_towardUp * at.toward,
@@ -90,8 +86,8 @@ FigureSpacing::Place FigureSpacing::InSight(std::size_t i, const std::vector<Fig
             const float before = kBefore * tall;
             if (rise < -before || rise >= tall) continue;
             const float wide = m_settings.fallenAcross * (standing.width + lying.width * near / seenAt.ahead) / 2;
-            const float off = std::abs((seenAt.across / seenAt.ahead - seen.across / seen.ahead) * near -
-                                       PlaceOf(standing.id).across);
+            const float off =
+                std::abs((seenAt.across / seenAt.ahead - seen.across / seen.ahead) * near - m_drawn[j].across);
             if (off >= wide) continue;
             const float hiddenUpTo = m_settings.fallenHidden * tall;
             const float share = rise < 0             ? (before + rise) / before / 2
@@ -135,9 +131,11 @@ void FigureSpacing::Update(const std::vector<Figure>& figures, const Sight& sigh
         return std::ranges::none_of(figures, [&](const Figure& figure) { return figure.id == shift.id; });
     });
     m_seen.clear();
+    m_drawn.clear();
     for (const Figure& figure : figures) {
         const Vector3 from = figure.place - sight.eye;
         m_seen.push_back({glm::dot(from, sight.right), glm::dot(from, sight.up), glm::dot(from, sight.forward)});
+        m_drawn.push_back(PlaceOf(figure.id));
     }
     m_wanted.assign(figures.size(), Place{});
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -152,7 +150,7 @@ void FigureSpacing::Update(const std::vector<Figure>& figures, const Sight& sigh
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const float most = figures[i].fallen ? m_settings.fallenMost : m_settings.most;
         const Place wanted{std::clamp(m_wanted[i].across, -most, most), m_wanted[i].toward};
-        const Place now = PlaceOf(figures[i].id);
+        const Place now = m_drawn[i];
         const Place next{std::clamp(wanted.across, now.across - step, now.across + step),
                          std::clamp(wanted.toward, now.toward - step, now.toward + step)};
         const auto found = std::ranges::find(m_shifts, figures[i].id, &Shift::id);

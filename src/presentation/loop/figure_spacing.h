@@ -78,7 +78,6 @@ private:
         Place now;
     };
     Place PlaceOf(std::int64_t id) const;
-    float NowOf(std::int64_t id) const;
     // How far each of two standing figures is to move across to be set apart, where one hides the other.
     void SetApart(std::size_t i, std::size_t j, const std::vector<Figure>& figures);
     // Where a fallen figure is best drawn to be seen past the standing ones in front of it.
@@ -102,6 +101,8 @@ private:
     };
     std::vector<Place> m_wanted;
     std::vector<Seen> m_seen;
+    // Where each figure is drawn from its place as the step begins, looked up once for all the pairs and places tried.
+    std::vector<Place> m_drawn;
 };
 
 }  // namespace kinfolds::presentation

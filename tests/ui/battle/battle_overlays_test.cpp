@@ -424,9 +424,14 @@ TEST_F(BattleOverlaysTest, TheBarsAndNumbersOfHeroesOnOneSpotMakeWayForEachOther
         }
     }
 
-    // One hovering just over the other's spot is drawn where it is, and the bars alone make way for each other: moved
-    // further than its pointer slides under it, a bar still points at its own hero's head, joined to it by a stem.
+    // One hovering over the other's spot, nearer the camera, hides the other's head: the two figures are drawn apart.
     enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3(0, 0.8f, 0));
+    arena.game.Run(0.5f);
+    EXPECT_NE(enemy->heroView->drawnShift(), engine::Vector3(0));
+    // One hovering just behind it, its head over the other's, is drawn where it is, and the bars alone make way for
+    // each other: moved further than its pointer slides under it, a bar still points at its own hero's head, joined
+    // to it by a stem.
+    enemy->GetHeroTransform()->SetPosition(ally->GetHeroTransform()->Position() + engine::Vector3(0, 0.8f, 0.6f));
     ChangeHp(ally, -5);
     ChangeHp(enemy, -6);
     arena.game.Run(0.5f);

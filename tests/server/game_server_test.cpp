@@ -491,9 +491,11 @@ TEST(SlowLane, RunsEachCallersWorkAtALowerPriorityAndGivesBackItsFailure) {
 
 TEST(ServerAnswers, AFailingDiskIsUnavailableAndAnyOtherFailureInternal) {
     const test::LogCapture log;
-    EXPECT_EQ(Answer([]() -> grpc::Status { throw IoException("disk full"); }).error_code(),
+    ConnectionUses uses;
+    const grpc::ServerContext call;
+    EXPECT_EQ(Answer(uses, call, []() -> grpc::Status { throw IoException("disk full"); }).error_code(),
               grpc::StatusCode::UNAVAILABLE);
-    EXPECT_EQ(Answer([]() -> grpc::Status { throw std::logic_error("slip"); }).error_code(),
+    EXPECT_EQ(Answer(uses, call, []() -> grpc::Status { throw std::logic_error("slip"); }).error_code(),
               grpc::StatusCode::INTERNAL);
     EXPECT_TRUE(log.Has("disk full"));
 }

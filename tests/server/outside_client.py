@@ -5,6 +5,8 @@ import contextlib
 import csv
 import os
 import random
+import resource
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -37,10 +39,13 @@ def row(table, row_id):
 class Client:
     """A player; the first of a server starts it, and the others given it share it."""
 
-    def __init__(self, folder, host=None):
+    def __init__(self, folder, host=None, open_files=None, address=None):
         self.folder = folder
         self.host = host or self
-        if host is None:
+        self.open_files = open_files
+        if address:
+            self.connect(address)
+        elif host is None:
             self.start_server()
         self.account = self.call("AuthService", "init", message("google.protobuf.Empty"))
         token = self.call("AuthService", "login", self.account).token
@@ -49,9 +54,16 @@ class Client:
         self.packet_id = session.nextPacketId
 
     def start_server(self):
+        def limit():
+            if self.open_files:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (self.open_files, self.open_files))
+
         self.server = subprocess.Popen([BUILD / "bin/kinfolds-server", "--data-dir", self.folder, "--listen", "127.0.0.1:0"],
-                                       stdout=subprocess.PIPE, text=True)
-        address = self.server.stdout.readline().removeprefix("listening on ").strip()
+                                       stdout=subprocess.PIPE, text=True, preexec_fn=limit)
+        self.connect(self.server.stdout.readline().removeprefix("listening on ").strip())
+
+    def connect(self, address):
+        self.address = address
         self.channel = grpc.insecure_channel(address, [("grpc.enable_http_proxy", 0), ("grpc.use_local_subchannel_pool", 1)])
 
     def stop_server(self):
@@ -195,6 +207,43 @@ class OutsideClient(unittest.TestCase):
             client.collect({COINS: 1})  # The unanswered packet again, under its old id.
             expected += 1
             self.assertEqual(client.wallet()[COINS], expected)
+
+
+def storm(address, count, sources):
+    """Opens `count` idle connections to the address from as many loopback addresses, and answers them."""
+    host, port = address.rsplit(":", 1)
+    connections = []
+    for number in range(count):
+        connection = socket.socket()
+        connection.bind((f"127.0.0.{2 + number % sources}", 0))
+        connection.setblocking(False)
+        connection.connect_ex((host, int(port)))
+        connections.append(connection)
+    return connections
+
+
+class CrowdedServer(unittest.TestCase):
+    """A server whose open files are few, so that it cannot raise its limit, under storms of idle connections."""
+
+    OPEN_FILES = 256
+
+    def test_serves_new_players_once_a_storm_that_used_up_its_open_files_ends(self):
+        # From one host, and from more hosts than the server has files for, each held long enough to be accepted.
+        for sources in (1, 16):
+            with self.subTest(sources=sources):
+                folder = self.enterContext(tempfile.TemporaryDirectory())
+                player = Client(folder, open_files=self.OPEN_FILES)
+                self.addCleanup(player.stop_server)
+                coins = player.wallet()[COINS]
+                connections = storm(player.address, self.OPEN_FILES + 100, sources)
+                time.sleep(2)
+                for connection in connections:
+                    connection.close()
+                newcomer = Client(folder, address=player.address)
+                self.addCleanup(newcomer.channel.close)
+                self.assertIn(COINS, newcomer.wallet())
+                player.collect({COINS: 1})
+                self.assertEqual(player.wallet()[COINS], coins + 1)
 
 
 if __name__ == "__main__":

@@ -146,6 +146,31 @@ class OutsideClient(unittest.TestCase):
         self.assertEqual(partials[0], partials[1])
         self.assertEqual((len(partials[0].actions), partials[0].nextPacketId), (1, first_id + 1))
 
+    def test_applies_copies_sent_at_once_once_and_refuses_those_beyond_one_waiting(self):
+        # Replies of megabytes, so that the copies come while the first is at work.
+        client = self.client
+        client.collect({GLOVES: 300})
+        coins = client.wallet()[COINS]
+        gear = len(client.act("gear/getAll", "gear.GetAllRequest").SerializeToString())
+        packet = message("velmora.quastel.rpc.PacketRequest", packetId=client.packet_id)
+        packet.actions.add(name="mission/collect").args.Pack(
+            message("velmora.kinfolds.rpc.cheats.AddCurrenciesCheatRequest", currencies={COINS: 1}))
+        for _ in range(2_500_000 // gear):
+            packet.actions.add(name="gear/getAll").args.Pack(message("velmora.kinfolds.rpc.gear.GetAllRequest"))
+        send = client.channel.unary_unary("/velmora.quastel.rpc.GameService/execute")
+        copies = [send.future(packet.SerializeToString(), timeout=60, metadata=[("authorization", client.authorization)])
+                  for _ in range(100)]
+        replies, refused = set(), 0
+        for copy in copies:
+            try:
+                replies.add(copy.result())
+            except grpc.RpcError as refusal:
+                self.assertEqual(refusal.code(), grpc.StatusCode.RESOURCE_EXHAUSTED)
+                refused += 1
+        self.assertEqual((len(replies), refused > 0), (1, True))
+        client.packet_id += 1
+        self.assertEqual(client.wallet()[COINS], coins + 1)
+
     def test_refuses_a_forged_token_and_a_second_server(self):
         with self.assertRaises(grpc.RpcError) as refusal:
             self.client.call("GameService", "startSession", message("google.protobuf.Empty"), "Bearer forged")

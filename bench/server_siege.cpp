@@ -82,26 +82,35 @@ struct Credentials {
     std::string kinfoldId;
 };
 
-// Accounts made beforehand in the folder, as many players would have made them over weeks.
+// Accounts made beforehand in the folder, as many players would have made them over weeks. A folder of as many
+// accounts as one made before is a copy of that one.
 std::vector<Credentials> MakeAccounts(const Path& folder, int count) {
-    std::vector<Credentials> made;
-    {
-        server::GameServer game(folder, false);
-        for (int i = 0; i < count; ++i) {
-            const qs::AccountCredentials credentials = game.CreateAccount();
-            made.push_back({credentials.id(), credentials.secret(), ""});
+    struct Made {
+        std::unique_ptr<TemporaryFolder> folder = std::make_unique<TemporaryFolder>();
+        std::vector<Credentials> accounts;
+    };
+    static std::map<int, Made> s_made;
+    if (!s_made.contains(count)) {
+        Made& made = s_made[count];
+        {
+            server::GameServer game(made.folder->Location(), false);
+            for (int i = 0; i < count; ++i) {
+                const qs::AccountCredentials credentials = game.CreateAccount();
+                made.accounts.push_back({credentials.id(), credentials.secret(), ""});
+            }
+        }
+        server::Database database(made.folder->Location());
+        std::map<std::string, std::string> kinfolds;
+        for (const auto& row : database.Read("SELECT id, record FROM players")) {
+            server::records::Player player;
+            if (player.ParseFromString(row[1])) kinfolds[row[0]] = player.kinfold_id();
+        }
+        for (Credentials& each : made.accounts) {
+            each.kinfoldId = kinfolds[each.id];
         }
     }
-    server::Database database(folder);
-    std::map<std::string, std::string> kinfolds;
-    for (const auto& row : database.Read("SELECT id, record FROM players")) {
-        server::records::Player player;
-        if (player.ParseFromString(row[1])) kinfolds[row[0]] = player.kinfold_id();
-    }
-    for (Credentials& each : made) {
-        each.kinfoldId = kinfolds[each.id];
-    }
-    return made;
+    std::filesystem::copy(s_made[count].folder->Location(), folder, std::filesystem::copy_options::recursive);
+    return s_made[count].accounts;
 }
 
 struct Tls {
@@ -739,7 +748,7 @@ void Applications(Ground& ground) {
 double CreationMs(Ground& ground) {
     auto auth = qs::AuthService::NewStub(NewChannel(ground.port, ground.tls));
     std::vector<double> times;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 19; ++i) {
         grpc::ClientContext call;
         call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
         call.set_wait_for_ready(true);
@@ -812,11 +821,20 @@ int main(int argc, char** argv) {
         if (only.empty() || only.contains(trial.name)) RunTrial(program, trial, figures);
     }
     if (only.empty() || only.contains("creation")) {
-        for (const int existing : {10, 10'000}) {
-            RunTrial(program,
-                     {Format("creation_{0}", existing), false, serverOpenFiles, false, existing,
-                      [&](Ground& ground) { figures[Format("creation_at_{0}_ms", existing)] = CreationMs(ground); }},
-                     figures);
+        // One address may make only a few accounts at once, so each server makes a few, in turns.
+        constexpr int Rounds = 3;
+        std::map<int, std::vector<double>> creation;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const int existing : {10, 10'000}) {
+                const std::string name = Format("creation_{0}", existing);
+                RunTrial(program,
+                         {name, false, serverOpenFiles, false, existing,
+                          [&](Ground& ground) { creation[existing].push_back(CreationMs(ground)); }},
+                         figures);
+            }
+        }
+        for (const auto& [existing, times] : creation) {
+            figures[Format("creation_at_{0}_ms", existing)] = Percentile(times, 0.5);
         }
         figures["creation_ratio"] = figures["creation_at_10000_ms"] / std::max(figures["creation_at_10_ms"], 1e-9);
     }

@@ -1,9 +1,11 @@
 #include "server/local_server.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <grpc/support/log.h>
 #include <grpcpp/server_builder.h>
 
 #include "base/address.h"
+#include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/text.h"
@@ -26,6 +28,16 @@ std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Option
     grpc::SslServerCredentialsOptions tls;
     tls.pem_key_cert_pairs.push_back({read(options.key, "key"), read(options.certificate, "certificate")});
     return grpc::SslServerCredentials(tls);
+}
+
+// The protobuf library's own lines, such as one for each string that is not UTF-8 in a stranger's packet, go through
+// the console like every other, so that they are counted when they repeat and never hold up a call. They tell of what
+// came in rather than of a fault here, so none is more than a warning.
+void LogLibraryLinesOnTheConsole() {
+    google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char*, int, const std::string& message) {
+        Console::Write(level == google::protobuf::LOGLEVEL_INFO ? LogType::Info : LogType::Warning,
+                       "protobuf: " + message);
+    });
 }
 
 }  // namespace
@@ -53,6 +65,7 @@ LocalServer::LocalServer(const Options& options) {
     m_host = address->host;
     // The library would print its own, cryptic, account of an address that cannot be used.
     gpr_set_log_function([](gpr_log_func_args*) {});
+    LogLibraryLinesOnTheConsole();
     grpc::ServerBuilder builder;
     builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     builder.AddListeningPort(options.listen, credentials, &m_port);

@@ -56,19 +56,23 @@ public:
 
     void Add(std::string line) {
         const std::scoped_lock lock(m_mutex);
-        if (line == m_last) {
-            ++m_repeats;
-            if (SteadyClock::now() - m_countedAt >= std::chrono::seconds(Console::kSecondsBetweenCounts)) QueueCount();
+        const auto seen = std::ranges::find(m_recent, line, &Recent::line);
+        if (seen != m_recent.end()) {
+            ++seen->repeats;
+            if (SteadyClock::now() - m_countedAt >= std::chrono::seconds(Console::kSecondsBetweenCounts)) QueueCounts();
             return;
         }
-        QueueCount();
-        m_last = line;
+        if (m_recent.size() == Console::kRecentLinesCounted) {
+            QueueCount(m_recent.front());
+            m_recent.pop_front();
+        }
+        m_recent.push_back({line, 0});
         Queue(std::move(line));
     }
 
     bool Flush(double seconds) {
         std::unique_lock lock(m_mutex);
-        QueueCount();
+        QueueCounts();
         return m_written.wait_for(lock, std::chrono::duration<double>(seconds),
                                   [&] { return m_waiting.empty() && m_leftOut == 0 && !m_busy; });
     }
@@ -92,13 +96,27 @@ private:
         m_added.notify_one();
     }
 
-    void QueueCount() {
-        if (m_repeats > 0) {
-            const std::uint64_t repeats = std::exchange(m_repeats, 0);
-            Queue("info: the line above came " + std::to_string(repeats) +
-                  (repeats == 1 ? " more time\n" : " more times\n"));
+    struct Recent {
+        std::string line;
+        // How many more times it came since it or its count was queued.
+        std::uint64_t repeats = 0;
+    };
+
+    void QueueCount(Recent& recent) {
+        if (recent.repeats == 0) return;
+        Queue("info: this line came " + std::to_string(std::exchange(recent.repeats, 0)) +
+              " more times: " + recent.line);
+    }
+
+    void QueueCounts() {
+        for (Recent& recent : m_recent) {
+            QueueCount(recent);
         }
         m_countedAt = SteadyClock::now();
+    }
+
+    bool HasRepeats() const {
+        return std::ranges::any_of(m_recent, [](const Recent& recent) { return recent.repeats > 0; });
     }
 
     void Run() {
@@ -106,13 +124,13 @@ private:
         for (;;) {
             if (m_waiting.empty() && m_leftOut == 0) {
                 m_written.notify_all();
-                // A line that stopped coming has its count written once it has been quiet for a moment.
-                if (m_repeats > 0) {
+                // Lines that stopped coming have their counts written once it has been quiet for a moment.
+                if (HasRepeats()) {
                     if (!m_added.wait_for(lock, std::chrono::seconds(1),
                                           [&] { return !m_waiting.empty() || m_leftOut > 0; }))
-                        QueueCount();
+                        QueueCounts();
                 } else {
-                    m_added.wait(lock, [&] { return !m_waiting.empty() || m_leftOut > 0 || m_repeats > 0; });
+                    m_added.wait(lock, [&] { return !m_waiting.empty() || m_leftOut > 0 || HasRepeats(); });
                 }
                 continue;
             }
@@ -154,9 +172,9 @@ private:
     std::deque<std::string> m_waiting;
     size_t m_waitingBytes = 0;
     std::uint64_t m_leftOut = 0;
-    // The last line, and how many more times it came since it or its count was queued.
-    std::string m_last;
-    std::uint64_t m_repeats = 0;
+    // The last few lines written, oldest first, so that lines which take turns are counted as well as one that comes
+    // again at once.
+    std::deque<Recent> m_recent;
     SteadyClock::time_point m_countedAt;
     bool m_started = false;
     bool m_busy = false;

@@ -14,8 +14,8 @@ enum class LogType { Info, Warning, Error, Exception };
 //
 // Writing never waits for standard error: lines for it go through a bounded queue to one thread of their own, so a
 // reader that falls behind, a full disk or a pipe that nobody reads holds up nobody who logs. A line that comes again
-// and again is written once, and then how many more times it came. When the queue is full, lines are left out and
-// counted.
+// while it is among the last few written is not written again but counted, and its count is written once things are
+// quiet, and every few seconds while it keeps coming. When the queue is full, lines are left out and counted.
 class Console {
 public:
     // Lines waiting for standard error at most.
@@ -23,6 +23,8 @@ public:
     static constexpr size_t kMostWaitingBytes = 1 << 20;
     // How often a line that keeps coming has its count written.
     static constexpr int kSecondsBetweenCounts = 10;
+    // How many of the last lines written a new one is compared with.
+    static constexpr size_t kRecentLinesCounted = 16;
 
     static void Write(LogType type, std::string_view line);
     static void Info(std::string_view line) { Write(LogType::Info, line); }

@@ -1,57 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <future>
 #include <thread>
 
 #include "base/console.h"
 #include "base/format.h"
 #include "base/text.h"
+#include "support/base/error_pipe.h"
 
 namespace kinfolds {
 namespace {
 
-// Standard error as a pipe that nobody reads until the test asks for what it holds.
-class ErrorPipe {
-public:
-    ErrorPipe() {
-        Console::Flush(10);
-        EXPECT_EQ(pipe(m_ends), 0);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_ends[1], STDERR_FILENO);
-        close(m_ends[1]);
-    }
-    ErrorPipe(const ErrorPipe&) = delete;
-    ErrorPipe& operator=(const ErrorPipe&) = delete;
-    ~ErrorPipe() { ReadAll(); }
-
-    // Reads until every line so far is written, and gives standard error back.
-    std::string ReadAll() {
-        if (m_saved < 0) return m_text;
-        std::jthread reader([this] {
-            char buffer[4096];
-            for (ssize_t got; (got = read(m_ends[0], buffer, sizeof buffer)) > 0;) {
-                m_text.append(buffer, got);
-            }
-        });
-        EXPECT_TRUE(Console::Flush(30));
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-        reader.join();
-        close(m_ends[0]);
-        return m_text;
-    }
-
-private:
-    int m_ends[2] = {-1, -1};
-    int m_saved = -1;
-    std::string m_text;
-};
-
 TEST(Console, LoggingWaitsForNoReaderAndSaysWhatItLeftOut) {
-    ErrorPipe errors;
+    test::ErrorPipe errors;
     // Far more than the pipe holds, from several threads at once.
     auto written = std::async(std::launch::async, [] {
         std::vector<std::jthread> writers;
@@ -72,10 +33,12 @@ TEST(Console, LoggingWaitsForNoReaderAndSaysWhatItLeftOut) {
 }
 
 TEST(Console, ALineThatComesAgainIsCountedAndTheOthersKeepTheirOrder) {
-    ErrorPipe errors;
+    test::ErrorPipe errors;
     Console::Error("the disk is full");
+    // Two that take turns, as two threads' lines do.
     for (int i = 0; i < 10'000; ++i) {
         Console::Error("a request failed");
+        if (i % 2 == 1) Console::Error("a reply was lost");
     }
     Console::Error("the disk has room");
     Console::Error("a request failed");
@@ -83,9 +46,10 @@ TEST(Console, ALineThatComesAgainIsCountedAndTheOthersKeepTheirOrder) {
     EXPECT_EQ(errors.ReadAll(),
               "error: the disk is full\n"
               "error: a request failed\n"
-              "info: the line above came 9999 more times\n"
+              "error: a reply was lost\n"
               "error: the disk has room\n"
-              "error: a request failed\n");
+              "info: this line came 10000 more times: error: a request failed\n"
+              "info: this line came 4999 more times: error: a reply was lost\n");
 }
 
 }  // namespace

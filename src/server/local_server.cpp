@@ -1,5 +1,6 @@
 #include "server/local_server.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <grpc/support/log.h>
 #include <grpcpp/resource_quota.h>
 #include <grpcpp/server_builder.h>
@@ -7,6 +8,7 @@
 #include <openssl/x509.h>
 
 #include "base/address.h"
+#include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/text.h"
@@ -75,6 +77,16 @@ std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Option
     return grpc::SslServerCredentials(tls);
 }
 
+// The protobuf library's own lines, such as one for each string that is not UTF-8 in a stranger's packet, go through
+// the console like every other, so that they are counted when they repeat and never hold up a call. They tell of what
+// came in rather than of a fault here, so none is more than a warning.
+void LogLibraryLinesOnTheConsole() {
+    google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char*, int, const std::string& message) {
+        Console::Write(level == google::protobuf::LOGLEVEL_INFO ? LogType::Info : LogType::Warning,
+                       "protobuf: " + message);
+    });
+}
+
 }  // namespace
 
 struct LocalServer::Running {
@@ -104,6 +116,7 @@ LocalServer::LocalServer(const Options& options) {
     m_port = m_running->gate->Port();
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});
+    LogLibraryLinesOnTheConsole();
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);

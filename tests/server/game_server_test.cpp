@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <set>
 #include <thread>
 
+#include "base/collections.h"
 #include "base/format.h"
 #include "base/random.h"
 #include "campaigns/campaignActions.pb.h"
@@ -17,6 +19,7 @@
 #include "kinfolds/kinfoldsActions.pb.h"
 #include "kinfolds/kinfoldsApplicationsActions.pb.h"
 #include "kinfolds/kinfoldsHeroesActions.pb.h"
+#include "kinfolds/kinfoldsInvitationsActions.pb.h"
 #include "kinfolds/kinfoldsMembersActions.pb.h"
 #include "mainloop/mainLoopActions.pb.h"
 #include "protocol/action_table.h"
@@ -211,6 +214,66 @@ TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {
     EXPECT_EQ(ben.Call(Names::Kinfolds::SearchByName, Field("name", "drop")).result_size(), 1);
     EXPECT_EQ(ben.Call(Names::Kinfolds::CheckName, Field("name", oldName)).result(),
               rpc::kinfolds::NamecheckResponse::FREE);
+}
+
+// Others send them, so what one kinfold or one player is sent is bounded: past the bound a new one is refused, with the
+// status that the client shows for a full list where there is one, and answering one makes room again.
+TEST_F(GameServerTest, ApplicationsToAKinfoldAndInvitationsToAPlayerAreBounded) {
+    namespace applications = rpc::kinfolds::applications;
+    namespace invitations = rpc::kinfolds::invitations;
+    constexpr int kBound = 50;
+    const std::string anasKinfold = KinfoldOf(ana).publicinfo().id();
+    const auto applicants = [&] {
+        return ana.Call(Names::Kinfolds::Applications::Incoming, Field("kinfoldId", anasKinfold))
+            .incomingapplications_size();
+    };
+    const auto invitationsOfBen = [&] {
+        return ben.Call(Names::Kinfolds::Invitations::Incoming).incominginvitations_size();
+    };
+    // The townsfolk welcome every new player with a few of each.
+    const int applied = applicants();
+    const int invited = invitationsOfBen();
+    std::vector<std::unique_ptr<test::ServerClient>> others;
+    std::vector<int> applyReplies;
+    std::vector<int> inviteReplies;
+    for (int i = 0; i <= kBound; ++i) {
+        test::ServerClient& other = *others.emplace_back(std::make_unique<test::ServerClient>(server));
+        applyReplies.push_back(
+            other.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", anasKinfold)).errors());
+        const std::string invite =
+            Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", KinfoldOf(other).publicinfo().id(), ben.Id());
+        inviteReplies.push_back(other.Call(Names::Kinfolds::Invitations::Invite, invite).error());
+    }
+    EXPECT_EQ(std::ranges::count(applyReplies, applications::ApplyResponse::EMPTY), kBound - applied);
+    EXPECT_EQ(applyReplies.back(), applications::ApplyResponse::ERROR_RECEIVED_APPLY_LIMIT_MET);
+    EXPECT_EQ(applicants(), kBound);
+    EXPECT_EQ(std::ranges::count(inviteReplies, invitations::InviteResponse::EMPTY), kBound - invited);
+    // Past the values that the client names, so it withdraws the invitation without a word that would mislead.
+    EXPECT_GT(inviteReplies.back(), invitations::InviteResponse::ERROR_SENT_INVITE_LIMIT_MET);
+    EXPECT_EQ(invitationsOfBen(), kBound);
+
+    const test::ServerClient& first = *others.front();
+    ana.Call(Names::Kinfolds::Applications::Reject,
+             Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", anasKinfold, first.Id()));
+    ben.Call(Names::Kinfolds::Invitations::Reject, Field("kinfoldId", KinfoldOf(*others.front()).publicinfo().id()));
+    test::ServerClient& last = *others.back();
+    EXPECT_EQ(last.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", anasKinfold)).errors(),
+              applications::ApplyResponse::EMPTY);
+    EXPECT_EQ(last.Call(Names::Kinfolds::Invitations::Invite,
+                        Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", KinfoldOf(last).publicinfo().id(), ben.Id()))
+                  .error(),
+              invitations::InviteResponse::EMPTY);
+}
+
+// Kinfolds that players found get names of their own, however many already share the words of theirs.
+TEST_F(GameServerTest, MadeUpKinfoldNamesStayDistinctAmongMany) {
+    std::set<std::string> names;
+    constexpr int kPlayers = 400;
+    for (int i = 0; i < kPlayers; ++i) {
+        test::ServerClient player(server);
+        names.insert(KinfoldOf(player).publicinfo().name());
+    }
+    EXPECT_EQ(Count(names), kPlayers);
 }
 
 // A hostile client may name its own rewards, but not more than the caps allow, and no request costs more the more the

@@ -11,12 +11,20 @@ namespace {
 using Kind = Proposal::Kind;
 using Status = Proposal::Status;
 
+// How many pending ones a kinfold or a player can be sent at most. Others send them, so without a bound anyone could
+// make another's list, and every reply that carries it, as long as they liked.
+constexpr int kMostApplicationsReceived = 50;
+constexpr int kMostInvitationsReceived = 50;
+
+int LifespanSecs(const ActionContext& context, Kind kind) {
+    const auto& settings = KinfoldSettings(context);
+    return kind == Kind::Application ? settings.ApplicationLifespanSecs() : settings.InvitationLifespanSecs();
+}
+
 // Those that have outlived their lifespan read as expired, and those overtaken by events as accepted.
 std::vector<Proposal> Current(ActionContext& context, Kind kind, const std::string& kinfoldId,
                               const std::string& playerId) {
-    const auto& settings = KinfoldSettings(context);
-    const int lifespan =
-        kind == Kind::Application ? settings.ApplicationLifespanSecs() : settings.InvitationLifespanSecs();
+    const int lifespan = LifespanSecs(context, kind);
     std::vector<Proposal> proposals = context.store.Proposals(kind, kinfoldId, playerId);
     for (Proposal& proposal : proposals) {
         if (proposal.status != Status::Pending) continue;
@@ -39,6 +47,16 @@ std::optional<Proposal> FindOne(ActionContext& context, Kind kind, const std::st
     if (kinfoldId.empty() || playerId.empty()) return std::nullopt;
     const std::vector<Proposal> found = Current(context, kind, kinfoldId, playerId);
     return found.empty() ? std::nullopt : std::optional(found[0]);
+}
+
+// Those pending and within their lifespan, without reading each player: one that events overtook still counts until it
+// is answered or expires, which only makes a bound on them tighter.
+int CountPending(ActionContext& context, Kind kind, const std::string& kinfoldId, const std::string& playerId) {
+    const int lifespan = LifespanSecs(context, kind);
+    return static_cast<int>(
+        std::ranges::count_if(context.store.Proposals(kind, kinfoldId, playerId), [&](const Proposal& proposal) {
+            return proposal.status == Status::Pending && context.now < proposal.sentAt.AddSeconds(lifespan);
+        }));
 }
 
 bool IsPending(const std::optional<Proposal>& proposal) {
@@ -96,6 +114,8 @@ ApplyResponse Apply(ActionContext& context, const ApplyRequest& request) {
     if (Count(Pending(context, kKind, "", context.callerId)) >= KinfoldSettings(context).OutgoingApplicationsLimit()) {
         return WithStatus<ApplyResponse>(ApplyResponse::ERROR_SENT_APPLY_LIMIT_MET);
     }
+    if (CountPending(context, kKind, kinfold->id(), "") >= kMostApplicationsReceived)
+        return WithStatus<ApplyResponse>(ApplyResponse::ERROR_RECEIVED_APPLY_LIMIT_MET);
     context.store.PutProposal({kKind, kinfold->id(), context.callerId, Status::Pending, context.now});
     return {};
 }
@@ -142,6 +162,10 @@ namespace invitations {
 
 using namespace rpc::kinfolds::invitations;
 constexpr Kind kKind = Kind::Invitation;
+// The invitations have no value of their own for an invited player who holds as many as allowed. The client takes any
+// value past the named ones as a refusal: it withdraws the invitation and says nothing, which misleads less than the
+// words of another refusal would.
+constexpr auto kInviteeHoldsEnough = static_cast<InviteResponse::InviteErrors>(7);
 
 GetIncomingResponse Incoming(ActionContext& context, const GetIncomingRequest&) {
     GetIncomingResponse reply;
@@ -171,6 +195,8 @@ InviteResponse Invite(ActionContext& context, const InviteRequest& request) {
         KinfoldSettings(context).OutgoingInvitationsLimit()) {
         return WithStatus<InviteResponse>(InviteResponse::ERROR_SENT_INVITE_LIMIT_MET);
     }
+    if (CountPending(context, kKind, "", player->id()) >= kMostInvitationsReceived)
+        return WithStatus<InviteResponse>(kInviteeHoldsEnough);
     context.store.PutProposal({kKind, request.kinfoldid(), player->id(), Status::Pending, context.now});
     return {};
 }

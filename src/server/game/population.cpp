@@ -51,10 +51,10 @@ void GiveStartingResources(ActionContext& context, records::Player& player) {
 
 void Welcome(ActionContext& context, const records::Player& player) {
     for (const std::string& name : kApplicants) {
-        for (const std::string& id : context.store.SearchPlayers(name)) {
+        for (const std::string& id : context.store.PlayersNamed(name)) {
             const records::Player& found = context.store.GetPlayer(id);
             // Townsfolk never log in; a real player may have taken the same name.
-            if (found.name() == name && !found.has_last_played_at()) {
+            if (!found.has_last_played_at()) {
                 context.store.PutProposal({.kind = Proposal::Kind::Application,
                                            .kinfoldId = player.kinfold_id(),
                                            .playerId = id,

@@ -16,9 +16,11 @@ std::string MakeUpName(ActionContext& context) {
                                            "Bells",    "Cogs",    "Wardens", "Gulls"};
     const char* first = kFirst.at(context.random.NextInt(kFirst.size()));
     const std::string base = Format("{0} {1}", first, kSecond.at(context.random.NextInt(kSecond.size())));
+    // A number drawn from a range that doubles with each taken one, so that the tries stay few however many kinfolds
+    // share the words: counting up from 2 would try every number that earlier kinfolds took.
     std::string name = base;
-    for (int number = 2; context.store.KinfoldNamed(name); ++number) {
-        name = Format("{0} {1}", base, number);
+    for (int range = 8; context.store.KinfoldNamed(name); range = std::min(range * 2, 1 << 30)) {
+        name = Format("{0} {1}", base, 2 + context.random.NextInt(range));
     }
     return name;
 }

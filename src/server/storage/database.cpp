@@ -26,6 +26,7 @@ constexpr const char* kSchema = R"(
         session_id INTEGER NOT NULL DEFAULT 0, session_hash TEXT, next_packet INTEGER NOT NULL DEFAULT 1,
         last_reply BLOB, last_refusal TEXT);
     CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, name TEXT NOT NULL, record BLOB NOT NULL);
+    CREATE INDEX IF NOT EXISTS players_by_name ON players (name);
     CREATE TABLE IF NOT EXISTS kinfolds (id TEXT PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, record BLOB NOT NULL);
     CREATE TABLE IF NOT EXISTS kinfold_looks (id TEXT PRIMARY KEY, skeleton TEXT NOT NULL);
     CREATE INDEX IF NOT EXISTS kinfold_looks_by_skeleton ON kinfold_looks (skeleton);

@@ -86,6 +86,10 @@ std::vector<std::string> RecordStore::SearchPlayers(const std::string& namePiece
         "SELECT id FROM players WHERE instr(lower(name), lower(?)) > 0 ORDER BY name, id LIMIT 50", {namePiece}));
 }
 
+std::vector<std::string> RecordStore::PlayersNamed(const std::string& name) {
+    return FirstColumn(m_database.Read("SELECT id FROM players WHERE name = ? ORDER BY id LIMIT 50", {name}));
+}
+
 std::vector<std::string> RecordStore::SearchKinfolds(const std::string& namePiece) {
     return FirstColumn(m_database.Read(
         "SELECT id FROM kinfolds WHERE instr(lower(name), lower(?)) > 0 ORDER BY name LIMIT 50", {namePiece}));

@@ -51,6 +51,8 @@ public:
     // These see the records as last saved. Names match in any case; an empty piece matches all.
     std::vector<std::string> SearchPlayers(const std::string& namePiece);
     std::vector<std::string> SearchKinfolds(const std::string& namePiece);
+    // Players whose name is exactly this one, case and all, as last saved; at most 50.
+    std::vector<std::string> PlayersNamed(const std::string& name);
     // A kinfold, other than the one excepted, whose name would be taken for this one: case, spacing and letters
     // that look alike do not tell names apart. This one sees the names given and changed in this store too.
     std::optional<std::string> KinfoldNamed(const std::string& name, const std::string& exceptId = "");

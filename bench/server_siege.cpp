@@ -1,0 +1,859 @@
+// Links: server dep::openssl
+// Runs: kinfolds-server
+//
+// Whether one hostile host can take the shared server's doors or memory, and whether it comes back after. Each storm
+// runs against the real kinfolds-server, started at its default limits in a data folder of its own, while honest
+// clients play beside it. For each storm it prints the honest clients' p99 while it lasted, the seconds from its end
+// until a new client is served, the server's memory at the start, at the peak and once settled, and its threads.
+
+#include <fcntl.h>
+#include <google/protobuf/stubs/logging.h>
+#include <google/rpc/status.pb.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/generic/generic_stub.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "cheats/cheats.pb.h"
+#include "game/gameActions.pb.h"
+#include "heroes/heroesActions.pb.h"
+#include "kinfolds/kinfoldsApplicationsActions.pb.h"
+#include "kinfolds/kinfoldsInvitationsActions.pb.h"
+#include "mainloop/mainLoopActions.pb.h"
+#include "protocol/actions.h"
+#include "protocol/messages.h"
+#include "server/game/inventory.h"
+#include "server/game_server.h"
+#include "server/storage/database.h"
+#include "server/storage/records.pb.h"
+#include "shops/shopActions.pb.h"
+#include "velmora/quastel/protobuf/authService.grpc.pb.h"
+#include "velmora/quastel/protobuf/gameService.grpc.pb.h"
+
+namespace {
+
+using namespace kinfolds;
+using Stopwatch = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+namespace Names = NetworkActionsNames;
+
+constexpr int HonestClients = 8;
+constexpr auto HonestPause = std::chrono::milliseconds(10);
+// Past this a new client counts as never served.
+constexpr double RecoveryLimitSeconds = 30;
+constexpr double SettleSeconds = 5;
+constexpr int HeroId = 20001;
+
+double SecondsSince(Stopwatch::time_point start) {
+    return Seconds(Stopwatch::now() - start).count();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::ranges::sort(values);
+    return values.at(static_cast<size_t>(fraction * static_cast<double>(values.size() - 1)));
+}
+
+struct Credentials {
+    std::string id;
+    std::string secret;
+    std::string kinfoldId;
+};
+
+// Accounts made beforehand in the folder, as many players would have made them over weeks. A folder of as many
+// accounts as one made before is a copy of that one.
+std::vector<Credentials> MakeAccounts(const Path& folder, int count) {
+    struct Made {
+        std::unique_ptr<TemporaryFolder> folder = std::make_unique<TemporaryFolder>();
+        std::vector<Credentials> accounts;
+    };
+    static std::map<int, Made> s_made;
+    if (!s_made.contains(count)) {
+        Made& made = s_made[count];
+        {
+            server::GameServer game(made.folder->Location(), false);
+            for (int i = 0; i < count; ++i) {
+                const qs::AccountCredentials credentials = game.CreateAccount();
+                made.accounts.push_back({credentials.id(), credentials.secret(), ""});
+            }
+        }
+        server::Database database(made.folder->Location());
+        std::map<std::string, std::string> kinfolds;
+        for (const auto& row : database.Read("SELECT id, record FROM players")) {
+            server::records::Player player;
+            if (player.ParseFromString(row[1])) kinfolds[row[0]] = player.kinfold_id();
+        }
+        for (Credentials& each : made.accounts) {
+            each.kinfoldId = kinfolds[each.id];
+        }
+    }
+    std::filesystem::copy(s_made[count].folder->Location(), folder, std::filesystem::copy_options::recursive);
+    return s_made[count].accounts;
+}
+
+struct Tls {
+    Path certificate;
+    Path key;
+    std::string pem;
+};
+
+Tls MakeCertificate(const Path& folder) {
+    Tls tls{folder / "server.pem", folder / "server.key", ""};
+    const std::string command = Format(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=localhost "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '{0}' -out '{1}' >/dev/null 2>&1",
+        tls.key.string(), tls.certificate.string());
+    if (std::system(command.c_str()) != 0) throw IoException("openssl could not make a certificate.");
+    std::ifstream file(tls.certificate);
+    tls.pem.assign(std::istreambuf_iterator<char>(file), {});
+    return tls;
+}
+
+// The real server in a process of its own, with its standard error a file, or a pipe that nobody reads.
+class ServerProcess {
+public:
+    struct Start {
+        std::string program;
+        Path folder;
+        const Tls* tls = nullptr;
+        // A soft open-file limit for the server; 0 leaves it as it is.
+        rlim_t openFiles = 0;
+        bool undrainedErrors = false;
+    };
+
+    explicit ServerProcess(const Start& start) {
+        int out[2];
+        int errors[2] = {-1, -1};
+        if (pipe(out) != 0 || (start.undrainedErrors && pipe(errors) != 0)) throw IoException("No pipe.");
+        std::vector<std::string> arguments = {start.program, "--data-dir", start.folder.string(), "--listen",
+                                              "127.0.0.1:0"};
+        if (start.tls) {
+            arguments.insert(arguments.end(), {"--tls-certificate", start.tls->certificate.string(), "--tls-key",
+                                               start.tls->key.string()});
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            if (start.openFiles > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = start.openFiles;
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            dup2(out[1], STDOUT_FILENO);
+            const int errorsTo = start.undrainedErrors ? errors[1] : open("/dev/null", O_WRONLY);
+            dup2(errorsTo, STDERR_FILENO);
+            for (int fd = 3; fd < 4096; ++fd) {
+                close(fd);
+            }
+            std::vector<char*> argv;
+            for (std::string& each : arguments) {
+                argv.push_back(each.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        if (start.undrainedErrors) {
+            close(errors[1]);
+            m_errors = errors[0];
+        }
+        m_port = ReadPort(out[0]);
+        close(out[0]);
+    }
+
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    ~ServerProcess() {
+        kill(m_pid, SIGTERM);
+        const auto start = Stopwatch::now();
+        while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            if (SecondsSince(start) > 10) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (m_errors >= 0) close(m_errors);
+    }
+
+    int Port() const { return m_port; }
+
+    // The resident memory in MiB and the threads, from /proc.
+    std::pair<double, int> Usage() const {
+        std::ifstream status(Format("/proc/{0}/status", m_pid));
+        double mib = 0;
+        int threads = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:")) mib = std::stod(line.substr(6)) / 1024;
+            if (line.starts_with("Threads:")) threads = std::stoi(line.substr(8));
+        }
+        return {mib, threads};
+    }
+
+private:
+    static int ReadPort(int from) {
+        std::string text;
+        const auto start = Stopwatch::now();
+        while (text.find('\n') == std::string::npos && SecondsSince(start) < 60) {
+            pollfd wait{from, POLLIN, 0};
+            if (poll(&wait, 1, 1000) <= 0) continue;
+            char buffer[256];
+            const ssize_t got = read(from, buffer, sizeof buffer);
+            if (got <= 0) break;
+            text.append(buffer, got);
+        }
+        const size_t colon = text.rfind(':', text.find('\n'));
+        if (!text.starts_with("listening on ") || colon == std::string::npos)
+            throw IoException("The server did not start.");
+        return std::stoi(text.substr(colon + 1));
+    }
+
+    pid_t m_pid = 0;
+    int m_port = 0;
+    int m_errors = -1;
+};
+
+// Samples the server's memory and threads until asked.
+class Sampler {
+public:
+    explicit Sampler(const ServerProcess& server) : m_server(server) {
+        m_thread = std::jthread([this](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
+                const auto [mib, threads] = m_server.Usage();
+                {
+                    const std::scoped_lock lock(m_mutex);
+                    m_peakMib = std::max(m_peakMib, mib);
+                    m_peakThreads = std::max(m_peakThreads, threads);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+
+    std::pair<double, int> Peak() {
+        const std::scoped_lock lock(m_mutex);
+        return {m_peakMib, m_peakThreads};
+    }
+
+private:
+    const ServerProcess& m_server;
+    std::mutex m_mutex;
+    double m_peakMib = 0;
+    int m_peakThreads = 0;
+    std::jthread m_thread;
+};
+
+std::shared_ptr<grpc::Channel> NewChannel(int port, const Tls* tls) {
+    grpc::ChannelArguments arguments;
+    arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    arguments.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
+    arguments.SetMaxReceiveMessageSize(-1);
+    std::shared_ptr<grpc::ChannelCredentials> credentials = grpc::InsecureChannelCredentials();
+    if (tls) {
+        grpc::SslCredentialsOptions options;
+        options.pem_root_certs = tls->pem;
+        credentials = grpc::SslCredentials(options);
+    }
+    return grpc::CreateCustomChannel(Format("127.0.0.1:{0}", port), credentials, arguments);
+}
+
+using Actions = std::vector<std::pair<std::string_view, pb::Any>>;
+
+template <class Request, class Response>
+std::pair<std::string_view, pb::Any> Action(protocol::ActionName<Request, Response> action,
+                                            const Request& request = {}) {
+    return {action.name, protocol::Pack(request)};
+}
+
+// A player on a connection of its own, logged in and in a session.
+class Player {
+public:
+    Player(int port, const Tls* tls, Credentials credentials)
+        : m_credentials(std::move(credentials)),
+          m_channel(NewChannel(port, tls)),
+          m_auth(qs::AuthService::NewStub(m_channel)),
+          m_game(qs::GameService::NewStub(m_channel)) {}
+
+    // False when the server did not answer in time.
+    bool Join(double seconds, bool waitForReady = true) {
+        qs::AccountCredentials request;
+        request.set_id(m_credentials.id);
+        request.set_secret(m_credentials.secret);
+        qs::LoginResponse login;
+        grpc::ClientContext loginCall;
+        loginCall.set_deadline(Deadline(seconds));
+        loginCall.set_wait_for_ready(waitForReady);
+        if (!m_auth->login(&loginCall, request, &login).ok()) return false;
+        m_loginToken = login.token();
+        return StartSession(seconds);
+    }
+
+    bool StartSession(double seconds = 10) {
+        grpc::ClientContext call;
+        call.set_deadline(Deadline(seconds));
+        call.set_wait_for_ready(true);
+        call.AddMetadata("authorization", "Bearer " + m_loginToken);
+        qs::SessionResponse session;
+        if (!m_game->startSession(&call, pb::Empty(), &session).ok()) return false;
+        m_sessionToken = session.sessiontoken();
+        m_nextPacketId = session.nextpacketid();
+        return true;
+    }
+
+    qs::PacketRequest Packet(const Actions& actions, int packetId) const {
+        qs::PacketRequest packet;
+        packet.set_packetid(packetId);
+        for (const auto& [name, arguments] : actions) {
+            auto& action = *packet.add_actions();
+            action.set_name(std::string(name));
+            *action.mutable_args() = arguments;
+        }
+        return packet;
+    }
+
+    // Sends the actions as the next packet; a refused packet still moves the packet id on.
+    grpc::Status Send(const Actions& actions, qs::PacketResponse* reply = nullptr, double seconds = 10) {
+        qs::PacketResponse response;
+        grpc::ClientContext call;
+        Sign(call);
+        call.set_deadline(Deadline(seconds));
+        call.set_wait_for_ready(true);
+        const grpc::Status status = m_game->execute(&call, Packet(actions, m_nextPacketId), &response);
+        if (status.ok()) {
+            m_nextPacketId = response.nextpacketid();
+        } else if (status.error_code() == grpc::StatusCode::FAILED_PRECONDITION) {
+            google::rpc::Status rich;
+            qs::PacketResponse partial;
+            if (rich.ParseFromString(status.error_details()) && rich.details_size() == 1 &&
+                rich.details(0).UnpackTo(&partial)) {
+                m_nextPacketId = partial.nextpacketid();
+            }
+        }
+        if (reply) *reply = std::move(response);
+        return status;
+    }
+
+    void Sign(grpc::ClientContext& call) const {
+        call.AddMetadata("authorization", Format("Session {0} {1}", m_credentials.id, m_sessionToken));
+    }
+
+    int NextPacketId() const { return m_nextPacketId; }
+    const Credentials& Account() const { return m_credentials; }
+    const std::shared_ptr<grpc::Channel>& Channel() const { return m_channel; }
+    qs::GameService::Stub& Game() { return *m_game; }
+    qs::AuthService::Stub& Auth() { return *m_auth; }
+
+private:
+    static std::chrono::system_clock::time_point Deadline(double seconds) {
+        return std::chrono::system_clock::now() +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(Seconds(seconds));
+    }
+
+    Credentials m_credentials;
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::unique_ptr<qs::AuthService::Stub> m_auth;
+    std::unique_ptr<qs::GameService::Stub> m_game;
+    std::string m_loginToken;
+    std::string m_sessionToken;
+    int m_nextPacketId = 0;
+};
+
+// A main-loop sync as a playing client sends it, now and then with something else.
+Actions OrdinaryPacket(int number) {
+    rpc::mainLoop::SyncRequest sync;
+    sync.add_killedenemies(1);
+    (*sync.mutable_rewardstosync()->mutable_rewards())[160001] = 3;
+    Actions actions{Action(Names::MainLoop::Sync, sync)};
+    if (number % 4 == 0) actions.push_back(Action(Names::Heroes::GetWithGear));
+    if (number % 10 == 0) actions.push_back(Action(Names::Game::Bootstrap));
+    return actions;
+}
+
+// Players who play on through the storm, one packet every 10 ms each. A call that fails counts with the time it took.
+class HonestPlayers {
+public:
+    HonestPlayers(int port, const Tls* tls, const std::vector<Credentials>& accounts) {
+        for (const Credentials& account : accounts) {
+            m_players.push_back(std::make_unique<Player>(port, tls, account));
+            if (!m_players.back()->Join(30)) throw IoException("An honest player could not join.");
+        }
+        for (auto& player : m_players) {
+            m_threads.emplace_back([this, &player](const std::stop_token& stop) { Play(*player, stop); });
+        }
+    }
+
+    void StartCounting() { m_counting = true; }
+    void StopCounting() { m_counting = false; }
+
+    double P99Ms() {
+        const std::scoped_lock lock(m_mutex);
+        return Percentile(m_latencies, 0.99) * 1000;
+    }
+
+    ~HonestPlayers() {
+        for (auto& thread : m_threads) {
+            thread.request_stop();
+        }
+    }
+
+private:
+    void Play(Player& player, const std::stop_token& stop) {
+        for (int number = 0; !stop.stop_requested(); ++number) {
+            const auto start = Stopwatch::now();
+            const grpc::Status status = player.Send(OrdinaryPacket(number), nullptr, 10);
+            const double seconds = SecondsSince(start);
+            if (!status.ok() && status.error_code() != grpc::StatusCode::FAILED_PRECONDITION) player.StartSession();
+            if (m_counting) {
+                const std::scoped_lock lock(m_mutex);
+                m_latencies.push_back(seconds);
+            }
+            std::this_thread::sleep_for(HonestPause);
+        }
+    }
+
+    std::vector<std::unique_ptr<Player>> m_players;
+    std::atomic<bool> m_counting = false;
+    std::mutex m_mutex;
+    std::vector<double> m_latencies;
+    std::vector<std::jthread> m_threads;
+};
+
+// What a storm has to work with.
+struct Ground {
+    int port = 0;
+    const Tls* tls = nullptr;
+    std::vector<Credentials> accounts;
+    std::map<std::string, double>& figures;
+};
+
+struct Trial {
+    std::string name;
+    bool tls = false;
+    rlim_t openFiles = 0;
+    bool undrainedErrors = false;
+    // Accounts for the storm itself, made beforehand.
+    int accounts = 1;
+    std::function<void(Ground&)> storm;
+};
+
+// A client that has never connected: logged in and in a session on a new connection.
+double SecondsUntilServed(int port, const Tls* tls, const Credentials& account) {
+    const auto start = Stopwatch::now();
+    while (SecondsSince(start) < RecoveryLimitSeconds) {
+        Player player(port, tls, account);
+        if (player.Join(1, false)) return SecondsSince(start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return RecoveryLimitSeconds;
+}
+
+void RunTrial(const std::string& program, const Trial& trial, std::map<std::string, double>& figures) {
+    const TemporaryFolder folder;
+    const Path data = folder.Location() / "data";
+    std::filesystem::create_directories(data);
+    std::optional<Tls> tls;
+    if (trial.tls) tls = MakeCertificate(folder.Location());
+    std::vector<Credentials> accounts = MakeAccounts(data, HonestClients + 1 + trial.accounts);
+    const std::vector<Credentials> honest(accounts.begin(), accounts.begin() + HonestClients);
+    const Credentials newcomer = accounts[HonestClients];
+    accounts.erase(accounts.begin(), accounts.begin() + HonestClients + 1);
+
+    ServerProcess server({program, data, tls ? &*tls : nullptr, trial.openFiles, trial.undrainedErrors});
+    Sampler sampler(server);
+    HonestPlayers players(server.Port(), tls ? &*tls : nullptr, honest);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto [startMib, startThreads] = server.Usage();
+    Ground ground{server.Port(), tls ? &*tls : nullptr, std::move(accounts), figures};
+    players.StartCounting();
+    trial.storm(ground);
+    players.StopCounting();
+    const double served = SecondsUntilServed(server.Port(), ground.tls, newcomer);
+    std::this_thread::sleep_for(Seconds(SettleSeconds));
+    const auto [settledMib, settledThreads] = server.Usage();
+    const auto [peakMib, peakThreads] = sampler.Peak();
+    const std::string& name = trial.name;
+    figures[name + "_honest_p99_ms"] = players.P99Ms();
+    figures[name + "_new_client_s"] = served;
+    figures[name + "_start_mib"] = startMib;
+    figures[name + "_peak_mib"] = peakMib;
+    figures[name + "_settled_mib"] = settledMib;
+    figures[name + "_start_threads"] = startThreads;
+    figures[name + "_peak_threads"] = peakThreads;
+    figures[name + "_settled_threads"] = settledThreads;
+}
+
+sockaddr_in Loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// Non-blocking connections to the port, those that connect within the time.
+std::vector<int> Connect(int port, int count, double seconds) {
+    std::vector<int> sockets;
+    const sockaddr_in address = Loopback(port);
+    for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (fd < 0) break;
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        sockets.push_back(fd);
+    }
+    const auto start = Stopwatch::now();
+    std::vector<int> connected;
+    std::set<int> waiting(sockets.begin(), sockets.end());
+    while (!waiting.empty() && SecondsSince(start) < seconds) {
+        std::vector<pollfd> polls;
+        for (const int fd : waiting) {
+            polls.push_back({fd, POLLOUT, 0});
+        }
+        poll(polls.data(), polls.size(), 100);
+        for (const pollfd& each : polls) {
+            if (each.revents == 0) continue;
+            int error = 0;
+            socklen_t length = sizeof error;
+            getsockopt(each.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            waiting.erase(each.fd);
+            if (error == 0) {
+                connected.push_back(each.fd);
+            } else {
+                close(each.fd);
+            }
+        }
+    }
+    for (const int fd : waiting) {
+        close(fd);
+    }
+    return connected;
+}
+
+void CloseAll(const std::vector<int>& sockets) {
+    for (const int fd : sockets) {
+        close(fd);
+    }
+}
+
+// 1: idle connections past the server's open files, held and then closed.
+void IdleConnections(Ground& ground) {
+    const std::vector<int> sockets = Connect(ground.port, 1100, 10);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    CloseAll(sockets);
+}
+
+// Many copies of one packet at once, on one connection, waiting for them all within a bound.
+void SendCopies(Player& player, const qs::PacketRequest& packet, int copies) {
+    grpc::CompletionQueue queue;
+    struct Call {
+        grpc::ClientContext context;
+        qs::PacketResponse reply;
+        grpc::Status status;
+        std::unique_ptr<grpc::ClientAsyncResponseReader<qs::PacketResponse>> reader;
+    };
+    std::vector<std::unique_ptr<Call>> calls;
+    const auto deadline = std::chrono::system_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < copies; ++i) {
+        auto call = std::make_unique<Call>();
+        player.Sign(call->context);
+        call->context.set_deadline(deadline);
+        call->reader = player.Game().PrepareAsyncexecute(&call->context, packet, &queue);
+        call->reader->StartCall();
+        call->reader->Finish(&call->reply, &call->status, call.get());
+        calls.push_back(std::move(call));
+    }
+    for (int left = copies; left > 0; --left) {
+        void* tag = nullptr;
+        bool ok = false;
+        if (!queue.Next(&tag, &ok)) break;
+        // The reply is dropped as soon as it comes, as a client that asked a thousand times would.
+        static_cast<Call*>(tag)->reply.Clear();
+    }
+    queue.Shutdown();
+    void* tag = nullptr;
+    bool ok = false;
+    while (queue.Next(&tag, &ok)) {
+    }
+}
+
+rpc::cheats::AddCurrenciesCheatRequest Grant(int currencyId, std::int64_t amount) {
+    rpc::cheats::AddCurrenciesCheatRequest request;
+    (*request.mutable_currencies())[currencyId] = amount;
+    return request;
+}
+
+// 2a: a packet answered with a reply of megabytes, sent again a thousand times at once.
+void StoredReply(Ground& ground) {
+    Player player(ground.port, ground.tls, ground.accounts.at(0));
+    if (!player.Join(30)) return;
+    // All but the last few that fit beside the heroes that a new player has.
+    const int times = server::Inventory::kMostHeroes / server::Inventory::kMostItemsAtOnce - 1;
+    player.Send(Actions(times, Action(Names::Mission::Collect, Grant(HeroId, server::Inventory::kMostItemsAtOnce))));
+    qs::PacketResponse one;
+    player.Send({Action(Names::Heroes::Get)}, &one);
+    const size_t each = std::max<size_t>(one.ByteSizeLong(), 1);
+    const int count = std::clamp(static_cast<int>(server::GameServer::kLongestReply * 9 / 10 / each), 1,
+                                 server::GameServer::kMostActionsAtOnce);
+    const Actions large(count, Action(Names::Heroes::Get));
+    qs::PacketResponse reply;
+    const int packetId = player.NextPacketId();
+    player.Send(large, &reply, 60);
+    ground.figures["stored_reply_mib"] = static_cast<double>(reply.ByteSizeLong()) / (1 << 20);
+    SendCopies(player, player.Packet(large, packetId), 1000);
+}
+
+// 2b: a packet of as many actions as allowed, sent two thousand times at once.
+void WidePackets(Ground& ground) {
+    Player player(ground.port, ground.tls, ground.accounts.at(0));
+    if (!player.Join(30)) return;
+    const Actions wide(server::GameServer::kMostActionsAtOnce, Action(Names::Heroes::GetWithGear));
+    SendCopies(player, player.Packet(wide, player.NextPacketId()), 2000);
+}
+
+// 3: TLS handshakes that send their first message and never go on, held and then closed.
+void HalfOpenHandshakes(Ground& ground) {
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    std::vector<int> sockets = Connect(ground.port, 3000, 10);
+    std::vector<SSL*> handshakes;
+    for (const int fd : sockets) {
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, fd);
+        SSL_set_tlsext_host_name(ssl, "localhost");
+        SSL_connect(ssl);
+        handshakes.push_back(ssl);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    for (SSL* ssl : handshakes) {
+        SSL_free(ssl);
+    }
+    CloseAll(sockets);
+    SSL_CTX_free(context);
+}
+
+// 4: refused and malformed packets as fast as sixteen clients send them, while nobody reads the server's errors.
+void Flood(Ground& ground) {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.emplace_back([&, i] {
+            Player player(ground.port, ground.tls, ground.accounts.at(i % ground.accounts.size()));
+            if (!player.Join(30)) return;
+            auto stranger = qs::GameService::NewStub(player.Channel());
+            const auto start = Stopwatch::now();
+            for (int number = 0; SecondsSince(start) < 10; ++number) {
+                qs::PacketRequest packet;
+                packet.set_packetid(player.NextPacketId());
+                switch (number % 4) {
+                    case 0: packet.add_actions()->set_name(Format("\xff\xfe{0}\xc0", number)); break;
+                    case 1: packet.add_actions()->set_name(Format("no/such/action{0}", number)); break;
+                    case 2:
+                        *packet.add_actions() = player.Packet({Action(Names::Heroes::Get)}, 0).actions(0);
+                        packet.mutable_actions(0)->mutable_args()->set_type_url("type.googleapis.com/x.Nothing");
+                        break;
+                    default: packet.set_packetid(number + 100000); break;
+                }
+                grpc::ClientContext call;
+                player.Sign(call);
+                call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(2));
+                qs::PacketResponse reply;
+                stranger->execute(&call, packet, &reply);
+            }
+        });
+    }
+}
+
+// Packets from many accounts at once, one each, sent by a few threads.
+void FromEach(Ground& ground, int count, const std::function<Actions(const Credentials&)>& actions) {
+    std::atomic<int> next = 0;
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.emplace_back([&] {
+            for (int at; (at = next++) < count;) {
+                Player player(ground.port, ground.tls, ground.accounts.at(at));
+                if (player.Join(10)) player.Send(actions(player.Account()));
+            }
+        });
+    }
+}
+
+template <class Response, class Request>
+int Listed(Ground& ground, protocol::ActionName<Request, Response> action, const Request& request,
+           const std::function<int(const Response&)>& count) {
+    Player target(ground.port, ground.tls, ground.accounts.at(0));
+    if (!target.Join(30)) return -1;
+    qs::PacketResponse reply;
+    if (!target.Send({Action(action, request)}, &reply).ok() || reply.actions_size() != 1) return -1;
+    return count(protocol::Unpack<Response>(reply.actions(0).response()));
+}
+
+// 5a: a thousand kinfolds invite one player.
+void Invitations(Ground& ground) {
+    const std::string target = ground.accounts.at(0).id;
+    const int count = static_cast<int>(ground.accounts.size()) - 1;
+    std::rotate(ground.accounts.begin(), ground.accounts.begin() + 1, ground.accounts.end());
+    FromEach(ground, count, [&](const Credentials& account) {
+        rpc::kinfolds::invitations::InviteRequest invite;
+        invite.set_kinfoldid(account.kinfoldId);
+        invite.set_uuid(target);
+        return Actions{Action(Names::Kinfolds::Invitations::Invite, invite)};
+    });
+    std::rotate(ground.accounts.rbegin(), ground.accounts.rbegin() + 1, ground.accounts.rend());
+    ground.figures["invitations_held"] = Listed<rpc::kinfolds::invitations::GetIncomingResponse>(
+        ground, Names::Kinfolds::Invitations::Incoming, {},
+        [](const auto& reply) { return reply.incominginvitations_size(); });
+}
+
+// 5b: a thousand and one players apply to one kinfold.
+void Applications(Ground& ground) {
+    const Credentials target = ground.accounts.at(0);
+    const int count = static_cast<int>(ground.accounts.size()) - 1;
+    std::rotate(ground.accounts.begin(), ground.accounts.begin() + 1, ground.accounts.end());
+    FromEach(ground, count, [&](const Credentials&) {
+        rpc::kinfolds::applications::ApplyRequest apply;
+        apply.set_kinfoldid(target.kinfoldId);
+        return Actions{Action(Names::Kinfolds::Applications::Apply, apply)};
+    });
+    std::rotate(ground.accounts.rbegin(), ground.accounts.rbegin() + 1, ground.accounts.rend());
+    rpc::kinfolds::applications::GetIncomingRequest request;
+    request.set_kinfoldid(target.kinfoldId);
+    ground.figures["applications_held"] = Listed<rpc::kinfolds::applications::GetIncomingResponse>(
+        ground, Names::Kinfolds::Applications::Incoming, request,
+        [](const auto& reply) { return reply.incomingapplications_size(); });
+}
+
+// The middle of a few account creations over the wire, in milliseconds; within what one address may make at once.
+double CreationMs(Ground& ground) {
+    auto auth = qs::AuthService::NewStub(NewChannel(ground.port, ground.tls));
+    std::vector<double> times;
+    for (int i = 0; i < 19; ++i) {
+        grpc::ClientContext call;
+        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+        call.set_wait_for_ready(true);
+        qs::AccountCredentials made;
+        const auto start = Stopwatch::now();
+        if (auth->init(&call, pb::Empty(), &made).ok()) times.push_back(SecondsSince(start) * 1000);
+    }
+    return Percentile(times, 0.5);
+}
+
+constexpr const char* Help = R"(Usage: bench_server_siege [--server PROGRAM] [--only NAME,...]
+
+Runs storms that one hostile host can raise against the real server, each against a fresh server at its default
+limits with honest clients playing beside it, and prints "figure value" lines: the honest clients' p99 during the
+storm, the seconds from its end until a new client is served (30 is never), the server's memory (MiB) at the start,
+at the peak and settled, its threads, and account creation at 10 and at 10,000 accounts.
+
+Storms: idle_plain, idle_tls, stored_reply, wide_packets, half_open_tls, log_flood, invitations, applications,
+creation.
+
+  --server PROGRAM   the server to run; kinfolds-server beside this program by default
+  --only NAMES       run only these storms, separated by commas
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string program = (std::filesystem::path(argv[0]).parent_path() / "kinfolds-server").string();
+    std::set<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help") {
+            std::cout << Help;
+            return 0;
+        }
+        if (argument == "--server" && i + 1 < argc) {
+            program = argv[++i];
+        } else if (argument == "--only" && i + 1 < argc) {
+            std::stringstream names(argv[++i]);
+            for (std::string name; std::getline(names, name, ',');) {
+                only.insert(name);
+            }
+        } else {
+            std::cerr << "bench_server_siege: unknown argument " << argument << "\n";
+            return 2;
+        }
+    }
+    // The storms need more sockets than a shell gives; the server gets its own limit back.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlim_t serverOpenFiles = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    signal(SIGPIPE, SIG_IGN);
+    // The malformed names would make this side's library complain too.
+    google::protobuf::SetLogHandler(nullptr);
+
+    std::map<std::string, double> figures;
+    const std::vector<Trial> trials = {
+        {"idle_plain", false, 1024, false, 1, IdleConnections},
+        {"idle_tls", true, 1024, false, 1, IdleConnections},
+        {"stored_reply", false, serverOpenFiles, false, 1, StoredReply},
+        {"wide_packets", false, serverOpenFiles, false, 1, WidePackets},
+        {"half_open_tls", true, serverOpenFiles, false, 1, HalfOpenHandshakes},
+        {"log_flood", false, serverOpenFiles, true, 16, Flood},
+        {"invitations", false, serverOpenFiles, false, 1001, Invitations},
+        {"applications", false, serverOpenFiles, false, 1002, Applications},
+    };
+    for (const Trial& trial : trials) {
+        if (only.empty() || only.contains(trial.name)) RunTrial(program, trial, figures);
+    }
+    if (only.empty() || only.contains("creation")) {
+        // One address may make only a few accounts at once, so each server makes a few, in turns.
+        constexpr int Rounds = 3;
+        std::map<int, std::vector<double>> creation;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const int existing : {10, 10'000}) {
+                const std::string name = Format("creation_{0}", existing);
+                RunTrial(program,
+                         {name, false, serverOpenFiles, false, existing,
+                          [&](Ground& ground) { creation[existing].push_back(CreationMs(ground)); }},
+                         figures);
+            }
+        }
+        for (const auto& [existing, times] : creation) {
+            figures[Format("creation_at_{0}_ms", existing)] = Percentile(times, 0.5);
+        }
+        figures["creation_ratio"] = figures["creation_at_10000_ms"] / std::max(figures["creation_at_10_ms"], 1e-9);
+    }
+
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    std::cout << "machine_load " << Format("{0:F1}", load) << "\n";
+    bool met = true;
+    for (const auto& [name, value] : figures) {
+        std::cout << name << " " << Format("{0:F2}", value) << "\n";
+        if (name.ends_with("_new_client_s")) met = met && value <= 1;
+        if (name.ends_with("_honest_p99_ms")) met = met && value <= 100;
+        if (name.ends_with("_peak_mib")) met = met && value <= 500;
+        if (name.ends_with("_settled_mib")) {
+            const std::string trial = name.substr(0, name.size() - std::string("_settled_mib").size());
+            met = met && value <= figures[trial + "_start_mib"] + 50;
+        }
+    }
+    if (figures.contains("creation_ratio")) met = met && figures["creation_ratio"] <= 1.5;
+    std::cout << "goal " << (met ? "met" : "missed") << "\n";
+    return met ? 0 : 1;
+}

@@ -107,6 +107,8 @@ private:
     void Accept(Shift& shift);
     void Take(int fd);
     void Sweep();
+    // With the gate held.
+    void SweepHeld();
     void Forget(std::unordered_map<int, Connection>::iterator connection);
     void Watch(const std::stop_token& stop);
     void StartShift();
@@ -122,6 +124,7 @@ private:
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
     int m_mostSinceTrimmed = 0;
+    std::chrono::steady_clock::time_point m_lastSwept;
     std::mutex m_shiftsMutex;
     // The last is the one that accepts; those before it were given up and end when they can.
     std::vector<std::unique_ptr<Shift>> m_shifts;

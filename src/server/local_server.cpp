@@ -1,5 +1,6 @@
 #include "server/local_server.h"
 
+#include <absl/synchronization/mutex.h>
 #include <grpc/support/log.h>
 #include <grpcpp/resource_quota.h>
 #include <grpcpp/server_builder.h>
@@ -104,6 +105,9 @@ LocalServer::LocalServer(const Options& options) {
     m_port = m_running->gate->Port();
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});
+    // The system's build of the library's mutexes looks for lock cycles in one graph of every mutex, behind one lock:
+    // with thousands of connections that look was most of the server's work, and it held up the closing of them.
+    absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);

@@ -209,15 +209,23 @@ ConnectionGate::~ConnectionGate() {
     close(m_wake);
 }
 
+bool IsLoopbackAddress(const std::string& numeric) {
+    in6_addr v6{};
+    in_addr v4{};
+    if (inet_pton(AF_INET, numeric.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == IN_LOOPBACKNET;
+    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) return v6.s6_addr[12] == IN_LOOPBACKNET;
+    return IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 bool ConnectionGate::ListensBeyondLoopback() const {
     sockaddr_storage local{};
     socklen_t length = sizeof local;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length);
-    if (local.ss_family == AF_INET) {
-        return (ntohl(reinterpret_cast<const sockaddr_in&>(local).sin_addr.s_addr) >> 24) != IN_LOOPBACKNET;
-    }
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(local).sin6_addr;
-    return !IN6_IS_ADDR_LOOPBACK(&v6);
+    std::array<char, NI_MAXHOST> numeric{};
+    return getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+           getnameinfo(reinterpret_cast<sockaddr*>(&local), length, numeric.data(), numeric.size(), nullptr, 0,
+                       NI_NUMERICHOST) != 0 ||
+           !IsLoopbackAddress(numeric.data());
 }
 
 void ConnectionGate::Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor) {

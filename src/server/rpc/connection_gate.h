@@ -21,6 +21,9 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
+// Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
+bool IsLoopbackAddress(const std::string& numeric);
+
 // What the calls of each connection have told the gate: whether one is under way, and whether one ever bore
 // credentials that the server knows. Connections are named as the library names a call's peer, as in
 // "ipv4:10.0.0.7:40112". Any thread may use it.

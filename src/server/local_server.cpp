@@ -1,5 +1,6 @@
 #include "server/local_server.h"
 
+#include <absl/synchronization/mutex.h>
 #include <google/protobuf/stubs/logging.h>
 #include <grpc/support/log.h>
 #include <grpcpp/resource_quota.h>
@@ -117,6 +118,9 @@ LocalServer::LocalServer(const Options& options) {
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});
     LogLibraryLinesOnTheConsole();
+    // The system's build of the library's mutexes looks for lock cycles in one graph of every mutex, behind one lock:
+    // with thousands of connections that look was most of the server's work, and it held up the closing of them.
+    absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);

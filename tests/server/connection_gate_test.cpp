@@ -172,8 +172,19 @@ TEST_F(ConnectionGateTest, TheProbeReplacesAThreadThatStoppedAcceptingAndKeepsTh
     EXPECT_FALSE(before.Closed(0ms));
 }
 
+// Plain text beyond these is warned of.
+TEST(LoopbackAddresses, AreTheLoopbackNetworksOfBothFamiliesAndNoOther) {
+    for (const char* loopback : {"127.0.0.1", "127.8.9.10", "::1", "::ffff:127.0.0.1"}) {
+        EXPECT_TRUE(IsLoopbackAddress(loopback)) << loopback;
+    }
+    for (const char* beyond : {"0.0.0.0", "::", "10.0.0.7", "128.0.0.1", "::ffff:10.0.0.7", "fe80::1", "localhost"}) {
+        EXPECT_FALSE(IsLoopbackAddress(beyond)) << beyond;
+    }
+}
+
 TEST_F(ConnectionGateTest, AnAddressInUseOrNotOfThisMachineIsSaidSo) {
     Open({});
+    EXPECT_FALSE(gate->ListensBeyondLoopback());
     const auto refusal = [&](const HostAndPort& address) {
         try {
             ConnectionGate second(address, {}, uses);

@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kTick = 100ms;
 constexpr auto kSweepEvery = 500ms;
+constexpr auto kSweepWhenFullEvery = 50ms;
 constexpr auto kProbeEvery = 500ms;
 // The pause after the process ran out of files or memory, before accepting again.
 constexpr auto kOutOfFilesPause = 50ms;
@@ -208,15 +209,23 @@ ConnectionGate::~ConnectionGate() {
     close(m_wake);
 }
 
+bool IsLoopbackAddress(const std::string& numeric) {
+    in6_addr v6{};
+    in_addr v4{};
+    if (inet_pton(AF_INET, numeric.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == IN_LOOPBACKNET;
+    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) return v6.s6_addr[12] == IN_LOOPBACKNET;
+    return IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 bool ConnectionGate::ListensBeyondLoopback() const {
     sockaddr_storage local{};
     socklen_t length = sizeof local;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length);
-    if (local.ss_family == AF_INET) {
-        return (ntohl(reinterpret_cast<const sockaddr_in&>(local).sin_addr.s_addr) >> 24) != IN_LOOPBACKNET;
-    }
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(local).sin6_addr;
-    return !IN6_IS_ADDR_LOOPBACK(&v6);
+    std::array<char, NI_MAXHOST> numeric{};
+    return getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+           getnameinfo(reinterpret_cast<sockaddr*>(&local), length, numeric.data(), numeric.size(), nullptr, 0,
+                       NI_NUMERICHOST) != 0 ||
+           !IsLoopbackAddress(numeric.data());
 }
 
 void ConnectionGate::Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor) {
@@ -309,8 +318,16 @@ void ConnectionGate::Take(int fd) {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
         if (const auto old = m_connections.find(fd); old != m_connections.end()) Forget(old);
+        const auto full = [&] {
+            const auto ofAddress = m_perAddress.find(peer->address);
+            return (ofAddress != m_perAddress.end() && ofAddress->second >= m_limits.perAddress) ||
+                   std::ssize(m_connections) >= m_limits.total;
+        };
+        // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before
+        // it refuses.
+        if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
         int& ofAddress = m_perAddress[peer->address];
-        if (ofAddress >= m_limits.perAddress || std::ssize(m_connections) >= m_limits.total) {
+        if (full()) {
             if (ofAddress == 0) m_perAddress.erase(peer->address);
             close(fd);
             return;
@@ -329,8 +346,13 @@ void ConnectionGate::Take(int fd) {
 // The library closes its connections itself, so the gate learns that one is gone when its number no longer names
 // the same socket.
 void ConnectionGate::Sweep() {
-    const auto now = Clock::now();
     const std::scoped_lock lock(m_gateMutex);
+    SweepHeld();
+}
+
+void ConnectionGate::SweepHeld() {
+    const auto now = Clock::now();
+    m_lastSwept = now;
     for (auto each = m_connections.begin(); each != m_connections.end();) {
         const auto next = std::next(each);
         auto& [fd, connection] = *each;

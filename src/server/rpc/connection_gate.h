@@ -21,6 +21,9 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
+// Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
+bool IsLoopbackAddress(const std::string& numeric);
+
 // What the calls of each connection have told the gate: whether one is under way, and whether one ever bore
 // credentials that the server knows. Connections are named as the library names a call's peer, as in
 // "ipv4:10.0.0.7:40112". Any thread may use it.
@@ -107,6 +110,8 @@ private:
     void Accept(Shift& shift);
     void Take(int fd);
     void Sweep();
+    // With the gate held.
+    void SweepHeld();
     void Forget(std::unordered_map<int, Connection>::iterator connection);
     void Watch(const std::stop_token& stop);
     void StartShift();
@@ -122,6 +127,7 @@ private:
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
     int m_mostSinceTrimmed = 0;
+    std::chrono::steady_clock::time_point m_lastSwept;
     std::mutex m_shiftsMutex;
     // The last is the one that accepts; those before it were given up and end when they can.
     std::vector<std::unique_ptr<Shift>> m_shifts;

@@ -257,11 +257,9 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 // (rewards, rules), so each hero's part can be done apart from the others': a hero that would come out of it as it
 // went in, as most do through a change of wave, is left alone.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
-    // The heroes that leave stay alive until their changes are taken back.
-    ScratchList<HeroPtr> before;
-    std::swap(*before, active.heroes);
-    active.heroes = m_sharedLoopModel->allHeroes();
+    // The heroes that leave stay in `active.heroes`, and so alive, until their changes are taken back.
     const LoopModel& model = *m_sharedLoopModel;
+    const HeroList& heroes = model.allHeroes();
     const int moved = (model.sideChanges(true) != active.allySideChanges ? ReadsAllies : ReadsNoSide) |
                       (model.sideChanges(false) != active.enemySideChanges ? ReadsEnemies : ReadsNoSide);
     active.allySideChanges = model.sideChanges(true);
@@ -273,7 +271,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     ScratchList<ActivePassive> entries;
     ScratchList<PassiveChange> planned;
     std::size_t known = 0;
-    for (const HeroPtr& hero : active.heroes) {
+    for (const HeroPtr& hero : heroes) {
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(*entries, isSame)) {
@@ -281,9 +279,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             PlanPassive(*hero, ChangesOfEntry(active, hero.get(), known), moved, *planned);
         }
     }
-    SwitchChanges(active, *planned);
+    SwitchChanges(active, heroes, *planned);
     std::swap(active.entries, *entries);
     std::swap(active.changes, *planned);
+    // Mostly the same heroes in the same places, whose shares are then left as they are.
+    active.heroes = heroes;
 }
 
 // The entries stand in the order of the loop's heroes, so the one looked for is mostly the next after the last found.
@@ -407,7 +407,8 @@ bool ChangesNothing(const HeroBattleInstance& hero, std::span<PassiveChange* con
 // Most changes are kept as they stood, and a hero that they alone touch, and that the side found before would come
 // out as it went in, and that nothing has changed since, is left alone. Every other hero that one of these changes
 // touches is worked through.
-void LoopControllerBase::SwitchChanges(ActivePassives& active, std::vector<PassiveChange>& planned) {
+void LoopControllerBase::SwitchChanges(ActivePassives& active, const HeroList& heroes,
+                                       std::vector<PassiveChange>& planned) {
     const std::size_t side = &active == &m_activeAllyHeroPassivesById ? 0 : 1;
     // The loop's own changes, its reward modifiers and status-effect rules, are few and are always made again.
     for (auto change = active.changes.rbegin(); change != active.changes.rend(); ++change) {
@@ -426,7 +427,7 @@ void LoopControllerBase::SwitchChanges(ActivePassives& active, std::vector<Passi
             moved->push_back(change.hero);
         }
     }
-    for (const HeroPtr& hero : active.heroes) {
+    for (const HeroPtr& hero : heroes) {
         if (hero->passivesMovedIn == recalculation || hero->passivesStandAt[side] == hero->passiveInputs()) continue;
         SwitchChangesOfHero(*hero, side, active.changes, planned);
     }
@@ -437,25 +438,29 @@ void LoopControllerBase::SwitchChanges(ActivePassives& active, std::vector<Passi
 
 void LoopControllerBase::SwitchChangesOfHero(HeroBattleInstance& hero, std::size_t side,
                                              std::vector<PassiveChange>& old, std::vector<PassiveChange>& planned) {
-    ScratchList<PassiveChange*> oldOfHero;
+    // Making and taking back changes adds and removes no heroes, so no recalculation runs inside another, and these
+    // lists serve them all.
+    std::vector<PassiveChange*>& oldOfHero = m_changesOfHero[0];
+    std::vector<PassiveChange*>& freshOfHero = m_changesOfHero[1];
+    oldOfHero.clear();
+    freshOfHero.clear();
     for (PassiveChange& change : old) {
-        if (change.hero == &hero) oldOfHero->push_back(&change);
+        if (change.hero == &hero) oldOfHero.push_back(&change);
     }
-    ScratchList<PassiveChange*> freshOfHero;
     for (PassiveChange& change : planned) {
-        if (change.hero == &hero) freshOfHero->push_back(&change);
+        if (change.hero == &hero) freshOfHero.push_back(&change);
     }
     std::uint64_t& standsAt = hero.passivesStandAt[side];
-    if (standsAt == hero.passiveInputs() ? SameChanges(hero, *oldOfHero, *freshOfHero)
-                                         : ChangesNothing(hero, *oldOfHero, *freshOfHero)) {
+    if (standsAt == hero.passiveInputs() ? SameChanges(hero, oldOfHero, freshOfHero)
+                                         : ChangesNothing(hero, oldOfHero, freshOfHero)) {
         standsAt = hero.passiveInputs();
-        for (std::size_t i = 0; i < oldOfHero->size(); ++i) {
-            (*freshOfHero)[i]->amount = (*oldOfHero)[i]->amount;
-            (*freshOfHero)[i]->before = (*oldOfHero)[i]->before;
+        for (std::size_t i = 0; i < oldOfHero.size(); ++i) {
+            freshOfHero[i]->amount = oldOfHero[i]->amount;
+            freshOfHero[i]->before = oldOfHero[i]->before;
         }
         return;
     }
-    MakeChangesOfHero(hero, *oldOfHero, *freshOfHero);
+    MakeChangesOfHero(hero, oldOfHero, freshOfHero);
 }
 
 void LoopControllerBase::MakeChangesOfHero(HeroBattleInstance& hero, std::span<PassiveChange* const> old,

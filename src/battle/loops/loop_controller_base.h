@@ -193,7 +193,7 @@ private:
     void PlanPassive(HeroBattleInstance& owner, std::span<PassiveChange> known, int moved,
                      std::vector<PassiveChange>& planned);
     // Takes back the changes of the last recalculation and makes the planned ones.
-    void SwitchChanges(ActivePassives& active, std::vector<PassiveChange>& planned);
+    void SwitchChanges(ActivePassives& active, const HeroList& heroes, std::vector<PassiveChange>& planned);
     // Those of one hero, for the side's recalculation.
     void SwitchChangesOfHero(HeroBattleInstance& hero, std::size_t side, std::vector<PassiveChange>& old,
                              std::vector<PassiveChange>& planned);
@@ -214,6 +214,8 @@ private:
     bool m_changingWave = false;
     // Counts the recalculations of passives.
     std::uint64_t m_passiveRecalculations = 0;
+    // The old and the planned changes of the hero being worked through.
+    std::array<std::vector<PassiveChange*>, 2> m_changesOfHero;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
 };

@@ -3,9 +3,9 @@
 SERVER_KILLS=N sets how often the test of many players kills the server (3 by default)."""
 import contextlib
 import csv
+import faulthandler
 import os
 import random
-import resource
 import socket
 import sqlite3
 import subprocess
@@ -54,12 +54,11 @@ class Client:
         self.packet_id = session.nextPacketId
 
     def start_server(self):
-        def limit():
-            if self.open_files:
-                resource.setrlimit(resource.RLIMIT_NOFILE, (self.open_files, self.open_files))
-
-        self.server = subprocess.Popen([BUILD / "bin/kinfolds-server", "--data-dir", self.folder, "--listen", "127.0.0.1:0"],
-                                       stdout=subprocess.PIPE, text=True, preexec_fn=limit)
+        # A limit set by prlimit, not in the child before it runs the server: Python forks for that, and a fork of a
+        # process whose gRPC threads are busy waits for them without end.
+        limit = ["prlimit", f"--nofile={self.open_files}:{self.open_files}"] if self.open_files else []
+        self.server = subprocess.Popen([*limit, BUILD / "bin/kinfolds-server", "--data-dir", self.folder,
+                                        "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE, text=True)
         self.connect(self.server.stdout.readline().removeprefix("listening on ").strip())
 
     def connect(self, address):
@@ -247,6 +246,18 @@ def storm(address, count, sources):
     return connections
 
 
+def served_within(seconds, connect):
+    """Connects as a player would: a connection refused while the server is still closing the storm's is tried again."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            return connect()
+        except grpc.RpcError as error:
+            if error.code() != grpc.StatusCode.UNAVAILABLE or time.monotonic() > deadline:
+                raise
+            time.sleep(0.1)
+
+
 class CrowdedServer(unittest.TestCase):
     """A server whose open files are few, so that it cannot raise its limit, under storms of idle connections."""
 
@@ -264,7 +275,7 @@ class CrowdedServer(unittest.TestCase):
                 time.sleep(2)
                 for connection in connections:
                     connection.close()
-                newcomer = Client(folder, address=player.address)
+                newcomer = served_within(10, lambda: Client(folder, address=player.address))
                 self.addCleanup(newcomer.channel.close)
                 self.assertIn(COINS, newcomer.wallet())
                 player.collect({COINS: 1})
@@ -272,4 +283,6 @@ class CrowdedServer(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    # A call that never ends shows where it waits before the test's time runs out.
+    faulthandler.dump_traceback_later(540, exit=True)
     unittest.main()

@@ -1,8 +1,7 @@
 // The first region is where a catch-up does the most per second of play: every wave falls at one blow, so nearly every
-// step is a kill and every other one a change of wave. The work of a change of wave is shortened (only the heroes that
-// a change of passives moves are touched, and a wave's enemies are made in the memory of the last), so this holds a
-// day of it to a record that the runner wrote before any of that: each hour's step digest, kill count and random
-// states, and every hero of the loop field by field, at every third hour.
+// step is a kill and every other one a change of wave, and changes to how a wave changes show there first. This holds
+// a day of it to a record that the runner wrote before a wave's enemies were made in the memory of the last: each
+// hour's step digest, kill count and random states, and every hero of the loop field by field, at every third hour.
 //
 // With KINFOLDS_RECORD_FIRST_REGION=FILE set, the test writes the record to FILE instead of comparing.
 

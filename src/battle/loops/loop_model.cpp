@@ -50,14 +50,13 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     hero->NextActionMayHaveChanged();
     TargetsMayHaveFallen();
     IndexHero(*hero);
-    SideChanged(*hero);
     SideOf(*hero).push_back(hero);
     m_allHeroes.push_back(std::move(hero));
 }
 
 void LoopModel::RemoveHero(HeroPtr hero) {
     if (!RemoveFirst(m_allHeroes, hero)) return;
-    if (RemoveFirst(SideOf(*hero), hero)) SideChanged(*hero);
+    RemoveFirst(SideOf(*hero), hero);
     TargetsMayHaveFallen();
     UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
@@ -249,15 +248,11 @@ void LoopModel::AdvanceWave(int completedWaveNumber) {
 
 void LoopModel::RemoveFromCurrentWave(HeroBattleInstance& enemy) {
     enemy.battleSlot = HeroBattleInstance::NotSetBattleSlot;
-    if (RemoveFirst(m_enemiesInCurrentWave, enemy.shared_from_this())) ++m_enemySideChanges;
+    RemoveFirst(m_enemiesInCurrentWave, enemy.shared_from_this());
 }
 
 HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
     return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
-}
-
-void LoopModel::SideChanged(const HeroBattleInstance& hero) {
-    ++(hero.IsAlly() ? m_allySideChanges : m_enemySideChanges);
 }
 
 // The fallen lose their slots but stay in the loop until the controller removes them.
@@ -269,7 +264,6 @@ void LoopModel::CloseWave() {
         enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
     }
     m_enemiesInCurrentWave.clear();
-    ++m_enemySideChanges;
 }
 
 void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {

@@ -15,45 +15,29 @@ ModifyStatsEffect::ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target
       tagToScalate(std::move(tagToScalate)),
       m_statModifier(BuffedStatsCalculator::Resolve({modification, this->statSku, percentage}, statTable)) {}
 
-void ModifyStatsEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
-                             std::vector<PassiveChange>& changes) const {
-    float multiplier = m_statModifier.multiplier;
+void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                     std::vector<PassiveChange>& changes) const {
+    ResolvedStatModifier modifier = m_statModifier;
     if (escalateWithDuplicates) {
-        multiplier *= static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate.key(), owner.IsAlly())));
+        modifier.multiplier *=
+            static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate.key(), owner.IsAlly())));
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        changes.push_back({this, hero, multiplier});
+        hero->AddStatModifier(modifier, StatModifier::Source::Passive);
+        changes.push_back({this, hero, modifier.multiplier});
     }
-}
-
-int ModifyStatsEffect::SidesRead(const HeroBattleInstance& owner) const {
-    const int ownSide = owner.IsAlly() ? ReadsAllies : ReadsEnemies;
-    return PassiveEffect::SidesRead(owner) | (escalateWithDuplicates ? ownSide : ReadsNoSide);
-}
-
-void ModifyStatsEffect::Apply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
-    change.hero->AddStatModifier(Modifier(change), StatModifier::Source::Passive);
-}
-
-ResolvedStatModifier ModifyStatsEffect::Modifier(const PassiveChange& change) const {
-    return {m_statModifier.field, m_statModifier.buff, change.amount};
 }
 
 void ModifyStatsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&, const PassiveChange& change) const {
-    change.hero->RemoveStatModifier(Modifier(change), StatModifier::Source::Passive);
+    change.hero->RemoveStatModifier({m_statModifier.field, m_statModifier.buff, change.amount},
+                                    StatModifier::Source::Passive);
 }
 
-void MultiplierPassiveEffect::PlanAdd(HeroBattleInstance& hero, float& multiplier, float amount,
-                                      std::vector<PassiveChange>& changes) const {
-    changes.push_back({this, &hero, amount, &multiplier});
-}
-
-void MultiplierPassiveEffect::Apply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
-    change.amount = AmountFor(change, change.hero->healingRecievedMultiplier);
-    change.before = *change.multiplier;
-    *change.multiplier += change.amount;
-    change.hero->PassiveInputsChanged();
-    change.hero->NextActionMayHaveChanged();
+void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
+                                  std::vector<PassiveChange>& changes) const {
+    changes.push_back({this, &hero, amount, &multiplier, multiplier});
+    multiplier += amount;
+    hero.NextActionMayHaveChanged();
 }
 
 void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
@@ -61,7 +45,6 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
     // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
     const bool untouchedSince = *change.multiplier == change.before + change.amount;
     *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
-    change.hero->PassiveInputsChanged();
     change.hero->NextActionMayHaveChanged();
 }
 
@@ -78,15 +61,15 @@ ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffect
       targetTag(std::move(targetTag)),
       targetHeroSku(std::move(targetHeroSku)) {}
 
-void ModifyDamageSourceEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                    std::vector<PassiveChange>& changes) const {
+void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                            std::vector<PassiveChange>& changes) const {
     const float delta = modification ? percentage : -percentage;
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         if (!PassesFilters(*hero)) continue;
         auto& multipliers = mode ? hero->damageSourceDoneMultipliers : hero->damageSourceRecievedMultipliers;
         for (float& multiplier :
              modifyAll ? std::span<float>(multipliers.values) : std::span(&multipliers[source], 1)) {
-            PlanAdd(*hero, multiplier, delta, changes);
+            Add(*hero, multiplier, delta, changes);
         }
     }
 }
@@ -103,17 +86,14 @@ ModifyHealingEffect::ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> ta
       percentage(percentage),
       modification(modification) {}
 
-void ModifyHealingEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
-                               std::vector<PassiveChange>& changes) const {
+void ModifyHealingEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                       std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        PlanAdd(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, 0, changes);
+        // Healing given also moves by a share of the multiplier for healing received.
+        const float delta = hero->healingRecievedMultiplier * percentage;
+        Add(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, modification ? delta : -delta,
+            changes);
     }
-}
-
-// Healing given also moves by a share of the multiplier for healing received.
-float ModifyHealingEffect::AmountFor(const PassiveChange&, float healingReceived) const {
-    const float delta = healingReceived * percentage;
-    return modification ? delta : -delta;
 }
 
 ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target,
@@ -122,10 +102,10 @@ ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget
       multiplier(multiplier),
       modification(modification) {}
 
-void ModifyCooldownsEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                 std::vector<PassiveChange>& changes) const {
+void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                         std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        PlanAdd(*hero, hero->abilityCooldownMultiplierForPassives(), modification ? multiplier : -multiplier, changes);
+        Add(*hero, hero->abilityCooldownMultiplierForPassives(), modification ? multiplier : -multiplier, changes);
     }
 }
 
@@ -137,13 +117,11 @@ ModifyRewardsEffect::ModifyRewardsEffect(std::unique_ptr<PassiveEffectTarget> ta
       m_rewardModifier(std::make_shared<RewardModifier>(modification ? percentage + 1 : percentage,
                                                         std::move(allowedCurrencySkus))) {}
 
-void ModifyRewardsEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
-                               std::vector<PassiveChange>& changes) const {
-    if (owner.IsAlly() && controller.rewardProvider()) changes.push_back({this});
-}
-
-void ModifyRewardsEffect::Apply(HeroBattleInstance&, LoopControllerBase& controller, PassiveChange&) const {
+void ModifyRewardsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                       std::vector<PassiveChange>& changes) const {
+    if (!owner.IsAlly() || !controller.rewardProvider()) return;
     controller.rewardProvider()->AddRewardModifier(m_rewardModifier);
+    changes.push_back({this});
 }
 
 void ModifyRewardsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase& controller,
@@ -157,13 +135,11 @@ AddBounceBackEffect::AddBounceBackEffect(std::unique_ptr<PassiveEffectTarget> ta
       statusEffectTriggerSku(std::move(statusEffectTriggerSku)),
       bounceBackPercentage(bounceBackPercentage) {}
 
-void AddBounceBackEffect::Plan(HeroBattleInstance&, LoopControllerBase&, std::vector<PassiveChange>& changes) const {
-    changes.push_back({this});
-}
-
-void AddBounceBackEffect::Apply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange&) const {
+void AddBounceBackEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                       std::vector<PassiveChange>& changes) const {
     controller.statusEffectRulesCollection.Add(
         std::make_shared<AddBounceBackRule>(statusEffectTriggerSku, owner.IsAlly(), bounceBackPercentage));
+    changes.push_back({this});
 }
 
 void AddBounceBackEffect::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,

@@ -16,6 +16,7 @@
 #include "base/format.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "engine/assets/asset_check.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/document_prefetch.h"
 #include "engine/assets/player_prefs.h"
@@ -298,6 +299,21 @@ TEST_F(SceneTest, AFaultyTemplateIsRefusedWithItsFileAndLine) {
         EXPECT_TRUE(handle.FailureMessage().starts_with("assets/" + name + ":2: ")) << handle.FailureMessage();
         EXPECT_TRUE(ContainsText(handle.FailureMessage(), complaint)) << handle.FailureMessage();
     }
+}
+
+// The build's check names the mistake where it is, in the template used, for each asset that fails through it.
+TEST_F(SceneTest, TheAssetCheckPlacesAMistakeInTheTemplateWhereItStands) {
+    game.AddAsset("Check/Frame.mould", "partial: true\nname: Frame\nDial: {tint: inkk/0.5}\n");
+    game.AddAsset("Check/Pill.mould", "name: Pill\nchildren:\n  Frame: {use: Assets/Check/Frame.mould}\n");
+    game.AddAsset("Check/Odd.mould", "name: Odd\nDial: {value: many}\n");
+    game.AddAsset("Check/Fine.mould", "name: Fine\nDial: {value: 1}\n");
+    const std::vector<AssetFault> faults = CheckAssets("Assets/Check/");
+    ASSERT_EQ(faults.size(), 2);
+    EXPECT_EQ(std::tie(faults[0].address, faults[0].place),
+              std::tuple("Assets/Check/Odd.mould", "assets/Check/Odd.mould:2"));
+    EXPECT_EQ(std::tie(faults[1].address, faults[1].place),
+              std::tuple("Assets/Check/Pill.mould", "assets/Check/Frame.mould:3"));
+    EXPECT_TRUE(faults[1].complaint.starts_with("unknown colour 'inkk/0.5'")) << faults[1].complaint;
 }
 
 TEST_F(SceneTest, ASingleLoadDestroysWhatIsNotKept) {

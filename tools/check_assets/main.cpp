@@ -5,7 +5,6 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <regex>
 #include <set>
 
 #include "base/console.h"
@@ -18,20 +17,6 @@
 
 namespace kinfolds {
 namespace {
-
-// A loader's message starts with the file and line where it knows them, and with those of each template that led
-// there before them: the mistake is at the last, so that is the place put first, as "FILE:LINE: error:".
-std::string Diagnostic(const engine::AssetFault& fault) {
-    static const std::regex place(R"(^([^\s:]+:[0-9]+): )");
-    std::string_view rest = fault.message;
-    std::string where = fault.address;
-    for (std::match_results<std::string_view::const_iterator> found;
-         std::regex_search(rest.begin(), rest.end(), found, place);) {
-        where = found[1].str();
-        rest.remove_prefix(static_cast<std::size_t>(found.length(0)));
-    }
-    return Format("{0}: error: {1}", where, rest);
-}
 
 int Check() {
     Console::SetEchoLevel(LogType::Exception);
@@ -47,7 +32,8 @@ int Check() {
     const std::vector<engine::AssetFault> faults = engine::CheckAssets();
     std::set<std::string> named;
     for (const engine::AssetFault& fault : faults) {
-        if (const std::string line = Diagnostic(fault); named.insert(line).second) std::cerr << line << '\n';
+        const std::string line = Format("{0}: error: {1}", fault.place, fault.complaint);
+        if (named.insert(line).second) std::cerr << line << '\n';
     }
     for (const std::string& line : logged) {
         std::cerr << "assets: error: " << line << '\n';

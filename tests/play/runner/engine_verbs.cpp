@@ -270,7 +270,7 @@ void ShowWindow(Run& run, const Arguments&) {
 void CheckAssets(Run&, const Arguments& prefix) {
     std::string faults;
     for (const AssetFault& fault : engine::CheckAssets(prefix.empty() ? "" : prefix[0])) {
-        faults += Format("\n  {0}: {1}", fault.address, fault.message);
+        faults += Format("\n  {0}: {1}: {2}", fault.address, fault.place, fault.complaint);
     }
     if (!faults.empty()) throw PlayFailure("there are faulty assets:" + faults);
 }

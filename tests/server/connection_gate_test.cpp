@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "base/address.h"
@@ -185,11 +186,14 @@ TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillC
     ASSERT_TRUE(Eventually([&] { return kept->Count() == 1; }));
     const std::string peer = first->Peer();
     const auto port = static_cast<uint16_t>(std::stoi(peer.substr(peer.rfind(':') + 1)));
+    std::optional<ConnectionUses::Busy> call(std::in_place, uses, peer);
     first->Abort();
-    // The library has not yet closed the first connection, so the second has another number.
+    // The library has not yet closed the first connection, so the second has another number, and the first's call
+    // ends after the second has come.
     const Client again(gate->Port(), 1, port);
     ASSERT_EQ(again.Peer(), peer);
     ASSERT_TRUE(Eventually([&] { return kept->Count() == 2; }));
+    call.reset();
     kept->CloseOldest();
     EXPECT_TRUE(again.Closed(5s));
 }

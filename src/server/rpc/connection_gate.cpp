@@ -165,12 +165,15 @@ int Waiting(int listener) {
 
 ConnectionUses::Busy::Busy(ConnectionUses& uses, std::string peer) : m_uses(uses), m_peer(Unescaped(std::move(peer))) {
     const std::scoped_lock lock(m_uses.m_mutex);
-    if (Use* use = m_uses.Find(m_peer)) ++use->calls;
+    if (Use* use = m_uses.Find(m_peer)) {
+        ++use->calls;
+        m_cookie = use->cookie;
+    }
 }
 
 ConnectionUses::Busy::~Busy() {
     const std::scoped_lock lock(m_uses.m_mutex);
-    if (Use* use = m_uses.Find(m_peer)) {
+    if (Use* use = m_uses.Find(m_peer); use && use->cookie == m_cookie) {
         --use->calls;
         use->lastCall = Clock::now();
     }

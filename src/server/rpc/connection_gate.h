@@ -45,6 +45,8 @@ public:
     private:
         ConnectionUses& m_uses;
         std::string m_peer;
+        // The connection's socket, so that a call that ends after its connection changes no later one of the peer.
+        std::uint64_t m_cookie = 0;
     };
 
     Busy Enter(const std::string& peer) { return {*this, peer}; }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "base/address.h"
@@ -39,6 +40,12 @@ public:
         return static_cast<int>(m_fds.size());
     }
 
+    void CloseOldest() {
+        const std::scoped_lock lock(m_mutex);
+        close(m_fds.front());
+        m_fds.erase(m_fds.begin());
+    }
+
     void CloseAll() {
         const std::scoped_lock lock(m_mutex);
         for (const int fd : m_fds)
@@ -54,15 +61,27 @@ private:
 // A client's end of a connection, from one of the loopback addresses.
 class Client {
 public:
-    Client(int port, int source) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in from{AF_INET, 0, {htonl(INADDR_LOOPBACK + source)}, {}};
+    Client(int port, int source, uint16_t sourcePort = 0) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        const int on = 1;
+        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in from{AF_INET, htons(sourcePort), {htonl(INADDR_LOOPBACK + source)}, {}};
         bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
         sockaddr_in to{AF_INET, htons(static_cast<uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
         connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
-    ~Client() { close(m_fd); }
+    ~Client() {
+        if (m_fd >= 0) close(m_fd);
+    }
+
+    // Resets the connection, so that its port may be used again at once.
+    void Abort() {
+        const linger now{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        close(m_fd);
+        m_fd = -1;
+    }
 
     // Whether the server has closed its end.
     bool Closed(std::chrono::milliseconds within) const {
@@ -161,6 +180,24 @@ TEST_F(ConnectionGateTest, AnIdleConnectionThatNeverLoggedInIsClosedAndOneThatDi
     EXPECT_FALSE(calling.Closed(0ms));
 }
 
+TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillClosedWhenIdle) {
+    Open({10, 100, 1s});
+    auto first = std::make_unique<Client>(gate->Port(), 1);
+    ASSERT_TRUE(Eventually([&] { return kept->Count() == 1; }));
+    const std::string peer = first->Peer();
+    const auto port = static_cast<uint16_t>(std::stoi(peer.substr(peer.rfind(':') + 1)));
+    std::optional<ConnectionUses::Busy> call(std::in_place, uses, peer);
+    first->Abort();
+    // The library has not yet closed the first connection, so the second has another number, and the first's call
+    // ends after the second has come.
+    const Client again(gate->Port(), 1, port);
+    ASSERT_EQ(again.Peer(), peer);
+    ASSERT_TRUE(Eventually([&] { return kept->Count() == 2; }));
+    call.reset();
+    kept->CloseOldest();
+    EXPECT_TRUE(again.Closed(5s));
+}
+
 TEST_F(ConnectionGateTest, TheProbeReplacesAThreadThatStoppedAcceptingAndKeepsTheClientsThatWait) {
     Open({});
     const Client before(gate->Port(), 1);
@@ -170,6 +207,19 @@ TEST_F(ConnectionGateTest, TheProbeReplacesAThreadThatStoppedAcceptingAndKeepsTh
     EXPECT_TRUE(Eventually([&] { return kept->Count() == 4; }));
     EXPECT_EQ(gate->Restarts(), 1);
     EXPECT_FALSE(before.Closed(0ms));
+}
+
+// One host may take any number of addresses of its IPv6 network, and an IPv4 client of a dual listener comes as IPv6.
+TEST(ClientNetworks, AreIPv4AddressesAsTheyAreAndTheSlash64OfIPv6Ones) {
+    for (const auto& [address, network] : std::vector<std::pair<std::string, std::string>>{
+             {"10.0.0.7", "ipv4:10.0.0.7"},
+             {"::ffff:10.0.0.7", "ipv4:10.0.0.7"},
+             {"2001:db8:1:2::1", "ipv6:[2001:db8:1:2::]/64"},
+             {"2001:db8:1:2:ffff:eeee:dddd:cccc", "ipv6:[2001:db8:1:2::]/64"},
+             {"2001:db8:1:3::1", "ipv6:[2001:db8:1:3::]/64"},
+             {"::1", "ipv6:[::]/64"}}) {
+        EXPECT_EQ(ClientNetwork(address), network) << address;
+    }
 }
 
 // Plain text beyond these is warned of.

@@ -468,8 +468,11 @@ TEST(AccountQuota, AnAddressMakesAFewAccountsAtOnceAndThenOneEveryFewMinutes) {
 
     for (const auto& [peer, address] :
          std::vector<std::pair<std::string, std::string>>{{"ipv4:10.0.0.7:51234", "ipv4:10.0.0.7"},
-                                                          {"ipv6:[::1]:7700", "ipv6:[::1]"},
-                                                          {"ipv6:[fe80::1]", "ipv6:[fe80::1]"},
+                                                          {"ipv6:[::1]:7700", "ipv6:[::]/64"},
+                                                          {"ipv6:%5B2001:db8::5%5D:7700", "ipv6:[2001:db8::]/64"},
+                                                          {"ipv6:[2001:db8::6:7]:7701", "ipv6:[2001:db8::]/64"},
+                                                          {"ipv6:[::ffff:10.0.0.7]:7700", "ipv4:10.0.0.7"},
+                                                          {"ipv6:[fe80::1]", "ipv6:[fe80::]/64"},
                                                           {"unix:/tmp/socket", "unix:/tmp/socket"}}) {
         EXPECT_EQ(AddressOf(peer), address) << peer;
     }

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -132,8 +133,7 @@ std::optional<Peer> PeerOf(int fd) {
         return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port))};
     }
     inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
-    const std::string address = std::string("ipv6:[") + text.data() + "]";
-    return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port))};
+    return Peer{ClientNetwork(text.data()), Format("ipv6:[{0}]:{1}", text.data(), ntohs(v6.sin6_port))};
 }
 
 // The library writes the brackets of an IPv6 peer percent-encoded.
@@ -165,12 +165,15 @@ int Waiting(int listener) {
 
 ConnectionUses::Busy::Busy(ConnectionUses& uses, std::string peer) : m_uses(uses), m_peer(Unescaped(std::move(peer))) {
     const std::scoped_lock lock(m_uses.m_mutex);
-    if (Use* use = m_uses.Find(m_peer)) ++use->calls;
+    if (Use* use = m_uses.Find(m_peer)) {
+        ++use->calls;
+        m_cookie = use->cookie;
+    }
 }
 
 ConnectionUses::Busy::~Busy() {
     const std::scoped_lock lock(m_uses.m_mutex);
-    if (Use* use = m_uses.Find(m_peer)) {
+    if (Use* use = m_uses.Find(m_peer); use && use->cookie == m_cookie) {
         --use->calls;
         use->lastCall = Clock::now();
     }
@@ -207,6 +210,24 @@ ConnectionGate::~ConnectionGate() {
     Close();
     close(m_listener);
     close(m_wake);
+}
+
+std::string ClientNetwork(const std::string& numeric) {
+    in6_addr v6{};
+    in_addr v4{};
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (inet_pton(AF_INET, numeric.c_str(), &v4) == 1) {
+        inet_ntop(AF_INET, &v4, text.data(), text.size());
+        return std::string("ipv4:") + text.data();
+    }
+    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1) return numeric;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        inet_ntop(AF_INET, &v6.s6_addr[12], text.data(), text.size());
+        return std::string("ipv4:") + text.data();
+    }
+    std::fill(std::begin(v6.s6_addr) + 8, std::end(v6.s6_addr), 0);
+    inet_ntop(AF_INET6, &v6, text.data(), text.size());
+    return std::string("ipv6:[") + text.data() + "]/64";
 }
 
 bool IsLoopbackAddress(const std::string& numeric) {
@@ -335,7 +356,7 @@ void ConnectionGate::Take(int fd) {
         ++ofAddress;
         m_connections.emplace(fd, Connection{cookie, peer->address, peer->name, Clock::now()});
         const std::scoped_lock usesLock(m_uses.m_mutex);
-        m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now()});
+        m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
     }
     grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     handed.listener_fd = m_listener;
@@ -383,8 +404,10 @@ void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connec
     const auto ofAddress = m_perAddress.find(connection->second.address);
     if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
     {
+        // A client may connect again from the same port before the library has closed its last connection.
         const std::scoped_lock lock(m_uses.m_mutex);
-        m_uses.m_uses.erase(connection->second.peer);
+        const auto use = m_uses.m_uses.find(connection->second.peer);
+        if (use != m_uses.m_uses.end() && use->second.cookie == connection->second.cookie) m_uses.m_uses.erase(use);
     }
     m_connections.erase(connection);
 }

@@ -24,6 +24,11 @@ namespace kinfolds::server {
 // Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
 bool IsLoopbackAddress(const std::string& numeric);
 
+// What one client is bounded as, from the numeric address of a connection: an IPv4 address, written as IPv4 also when
+// it comes as IPv6, or the /64 network of an IPv6 one, since a single host is given a whole /64 to take addresses from.
+// As in "ipv4:10.0.0.7" or "ipv6:[2001:db8::]/64"; an address that is not numeric stays as it is.
+std::string ClientNetwork(const std::string& numeric);
+
 // What the calls of each connection have told the gate: whether one is under way, and whether one ever bore
 // credentials that the server knows. Connections are named as the library names a call's peer, as in
 // "ipv4:10.0.0.7:40112". Any thread may use it.
@@ -40,6 +45,8 @@ public:
     private:
         ConnectionUses& m_uses;
         std::string m_peer;
+        // The connection's socket, so that a call that ends after its connection changes no later one of the peer.
+        std::uint64_t m_cookie = 0;
     };
 
     Busy Enter(const std::string& peer) { return {*this, peer}; }
@@ -51,6 +58,8 @@ private:
         int calls = 0;
         bool loggedIn = false;
         std::chrono::steady_clock::time_point lastCall;
+        // The socket of the connection, so that one that ends forgets no later connection from the same peer.
+        std::uint64_t cookie = 0;
     };
 
     // Calls of a peer that the gate does not know, as a test's own, change nothing.

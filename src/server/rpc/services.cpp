@@ -121,7 +121,16 @@ std::string AddressOf(const std::string& peer) {
     const size_t port = peer.rfind(':');
     const bool hasPort = port != std::string::npos &&
                          peer.find_first_not_of("0123456789", port + 1) == std::string::npos && peer.find(':') != port;
-    return hasPort ? peer.substr(0, port) : peer;
+    const std::string address = hasPort ? peer.substr(0, port) : peer;
+    if (!address.starts_with("ipv4:") && !address.starts_with("ipv6:")) return address;
+    // The library writes the brackets of an IPv6 address percent-encoded.
+    std::string numeric = address.substr(5);
+    for (const std::string bracket : {"[", "]", "%5B", "%5D"}) {
+        for (size_t at = numeric.find(bracket); at != std::string::npos; at = numeric.find(bracket))
+            numeric.erase(at, bracket.size());
+    }
+    const std::string network = ClientNetwork(numeric);
+    return network == numeric ? address : network;
 }
 
 grpc::Status AuthEndpoint::init(grpc::ServerContext* call, const pb::Empty*, qs::AccountCredentials* reply) {

@@ -41,7 +41,8 @@ private:
     std::map<std::string, Left> m_left;
 };
 
-// The address of a call's peer without its port, as in "ipv4:10.0.0.7".
+// The client that a call's peer stands for, without its port: as in "ipv4:10.0.0.7", or the /64 network of an IPv6
+// address, as in "ipv6:[2001:db8::]/64", of which one host may take any address.
 std::string AddressOf(const std::string& peer);
 
 // Accounts and logins over gRPC.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "bench_arguments.h"
 #include "engine/render/camera/frame.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/window/window.h"
@@ -34,6 +35,14 @@ double MillisecondsSince(Stopwatch::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string picture;
+    CLI::App command(
+        "Times a frame of a battle of five against five at 540 x 960, drawn offscreen: its logic, its "
+        "draw calls, the whole frame, and the processor time of the main thread and of all threads.",
+        "bench_frame");
+    command.add_option("picture", picture, "Save the last frame to this PNG file as well")->type_name("FILE");
+    if (const auto status = bench::ParseArguments(command, argc, argv)) return *status;
+
     test::TestArena arena;
     engine::Window window("frame", engine::Window::Kind::Offscreen);
     bench::StartFrameBattle(arena);
@@ -65,5 +74,5 @@ int main(int argc, char** argv) {
     std::cout << "logic_ms " << logic / kFrames << "\ndraw_calls " << drawCalls << "\nframe_ms_median "
               << frames[kFrames / 2] << "\nframe_ms_p99 " << frames[kFrames * 99 / 100] << "\nmain_thread_cpu_ms "
               << mainThread / kFrames << "\nall_threads_cpu_ms " << allThreads / kFrames << '\n';
-    if (argc > 1) engine::SaveScreenshot(argv[1]);
+    if (!picture.empty()) engine::SaveScreenshot(picture);
 }

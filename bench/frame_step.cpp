@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bench_arguments.h"
 #include "engine/render/window/window.h"
 #include "frame_battle.h"
 
@@ -21,7 +22,14 @@ constexpr int kWarmUpFrames = 120;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    CLI::App command(
+        "The frame benchmark's battle for a profiler of the logic alone: prints the mean time of a step, "
+        "and under callgrind (--collect-atstart=no) collects only the steps, each after a frame drawn.",
+        "bench_frame_step");
+    command.footer("FRAMES=N sets the frames measured (100 unless set); NODRAW=1 leaves the drawing out.");
+    if (const auto status = bench::ParseArguments(command, argc, argv)) return *status;
+
     test::TestArena arena;
     engine::Window window("frame", engine::Window::Kind::Offscreen);
     bench::StartFrameBattle(arena);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/clock.h"
+#include "bench_arguments.h"
 #include "engine/assets/fields.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/canvas.h"
@@ -62,7 +63,12 @@ void Measure(int rowCount) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    CLI::App command(
+        "Times a frame of a scrolling list of 20 and of 1,000 rows, up to the triangles handed to the "
+        "graphics card, and counts its draw calls.",
+        "bench_interface_list");
+    if (const auto status = bench::ParseArguments(command, argc, argv)) return *status;
     Measure(20);
     Measure(1000);
 }

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "base/format.h"
+#include "bench_arguments.h"
 #include "foundation/kernel/random_md5.h"
 
 namespace {
@@ -44,8 +45,13 @@ void* operator new(std::size_t size) {
     return Allocate(size);
 }
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kinfolds;
+    CLI::App command(
+        "Prints what a draw of the replays' random source costs beside the bare MD5 digest that it "
+        "makes, and how often it asks for memory, which should be never.",
+        "bench_random");
+    if (const auto status = bench::ParseArguments(command, argc, argv)) return *status;
     CRYPTO_set_mem_functions(Allocate, nullptr, nullptr);
 
     unsigned char state[MD5_DIGEST_LENGTH] = {};

@@ -20,6 +20,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "bench_arguments.h"
 #include "cheats/cheats.pb.h"
 #include "content/content_set.h"
 #include "content/tables/gear.h"
@@ -360,6 +361,12 @@ int main(int argc, char** argv) {
         numbers >> report >> stop >> accounts;
         Serve(argv[2], report, stop, accounts);
     }
+    CLI::App command(
+        "Whether one player can slow down everybody else on a shared server: fifty clients' latencies "
+        "alone and beside one who sends the costliest packets allowed, and the server's peak memory. Ends "
+        "non-zero when the goal is missed.",
+        "bench_server_load");
+    if (const auto status = kinfolds::bench::ParseArguments(command, argc, argv)) return *status;
     constexpr int Rounds = 3;
     std::map<std::string, std::vector<double>> figures;
     for (int round = 0; round < Rounds; ++round) {

@@ -20,6 +20,7 @@
 #include "base/console.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "bench_arguments.h"
 #include "engine/render/window/main_loop.h"
 #include "engine/render/window/window.h"
 #include "engine/scene/engine.h"
@@ -223,8 +224,25 @@ double Median(std::vector<double> figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) {
-        argv[1] == std::string("--bare") ? OpenBareWindow() : StartGame(argv[1]);
+    std::string folder;
+    bool bareWindow = false;
+    CLI::App command(
+        "Times a returning player's start up to the first screen that takes input, local server "
+        "included, against a program that only opens the window, and the most memory it holds.",
+        "bench_startup");
+    command
+        .add_option("folder", folder,
+                    "Start once as the player of this data folder (made if new) and print where "
+                    "the time went, as each measured start does; for a profiler")
+        ->type_name("DIR");
+    command.add_flag("--bare", bareWindow, "Only open the window and draw once, as the measure to compare with");
+    if (const auto status = bench::ParseArguments(command, argc, argv)) return *status;
+    if (bareWindow && !folder.empty()) {
+        std::cerr << "bench_startup: --bare opens no game, and takes no folder\n";
+        return 2;
+    }
+    if (bareWindow || !folder.empty()) {
+        bareWindow ? OpenBareWindow() : StartGame(folder);
         return 0;
     }
     const TemporaryFolder data;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "base/exceptions.h"
 #include "base/format.h"
 
@@ -137,8 +139,11 @@ void RequireWritableFolder(const Path& folder, std::uintmax_t leastFreeBytes) {
     std::error_code unknown;
     const std::filesystem::space_info space = std::filesystem::space(folder, unknown);
     if (!unknown && space.available < leastFreeBytes) {
-        throw IoException(Format("The folder {0} cannot be used. Cannot write {0}: {1}", folder.string(),
-                                 std::generic_category().message(ENOSPC)));
+        constexpr double kMebibyte = 1 << 20;
+        throw IoException(Format("The folder {0} cannot be used: its disk has {1} MiB free, and {2} MiB are needed.",
+                                 folder.string(),
+                                 fmt::format("{:.1f}", static_cast<double>(space.available) / kMebibyte),
+                                 fmt::format("{:.0f}", static_cast<double>(leastFreeBytes) / kMebibyte)));
     }
 }
 

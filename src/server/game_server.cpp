@@ -32,12 +32,6 @@ int FittingReplies(const qs::PacketResponse& response) {
     return count;
 }
 
-PacketResult Replay(const Accounts::Session& session) {
-    PacketResult result{session.lastRefusal.empty() ? Outcome::Done : Outcome::Refused, {}, session.lastRefusal};
-    if (!result.response.ParseFromString(*session.lastReply)) throw IoException("The stored reply is damaged.");
-    return result;
-}
-
 // The thread's own time on a core, which the machine's other work does not lengthen.
 double CoreSeconds() {
     timespec now{};
@@ -135,6 +129,36 @@ void SlowLane::Serve(const std::stop_token& stop) {
     }
 }
 
+AccountTurns::Turn::Turn(AccountTurns& turns, std::string accountId, bool packet, Entry& entry)
+    : m_turns(&turns), m_accountId(std::move(accountId)), m_packet(packet), m_entry(&entry) {}
+
+AccountTurns::Turn::Turn(Turn&& other) noexcept
+    : m_turns(std::exchange(other.m_turns, nullptr)),
+      m_accountId(std::move(other.m_accountId)),
+      m_packet(other.m_packet),
+      m_entry(other.m_entry) {}
+
+AccountTurns::Turn::~Turn() {
+    if (!m_turns) return;
+    m_entry->mutex.unlock();
+    const std::scoped_lock lock(m_turns->m_mutex);
+    if (m_packet) --m_entry->packets;
+    if (--m_entry->holders == 0) m_turns->m_entries.erase(m_accountId);
+}
+
+std::optional<AccountTurns::Turn> AccountTurns::Take(const std::string& accountId, bool packet) {
+    Entry* entry = nullptr;
+    {
+        const std::scoped_lock lock(m_mutex);
+        entry = &m_entries[accountId];
+        if (packet && entry->packets >= kMostPacketsAtOnce) return std::nullopt;
+        ++entry->holders;
+        if (packet) ++entry->packets;
+    }
+    entry->mutex.lock();
+    return std::optional<Turn>(std::in_place, *this, accountId, packet, *entry);
+}
+
 GameServer::GameServer(const Path& dataFolder, bool dev)
     : m_database(dataFolder), m_shippedContent(VersionOf(*m_catalogs.Take())), m_handlers(dev) {
     CheckRecords<records::Player>(m_database,
@@ -177,13 +201,6 @@ void GameServer::WithRecords(const std::string& accountId, const std::function<v
     });
 }
 
-std::unique_lock<std::mutex> GameServer::LockAccount(const std::string& accountId) {
-    const std::scoped_lock lock(m_accountLocksMutex);
-    std::unique_ptr<std::mutex>& mutex = m_accountLocks[accountId];
-    if (!mutex) mutex = std::make_unique<std::mutex>();
-    return std::unique_lock(*mutex);
-}
-
 qs::AccountCredentials GameServer::CreateAccount() {
     qs::AccountCredentials credentials;
     const CatalogPool::Lease catalog = m_catalogs.Take();
@@ -205,7 +222,7 @@ std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) 
 }
 
 qs::SessionResponse GameServer::StartSession(const std::string& accountId) {
-    const auto lock = LockAccount(accountId);
+    const auto turn = m_turns.Take(accountId, false);
     const Accounts::Session session = m_accounts.StartSession(accountId);
     qs::SessionResponse response;
     response.set_sessionid(session.id);
@@ -218,13 +235,49 @@ PacketResult GameServer::Execute(const std::string& accountId, const std::string
                                  const qs::PacketRequest& packet) {
     // Looked up once before the account is held, so that a stranger's calls make no lock.
     if (!m_accounts.FindSession(accountId, sessionToken)) return {Outcome::NoSession};
-    const auto lock = LockAccount(accountId);
+    const auto turn = m_turns.Take(accountId, true);
+    if (!turn) return {Outcome::Busy};
     const auto session = m_accounts.FindSession(accountId, sessionToken);
     if (!session) return {Outcome::NoSession};
     if (ShouldDrop(*session, packet)) return {Outcome::Dropped};
-    if (session->lastReply && packet.packetid() == session->nextPacketId - 1) return Replay(*session);
+    if (session->hasLastReply && packet.packetid() == session->nextPacketId - 1) return Replay(*session);
     if (packet.packetid() != session->nextPacketId) return {Outcome::WrongPacketId};
     return RunPacket(*session, packet);
+}
+
+PacketResult GameServer::Replay(const Accounts::Session& session) {
+    std::shared_ptr<const std::string> bytes = LastReply(session);
+    if (session.lastRefusal.empty()) return {Outcome::Done, {}, {}, std::move(bytes)};
+    PacketResult result{Outcome::Refused, {}, session.lastRefusal};
+    if (!result.response.ParseFromString(*bytes)) throw IoException("The stored reply is damaged.");
+    return result;
+}
+
+// Checked once as it is read, and then sent as it stands.
+std::shared_ptr<const std::string> GameServer::LastReply(const Accounts::Session& session) {
+    const int packetId = session.nextPacketId - 1;
+    {
+        const std::scoped_lock lock(m_sharedRepliesMutex);
+        const auto shared = m_sharedReplies.find(session.accountId);
+        if (shared != m_sharedReplies.end() && shared->second.sessionId == session.id &&
+            shared->second.packetId == packetId) {
+            if (auto bytes = shared->second.bytes.lock()) return bytes;
+        }
+    }
+    std::optional<std::string> stored = m_accounts.LastReply(session);
+    if (!stored || !qs::PacketResponse().ParseFromString(*stored)) throw IoException("The stored reply is damaged.");
+    auto bytes = std::make_shared<const std::string>(std::move(*stored));
+    ShareReply(session, packetId, bytes);
+    return bytes;
+}
+
+void GameServer::ShareReply(const Accounts::Session& session, int packetId, std::shared_ptr<const std::string> bytes) {
+    constexpr size_t kMostBeforeSweeping = 1024;
+    const std::scoped_lock lock(m_sharedRepliesMutex);
+    if (m_sharedReplies.size() >= kMostBeforeSweeping) {
+        std::erase_if(m_sharedReplies, [](const auto& entry) { return entry.second.bytes.expired(); });
+    }
+    m_sharedReplies.insert_or_assign(session.accountId, SharedReply{session.id, packetId, std::move(bytes)});
 }
 
 bool GameServer::IsSlow(const Accounts::Session& session, const qs::PacketRequest& packet) {
@@ -243,11 +296,12 @@ PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::P
     constexpr double kLongestQuickWork = 0.010;
     double coreSeconds = 0;
     PacketResult result;
-    std::string reply;
+    std::shared_ptr<const std::string> reply;
     Commit(
         [&](Workspace& workspace) {
             // Taken only once the work can start, so that packets waiting for the slow lane hold none.
             const CatalogPool::Lease catalog = m_catalogs.Take();
+            reply.reset();
             const double start = CoreSeconds();
             std::string refusal;
             int count = packet.actions_size();
@@ -273,14 +327,15 @@ PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::P
             result.response.set_packetid(packet.packetid());
             result.response.set_nextpacketid(session.nextPacketId + (used ? 1 : 0));
             // Written out before the database is held.
-            if (used) reply = result.response.SerializeAsString();
+            if (used) reply = std::make_shared<const std::string>(result.response.SerializeAsString());
             coreSeconds += CoreSeconds() - start;
         },
         [&] {
-            if (result.outcome == Outcome::Done || result.response.actions_size() > 0)
-                m_accounts.RecordPacket(session, reply, result.reason);
+            if (reply) m_accounts.RecordPacket(session, *reply, result.reason);
         },
         IsSlow(session, packet));
+    if (reply) ShareReply(session, packet.packetid(), reply);
+    if (result.outcome == Outcome::Done) result.bytes = std::move(reply);
     const std::scoped_lock lock(m_slowAccountsMutex);
     if (coreSeconds > kLongestQuickWork) {
         m_slowAccounts.insert(session.accountId);

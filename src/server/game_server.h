@@ -76,12 +76,54 @@ private:
 
 // How a packet ended.
 struct PacketResult {
-    enum class Outcome { Done, Refused, NoSession, WrongPacketId, Dropped };
+    // Busy: the session has a packet at work and another waiting.
+    enum class Outcome { Done, Refused, NoSession, WrongPacketId, Dropped, Busy };
 
     Outcome outcome = Outcome::Done;
-    // The replies of the actions that ran, also when a later one was refused.
+    // The replies of the actions that ran, when a later one was refused.
     qs::PacketResponse response;
     std::string reason;
+    // The reply of a packet that is done, written out once and shared by every call that sends it.
+    std::shared_ptr<const std::string> bytes;
+};
+
+// Turns for the calls of each account. A packet waits only behind one other of its account; one more is refused
+// rather than held, so that copies of a packet sent at once take no thread and no memory while they wait.
+class AccountTurns {
+    struct Entry;
+
+public:
+    static constexpr int kMostPacketsAtOnce = 2;
+
+    class Turn {
+    public:
+        Turn(AccountTurns& turns, std::string accountId, bool packet, Entry& entry);
+        Turn(Turn&& other) noexcept;
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        Turn& operator=(Turn&&) = delete;
+        ~Turn();
+
+    private:
+        AccountTurns* m_turns;
+        std::string m_accountId;
+        bool m_packet;
+        Entry* m_entry;
+    };
+
+    // Waits for the account's turn; nothing for a packet when the account has as many as it may at work or waiting.
+    std::optional<Turn> Take(const std::string& accountId, bool packet);
+
+private:
+    struct Entry {
+        std::mutex mutex;
+        int holders = 0;
+        int packets = 0;
+    };
+
+    std::mutex m_mutex;
+    // Only accounts that have calls under way have an entry.
+    std::map<std::string, Entry> m_entries;
 };
 
 // The server without its transport. Any thread may call. One account's calls take turns; those of different accounts
@@ -126,7 +168,10 @@ private:
     // Runs the work, and saves what it changed together with whatever `alsoSave` writes, until no other save gets in
     // the way. The work runs in the slow lane when `slow`; the save never does, so that it holds up no other save.
     void Commit(const std::function<void(Workspace&)>& work, const Action& alsoSave = {}, bool slow = false);
-    std::unique_lock<std::mutex> LockAccount(const std::string& accountId);
+    // The stored reply of the session's last packet, shared with the calls that send it now.
+    std::shared_ptr<const std::string> LastReply(const Accounts::Session& session);
+    void ShareReply(const Accounts::Session& session, int packetId, std::shared_ptr<const std::string> bytes);
+    PacketResult Replay(const Accounts::Session& session);
     PacketResult RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet);
     // Runs the first `count` actions until one is refused.
     PacketResult RunActions(const content::IConsumerContentCatalog& catalog, Workspace& workspace,
@@ -136,8 +181,16 @@ private:
     // Whether the packet looks costly, or the account's last packet was.
     bool IsSlow(const Accounts::Session& session, const qs::PacketRequest& packet);
 
-    std::mutex m_accountLocksMutex;
-    std::map<std::string, std::unique_ptr<std::mutex>> m_accountLocks;
+    struct SharedReply {
+        int sessionId = 0;
+        int packetId = 0;
+        std::weak_ptr<const std::string> bytes;
+    };
+
+    AccountTurns m_turns;
+    std::mutex m_sharedRepliesMutex;
+    // Only while some call still sends them.
+    std::map<std::string, SharedReply> m_sharedReplies;
     std::mutex m_faultsMutex;
     Database m_database;
     Accounts m_accounts{m_database};

@@ -7,6 +7,7 @@
 
 namespace kinfolds::server {
 
+class ConnectionGate;
 class GameServer;
 
 // What a test can make happen to the next action of a name.
@@ -40,8 +41,11 @@ public:
 
     const std::string& Host() const { return m_host; }
     int Port() const { return m_port; }
+    // Whether it takes connections from other machines.
+    bool ListensBeyondLoopback() const;
     void InjectFault(const std::string& action, Fault fault);
     GameServer& Game();
+    ConnectionGate& Gate();
 
 private:
     struct Running;

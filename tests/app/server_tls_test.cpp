@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "device/cache/cache_manager.h"
@@ -62,13 +63,20 @@ TEST_F(ServerTlsTest, LoopbackPlayStaysPlain) {
     EXPECT_TRUE(Plays(server, false, ""));
 }
 
-TEST_F(ServerTlsTest, ACertificateNeedsItsKeyAndBothMustBePem) {
+TEST_F(ServerTlsTest, ACertificateNeedsItsOwnKeyAndBothMustBePem) {
     server::LocalServer::Options options = Secure();
     options.key.clear();
     EXPECT_THROW(server::LocalServer{options}, IoException);
     options = Secure();
     WriteFileAtomically(options.key, "not a key");
     EXPECT_THROW(server::LocalServer{options}, IoException);
+    WriteFileAtomically(options.key, other.key);
+    try {
+        server::LocalServer wrongKey(options);
+        ADD_FAILURE() << "The key of another certificate was taken";
+    } catch (const IoException& failure) {
+        EXPECT_THAT(failure.what(), testing::HasSubstr("is not the private key of the certificate"));
+    }
     EXPECT_THROW(server::LocalServer({world.folder / "server", "127.0.0.1:65536"}), IoException);
     EXPECT_THROW(server::LocalServer({world.folder / "server", "127.0.0.1"}), IoException);
 }

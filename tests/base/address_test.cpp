@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "base/address.h"
@@ -25,7 +26,7 @@ TEST(HostAndPort, TakesOnlyAHostAndAPortInRange) {
     EXPECT_EQ(ExplainFolderArgument("."), "");
 }
 
-TEST(Files, AFolderOnANearlyFullDiskIsRefusedAsAFullOneIs) {
+TEST(Files, AFolderOnANearlyFullDiskIsRefusedWithWhatItHasAndWhatIsNeeded) {
     const TemporaryFolder folder;
     const std::uintmax_t available = std::filesystem::space(folder.Location()).available;
     RequireWritableFolder(folder.Location(), 0);
@@ -33,7 +34,8 @@ TEST(Files, AFolderOnANearlyFullDiskIsRefusedAsAFullOneIs) {
         RequireWritableFolder(folder.Location(), available + (std::uintmax_t{1} << 40));
         ADD_FAILURE() << "A folder without room was taken";
     } catch (const IoException& error) {
-        EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+        EXPECT_THAT(error.what(), testing::MatchesRegex(".*cannot be used: its disk has [0-9]+\\.[0-9] MiB free, and "
+                                                        "[0-9]+ MiB are needed\\."));
     }
 }
 

@@ -1,7 +1,8 @@
 // A replay is part of what client and server agree on, so a change to how the runner works must not move a single
 // number of it. This replays fixed days of the shipped content and compares them, step digest by step digest and hero
 // by hero, with a record that the runner wrote before. The record holds for the tables it was made from: after a change
-// to them, scripts/record-replays builds the recording revision over the new tables and writes the record again.
+// to them, scripts/record-replays builds the runner that made it, kept beside it, over the new tables and writes the
+// record again.
 //
 // With KINFOLDS_RECORD_REPLAYS=FILE set, the test writes the record to FILE instead of comparing.
 

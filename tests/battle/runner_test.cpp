@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
+#include "battle/standalone/block_pool.h"
 #include "battle/training_ground.h"
 #include "content/tables/hero.h"
 #include "content/tables/tag.h"
@@ -283,6 +284,39 @@ TEST(ShippedReplay, AHerosKeptNextActionIsTheOneWorkedOutAfresh) {
             loop->ExecuteNextActionAndUpdate();
         }
     }
+}
+
+// Heroes take their memory from a pool that the loop shares with them, so one held past the end of its loop still
+// gives its memory back safely (the sanitizer build watches that), and a pool keeps only blocks of the size it hands
+// out.
+TEST(ShippedReplay, AHeroMayOutliveItsLoop) {
+    const SteppedClock clock;
+    auto loop = MainLoopControllerStandalone::FromInput(ShippedTeams().front(), *test::ShippedContent(), 1, 2);
+    for (int step = 0; step < 1000; ++step) {
+        loop->ExecuteNextActionAndUpdate();
+    }
+    HeroPtr kept = loop->GetEnemiesHeroes().front();
+    loop.reset();
+    EXPECT_FALSE(kept->model()->sku.empty());
+    kept.reset();
+}
+
+TEST(BlockPool, KeepsTheBlocksOfItsSizeForReuse) {
+    BlockPool pool;
+    void* first = pool.Take(200, 8);
+    void* second = pool.Take(200, 8);
+    void* other = pool.Take(64, 8);
+    pool.Give(first, 200, 8);
+    pool.Give(other, 64, 8);
+    EXPECT_EQ(pool.spare(), 1u) << "a block of another size goes back to the heap";
+    EXPECT_EQ(pool.Take(200, 8), first);
+    EXPECT_EQ(pool.spare(), 0u);
+    void* third = pool.Take(200, 8);
+    EXPECT_NE(third, second);
+    for (void* block : {first, second, third}) {
+        pool.Give(block, 200, 8);
+    }
+    EXPECT_EQ(pool.spare(), 3u);
 }
 
 TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {

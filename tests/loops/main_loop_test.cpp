@@ -439,6 +439,59 @@ TEST_F(MainLoopTest, TheNextRegionOpensAtTheLastWaveAndTheLastRegionHasNone) {
                                    RegionError::InvalidRegion, RegionError::RegionNotFound}));
 }
 
+// The region changes while the loop runs behind another screen, as a join from the kinfold's screen does it: nothing
+// of the loop shows there, and coming back shows the new region's scene, whether it was loaded and hidden before or
+// loads then.
+TEST_F(MainLoopTest, ARegionChangedBehindAnotherScreenShowsItsSceneOnComingBack) {
+    const auto environmentOf = [&](const std::string& sku) {
+        engine::Ref<LoopEnvironment> found;
+        stage.environments->ActivateEnvironment(
+            sku, [&](engine::Ref<LoopEnvironment> loaded) { found = loaded; }, false);
+        return found;
+    };
+    const auto shown = [&](const std::string& sku) {
+        const auto environment = environmentOf(sku);
+        return environment && environment->GetSceneObject().ActiveSelf();
+    };
+    StartFighting();
+    controller->SetRunOnBackGround(false);
+    service->SendCheatChangeRegionAndWaveRequest(1, 2, {});
+    Exchange();
+    game.Run(1);
+    ASSERT_TRUE(shown("SC_Env_City_2"));
+    ASSERT_FALSE(shown("SC_Env_City_1"));
+
+    struct Case {
+        const char* how;
+        std::function<void()> change;
+        std::string scene;
+    };
+    const std::vector<Case> cases = {
+        {"to a kinfold of the first region, whose scene is loaded and hidden", [&] { JoinAnotherKinfold(); },
+         "SC_Env_City_1"},
+        {"to a region whose scene was never loaded",
+         [&] {
+             service->SendCheatChangeRegionAndWaveRequest(1, 3, {});
+             Exchange();
+         },
+         "SC_Env_Sewers"},
+    };
+    for (const Case& change : cases) {
+        const std::string before = stage.environments->GetActiveScene();
+        controller->SetRunOnBackGround(true);
+        change.change();
+        game.Run(1);
+        EXPECT_FALSE(shown(change.scene)) << change.how;
+        EXPECT_FALSE(shown(before)) << change.how;
+        controller->SetRunOnBackGround(false);
+        game.Run(1);
+        EXPECT_TRUE(shown(change.scene)) << change.how;
+        EXPECT_FALSE(shown(before)) << change.how;
+        EXPECT_EQ(stage.environments->GetActiveScene(), change.scene) << change.how;
+    }
+    EXPECT_EQ(Errors(), Texts());
+}
+
 // A second press before the reply would ask the server for the region that it has just opened, and be refused.
 TEST_F(MainLoopTest, TheNextRegionIsAskedForOnceUntilTheReplyComes) {
     std::vector<RegionError> errors;

@@ -83,7 +83,7 @@ protected:
 
     void WriteSettings() {
         const Json address = {
-            {"Url", host}, {"Port", peer->Port(GetParam())}, {"Ssl", host == "localhost"}, {"Encrypted", true}};
+            {"Url", "127.0.0.1"}, {"Port", peer->Port(GetParam())}, {"Ssl", tls}, {"Encrypted", true}};
         const Json service = {{"Enabled", true},
                               {"Settings",
                                {{"ErrorPolicy", policy},
@@ -150,7 +150,7 @@ protected:
     test::LogCapture log;
     ResourceOverlay resources{world.folder / "resources"};
     std::optional<GamePeer> peer{std::in_place};
-    std::string host = "127.0.0.1";
+    bool tls = false;
     std::string certificate;
     std::string policy = "CoreOnlineService";
     EventLog events;
@@ -463,7 +463,8 @@ TEST_P(FacadeTest, ServerTimeFollowsTheLastSyncAndNotTheDevicesClock) {
 TEST_P(FacadeTest, OnlyATrustedCertificateIsAccepted) {
     const test::TestCertificate own, other;
     peer.emplace(&own);
-    host = "localhost";
+    // The peer's certificate names its loopback address too, which needs no hosts file to be reached.
+    tls = true;
     // The gRPC library words a refused certificate as it words any failed handshake, so there it is a service that
     // cannot be reached; the HTTP library names it.
     const char* refused = GetParam() == NetworkProtocol::Rpc ? "ForceAppClose AUTH" : "TimeSyncDiscrepancy 0";

@@ -31,13 +31,13 @@ elif [[ $answer != "kinfolds: The folder $small/data cannot be used."* || $(wc -
 fi
 umount "$small"
 
-# Almost no room at the start: the line that a full folder gives.
+# Almost no room at the start: the room that there is, and the room that the game needs.
 mount -t tmpfs -o size=64k tmpfs "$small"
 mkdir "$small/data"
 head -c 40k /dev/zero >"$small/filler"
 if answer=$("$program" --data-dir "$small/data" 2>&1); then
     fail "the game started with almost no room"
-elif [[ $answer != "kinfolds: The folder $small/data cannot be used. Cannot write"*"No space left on device" ||
+elif [[ $answer != "kinfolds: The folder $small/data cannot be used: its disk has "*" MiB free, and 16 MiB are needed." ||
     $(wc -l <<<"$answer") != 1 ]]; then
     fail "a nearly full folder at the start gave: $answer"
 fi

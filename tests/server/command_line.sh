@@ -25,6 +25,9 @@ done
 refuses "names no folder" --data-dir ""
 refuses "requires" --data-dir "$folder" --tls-certificate "$folder/none.pem"
 
+# Apart from the game's own server, whose folder the game holds while it runs.
+[[ $("$server" --help) == *"--data-dir DIR"*"kinfolds/shared-server"* ]] || { echo "--help names no default folder"; status=1; }
+
 head -c 8192 /dev/urandom >"$folder/server.db"
 cp "$folder/server.db" "$folder/before"
 refuses "is damaged" --data-dir "$folder" --listen 127.0.0.1:0

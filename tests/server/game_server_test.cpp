@@ -370,6 +370,44 @@ TEST_F(GameServerTest, AMembersHeroWithAnotherMembersHeroIdBlocksNothingOfTheirs
     EXPECT_EQ(std::ranges::count(ana.Record().heroes(), bens.instanceid(), &HeroDTO::instanceid), 1);
 }
 
+// The heroes a player has in their kinfold's slots come along into one they join, those at the front first, as far as
+// its free slots go.
+TEST_F(GameServerTest, AJoiningPlayersHeroesComeAlongAsFarAsTheKinfoldHasRoom) {
+    const auto fieldTwo = [&](test::ServerClient& client) {
+        const std::string second = client.Record().heroes(1).instanceid();
+        client.Call(Names::Kinfolds::Heroes::Add,
+                    Format(R"({{"instanceId": "{0}", "slotIndex": 1, "battlePosition": 2}})", second));
+        // The second one in front.
+        client.Call(Names::Kinfolds::Heroes::SetBattlePosition, R"({"positions": {"0": 2, "1": 1}})");
+        return std::vector{second, FirstHero(client)};
+    };
+    const auto heroesOf = [&](test::ServerClient& client) {
+        std::map<int, std::string> byPosition;
+        const auto kinfold = KinfoldOf(client);
+        for (const auto& member : kinfold.privateinfo().members()) {
+            if (member.uid() != client.Id()) continue;
+            for (const auto& slot : member.slots()) {
+                byPosition[slot.battleposition()] = slot.hero().instanceid();
+            }
+        }
+        return byPosition;
+    };
+    const std::string harbour = ana.Call(Names::Kinfolds::SearchByName, Field("name", "Harbour")).result(0).id();
+    const auto join = [&](test::ServerClient& client) {
+        return client.Call(Names::Kinfolds::Join, Field("kinfoldId", harbour)).status();
+    };
+
+    // Two townsfolk hold two of the five slots.
+    const std::vector<std::string> bens = fieldTwo(ben);
+    ASSERT_EQ(join(ben), rpc::kinfolds::JoinResponse::SUCCESS);
+    EXPECT_EQ(heroesOf(ben), (std::map<int, std::string>{{3, bens[0]}, {4, bens[1]}}));
+
+    const std::vector<std::string> anas = fieldTwo(ana);
+    ASSERT_EQ(join(ana), rpc::kinfolds::JoinResponse::SUCCESS);
+    EXPECT_EQ(heroesOf(ana), (std::map<int, std::string>{{5, anas[0]}}));
+    EXPECT_EQ(KinfoldOf(ana).privateinfo().members_size(), 4);
+}
+
 // Members of one kinfold save it side by side; no kill that either reports may be lost.
 TEST_F(GameServerTest, PlayersWhoShareRecordsAndPlayAtOnceLoseNoneOfEachOthersChanges) {
     const std::string id = KinfoldOf(ana).publicinfo().id();
@@ -554,9 +592,11 @@ TEST(SlowLane, RunsEachCallersWorkAtALowerPriorityAndGivesBackItsFailure) {
 
 TEST(ServerAnswers, AFailingDiskIsUnavailableAndAnyOtherFailureInternal) {
     const test::LogCapture log;
-    EXPECT_EQ(Answer([]() -> grpc::Status { throw IoException("disk full"); }).error_code(),
+    ConnectionUses uses;
+    const grpc::ServerContext call;
+    EXPECT_EQ(Answer(uses, call, []() -> grpc::Status { throw IoException("disk full"); }).error_code(),
               grpc::StatusCode::UNAVAILABLE);
-    EXPECT_EQ(Answer([]() -> grpc::Status { throw std::logic_error("slip"); }).error_code(),
+    EXPECT_EQ(Answer(uses, call, []() -> grpc::Status { throw std::logic_error("slip"); }).error_code(),
               grpc::StatusCode::INTERNAL);
     EXPECT_TRUE(log.Has("disk full"));
 }

@@ -5,6 +5,8 @@ import contextlib
 import csv
 import os
 import random
+import resource
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -37,10 +39,13 @@ def row(table, row_id):
 class Client:
     """A player; the first of a server starts it, and the others given it share it."""
 
-    def __init__(self, folder, host=None):
+    def __init__(self, folder, host=None, open_files=None, address=None):
         self.folder = folder
         self.host = host or self
-        if host is None:
+        self.open_files = open_files
+        if address:
+            self.connect(address)
+        elif host is None:
             self.start_server()
         self.account = self.call("AuthService", "init", message("google.protobuf.Empty"))
         token = self.call("AuthService", "login", self.account).token
@@ -49,9 +54,16 @@ class Client:
         self.packet_id = session.nextPacketId
 
     def start_server(self):
+        def limit():
+            if self.open_files:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (self.open_files, self.open_files))
+
         self.server = subprocess.Popen([BUILD / "bin/kinfolds-server", "--data-dir", self.folder, "--listen", "127.0.0.1:0"],
-                                       stdout=subprocess.PIPE, text=True)
-        address = self.server.stdout.readline().removeprefix("listening on ").strip()
+                                       stdout=subprocess.PIPE, text=True, preexec_fn=limit)
+        self.connect(self.server.stdout.readline().removeprefix("listening on ").strip())
+
+    def connect(self, address):
+        self.address = address
         self.channel = grpc.insecure_channel(address, [("grpc.enable_http_proxy", 0), ("grpc.use_local_subchannel_pool", 1)])
 
     def stop_server(self):
@@ -134,6 +146,31 @@ class OutsideClient(unittest.TestCase):
         self.assertEqual(partials[0], partials[1])
         self.assertEqual((len(partials[0].actions), partials[0].nextPacketId), (1, first_id + 1))
 
+    def test_applies_copies_sent_at_once_once_and_refuses_those_beyond_one_waiting(self):
+        # Replies of megabytes, so that the copies come while the first is at work.
+        client = self.client
+        client.collect({GLOVES: 300})
+        coins = client.wallet()[COINS]
+        gear = len(client.act("gear/getAll", "gear.GetAllRequest").SerializeToString())
+        packet = message("velmora.quastel.rpc.PacketRequest", packetId=client.packet_id)
+        packet.actions.add(name="mission/collect").args.Pack(
+            message("velmora.kinfolds.rpc.cheats.AddCurrenciesCheatRequest", currencies={COINS: 1}))
+        for _ in range(2_500_000 // gear):
+            packet.actions.add(name="gear/getAll").args.Pack(message("velmora.kinfolds.rpc.gear.GetAllRequest"))
+        send = client.channel.unary_unary("/velmora.quastel.rpc.GameService/execute")
+        copies = [send.future(packet.SerializeToString(), timeout=60, metadata=[("authorization", client.authorization)])
+                  for _ in range(100)]
+        replies, refused = set(), 0
+        for copy in copies:
+            try:
+                replies.add(copy.result())
+            except grpc.RpcError as refusal:
+                self.assertEqual(refusal.code(), grpc.StatusCode.RESOURCE_EXHAUSTED)
+                refused += 1
+        self.assertEqual((len(replies), refused > 0), (1, True))
+        client.packet_id += 1
+        self.assertEqual(client.wallet()[COINS], coins + 1)
+
     def test_refuses_a_forged_token_and_a_second_server(self):
         with self.assertRaises(grpc.RpcError) as refusal:
             self.client.call("GameService", "startSession", message("google.protobuf.Empty"), "Bearer forged")
@@ -195,6 +232,43 @@ class OutsideClient(unittest.TestCase):
             client.collect({COINS: 1})  # The unanswered packet again, under its old id.
             expected += 1
             self.assertEqual(client.wallet()[COINS], expected)
+
+
+def storm(address, count, sources):
+    """Opens `count` idle connections to the address from as many loopback addresses, and answers them."""
+    host, port = address.rsplit(":", 1)
+    connections = []
+    for number in range(count):
+        connection = socket.socket()
+        connection.bind((f"127.0.0.{2 + number % sources}", 0))
+        connection.setblocking(False)
+        connection.connect_ex((host, int(port)))
+        connections.append(connection)
+    return connections
+
+
+class CrowdedServer(unittest.TestCase):
+    """A server whose open files are few, so that it cannot raise its limit, under storms of idle connections."""
+
+    OPEN_FILES = 256
+
+    def test_serves_new_players_once_a_storm_that_used_up_its_open_files_ends(self):
+        # From one host, and from more hosts than the server has files for, each held long enough to be accepted.
+        for sources in (1, 16):
+            with self.subTest(sources=sources):
+                folder = self.enterContext(tempfile.TemporaryDirectory())
+                player = Client(folder, open_files=self.OPEN_FILES)
+                self.addCleanup(player.stop_server)
+                coins = player.wallet()[COINS]
+                connections = storm(player.address, self.OPEN_FILES + 100, sources)
+                time.sleep(2)
+                for connection in connections:
+                    connection.close()
+                newcomer = Client(folder, address=player.address)
+                self.addCleanup(newcomer.channel.close)
+                self.assertIn(COINS, newcomer.wallet())
+                player.collect({COINS: 1})
+                self.assertEqual(player.wallet()[COINS], coins + 1)
 
 
 if __name__ == "__main__":

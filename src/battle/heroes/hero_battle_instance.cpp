@@ -199,13 +199,16 @@ void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, S
 }
 
 void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
+    PassiveInputsChanged();
     if (RemoveFirst(ModifiersOf(source), modifier)) ModifiersChanged(source);
 }
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
+    PassiveInputsChanged();
     m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
+    m_statsFollow = StatModifier::Source::StatusEffect;
     NextActionMayHaveChanged();
     SetHpAtMax();
 }
@@ -261,15 +264,19 @@ void HeroBattleInstance::ReleaseStats() {
     m_statsHeld = false;
     if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
         stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source));
+        m_statsFollow = source;
+        PassiveInputsChanged();
         NextActionMayHaveChanged();
     }
 }
 
 void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
+    PassiveInputsChanged();
     if (m_statsHeld) {
         m_heldChange = source;
     } else {
         stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source));
+        m_statsFollow = source;
         NextActionMayHaveChanged();
     }
 }

@@ -156,6 +156,12 @@ public:
     // again every passive modifier of the loop, and nothing reads stats meanwhile.
     void HoldStats() { m_statsHeld = true; }
     void ReleaseStats();
+    const std::vector<ResolvedStatModifier>& statModifiersOf(StatModifier::Source source) const {
+        return m_statModifiersBySource.at(static_cast<std::size_t>(source));
+    }
+    // Whether `stats` were last worked out from the modifiers of that source, which working them out from those again
+    // would leave as they are.
+    bool StatsFollow(StatModifier::Source source) const { return m_statsFollow == source; }
 
     // The taunting hero while there is one, unless `ignoreTaunt`.
     int GetAttackTargetBattleId(bool ignoreTaunt = false) const {
@@ -216,6 +222,15 @@ public:
     // The loop model gives out both.
     int battleId = InvalidHeroBattleId;
     int battleSlot = 0;
+    // Counts the changes to what the passives act on: the stat modifiers of either source, the raw stats, and the
+    // multipliers, whose passive effects call PassiveInputsChanged.
+    std::uint64_t passiveInputs() const { return m_passiveInputs; }
+    void PassiveInputsChanged() { ++m_passiveInputs; }
+    // For each side's recalculation of passives, the count at which it found that taking back its changes and making
+    // them again would leave this hero as it is; 0 when it has not.
+    std::array<std::uint64_t, 2> passivesStandAt{};
+    // The last recalculation of passives in which a change to this hero moved, by the loop controller's count.
+    std::uint64_t passivesMovedIn = 0;
     // With modifiers applied; `stats.hp` is the maximum of `hp`. Changed only through the operations of this class.
     StatsData stats;
     // Changed only through the operations of this class, or by whoever then calls NextActionMayHaveChanged.
@@ -272,6 +287,9 @@ private:
     bool m_statsHeld = false;
     // The source of the last change of modifiers while held.
     std::optional<StatModifier::Source> m_heldChange;
+    std::uint64_t m_passiveInputs = 1;
+    // The source whose modifiers `stats` were last worked out from; none while they are the raw stats.
+    std::optional<StatModifier::Source> m_statsFollow;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
     // The passives of every wave ask them.

@@ -10,6 +10,8 @@
 #include "content/tables/gear.h"
 #include "content/tables/hero.h"
 
+#include <bit>
+
 namespace kinfolds::battle {
 namespace {
 
@@ -43,26 +45,6 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
     if (sku == TauntStatusEffect::Sku) return Rebuild<TauntStatusEffect>(record, now);
     return nullptr;
 }
-
-// Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
-// modifiers that come and go meanwhile.
-class StatsHeld {
-public:
-    explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes) {
-        for (const HeroPtr& hero : m_heroes)
-            hero->HoldStats();
-    }
-    StatsHeld(const StatsHeld&) = delete;
-    StatsHeld& operator=(const StatsHeld&) = delete;
-    ~StatsHeld() {
-        for (const HeroPtr& hero : m_heroes)
-            hero->ReleaseStats();
-    }
-
-private:
-    // Unchanged while held.
-    const HeroList& m_heroes;
-};
 
 }  // namespace
 
@@ -265,35 +247,238 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 }
 
 // Whichever side it is for, it takes in every hero of the loop, so a passive can stand enabled
-// through both sides at once. The content is tuned for that. The list of heroes holds every owner
-// and target of the side's passives, so holding their stats works each hero's out once. No passive
-// reads stats as it is enabled, so one hold lasts from the first passive disabled to the last enabled.
+// through both sides at once. The content is tuned for that.
+//
+// It leaves what taking back every change of the last recalculation, last to first, and then enabling the passives
+// again over the heroes now present would leave, to the last bit, without doing most of that work. Which changes a
+// passive's effect makes depends only on its owner and on the lists of heroes that its target and condition read, so
+// an effect whose lists have not changed since makes the changes it made before. And a change acts on its target hero
+// alone (its modifiers, its multipliers, and the stats and next action worked out from those) or on the loop alone
+// (rewards, rules), so each hero's part can be done apart from the others': a hero that would come out of it as it
+// went in, as most do through a change of wave, is left alone.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
-    // The heroes that leave stay alive with their stats held until the passives are enabled again.
-    ScratchList<HeroPtr> before;
-    std::swap(*before, active.heroes);
-    const StatsHeld heldBefore(*before);
-    DisablePassives(active);
-    active.heroes = m_sharedLoopModel->allHeroes();
-    const StatsHeld held(active.heroes);
-    for (const HeroPtr& hero : active.heroes) {
+    // The heroes that leave stay in `active.heroes`, and so alive, until their changes are taken back.
+    const LoopModel& model = *m_sharedLoopModel;
+    const HeroList& heroes = model.allHeroes();
+    const int moved = (model.sideChanges(true) != active.allySideChanges ? ReadsAllies : ReadsNoSide) |
+                      (model.sideChanges(false) != active.enemySideChanges ? ReadsEnemies : ReadsNoSide);
+    active.allySideChanges = model.sideChanges(true);
+    active.enemySideChanges = model.sideChanges(false);
+
+    for (PassiveChange& change : active.changes) {
+        change.kept = false;
+    }
+    ScratchList<ActivePassive> entries;
+    ScratchList<PassiveChange> planned;
+    std::size_t known = 0;
+    for (const HeroPtr& hero : heroes) {
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
-        if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
-            active.entries.push_back({hero.get(), hero->passive, active.changes.size()});
-            hero->passive->EnableEffect(*hero, *this, active.changes);
+        if (hero->passive->stackable || std::ranges::none_of(*entries, isSame)) {
+            entries->push_back({hero.get(), hero->passive, planned->size()});
+            PlanPassive(*hero, ChangesOfEntry(active, hero.get(), known), moved, *planned);
+        }
+    }
+    SwitchChanges(active, heroes, *planned);
+    std::swap(active.entries, *entries);
+    std::swap(active.changes, *planned);
+    // Mostly the same heroes in the same places, whose shares are then left as they are.
+    active.heroes = heroes;
+}
+
+// The entries stand in the order of the loop's heroes, so the one looked for is mostly the next after the last found.
+std::span<PassiveChange> LoopControllerBase::ChangesOfEntry(ActivePassives& active, const HeroBattleInstance* owner,
+                                                            std::size_t& next) {
+    const auto& entries = active.entries;
+    for (std::size_t tried = 0; tried < entries.size(); ++tried) {
+        const std::size_t at = (next + tried) % entries.size();
+        if (entries[at].owner != owner) continue;
+        next = at + 1;
+        const std::size_t end = at + 1 < entries.size() ? entries[at + 1].firstChange : active.changes.size();
+        return std::span(active.changes).subspan(entries[at].firstChange, end - entries[at].firstChange);
+    }
+    return {};
+}
+
+// Each effect takes the changes it made last time, when the lists it reads are as they were then, and plans afresh
+// otherwise. An owner that was in the last recalculation with the same passive is its only entry, so `known` holds
+// all its changes, effect after effect.
+void LoopControllerBase::PlanPassive(HeroBattleInstance& owner, std::span<PassiveChange> known, int moved,
+                                     std::vector<PassiveChange>& planned) {
+    std::size_t at = 0;
+    for (const auto& effect : owner.passive->effects()) {
+        const std::size_t first = at;
+        while (at < known.size() && known[at].effect == effect.get()) {
+            ++at;
+        }
+        const std::size_t start = planned.size();
+        if (!known.empty() && !(effect->SidesRead(owner) & moved)) {
+            for (std::size_t i = first; i < at; ++i) {
+                known[i].kept = true;
+            }
+            planned.insert(planned.end(), known.begin() + static_cast<std::ptrdiff_t>(first),
+                           known.begin() + static_cast<std::ptrdiff_t>(at));
+            continue;
+        }
+        if (effect->condition.Validate(*this)) effect->Plan(owner, *this, planned);
+        for (std::size_t i = start; i < planned.size(); ++i) {
+            planned[i].owner = &owner;
         }
     }
 }
 
-// Last to first, which lets every multiplier go back to exactly what it was.
-void LoopControllerBase::DisablePassives(ActivePassives& active) {
-    while (!active.entries.empty()) {
-        const ActivePassive& entry = active.entries.back();
-        entry.passive->DisableEffect(*entry.owner, *this, std::span(active.changes).subspan(entry.firstChange));
-        active.changes.resize(entry.firstChange);
-        active.entries.pop_back();
+namespace {
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SameModifier(const ResolvedStatModifier& a, const ResolvedStatModifier& b) {
+    return a.field == b.field && a.buff == b.buff && SameBits(a.multiplier, b.multiplier);
+}
+
+// The same change, made again. An amount worked out from the hero's multiplier for healing received is worked out
+// from it as it stands, which is what it comes back to when none of these changes touch it.
+bool SameChange(const HeroBattleInstance& hero, const PassiveChange& old, const PassiveChange& fresh,
+                bool healingReceivedTouched) {
+    if (old.effect != fresh.effect || old.multiplier != fresh.multiplier) return false;
+    if (!fresh.effect->AmountDependsOnTarget()) return SameBits(old.amount, fresh.amount);
+    return !healingReceivedTouched &&
+           SameBits(old.amount, fresh.effect->AmountFor(fresh, hero.healingRecievedMultiplier));
+}
+
+bool SameChanges(const HeroBattleInstance& hero, std::span<PassiveChange* const> old,
+                 std::span<PassiveChange* const> fresh) {
+    if (old.size() != fresh.size()) return false;
+    const bool healingReceivedTouched = std::ranges::any_of(
+        old, [&](const PassiveChange* change) { return change->multiplier == &hero.healingRecievedMultiplier; });
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (!SameChange(hero, *old[i], *fresh[i], healingReceivedTouched)) return false;
     }
+    return true;
+}
+
+// Whether taking back `old` from the hero, last to first, and making `fresh` again, changes nothing of it: the same
+// changes; each multiplier untouched since, so that it goes back to what it was and comes to what it is; the
+// modifiers the last of the hero's, so that they come off and go back on in the same places; and the stats worked out
+// from them last.
+bool ChangesNothing(const HeroBattleInstance& hero, std::span<PassiveChange* const> old,
+                    std::span<PassiveChange* const> fresh) {
+    if (!SameChanges(hero, old, fresh)) return false;
+    const std::size_t modifiers =
+        std::ranges::count_if(old, [](const PassiveChange* change) { return !change->multiplier; });
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const PassiveChange& change = *old[i];
+        if (!change.multiplier) continue;
+        const bool last =
+            std::none_of(old.begin() + static_cast<std::ptrdiff_t>(i) + 1, old.end(),
+                         [&](const PassiveChange* later) { return later->multiplier == change.multiplier; });
+        if (last && !SameBits(*change.multiplier, change.before + change.amount)) return false;
+    }
+    if (modifiers == 0) return true;
+    if (!hero.StatsFollow(StatModifier::Source::Passive)) return false;
+    // Taken off one by one from the first place that holds one like it, and put back at the end: the same values in
+    // the same places, or the stats would come out otherwise.
+    const auto& held = hero.statModifiersOf(StatModifier::Source::Passive);
+    constexpr std::size_t Room = 16;
+    if (held.size() > Room) return false;
+    std::array<ResolvedStatModifier, Room> after;
+    std::size_t count = held.size();
+    std::copy(held.begin(), held.end(), after.begin());
+    for (auto change = old.rbegin(); change != old.rend(); ++change) {
+        if ((*change)->multiplier) continue;
+        const auto modifier = (*change)->effect->StatModifierOf(**change);
+        if (!modifier) return false;
+        const auto first = std::find(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(count), *modifier);
+        if (first == after.begin() + static_cast<std::ptrdiff_t>(count)) return false;
+        std::move(first + 1, after.begin() + static_cast<std::ptrdiff_t>(count), first);
+        --count;
+    }
+    for (const PassiveChange* change : old) {
+        if (change->multiplier) continue;
+        after[count++] = *change->effect->StatModifierOf(*change);
+    }
+    if (!std::equal(held.begin(), held.end(), after.begin(), SameModifier)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Most changes are kept as they stood, and a hero that they alone touch, and that the side found before would come
+// out as it went in, and that nothing has changed since, is left alone. Every other hero that one of these changes
+// touches is worked through.
+void LoopControllerBase::SwitchChanges(ActivePassives& active, const HeroList& heroes,
+                                       std::vector<PassiveChange>& planned) {
+    const std::size_t side = &active == &m_activeAllyHeroPassivesById ? 0 : 1;
+    // The loop's own changes, its reward modifiers and status-effect rules, are few and are always made again.
+    for (auto change = active.changes.rbegin(); change != active.changes.rend(); ++change) {
+        if (!change->hero) change->effect->DisableEffect(*change->owner, *this, *change);
+    }
+    for (PassiveChange& change : planned) {
+        if (!change.hero) change.effect->Apply(*change.owner, *this, change);
+    }
+
+    const std::uint64_t recalculation = ++m_passiveRecalculations;
+    ScratchList<HeroBattleInstance*> moved;
+    for (const std::vector<PassiveChange>* changes : {&active.changes, &planned}) {
+        for (const PassiveChange& change : *changes) {
+            if (!change.hero || change.kept || change.hero->passivesMovedIn == recalculation) continue;
+            change.hero->passivesMovedIn = recalculation;
+            moved->push_back(change.hero);
+        }
+    }
+    for (const HeroPtr& hero : heroes) {
+        if (hero->passivesMovedIn == recalculation || hero->passivesStandAt[side] == hero->passiveInputs()) continue;
+        SwitchChangesOfHero(*hero, side, active.changes, planned);
+    }
+    for (HeroBattleInstance* hero : *moved) {
+        SwitchChangesOfHero(*hero, side, active.changes, planned);
+    }
+}
+
+void LoopControllerBase::SwitchChangesOfHero(HeroBattleInstance& hero, std::size_t side,
+                                             std::vector<PassiveChange>& old, std::vector<PassiveChange>& planned) {
+    // Making and taking back changes adds and removes no heroes, so no recalculation runs inside another, and these
+    // lists serve them all.
+    std::vector<PassiveChange*>& oldOfHero = m_changesOfHero[0];
+    std::vector<PassiveChange*>& freshOfHero = m_changesOfHero[1];
+    oldOfHero.clear();
+    freshOfHero.clear();
+    for (PassiveChange& change : old) {
+        if (change.hero == &hero) oldOfHero.push_back(&change);
+    }
+    for (PassiveChange& change : planned) {
+        if (change.hero == &hero) freshOfHero.push_back(&change);
+    }
+    std::uint64_t& standsAt = hero.passivesStandAt[side];
+    if (standsAt == hero.passiveInputs() ? SameChanges(hero, oldOfHero, freshOfHero)
+                                         : ChangesNothing(hero, oldOfHero, freshOfHero)) {
+        standsAt = hero.passiveInputs();
+        for (std::size_t i = 0; i < oldOfHero.size(); ++i) {
+            freshOfHero[i]->amount = oldOfHero[i]->amount;
+            freshOfHero[i]->before = oldOfHero[i]->before;
+        }
+        return;
+    }
+    MakeChangesOfHero(hero, oldOfHero, freshOfHero);
+}
+
+void LoopControllerBase::MakeChangesOfHero(HeroBattleInstance& hero, std::span<PassiveChange* const> old,
+                                           std::span<PassiveChange* const> fresh) {
+    // Its stats are worked out once, for all of its modifiers that come and go.
+    hero.HoldStats();
+    try {
+        for (auto change = old.rbegin(); change != old.rend(); ++change) {
+            (*change)->effect->DisableEffect(*(*change)->owner, *this, **change);
+        }
+        for (PassiveChange* change : fresh) {
+            change->effect->Apply(*change->owner, *this, *change);
+        }
+    } catch (...) {
+        hero.ReleaseStats();
+        throw;
+    }
+    hero.ReleaseStats();
 }
 
 LoopControllerBase::ActivePassives& LoopControllerBase::PassivesOfSide(const HeroBattleInstance& hero) {

@@ -176,6 +176,9 @@ private:
         HeroList heroes;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
+        // The loop's sideChanges at the time.
+        std::uint64_t allySideChanges = 0;
+        std::uint64_t enemySideChanges = 0;
     };
 
     void ChangeWave(int completedWaveNumber);
@@ -183,7 +186,19 @@ private:
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
-    void DisablePassives(ActivePassives& active);
+    // The changes that the last recalculation's entry for the owner made, if it had one; `next` is where to look first.
+    static std::span<PassiveChange> ChangesOfEntry(ActivePassives& active, const HeroBattleInstance* owner,
+                                                   std::size_t& next);
+    // Appends the changes of the owner's passive, keeping those it made before where it would make them again.
+    void PlanPassive(HeroBattleInstance& owner, std::span<PassiveChange> known, int moved,
+                     std::vector<PassiveChange>& planned);
+    // Takes back the changes of the last recalculation and makes the planned ones.
+    void SwitchChanges(ActivePassives& active, const HeroList& heroes, std::vector<PassiveChange>& planned);
+    // Those of one hero, for the side's recalculation.
+    void SwitchChangesOfHero(HeroBattleInstance& hero, std::size_t side, std::vector<PassiveChange>& old,
+                             std::vector<PassiveChange>& planned);
+    void MakeChangesOfHero(HeroBattleInstance& hero, std::span<PassiveChange* const> old,
+                           std::span<PassiveChange* const> fresh);
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
     std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record, HeroTemplate& kind);
@@ -197,6 +212,10 @@ private:
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
     bool m_changingWave = false;
+    // Counts the recalculations of passives.
+    std::uint64_t m_passiveRecalculations = 0;
+    // The old and the planned changes of the hero being worked through.
+    std::array<std::vector<PassiveChange*>, 2> m_changesOfHero;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
 };

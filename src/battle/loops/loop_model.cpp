@@ -50,13 +50,14 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     hero->NextActionMayHaveChanged();
     TargetsMayHaveFallen();
     IndexHero(*hero);
+    SideChanged(*hero);
     SideOf(*hero).push_back(hero);
     m_allHeroes.push_back(std::move(hero));
 }
 
 void LoopModel::RemoveHero(HeroPtr hero) {
     if (!RemoveFirst(m_allHeroes, hero)) return;
-    RemoveFirst(SideOf(*hero), hero);
+    if (RemoveFirst(SideOf(*hero), hero)) SideChanged(*hero);
     TargetsMayHaveFallen();
     UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
@@ -248,11 +249,15 @@ void LoopModel::AdvanceWave(int completedWaveNumber) {
 
 void LoopModel::RemoveFromCurrentWave(HeroBattleInstance& enemy) {
     enemy.battleSlot = HeroBattleInstance::NotSetBattleSlot;
-    RemoveFirst(m_enemiesInCurrentWave, enemy.shared_from_this());
+    if (RemoveFirst(m_enemiesInCurrentWave, enemy.shared_from_this())) ++m_enemySideChanges;
 }
 
 HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
     return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
+}
+
+void LoopModel::SideChanged(const HeroBattleInstance& hero) {
+    ++(hero.IsAlly() ? m_allySideChanges : m_enemySideChanges);
 }
 
 // The fallen lose their slots but stay in the loop until the controller removes them.
@@ -264,6 +269,7 @@ void LoopModel::CloseWave() {
         enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
     }
     m_enemiesInCurrentWave.clear();
+    ++m_enemySideChanges;
 }
 
 void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {

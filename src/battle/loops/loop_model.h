@@ -56,6 +56,8 @@ public:
     const HeroList& GetAlliedHeroes() const { return m_alliesHeroes; }
     // Those of the wave being fought.
     const HeroList& GetEnemiesHeroes() const { return m_enemiesInCurrentWave; }
+    // How many times the list of the allies, or of the current wave's enemies, has changed.
+    std::uint64_t sideChanges(bool allies) const { return allies ? m_allySideChanges : m_enemySideChanges; }
     // In the order added, with the fallen of earlier waves.
     const HeroList& allHeroes() const { return m_allHeroes; }
     // A copy of allHeroes, or else the allies followed by the current wave.
@@ -149,11 +151,14 @@ protected:
 
 private:
     HeroList& SideOf(const HeroBattleInstance& hero);
+    void SideChanged(const HeroBattleInstance& hero);
     void CloseWave();
 
     HeroList m_allHeroes;
     HeroList m_alliesHeroes;
     HeroList m_enemiesInCurrentWave;
+    std::uint64_t m_allySideChanges = 0;
+    std::uint64_t m_enemySideChanges = 0;
     // Ids below this are looked up by index, as every step of a replay looks several up; the ids that the model
     // gives out are the smallest free ones. A saved loop may name larger ids, which are kept apart and scanned.
     static constexpr int IndexedBattleIds = 64;

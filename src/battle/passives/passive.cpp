@@ -28,6 +28,10 @@ const HeroList& PassiveEffectTarget::GetListToCheck(const HeroBattleInstance& ow
     return owner.IsAlly() == m_targetTeam ? allies : enemies;
 }
 
+int PassiveEffectTarget::SidesRead(const HeroBattleInstance& owner) const {
+    return owner.IsAlly() == m_targetTeam ? ReadsAllies : ReadsEnemies;
+}
+
 bool PassiveEffectTarget::CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus) {
     return Contains(skus, hero.model()->sku);
 }
@@ -55,10 +59,26 @@ const std::shared_ptr<const Passive>& Passive::Empty() {
     return s_empty;
 }
 
+void PassiveEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                 std::vector<PassiveChange>& changes) const {
+    const std::size_t first = changes.size();
+    Plan(owner, controller, changes);
+    for (std::size_t i = first; i < changes.size(); ++i) {
+        Apply(owner, controller, changes[i]);
+    }
+}
+
 void Passive::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                            std::vector<PassiveChange>& changes) const {
     for (const auto& effect : m_effects) {
         if (effect->condition.Validate(controller)) effect->EnableEffect(owner, controller, changes);
+    }
+}
+
+void Passive::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+                   std::vector<PassiveChange>& changes) const {
+    for (const auto& effect : m_effects) {
+        if (effect->condition.Validate(controller)) effect->Plan(owner, controller, changes);
     }
 }
 

@@ -15,29 +15,45 @@ ModifyStatsEffect::ModifyStatsEffect(std::unique_ptr<PassiveEffectTarget> target
       tagToScalate(std::move(tagToScalate)),
       m_statModifier(BuffedStatsCalculator::Resolve({modification, this->statSku, percentage}, statTable)) {}
 
-void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                     std::vector<PassiveChange>& changes) const {
-    ResolvedStatModifier modifier = m_statModifier;
+void ModifyStatsEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+                             std::vector<PassiveChange>& changes) const {
+    float multiplier = m_statModifier.multiplier;
     if (escalateWithDuplicates) {
-        modifier.multiplier *=
-            static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate.key(), owner.IsAlly())));
+        multiplier *= static_cast<float>(std::max(1, controller.GetTagCount(tagToScalate.key(), owner.IsAlly())));
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        hero->AddStatModifier(modifier, StatModifier::Source::Passive);
-        changes.push_back({this, hero, modifier.multiplier});
+        changes.push_back({this, hero, multiplier});
     }
+}
+
+int ModifyStatsEffect::SidesRead(const HeroBattleInstance& owner) const {
+    const int ownSide = owner.IsAlly() ? ReadsAllies : ReadsEnemies;
+    return PassiveEffect::SidesRead(owner) | (escalateWithDuplicates ? ownSide : ReadsNoSide);
+}
+
+void ModifyStatsEffect::Apply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
+    change.hero->AddStatModifier(Modifier(change), StatModifier::Source::Passive);
+}
+
+ResolvedStatModifier ModifyStatsEffect::Modifier(const PassiveChange& change) const {
+    return {m_statModifier.field, m_statModifier.buff, change.amount};
 }
 
 void ModifyStatsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&, const PassiveChange& change) const {
-    change.hero->RemoveStatModifier({m_statModifier.field, m_statModifier.buff, change.amount},
-                                    StatModifier::Source::Passive);
+    change.hero->RemoveStatModifier(Modifier(change), StatModifier::Source::Passive);
 }
 
-void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
-                                  std::vector<PassiveChange>& changes) const {
-    changes.push_back({this, &hero, amount, &multiplier, multiplier});
-    multiplier += amount;
-    hero.NextActionMayHaveChanged();
+void MultiplierPassiveEffect::PlanAdd(HeroBattleInstance& hero, float& multiplier, float amount,
+                                      std::vector<PassiveChange>& changes) const {
+    changes.push_back({this, &hero, amount, &multiplier});
+}
+
+void MultiplierPassiveEffect::Apply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
+    change.amount = AmountFor(change, change.hero->healingRecievedMultiplier);
+    change.before = *change.multiplier;
+    *change.multiplier += change.amount;
+    change.hero->PassiveInputsChanged();
+    change.hero->NextActionMayHaveChanged();
 }
 
 void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
@@ -45,6 +61,7 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
     // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
     const bool untouchedSince = *change.multiplier == change.before + change.amount;
     *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
+    change.hero->PassiveInputsChanged();
     change.hero->NextActionMayHaveChanged();
 }
 
@@ -61,15 +78,15 @@ ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffect
       targetTag(std::move(targetTag)),
       targetHeroSku(std::move(targetHeroSku)) {}
 
-void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                            std::vector<PassiveChange>& changes) const {
+void ModifyDamageSourceEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                    std::vector<PassiveChange>& changes) const {
     const float delta = modification ? percentage : -percentage;
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         if (!PassesFilters(*hero)) continue;
         auto& multipliers = mode ? hero->damageSourceDoneMultipliers : hero->damageSourceRecievedMultipliers;
         for (float& multiplier :
              modifyAll ? std::span<float>(multipliers.values) : std::span(&multipliers[source], 1)) {
-            Add(*hero, multiplier, delta, changes);
+            PlanAdd(*hero, multiplier, delta, changes);
         }
     }
 }
@@ -86,14 +103,17 @@ ModifyHealingEffect::ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> ta
       percentage(percentage),
       modification(modification) {}
 
-void ModifyHealingEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                       std::vector<PassiveChange>& changes) const {
+void ModifyHealingEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+                               std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        // Healing given also moves by a share of the multiplier for healing received.
-        const float delta = hero->healingRecievedMultiplier * percentage;
-        Add(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, modification ? delta : -delta,
-            changes);
+        PlanAdd(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, 0, changes);
     }
+}
+
+// Healing given also moves by a share of the multiplier for healing received.
+float ModifyHealingEffect::AmountFor(const PassiveChange&, float healingReceived) const {
+    const float delta = healingReceived * percentage;
+    return modification ? delta : -delta;
 }
 
 ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target,
@@ -102,10 +122,10 @@ ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget
       multiplier(multiplier),
       modification(modification) {}
 
-void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                         std::vector<PassiveChange>& changes) const {
+void ModifyCooldownsEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+                                 std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        Add(*hero, hero->abilityCooldownMultiplierForPassives(), modification ? multiplier : -multiplier, changes);
+        PlanAdd(*hero, hero->abilityCooldownMultiplierForPassives(), modification ? multiplier : -multiplier, changes);
     }
 }
 
@@ -117,11 +137,13 @@ ModifyRewardsEffect::ModifyRewardsEffect(std::unique_ptr<PassiveEffectTarget> ta
       m_rewardModifier(std::make_shared<RewardModifier>(modification ? percentage + 1 : percentage,
                                                         std::move(allowedCurrencySkus))) {}
 
-void ModifyRewardsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                       std::vector<PassiveChange>& changes) const {
-    if (!owner.IsAlly() || !controller.rewardProvider()) return;
+void ModifyRewardsEffect::Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+                               std::vector<PassiveChange>& changes) const {
+    if (owner.IsAlly() && controller.rewardProvider()) changes.push_back({this});
+}
+
+void ModifyRewardsEffect::Apply(HeroBattleInstance&, LoopControllerBase& controller, PassiveChange&) const {
     controller.rewardProvider()->AddRewardModifier(m_rewardModifier);
-    changes.push_back({this});
 }
 
 void ModifyRewardsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase& controller,
@@ -135,11 +157,13 @@ AddBounceBackEffect::AddBounceBackEffect(std::unique_ptr<PassiveEffectTarget> ta
       statusEffectTriggerSku(std::move(statusEffectTriggerSku)),
       bounceBackPercentage(bounceBackPercentage) {}
 
-void AddBounceBackEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                                       std::vector<PassiveChange>& changes) const {
+void AddBounceBackEffect::Plan(HeroBattleInstance&, LoopControllerBase&, std::vector<PassiveChange>& changes) const {
+    changes.push_back({this});
+}
+
+void AddBounceBackEffect::Apply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange&) const {
     controller.statusEffectRulesCollection.Add(
         std::make_shared<AddBounceBackRule>(statusEffectTriggerSku, owner.IsAlly(), bounceBackPercentage));
-    changes.push_back({this});
 }
 
 void AddBounceBackEffect::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,

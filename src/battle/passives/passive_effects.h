@@ -15,10 +15,17 @@ public:
                       std::string statSku, float percentage, bool modification, Tag tagToScalate,
                       const content::IStatTable& statTable);
 
-    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::vector<PassiveChange>& changes) const override;
+    void Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+              std::vector<PassiveChange>& changes) const override;
+    void Apply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
+    std::optional<ResolvedStatModifier> StatModifierOf(const PassiveChange& change) const override {
+        return Modifier(change);
+    }
+    // Escalating, it counts a tag on its owner's side too.
+    int SidesRead(const HeroBattleInstance& owner) const override;
+    ResolvedStatModifier Modifier(const PassiveChange& change) const;
 
     std::string statSku;
     float percentage;
@@ -36,11 +43,13 @@ class MultiplierPassiveEffect : public PassiveEffect {
 public:
     using PassiveEffect::PassiveEffect;
 
+    void Apply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
 
 protected:
-    void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
+    // Plans adding `amount` to one of the hero's multipliers.
+    void PlanAdd(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
 };
 
 // Changes the damage that its targets deal or receive, from one source or from all.
@@ -50,8 +59,8 @@ public:
                              bool modifyAll, DamageSource source, float percentage, bool modification, Tag targetTag,
                              std::string targetHeroSku);
 
-    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::vector<PassiveChange>& changes) const override;
+    void Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+              std::vector<PassiveChange>& changes) const override;
 
     // True for damage dealt.
     bool mode;
@@ -73,8 +82,11 @@ public:
     ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, bool mode,
                         float percentage, bool modification);
 
-    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::vector<PassiveChange>& changes) const override;
+    void Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+              std::vector<PassiveChange>& changes) const override;
+    // A share of the target's multiplier for healing received at the time.
+    float AmountFor(const PassiveChange& planned, float healingReceived) const override;
+    bool AmountDependsOnTarget() const override { return true; }
 
     // True for healing given.
     bool mode;
@@ -88,8 +100,8 @@ public:
     ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
                           float multiplier, bool modification);
 
-    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::vector<PassiveChange>& changes) const override;
+    void Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+              std::vector<PassiveChange>& changes) const override;
 
     float multiplier;
     bool modification;
@@ -101,8 +113,9 @@ public:
     ModifyRewardsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, float percentage,
                         bool modification, std::vector<std::string> allowedCurrencySkus);
 
-    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::vector<PassiveChange>& changes) const override;
+    void Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+              std::vector<PassiveChange>& changes) const override;
+    void Apply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
 
@@ -116,8 +129,9 @@ public:
     AddBounceBackEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
                         std::string statusEffectTriggerSku, float bounceBackPercentage);
 
-    void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::vector<PassiveChange>& changes) const override;
+    void Plan(HeroBattleInstance& owner, LoopControllerBase& controller,
+              std::vector<PassiveChange>& changes) const override;
+    void Apply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
 

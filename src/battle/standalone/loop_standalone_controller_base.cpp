@@ -179,10 +179,10 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
 HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
                                                          const BattleStatusData& battleStatus, HeroTemplate& kind) {
     auto passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
-    auto hero = std::make_shared<HeroBattleInstanceStandalone>(
-        std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(),
-        m_damageProcessor, kind.ability, timestamp(), battleStatus.hpPercentage, battleStatus.abilityCooldownPercentage,
-        std::move(passive), &kind.tags);
+    auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
+        PoolAllocator<HeroBattleInstanceStandalone>(m_heroMemory), std::move(heroModel), m_catalog,
+        battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(),
+        battleStatus.hpPercentage, battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "battle/loops/loop_controller_base.h"
+#include "battle/standalone/block_pool.h"
 #include "battle/standalone/hero_battle_instance_standalone.h"
 #include "foundation/kernel/indexed_dictionary.h"
 #include "foundation/kernel/job_system.h"
@@ -89,6 +90,8 @@ private:
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
     const HeroBattleAction* m_pickedAction = nullptr;
+    // The memory of the heroes that have gone, for those of the next waves.
+    std::shared_ptr<BlockPool> m_heroMemory = std::make_shared<BlockPool>();
     double m_highestTimestamp = 0;
     int m_stepsWithoutProgress = 0;
 };

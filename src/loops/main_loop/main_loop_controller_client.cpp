@@ -287,8 +287,16 @@ void MainLoopControllerClient::OnRegionChanged(int oldRegionId, int newRegionId)
 
     const auto onReady = [this, newScene](const engine::Ref<LoopEnvironment>& environment) {
         if (!m_loopView || !environment) return;
+        if (m_loopView->IsRunInBackground()) {
+            // Unseen, the view keeps only the name, so that coming back shows the scene: one that another loop left
+            // loaded is hidden. A scene that has just loaded shows by itself, and must not stand behind another
+            // screen's battle unless that battle is fought in it.
+            m_loopView->SetEnvironment(newScene, nullptr);
+            if (m_services->environments->GetActiveScene() != newScene)
+                m_services->environments->HideEnvironment(newScene);
+            return;
+        }
         m_loopView->SetEnvironment(newScene, environment);
-        if (m_loopView->IsRunInBackground()) return;
         // Another loop may have the scene loaded and hidden while it runs behind this screen.
         environment->SetObjectActive(true);
         environment->GetTransform().SetPosition(engine::Vector3(0));

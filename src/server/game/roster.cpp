@@ -56,8 +56,13 @@ Roster Roster::Found(ActionContext& context, records::Player& player, const std:
 std::vector<std::string> Roster::Leave(ActionContext& context, records::Player& player) {
     std::vector<std::string> heroIds;
     if (records::Kinfold* old = context.store.FindKinfold(player.kinfold_id())) {
+        std::vector<const records::Slot*> held;
         for (const records::Slot& slot : old->slots()) {
-            if (slot.player_id() == player.id()) heroIds.push_back(slot.hero_id());
+            if (slot.player_id() == player.id()) held.push_back(&slot);
+        }
+        std::ranges::stable_sort(held, {}, &records::Slot::battle_position);
+        for (const records::Slot* slot : held) {
+            heroIds.push_back(slot->hero_id());
         }
         Roster(context, *old).RemoveMember(player.id());
     }
@@ -92,7 +97,8 @@ bool Roster::IsFull() {
 void Roster::Admit(records::Player& player) {
     if (const records::Member* bot = FindBot()) RemoveMember(std::string(bot->player_id()));
     std::vector<std::string> heroIds = Leave(m_context, player);
-    heroIds.resize(std::min<size_t>(heroIds.size(), 1));
+    const int room = std::max(kSlotCount - m_kinfold.slots_size(), 1);
+    heroIds.resize(std::min<size_t>(heroIds.size(), room));
     AddMember(player, heroIds);
 }
 

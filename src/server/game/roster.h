@@ -26,7 +26,8 @@ public:
     bool IsLeader(const std::string& playerId);
     bool IsFull();
 
-    // Moves the player here from their kinfold, with one hero. There must be room.
+    // Moves the player here from their kinfold, with as many of the heroes they had in its slots as there are free
+    // slots, those at the front first. There must be room for one.
     void Admit(records::Player& player);
     // A kicked player gets a kinfold of their own and leaves a bot behind, whose hero's content id is answered.
     int Kick(const std::string& playerId);
@@ -48,7 +49,7 @@ public:
 private:
     void AddMember(records::Player& player, const std::vector<std::string>& heroIds);
     void RemoveMember(const std::string& playerId);
-    // Takes the player out of their kinfold, if they have one, and answers the heroes to bring along.
+    // Takes the player out of their kinfold, if they have one, and answers the heroes to bring along, front first.
     static std::vector<std::string> Leave(ActionContext& context, records::Player& player);
     records::Member* FindBot();
 

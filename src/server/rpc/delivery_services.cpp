@@ -68,8 +68,8 @@ std::map<int, ContentEndpoint::Revision> ContentEndpoint::RevisionsOf(const qs::
     return revisions;
 }
 
-grpc::Status ContentEndpoint::sync(grpc::ServerContext*, const qs::ContentSyncRequest* request, SyncReply* reply) {
-    return Answer([&] {
+grpc::Status ContentEndpoint::sync(grpc::ServerContext* call, const qs::ContentSyncRequest* request, SyncReply* reply) {
+    return Answer(m_uses, *call, [&] {
         const auto revisions = RevisionsOf(request->gameversion());
         const auto named = revisions.find(request->revision());
         if (named == revisions.end()) {
@@ -93,9 +93,9 @@ grpc::Status ContentEndpoint::sync(grpc::ServerContext*, const qs::ContentSyncRe
     });
 }
 
-grpc::Status ContentEndpoint::getDeltas(grpc::ServerContext*, const qs::DeltaRequest* request,
+grpc::Status ContentEndpoint::getDeltas(grpc::ServerContext* call, const qs::DeltaRequest* request,
                                         qs::DeltaResponse* reply) {
-    return Answer([&] {
+    return Answer(m_uses, *call, [&] {
         const auto revisions = RevisionsOf(request->gameversion());
         const auto target = revisions.find(request->torevision());
         if (target == revisions.end()) return grpc::Status(grpc::StatusCode::NOT_FOUND, "There is no such revision.");
@@ -106,7 +106,7 @@ grpc::Status ContentEndpoint::getDeltas(grpc::ServerContext*, const qs::DeltaReq
 
 grpc::Status CustomizerEndpoint::customizer(grpc::ServerContext* call, const qs::CustomizerRequest* request,
                                             qs::CustomizerResponse* reply) {
-    return AnswerForAccount(m_game, *call, [&](const std::string&) {
+    return AnswerForAccount(m_game, m_uses, *call, [&](const std::string&) {
         ListEntries<qs::PlayerCampaign>(m_folder / "campaigns", *reply->mutable_campaigns());
         ListEntries<qs::PlayerExperiment>(m_folder / "experiments", *reply->mutable_experiments());
         std::string headers;

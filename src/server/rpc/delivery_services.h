@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/game_server.h"
+#include "server/rpc/connection_gate.h"
 #include "velmora/quastel/protobuf/contentService.grpc.pb.h"
 #include "velmora/quastel/protobuf/customizer.grpc.pb.h"
 
@@ -11,8 +12,8 @@ namespace kinfolds::server {
 // back from players; each is a DeltaResponse in JSON, relative to the shipped tables.
 class ContentEndpoint final : public qs::ContentService::Service {
 public:
-    ContentEndpoint(const GameServer& game, const Path& dataFolder)
-        : m_game(game), m_folder(dataFolder / "revisions") {}
+    ContentEndpoint(const GameServer& game, const Path& dataFolder, ConnectionUses& uses)
+        : m_game(game), m_folder(dataFolder / "revisions"), m_uses(uses) {}
 
     grpc::Status sync(grpc::ServerContext* call, const qs::ContentSyncRequest* request,
                       qs::ContentSyncResponse* reply) override;
@@ -31,13 +32,15 @@ private:
 
     const GameServer& m_game;
     Path m_folder;
+    ConnectionUses& m_uses;
 };
 
 // Every player gets every PlayerCampaign in "campaigns/" and every PlayerExperiment in "experiments/", one to a JSON
 // file.
 class CustomizerEndpoint final : public qs::CustomizerService::Service {
 public:
-    CustomizerEndpoint(GameServer& game, Path dataFolder) : m_game(game), m_folder(std::move(dataFolder)) {}
+    CustomizerEndpoint(GameServer& game, Path dataFolder, ConnectionUses& uses)
+        : m_game(game), m_folder(std::move(dataFolder)), m_uses(uses) {}
 
     grpc::Status customizer(grpc::ServerContext* call, const qs::CustomizerRequest* request,
                             qs::CustomizerResponse* reply) override;
@@ -45,6 +48,7 @@ public:
 private:
     GameServer& m_game;
     Path m_folder;
+    ConnectionUses& m_uses;
 };
 
 }  // namespace kinfolds::server

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/exceptions.h"
+#include "base/format.h"
 #include "base/text.h"
 #include "google/rpc/error_details.pb.h"
 #include "google/rpc/status.pb.h"
@@ -51,6 +52,10 @@ grpc::Status StatusOf(const PacketResult& result) {
         case PacketResult::Outcome::WrongPacketId: return WrongPacketId();
         case PacketResult::Outcome::Dropped:
             return {grpc::StatusCode::DEADLINE_EXCEEDED, "The packet was dropped on purpose."};
+        // A status that the client sends the packet again after.
+        case PacketResult::Outcome::Busy:
+            return {grpc::StatusCode::RESOURCE_EXHAUSTED,
+                    "The session's last packet is still at work; send this one again once it is answered."};
         case PacketResult::Outcome::NoSession: break;
     }
     return SessionNotValid();
@@ -58,7 +63,17 @@ grpc::Status StatusOf(const PacketResult& result) {
 
 }  // namespace
 
-grpc::Status Answer(const std::function<grpc::Status()>& work) {
+// The bytes stay alive for as long as the library sends them, and are never copied.
+grpc::ByteBuffer Shared(std::shared_ptr<const std::string> bytes) {
+    auto* held = new std::shared_ptr<const std::string>(std::move(bytes));
+    grpc::Slice slice(
+        const_cast<char*>((*held)->data()), (*held)->size(),
+        [](void* holder) { delete static_cast<std::shared_ptr<const std::string>*>(holder); }, held);
+    return {&slice, 1};
+}
+
+grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContext& call, const std::function<grpc::Status()>& work) {
+    const ConnectionUses::Busy busy = uses.Enter(call.peer());
     grpc::Status status(grpc::StatusCode::INTERNAL, "The server failed.");
     try {
         status = work();
@@ -73,12 +88,14 @@ grpc::Status Answer(const std::function<grpc::Status()>& work) {
     return status;
 }
 
-grpc::Status AnswerForAccount(GameServer& game, const grpc::ServerContext& call,
+grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc::ServerContext& call,
                               const std::function<grpc::Status(const std::string&)>& work) {
-    return Answer([&] {
+    return Answer(uses, call, [&] {
         const auto words = Credentials(call, "Bearer");
         const auto accountId = words.size() == 1 ? game.AccountOf(words[0]) : std::nullopt;
-        return accountId ? work(*accountId) : kNotAuthenticated;
+        if (!accountId) return kNotAuthenticated;
+        uses.LoggedIn(call.peer());
+        return work(*accountId);
     });
 }
 
@@ -108,7 +125,7 @@ std::string AddressOf(const std::string& peer) {
 }
 
 grpc::Status AuthEndpoint::init(grpc::ServerContext* call, const pb::Empty*, qs::AccountCredentials* reply) {
-    return Answer([&] {
+    return Answer(m_uses, *call, [&] {
         if (!m_quota.Take(AddressOf(call->peer()))) {
             return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                 "Too many accounts were made from this address. Try again in a few minutes.");
@@ -118,35 +135,54 @@ grpc::Status AuthEndpoint::init(grpc::ServerContext* call, const pb::Empty*, qs:
     });
 }
 
-grpc::Status AuthEndpoint::login(grpc::ServerContext*, const qs::AccountCredentials* request,
+grpc::Status AuthEndpoint::login(grpc::ServerContext* call, const qs::AccountCredentials* request,
                                  qs::LoginResponse* reply) {
-    return Answer([&] {
+    return Answer(m_uses, *call, [&] {
         const auto token = m_game.LogIn(*request);
         reply->set_token(token.value_or(""));
-        return token ? grpc::Status::OK : kNotAuthenticated;
+        if (!token) return kNotAuthenticated;
+        m_uses.LoggedIn(call->peer());
+        return grpc::Status::OK;
     });
 }
 
+GameEndpoint::GameEndpoint(GameServer& game, ConnectionUses& uses) : m_game(game), m_uses(uses) {
+    Add("startSession", &GameEndpoint::startSession);
+    Add("execute", &GameEndpoint::execute);
+    Add("timeSync", &GameEndpoint::timeSync);
+}
+
+template <class Request, class Reply>
+void GameEndpoint::Add(const char* name,
+                       grpc::Status (GameEndpoint::*method)(grpc::ServerContext*, const Request*, Reply*)) {
+    const std::string& path =
+        m_methodNames.emplace_back(Format("/{0}/{1}", qs::GameService::service_full_name(), name));
+    AddMethod(new grpc::internal::RpcServiceMethod(
+        path.c_str(), grpc::internal::RpcMethod::NORMAL_RPC,
+        new grpc::internal::RpcMethodHandler<GameEndpoint, Request, Reply>(std::mem_fn(method), this)));
+}
+
 grpc::Status GameEndpoint::startSession(grpc::ServerContext* call, const pb::Empty*, qs::SessionResponse* reply) {
-    return AnswerForAccount(m_game, *call, [&](const std::string& accountId) {
+    return AnswerForAccount(m_game, m_uses, *call, [&](const std::string& accountId) {
         *reply = m_game.StartSession(accountId);
         return grpc::Status::OK;
     });
 }
 
 grpc::Status GameEndpoint::execute(grpc::ServerContext* call, const qs::PacketRequest* request,
-                                   qs::PacketResponse* reply) {
-    return Answer([&] {
+                                   grpc::ByteBuffer* reply) {
+    return Answer(m_uses, *call, [&] {
         const auto words = Credentials(*call, "Session");
         if (words.size() != 2) return kNotAuthenticated;
         const PacketResult result = m_game.Execute(words[0], words[1], *request);
-        *reply = result.response;
+        if (result.outcome != PacketResult::Outcome::NoSession) m_uses.LoggedIn(call->peer());
+        if (result.bytes) *reply = Shared(result.bytes);
         return StatusOf(result);
     });
 }
 
 grpc::Status GameEndpoint::timeSync(grpc::ServerContext* call, const pb::Timestamp*, pb::Timestamp* reply) {
-    return AnswerForAccount(m_game, *call, [&](const std::string&) {
+    return AnswerForAccount(m_game, m_uses, *call, [&](const std::string&) {
         *reply = protocol::ToTimestamp(DateTime::UtcNow());
         return grpc::Status::OK;
     });

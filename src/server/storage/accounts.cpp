@@ -65,14 +65,21 @@ Accounts::Session Accounts::StartSession(const std::string& accountId) {
 }
 
 std::optional<Accounts::Session> Accounts::FindSession(const std::string& accountId, const std::string& token) {
+    // The reply, which may take megabytes, is read only when it is sent again.
     const auto rows = m_database.Read(
-        "SELECT session_id, next_packet, last_reply, last_refusal FROM accounts WHERE id = ? AND session_hash = ?",
+        "SELECT session_id, next_packet, coalesce(length(last_reply), 0) > 0, last_refusal FROM accounts WHERE id = ? "
+        "AND session_hash = ?",
         {accountId, Hash(token)});
     if (rows.empty()) return std::nullopt;
     const Database::Row& row = rows[0];
-    return Session{
-        accountId, Parse<int>(row[0]), token, Parse<int>(row[1]), row[2].empty() ? std::nullopt : std::optional(row[2]),
-        row[3]};
+    return Session{accountId, Parse<int>(row[0]), token, Parse<int>(row[1]), row[2] == "1", row[3]};
+}
+
+std::optional<std::string> Accounts::LastReply(const Session& session) {
+    const auto rows = m_database.Read("SELECT last_reply FROM accounts WHERE id = ? AND session_id = ?",
+                                      {session.accountId, std::int64_t{session.id}});
+    if (rows.empty() || rows[0][0].empty()) return std::nullopt;
+    return rows[0][0];
 }
 
 void Accounts::RecordPacket(const Session& session, const std::string& reply, const std::string& refusal) {

@@ -15,8 +15,8 @@ public:
         int id = 0;
         std::string token;
         int nextPacketId = 0;
-        // The reply to the packet before that, and why it was cut short if it was.
-        std::optional<std::string> lastReply;
+        // Whether the packet before that has a stored reply, which LastReply reads, and why it was cut short if it was.
+        bool hasLastReply = false;
         std::string lastRefusal;
     };
 
@@ -30,6 +30,8 @@ public:
 
     Session StartSession(const std::string& accountId);
     std::optional<Session> FindSession(const std::string& accountId, const std::string& token);
+    // The reply stored for the session's last packet; nothing once another session has begun.
+    std::optional<std::string> LastReply(const Session& session);
     void RecordPacket(const Session& session, const std::string& reply, const std::string& refusal);
 
 private:

@@ -9,7 +9,7 @@
 #include "base/numbers.h"
 #include "base/random.h"
 #include "base/text.h"
-#include "engine/assets/template_builder.h"
+#include "engine/assets/asset_check.h"
 #include "engine/input/input.h"
 #include "engine/render/camera/camera.h"
 #include "engine/render/camera/frame.h"
@@ -268,19 +268,11 @@ void ShowWindow(Run& run, const Arguments&) {
 
 // Loading is the check: an unknown field, component, binding or address fails with its file and line.
 void CheckAssets(Run&, const Arguments& prefix) {
-    std::vector<std::string> faults;
-    for (const std::string& address : Assets::Keys()) {
-        if (!prefix.empty() && !address.starts_with(prefix[0])) continue;
-        try {
-            // A partial template is checked through those that use it.
-            if (address.ends_with(".mould") && Assets::Document(address)["partial"]) continue;
-            if (address.ends_with(".scene")) DestroyImmediate(TemplateBuilder::Build(address));
-            if (Assets::HasLoader(address)) Assets::LoadAny(address);
-        } catch (const std::exception& fault) {
-            faults.push_back(Format("\n  {0}: {1}", address, fault.what()));
-        }
+    std::string faults;
+    for (const AssetFault& fault : engine::CheckAssets(prefix.empty() ? "" : prefix[0])) {
+        faults += Format("\n  {0}: {1}", fault.address, fault.message);
     }
-    if (!faults.empty()) throw PlayFailure("there are faulty assets:" + Join(faults, ""));
+    if (!faults.empty()) throw PlayFailure("there are faulty assets:" + faults);
 }
 
 Verbs PointerVerbs() {

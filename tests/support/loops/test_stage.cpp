@@ -91,7 +91,11 @@ void TestStage::FillPools(const std::set<std::string>& leftOut) {
         visuals->GetAbilityVisualsConfig(std::string(ability->Sku()))->FillVfxAssetReferencesNeeded(effects);
     }
 
-    std::erase_if(effects, [&](const AssetReference& effect) { return leftOut.contains(effect.Address()); });
+    // Heroes share effects; each is asked for once, as the game's preloading asks.
+    std::set<std::string> seen;
+    std::erase_if(effects, [&](const AssetReference& effect) {
+        return leftOut.contains(effect.Address()) || !seen.insert(effect.Address()).second;
+    });
 
     const auto pending = make_shared<int>(2);
     pools->CreateHeroPools(skus, [pending] { --*pending; });

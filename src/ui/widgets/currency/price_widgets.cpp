@@ -25,6 +25,7 @@ void SingleCurrencyPriceWidget::Describe(engine::Fields<SingleCurrencyPriceWidge
     fields.Required("m_amountText", &SingleCurrencyPriceWidget::m_amountText);
     fields.Optional("m_showAvailableAmount", &SingleCurrencyPriceWidget::showAvailableAmount);
     fields.Optional("m_insufficientAmountColor", &SingleCurrencyPriceWidget::insufficientAmountColor);
+    fields.Operation("OnShowCurrencyInfo", &SingleCurrencyPriceWidget::OnShowCurrencyInfo);
 }
 
 void SingleCurrencyPriceWidget::Awake() {
@@ -55,6 +56,12 @@ void SingleCurrencyPriceWidget::OnBroadcastMessage(const std::string&, const fou
     const auto* change = data.TryAs<foundation::CurrencyMessageData>();
     if (!change || !showAvailableAmount || !m_initialized) return;
     if (change->currencyContentId == m_currencyService->currencyTable()->GetIdFromSku(m_sku)) Refresh();
+}
+
+void SingleCurrencyPriceWidget::OnShowCurrencyInfo() {
+    if (m_sku.empty()) return;
+    const int contentId = m_currencyService->currencyTable()->GetIdFromSku(m_sku);
+    if (contentId > 0) foundation::ServiceWrapper<IUIService>()->OpenCurrencyPreview(contentId);
 }
 
 void MultiCurrencyPriceWidget::Describe(engine::Fields<MultiCurrencyPriceWidget>& fields) {

@@ -18,6 +18,8 @@ public:
     // Does nothing while inactive, or for a price that is empty or has several currencies.
     void Refresh();
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
+    // A tap on the price says what its currency is and what it is for, as a tap on a reward does.
+    void OnShowCurrencyInfo();
 
     bool showAvailableAmount = false;
     engine::Color insufficientAmountColor;

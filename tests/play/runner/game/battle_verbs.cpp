@@ -5,15 +5,20 @@
 #include "base/format.h"
 #include "base/numbers.h"
 #include "battle/loops/loop_model.h"
+#include "battle/main_loop/main_loop_region_controller.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/hero.h"
+#include "content/tables/main_loop_region.h"
 #include "engine/render/camera/camera.h"
 #include "engine/render/display.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/text/text.h"
 #include "foundation/cameras/camera_service.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
+#include "loops/main_loop/main_loop_controller_client.h"
 #include "play/runner/run.h"
+#include "presentation/loop/environment_service.h"
 #include "presentation/loop/loop_view.h"
 #include "state/content/content_service.h"
 #include "state/rules/power_rules.h"
@@ -107,6 +112,34 @@ void SampleBattle(Run& run, const Arguments& arguments) {
     }
 }
 
+// The loop on screen stands in a scene that is shown and is the active one, its region's for the main loop, and no
+// other loop's scene shows with it. It looks at once: an arena that comes late has left the player in the dark already.
+void ExpectArena(Run&, const Arguments&) {
+    std::vector<engine::Ref<presentation::LoopView>> onScreen;
+    for (const auto& view : engine::FindObjectsOfType<presentation::LoopView>()) {
+        if (view->loopController() && !view->IsRunInBackground()) onScreen.push_back(view);
+    }
+    if (onScreen.size() != 1) throw PlayFailure(Format("{0} loops are on screen", onScreen.size()));
+    const engine::Ref<presentation::LoopEnvironment> environment = onScreen[0]->environment;
+    if (!environment || !environment->GetSceneObject().ActiveInHierarchy())
+        throw PlayFailure("the loop on screen stands in no scene");
+    const std::string scene = environment->GetSceneObject().GetScene()->Name();
+    const auto active = engine::SceneManager::ActiveScene();
+    if (!active || active->Name() != scene)
+        throw PlayFailure(
+            Format("the loop stands in {0}, but {1} is the active scene", scene, active ? active->Name() : "none"));
+    const auto shown = engine::FindObjectsOfType<presentation::LoopEnvironment>();
+    if (shown.size() != 1) throw PlayFailure(Format("{0} scenes show at once", shown.size()));
+    if (const auto* mainLoop = dynamic_cast<const loops::MainLoopControllerClient*>(onScreen[0]->loopController())) {
+        const auto& catalog = *foundation::ServiceWrapper<state::IContentService>()->catalog();
+        const auto* region =
+            catalog.MainLoopRegionTable()->GetDefinition(mainLoop->regionController().GetCurrentRegionId());
+        const std::string expected = region ? std::string(region->EnvironmentSku()) : "";
+        if (expected != scene) throw PlayFailure(Format("the main loop stands in {0}, not in {1}", scene, expected));
+    }
+    std::cout << "arena " << scene << std::endl;
+}
+
 // Where each hero of the battle on screen stands in the picture, from the top left, for the key to a set of pictures
 // that a reader is asked about. A fallen hero whose figure is still drawn is listed too, marked "fallen", so that the
 // key says what the picture shows: a figure in its last upright moment or a body on the floor.
@@ -190,6 +223,9 @@ void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back({"heroes-on-screen",
                      "print where in the picture each living hero of the battle stands, and each number, in percent",
                      ListHeroesOnScreen});
+    verbs.push_back({"expect-arena",
+                     "the loop on screen stands in its scene, shown and alone, now; print the scene's name",
+                     ExpectArena});
     verbs.push_back({"battle-report", "wait for a battle to end, and print its team and how it ended", BattleReport});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
 }

@@ -8,9 +8,12 @@
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/currency/currency_table.h"
 #include "content/tables/hero.h"
+#include "content/tables/main_loop_region.h"
 #include "engine/scene/component.h"
 #include "engine/ui/controls/selectable.h"
 #include "foundation/application/application_service.h"
+#include "kinfold/kinfold_service.h"
+#include "kinfold/modules/kinfold_members_module.h"
 #include "launcher/game_launch.h"
 #include "network/network_service.h"
 #include "platform/folders.h"
@@ -253,6 +256,46 @@ void HeroLevel(Run& run, const Arguments& arguments) {
     if (!found) throw PlayFailure("the account has no " + arguments[0]);
 }
 
+// Moves a kinfold of the local server to the first wave of another region, so that a script can join kinfolds that
+// fight in every one of them.
+void KinfoldRegion(Run& run, const Arguments& arguments) {
+    const int region = Parse<int>(arguments[1]);
+    bool known = false;
+    WithAccount(run, [&](server::ActionContext& context) {
+        const std::optional<std::string> id = context.store.KinfoldNamed(arguments[0]);
+        known = id && context.catalog.MainLoopRegionTable()->GetRegionDefinitionsByRegionIndex(region);
+        if (!known) return;
+        server::records::Kinfold& kinfold = context.store.GetKinfold(*id);
+        kinfold.set_region(region);
+        kinfold.set_wave(1);
+    });
+    if (!known) throw PlayFailure(Format("there is no kinfold {0} or no region {1}", arguments[0], region));
+}
+
+// The player's kinfold as the game holds it: its name, and each slot by battle position with its member and hero.
+void PrintKinfold(Run&, const Arguments& arguments) {
+    const auto service = ServiceWrapper<kinfold::IKinfoldService>();
+    const std::string playerId = ServiceWrapper<network::INetworkService>()->GetUUID();
+    const auto slots = service->GetKinfoldSlots();
+    std::map<int, std::string> byPosition;
+    int players = 0;
+    for (const int key : slots.Keys()) {
+        const kinfold::SlotPtr& slot = slots[key];
+        const kinfold::MemberPtr member = service->members().GetKinfoldMemberInstanceBySlot(key);
+        if (member && member->uuid == playerId) ++players;
+        byPosition[slot->battlePosition] =
+            Format("{0}{1} {2}", member ? member->name : "?", member && member->uuid == playerId ? " (player)" : "",
+                   slot->heroInstance ? slot->heroInstance->sku : "none");
+    }
+    std::cout << "kinfold " << service->GetKinfoldName() << ":";
+    for (const auto& [position, who] : byPosition) {
+        std::cout << Format(" {0} {1};", position, who);
+    }
+    std::cout << std::endl;
+    if (!arguments.empty() && players != Parse<int>(arguments[0]))
+        throw PlayFailure(Format("the player holds {0} of the kinfold's slots", players));
+}
+
 void SwitchDeveloperTools(Run&, const Arguments& arguments) {
     if (arguments[0] != "on" && arguments[0] != "off") throw PlayFailure("the developer tools are on or off");
     s_developerTools = arguments[0] == "on";
@@ -376,6 +419,12 @@ void AddGameVerbs(Verbs& verbs) {
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
             {"hero-level HERO LEVEL", "set the level of the account's heroes of this kind; it shows after a restart",
              HeroLevel},
+            {"kinfold-region NAME REGION", "move a kinfold of the server to the first wave of this region",
+             KinfoldRegion},
+            {"kinfold [HEROES]",
+             "print the player's kinfold, each battle position with its member and hero; expect the player to hold "
+             "this many of them",
+             PrintKinfold},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
             {"wallet", "print the number of heroes and the balances", PrintWallet},
             {"expect-reported STEP", "expect the server to have the report of this tutorial step", ExpectReported},

@@ -1,0 +1,56 @@
+#include "battle/standalone/block_pool.h"
+
+#include <algorithm>
+
+namespace kinfolds::battle {
+namespace {
+
+void* Allocate(std::size_t size, std::size_t alignment) {
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size);
+    return ::operator new(size, std::align_val_t(alignment));
+}
+
+void Free(void* block, std::size_t alignment) noexcept {
+    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+        ::operator delete(block);
+    } else {
+        ::operator delete(block, std::align_val_t(alignment));
+    }
+}
+
+}  // namespace
+
+BlockPool::~BlockPool() {
+    while (m_first) {
+        Spare* next = m_first->next;
+        Free(m_first, m_alignment);
+        m_first = next;
+    }
+}
+
+void* BlockPool::Take(std::size_t size, std::size_t alignment) {
+    // The pool keeps the size of the first block asked for; a block must hold the link of a spare one.
+    if (m_size == 0) {
+        m_size = std::max(size, sizeof(Spare));
+        m_alignment = std::max(alignment, alignof(Spare));
+    }
+    if (!Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
+        return Allocate(size, alignment);
+    }
+    if (!m_first) return Allocate(m_size, m_alignment);
+    Spare* block = m_first;
+    m_first = block->next;
+    --m_spare;
+    return block;
+}
+
+void BlockPool::Give(void* block, std::size_t size, std::size_t alignment) noexcept {
+    if (!Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
+        Free(block, alignment);
+        return;
+    }
+    m_first = ::new (block) Spare{m_first};
+    ++m_spare;
+}
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace kinfolds::battle {
+
+// Keeps the memory that the heroes of a loop without frames let go, for the next ones: a long replay makes two or more
+// enemies for every wave and drops them at the next, and asking the heap each time was most of what its steps asked
+// of it. It hands out blocks of the first size asked for, and anything else straight from the heap. A block comes back
+// when the last owner and the last weak reference of its hero let go, which can be after the loop has ended, so the
+// allocators share the pool and the last of them frees it. One thread only.
+class BlockPool {
+public:
+    BlockPool() = default;
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool();
+
+    void* Take(std::size_t size, std::size_t alignment);
+    void Give(void* block, std::size_t size, std::size_t alignment) noexcept;
+
+    // The blocks kept for reuse.
+    std::size_t spare() const { return m_spare; }
+
+private:
+    // A spare block holds the link to the next one.
+    struct Spare {
+        Spare* next;
+    };
+
+    bool Pooled(std::size_t size, std::size_t alignment) const { return size == m_size && alignment == m_alignment; }
+
+    std::size_t m_size = 0;
+    std::size_t m_alignment = 0;
+    Spare* m_first = nullptr;
+    std::size_t m_spare = 0;
+};
+
+// An allocator over a shared BlockPool, for std::allocate_shared.
+template <class T>
+class PoolAllocator {
+public:
+    using value_type = T;
+
+    explicit PoolAllocator(std::shared_ptr<BlockPool> pool) : m_pool(std::move(pool)) {}
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>& other) : m_pool(other.pool()) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(m_pool->Take(count * sizeof(T), alignof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { m_pool->Give(block, count * sizeof(T), alignof(T)); }
+
+    const std::shared_ptr<BlockPool>& pool() const { return m_pool; }
+
+    template <class U>
+    friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) {
+        return a.pool() == b.pool();
+    }
+
+private:
+    std::shared_ptr<BlockPool> m_pool;
+};
+
+}  // namespace kinfolds::battle

@@ -1,0 +1,420 @@
+#include "server/rpc/connection_gate.h"
+
+#include <arpa/inet.h>
+#include <grpcpp/server_builder.h>
+#include <malloc.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+
+#include "base/address.h"
+#include "base/console.h"
+#include "base/exceptions.h"
+#include "base/format.h"
+
+namespace kinfolds::server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kTick = 100ms;
+constexpr auto kSweepEvery = 500ms;
+constexpr auto kSweepWhenFullEvery = 50ms;
+constexpr auto kProbeEvery = 500ms;
+// The pause after the process ran out of files or memory, before accepting again.
+constexpr auto kOutOfFilesPause = 50ms;
+
+std::string Unbracketed(const std::string& host) {
+    return host.starts_with('[') ? host.substr(1, host.size() - 2) : host;
+}
+
+std::string DescribeBindFailure(const HostAndPort& address, int error) {
+    const std::string shown = Format("{0}:{1}", address.host, address.port);
+    switch (error) {
+        case EADDRINUSE: return Format("The server cannot listen on {0}: another program listens there.", shown);
+        case EACCES:
+            return Format("The server cannot listen on {0}: only the system's administrator may use port {1}.", shown,
+                          address.port);
+        case EADDRNOTAVAIL:
+            return Format("The server cannot listen on {0}: {1} is not an address of this machine.", shown,
+                          address.host);
+        default: return Format("The server cannot listen on {0}: {1}.", shown, std::strerror(error));
+    }
+}
+
+// Binds the first address that the host stands for. A listener on "[::]" also takes IPv4 connections.
+int Listen(const HostAndPort& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(address.port);
+    if (const int failure = getaddrinfo(Unbracketed(address.host).c_str(), port.c_str(), &hints, &found)) {
+        throw IoException(Format("The server cannot listen on {0}:{1}: the host {0} cannot be found ({2}).",
+                                 address.host, address.port, gai_strerror(failure)));
+    }
+    int error = EADDRNOTAVAIL;
+    for (const addrinfo* each = found; each; each = each->ai_next) {
+        const int fd = socket(each->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        const int on = 1;
+        const int off = 0;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (each->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+        // The kernel takes the longest queue that it allows.
+        constexpr int kLongestQueue = 65535;
+        if (bind(fd, each->ai_addr, each->ai_addrlen) == 0 && listen(fd, kLongestQueue) == 0) {
+            freeaddrinfo(found);
+            return fd;
+        }
+        error = errno;
+        close(fd);
+    }
+    freeaddrinfo(found);
+    throw IoException(DescribeBindFailure(address, error));
+}
+
+int PortOf(int listener) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length);
+    const auto& any = reinterpret_cast<const sockaddr_in&>(local);
+    return ntohs(any.sin_port);
+}
+
+// The open files that the process may hold, less those that it needs for its own files and the library's.
+int MostConnections() {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const auto soft = static_cast<std::int64_t>(std::min<rlim_t>(files.rlim_cur, 1 << 24));
+    constexpr std::int64_t kLeast = 16;
+    return static_cast<int>(std::max(kLeast, soft - 32 - soft / 16));
+}
+
+struct Peer {
+    std::string address;
+    std::string name;
+};
+
+// Named as the library names the peer of a call, and an IPv4 client of a dual listener as an IPv4 one.
+std::optional<Peer> PeerOf(int fd) {
+    sockaddr_storage remote{};
+    socklen_t length = sizeof remote;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) != 0) return std::nullopt;
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (remote.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(remote);
+        inet_ntop(AF_INET, &v4.sin_addr, text.data(), text.size());
+        const std::string address = std::string("ipv4:") + text.data();
+        return Peer{address, Format("{0}:{1}", address, ntohs(v4.sin_port))};
+    }
+    if (remote.ss_family != AF_INET6) return std::nullopt;
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(remote);
+    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+        inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text.data(), text.size());
+        const std::string address = std::string("ipv4:") + text.data();
+        return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port))};
+    }
+    inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
+    const std::string address = std::string("ipv6:[") + text.data() + "]";
+    return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port))};
+}
+
+// The library writes the brackets of an IPv6 peer percent-encoded.
+std::string Unescaped(std::string peer) {
+    for (const auto& [from, to] : {std::pair{"%5B", "["}, {"%5D", "]"}}) {
+        for (size_t at = peer.find(from); at != std::string::npos; at = peer.find(from, at))
+            peer.replace(at, 3, to);
+    }
+    return peer;
+}
+
+// Tells one socket from another that later takes its number.
+std::uint64_t CookieOf(int fd) {
+    std::uint64_t cookie = 0;
+    socklen_t length = sizeof cookie;
+    if (getsockopt(fd, SOL_SOCKET, SO_COOKIE, &cookie, &length) != 0) return 0;
+    return cookie;
+}
+
+// The clients that the kernel has connected and that wait for the server to take them.
+int Waiting(int listener) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return 0;
+    return static_cast<int>(info.tcpi_unacked);
+}
+
+}  // namespace
+
+ConnectionUses::Busy::Busy(ConnectionUses& uses, std::string peer) : m_uses(uses), m_peer(Unescaped(std::move(peer))) {
+    const std::scoped_lock lock(m_uses.m_mutex);
+    if (Use* use = m_uses.Find(m_peer)) ++use->calls;
+}
+
+ConnectionUses::Busy::~Busy() {
+    const std::scoped_lock lock(m_uses.m_mutex);
+    if (Use* use = m_uses.Find(m_peer)) {
+        --use->calls;
+        use->lastCall = Clock::now();
+    }
+}
+
+void ConnectionUses::LoggedIn(const std::string& peer) {
+    const std::scoped_lock lock(m_mutex);
+    if (Use* use = Find(Unescaped(peer))) use->loggedIn = true;
+}
+
+ConnectionUses::Use* ConnectionUses::Find(const std::string& peer) {
+    const auto found = m_uses.find(peer);
+    return found == m_uses.end() ? nullptr : &found->second;
+}
+
+struct ConnectionGate::Shift {
+    std::atomic<bool> stop = false;
+    std::atomic<bool> stalled = false;
+    std::atomic<bool> outOfFiles = false;
+    std::thread thread;
+};
+
+ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses)
+    : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses) {
+    if (m_limits.total <= 0) m_limits.total = MostConnections();
+    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0) {
+        close(m_listener);
+        throw IoException(Format("The server cannot start: {0}.", std::strerror(errno)));
+    }
+}
+
+ConnectionGate::~ConnectionGate() {
+    Close();
+    close(m_listener);
+    close(m_wake);
+}
+
+bool IsLoopbackAddress(const std::string& numeric) {
+    in6_addr v6{};
+    in_addr v4{};
+    if (inet_pton(AF_INET, numeric.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == IN_LOOPBACKNET;
+    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) return v6.s6_addr[12] == IN_LOOPBACKNET;
+    return IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool ConnectionGate::ListensBeyondLoopback() const {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    std::array<char, NI_MAXHOST> numeric{};
+    return getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+           getnameinfo(reinterpret_cast<sockaddr*>(&local), length, numeric.data(), numeric.size(), nullptr, 0,
+                       NI_NUMERICHOST) != 0 ||
+           !IsLoopbackAddress(numeric.data());
+}
+
+void ConnectionGate::Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor) {
+    m_acceptor = std::move(acceptor);
+    StartShift();
+    m_probe = std::jthread([this](const std::stop_token& stop) { Watch(stop); });
+}
+
+void ConnectionGate::Close() {
+    m_probe = {};
+    std::vector<std::unique_ptr<Shift>> shifts;
+    {
+        const std::scoped_lock lock(m_shiftsMutex);
+        shifts = std::move(m_shifts);
+    }
+    for (const auto& shift : shifts)
+        shift->stop = true;
+    const std::uint64_t one = 1;
+    if (write(m_wake, &one, sizeof one) < 0) {
+        // The counter is full, so the threads wake anyway.
+    }
+    for (const auto& shift : shifts) {
+        if (shift->thread.joinable()) shift->thread.join();
+    }
+}
+
+void ConnectionGate::Stall() {
+    const std::scoped_lock lock(m_shiftsMutex);
+    if (!m_shifts.empty()) m_shifts.back()->stalled = true;
+}
+
+int ConnectionGate::Connections() {
+    const std::scoped_lock lock(m_gateMutex);
+    return static_cast<int>(m_connections.size());
+}
+
+void ConnectionGate::StartShift() {
+    const std::scoped_lock lock(m_shiftsMutex);
+    if (!m_shifts.empty()) m_shifts.back()->stop = true;
+    auto shift = std::make_unique<Shift>();
+    Shift& started = *shift;
+    m_shifts.push_back(std::move(shift));
+    started.thread = std::thread([this, &started] { Accept(started); });
+}
+
+void ConnectionGate::Accept(Shift& shift) {
+    auto nextSweep = Clock::now();
+    while (!shift.stop) {
+        // Without files, or stalled, it looks only for the end.
+        std::array<pollfd, 2> events{{{m_wake, POLLIN, 0}, {m_listener, POLLIN, 0}}};
+        const bool listens = !shift.outOfFiles && !shift.stalled;
+        const auto pause = listens ? kTick : kOutOfFilesPause;
+        poll(events.data(), listens ? 2 : 1, static_cast<int>(std::chrono::milliseconds(pause).count()));
+        if (shift.stop || shift.stalled) continue;
+        shift.outOfFiles = false;
+        for (bool more = true; more && !shift.stop;) {
+            const int fd = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Take(fd);
+                continue;
+            }
+            switch (errno) {
+                case EINTR:
+                case ECONNABORTED:
+                case EPROTO: break;
+                // Clients wait in the queue until a connection closes and gives back its file.
+                case EMFILE:
+                case ENFILE:
+                case ENOBUFS:
+                case ENOMEM: shift.outOfFiles = true; [[fallthrough]];
+                default: more = false;
+            }
+        }
+        if (Clock::now() >= nextSweep) {
+            Sweep();
+            nextSweep = Clock::now() + kSweepEvery;
+        }
+    }
+}
+
+void ConnectionGate::Take(int fd) {
+    ++m_accepted;
+    const auto peer = PeerOf(fd);
+    const std::uint64_t cookie = CookieOf(fd);
+    if (!peer || cookie == 0) {
+        close(fd);
+        return;
+    }
+    {
+        const std::scoped_lock lock(m_gateMutex);
+        // The number came back, so the connection that had it is gone.
+        if (const auto old = m_connections.find(fd); old != m_connections.end()) Forget(old);
+        const auto full = [&] {
+            const auto ofAddress = m_perAddress.find(peer->address);
+            return (ofAddress != m_perAddress.end() && ofAddress->second >= m_limits.perAddress) ||
+                   std::ssize(m_connections) >= m_limits.total;
+        };
+        // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before
+        // it refuses.
+        if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
+        int& ofAddress = m_perAddress[peer->address];
+        if (full()) {
+            if (ofAddress == 0) m_perAddress.erase(peer->address);
+            close(fd);
+            return;
+        }
+        ++ofAddress;
+        m_connections.emplace(fd, Connection{cookie, peer->address, peer->name, Clock::now()});
+        const std::scoped_lock usesLock(m_uses.m_mutex);
+        m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now()});
+    }
+    grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
+    handed.listener_fd = m_listener;
+    handed.fd = fd;
+    m_acceptor->HandleNewConnection(&handed);
+}
+
+// The library closes its connections itself, so the gate learns that one is gone when its number no longer names
+// the same socket.
+void ConnectionGate::Sweep() {
+    const std::scoped_lock lock(m_gateMutex);
+    SweepHeld();
+}
+
+void ConnectionGate::SweepHeld() {
+    const auto now = Clock::now();
+    m_lastSwept = now;
+    for (auto each = m_connections.begin(); each != m_connections.end();) {
+        const auto next = std::next(each);
+        auto& [fd, connection] = *each;
+        if (CookieOf(fd) != connection.cookie) {
+            Forget(each);
+        } else if (!connection.closing) {
+            const std::scoped_lock usesLock(m_uses.m_mutex);
+            const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+            if (use && !use->loggedIn && use->calls == 0 && now - use->lastCall >= m_limits.loginWithin) {
+                // The library sees the connection end, and closes it.
+                shutdown(fd, SHUT_RDWR);
+                connection.closing = true;
+            }
+        }
+        each = next;
+    }
+    // The allocator would keep what a storm of connections took long after they closed.
+    constexpr int kClosedBeforeTrimming = 64;
+    const int open = static_cast<int>(m_connections.size());
+    m_mostSinceTrimmed = std::max(m_mostSinceTrimmed, open);
+    if (m_mostSinceTrimmed - open >= kClosedBeforeTrimming) {
+        malloc_trim(0);
+        m_mostSinceTrimmed = open;
+    }
+}
+
+void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connection) {
+    const auto ofAddress = m_perAddress.find(connection->second.address);
+    if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
+    {
+        const std::scoped_lock lock(m_uses.m_mutex);
+        m_uses.m_uses.erase(connection->second.peer);
+    }
+    m_connections.erase(connection);
+}
+
+// Clients that wait through two looks while nothing is accepted, and the thread not waiting for files, mean that the
+// thread has stopped taking them.
+void ConnectionGate::Watch(const std::stop_token& stop) {
+    std::uint64_t acceptedBefore = m_accepted;
+    bool waitedBefore = false;
+    std::mutex mutex;
+    std::condition_variable_any never;
+    for (;;) {
+        std::unique_lock lock(mutex);
+        if (never.wait_for(lock, stop, kProbeEvery, [] { return false; }) || stop.stop_requested()) return;
+        lock.unlock();
+        const std::uint64_t accepted = m_accepted;
+        bool outOfFiles = false;
+        {
+            const std::scoped_lock lock(m_shiftsMutex);
+            outOfFiles = !m_shifts.empty() && m_shifts.back()->outOfFiles;
+        }
+        const bool waits = Waiting(m_listener) > 0 && accepted == acceptedBefore && !outOfFiles;
+        if (waits && waitedBefore) {
+            Console::Warning("The server had stopped accepting connections; a new thread accepts them again.");
+            ++m_restarts;
+            StartShift();
+        }
+        waitedBefore = waits && !waitedBefore;
+        acceptedBefore = accepted;
+    }
+}
+
+}  // namespace kinfolds::server

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace grpc::experimental {
+class ExternalConnectionAcceptor;
+}
+
+namespace kinfolds {
+struct HostAndPort;
+}
+
+namespace kinfolds::server {
+
+// Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
+bool IsLoopbackAddress(const std::string& numeric);
+
+// What the calls of each connection have told the gate: whether one is under way, and whether one ever bore
+// credentials that the server knows. Connections are named as the library names a call's peer, as in
+// "ipv4:10.0.0.7:40112". Any thread may use it.
+class ConnectionUses {
+public:
+    // Holds the connection busy while it exists.
+    class Busy {
+    public:
+        Busy(ConnectionUses& uses, std::string peer);
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        ~Busy();
+
+    private:
+        ConnectionUses& m_uses;
+        std::string m_peer;
+    };
+
+    Busy Enter(const std::string& peer) { return {*this, peer}; }
+    void LoggedIn(const std::string& peer);
+
+private:
+    friend class ConnectionGate;
+    struct Use {
+        int calls = 0;
+        bool loggedIn = false;
+        std::chrono::steady_clock::time_point lastCall;
+    };
+
+    // Calls of a peer that the gate does not know, as a test's own, change nothing.
+    Use* Find(const std::string& peer);
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Use> m_uses;
+};
+
+// The server's listening socket and the one thread that accepts on it, so that no storm of connections can stop the
+// server from accepting for good: when its open files run out it waits for one to come free and goes on, where the
+// library would stop listening. Each connection it takes is handed to the library, which speaks TLS and HTTP/2 on it.
+//
+// It bounds the connections of one address and of all, below the open files that the process may hold, and closes
+// those that stay idle without ever logging in. Connections beyond a bound are closed as soon as they are accepted.
+// A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted, the
+// accepting thread is replaced and the socket, with its queue, stays as it is.
+class ConnectionGate {
+public:
+    struct Limits {
+        int perAddress = 64;
+        // 0 takes the open files that the process may hold, less a reserve for its own files.
+        int total = 0;
+        // How long a connection may stay idle before it has logged in.
+        std::chrono::milliseconds loginWithin = std::chrono::seconds(10);
+    };
+
+    // Binds the address; throws IoException, saying why, when it cannot.
+    ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses);
+    ConnectionGate(const ConnectionGate&) = delete;
+    ConnectionGate& operator=(const ConnectionGate&) = delete;
+    // Stops accepting; the connections already handed on are the library's.
+    ~ConnectionGate();
+
+    int Port() const { return m_port; }
+    bool ListensBeyondLoopback() const;
+    const Limits& Bounds() const { return m_limits; }
+    // Starts accepting, and handing each connection to the acceptor.
+    void Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor);
+    // Stops accepting; clients that connect meanwhile wait in the listen queue.
+    void Close();
+    // For tests: the accepting thread stops taking connections, as a thread stuck in the library would.
+    void Stall();
+    int Connections();
+    int Restarts() const { return m_restarts; }
+
+private:
+    struct Connection {
+        std::uint64_t cookie = 0;
+        std::string address;
+        std::string peer;
+        std::chrono::steady_clock::time_point acceptedAt;
+        bool closing = false;
+    };
+    struct Shift;
+
+    void Accept(Shift& shift);
+    void Take(int fd);
+    void Sweep();
+    // With the gate held.
+    void SweepHeld();
+    void Forget(std::unordered_map<int, Connection>::iterator connection);
+    void Watch(const std::stop_token& stop);
+    void StartShift();
+
+    int m_listener = -1;
+    int m_port = 0;
+    // Readable once the gate closes.
+    int m_wake = -1;
+    Limits m_limits;
+    ConnectionUses& m_uses;
+    std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> m_acceptor;
+    std::mutex m_gateMutex;
+    std::unordered_map<int, Connection> m_connections;
+    std::map<std::string, int> m_perAddress;
+    int m_mostSinceTrimmed = 0;
+    std::chrono::steady_clock::time_point m_lastSwept;
+    std::mutex m_shiftsMutex;
+    // The last is the one that accepts; those before it were given up and end when they can.
+    std::vector<std::unique_ptr<Shift>> m_shifts;
+    std::atomic<std::uint64_t> m_accepted = 0;
+    std::atomic<int> m_restarts = 0;
+    std::jthread m_probe;
+};
+
+}  // namespace kinfolds::server

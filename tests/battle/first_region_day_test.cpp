@@ -1,0 +1,149 @@
+// The first region is where a catch-up does the most per second of play: every wave falls at one blow, so nearly every
+// step is a kill and every other one a change of wave. The work of a change of wave is shortened (only the heroes that
+// a change of passives moves are touched, and a wave's enemies are made in the memory of the last), so this holds a
+// day of it to a record that the runner wrote before any of that: each hour's step digest, kill count and random
+// states, and every hero of the loop field by field, at every third hour.
+//
+// With KINFOLDS_RECORD_FIRST_REGION=FILE set, the test writes the record to FILE instead of comparing.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "battle/damage/health_processor.h"
+#include "battle/loops/loop_model.h"
+#include "battle/main_loop/main_loop_enemies_generator.h"
+#include "battle/main_loop/main_loop_rewards_provider.h"
+#include "battle/snapshot/loop_data_parser.h"
+#include "battle/standalone/standalone_controllers.h"
+#include "foundation/kernel/random_md5.h"
+#include "support/content/test_content.h"
+
+namespace kinfolds::battle {
+namespace {
+
+constexpr double Hour = 3600;
+constexpr int HeroesEvery = 3;
+
+struct Team {
+    std::string name;
+    int level;
+    int rank;
+};
+
+LoopRawState FirstRegion(const Team& team) {
+    LoopRawState state{.waveCount = 1, .regionIndex = 1};
+    for (const char* sku : {"hero_ironvale", "hero_valkyrie", "hero_volt", "hero_stalwarth", "hero_hydro"}) {
+        state.alliesMembers.push_back(
+            {Count(state.alliesMembers) + 1,
+             {.heroModel = {.instanceId = sku, .sku = sku, .level = team.level, .rank = team.rank}}});
+    }
+    return state;
+}
+
+// FNV-1a over every field of each action taken, in order.
+class Digest {
+public:
+    void Add(const HeroBattleAction& action) {
+        Mix(std::bit_cast<std::uint64_t>(action.timeStamp));
+        Mix(static_cast<std::uint64_t>(action.idOwner));
+        Mix(static_cast<std::uint64_t>(action.idTarget));
+        Mix(static_cast<std::uint64_t>(action.type));
+        Mix(static_cast<std::uint64_t>(action.statusIndex));
+    }
+    std::uint64_t value() const { return m_value; }
+
+private:
+    void Mix(std::uint64_t word) {
+        for (int byte = 0; byte < 8; ++byte) {
+            m_value = (m_value ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
+        }
+    }
+
+    std::uint64_t m_value = 0xcbf29ce484222325;
+};
+
+// One line for a hero: its saved record with the layout's blanks taken out.
+std::string HeroLine(std::string_view side, const LoopMemberRawData& member) {
+    LoopRawState alone;
+    alone.alliesMembers.push_back(member);
+    std::string json;
+    for (const char c : LoopDataParser::LoopRawToJson(alone)) {
+        if (c != '\n' && c != ' ') json += c;
+    }
+    return Format("  {0} {1} {2}: {3}\n", side, member.battleSlot, member.heroBattleDTO.heroModel.sku, json);
+}
+
+std::string RandomStates(const MainLoopControllerStandalone& loop) {
+    auto& health = dynamic_cast<LoopHealthProcessor&>(*loop.damageProcessor());
+    auto& rewards = dynamic_cast<MainLoopRewardsProvider&>(*loop.rewardProvider());
+    return Format("critical {0:X16}, rewards {1:X16}, enemies {2:X16}",
+                  static_cast<std::uint64_t>(health.randomizer().GetSeed()),
+                  static_cast<std::uint64_t>(rewards.randomizer().GetSeed()),
+                  static_cast<std::uint64_t>(loop.enemyProvider().randomizer().GetSeed()));
+}
+
+std::string Record(const Team& team) {
+    const SteppedClock clock;
+    const auto loop = MainLoopControllerStandalone::FromInput(LoopDataParser::LoopRawToJson(FirstRegion(team)),
+                                                              *test::ShippedContent(), 3, 4);
+    const LongReplayDraws draws(*loop, 24 * Hour);
+    std::string record = Format("{0}\n", team.name);
+    Digest digest;
+    std::int64_t steps = 0;
+    for (int hour = 1; hour <= 24; ++hour) {
+        for (; loop->timestamp() < hour * Hour; ++steps) {
+            digest.Add(loop->ExecuteNextActionAndUpdate());
+        }
+        record += Format("hour {0}: {1} steps, {2} kills, wave {3}, digest {4:X16}, {5}\n", hour, steps,
+                         loop->GetLoopModel()->GetKillCount(), loop->GetLoopModel()->currentWaveCount, digest.value(),
+                         RandomStates(*loop));
+        if (hour % HeroesEvery != 0) continue;
+        const LoopRawState now = LoopDataParser::LoopModelToLoopRawState(*loop);
+        for (const auto& ally : now.alliesMembers) {
+            record += HeroLine("ally", ally);
+        }
+        for (const auto& enemy : now.enemiesMembers) {
+            record += HeroLine("enemy", enemy);
+        }
+    }
+    return record + Format("rewards {0}\n\n", loop->GetLoopModel()->GetRewardsInLoop());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Level 80 clears each wave at one blow; level 10 trades blows, so heroes fall, come back and carry effects.
+TEST(FirstRegionDay, TheRunnerRepeatsTheRecordedDayHeroByHero) {
+    std::string replayed;
+    for (const Team& team : {Team{"level 80", 80, 5}, Team{"level 10", 10, 5}}) {
+        replayed += Record(team);
+    }
+    if (const char* target = std::getenv("KINFOLDS_RECORD_FIRST_REGION")) {
+        WriteFileAtomically(target, replayed);
+        GTEST_SKIP() << "Recorded to " << target;
+    }
+    const auto recorded = TryReadFile(ShareFolder() / "tests/battle/first_region_day.txt");
+    ASSERT_TRUE(recorded) << "No record of the first region's day.";
+    const auto expected = Lines(*recorded);
+    const auto actual = Lines(replayed);
+    for (std::size_t line = 0; line < std::max(expected.size(), actual.size()); ++line) {
+        const std::string want = line < expected.size() ? expected[line] : "(nothing)";
+        const std::string got = line < actual.size() ? actual[line] : "(nothing)";
+        ASSERT_EQ(got, want) << "line " << line + 1 << " of the first region's day differs";
+    }
+}
+
+}  // namespace
+}  // namespace kinfolds::battle

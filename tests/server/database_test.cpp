@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/collections.h"
 #include "base/format.h"
 #include "server/storage/database.h"
 #include "server/storage/record_store.h"
@@ -191,6 +192,42 @@ TEST(DatabaseTest, RecordsAreSavedByTheirColumnsNamesInTablesOfAnotherShape) {
         EXPECT_EQ(player->name(), "Keeper1234");
         EXPECT_EQ(store.SearchPlayers("Keeper1234"), std::vector<std::string>{id});
     }
+}
+
+// A store that changes something after reading proposals that another store changed since must not save: what it did
+// may have depended on them, as a bound on how many there are does.
+TEST(DatabaseTest, ProposalsThatChangedSinceTheyWereReadStopTheSave) {
+    const TemporaryFolder folder;
+    Database database(folder.Location());
+    const auto application = [](const char* playerId) {
+        return Proposal{Proposal::Kind::Application, "kinfold", playerId, Proposal::Status::Pending, {}};
+    };
+    RecordStore reader(database);
+    RecordStore writer(database);
+    EXPECT_TRUE(reader.Proposals(Proposal::Kind::Application, "kinfold", "").empty());
+    EXPECT_TRUE(reader.Proposals(Proposal::Kind::Invitation, "", "ana").empty());
+    writer.PutProposal(application("ben"));
+    writer.Save();
+
+    reader.PutProposal(application("cy"));
+    EXPECT_THROW(reader.Save(), RecordStore::Conflict);
+    reader.Discard();
+    EXPECT_EQ(Count(reader.Proposals(Proposal::Kind::Application, "kinfold", "")), 1);
+    reader.PutProposal(application("cy"));
+    EXPECT_NO_THROW(reader.Save());
+
+    // Nor may it save after a put that changes no count, or when what changed is what it did not ask about.
+    EXPECT_EQ(Count(reader.Proposals(Proposal::Kind::Application, "kinfold", "")), 2);
+    writer.PutProposal({Proposal::Kind::Application, "kinfold", "ben", Proposal::Status::Rejected, {}});
+    writer.Save();
+    reader.PutProposal(application("dee"));
+    EXPECT_THROW(reader.Save(), RecordStore::Conflict);
+    reader.Discard();
+    EXPECT_TRUE(reader.Proposals(Proposal::Kind::Invitation, "", "ana").empty());
+    writer.PutProposal(application("eve"));
+    writer.Save();
+    reader.PutProposal(application("dee"));
+    EXPECT_NO_THROW(reader.Save());
 }
 
 // Readers that never pause keep a copy of the log made beside the writer from ever being complete; the log must start

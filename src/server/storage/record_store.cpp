@@ -119,8 +119,23 @@ bool RecordStore::Matches(const Proposal& proposal, const Proposal& key) {
            (key.playerId.empty() || proposal.playerId == key.playerId);
 }
 
+namespace {
+
+// Read before the proposals themselves, so that a change between the two reads counts as a change after them.
+std::string RowsOfProposals(Database& database, const Proposal& key) {
+    const auto rows = database.Read(
+        "SELECT count(*) || ' ' || ifnull(max(rowid), 0) FROM proposals "
+        "WHERE kind = ?1 AND ?2 IN ('', kinfold_id) AND ?3 IN ('', player_id)",
+        {static_cast<int>(key.kind), key.kinfoldId, key.playerId});
+    return rows.at(0).at(0);
+}
+
+}  // namespace
+
 std::vector<Proposal> RecordStore::Proposals(Proposal::Kind kind, const std::string& kinfoldId,
                                              const std::string& playerId) {
+    const Proposal key{kind, kinfoldId, playerId};
+    m_proposalsRead.push_back({key, RowsOfProposals(m_database, key)});
     std::vector<Proposal> proposals;
     for (const Database::Row& row :
          m_database.Read("SELECT kinfold_id, player_id, status, sent_at FROM proposals "
@@ -216,6 +231,7 @@ void RecordStore::Discard() {
     m_players.clear();
     m_kinfolds.clear();
     m_proposalChanges.clear();
+    m_proposalsRead.clear();
 }
 
 void RecordStore::Save(const Action& alsoSave) {
@@ -225,6 +241,12 @@ void RecordStore::Save(const Action& alsoSave) {
     m_database.Transaction([&] {
         Check(m_players, "SELECT record = ?2 FROM players WHERE id = ?1");
         Check(m_kinfolds, "SELECT record = ?2 FROM kinfolds WHERE id = ?1");
+        // What was read of the proposals matters only to a store that changes something.
+        if (!players.empty() || !kinfolds.empty() || !m_proposalChanges.empty()) {
+            for (const ProposalsRead& read : m_proposalsRead) {
+                if (RowsOfProposals(m_database, read.key) != read.rows) throw Conflict();
+            }
+        }
         // Changed in place: a replaced row would move, and its indexes with it, which writes several times as much.
         Write(players,
               "INSERT INTO players (id, name, record) VALUES (?1, ?2, ?3) "
@@ -240,6 +262,7 @@ void RecordStore::Save(const Action& alsoSave) {
         if (alsoSave) alsoSave();
     });
     m_proposalChanges.clear();
+    m_proposalsRead.clear();
     const auto settle = [](auto& cache, const std::vector<Change>& changes) {
         for (const Change& change : changes) {
             auto& loaded = cache.at(change.id);

@@ -59,7 +59,8 @@ public:
     // Kinfolds saved before their looks were kept get them now, at once.
     void ListKinfoldLooks();
 
-    // An empty id matches any. They see the changes made in this store.
+    // An empty id matches any. They see the changes made in this store. A store that saves changes after it read
+    // proposals that another store has changed since throws Conflict, as for a record.
     std::vector<Proposal> Proposals(Proposal::Kind kind, const std::string& kinfoldId, const std::string& playerId);
     void PutProposal(const Proposal& proposal);
     void RemoveProposal(const Proposal& proposal);
@@ -112,6 +113,12 @@ private:
     Cache<records::Player> m_players;
     Cache<records::Kinfold> m_kinfolds;
     std::vector<ProposalChange> m_proposalChanges;
+    // Each query of the proposals, with how many rows it found and the last of them, which any put or removal changes.
+    struct ProposalsRead {
+        Proposal key;
+        std::string rows;
+    };
+    std::vector<ProposalsRead> m_proposalsRead;
 };
 
 }  // namespace kinfolds::server

@@ -20,6 +20,7 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_controllers.h"
 #include "foundation/kernel/random_md5.h"
+#include "support/battle/action_digest.h"
 #include "support/content/test_content.h"
 
 namespace kinfolds::battle {
@@ -44,27 +45,7 @@ LoopRawState FirstRegion(const Team& team) {
     return state;
 }
 
-// FNV-1a over every field of each action taken, in order.
-class Digest {
-public:
-    void Add(const HeroBattleAction& action) {
-        Mix(std::bit_cast<std::uint64_t>(action.timeStamp));
-        Mix(static_cast<std::uint64_t>(action.idOwner));
-        Mix(static_cast<std::uint64_t>(action.idTarget));
-        Mix(static_cast<std::uint64_t>(action.type));
-        Mix(static_cast<std::uint64_t>(action.statusIndex));
-    }
-    std::uint64_t value() const { return m_value; }
-
-private:
-    void Mix(std::uint64_t word) {
-        for (int byte = 0; byte < 8; ++byte) {
-            m_value = (m_value ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
-        }
-    }
-
-    std::uint64_t m_value = 0xcbf29ce484222325;
-};
+using Digest = test::ActionDigest;
 
 // One line for a hero: its saved record with the layout's blanks taken out.
 std::string HeroLine(std::string_view side, const LoopMemberRawData& member) {

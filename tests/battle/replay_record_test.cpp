@@ -21,6 +21,7 @@
 #include "battle/loops/loop_model.h"
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_controllers.h"
+#include "support/battle/action_digest.h"
 #include "support/content/test_content.h"
 
 namespace kinfolds::battle {
@@ -62,27 +63,7 @@ std::vector<Scenario> Scenarios() {
     return scenarios;
 }
 
-// FNV-1a over every field of each action taken, in order.
-class Digest {
-public:
-    void Add(const HeroBattleAction& action) {
-        Mix(std::bit_cast<std::uint64_t>(action.timeStamp));
-        Mix(static_cast<std::uint64_t>(action.idOwner));
-        Mix(static_cast<std::uint64_t>(action.idTarget));
-        Mix(static_cast<std::uint64_t>(action.type));
-        Mix(static_cast<std::uint64_t>(action.statusIndex));
-    }
-    std::uint64_t value() const { return m_value; }
-
-private:
-    void Mix(std::uint64_t word) {
-        for (int byte = 0; byte < 8; ++byte) {
-            m_value = (m_value ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
-        }
-    }
-
-    std::uint64_t m_value = 0xcbf29ce484222325;
-};
+using Digest = test::ActionDigest;
 
 std::string Member(std::string_view side, const LoopMemberRawData& member) {
     LoopRawState alone;

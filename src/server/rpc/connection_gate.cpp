@@ -369,6 +369,21 @@ void ConnectionGate::Take(int fd) {
 void ConnectionGate::Sweep() {
     const std::scoped_lock lock(m_gateMutex);
     SweepHeld();
+    TrimAfterCalls();
+}
+
+// A storm of calls on connections that stay open frees what it took with no connection closing. Once the allocator
+// holds that much more freed memory than after it last gave some back, it gives it back; what stays free in pages
+// still in use counts as the new floor, so that it is not trimmed again and again for nothing.
+void ConnectionGate::TrimAfterCalls() {
+    constexpr std::size_t kFreedBeforeTrimming = std::size_t{32} << 20;
+    const std::size_t free = mallinfo2().fordblks;
+    if (free >= m_freeSinceTrimmed + kFreedBeforeTrimming) {
+        malloc_trim(0);
+        m_freeSinceTrimmed = mallinfo2().fordblks;
+    } else {
+        m_freeSinceTrimmed = std::min(m_freeSinceTrimmed, free);
+    }
 }
 
 void ConnectionGate::SweepHeld() {

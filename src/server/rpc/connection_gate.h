@@ -121,6 +121,7 @@ private:
     void Sweep();
     // With the gate held.
     void SweepHeld();
+    void TrimAfterCalls();
     void Forget(std::unordered_map<int, Connection>::iterator connection);
     void Watch(const std::stop_token& stop);
     void StartShift();
@@ -136,6 +137,7 @@ private:
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
     int m_mostSinceTrimmed = 0;
+    std::size_t m_freeSinceTrimmed = 0;
     std::chrono::steady_clock::time_point m_lastSwept;
     std::mutex m_shiftsMutex;
     // The last is the one that accepts; those before it were given up and end when they can.

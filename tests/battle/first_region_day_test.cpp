@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdlib>
-
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/format.h"
@@ -20,7 +17,7 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_controllers.h"
 #include "foundation/kernel/random_md5.h"
-#include "support/battle/action_digest.h"
+#include "support/battle/replay_record.h"
 #include "support/content/test_content.h"
 
 namespace kinfolds::battle {
@@ -94,35 +91,17 @@ std::string Record(const Team& team) {
     return record + Format("rewards {0}\n\n", loop->GetLoopModel()->GetRewardsInLoop());
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Level 80 clears each wave at one blow; level 10 trades blows, so heroes fall, come back and carry effects.
 TEST(FirstRegionDay, TheRunnerRepeatsTheRecordedDayHeroByHero) {
     std::string replayed;
     for (const Team& team : {Team{"level 80", 80, 5}, Team{"level 10", 10, 5}}) {
         replayed += Record(team);
     }
-    if (const char* target = std::getenv("KINFOLDS_RECORD_FIRST_REGION")) {
-        WriteFileAtomically(target, replayed);
-        GTEST_SKIP() << "Recorded to " << target;
+    if (const auto target = test::RecordInstead("KINFOLDS_RECORD_FIRST_REGION", replayed)) {
+        GTEST_SKIP() << "Recorded to " << *target;
     }
-    const auto recorded = TryReadFile(ShareFolder() / "tests/battle/first_region_day.txt");
-    ASSERT_TRUE(recorded) << "No record of the first region's day.";
-    const auto expected = Lines(*recorded);
-    const auto actual = Lines(replayed);
-    for (std::size_t line = 0; line < std::max(expected.size(), actual.size()); ++line) {
-        const std::string want = line < expected.size() ? expected[line] : "(nothing)";
-        const std::string got = line < actual.size() ? actual[line] : "(nothing)";
-        ASSERT_EQ(got, want) << "line " << line + 1 << " of the first region's day differs";
-    }
+    EXPECT_TRUE(test::RepeatsRecord(replayed, ShareFolder() / "tests/battle/first_region_day.txt",
+                                    "after a change to the tables, run scripts/record-replays"));
 }
 
 }  // namespace

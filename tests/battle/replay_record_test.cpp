@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdlib>
-
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -21,7 +18,7 @@
 #include "battle/loops/loop_model.h"
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_controllers.h"
-#include "support/battle/action_digest.h"
+#include "support/battle/replay_record.h"
 #include "support/content/test_content.h"
 
 namespace kinfolds::battle {
@@ -100,36 +97,16 @@ std::string Record(const Scenario& scenario) {
     return record + "\n";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 TEST(ReplayRecord, TheRunnerRepeatsTheRecordedReplaysToTheLastNumber) {
     std::string replayed;
     for (const Scenario& scenario : Scenarios()) {
         replayed += Record(scenario);
     }
-    if (const char* target = std::getenv("KINFOLDS_RECORD_REPLAYS")) {
-        WriteFileAtomically(target, replayed);
-        GTEST_SKIP() << "Recorded to " << target;
+    if (const auto target = test::RecordInstead("KINFOLDS_RECORD_REPLAYS", replayed)) {
+        GTEST_SKIP() << "Recorded to " << *target;
     }
-    const auto recorded = TryReadFile(ShareFolder() / "tests/battle/replays.txt");
-    ASSERT_TRUE(recorded) << "No record; scripts/record-replays writes one.";
-    const auto expected = Lines(*recorded);
-    const auto actual = Lines(replayed);
-    // Line by line, so that a difference names the scenario, the hour or the hero where it starts.
-    for (std::size_t line = 0; line < std::max(expected.size(), actual.size()); ++line) {
-        const std::string want = line < expected.size() ? expected[line] : "(nothing)";
-        const std::string got = line < actual.size() ? actual[line] : "(nothing)";
-        ASSERT_EQ(got, want) << "line " << line + 1 << " of the record differs; after a change to the tables, run "
-                             << "scripts/record-replays";
-    }
+    EXPECT_TRUE(test::RepeatsRecord(replayed, ShareFolder() / "tests/battle/replays.txt",
+                                    "after a change to the tables, run scripts/record-replays"));
 }
 
 TEST(ReplayRecord, OnlyALongReplayWorksItsDrawsOutAhead) {

@@ -273,10 +273,14 @@ void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {
     LoopModel::AddHero(std::move(hero), battleSlot);
 }
 
+// Only the player's own heroes are kept by slot, and a hero's type is that it was made with, so the enemies of every
+// wave leave without a look at them.
 void MainLoopModel::RemoveHero(HeroPtr hero) {
-    const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
-                                    [&](const auto& each) { return each.second == hero; });
-    if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
+    if (hero->IsPlayer()) {
+        const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
+                                        [&](const auto& each) { return each.second == hero; });
+        if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
+    }
     LoopModel::RemoveHero(std::move(hero));
 }
 

@@ -44,8 +44,7 @@ const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int c
     for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
         if (slots[slot - 1].empty()) continue;
         // The records stand in a map, which keeps them where they are until the next wave clears it.
-        const LoopHeroRawBattleData* enemy =
-            RecordOf(Draw(m_candidatesOfLatestWave[slot - 1], currentWave), slot, currentWave);
+        const LoopHeroRawBattleData* enemy = DrawRecord(m_candidatesOfLatestWave[slot - 1], slot, currentWave);
         if (enemy) m_wave.push_back({slot, enemy});
     }
     return m_wave;
@@ -114,24 +113,39 @@ MainLoopEnemiesGenerator::SlotCandidates MainLoopEnemiesGenerator::CandidatesOf(
         }
     }
     slot.fallback = enemies.empty() ? nullptr : enemies.front();
+    slot.records.assign(slot.rows.size(), nullptr);
     return slot;
 }
 
-// As GetWeightRandomEnemyDefinition, with the weights as they were read.
 const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::Draw(const SlotCandidates& slot,
                                                                                 int currentWave) {
+    const auto index = DrawIndex(slot, currentWave);
+    return index ? slot.rows[*index] : slot.fallback;
+}
+
+// As GetWeightRandomEnemyDefinition, with the weights as they were read.
+std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandidates& slot, int currentWave) {
     if (slot.rows.empty()) {
         foundation::StandaloneLog::LogError(
             Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
-        return slot.fallback;
+        return std::nullopt;
     }
     float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
     for (std::size_t i = 0; i < slot.rows.size(); ++i) {
-        if (roll < slot.weights[i]) return slot.rows[i];
+        if (roll < slot.weights[i]) return i;
         roll -= slot.weights[i];
     }
     // The top roll falls past the last candidate.
-    return slot.rows.front();
+    return 0;
+}
+
+const LoopHeroRawBattleData* MainLoopEnemiesGenerator::DrawRecord(SlotCandidates& slot, int slotNumber,
+                                                                  int currentWave) {
+    const auto index = DrawIndex(slot, currentWave);
+    if (!index) return RecordOf(slot.fallback, slotNumber, currentWave);
+    const LoopHeroRawBattleData*& record = slot.records[*index];
+    if (!record) record = RecordOf(slot.rows[*index], slotNumber, currentWave);
+    return record;
 }
 
 bool MainLoopEnemiesGenerator::ShouldEnemySpawnInWave(const EnemyDefinition& enemy, int waveNumber) {

@@ -56,6 +56,8 @@ private:
     struct SlotCandidates {
         Rows rows;
         std::vector<float> weights;
+        // The record of each row once it has been drawn, kept in m_recordsOfLatestWave; null before.
+        std::vector<const LoopHeroRawBattleData*> records;
         float totalWeight = 0;
         // What a slot without candidates gives, which may be null.
         const EnemyDefinition* fallback = nullptr;
@@ -66,6 +68,11 @@ private:
     SlotCandidates CandidatesOf(std::span<const EnemyDefinition* const> enemies, int currentWave) const;
     // One draw, unless there is no candidate, which is logged.
     const EnemyDefinition* Draw(const SlotCandidates& slot, int currentWave);
+    // The same as the place of the row drawn among the slot's rows; nothing when there is no candidate.
+    std::optional<std::size_t> DrawIndex(const SlotCandidates& slot, int currentWave);
+    // The record of one draw in a slot of the latest wave, which the slot keeps, since it draws from a few rows
+    // thousands of times.
+    const LoopHeroRawBattleData* DrawRecord(SlotCandidates& slot, int slotNumber, int currentWave);
     // Kept until the wave or the region changes.
     const LoopHeroRawBattleData* RecordOf(const EnemyDefinition* enemy, int slotNumber, int currentWave);
     // Forgets what it kept of the latest wave when the region or the wave is another.

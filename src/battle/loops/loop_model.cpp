@@ -63,12 +63,13 @@ void LoopModel::RemoveHero(HeroPtr hero) {
     onHeroRemoved.Invoke(*hero);
 }
 
-// All that leave are picked before the first goes, since whoever hears of a removal may change the lists.
+// All that leave are picked before the first goes, since whoever hears of a removal may change the lists. Each goes
+// with the share that picked it.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
     ScratchList<HeroPtr> leaving;
     std::ranges::copy_if(m_allHeroes, std::back_inserter(*leaving), &HeroBattleInstance::HasNoBattleSlot);
-    for (const HeroPtr& hero : *leaving) {
-        RemoveHero(hero);
+    for (HeroPtr& hero : *leaving) {
+        RemoveHero(std::move(hero));
     }
 }
 

@@ -14,6 +14,7 @@ namespace kinfolds::battle {
 namespace {
 
 using Runner = TrainingGround;
+using testing::Pair;
 
 TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
     const auto knight = Ally();
@@ -28,6 +29,38 @@ TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
 
     Model().AddHero(knight, knight->battleSlot);
     EXPECT_EQ(Loop().GetLoopModel()->GetPlayerHeroes().size(), 1u);
+}
+
+// A hero added again, on its slot or another, leaves first, once, and comes back last on both lists. The main loop
+// keeps the player's own heroes by their new slot, and nobody else's.
+TEST_F(Runner, AHeroAddedAgainLeavesOnceAndComesLast) {
+    const auto knight = Ally();
+    const auto squire = Ally();
+    const auto rat = Enemy();
+    const auto other = Enemy();
+    const auto removals = std::make_shared<int>(0);
+    Model().onHeroRemoved.AddUnowned([removals](HeroBattleInstance&) { ++*removals; });
+    for (const auto& [hero, slot] : {std::pair(knight, 7), {squire, 2}, {rat, 7}, {other, 2}}) {
+        *removals = 0;
+        Model().AddHero(hero, slot);
+        const HeroList& side = hero->IsAlly() ? Model().GetAlliedHeroes() : Model().GetEnemiesHeroes();
+        EXPECT_EQ(*removals, 1) << slot;
+        EXPECT_EQ(Model().allHeroes().back(), hero) << slot;
+        EXPECT_EQ(side.back(), hero) << slot;
+        EXPECT_EQ(std::ranges::count(Model().allHeroes(), hero), 1) << slot;
+        EXPECT_EQ(hero->battleSlot, slot);
+    }
+    const auto& players = Loop().GetLoopModel()->GetPlayerHeroes();
+    const auto slots = [&] {
+        std::vector<std::pair<int, HeroPtr>> entries(players.begin(), players.end());
+        return entries;
+    };
+    EXPECT_THAT(slots(), ElementsAre(Pair(7, knight), Pair(2, squire)));
+    Model().RemoveHero(rat);
+    Model().RemoveHero(other);
+    EXPECT_THAT(slots(), ElementsAre(Pair(7, knight), Pair(2, squire)));
+    Model().RemoveHero(knight);
+    EXPECT_THAT(slots(), ElementsAre(Pair(2, squire)));
 }
 
 // A hero keeps looking at a target found standing only once something may have felled it: a hero coming or leaving,

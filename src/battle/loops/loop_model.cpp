@@ -268,9 +268,12 @@ void LoopModel::CloseWave() {
 }
 
 void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {
-    // Leaving first, since a later removal would take the new entry with it.
-    if (Contains(allHeroes(), hero)) RemoveHero(hero);
-    if (hero->IsPlayer()) m_playerHeroes[battleSlot] = hero;
+    if (hero->IsPlayer()) {
+        // Leaving first, since a later removal would take the new entry with it. Any other hero leaves as the model
+        // of every loop lets it.
+        if (Contains(allHeroes(), hero)) RemoveHero(hero);
+        m_playerHeroes[battleSlot] = hero;
+    }
     LoopModel::AddHero(std::move(hero), battleSlot);
 }
 

@@ -45,7 +45,8 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
 }
 
 // Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
-// modifiers that come and go meanwhile.
+// modifiers that come and go meanwhile. It releases the heroes that the list holds in the end, so whoever adds one
+// meanwhile holds its stats.
 class StatsHeld {
 public:
     explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes) {
@@ -60,7 +61,7 @@ public:
     }
 
 private:
-    // Unchanged while held.
+    // Only added to while held.
     const HeroList& m_heroes;
 };
 
@@ -274,11 +275,16 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 // same targets and conditions, so they are taken back and made again from what they changed, in the same order, which
 // spares looking their targets up. Everything after them is disabled and enabled as ever.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
+    const HeroList& now = m_sharedLoopModel->allHeroes();
+    const auto sameHeroes =
+        static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
     // The heroes that leave stay alive with their stats held until the passives are enabled again.
-    ScratchList<HeroPtr> before;
-    std::swap(*before, active.heroes);
-    const StatsHeld heldBefore(*before);
-    const std::size_t kept = UnmovedPassives(active, *before);
+    ScratchList<HeroPtr> leaving;
+    std::move(active.heroes.begin() + sameHeroes, active.heroes.end(), std::back_inserter(*leaving));
+    active.heroes.resize(sameHeroes);
+    const StatsHeld heldLeaving(*leaving);
+    const StatsHeld held(active.heroes);
+    const std::size_t kept = UnmovedPassives(active, sameHeroes);
     DisablePassives(active, kept);
     // What is left of the changes is those of the kept entries.
     const auto changesOf = [&](std::size_t index) {
@@ -290,8 +296,10 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const ActivePassive& entry = active.entries[index];
         entry.passive->DisableEffect(*entry.owner, *this, changesOf(index));
     }
-    active.heroes = m_sharedLoopModel->allHeroes();
-    const StatsHeld held(active.heroes);
+    for (auto hero = now.begin() + sameHeroes; hero != now.end(); ++hero) {
+        (*hero)->HoldStats();
+        active.heroes.push_back(*hero);
+    }
     for (std::size_t index = 0; index < kept; ++index) {
         const ActivePassive& entry = active.entries[index];
         entry.passive->Reapply(*entry.owner, *this, changesOf(index));
@@ -309,9 +317,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
 // The entries are in the order of their owners, and which an owner gets depends only on the heroes before it. An
 // entry's targets, conditions and counts come from the sides it reads, and its amounts from what its targets hold
 // when it is made again.
-std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, const HeroList& before) const {
-    const HeroList& now = m_sharedLoopModel->allHeroes();
-    const std::size_t sameHeroes = static_cast<std::size_t>(std::ranges::mismatch(before, now).in1 - before.begin());
+std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const {
     const auto unchanged = [](const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes) {
         return std::ranges::equal(then, heroes, {}, {}, &HeroPtr::get);
     };

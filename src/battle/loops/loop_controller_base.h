@@ -190,8 +190,9 @@ private:
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
-    // How many of the first entries a recalculation would enable again with the same targets and conditions.
-    std::size_t UnmovedPassives(const ActivePassives& active, const HeroList& before) const;
+    // How many of the first entries a recalculation would enable again with the same targets and conditions, when
+    // the loop's first `sameHeroes` heroes are those of the last one.
+    std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const;
     // Disables the entries after the first `kept`, last to first.
     void DisablePassives(ActivePassives& active, std::size_t kept = 0);
     void EnablePassives(ActivePassives& active, std::size_t firstHero);

@@ -35,6 +35,17 @@ TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
     EXPECT_EQ(first->stats.hp, 1000) << "locked at this rank";
 }
 
+// The count is of the owner's side even where its targets and condition read only the other side.
+TEST_F(Passives, ATagCountFollowsTheOwnersSide) {
+    Trait("knight",
+          {"self facingRats modifyStats stat=attack percentage=0.5 modification=increase tagToScalate=tag_knight"});
+    Enemy();
+    const auto first = Ally();
+    EXPECT_EQ(first->stats.attack, 150);
+    Ally();
+    EXPECT_EQ(first->stats.attack, 200);
+}
+
 // A condition stops counting once it has the heroes it asks for.
 TEST_F(Passives, ATagCountIsMetByAsManyHeroesAsItAsksFor) {
     Ally();

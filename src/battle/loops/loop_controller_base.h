@@ -178,7 +178,8 @@ private:
     struct ActivePassives {
         // The owners and targets, which may leave the loop before the passives are disabled.
         HeroList heroes;
-        // The two sides as that recalculation found them. They are among `heroes`, which keeps them alive.
+        // The two sides as that recalculation found them. They are among `heroes`, which keeps them alive, so no
+        // hero that comes later can have the address of one of them.
         std::vector<const HeroBattleInstance*> allies;
         std::vector<const HeroBattleInstance*> enemies;
         std::vector<ActivePassive> entries;
@@ -194,7 +195,7 @@ private:
     // the loop's first `sameHeroes` heroes are those of the last one.
     std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const;
     // Disables the entries after the first `kept`, last to first.
-    void DisablePassives(ActivePassives& active, std::size_t kept = 0);
+    void DisablePassives(ActivePassives& active, std::size_t kept);
     void EnablePassives(ActivePassives& active, std::size_t firstHero);
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);

@@ -81,7 +81,7 @@ ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffect
 
 void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                             std::vector<PassiveChange>& changes) const {
-    const float delta = AmountFor(owner);
+    const float delta = modification ? percentage : -percentage;
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         if (!PassesFilters(*hero)) continue;
         auto& multipliers = mode ? hero->damageSourceDoneMultipliers : hero->damageSourceRecievedMultipliers;

@@ -35,6 +35,17 @@ TEST_F(Passives, AStackableOneCountsForEveryOwnerAndScalesWithATag) {
     EXPECT_EQ(first->stats.hp, 1000) << "locked at this rank";
 }
 
+// The count is of the owner's side even where its targets and condition read only the other side.
+TEST_F(Passives, ATagCountFollowsTheOwnersSide) {
+    Trait("knight",
+          {"self facingRats modifyStats stat=attack percentage=0.5 modification=increase tagToScalate=tag_knight"});
+    Enemy();
+    const auto first = Ally();
+    EXPECT_EQ(first->stats.attack, 150);
+    Ally();
+    EXPECT_EQ(first->stats.attack, 200);
+}
+
 // A condition stops counting once it has the heroes it asks for.
 TEST_F(Passives, ATagCountIsMetByAsManyHeroesAsItAsksFor) {
     Ally();
@@ -77,6 +88,26 @@ TEST_F(Passives, DisablingTakesBackWhatEnablingDidWhateverHoldsNow) {
     const auto newcomer = Ally();
     Model().RemoveHero(other);
     EXPECT_EQ(newcomer->damageSourceDoneMultipliers[DamageSource::Projectile], 1.5f) << "it only had the allied side's";
+}
+
+// A change of wave leaves the allies' passives standing where it cannot move them; one that reaches the enemies
+// must find each new wave.
+TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
+    Trait("knight",
+          {"enemies always modifyDamageSourceReceived damageSource=all percentage=0.5 modification=increase",
+           "allies always modifyDamageSourceDone damageSource=Projectile percentage=0.25 modification=increase"});
+    const auto loop = Resume(Saved(2));
+    const HeroBattleInstance& knight = *loop->GetAlliedHeroes()[0];
+    for (int wave = 1; wave <= 3; ++wave) {
+        while (loop->GetLoopModel()->currentWaveCount == wave) {
+            loop->Update();
+        }
+        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
+            EXPECT_THAT(rat->damageSourceRecievedMultipliers.values, ElementsAre(1.5f, 1.5f, 1.5f, 1.5f)) << wave;
+        }
+        EXPECT_THAT(knight.damageSourceDoneMultipliers.values, ElementsAre(1, 1.5f, 1, 1)) << wave;
+    }
 }
 
 TEST_F(Passives, MultipliersDoNotDriftOverAThousandWaves) {

@@ -45,7 +45,8 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
 }
 
 // Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
-// modifiers that come and go meanwhile.
+// modifiers that come and go meanwhile. It releases the heroes that the list holds in the end, so whoever adds one
+// meanwhile holds its stats.
 class StatsHeld {
 public:
     explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes) {
@@ -60,7 +61,7 @@ public:
     }
 
 private:
-    // Unchanged while held.
+    // Only added to while held.
     const HeroList& m_heroes;
 };
 
@@ -268,27 +269,84 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 // through both sides at once. The content is tuned for that. The list of heroes holds every owner
 // and target of the side's passives, so holding their stats works each hero's out once. No passive
 // reads stats as it is enabled, so one hold lasts from the first passive disabled to the last enabled.
+//
+// A change of wave seldom moves the heroes that come first, the allies, nor what their passives read. The first
+// entries whose owners are still where they were and whose sides are as they were would be enabled again with the
+// same targets and conditions, so they are taken back and made again from what they changed, in the same order, which
+// spares looking their targets up. Everything after them is disabled and enabled as ever.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
+    const HeroList& now = m_sharedLoopModel->allHeroes();
+    const auto sameHeroes =
+        static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
     // The heroes that leave stay alive with their stats held until the passives are enabled again.
-    ScratchList<HeroPtr> before;
-    std::swap(*before, active.heroes);
-    const StatsHeld heldBefore(*before);
-    DisablePassives(active);
-    active.heroes = m_sharedLoopModel->allHeroes();
+    ScratchList<HeroPtr> leaving;
+    std::move(active.heroes.begin() + sameHeroes, active.heroes.end(), std::back_inserter(*leaving));
+    active.heroes.resize(sameHeroes);
+    const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
-    for (const HeroPtr& hero : active.heroes) {
+    const std::size_t kept = UnmovedPassives(active, sameHeroes);
+    DisablePassives(active, kept);
+    // What is left of the changes is those of the kept entries.
+    const auto changesOf = [&](std::size_t index) {
+        const std::size_t first = active.entries[index].firstChange;
+        const std::size_t end = index + 1 < kept ? active.entries[index + 1].firstChange : active.changes.size();
+        return std::span(active.changes).subspan(first, end - first);
+    };
+    for (std::size_t index = kept; index-- > 0;) {
+        const ActivePassive& entry = active.entries[index];
+        entry.passive->DisableEffect(*entry.owner, *this, changesOf(index));
+    }
+    for (auto hero = now.begin() + sameHeroes; hero != now.end(); ++hero) {
+        (*hero)->HoldStats();
+        active.heroes.push_back(*hero);
+    }
+    for (std::size_t index = 0; index < kept; ++index) {
+        const ActivePassive& entry = active.entries[index];
+        entry.passive->Reapply(*entry.owner, *this, changesOf(index));
+    }
+    const auto note = [](const HeroList& side, std::vector<const HeroBattleInstance*>& into) {
+        into.clear();
+        for (const HeroPtr& hero : side)
+            into.push_back(hero.get());
+    };
+    note(GetAlliedHeroes(), active.allies);
+    note(GetEnemiesHeroes(), active.enemies);
+    EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
+}
+
+// The entries are in the order of their owners, and which an owner gets depends only on the heroes before it. An
+// entry's targets, conditions and counts come from the sides it reads, and its amounts from what its targets hold
+// when it is made again.
+std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const {
+    const auto unchanged = [](const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes) {
+        return std::ranges::equal(then, heroes, {}, {}, &HeroPtr::get);
+    };
+    const LoopSides unmovedSides = (unchanged(active.allies, GetAlliedHeroes()) ? AlliedSide : 0) |
+                                   (unchanged(active.enemies, GetEnemiesHeroes()) ? EnemySide : 0);
+    std::size_t kept = 0;
+    for (const ActivePassive& entry : active.entries) {
+        if (entry.ownerIndex >= sameHeroes || (entry.sidesRead & ~unmovedSides) != 0) break;
+        ++kept;
+    }
+    return kept;
+}
+
+void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firstHero) {
+    for (std::size_t index = firstHero; index < active.heroes.size(); ++index) {
+        const HeroPtr& hero = active.heroes[index];
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
-            active.entries.push_back({hero.get(), hero->passive, active.changes.size()});
+            active.entries.push_back(
+                {hero.get(), hero->passive, active.changes.size(), index, hero->passive->SidesRead(*hero)});
             hero->passive->EnableEffect(*hero, *this, active.changes);
         }
     }
 }
 
 // Last to first, which lets every multiplier go back to exactly what it was.
-void LoopControllerBase::DisablePassives(ActivePassives& active) {
-    while (!active.entries.empty()) {
+void LoopControllerBase::DisablePassives(ActivePassives& active, std::size_t kept) {
+    while (active.entries.size() > kept) {
         const ActivePassive& entry = active.entries.back();
         entry.passive->DisableEffect(*entry.owner, *this, std::span(active.changes).subspan(entry.firstChange));
         active.changes.resize(entry.firstChange);

@@ -168,12 +168,20 @@ private:
         std::shared_ptr<const Passive> passive;
         // Where its entries start in the list of changes.
         std::size_t firstChange = 0;
+        // The owner's place in the list of heroes.
+        std::size_t ownerIndex = 0;
+        // Those whose heroes enabling it read.
+        LoopSides sidesRead = 0;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.
     struct ActivePassives {
         // The owners and targets, which may leave the loop before the passives are disabled.
         HeroList heroes;
+        // The two sides as that recalculation found them. They are among `heroes`, which keeps them alive, so no
+        // hero that comes later can have the address of one of them.
+        std::vector<const HeroBattleInstance*> allies;
+        std::vector<const HeroBattleInstance*> enemies;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
     };
@@ -183,7 +191,12 @@ private:
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
-    void DisablePassives(ActivePassives& active);
+    // How many of the first entries a recalculation would enable again with the same targets and conditions, when
+    // the loop's first `sameHeroes` heroes are those of the last one.
+    std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const;
+    // Disables the entries after the first `kept`, last to first.
+    void DisablePassives(ActivePassives& active, std::size_t kept);
+    void EnablePassives(ActivePassives& active, std::size_t firstHero);
     ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
     std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record, HeroTemplate& kind);

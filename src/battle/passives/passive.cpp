@@ -28,6 +28,10 @@ const HeroList& PassiveEffectTarget::GetListToCheck(const HeroBattleInstance& ow
     return owner.IsAlly() == m_targetTeam ? allies : enemies;
 }
 
+LoopSides PassiveEffectTarget::SidesRead(const HeroBattleInstance& owner) const {
+    return owner.IsAlly() == m_targetTeam ? AlliedSide : EnemySide;
+}
+
 bool PassiveEffectTarget::CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus) {
     return Contains(skus, hero.model()->sku);
 }
@@ -42,6 +46,10 @@ const std::vector<HeroBattleInstance*>& PassiveEffectSelfTarget::FilterTargets(H
 bool PassiveEffectCondition::Validate(const LoopControllerBase& controller) const {
     if (checkHeroCount) return controller.GetHeroCount(requiredSku, allyTeam) >= amountRequired;
     return controller.HasTagCount(TagKey{requiredSku, requiredTagId}, allyTeam, amountRequired);
+}
+
+LoopSides PassiveEffect::SidesRead(const HeroBattleInstance& owner) const {
+    return condition.SideRead() | target->SidesRead(owner);
 }
 
 const std::vector<HeroBattleInstance*>& PassiveEffect::Targets(HeroBattleInstance& owner,
@@ -67,6 +75,22 @@ void Passive::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& contr
     for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
         change->effect->DisableEffect(owner, controller, *change);
     }
+}
+
+void Passive::Reapply(HeroBattleInstance& owner, LoopControllerBase& controller,
+                      std::span<PassiveChange> changes) const {
+    for (PassiveChange& change : changes) {
+        change.effect->Reapply(owner, controller, change);
+    }
+}
+
+// Every effect's condition is asked, whether it holds or not.
+LoopSides Passive::SidesRead(const HeroBattleInstance& owner) const {
+    LoopSides sides = 0;
+    for (const auto& effect : m_effects) {
+        sides |= effect->SidesRead(owner);
+    }
+    return sides;
 }
 
 }  // namespace kinfolds::battle

@@ -11,6 +11,11 @@ namespace kinfolds::battle {
 
 class PassiveEffect;
 
+// Which of the loop's two sides something reads, as flags.
+using LoopSides = unsigned;
+inline constexpr LoopSides AlliedSide = 1;
+inline constexpr LoopSides EnemySide = 2;
+
 // One thing that enabling a passive did. Disabling takes back exactly these, because by then the
 // heroes present and the truth of the condition may both have changed.
 struct PassiveChange {
@@ -36,6 +41,8 @@ public:
                                                                   const HeroList& enemies);
     const HeroList& GetListToCheck(const HeroBattleInstance& owner, const HeroList& allies,
                                    const HeroList& enemies) const;
+    // The side whose heroes FilterTargets looks through.
+    virtual LoopSides SidesRead(const HeroBattleInstance& owner) const;
     static bool CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus);
 
 protected:
@@ -55,6 +62,7 @@ public:
 
     const std::vector<HeroBattleInstance*>& FilterTargets(HeroBattleInstance& owner, const HeroList& allies,
                                                           const HeroList& enemies) override;
+    LoopSides SidesRead(const HeroBattleInstance&) const override { return 0; }
 };
 
 // Holds while a side has enough heroes of a sku, or with a tag.
@@ -69,6 +77,7 @@ struct PassiveEffectCondition {
     int requiredTagId = TagKey::NotLookedUp;
 
     bool Validate(const LoopControllerBase& controller) const;
+    LoopSides SideRead() const { return allyTeam ? AlliedSide : EnemySide; }
 };
 
 // One lasting effect of a passive. It keeps nothing about the heroes, so they can share it.
@@ -84,6 +93,11 @@ public:
     // Takes back one of those changes.
     virtual void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                const PassiveChange& change) const = 0;
+    // Makes one of those changes again, after it was taken back, as enabling would while its targets stay the same:
+    // what it adds is worked out again from what its target holds now.
+    virtual void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const = 0;
+    // The sides whose heroes enabling reads, for its targets, its condition and anything it counts.
+    virtual LoopSides SidesRead(const HeroBattleInstance& owner) const;
 
     std::unique_ptr<PassiveEffectTarget> target;
     PassiveEffectCondition condition;
@@ -107,6 +121,10 @@ public:
                       std::vector<PassiveChange>& changes) const;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        std::span<const PassiveChange> changes) const;
+    // Makes again, in order, the changes that an enabling made and a disabling took back. With the sides that
+    // SidesRead names as they were, that is what enabling again would do.
+    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, std::span<PassiveChange> changes) const;
+    LoopSides SidesRead(const HeroBattleInstance& owner) const;
 
     const std::vector<std::unique_ptr<PassiveEffect>>& effects() const { return m_effects; }
 

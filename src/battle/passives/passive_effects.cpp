@@ -33,6 +33,17 @@ void ModifyStatsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&, 
                                     StatModifier::Source::Passive);
 }
 
+// The tag it counts is on a side that Reapply's caller finds as it was, so the amount is the same.
+void ModifyStatsEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
+    change.hero->AddStatModifier({m_statModifier.field, m_statModifier.buff, change.amount},
+                                 StatModifier::Source::Passive);
+}
+
+LoopSides ModifyStatsEffect::SidesRead(const HeroBattleInstance& owner) const {
+    const LoopSides ownSide = owner.IsAlly() ? AlliedSide : EnemySide;
+    return PassiveEffect::SidesRead(owner) | (escalateWithDuplicates ? ownSide : 0);
+}
+
 void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
                                   std::vector<PassiveChange>& changes) const {
     changes.push_back({this, &hero, amount, &multiplier, multiplier});
@@ -45,6 +56,13 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
     // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
     const bool untouchedSince = *change.multiplier == change.before + change.amount;
     *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
+    change.hero->NextActionMayHaveChanged();
+}
+
+void MultiplierPassiveEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
+    change.amount = AmountFor(*change.hero);
+    change.before = *change.multiplier;
+    *change.multiplier += change.amount;
     change.hero->NextActionMayHaveChanged();
 }
 
@@ -74,6 +92,10 @@ void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopContr
     }
 }
 
+float ModifyDamageSourceEffect::AmountFor(const HeroBattleInstance&) const {
+    return modification ? percentage : -percentage;
+}
+
 bool ModifyDamageSourceEffect::PassesFilters(const HeroBattleInstance& hero) const {
     return (targetTag.sku.empty() || hero.HasTag(targetTag.key())) &&
            (targetHeroSku.empty() || hero.model()->sku == targetHeroSku);
@@ -89,11 +111,14 @@ ModifyHealingEffect::ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> ta
 void ModifyHealingEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                        std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        // Healing given also moves by a share of the multiplier for healing received.
-        const float delta = hero->healingRecievedMultiplier * percentage;
-        Add(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, modification ? delta : -delta,
-            changes);
+        Add(*hero, mode ? hero->healingDoneMultiplier : hero->healingRecievedMultiplier, AmountFor(*hero), changes);
     }
+}
+
+// Healing given also moves by a share of the multiplier for healing received.
+float ModifyHealingEffect::AmountFor(const HeroBattleInstance& target) const {
+    const float delta = target.healingRecievedMultiplier * percentage;
+    return modification ? delta : -delta;
 }
 
 ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target,
@@ -105,8 +130,12 @@ ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget
 void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                          std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        Add(*hero, hero->abilityCooldownMultiplierForPassives(), modification ? multiplier : -multiplier, changes);
+        Add(*hero, hero->abilityCooldownMultiplierForPassives(), AmountFor(*hero), changes);
     }
+}
+
+float ModifyCooldownsEffect::AmountFor(const HeroBattleInstance&) const {
+    return modification ? multiplier : -multiplier;
 }
 
 // A decrease multiplies by the percentage itself, as the server's does.
@@ -122,6 +151,10 @@ void ModifyRewardsEffect::EnableEffect(HeroBattleInstance& owner, LoopController
     if (!owner.IsAlly() || !controller.rewardProvider()) return;
     controller.rewardProvider()->AddRewardModifier(m_rewardModifier);
     changes.push_back({this});
+}
+
+void ModifyRewardsEffect::Reapply(HeroBattleInstance&, LoopControllerBase& controller, PassiveChange&) const {
+    controller.rewardProvider()->AddRewardModifier(m_rewardModifier);
 }
 
 void ModifyRewardsEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase& controller,
@@ -140,6 +173,11 @@ void AddBounceBackEffect::EnableEffect(HeroBattleInstance& owner, LoopController
     controller.statusEffectRulesCollection.Add(
         std::make_shared<AddBounceBackRule>(statusEffectTriggerSku, owner.IsAlly(), bounceBackPercentage));
     changes.push_back({this});
+}
+
+void AddBounceBackEffect::Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange&) const {
+    controller.statusEffectRulesCollection.Add(
+        std::make_shared<AddBounceBackRule>(statusEffectTriggerSku, owner.IsAlly(), bounceBackPercentage));
 }
 
 void AddBounceBackEffect::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,

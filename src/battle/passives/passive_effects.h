@@ -19,6 +19,8 @@ public:
                       std::vector<PassiveChange>& changes) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
+    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
+    LoopSides SidesRead(const HeroBattleInstance& owner) const override;
 
     std::string statSku;
     float percentage;
@@ -38,9 +40,12 @@ public:
 
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
+    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
 
 protected:
     void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
+    // What enabling adds to a multiplier of the target now.
+    virtual float AmountFor(const HeroBattleInstance& target) const = 0;
 };
 
 // Changes the damage that its targets deal or receive, from one source or from all.
@@ -63,6 +68,9 @@ public:
     Tag targetTag;
     std::string targetHeroSku;
 
+protected:
+    float AmountFor(const HeroBattleInstance& target) const override;
+
 private:
     bool PassesFilters(const HeroBattleInstance& hero) const;
 };
@@ -80,6 +88,9 @@ public:
     bool mode;
     float percentage;
     bool modification;
+
+protected:
+    float AmountFor(const HeroBattleInstance& target) const override;
 };
 
 // Lengthens or shortens its targets' ability cooldowns.
@@ -93,6 +104,9 @@ public:
 
     float multiplier;
     bool modification;
+
+protected:
+    float AmountFor(const HeroBattleInstance& target) const override;
 };
 
 // Scales some currencies of the loop's rewards, when its owner is an ally.
@@ -105,6 +119,7 @@ public:
                       std::vector<PassiveChange>& changes) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
+    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
 
 private:
     std::shared_ptr<const RewardModifier> m_rewardModifier;
@@ -120,6 +135,7 @@ public:
                       std::vector<PassiveChange>& changes) const override;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
+    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
 
     std::string statusEffectTriggerSku;
     float bounceBackPercentage;

@@ -195,6 +195,20 @@ TEST_F(Runner, EveryoneGoesForTheLastOpponentThatCanBeAttacked) {
     EXPECT_EQ(Loop().targetingSystem()->GetAllHeroesTargetingMe(*knight), rats);
 }
 
+// Heroes of one side that need new targets in the same step share a choice only when they stand at one place.
+TEST_F(Runner, HeroesThatStandApartEachChooseTheirNearestOpponent) {
+    const HeroList knights{Ally(), Ally()};
+    const HeroList rats{Enemy(), Enemy()};
+    // Each knight with a rat right in front of it, and the other rat ten steps away.
+    for (const int pair : {0, 1}) {
+        HeroBattleInstanceStandalone::From(knights[pair].get())->worldPosition = {10.0f * pair, 0};
+        HeroBattleInstanceStandalone::From(rats[pair].get())->worldPosition = {10.0f * pair, 1};
+    }
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knights[0]->GetAttackTargetBattleId(), rats[0]->battleId);
+    EXPECT_EQ(knights[1]->GetAttackTargetBattleId(), rats[1]->battleId);
+}
+
 TEST_F(Runner, FightsWaveAfterWaveAtAnEvenPaceAndStaysInItsRegion) {
     MainLoopBlackboxRunner runner(1, 2);
     runner.RunBlackbox(Catalog(), LoopDataParser::LoopRawToJson(Saved(1)), 59.5f);

@@ -16,6 +16,10 @@ public:
     virtual HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) = 0;
     // The battle id of the same choice, or InvalidHeroBattleId, for a caller that needs no share in the target.
     virtual int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates);
+    // Whether the choice of GetNewTarget for a hero without frames depends on nothing of the hero but its side and its
+    // place (HeroBattleInstanceStandalone::worldPosition): heroes of one side that stand at one place then get the same
+    // from the same candidates while nothing changes in between, so that a caller may choose once for all of them.
+    virtual bool ChoosesByPlace() const { return false; }
     virtual HeroPtr GetClosestEnemy(HeroBattleInstance& hero) = 0;
     virtual bool IsTargetValid(HeroBattleInstance& hero) = 0;
     virtual bool IsTargetOutOfRange(HeroBattleInstance& hero) = 0;
@@ -50,6 +54,7 @@ public:
     HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
     // Every death in a replay sends the heroes that were after the fallen one here.
     int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) override;
+    bool ChoosesByPlace() const override { return true; }
     HeroPtr GetClosestEnemy(HeroBattleInstance&) override { return nullptr; }
     bool IsTargetOutOfRange(HeroBattleInstance&) override { return false; }
 

@@ -85,12 +85,14 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     double earliest = Never;
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
+        // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
+        SceneSystemLoopUpdateTarget::LastChoice lastChoice;
         for (const HeroPtr& each : *side) {
             HeroBattleInstanceStandalone& hero = AsStandalone(*each);
             // Mostly neither: a target stands from one change of targets to the next, and an action from one change
             // of its hero to the next.
             if (!hero.TargetStandsSince(targetChanges)) [[unlikely]] {
-                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, opponents);
+                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, opponents, lastChoice);
             }
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;

@@ -1,6 +1,7 @@
 #include "battle/standalone/standalone_jobs.h"
 
 #include "battle/loops/loop_targeting_system.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/standalone/loop_standalone_controller_base.h"
 
 namespace kinfolds::battle {
@@ -25,9 +26,13 @@ void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTarge
 }
 
 void SceneSystemLoopUpdateTarget::PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
-                                                const HeroList& opponents) {
+                                                const HeroList& opponents, LastChoice& last) {
+    const HeroBattleInstanceStandalone* standalone = HeroBattleInstanceStandalone::From(&hero);
+    const bool alike =
+        last.hero && standalone && standalone->worldPosition == last.hero->worldPosition && targeting.ChoosesByPlace();
+    last = {standalone, alike ? last.targetId : targeting.GetNewTargetId(hero, opponents)};
     // As SetHeroTarget does, by the id alone.
-    hero.SetAttackTargetBattleId(targeting.GetNewTargetId(hero, opponents));
+    hero.SetAttackTargetBattleId(last.targetId);
 }
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {

@@ -13,6 +13,13 @@ class LoopStandaloneControllerBase;
 // Gives a new target to every hero whose target has fallen or left.
 class SceneSystemLoopUpdateTarget : public foundation::Job<LoopStandaloneControllerBase> {
 public:
+    // The last new target given to a hero of one side in a pass over the heroes, which the next heroes of that side
+    // may share (ILoopTargetingSystem::ChoosesByPlace): giving a target changes nothing that a choice depends on.
+    struct LastChoice {
+        const HeroBattleInstanceStandalone* hero = nullptr;
+        int targetId = HeroBattleInstance::InvalidHeroBattleId;
+    };
+
     explicit SceneSystemLoopUpdateTarget(std::shared_ptr<ILoopTargetingSystem> loopTargetingSystem)
         : m_loopTargetingSystem(std::move(loopTargetingSystem)) {}
 
@@ -24,17 +31,24 @@ public:
     // change.
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents) {
+        LastChoice none;
+        Retarget(model, targeting, hero, opponents, none);
+    }
+    // The same within a pass over the heroes, in which nothing else changes, with the last choice for the hero's side.
+    static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                         const HeroList& opponents, LastChoice& last) {
         if (hero.TargetStandsSince(model.targetChanges())) return;
         const HeroBattleInstance* target = model.FindHero(hero.GetAttackTargetBattleId());
         if (!target || !(target->hp > 0)) {
-            PickNewTarget(targeting, hero, opponents);
+            PickNewTarget(targeting, hero, opponents, last);
         } else {
             hero.SetTargetStands(model.targetChanges());
         }
     }
 
 private:
-    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents);
+    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents,
+                              LastChoice& last);
 
     std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;
 };

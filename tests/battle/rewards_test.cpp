@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/format.h"
 #include "battle/rewards/rewards_parser.h"
 #include "battle/training_ground.h"
 #include "foundation/kernel/random_md5.h"
@@ -153,6 +154,63 @@ TEST(RewardPackResult, WrapsRoundsAndIgnoresUselessFactors) {
     EXPECT_EQ(RewardPackResult(bag).Multiply(1.5f, true).ToString(), "a:7,b:4");
     EXPECT_EQ(RewardPackResult(bag).Multiply(1e30f, false, {"b"}).ToString(), "a:5,b:4294967295");
     EXPECT_EQ(RewardPackResult(bag).Multiply(-1, false).Multiply(NAN, true).Multiply(0, false, {"a"}), bag);
+}
+
+// Rewards add by their sku's number, while saved state and callers add by name. However a bag is filled, it holds each
+// sku once, in the order it first came, with the same amounts as a bag filled by name alone.
+TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
+    enum class By { Name, Number, Bag, Clear };
+    struct Step {
+        By by;
+        const char* sku;
+        std::uint32_t amount;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{By::Name, "a", 1}, {By::Number, "a", 2}, {By::Number, "b", 3}, {By::Name, "b", 4}, {By::Number, "a", 5}},
+        {{By::Number, "b", 1},
+         {By::Name, "a", 2},
+         {By::Bag, "a", 3},
+         {By::Bag, "c", 4},
+         {By::Name, "c", 5},
+         {By::Number, "c", 6},
+         {By::Number, "a", 7}},
+        {{By::Number, "a", 1},
+         {By::Name, "b", 2},
+         {By::Clear, "", 0},
+         {By::Name, "a", 3},
+         {By::Number, "b", 4},
+         {By::Number, "a", 5},
+         {By::Name, "b", 6}},
+    };
+    for (const auto& steps : cases) {
+        RewardPackResult byName;
+        RewardPackResult mixed;
+        // A bag from elsewhere, whose entries know their numbers or not, as its last step had it.
+        RewardPackResult other;
+        std::string trace;
+        for (const auto& [by, sku, amount] : steps) {
+            trace += Format("{0}:{1}:{2} ", static_cast<int>(by), sku, amount);
+            switch (by) {
+                case By::Name: mixed.Add(sku, amount); break;
+                case By::Number: mixed.Add(RewardPackResult::IdOfSku(sku), sku, amount); break;
+                case By::Bag:
+                    other.Clear();
+                    other.Add("z", 0);
+                    other.Add(RewardPackResult::IdOfSku(sku), sku, amount);
+                    other.Add("z", 1);
+                    mixed.Add(other);
+                    byName.Add("z", 1);
+                    break;
+                case By::Clear:
+                    mixed.Clear();
+                    byName.Clear();
+                    break;
+            }
+            if (by != By::Clear) byName.Add(sku, amount);
+            ASSERT_EQ(mixed.ToString(), byName.ToString()) << trace;
+            if (by != By::Clear) EXPECT_EQ(mixed.GetAmount(sku), byName.GetAmount(sku)) << trace;
+        }
+    }
 }
 
 }  // namespace

@@ -49,18 +49,18 @@ RewardPackResult RewardPackItem::ConsolidateAllPossibleRewards() {
 
 RewardPackResult CurrencyReward::Consolidate(RandomMD5& random) {
     RewardPackResult result = RewardPackItem::Consolidate(random);
-    result.Add(sku, amount);
+    result.Add(m_skuId, sku, amount);
     return result;
 }
 
 void CurrencyReward::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
     RewardPackItem::Consolidate(random);
-    into.Add(sku, amount);
+    into.Add(m_skuId, sku, amount);
 }
 
 RewardPackResult CurrencyReward::ConsolidateAllPossibleRewards() {
     RewardPackResult result = RewardPackItem::ConsolidateAllPossibleRewards();
-    result.Add(sku, amount);
+    result.Add(m_skuId, sku, amount);
     return result;
 }
 

@@ -53,19 +53,24 @@ protected:
     virtual std::string ToStringInternal(bool verbose) const = 0;
 };
 
-// An amount of one currency.
+// An amount of one currency. Its sku is numbered once, when it is made, and adds to a bag by that number.
 class CurrencyReward : public RewardPackItem {
 public:
-    explicit CurrencyReward(std::string sku = {}) : sku(std::move(sku)) {}
+    explicit CurrencyReward(std::string sku = {})
+        : sku(std::move(sku)), m_skuId(RewardPackResult::IdOfSku(this->sku)) {}
 
     RewardPackResult Consolidate(RandomMD5& random) override;
     void ConsolidateInto(RandomMD5& random, RewardPackResult& into) override;
     RewardPackResult ConsolidateAllPossibleRewards() override;
 
-    std::string sku;
+    // Fixed, as its number is.
+    const std::string sku;
 
 protected:
     std::string ToStringInternal(bool verbose) const override;
+
+private:
+    RewardPackResult::SkuId m_skuId;
 };
 
 // A reference to a content row that was left unexpanded. It yields nothing.

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace kinfolds::battle {
 namespace {
@@ -18,9 +21,25 @@ std::uint32_t Scale(std::uint32_t amount, float factor, bool truncate) {
     return ToInt<std::uint32_t>(truncate ? product : std::nearbyint(product));
 }
 
+struct SkuHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sku) const { return std::hash<std::string_view>{}(sku); }
+};
+
 }  // namespace
 
 const RewardPackResult RewardPackResult::Empty;
+
+// One table for the process, so it is guarded. A reward asks for its number when it is made, not each time it is given.
+RewardPackResult::SkuId RewardPackResult::IdOfSku(std::string_view sku) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, SkuId, SkuHash, std::equal_to<>> ids;
+    std::scoped_lock lock(mutex);
+    if (auto known = ids.find(sku); known != ids.end()) return known->second;
+    const auto id = static_cast<SkuId>(ids.size() + 1);
+    ids.emplace(sku, id);
+    return id;
+}
 
 bool RewardPackResult::Contains(std::string_view sku) const {
     return Find(m_currencies, sku) != m_currencies.end();
@@ -36,12 +55,31 @@ void RewardPackResult::Add(std::string_view sku, std::uint32_t amount) {
         entry->second += amount;
     } else {
         m_currencies.emplace_back(sku, amount);
+        m_ids.push_back(NoSkuId);
     }
 }
 
+void RewardPackResult::AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount) {
+    // An entry added by name learns its number here, so the next add finds it by number.
+    for (std::size_t index = 0; index < m_ids.size(); ++index) {
+        if (m_ids[index] == NoSkuId && m_currencies[index].first == sku) {
+            m_ids[index] = id;
+            m_currencies[index].second += amount;
+            return;
+        }
+    }
+    m_currencies.emplace_back(sku, amount);
+    m_ids.push_back(id);
+}
+
 RewardPackResult& RewardPackResult::Add(const RewardPackResult& other) {
-    for (const auto& [sku, amount] : other.m_currencies) {
-        Add(sku, amount);
+    for (std::size_t index = 0; index < other.m_currencies.size(); ++index) {
+        const auto& [sku, amount] = other.m_currencies[index];
+        if (const SkuId id = other.m_ids[index]; id != NoSkuId) {
+            Add(id, sku, amount);
+        } else {
+            Add(sku, amount);
+        }
     }
     return *this;
 }

@@ -14,6 +14,13 @@ class RewardPackResult {
 public:
     // Sku and amount. A bag holds a handful of skus and one is made for every kill, so a list beats a hash map.
     using Currencies = std::vector<std::pair<std::string, std::uint32_t>>;
+    // A number that stands for one sku, the same everywhere in the process; never NoSkuId.
+    using SkuId = std::uint32_t;
+    static constexpr SkuId NoSkuId = 0;
+
+    // Numbers a sku on its first ask. A reward that keeps its sku's number adds to a bag by comparing numbers,
+    // where adding by name compares strings; every kill adds so.
+    static SkuId IdOfSku(std::string_view sku);
 
     static const RewardPackResult Empty;
 
@@ -24,6 +31,16 @@ public:
     std::uint32_t GetAmount(std::string_view sku) const;
 
     void Add(std::string_view sku, std::uint32_t amount);
+    // The same, for a sku whose number is `id` (from IdOfSku).
+    void Add(SkuId id, std::string_view sku, std::uint32_t amount) {
+        for (std::size_t index = 0; index < m_ids.size(); ++index) {
+            if (m_ids[index] == id) {
+                m_currencies[index].second += amount;
+                return;
+            }
+        }
+        AddNumbered(id, sku, amount);
+    }
     RewardPackResult& Add(const RewardPackResult& other);
 
     RewardPackResult& Multiply(std::uint32_t factor);
@@ -32,16 +49,30 @@ public:
     // The same for the listed skus only. Here a factor of 0 changes nothing either.
     RewardPackResult& Multiply(float factor, bool truncate, const std::vector<std::string>& allowedSkus);
 
-    void Clear() { m_currencies.clear(); }
-    void Reserve(std::size_t skus) { m_currencies.reserve(skus); }
+    void Clear() {
+        m_currencies.clear();
+        m_ids.clear();
+    }
+    void Reserve(std::size_t skus) {
+        m_currencies.reserve(skus);
+        m_ids.reserve(skus);
+    }
 
     // As in "gold:10,gems:2".
     std::string ToString() const;
 
-    friend bool operator==(const RewardPackResult&, const RewardPackResult&) = default;
+    // Whether the skus' numbers are known yet does not count.
+    friend bool operator==(const RewardPackResult& a, const RewardPackResult& b) {
+        return a.m_currencies == b.m_currencies;
+    }
 
 private:
+    // Add for a number that no entry has yet.
+    void AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount);
+
     Currencies m_currencies;
+    // Each entry's sku number, NoSkuId until the entry is first added to by number.
+    std::vector<SkuId> m_ids;
 };
 
 }  // namespace kinfolds::battle

@@ -165,7 +165,7 @@ TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
         const char* sku;
         std::uint32_t amount;
     };
-    const std::vector<std::vector<Step>> cases = {
+    std::vector<std::vector<Step>> cases = {
         {{By::Name, "a", 1}, {By::Number, "a", 2}, {By::Number, "b", 3}, {By::Name, "b", 4}, {By::Number, "a", 5}},
         {{By::Number, "b", 1},
          {By::Name, "a", 2},
@@ -177,11 +177,19 @@ TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
         {{By::Number, "a", 1},
          {By::Name, "b", 2},
          {By::Clear, "", 0},
-         {By::Name, "a", 3},
-         {By::Number, "b", 4},
-         {By::Number, "a", 5},
-         {By::Name, "b", 6}},
+         {By::Name, "b", 3},
+         {By::Number, "a", 4},
+         {By::Number, "b", 5},
+         {By::Name, "a", 6}},
     };
+    // More skus than the bag numbers in place, in every order of naming and numbering.
+    static const char* const many[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11"};
+    auto& manySteps = cases.emplace_back();
+    for (std::uint32_t round = 0; round < 3; ++round) {
+        for (std::uint32_t index = 0; index < std::size(many); ++index) {
+            manySteps.push_back({(index + round) % 3 == 0 ? By::Name : By::Number, many[index], round + index});
+        }
+    }
     for (const auto& steps : cases) {
         RewardPackResult byName;
         RewardPackResult mixed;

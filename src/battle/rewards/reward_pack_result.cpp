@@ -55,27 +55,27 @@ void RewardPackResult::Add(std::string_view sku, std::uint32_t amount) {
         entry->second += amount;
     } else {
         m_currencies.emplace_back(sku, amount);
-        m_ids.push_back(NoSkuId);
     }
 }
 
 void RewardPackResult::AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount) {
     // An entry added by name learns its number here, so the next add finds it by number.
-    for (std::size_t index = 0; index < m_ids.size(); ++index) {
-        if (m_ids[index] == NoSkuId && m_currencies[index].first == sku) {
-            m_ids[index] = id;
-            m_currencies[index].second += amount;
+    for (std::size_t index = 0; index < m_currencies.size(); ++index) {
+        auto& [entrySku, entryAmount] = m_currencies[index];
+        if ((index >= NumberedEntries || m_ids[index] == NoSkuId) && entrySku == sku) {
+            if (index < NumberedEntries) m_ids[index] = id;
+            entryAmount += amount;
             return;
         }
     }
     m_currencies.emplace_back(sku, amount);
-    m_ids.push_back(id);
+    if (m_currencies.size() <= NumberedEntries) m_ids[m_currencies.size() - 1] = id;
 }
 
 RewardPackResult& RewardPackResult::Add(const RewardPackResult& other) {
     for (std::size_t index = 0; index < other.m_currencies.size(); ++index) {
         const auto& [sku, amount] = other.m_currencies[index];
-        if (const SkuId id = other.m_ids[index]; id != NoSkuId) {
+        if (const SkuId id = index < NumberedEntries ? other.m_ids[index] : NoSkuId; id != NoSkuId) {
             Add(id, sku, amount);
         } else {
             Add(sku, amount);

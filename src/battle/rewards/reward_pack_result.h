@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +35,8 @@ public:
     void Add(std::string_view sku, std::uint32_t amount);
     // The same, for a sku whose number is `id` (from IdOfSku).
     void Add(SkuId id, std::string_view sku, std::uint32_t amount) {
-        for (std::size_t index = 0; index < m_ids.size(); ++index) {
+        const std::size_t numbered = std::min(m_currencies.size(), NumberedEntries);
+        for (std::size_t index = 0; index < numbered; ++index) {
             if (m_ids[index] == id) {
                 m_currencies[index].second += amount;
                 return;
@@ -51,12 +54,9 @@ public:
 
     void Clear() {
         m_currencies.clear();
-        m_ids.clear();
+        m_ids.fill(NoSkuId);
     }
-    void Reserve(std::size_t skus) {
-        m_currencies.reserve(skus);
-        m_ids.reserve(skus);
-    }
+    void Reserve(std::size_t skus) { m_currencies.reserve(skus); }
 
     // As in "gold:10,gems:2".
     std::string ToString() const;
@@ -67,12 +67,16 @@ public:
     }
 
 private:
-    // Add for a number that no entry has yet.
+    // Only the first entries carry their numbers, kept in place so that the bag asks for no more memory than its
+    // entries do. A loop's bag gets the skus that every kill gives first; later ones are found by name.
+    static constexpr std::size_t NumberedEntries = 8;
+
+    // Add for a number that no numbered entry has.
     void AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount);
 
     Currencies m_currencies;
-    // Each entry's sku number, NoSkuId until the entry is first added to by number.
-    std::vector<SkuId> m_ids;
+    // The sku number of each of the first entries, NoSkuId until the entry is first added to by number.
+    std::array<SkuId, NumberedEntries> m_ids{};
 };
 
 }  // namespace kinfolds::battle

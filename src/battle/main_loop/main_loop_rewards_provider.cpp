@@ -1,6 +1,5 @@
 #include "battle/main_loop/main_loop_rewards_provider.h"
 
-#include "base/collections.h"
 #include "base/format.h"
 #include "battle/rewards/rewards_parser.h"
 #include "content/tables/main_loop_enemy.h"
@@ -24,14 +23,16 @@ void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, Rewar
 
 // Every kill asks, so the row is read once, when its pack is parsed.
 RewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
-    if (const auto* pack = FindValue(m_rewardsByEnemyContentId, enemyContentId)) return pack->get();
+    for (const auto& [id, pack] : m_rewardsByEnemyContentId) {
+        if (id == enemyContentId) return pack.get();
+    }
     const auto* enemy = m_mainLoopEnemiesTable->GetDefinition(enemyContentId);
     if (!enemy) {
         foundation::StandaloneLog::LogError(Format("Did not find enemy def with id {0}", enemyContentId));
         return nullptr;
     }
     auto pack = RewardsParser::ParseRewardPack(enemy->Reward(), &m_catalog, true);
-    return m_rewardsByEnemyContentId.emplace(enemyContentId, std::move(pack)).first->second.get();
+    return m_rewardsByEnemyContentId.emplace_back(enemyContentId, std::move(pack)).second.get();
 }
 
 }  // namespace kinfolds::battle

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "battle/loops/loop_reward_provider.h"
 #include "battle/rewards/reward_pack.h"
@@ -31,7 +32,8 @@ private:
     const content::IKinfoldsContentCatalog& m_catalog;
     const content::IMainLoopEnemyTable* m_mainLoopEnemiesTable;
     std::shared_ptr<RandomMD5> m_randomizer;
-    std::unordered_map<int, std::unique_ptr<RewardPack>> m_rewardsByEnemyContentId;
+    // In the order first asked. A loop meets a few kinds of enemy, and a short scan is cheaper per kill than a hash.
+    std::vector<std::pair<int, std::unique_ptr<RewardPack>>> m_rewardsByEnemyContentId;
 };
 
 }  // namespace kinfolds::battle

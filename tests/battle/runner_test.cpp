@@ -85,6 +85,49 @@ TEST_F(Runner, AHeroLetsGoOfATargetThatRunsOutOfHitPointsOrLeaves) {
     EXPECT_EQ(knight->GetAttackTargetBattleId(), HeroBattleInstance::InvalidHeroBattleId);
 }
 
+// A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new
+// choice, and then names the new target, except a revival, which names the hero itself. A hero that gains or loses
+// its target by the change gains or loses its attack.
+TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
+    const auto knight = Ally();
+    const int first = Enemy()->battleId;
+    const int second = Enemy()->battleId;
+    const int none = HeroBattleInstance::InvalidHeroBattleId;
+    const auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
+    struct Case {
+        const char* name;
+        int from;
+        std::vector<int> to;
+        bool taunt = false;
+        bool reviveDue = false;
+    };
+    const Case cases[] = {
+        {"one for another", first, {second}},
+        {"through none", first, {none, second}},
+        {"lost", first, {none}},
+        {"gained", none, {second}},
+        {"by a taunt", first, {second}, true},
+        {"about to revive", first, {none, second}, false, true},
+    };
+    for (const Case& each : cases) {
+        knight->SetTauntedTargetBattleId(none);
+        knight->SetNextReviveAt(each.reviveDue ? 0 : Never);
+        knight->SetAttackTargetBattleId(each.from);
+        standalone.GetKeptNextAction();
+        for (const int target : each.to) {
+            each.taunt ? knight->SetTauntedTargetBattleId(target) : knight->SetAttackTargetBattleId(target);
+        }
+        const HeroBattleAction kept = standalone.GetKeptNextAction();
+        const HeroBattleAction fresh = standalone.GetHeroNextAction();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kept.timeStamp), std::bit_cast<std::uint64_t>(fresh.timeStamp))
+            << each.name;
+        EXPECT_EQ(kept.type, fresh.type) << each.name;
+        EXPECT_EQ(kept.idTarget, each.reviveDue ? knight->battleId : each.to.back()) << each.name;
+        EXPECT_EQ(fresh.idTarget, kept.idTarget) << each.name;
+        EXPECT_EQ(kept.timeStamp == Never, each.to.back() == none && !each.reviveDue) << each.name;
+    }
+}
+
 // A hero reads its tags from its row's list as the tables split lists. A tag looked up in the tag table, as passives
 // look theirs up, is held just as its sku is, whether the table lists it or not.
 TEST_F(Runner, AHeroHasTheTagsOfItsRowsList) {

@@ -249,6 +249,8 @@ private:
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     void ModifiersChanged(StatModifier::Source source);
+    // Into `stats`, telling the next action only of a change it depends on.
+    void TakeStats(const StatsData& recalculated);
 
     // Tells the loop when the hit points run out other than by dying, which tells it itself.
     void NoteIfHpRanOut();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 
 #include "base/format.h"
 #include "battle/loops/loop_targeting_system.h"
@@ -83,6 +84,84 @@ TEST_F(Runner, AHeroLetsGoOfATargetThatRunsOutOfHitPointsOrLeaves) {
     Model().RemoveHero(other);
     Loop().ExecuteNextActionAndUpdate();
     EXPECT_EQ(knight->GetAttackTargetBattleId(), HeroBattleInstance::InvalidHeroBattleId);
+}
+
+// A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new
+// choice, and then names the new target, except a revival, which names the hero itself. A hero that gains or loses
+// its target by the change gains or loses its attack.
+TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
+    const auto knight = Ally();
+    const int first = Enemy()->battleId;
+    const int second = Enemy()->battleId;
+    const int none = HeroBattleInstance::InvalidHeroBattleId;
+    const auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
+    struct Case {
+        const char* name;
+        int from;
+        std::vector<int> to;
+        bool taunt = false;
+        bool reviveDue = false;
+    };
+    const Case cases[] = {
+        {"one for another", first, {second}},
+        {"through none", first, {none, second}},
+        {"lost", first, {none}},
+        {"gained", none, {second}},
+        {"by a taunt", first, {second}, true},
+        {"about to revive", first, {none, second}, false, true},
+    };
+    for (const Case& each : cases) {
+        knight->SetTauntedTargetBattleId(none);
+        knight->SetNextReviveAt(each.reviveDue ? 0 : Never);
+        knight->SetAttackTargetBattleId(each.from);
+        standalone.GetKeptNextAction();
+        for (const int target : each.to) {
+            each.taunt ? knight->SetTauntedTargetBattleId(target) : knight->SetAttackTargetBattleId(target);
+        }
+        const HeroBattleAction kept = standalone.GetKeptNextAction();
+        const HeroBattleAction fresh = standalone.GetHeroNextAction();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kept.timeStamp), std::bit_cast<std::uint64_t>(fresh.timeStamp))
+            << each.name;
+        EXPECT_EQ(kept.type, fresh.type) << each.name;
+        EXPECT_EQ(kept.idTarget, each.reviveDue ? knight->battleId : each.to.back()) << each.name;
+        EXPECT_EQ(fresh.idTarget, kept.idTarget) << each.name;
+        EXPECT_EQ(kept.timeStamp == Never, each.to.back() == none && !each.reviveDue) << each.name;
+    }
+}
+
+// Of the stats, a hero's next action depends on its attack speed alone, whether a modifier of it comes or goes at once
+// or while the stats are held, as a recalculation of passives holds them.
+TEST_F(Runner, AKeptNextActionFollowsTheAttackSpeed) {
+    const auto knight = Ally();
+    knight->SetAttackTargetBattleId(Enemy()->battleId);
+    const auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
+    const StatModifier faster{true, "attackSpeed", 1};
+    const StatModifier stronger{true, "attack", 1};
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"faster", [&] { knight->AddStatModifier(faster, StatModifier::Source::Passive); }},
+        {"stronger", [&] { knight->AddStatModifier(stronger, StatModifier::Source::Passive); }},
+        {"slower while held",
+         [&] {
+             knight->HoldStats();
+             knight->RemoveStatModifier(faster, StatModifier::Source::Passive);
+             knight->RemoveStatModifier(stronger, StatModifier::Source::Passive);
+             knight->ReleaseStats();
+         }},
+        {"faster for a while", [&] { Put<IncreaseStatStatusEffect>(knight, knight, 9, "attackSpeed", 1.0f); }},
+    };
+    std::vector<double> times{standalone.GetKeptNextAction().timeStamp};
+    for (const auto& [name, change] : changes) {
+        change();
+        const HeroBattleAction kept = standalone.GetKeptNextAction();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kept.timeStamp),
+                  std::bit_cast<std::uint64_t>(standalone.GetHeroNextAction().timeStamp))
+            << name;
+        times.push_back(kept.timeStamp);
+    }
+    EXPECT_LT(times[1], times[0]);
+    EXPECT_EQ(times[2], times[1]);
+    EXPECT_EQ(times[3], times[0]);
+    EXPECT_LT(times[4], times[0]);
 }
 
 // A hero reads its tags from its row's list as the tables split lists. A tag looked up in the tag table, as passives

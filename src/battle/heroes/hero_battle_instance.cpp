@@ -12,6 +12,8 @@
 #include "content/tables/stat.h"
 #include "content/tables/tag.h"
 
+#include <bit>
+
 namespace kinfolds::battle {
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
@@ -260,8 +262,7 @@ void HeroBattleInstance::EndTauntsCastByThisHero() {
 void HeroBattleInstance::ReleaseStats() {
     m_statsHeld = false;
     if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
-        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source));
-        NextActionMayHaveChanged();
+        TakeStats(BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source)));
     }
 }
 
@@ -269,9 +270,17 @@ void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
     if (m_statsHeld) {
         m_heldChange = source;
     } else {
-        stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source));
-        NextActionMayHaveChanged();
+        TakeStats(BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source)));
     }
+}
+
+// A recalculation of passives takes back and puts on again the same modifiers at every change of wave, and of the
+// stats the next action reads only the attack speed.
+void HeroBattleInstance::TakeStats(const StatsData& recalculated) {
+    const bool paceChanged =
+        std::bit_cast<std::uint32_t>(recalculated.attackSpeed) != std::bit_cast<std::uint32_t>(stats.attackSpeed);
+    stats = recalculated;
+    if (paceChanged) NextActionMayHaveChanged();
 }
 
 std::vector<ResolvedStatModifier>& HeroBattleInstance::ModifiersOf(StatModifier::Source source) {

@@ -166,7 +166,7 @@ public:
     void SetAttackTargetBattleId(int targetId) {
         m_attackTargetBattleId = targetId;
         m_targetStoodAt = 0;
-        NextActionMayHaveChanged();
+        m_nextActionStale |= NextTargetStale;
     }
     // Also clears the attack target.
     void SetTauntedTargetBattleId(int targetId);
@@ -209,8 +209,9 @@ public:
     // The runner without frames keeps each hero's next action time instead of working it out in every step. Whatever
     // changes what that time depends on calls this: the targets, the hit points running out or coming back, sleep,
     // silence, the revive time, the stats, the ability's cooldown, the status effects and the hero's last attack or
-    // ability. The setters above and the operations of this class do so themselves.
-    void NextActionMayHaveChanged() { m_nextActionKnown = false; }
+    // ability. The setters above and the operations of this class do so themselves. A change of target alone is noted
+    // apart (SetAttackTargetBattleId), since it mostly changes only whom the next action names.
+    void NextActionMayHaveChanged() { m_nextActionStale |= NextInputsStale; }
 
     HeroType heroType;
     // The loop model gives out both.
@@ -248,6 +249,8 @@ private:
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     void ModifiersChanged(StatModifier::Source source);
+    // Into `stats`, telling the next action only of a change it depends on.
+    void TakeStats(const StatsData& recalculated);
 
     // Tells the loop when the hit points run out other than by dying, which tells it itself.
     void NoteIfHpRanOut();
@@ -288,8 +291,11 @@ private:
 
 protected:
     HeroBattleInstanceStandalone* m_standalone = nullptr;
-    // Whether the next action time kept for the runner without frames is up to date.
-    mutable bool m_nextActionKnown = false;
+    // What has changed since the runner without frames last worked out the next action it keeps: none of these when
+    // that action is up to date.
+    static constexpr std::uint8_t NextInputsStale = 1;
+    static constexpr std::uint8_t NextTargetStale = 2;
+    mutable std::uint8_t m_nextActionStale = NextInputsStale;
 };
 
 }  // namespace kinfolds::battle

@@ -46,14 +46,7 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
     m_standalone = this;
 }
 
-// The four in one pass, each time worked out once: whenever a hero's kept action is out of date, the runner asks this.
-HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
-    HeroBattleAction next;
-    WorkOutNextAction(next);
-    return next;
-}
-
-void HeroBattleInstanceStandalone::WorkOutNextAction(HeroBattleAction& next) const {
+inline void HeroBattleInstanceStandalone::WorkOutNextAction(HeroBattleAction& next) const {
     const int target = GetAttackTargetBattleId();
     next = {Never, battleId, target, HeroBattleAction::ATTACK};
     if (CanAct()) {
@@ -73,6 +66,27 @@ void HeroBattleInstanceStandalone::WorkOutNextAction(HeroBattleAction& next) con
         consider(effect.expiryTimeStamp(), HeroBattleAction::STATUSEFFECT_REMOVE, index);
         if (effect.isTickable()) consider(effect.nextTickTimeStamp, HeroBattleAction::STATUSEFFECT_TICK, index);
     }
+}
+
+// The four in one pass, each time worked out once.
+HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
+    HeroBattleAction next;
+    WorkOutNextAction(next);
+    return next;
+}
+
+// A wave's end takes every hero's target and the next step gives each a new one, as does the fall of an enemy that
+// others were after: worked out again, the action would come out the same but for the target it names.
+void HeroBattleInstanceStandalone::BringKeptNextActionUpToDate() const {
+    const int target = GetAttackTargetBattleId();
+    const bool hasTarget = target != InvalidHeroBattleId;
+    if (m_nextActionStale == NextTargetStale && hasTarget == m_nextActionHadTarget) {
+        if (m_nextAction.type != HeroBattleAction::REVIVE) m_nextAction.idTarget = target;
+    } else {
+        WorkOutNextAction(m_nextAction);
+        m_nextActionHadTarget = hasTarget;
+    }
+    m_nextActionStale = 0;
 }
 
 HeroBattleAction HeroBattleInstanceStandalone::GetNextAttackAction() const {

@@ -58,9 +58,8 @@ public:
     // GetHeroNextAction, kept from one step to the next until something it depends on changes
     // (HeroBattleInstance::NextActionMayHaveChanged): the runner asks it of every hero in every step.
     const HeroBattleAction& GetKeptNextAction() const {
-        if (!m_nextActionKnown) {
-            WorkOutNextAction(m_nextAction);
-            m_nextActionKnown = true;
+        if (m_nextActionStale != 0) [[unlikely]] {
+            BringKeptNextActionUpToDate();
         }
         return m_nextAction;
     }
@@ -95,8 +94,10 @@ public:
     Float2 worldPosition;
 
 private:
-    // GetHeroNextAction into `next`, field by field, where the kept action is read whole at once.
-    void WorkOutNextAction(HeroBattleAction& next) const;
+    // GetHeroNextAction into `next`, field by field, where the kept action is read whole at once. Inlined, since the
+    // runner brings the kept actions of several heroes up to date in every step.
+    [[gnu::always_inline]] inline void WorkOutNextAction(HeroBattleAction& next) const;
+    void BringKeptNextActionUpToDate() const;
     bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep(); }
     // Of a hero that can act.
     bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced(); }
@@ -108,6 +109,9 @@ private:
 
     // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
     mutable HeroBattleAction m_nextAction;
+    // Whether the hero had a target when m_nextAction was worked out. Which target it was shows only in whom the
+    // action names, so a hero that changes one target for another keeps the rest of its action.
+    mutable bool m_nextActionHadTarget = false;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
     std::weak_ptr<LoopControllerBase> m_controller;

@@ -38,7 +38,11 @@ public:
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents, LastChoice& last) {
         if (hero.TargetStandsSince(model.targetChanges())) return;
-        const HeroBattleInstance* target = model.FindHero(hero.GetAttackTargetBattleId());
+        // Mostly none: a wave's end takes every hero's target, and a fall those of all that were after it. No hero of
+        // the loop has the invalid id.
+        const int targetId = hero.GetAttackTargetBattleId();
+        const HeroBattleInstance* target =
+            targetId == HeroBattleInstance::InvalidHeroBattleId ? nullptr : model.FindHero(targetId);
         if (!target || !(target->hp > 0)) {
             PickNewTarget(targeting, hero, opponents, last);
         } else {

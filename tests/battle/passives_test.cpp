@@ -75,6 +75,59 @@ TEST_F(Passives, ARecalculationLeavesStatsAsItsLastChangeToEachHero) {
     EXPECT_EQ(rat->stats.hp, 600) << "no passive touched the rat";
 }
 
+// Stats take their modifiers one after the other, so where taking some off and putting them back on at the end moves
+// them, the stats move too. On 0 a modifier counts as an amount: a then b gives 0, b then a gives -2.
+TEST_F(Passives, PuttingModifiersBackOneByOneMovesThemAsTakingEachOffAndOnWould) {
+    const auto a = Ally()->Resolve({true, "lifesteal", 1});
+    const auto b = Ally()->Resolve({false, "lifesteal", 1});
+    const auto c = Ally()->Resolve({true, "critChance", 0.5f});
+    using Modifiers = std::vector<ResolvedStatModifier>;
+    const std::vector<std::pair<Modifiers, Modifiers>> cases = {
+        {{a, b, a}, {a}},       {{b, a, a}, {a}},       {{b, a}, {b}},    {{a, b, a, b}, {a, b}},
+        {{a, b, b, a}, {b, a}}, {{c, a, b, a}, {b, a}}, {{c, a}, {a, c}}, {{c, a, a}, {a}},
+    };
+    for (const auto& [list, requeued] : cases) {
+        const auto removedAndAdded = Ally();
+        const auto putBack = Ally();
+        for (const auto& modifier : list) {
+            removedAndAdded->AddStatModifier(modifier, StatModifier::Source::Passive);
+            putBack->AddStatModifier(modifier, StatModifier::Source::Passive);
+        }
+        const auto index = &list - &cases.front().first;
+        for (int round = 0; round < 2; ++round) {
+            for (auto modifier = requeued.rbegin(); modifier != requeued.rend(); ++modifier) {
+                removedAndAdded->RemoveStatModifier(*modifier, StatModifier::Source::Passive);
+            }
+            for (const auto& modifier : requeued) {
+                removedAndAdded->AddStatModifier(modifier, StatModifier::Source::Passive);
+                putBack->CountInRequeuedPassiveModifier();
+            }
+            for (const auto& modifier : requeued) {
+                if (!putBack->RequeuePassiveModifier(modifier)) putBack->RequeuePassiveModifiers(requeued);
+            }
+            EXPECT_EQ(putBack->stats.lifesteal, removedAndAdded->stats.lifesteal) << index << " " << round;
+            EXPECT_EQ(putBack->stats.critChance, removedAndAdded->stats.critChance) << index << " " << round;
+        }
+        // What is left shows the order too.
+        removedAndAdded->RemoveStatModifier(a, StatModifier::Source::Passive);
+        putBack->RemoveStatModifier(a, StatModifier::Source::Passive);
+        EXPECT_EQ(putBack->stats.lifesteal, removedAndAdded->stats.lifesteal) << index;
+    }
+}
+
+// Both sides' recalculations put the knight's modifier on it, so the enemy side keeps its own among an equal one.
+TEST_F(Passives, KeptModifiersAmongEqualOnesStillLeaveStatsAsThePassivesSetThem) {
+    Trait("knight", {"self always modifyStats stat=attack percentage=0.5 modification=increase"});
+    Trait("rat", {"enemies always modifyStats stat=attack percentage=0.5 modification=decrease"});
+    const auto knight = Ally();
+    Enemy();
+    EXPECT_EQ(knight->stats.attack, 112.5f);
+    Put<IncreaseStatStatusEffect>(knight, knight, 9, "hp", 1.0f);
+    EXPECT_EQ(knight->stats.attack, 100) << "the status effect changed last";
+    Enemy();
+    EXPECT_EQ(knight->stats.attack, 112.5f);
+}
+
 TEST_F(Passives, DisablingTakesBackWhatEnablingDidWhateverHoldsNow) {
     Trait("knight",
           {"allies facingRats modifyDamageSourceDone damageSource=Projectile percentage=0.5 modification=increase"});

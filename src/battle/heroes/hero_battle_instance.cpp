@@ -202,6 +202,43 @@ void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier
     if (RemoveFirst(ModifiersOf(source), modifier)) ModifiersChanged(source);
 }
 
+void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatModifier> modifiers) {
+    if (modifiers.empty()) return;
+    std::vector<ResolvedStatModifier>& list = ModifiersOf(StatModifier::Source::Passive);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+        RemoveFirst(list, *modifier);
+    }
+    list.insert(list.end(), modifiers.begin(), modifiers.end());
+    ModifiersChanged(StatModifier::Source::Passive);
+}
+
+// Removing takes the first equal modifier. In a list of others and then of the modifiers repeated, the first of each
+// are in the first repetition, so taking those off and putting them on at the end gives the same list.
+bool HeroBattleInstance::FinishRequeue() {
+    const std::vector<ResolvedStatModifier>& list =
+        m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
+    const std::size_t count = std::exchange(m_requeuedCount, 0);
+    m_requeuedSoFar = 0;
+    if (!std::exchange(m_requeuedAtEnd, true)) return false;
+    const std::size_t requeued = list.size() - count;
+    const auto repeats = [&](std::size_t start) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(list[start + i] == list[requeued + i])) return false;
+        }
+        return true;
+    };
+    std::size_t others = requeued;
+    while (others >= count && repeats(others - count))
+        others -= count;
+    for (std::size_t other = 0; other < others; ++other) {
+        for (std::size_t i = requeued; i < list.size(); ++i) {
+            if (list[other] == list[i]) return false;
+        }
+    }
+    ModifiersChanged(StatModifier::Source::Passive);
+    return true;
+}
+
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
     m_heldChange.reset();

@@ -2,6 +2,7 @@
 
 #include "battle/fwd.h"
 #include "battle/heroes/hero_tags.h"
+#include "battle/stats/stat_modifier.h"
 
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ struct PassiveChange {
     // The multiplier of `hero` that `amount` was added to, if any, and what it held before.
     float* multiplier = nullptr;
     float before = 0;
+    // The passive stat modifier that the change put on `hero`, if it is one; only then is its field set.
+    ResolvedStatModifier statModifier;
 };
 
 // The heroes that a passive effect acts on: a whole side, or those of it with certain tags or skus.

@@ -24,7 +24,7 @@ void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBa
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         hero->AddStatModifier(modifier, StatModifier::Source::Passive);
-        changes.push_back({this, hero, modifier.multiplier});
+        changes.push_back({this, hero, modifier.multiplier, nullptr, 0, modifier});
     }
 }
 

@@ -113,6 +113,15 @@ TEST_F(Passives, PuttingModifiersBackOneByOneMovesThemAsTakingEachOffAndOnWould)
         putBack->RemoveStatModifier(a, StatModifier::Source::Passive);
         EXPECT_EQ(putBack->stats.lifesteal, removedAndAdded->stats.lifesteal) << index;
     }
+    // Held, the stats come from the source that changed last, even where the list stays as it is.
+    const auto held = Ally();
+    held->AddStatModifier(a, StatModifier::Source::Passive);
+    held->HoldStats();
+    held->AddStatModifier(b, StatModifier::Source::StatusEffect);
+    held->CountInRequeuedPassiveModifier();
+    EXPECT_TRUE(held->RequeuePassiveModifier(a));
+    held->ReleaseStats();
+    EXPECT_EQ(held->stats.lifesteal, 1);
 }
 
 // Both sides' recalculations put the knight's modifier on it, so the enemy side keeps its own among an equal one.

@@ -235,7 +235,8 @@ bool HeroBattleInstance::FinishRequeue() {
             if (list[other] == list[i]) return false;
         }
     }
-    ModifiersChanged(StatModifier::Source::Passive);
+    if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
+        ModifiersChanged(StatModifier::Source::Passive);
     return true;
 }
 
@@ -243,6 +244,7 @@ void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
     m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
+    m_statsFrom = StatModifier::Source::StatusEffect;
     NextActionMayHaveChanged();
     SetHpAtMax();
 }
@@ -298,6 +300,7 @@ void HeroBattleInstance::ReleaseStats() {
     m_statsHeld = false;
     if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
         stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source));
+        m_statsFrom = source;
         NextActionMayHaveChanged();
     }
 }
@@ -307,6 +310,7 @@ void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
         m_heldChange = source;
     } else {
         stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source));
+        m_statsFrom = source;
         NextActionMayHaveChanged();
     }
 }

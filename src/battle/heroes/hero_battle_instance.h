@@ -153,8 +153,9 @@ public:
     void RequeuePassiveModifiers(std::span<const ResolvedStatModifier> modifiers);
     // The same in two rounds, for modifiers that come one by one: first each is counted in, then each is handed over
     // in order. When the last comes, and taking them off and putting them back would leave the list as it is, that
-    // is noted as a change of the passive modifiers; otherwise nothing changes, it returns false, and the caller
-    // hands them all to RequeuePassiveModifiers.
+    // is noted as a change of the passive modifiers, unless the stats come from them as they stand and are held with
+    // nothing else changed, so that the release would work out the same stats again; otherwise nothing changes, it
+    // returns false, and the caller hands them all to RequeuePassiveModifiers.
     void CountInRequeuedPassiveModifier() { ++m_requeuedCount; }
     bool RequeuePassiveModifier(const ResolvedStatModifier& modifier) {
         const auto& list = m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
@@ -290,6 +291,8 @@ private:
     bool m_statsHeld = false;
     // The source of the last change of modifiers while held.
     std::optional<StatModifier::Source> m_heldChange;
+    // The source whose modifiers `stats` were last worked out from; none while they are the raw stats.
+    std::optional<StatModifier::Source> m_statsFrom;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
     // Of the passive modifiers being put back one by one: how many, how many came so far, and whether those stand at

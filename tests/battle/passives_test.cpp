@@ -82,36 +82,51 @@ TEST_F(Passives, PuttingModifiersBackOneByOneMovesThemAsTakingEachOffAndOnWould)
     const auto b = Ally()->Resolve({false, "lifesteal", 1});
     const auto c = Ally()->Resolve({true, "critChance", 0.5f});
     using Modifiers = std::vector<ResolvedStatModifier>;
-    const std::vector<std::pair<Modifiers, Modifiers>> cases = {
-        {{a, b, a}, {a}},       {{b, a, a}, {a}},       {{b, a}, {b}},    {{a, b, a, b}, {a, b}},
-        {{a, b, b, a}, {b, a}}, {{c, a, b, a}, {b, a}}, {{c, a}, {a, c}}, {{c, a, a}, {a}},
-    };
-    for (const auto& [list, requeued] : cases) {
-        const auto removedAndAdded = Ally();
-        const auto putBack = Ally();
-        for (const auto& modifier : list) {
-            removedAndAdded->AddStatModifier(modifier, StatModifier::Source::Passive);
-            putBack->AddStatModifier(modifier, StatModifier::Source::Passive);
+    const auto removeAndAdd = [](HeroBattleInstance& hero, const Modifiers& modifiers) {
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+            hero.RemoveStatModifier(*modifier, StatModifier::Source::Passive);
         }
-        const auto index = &list - &cases.front().first;
-        for (int round = 0; round < 2; ++round) {
-            for (auto modifier = requeued.rbegin(); modifier != requeued.rend(); ++modifier) {
-                removedAndAdded->RemoveStatModifier(*modifier, StatModifier::Source::Passive);
+        for (const auto& modifier : modifiers) {
+            hero.AddStatModifier(modifier, StatModifier::Source::Passive);
+        }
+    };
+    const auto putBack = [](HeroBattleInstance& hero, const Modifiers& modifiers) {
+        for (std::size_t i = 0; i < modifiers.size(); ++i) {
+            hero.CountInRequeuedPassiveModifier();
+        }
+        for (const auto& modifier : modifiers) {
+            if (!hero.RequeuePassiveModifier(modifier)) hero.RequeuePassiveModifiers(modifiers);
+        }
+    };
+    // Each list is put back twice, then once more after one more modifier has come to its end.
+    const std::vector<std::tuple<Modifiers, Modifiers, ResolvedStatModifier>> cases = {
+        {{a, b, a}, {a}, b},       {{b, a, a}, {a}, a},       {{b, a}, {b}, a},
+        {{b, a}, {a}, b},          {{a, b, a, b}, {a, b}, a}, {{a, b, b, a}, {b, a}, a},
+        {{c, a, b, a}, {b, a}, c}, {{c, a}, {a, c}, a},       {{c, a, a}, {a}, b},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const auto& [list, requeued, then] = cases[index];
+        const auto reference = Ally();
+        const auto hero = Ally();
+        for (const auto& modifier : list) {
+            reference->AddStatModifier(modifier, StatModifier::Source::Passive);
+            hero->AddStatModifier(modifier, StatModifier::Source::Passive);
+        }
+        for (int round = 0; round < 3; ++round) {
+            if (round == 2) {
+                reference->AddStatModifier(then, StatModifier::Source::Passive);
+                hero->AddStatModifier(then, StatModifier::Source::Passive);
             }
-            for (const auto& modifier : requeued) {
-                removedAndAdded->AddStatModifier(modifier, StatModifier::Source::Passive);
-                putBack->CountInRequeuedPassiveModifier();
-            }
-            for (const auto& modifier : requeued) {
-                if (!putBack->RequeuePassiveModifier(modifier)) putBack->RequeuePassiveModifiers(requeued);
-            }
-            EXPECT_EQ(putBack->stats.lifesteal, removedAndAdded->stats.lifesteal) << index << " " << round;
-            EXPECT_EQ(putBack->stats.critChance, removedAndAdded->stats.critChance) << index << " " << round;
+            const Modifiers& modifiers = round == 2 ? Modifiers{then} : requeued;
+            removeAndAdd(*reference, modifiers);
+            putBack(*hero, modifiers);
+            EXPECT_EQ(hero->stats.lifesteal, reference->stats.lifesteal) << index << " " << round;
+            EXPECT_EQ(hero->stats.critChance, reference->stats.critChance) << index << " " << round;
         }
         // What is left shows the order too.
-        removedAndAdded->RemoveStatModifier(a, StatModifier::Source::Passive);
-        putBack->RemoveStatModifier(a, StatModifier::Source::Passive);
-        EXPECT_EQ(putBack->stats.lifesteal, removedAndAdded->stats.lifesteal) << index;
+        reference->RemoveStatModifier(a, StatModifier::Source::Passive);
+        hero->RemoveStatModifier(a, StatModifier::Source::Passive);
+        EXPECT_EQ(hero->stats.lifesteal, reference->stats.lifesteal) << index;
     }
     // Held, the stats come from the source that changed last, even where the list stays as it is.
     const auto held = Ally();

@@ -195,11 +195,14 @@ ResolvedStatModifier HeroBattleInstance::Resolve(const StatModifier& modifier) c
 
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
     ModifiersOf(source).push_back(modifier);
+    ++m_modifierListChanges;
     ModifiersChanged(source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    if (RemoveFirst(ModifiersOf(source), modifier)) ModifiersChanged(source);
+    if (!RemoveFirst(ModifiersOf(source), modifier)) return;
+    ++m_modifierListChanges;
+    ModifiersChanged(source);
 }
 
 void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatModifier> modifiers) {
@@ -209,17 +212,29 @@ void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatMod
         RemoveFirst(list, *modifier);
     }
     list.insert(list.end(), modifiers.begin(), modifiers.end());
+    ++m_modifierListChanges;
     ModifiersChanged(StatModifier::Source::Passive);
 }
 
-// Removing takes the first equal modifier. In a list of others and then of the modifiers repeated, the first of each
-// are in the first repetition, so taking those off and putting them on at the end gives the same list.
 bool HeroBattleInstance::FinishRequeue() {
     const std::vector<ResolvedStatModifier>& list =
         m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
     const std::size_t count = std::exchange(m_requeuedCount, 0);
     m_requeuedSoFar = 0;
     if (!std::exchange(m_requeuedAtEnd, true)) return false;
+    // Whether they can stay depends on nothing but the list and their number.
+    const bool checkedAsIs = m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == count;
+    if (!checkedAsIs && !CanStayAsTheyAre(list, count)) return false;
+    m_requeueCheckedAt = m_modifierListChanges;
+    m_requeueCheckedCount = count;
+    if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
+        ModifiersChanged(StatModifier::Source::Passive);
+    return true;
+}
+
+// Removing takes the first equal modifier. In a list of others and then of the modifiers repeated, the first of each
+// are in the first repetition, so taking those off and putting them on at the end gives the same list.
+bool HeroBattleInstance::CanStayAsTheyAre(const std::vector<ResolvedStatModifier>& list, std::size_t count) {
     const std::size_t requeued = list.size() - count;
     const auto repeats = [&](std::size_t start) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -235,8 +250,6 @@ bool HeroBattleInstance::FinishRequeue() {
             if (list[other] == list[i]) return false;
         }
     }
-    if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
-        ModifiersChanged(StatModifier::Source::Passive);
     return true;
 }
 

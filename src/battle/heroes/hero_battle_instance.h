@@ -266,6 +266,8 @@ private:
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     // After the last of the modifiers that RequeuePassiveModifier is handed.
     bool FinishRequeue();
+    // Whether taking the last `count` modifiers of the list off and putting them back on would leave it as it is.
+    static bool CanStayAsTheyAre(const std::vector<ResolvedStatModifier>& list, std::size_t count);
     void ModifiersChanged(StatModifier::Source source);
 
     // Tells the loop when the hit points run out other than by dying, which tells it itself.
@@ -300,6 +302,11 @@ private:
     std::size_t m_requeuedCount = 0;
     std::size_t m_requeuedSoFar = 0;
     bool m_requeuedAtEnd = true;
+    // How many times the lists of modifiers have changed, and when, and for how many of the last passive ones,
+    // CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it.
+    std::uint64_t m_modifierListChanges = 0;
+    std::uint64_t m_requeueCheckedAt = std::numeric_limits<std::uint64_t>::max();
+    std::size_t m_requeueCheckedCount = 0;
     // The passives of every wave ask them.
     HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;

@@ -77,13 +77,6 @@ void Passive::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& contr
     }
 }
 
-void Passive::Reapply(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::span<PassiveChange> changes) const {
-    for (PassiveChange& change : changes) {
-        change.effect->Reapply(owner, controller, change);
-    }
-}
-
 // Every effect's condition is asked, whether it holds or not.
 LoopSides Passive::SidesRead(const HeroBattleInstance& owner) const {
     LoopSides sides = 0;

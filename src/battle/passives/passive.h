@@ -124,9 +124,8 @@ public:
                       std::vector<PassiveChange>& changes) const;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        std::span<const PassiveChange> changes) const;
-    // Makes again, in order, the changes that an enabling made and a disabling took back. With the sides that
-    // SidesRead names as they were, that is what enabling again would do.
-    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, std::span<PassiveChange> changes) const;
+    // While these sides are as they were, making again in order the changes that an enabling made and a disabling
+    // took back (PassiveEffect::Reapply) is what enabling again would do.
     LoopSides SidesRead(const HeroBattleInstance& owner) const;
 
     const std::vector<std::unique_ptr<PassiveEffect>>& effects() const { return m_effects; }

@@ -23,6 +23,14 @@ HeroTags::HeroTags(std::string_view list, const content::ITagTable* table) : m_l
     }
 }
 
+bool HeroTags::HoldsByKey(TagKey tag) const {
+    if (m_count > Room) return ListHolds(tag.sku);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (m_tags[i] == tag) return true;
+    }
+    return false;
+}
+
 bool HeroTags::ListHolds(std::string_view sku) const {
     for (std::size_t start = 0; start <= m_list.size();) {
         const std::size_t end = std::min(m_list.find(';', start), m_list.size());

@@ -48,21 +48,16 @@ public:
     explicit HeroTags(std::string_view list, const content::ITagTable* table = nullptr);
 
     bool Holds(TagKey tag) const {
-        if (m_count > Room) return ListHolds(tag.sku);
         // A tag that was looked up matches one of these by id alone.
-        if (tag.id >= 0 && m_allLookedUp) {
-            for (std::size_t i = 0; i < m_count; ++i) {
-                if (m_ids[i] == tag.id) return true;
-            }
-            return false;
-        }
+        if (tag.id < 0 || !m_allLookedUp || m_count > Room) return HoldsByKey(tag);
         for (std::size_t i = 0; i < m_count; ++i) {
-            if (m_tags[i] == tag) return true;
+            if (m_ids[i] == tag.id) return true;
         }
         return false;
     }
 
 private:
+    bool HoldsByKey(TagKey tag) const;
     bool ListHolds(std::string_view sku) const;
 
     static constexpr std::size_t Room = 8;

@@ -363,7 +363,7 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
             active.entries.push_back(
-                {hero.get(), hero->passive, active.changes.size(), index, hero->passive->SidesRead(*hero)});
+                {hero.get(), hero->passive, active.changes.size(), index, hero->passive->SidesRead(hero->IsAlly())});
             hero->passive->EnableEffect(*hero, *this, active.changes);
         }
     }

@@ -75,6 +75,83 @@ TEST_F(Passives, ARecalculationLeavesStatsAsItsLastChangeToEachHero) {
     EXPECT_EQ(rat->stats.hp, 600) << "no passive touched the rat";
 }
 
+// Stats take their modifiers one after the other, so where taking some off and putting them back on at the end moves
+// them, the stats move too. On 0 a modifier counts as an amount: a then b gives 0, b then a gives -2.
+TEST_F(Passives, PuttingModifiersBackOneByOneMovesThemAsTakingEachOffAndOnWould) {
+    const auto a = Ally()->Resolve({true, "lifesteal", 1});
+    const auto b = Ally()->Resolve({false, "lifesteal", 1});
+    const auto c = Ally()->Resolve({true, "critChance", 0.5f});
+    using Modifiers = std::vector<ResolvedStatModifier>;
+    const auto removeAndAdd = [](HeroBattleInstance& hero, const Modifiers& modifiers) {
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+            hero.RemoveStatModifier(*modifier, StatModifier::Source::Passive);
+        }
+        for (const auto& modifier : modifiers) {
+            hero.AddStatModifier(modifier, StatModifier::Source::Passive);
+        }
+    };
+    const auto putBack = [](HeroBattleInstance& hero, const Modifiers& modifiers) {
+        for (std::size_t i = 0; i < modifiers.size(); ++i) {
+            hero.CountInRequeuedPassiveModifier();
+        }
+        for (const auto& modifier : modifiers) {
+            if (!hero.RequeuePassiveModifier(modifier)) hero.RequeuePassiveModifiers(modifiers);
+        }
+    };
+    // Each list is put back twice, then once more after one more modifier has come to its end.
+    const std::vector<std::tuple<Modifiers, Modifiers, ResolvedStatModifier>> cases = {
+        {{a, b, a}, {a}, b},       {{b, a, a}, {a}, a},       {{b, a}, {b}, a},
+        {{b, a}, {a}, b},          {{a, b, a, b}, {a, b}, a}, {{a, b, b, a}, {b, a}, a},
+        {{c, a, b, a}, {b, a}, c}, {{c, a}, {a, c}, a},       {{c, a, a}, {a}, b},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const auto& [list, requeued, then] = cases[index];
+        const auto reference = Ally();
+        const auto hero = Ally();
+        for (const auto& modifier : list) {
+            reference->AddStatModifier(modifier, StatModifier::Source::Passive);
+            hero->AddStatModifier(modifier, StatModifier::Source::Passive);
+        }
+        for (int round = 0; round < 3; ++round) {
+            if (round == 2) {
+                reference->AddStatModifier(then, StatModifier::Source::Passive);
+                hero->AddStatModifier(then, StatModifier::Source::Passive);
+            }
+            const Modifiers& modifiers = round == 2 ? Modifiers{then} : requeued;
+            removeAndAdd(*reference, modifiers);
+            putBack(*hero, modifiers);
+            EXPECT_EQ(hero->stats.lifesteal, reference->stats.lifesteal) << index << " " << round;
+            EXPECT_EQ(hero->stats.critChance, reference->stats.critChance) << index << " " << round;
+        }
+        // What is left shows the order too.
+        reference->RemoveStatModifier(a, StatModifier::Source::Passive);
+        hero->RemoveStatModifier(a, StatModifier::Source::Passive);
+        EXPECT_EQ(hero->stats.lifesteal, reference->stats.lifesteal) << index;
+    }
+    // Held, the stats come from the source that changed last, even where the list stays as it is.
+    const auto held = Ally();
+    held->AddStatModifier(a, StatModifier::Source::Passive);
+    held->HoldStats();
+    held->AddStatModifier(b, StatModifier::Source::StatusEffect);
+    held->CountInRequeuedPassiveModifier();
+    EXPECT_TRUE(held->RequeuePassiveModifier(a));
+    held->ReleaseStats();
+    EXPECT_EQ(held->stats.lifesteal, 1);
+}
+
+// Both sides' recalculations put the knight's modifier on it, so the enemy side keeps its own among an equal one.
+TEST_F(Passives, KeptModifiersAmongEqualOnesStillLeaveStatsAsThePassivesSetThem) {
+    Trait("knight", {"self always modifyStats stat=attack percentage=0.5 modification=increase"});
+    Trait("rat", {"enemies always modifyStats stat=attack percentage=0.5 modification=decrease"});
+    const auto knight = Ally();
+    Enemy();
+    EXPECT_EQ(knight->stats.attack, 112.5f);
+    Put<IncreaseStatStatusEffect>(knight, knight, 9, "hp", 1.0f);
+    EXPECT_EQ(knight->stats.attack, 100) << "the status effect changed last";
+    Enemy();
+    EXPECT_EQ(knight->stats.attack, 112.5f);
+}
+
 TEST_F(Passives, DisablingTakesBackWhatEnablingDidWhateverHoldsNow) {
     Trait("knight",
           {"allies facingRats modifyDamageSourceDone damageSource=Projectile percentage=0.5 modification=increase"});

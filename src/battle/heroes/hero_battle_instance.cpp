@@ -197,17 +197,69 @@ ResolvedStatModifier HeroBattleInstance::Resolve(const StatModifier& modifier) c
 
 void HeroBattleInstance::AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
     ModifiersOf(source).push_back(modifier);
+    ++m_modifierListChanges;
     ModifiersChanged(source);
 }
 
 void HeroBattleInstance::RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source) {
-    if (RemoveFirst(ModifiersOf(source), modifier)) ModifiersChanged(source);
+    if (!RemoveFirst(ModifiersOf(source), modifier)) return;
+    ++m_modifierListChanges;
+    ModifiersChanged(source);
+}
+
+void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatModifier> modifiers) {
+    if (modifiers.empty()) return;
+    std::vector<ResolvedStatModifier>& list = ModifiersOf(StatModifier::Source::Passive);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+        RemoveFirst(list, *modifier);
+    }
+    list.insert(list.end(), modifiers.begin(), modifiers.end());
+    ++m_modifierListChanges;
+    ModifiersChanged(StatModifier::Source::Passive);
+}
+
+bool HeroBattleInstance::FinishRequeue() {
+    const std::vector<ResolvedStatModifier>& list =
+        m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
+    const std::size_t count = std::exchange(m_requeuedCount, 0);
+    m_requeuedSoFar = 0;
+    if (!std::exchange(m_requeuedAtEnd, true)) return false;
+    // Whether they can stay depends on nothing but the list and their number.
+    const bool checkedAsIs = m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == count;
+    if (!checkedAsIs && !CanStayAsTheyAre(list, count)) return false;
+    m_requeueCheckedAt = m_modifierListChanges;
+    m_requeueCheckedCount = count;
+    if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
+        ModifiersChanged(StatModifier::Source::Passive);
+    return true;
+}
+
+// Removing takes the first equal modifier. In a list of others and then of the modifiers repeated, the first of each
+// are in the first repetition, so taking those off and putting them on at the end gives the same list.
+bool HeroBattleInstance::CanStayAsTheyAre(const std::vector<ResolvedStatModifier>& list, std::size_t count) {
+    const std::size_t requeued = list.size() - count;
+    const auto repeats = [&](std::size_t start) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(list[start + i] == list[requeued + i])) return false;
+        }
+        return true;
+    };
+    std::size_t others = requeued;
+    while (others >= count && repeats(others - count))
+        others -= count;
+    for (std::size_t other = 0; other < others; ++other) {
+        for (std::size_t i = requeued; i < list.size(); ++i) {
+            if (list[other] == list[i]) return false;
+        }
+    }
+    return true;
 }
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
     m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
+    m_statsFrom = StatModifier::Source::StatusEffect;
     NextActionMayHaveChanged();
     SetHpAtMax();
 }
@@ -263,6 +315,7 @@ void HeroBattleInstance::ReleaseStats() {
     m_statsHeld = false;
     if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
         TakeStats(BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source)));
+        m_statsFrom = source;
     }
 }
 
@@ -271,6 +324,7 @@ void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
         m_heldChange = source;
     } else {
         TakeStats(BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source)));
+        m_statsFrom = source;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,22 @@ public:
     void RemoveStatModifier(const StatModifier& modifier, StatModifier::Source source);
     void AddStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
     void RemoveStatModifier(const ResolvedStatModifier& modifier, StatModifier::Source source);
+    // Takes these passive modifiers off, last to first, and puts them back on at the end in order, as removing and
+    // adding each would.
+    void RequeuePassiveModifiers(std::span<const ResolvedStatModifier> modifiers);
+    // The same in two rounds, for modifiers that come one by one: first each is counted in, then each is handed over
+    // in order. When the last comes, and taking them off and putting them back would leave the list as it is, that
+    // is noted as a change of the passive modifiers, unless the stats come from them as they stand and are held with
+    // nothing else changed, so that the release would work out the same stats again; otherwise nothing changes, it
+    // returns false, and the caller hands them all to RequeuePassiveModifiers.
+    void CountInRequeuedPassiveModifier() { ++m_requeuedCount; }
+    bool RequeuePassiveModifier(const ResolvedStatModifier& modifier) {
+        const auto& list = m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
+        const std::size_t soFar = ++m_requeuedSoFar;
+        if (m_requeuedCount > list.size() || !(list[list.size() - m_requeuedCount + soFar - 1] == modifier))
+            m_requeuedAtEnd = false;
+        return soFar < m_requeuedCount || FinishRequeue();
+    }
     // The modifier's stat as this hero's stat table names it.
     ResolvedStatModifier Resolve(const StatModifier& modifier) const;
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
@@ -248,6 +265,10 @@ private:
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
+    // After the last of the modifiers that RequeuePassiveModifier is handed.
+    bool FinishRequeue();
+    // Whether taking the last `count` modifiers of the list off and putting them back on would leave it as it is.
+    static bool CanStayAsTheyAre(const std::vector<ResolvedStatModifier>& list, std::size_t count);
     void ModifiersChanged(StatModifier::Source source);
     // Into `stats`, telling the next action only of a change it depends on.
     void TakeStats(const StatsData& recalculated);
@@ -275,8 +296,20 @@ private:
     bool m_statsHeld = false;
     // The source of the last change of modifiers while held.
     std::optional<StatModifier::Source> m_heldChange;
+    // The source whose modifiers `stats` were last worked out from; none while they are the raw stats.
+    std::optional<StatModifier::Source> m_statsFrom;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
+    // Of the passive modifiers being put back one by one: how many, how many came so far, and whether those stand at
+    // the end of the list as they come.
+    std::size_t m_requeuedCount = 0;
+    std::size_t m_requeuedSoFar = 0;
+    bool m_requeuedAtEnd = true;
+    // How many times the lists of modifiers have changed, and when, and for how many of the last passive ones,
+    // CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it.
+    std::uint64_t m_modifierListChanges = 0;
+    std::uint64_t m_requeueCheckedAt = std::numeric_limits<std::uint64_t>::max();
+    std::size_t m_requeueCheckedCount = 0;
     // The passives of every wave ask them.
     HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;

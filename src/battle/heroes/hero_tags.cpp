@@ -14,9 +14,21 @@ HeroTags::HeroTags(std::string_view list, const content::ITagTable* table) : m_l
     if (list.empty()) return;
     for (std::size_t start = 0; start <= list.size(); ++m_count) {
         const std::size_t end = std::min(list.find(';', start), list.size());
-        if (m_count < Room) m_tags[m_count] = TagKey::In(table, list.substr(start, end - start));
+        if (m_count < Room) {
+            m_tags[m_count] = TagKey::In(table, list.substr(start, end - start));
+            m_ids[m_count] = m_tags[m_count].id;
+            m_allLookedUp = m_allLookedUp && m_tags[m_count].id != TagKey::NotLookedUp;
+        }
         start = end + 1;
     }
+}
+
+bool HeroTags::HoldsByKey(TagKey tag) const {
+    if (m_count > Room) return ListHolds(tag.sku);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (m_tags[i] == tag) return true;
+    }
+    return false;
 }
 
 bool HeroTags::ListHolds(std::string_view sku) const {

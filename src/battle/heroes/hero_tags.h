@@ -48,20 +48,26 @@ public:
     explicit HeroTags(std::string_view list, const content::ITagTable* table = nullptr);
 
     bool Holds(TagKey tag) const {
-        if (m_count > Room) return ListHolds(tag.sku);
+        // A tag that was looked up matches one of these by id alone.
+        if (tag.id < 0 || !m_allLookedUp || m_count > Room) return HoldsByKey(tag);
         for (std::size_t i = 0; i < m_count; ++i) {
-            if (m_tags[i] == tag) return true;
+            if (m_ids[i] == tag.id) return true;
         }
         return false;
     }
 
 private:
+    bool HoldsByKey(TagKey tag) const;
     bool ListHolds(std::string_view sku) const;
 
     static constexpr std::size_t Room = 8;
     std::string_view m_list;
     std::array<TagKey, Room> m_tags;
+    // Their ids together, which every change of wave asks for.
+    std::array<int, Room> m_ids{};
     std::size_t m_count = 0;
+    // Whether every one of them was looked up in the table, whether it was found there or not.
+    bool m_allLookedUp = true;
 };
 
 }  // namespace kinfolds::battle

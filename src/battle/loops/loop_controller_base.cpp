@@ -292,17 +292,34 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const std::size_t end = index + 1 < kept ? active.entries[index + 1].firstChange : active.changes.size();
         return std::span(active.changes).subspan(first, end - first);
     };
+    // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
+    // and puts them on again all at once, which mostly leaves the list as it is.
     for (std::size_t index = kept; index-- > 0;) {
         const ActivePassive& entry = active.entries[index];
-        entry.passive->DisableEffect(*entry.owner, *this, changesOf(index));
+        const std::span changes = changesOf(index);
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+            if (change->statModifier.field) {
+                change->hero->CountInRequeuedPassiveModifier();
+            } else {
+                change->effect->DisableEffect(*entry.owner, *this, *change);
+            }
+        }
     }
     for (auto hero = now.begin() + sameHeroes; hero != now.end(); ++hero) {
         (*hero)->HoldStats();
         active.heroes.push_back(*hero);
     }
+    // After DisablePassives, the changes of the kept entries are all there are.
+    const std::span<const PassiveChange> keptChanges(active.changes);
     for (std::size_t index = 0; index < kept; ++index) {
         const ActivePassive& entry = active.entries[index];
-        entry.passive->Reapply(*entry.owner, *this, changesOf(index));
+        for (PassiveChange& change : changesOf(index)) {
+            if (!change.statModifier.field) {
+                change.effect->Reapply(*entry.owner, *this, change);
+            } else if (!change.hero->RequeuePassiveModifier(change.statModifier)) {
+                RequeueStatModifiers(*change.hero, keptChanges);
+            }
+        }
     }
     const auto note = [](const HeroList& side, std::vector<const HeroBattleInstance*>& into) {
         into.clear();
@@ -312,6 +329,14 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     note(GetAlliedHeroes(), active.allies);
     note(GetEnemiesHeroes(), active.enemies);
     EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
+}
+
+void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {
+    m_requeuedModifiers.clear();
+    for (const PassiveChange& change : changes) {
+        if (change.hero == &hero && change.statModifier.field) m_requeuedModifiers.push_back(change.statModifier);
+    }
+    hero.RequeuePassiveModifiers(m_requeuedModifiers);
 }
 
 // The entries are in the order of their owners, and which an owner gets depends only on the heroes before it. An
@@ -338,7 +363,7 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
             active.entries.push_back(
-                {hero.get(), hero->passive, active.changes.size(), index, hero->passive->SidesRead(*hero)});
+                {hero.get(), hero->passive, active.changes.size(), index, hero->passive->SidesRead(hero->IsAlly())});
             hero->passive->EnableEffect(*hero, *this, active.changes);
         }
     }

@@ -194,6 +194,8 @@ private:
     // How many of the first entries a recalculation would enable again with the same targets and conditions, when
     // the loop's first `sameHeroes` heroes are those of the last one.
     std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const;
+    // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
+    void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.
     void DisablePassives(ActivePassives& active, std::size_t kept);
     void EnablePassives(ActivePassives& active, std::size_t firstHero);
@@ -212,6 +214,8 @@ private:
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
+    // Kept for its room.
+    std::vector<ResolvedStatModifier> m_requeuedModifiers;
 };
 
 }  // namespace kinfolds::battle

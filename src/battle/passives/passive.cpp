@@ -28,8 +28,8 @@ const HeroList& PassiveEffectTarget::GetListToCheck(const HeroBattleInstance& ow
     return owner.IsAlly() == m_targetTeam ? allies : enemies;
 }
 
-LoopSides PassiveEffectTarget::SidesRead(const HeroBattleInstance& owner) const {
-    return owner.IsAlly() == m_targetTeam ? AlliedSide : EnemySide;
+LoopSides PassiveEffectTarget::SidesRead(bool ownerIsAlly) const {
+    return ownerIsAlly == m_targetTeam ? AlliedSide : EnemySide;
 }
 
 bool PassiveEffectTarget::CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus) {
@@ -48,8 +48,18 @@ bool PassiveEffectCondition::Validate(const LoopControllerBase& controller) cons
     return controller.HasTagCount(TagKey{requiredSku, requiredTagId}, allyTeam, amountRequired);
 }
 
-LoopSides PassiveEffect::SidesRead(const HeroBattleInstance& owner) const {
-    return condition.SideRead() | target->SidesRead(owner);
+LoopSides PassiveEffect::SidesRead(bool ownerIsAlly) const {
+    return condition.SideRead() | target->SidesRead(ownerIsAlly);
+}
+
+Passive::Passive(int id, bool stackable, std::vector<std::unique_ptr<PassiveEffect>> effects)
+    : id(id), stackable(stackable), m_effects(std::move(effects)) {
+    // Every effect's condition is asked, whether it holds or not.
+    for (const bool ownerIsAlly : {false, true}) {
+        for (const auto& effect : m_effects) {
+            m_sidesRead[ownerIsAlly ? 1 : 0] |= effect->SidesRead(ownerIsAlly);
+        }
+    }
 }
 
 const std::vector<HeroBattleInstance*>& PassiveEffect::Targets(HeroBattleInstance& owner,
@@ -75,22 +85,6 @@ void Passive::DisableEffect(HeroBattleInstance& owner, LoopControllerBase& contr
     for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
         change->effect->DisableEffect(owner, controller, *change);
     }
-}
-
-void Passive::Reapply(HeroBattleInstance& owner, LoopControllerBase& controller,
-                      std::span<PassiveChange> changes) const {
-    for (PassiveChange& change : changes) {
-        change.effect->Reapply(owner, controller, change);
-    }
-}
-
-// Every effect's condition is asked, whether it holds or not.
-LoopSides Passive::SidesRead(const HeroBattleInstance& owner) const {
-    LoopSides sides = 0;
-    for (const auto& effect : m_effects) {
-        sides |= effect->SidesRead(owner);
-    }
-    return sides;
 }
 
 }  // namespace kinfolds::battle

@@ -2,7 +2,9 @@
 
 #include "battle/fwd.h"
 #include "battle/heroes/hero_tags.h"
+#include "battle/stats/stat_modifier.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ struct PassiveChange {
     // The multiplier of `hero` that `amount` was added to, if any, and what it held before.
     float* multiplier = nullptr;
     float before = 0;
+    // The passive stat modifier that the change put on `hero`, if it is one; only then is its field set.
+    ResolvedStatModifier statModifier;
 };
 
 // The heroes that a passive effect acts on: a whole side, or those of it with certain tags or skus.
@@ -41,8 +45,8 @@ public:
                                                                   const HeroList& enemies);
     const HeroList& GetListToCheck(const HeroBattleInstance& owner, const HeroList& allies,
                                    const HeroList& enemies) const;
-    // The side whose heroes FilterTargets looks through.
-    virtual LoopSides SidesRead(const HeroBattleInstance& owner) const;
+    // The side whose heroes FilterTargets looks through, for an owner on the player's side or not.
+    virtual LoopSides SidesRead(bool ownerIsAlly) const;
     static bool CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus);
 
 protected:
@@ -62,7 +66,7 @@ public:
 
     const std::vector<HeroBattleInstance*>& FilterTargets(HeroBattleInstance& owner, const HeroList& allies,
                                                           const HeroList& enemies) override;
-    LoopSides SidesRead(const HeroBattleInstance&) const override { return 0; }
+    LoopSides SidesRead(bool) const override { return 0; }
 };
 
 // Holds while a side has enough heroes of a sku, or with a tag.
@@ -97,7 +101,7 @@ public:
     // what it adds is worked out again from what its target holds now.
     virtual void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const = 0;
     // The sides whose heroes enabling reads, for its targets, its condition and anything it counts.
-    virtual LoopSides SidesRead(const HeroBattleInstance& owner) const;
+    virtual LoopSides SidesRead(bool ownerIsAlly) const;
 
     std::unique_ptr<PassiveEffectTarget> target;
     PassiveEffectCondition condition;
@@ -110,8 +114,7 @@ protected:
 // The effects that a hero has on the battle for as long as it is in the loop.
 class Passive {
 public:
-    Passive(int id, bool stackable, std::vector<std::unique_ptr<PassiveEffect>> effects)
-        : id(id), stackable(stackable), m_effects(std::move(effects)) {}
+    Passive(int id, bool stackable, std::vector<std::unique_ptr<PassiveEffect>> effects);
 
     // The passive of every hero that has none.
     static const std::shared_ptr<const Passive>& Empty();
@@ -121,10 +124,9 @@ public:
                       std::vector<PassiveChange>& changes) const;
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        std::span<const PassiveChange> changes) const;
-    // Makes again, in order, the changes that an enabling made and a disabling took back. With the sides that
-    // SidesRead names as they were, that is what enabling again would do.
-    void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, std::span<PassiveChange> changes) const;
-    LoopSides SidesRead(const HeroBattleInstance& owner) const;
+    // While these sides are as they were, making again in order the changes that an enabling made and a disabling
+    // took back (PassiveEffect::Reapply) is what enabling again would do.
+    LoopSides SidesRead(bool ownerIsAlly) const { return m_sidesRead[ownerIsAlly ? 1 : 0]; }
 
     const std::vector<std::unique_ptr<PassiveEffect>>& effects() const { return m_effects; }
 
@@ -134,6 +136,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<PassiveEffect>> m_effects;
+    // Worked out once for an owner on either side, since every change of wave asks.
+    std::array<LoopSides, 2> m_sidesRead{};
 };
 
 }  // namespace kinfolds::battle

@@ -24,7 +24,7 @@ void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBa
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         hero->AddStatModifier(modifier, StatModifier::Source::Passive);
-        changes.push_back({this, hero, modifier.multiplier});
+        changes.push_back({this, hero, modifier.multiplier, nullptr, 0, modifier});
     }
 }
 
@@ -39,9 +39,9 @@ void ModifyStatsEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, Passiv
                                  StatModifier::Source::Passive);
 }
 
-LoopSides ModifyStatsEffect::SidesRead(const HeroBattleInstance& owner) const {
-    const LoopSides ownSide = owner.IsAlly() ? AlliedSide : EnemySide;
-    return PassiveEffect::SidesRead(owner) | (escalateWithDuplicates ? ownSide : 0);
+LoopSides ModifyStatsEffect::SidesRead(bool ownerIsAlly) const {
+    const LoopSides ownSide = ownerIsAlly ? AlliedSide : EnemySide;
+    return PassiveEffect::SidesRead(ownerIsAlly) | (escalateWithDuplicates ? ownSide : 0);
 }
 
 void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,

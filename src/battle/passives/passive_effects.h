@@ -20,7 +20,7 @@ public:
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
-    LoopSides SidesRead(const HeroBattleInstance& owner) const override;
+    LoopSides SidesRead(bool ownerIsAlly) const override;
 
     std::string statSku;
     float percentage;

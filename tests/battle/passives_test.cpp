@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/loops/loop_reward_provider.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/training_ground.h"
 
 namespace kinfolds::battle {
@@ -185,6 +186,26 @@ TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
         }
         EXPECT_THAT(knight.damageSourceDoneMultipliers.values, ElementsAre(1, 1.5f, 1, 1)) << wave;
     }
+}
+
+// Of the multipliers a passive moves, the next action reads the cooldown's, so the action kept for the runner follows
+// it, and it alone, while the hero's target stands.
+TEST_F(Passives, AKeptNextActionFollowsTheCooldownThatAPassiveSets) {
+    Skill(0.8f, {"enemy:normal damage percentage=1 stat=attack statSource=self"});
+    Trait("rat",
+          {"enemies always modifyCooldowns percentage=0.25 modification=decrease",
+           "enemies always modifyDamageSourceDone damageSource=all percentage=0.5 modification=increase"},
+          true);
+    const auto knight = Ally();
+    const auto rat = Enemy();
+    knight->SetAttackTargetBattleId(rat->battleId);
+    const auto& hero = *HeroBattleInstanceStandalone::From(knight.get());
+    const HeroBattleAction facingOne = hero.GetKeptNextAction();
+    ASSERT_EQ(facingOne.type, HeroBattleAction::ABILITY);
+    Enemy();
+    ASSERT_EQ(knight->abilityCooldownMultiplier(), 0.5f);
+    EXPECT_EQ(hero.GetKeptNextAction().ToString(), hero.GetHeroNextAction().ToString());
+    EXPECT_NE(hero.GetKeptNextAction().timeStamp, facingOne.timeStamp) << "the cooldown must move the action";
 }
 
 TEST_F(Passives, MultipliersDoNotDriftOverAThousandWaves) {

@@ -48,7 +48,7 @@ void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, f
                                   std::vector<PassiveChange>& changes) const {
     changes.push_back({this, &hero, amount, &multiplier, multiplier});
     multiplier += amount;
-    hero.NextActionMayHaveChanged();
+    TellNextAction(hero, multiplier);
 }
 
 void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
@@ -56,14 +56,18 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
     // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
     const bool untouchedSince = *change.multiplier == change.before + change.amount;
     *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
-    change.hero->NextActionMayHaveChanged();
+    TellNextAction(*change.hero, *change.multiplier);
 }
 
 void MultiplierPassiveEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
     change.amount = AmountFor(*change.hero);
     change.before = *change.multiplier;
     *change.multiplier += change.amount;
-    change.hero->NextActionMayHaveChanged();
+    TellNextAction(*change.hero, *change.multiplier);
+}
+
+void MultiplierPassiveEffect::TellNextAction(HeroBattleInstance& hero, const float& multiplier) {
+    if (&multiplier == &hero.abilityCooldownMultiplierForPassives()) hero.NextActionMayHaveChanged();
 }
 
 ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target,

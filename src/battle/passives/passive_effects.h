@@ -46,6 +46,11 @@ protected:
     void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
     // What enabling adds to a multiplier of the target now.
     virtual float AmountFor(const HeroBattleInstance& target) const = 0;
+
+private:
+    // Of a hero's multipliers its next action reads only that of its ability's cooldown; damage is worked out as it
+    // is dealt.
+    static void TellNextAction(HeroBattleInstance& hero, const float& multiplier);
 };
 
 // Changes the damage that its targets deal or receive, from one source or from all.

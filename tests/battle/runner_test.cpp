@@ -260,6 +260,7 @@ TEST_F(Runner, AHeroIsFoundByItsSavedIdUntilItLeaves) {
     Model().RemoveHero(renamed);
     EXPECT_EQ(Model().FindHero(given), nullptr) << "a hero leaves under the id it came with";
     EXPECT_EQ(Model().FindHero(0), nullptr);
+    EXPECT_EQ(Enemy()->battleId, given) << "and that id is free again";
 }
 
 TEST_F(Runner, EveryoneGoesForTheLastOpponentThatCanBeAttacked) {

@@ -40,7 +40,8 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     }
 
     if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {
-        hero->battleId = 1;
+        // The smallest free id; those below the first free place of the index are all taken.
+        hero->battleId = m_firstFreeIndex;
         while (FindHero(hero->battleId)) {
             ++hero->battleId;
         }
@@ -89,6 +90,9 @@ void LoopModel::IndexHero(HeroBattleInstance& hero) {
     if (hero.battleId > 0 && hero.battleId < IndexedBattleIds) {
         if (hero.battleId >= std::ssize(m_heroByBattleId)) m_heroByBattleId.resize(hero.battleId + 1);
         m_heroByBattleId[hero.battleId] = &hero;
+        while (m_firstFreeIndex < std::ssize(m_heroByBattleId) && m_heroByBattleId[m_firstFreeIndex]) {
+            ++m_firstFreeIndex;
+        }
     } else {
         m_heroesWithLargeIds.emplace_back(hero.battleId, &hero);
     }
@@ -99,9 +103,16 @@ void LoopModel::IndexHero(HeroBattleInstance& hero) {
 void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
     if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId) && m_heroByBattleId[hero.battleId] == &hero) {
         m_heroByBattleId[hero.battleId] = nullptr;
+        m_firstFreeIndex = std::min(m_firstFreeIndex, hero.battleId);
         return;
     }
     std::ranges::replace(m_heroByBattleId, &hero, nullptr);
+    for (int index = 1; index < m_firstFreeIndex; ++index) {
+        if (!m_heroByBattleId[index]) {
+            m_firstFreeIndex = index;
+            break;
+        }
+    }
     std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
 }
 

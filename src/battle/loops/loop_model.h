@@ -163,6 +163,8 @@ private:
     void UnindexHero(const HeroBattleInstance& hero);
 
     std::vector<HeroBattleInstance*> m_heroByBattleId;
+    // Every place of the index from 1 up to this one holds a hero.
+    int m_firstFreeIndex = 1;
     std::vector<std::pair<int, HeroBattleInstance*>> m_heroesWithLargeIds;
     std::int64_t m_killCount = 0;
     // From 1, so that a hero's mark of 0 never matches.

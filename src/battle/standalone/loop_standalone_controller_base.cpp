@@ -161,9 +161,11 @@ void LoopStandaloneControllerBase::GenerateLoopStateFromData(const LoopRawState&
     SetUpStartingState();
 }
 
+// The share goes to the model, which holds the hero from then on.
 void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
-    sharedLoopModel()->AddHero(hero, battleSlot);
-    OnFinishedAddHero(*hero);
+    const HeroBattleInstance& added = *hero;
+    sharedLoopModel()->AddHero(std::move(hero), battleSlot);
+    OnFinishedAddHero(added);
 }
 
 void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(const EnemyWave& wave) {

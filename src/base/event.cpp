@@ -65,16 +65,11 @@ void EventBase::Rebuild(const std::function<bool(const Listener&)>& drop, std::s
     m_listeners = std::move(kept);
 }
 
-void EventBase::Dispatch(bool guarded, void (*call)(void*, void*), void* context) const {
+void EventBase::Dispatch(void (*call)(void*, void*), void* context) const {
     const auto listeners = m_listeners;
     if (!listeners) return;
     for (const auto& listener : *listeners) {
-        if (listener->removed || !listener->token.IsAlive()) continue;
-        if (guarded) {
-            Guarded([&] { call(listener->callback.get(), context); });
-        } else {
-            call(listener->callback.get(), context);
-        }
+        if (IsLive(*listener)) Guarded([&] { call(listener->callback.get(), context); });
     }
 }
 

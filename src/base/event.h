@@ -48,12 +48,18 @@ protected:
         return key;
     }
 
+    using List = std::vector<std::shared_ptr<Listener>>;
+
     ListenerId Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback);
     void RemoveMethod(const Owner* owner, MethodKey method);
-    void Dispatch(bool guarded, void (*call)(void* callback, void* context), void* context) const;
+    // Calls each live listener, logging what it throws.
+    void Dispatch(void (*call)(void* callback, void* context), void* context) const;
+    // The list that a dispatch walks, held so that the event may change or end meanwhile.
+    std::shared_ptr<const List> Listeners() const { return m_listeners; }
+    // Not removed, and its owner is still there.
+    static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
 private:
-    using List = std::vector<std::shared_ptr<Listener>>;
     void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
 
     // Replaced, never changed, so a dispatch walks a stable list without allocating.
@@ -93,16 +99,19 @@ public:
         RemoveMethod(owner, KeyOf(method));
     }
 
-    // A listener's failure reaches the caller.
-    void Invoke(Args... args) const { Fire(false, args...); }
+    // A listener's failure reaches the caller. Most events have a listener or two, so each is called straight from
+    // here.
+    void Invoke(Args... args) const {
+        const auto listeners = Listeners();
+        if (!listeners) return;
+        for (const auto& listener : *listeners) {
+            if (IsLive(*listener)) (*static_cast<const Callback*>(listener->callback.get()))(args...);
+        }
+    }
     // A listener's failure is logged and the others still run.
-    void InvokeGuarded(Args... args) const { Fire(true, args...); }
-
-private:
-    void Fire(bool guarded, Args&... args) const {
+    void InvokeGuarded(Args... args) const {
         auto call = [&](void* callback) { (*static_cast<Callback*>(callback))(args...); };
-        Dispatch(
-            guarded, [](void* callback, void* context) { (*static_cast<decltype(call)*>(context))(callback); }, &call);
+        Dispatch([](void* callback, void* context) { (*static_cast<decltype(call)*>(context))(callback); }, &call);
     }
 };
 

@@ -98,7 +98,8 @@ void HeroBattleInstance::IncrementHP(float amount) {
 
 void HeroBattleInstance::DecrementHp(const DamageOutputData& damage) {
     SetHpTo(std::max(0.0f, std::min(stats.hp, hp - damage.amount)));
-    if (hp <= 0) shared_from_this()->ProcessHeroDeath(damage);
+    // The death holds the hero itself.
+    if (hp <= 0) ProcessHeroDeath(damage);
 }
 
 void HeroBattleInstance::ProcessHeroDeath(const DamageOutputData& /*damage*/) {

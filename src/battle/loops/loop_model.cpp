@@ -179,12 +179,14 @@ void LoopModel::AllyKilled(HeroBattleInstance& ally) {
 void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
     const int battleId = enemy.battleId;
     onEnemyKilled.Invoke(enemy);
-    InvalidateTarget(battleId);
     m_killCount = SaturatingAdd<std::int64_t>(m_killCount, 1);
-    if (AreAllEnemiesDead()) {
-        CloseWave();
-        WaveComplete(currentWaveCount);
+    // Closing the wave clears every target, this one's among them.
+    if (!AreAllEnemiesDead()) {
+        InvalidateTarget(battleId);
+        return;
     }
+    CloseWave();
+    WaveComplete(currentWaveCount);
 }
 
 void LoopModel::InvalidateTarget(int battleId) {

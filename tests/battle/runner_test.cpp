@@ -239,6 +239,46 @@ TEST_F(Runner, OnlyEnemiesOfOneKindLevelRankAndRowShareAModel) {
     EXPECT_EQ(values(first), std::tuple(3, 1, 71));
 }
 
+// A generator may change a record that it keeps, or put another in its place, so an enemy is built from what the record
+// says when it is built.
+TEST_F(Runner, AnEnemyOfAKeptRecordIsBuiltFromTheRecordAsItIsNow) {
+    content.Add("hero", {{"sku", "scout"}, {"tagsSku", "quick"}, {"roleSku", "trainee"}});
+    const int scoutId = Catalog().GetTable<content::IHeroTable>()->GetIdFromSku("scout");
+    const int ratId = Catalog().GetTable<content::IHeroTable>()->GetIdFromSku("rat");
+    LoopHeroRawBattleData record{
+        {.contentId = ratId, .sku = "rat", .level = 3, .rank = 1}, {.heroType = BattleStatusData::HeroTypeEnemy}, 71};
+    const auto values = [](const HeroPtr& hero) {
+        const HeroInstance& model = *hero->model();
+        return std::tuple(model.contentId, model.sku, model.level, model.rank, model.enemyDefinitionContentId,
+                          model.instanceId, hero->heroType);
+    };
+    const HeroPtr first = Loop().HeroOfKeptRecord(record);
+    EXPECT_EQ(values(first), values(Loop().ParseHeroBattleInstanceFromRawData(record, false)));
+    EXPECT_EQ(Loop().HeroOfKeptRecord(record)->model(), first->model());
+    const std::vector<std::pair<std::string, std::function<void(LoopHeroRawBattleData&)>>> changes{
+        {"level", [](auto& each) { each.heroModel.level = 4; }},
+        {"rank", [](auto& each) { each.heroModel.rank = 2; }},
+        {"row", [](auto& each) { each.enemyDefinitionContentId = 72; }},
+        {"sku", [](auto& each) { each.heroModel.sku = "scout"; }},
+        {"content id", [&](auto& each) { each.heroModel.contentId = scoutId; }},
+        {"type", [](auto& each) { each.battleStatus.heroType = BattleStatusData::HeroTypeAlly; }},
+        {"owner", [](auto& each) { each.heroModel.instanceId = "mine"; }},
+    };
+    for (const auto& [what, change] : changes) {
+        LoopHeroRawBattleData changed = record;
+        change(changed);
+        // In the same place, twice: the second finds what the first worked out.
+        std::swap(record, changed);
+        for (int time = 0; time < 2; ++time) {
+            const HeroPtr hero = Loop().HeroOfKeptRecord(record);
+            EXPECT_EQ(values(hero), values(Loop().ParseHeroBattleInstanceFromRawData(record, false))) << what;
+            EXPECT_EQ(hero->HasTag("quick"), record.heroModel.sku == "scout") << what;
+        }
+        std::swap(record, changed);
+        EXPECT_EQ(values(Loop().HeroOfKeptRecord(record)), values(first)) << what;
+    }
+}
+
 // A saved loop names its own ids, which may lie beyond those the model hands out.
 TEST_F(Runner, AHeroIsFoundByItsSavedIdUntilItLeaves) {
     const auto knight = Ally();

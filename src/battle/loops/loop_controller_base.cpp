@@ -134,7 +134,7 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
     EnemyWave wave;
     for (const KeptLoopMember& member : enemies) {
-        wave.AddEnemyToPosition(member.battleSlot, ParseHeroBattleInstanceFromRawData(*member.heroBattleDTO, false));
+        wave.AddEnemyToPosition(member.battleSlot, HeroOfKeptRecord(*member.heroBattleDTO));
     }
     AddNextEnemyWaveToLoop(wave);
 }
@@ -220,6 +220,34 @@ HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRaw
     BattleStatusData status = record.battleStatus;
     status.stats = m_allyProvider->GenerateHeroStats(*hero);
     return GenerateHeroOfKind(std::move(hero), status, kind);
+}
+
+// The model stands for the record for as long as it says what the record says; only then are the kind and the model
+// those that TemplateOf and BuildHeroModel would find.
+HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record) {
+    const HeroData& data = record.heroModel;
+    const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
+    if (known != m_keptRecords.end()) {
+        const HeroInstance& model = *known->model;
+        if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
+            model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
+            data.instanceId.empty() && data.gear.empty() && record.battleStatus.GetHeroType() == HeroType::Enemy) {
+            return GenerateHeroOfKind(known->model, record.battleStatus, *known->kind);
+        }
+    }
+    HeroTemplate& kind = TemplateOf(data);
+    auto hero = BuildHeroModel(record, kind);
+    // Only the models of enemies, which nobody changes, stand for their records.
+    if (hero == kind.enemyModel) {
+        if (known != m_keptRecords.end()) {
+            *known = {&record, data.contentId, &kind, hero};
+        } else {
+            // A wave draws from a few records, and a generator that moves on to other records leaves the old behind.
+            if (m_keptRecords.size() == MaxKeptRecords) m_keptRecords.clear();
+            m_keptRecords.push_back({&record, data.contentId, &kind, hero});
+        }
+    }
+    return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind);
 }
 
 HeroPtr LoopControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,

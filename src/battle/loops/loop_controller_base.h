@@ -91,6 +91,9 @@ public:
     void RemoveAllHeroesFromLoop();
 
     HeroPtr ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record, bool recalculateStats);
+    // The same without a recalculation, for a record that its generator keeps: what the record's kind and model are
+    // is worked out again only when the record has changed.
+    HeroPtr HeroOfKeptRecord(const LoopHeroRawBattleData& record);
     // Records of an unknown kind are skipped.
     static void FillHeroBattleInstanceStatusEffects(HeroBattleInstance& hero, const BattleStatusData& battleStatus,
                                                     const LoopModel& model);
@@ -209,6 +212,17 @@ private:
 
     std::shared_ptr<LoopModel> m_sharedLoopModel;
     std::unordered_map<int, HeroTemplate> m_heroTemplates;
+    // The kind and the model that an enemy of a record that its generator keeps is built with, with what they were
+    // worked out from: a generator keeps a few records for thousands of waves, and may put another in the place of
+    // one that it drops.
+    struct KeptRecord {
+        const LoopHeroRawBattleData* record = nullptr;
+        int contentId = 0;
+        HeroTemplate* kind = nullptr;
+        std::shared_ptr<HeroInstance> model;
+    };
+    static constexpr std::size_t MaxKeptRecords = 16;
+    std::vector<KeptRecord> m_keptRecords;
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
     bool m_changingWave = false;

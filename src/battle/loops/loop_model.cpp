@@ -3,7 +3,6 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/numbers.h"
-#include "base/scratch_list.h"
 #include "battle/grid/navigation_graph.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "content/tables/hero.h"
@@ -55,8 +54,12 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     m_allHeroes.push_back(std::move(hero));
 }
 
+// A hero stands in the list once, since AddHero takes it out first, and a leaving hero is mostly one of the last, a
+// fallen enemy of the latest wave, so it is looked for from the end.
 void LoopModel::RemoveHero(HeroPtr hero) {
-    if (!RemoveFirst(m_allHeroes, hero)) return;
+    const auto found = std::find(m_allHeroes.rbegin(), m_allHeroes.rend(), hero);
+    if (found == m_allHeroes.rend()) return;
+    m_allHeroes.erase(std::next(found).base());
     RemoveFirst(SideOf(*hero), hero);
     TargetsMayHaveFallen();
     UnindexHero(*hero);
@@ -65,13 +68,15 @@ void LoopModel::RemoveHero(HeroPtr hero) {
 }
 
 // All that leave are picked before the first goes, since whoever hears of a removal may change the lists. Each goes
-// with the share that picked it.
+// with the share that picked it. A removal heard of meanwhile finds no room kept, and makes its own.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
-    ScratchList<HeroPtr> leaving;
-    std::ranges::copy_if(m_allHeroes, std::back_inserter(*leaving), &HeroBattleInstance::HasNoBattleSlot);
-    for (HeroPtr& hero : *leaving) {
+    HeroList leaving = std::move(m_leavingRoom);
+    std::ranges::copy_if(m_allHeroes, std::back_inserter(leaving), &HeroBattleInstance::HasNoBattleSlot);
+    for (HeroPtr& hero : leaving) {
         RemoveHero(std::move(hero));
     }
+    leaving.clear();
+    m_leavingRoom = std::move(leaving);
 }
 
 HeroPtr LoopModel::GetHero(std::int64_t battleId) const {

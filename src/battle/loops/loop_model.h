@@ -166,6 +166,8 @@ private:
     // Every place of the index from 1 up to this one holds a hero.
     int m_firstFreeIndex = 1;
     std::vector<std::pair<int, HeroBattleInstance*>> m_heroesWithLargeIds;
+    // The room of the list of those that left without a battle slot last, which the next wave's fallen take.
+    HeroList m_leavingRoom;
     std::int64_t m_killCount = 0;
     // From 1, so that a hero's mark of 0 never matches.
     std::uint64_t m_targetChanges = 1;

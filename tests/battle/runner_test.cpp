@@ -250,7 +250,7 @@ TEST_F(Runner, AnEnemyOfAKeptRecordIsBuiltFromTheRecordAsItIsNow) {
     const auto values = [](const HeroPtr& hero) {
         const HeroInstance& model = *hero->model();
         return std::tuple(model.contentId, model.sku, model.level, model.rank, model.enemyDefinitionContentId,
-                          model.instanceId, hero->heroType);
+                          model.instanceId, hero->heroType, hero->passive.get());
     };
     const HeroPtr first = Loop().HeroOfKeptRecord(record);
     EXPECT_EQ(values(first), values(Loop().ParseHeroBattleInstanceFromRawData(record, false)));

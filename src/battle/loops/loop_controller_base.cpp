@@ -216,10 +216,10 @@ HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRaw
     HeroTemplate& kind = TemplateOf(record.heroModel);
     auto hero = BuildHeroModel(record, kind);
     // Enemies come as they were generated, one wave after another, so only a recalculation copies the record.
-    if (!recalculateStats) return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind);
+    if (!recalculateStats) return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind, nullptr);
     BattleStatusData status = record.battleStatus;
     status.stats = m_allyProvider->GenerateHeroStats(*hero);
-    return GenerateHeroOfKind(std::move(hero), status, kind);
+    return GenerateHeroOfKind(std::move(hero), status, kind, nullptr);
 }
 
 // The model stands for the record for as long as it says what the record says; only then are the kind and the model
@@ -232,26 +232,26 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
         if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
             model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
             data.instanceId.empty() && data.gear.empty() && record.battleStatus.GetHeroType() == HeroType::Enemy) {
-            return GenerateHeroOfKind(known->model, record.battleStatus, *known->kind);
+            return GenerateHeroOfKind(known->model, record.battleStatus, *known->kind, known->passive);
         }
     }
     HeroTemplate& kind = TemplateOf(data);
     auto hero = BuildHeroModel(record, kind);
     // Only the models of enemies, which nobody changes, stand for their records.
-    if (hero == kind.enemyModel) {
-        if (known != m_keptRecords.end()) {
-            *known = {&record, data.contentId, &kind, hero};
-        } else {
-            // A wave draws from a few records, and a generator that moves on to other records leaves the old behind.
-            if (m_keptRecords.size() == MaxKeptRecords) m_keptRecords.clear();
-            m_keptRecords.push_back({&record, data.contentId, &kind, hero});
-        }
+    if (hero != kind.enemyModel) return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind, nullptr);
+    KeptRecord* kept = known != m_keptRecords.end() ? &*known : nullptr;
+    if (!kept) {
+        // A wave draws from a few records, and a generator that moves on to other records leaves the old behind.
+        if (m_keptRecords.size() == MaxKeptRecords) m_keptRecords.clear();
+        kept = &m_keptRecords.emplace_back();
     }
-    return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind);
+    *kept = {&record, data.contentId, &kind, hero, PassiveOf(kind, hero->contentId, hero->rank)};
+    return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind, kept->passive);
 }
 
 HeroPtr LoopControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
-                                               const BattleStatusData& battleStatus, HeroTemplate& /*kind*/) {
+                                               const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
+                                               std::shared_ptr<const Passive> /*passive*/) {
     return GenerateHeroBattleInstance(std::move(heroModel), battleStatus);
 }
 

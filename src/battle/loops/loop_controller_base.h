@@ -157,8 +157,9 @@ protected:
     };
     HeroTemplate& TemplateOf(int heroContentId);
     // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
+    // `passive` is null, or PassiveOf the kind at the model's rank where the caller has kept it.
     virtual HeroPtr GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel, const BattleStatusData& battleStatus,
-                                       HeroTemplate& kind);
+                                       HeroTemplate& kind, std::shared_ptr<const Passive> passive);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
@@ -220,6 +221,7 @@ private:
         int contentId = 0;
         HeroTemplate* kind = nullptr;
         std::shared_ptr<HeroInstance> model;
+        std::shared_ptr<const Passive> passive;
     };
     static constexpr std::size_t MaxKeptRecords = 16;
     std::vector<KeptRecord> m_keptRecords;

@@ -177,12 +177,13 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(const EnemyWave& wave)
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
     HeroTemplate& kind = TemplateOf(heroModel->contentId);
-    return GenerateHeroOfKind(std::move(heroModel), battleStatus, kind);
+    return GenerateHeroOfKind(std::move(heroModel), battleStatus, kind, nullptr);
 }
 
 HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
-                                                         const BattleStatusData& battleStatus, HeroTemplate& kind) {
-    auto passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
+                                                         const BattleStatusData& battleStatus, HeroTemplate& kind,
+                                                         std::shared_ptr<const Passive> passive) {
+    if (!passive) passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
         PoolAllocator<HeroBattleInstanceStandalone>(m_heroMemory), std::move(heroModel), m_catalog,
         battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(),
@@ -190,7 +191,9 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroIns
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);
-    FillHeroBattleInstanceStatusEffects(*hero, battleStatus, *sharedLoopModel());
+    // A generated enemy comes with none.
+    if (!battleStatus.statusEffects.empty())
+        FillHeroBattleInstanceStatusEffects(*hero, battleStatus, *sharedLoopModel());
     // In place of OnHeroBattleInstanceCreated: nobody else listens to the effects of a hero without frames.
     hero->ReportStatusEffectsTo(weak_from_this());
     return hero;

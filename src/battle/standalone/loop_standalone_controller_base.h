@@ -71,7 +71,7 @@ protected:
 
     void Initialize() override;
     HeroPtr GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel, const BattleStatusData& battleStatus,
-                               HeroTemplate& kind) override;
+                               HeroTemplate& kind, std::shared_ptr<const Passive> passive) override;
     // Removes the fallen enemies; a subclass then spawns the next wave.
     void OnWaveComplete(int completedWaveNumber) override;
     void OnHeroRemoved(HeroBattleInstance& hero) override { OnFinishedHeroRemoved(hero); }

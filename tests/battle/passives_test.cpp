@@ -188,6 +188,53 @@ TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
     }
 }
 
+// A new wave's heroes take the places of the last one's. Where a passive reads no more of a side than its places, what
+// it did there moves to the heroes in them, but not where it asks for tags or skus there, nor to an owner of another
+// passive. Rare enemies are knights, which share the allied knight's passive and so do not apply it again.
+struct WaveOfKinds {
+    const char* knightEffect;
+    float rareReceived;
+};
+
+class PassivesOverWavesOfKinds : public TrainingGround, public testing::WithParamInterface<WaveOfKinds> {};
+
+TEST_P(PassivesOverWavesOfKinds, EveryWaveMeetsWhatItsKindsAndPlacesAsk) {
+    Trait("knight", {GetParam().knightEffect});
+    Trait("rat",
+          {"self always modifyDamageSourceReceived damageSource=Projectile percentage=0.25 modification=increase"},
+          true);
+    content.Replace("mainLoopRegionPosition", "sku,regionSku,slot,enemySkus\n a,yard,1,rat;rare\n b,yard,2,rat;rare")
+        .Replace("mainLoopEnemy",
+                 "id,sku,heroSku,probability,spawnWave,reward\n 71,rat,rat,1,1,A[sc:3]\n"
+                 " 72,rare,knight,1,1,A[hc]");
+    const auto loop = Resume(Saved(3));
+    std::string kinds;
+    for (int wave = 1; wave <= 5; ++wave) {
+        loop->Update();
+        for (const HeroPtr& enemy : loop->GetEnemiesHeroes()) {
+            const bool rat = enemy->model()->sku == "rat";
+            kinds += rat ? "r" : "k";
+            const float all = rat ? 1.5f : GetParam().rareReceived;
+            EXPECT_THAT(enemy->damageSourceRecievedMultipliers.values, ElementsAre(all, rat ? 1.75f : all, all, all))
+                << wave << " " << enemy->model()->sku;
+        }
+        kinds += " ";
+        while (wave < 5 && loop->GetLoopModel()->currentWaveCount == wave) {
+            loop->Update();
+        }
+    }
+    EXPECT_EQ(kinds, "rr rr rr rk rr ") << "the waves this test needs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passives, PassivesOverWavesOfKinds,
+    testing::Values(WaveOfKinds{"enemies always modifyDamageSourceReceived damageSource=all percentage=0.5 "
+                                "modification=increase targetHeroSku=rat",
+                                1},
+                    WaveOfKinds{"enemies always modifyDamageSourceReceived damageSource=all percentage=0.5 "
+                                "modification=increase",
+                                1.5f}));
+
 // Of the multipliers a passive moves, the next action reads the cooldown's, so the action kept for the runner follows
 // it, and it alone, while the hero's target stands.
 TEST_F(Passives, AKeptNextActionFollowsTheCooldownThatAPassiveSets) {

@@ -312,7 +312,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     active.heroes.resize(sameHeroes);
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
-    const std::size_t kept = UnmovedPassives(active, sameHeroes);
+    const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
     DisablePassives(active, kept);
     // What is left of the changes is those of the kept entries.
     const auto changesOf = [&](std::size_t index) {
@@ -325,8 +325,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     for (std::size_t index = kept; index-- > 0;) {
         const ActivePassive& entry = active.entries[index];
         const std::span changes = changesOf(index);
+        const bool moves = MayMove(entry, sameHeroes);
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
-            if (change->statModifier.field) {
+            if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier();
             } else {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
@@ -340,9 +341,13 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // After DisablePassives, the changes of the kept entries are all there are.
     const std::span<const PassiveChange> keptChanges(active.changes);
     for (std::size_t index = 0; index < kept; ++index) {
-        const ActivePassive& entry = active.entries[index];
+        ActivePassive& entry = active.entries[index];
+        const bool moves = MayMove(entry, sameHeroes);
+        entry.owner = now[entry.ownerIndex].get();
         for (PassiveChange& change : changesOf(index)) {
-            if (!change.statModifier.field) {
+            HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
+            if (standIn) change.effect->MoveTo(change, *standIn);
+            if (standIn || !change.statModifier.field) {
                 change.effect->Reapply(*entry.owner, *this, change);
             } else if (!change.hero->RequeuePassiveModifier(change.statModifier)) {
                 RequeueStatModifiers(*change.hero, keptChanges);
@@ -367,21 +372,69 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
     hero.RequeuePassiveModifiers(m_requeuedModifiers);
 }
 
-// The entries are in the order of their owners, and which an owner gets depends only on the heroes before it. An
-// entry's targets, conditions and counts come from the sides it reads, and its amounts from what its targets hold
-// when it is made again.
-std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const {
-    const auto unchanged = [](const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes) {
-        return std::ranges::equal(then, heroes, {}, {}, &HeroPtr::get);
+// The entries are in the order of their owners, and which an owner gets depends only on the passives of the heroes
+// before it. An entry's targets, conditions and counts come from the sides it reads, and its amounts from what its
+// targets hold when it is made again. A side where some heroes took the places of others that left, and nobody else
+// moved, gives an entry that takes it whole, or its owner alone, the heroes in those places as targets; where the
+// owner is one of them, its passive must be that of the one it stands in for.
+std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes,
+                                                std::span<const HeroPtr> leaving) {
+    m_standIns.clear();
+    LoopSides unmovedSides = 0;
+    m_replacedSides = 0;
+    for (const auto& [side, then, heroes] : {std::tuple(AlliedSide, &active.allies, &GetAlliedHeroes()),
+                                             std::tuple(EnemySide, &active.enemies, &GetEnemiesHeroes())}) {
+        switch (NoteStandIns(*then, *heroes)) {
+            case SideChange::None: unmovedSides |= side; break;
+            case SideChange::Replaced: m_replacedSides |= side; break;
+            case SideChange::Moved: break;
+        }
+    }
+    const HeroList& now = m_sharedLoopModel->allHeroes();
+    const auto samePassive = [&](std::size_t index) {
+        const std::size_t left = index - sameHeroes;
+        return index < now.size() && left < leaving.size() && now[index]->passive == leaving[left]->passive &&
+               now[index]->IsAlly() == leaving[left]->IsAlly();
     };
-    const LoopSides unmovedSides = (unchanged(active.allies, GetAlliedHeroes()) ? AlliedSide : 0) |
-                                   (unchanged(active.enemies, GetEnemiesHeroes()) ? EnemySide : 0);
+    // The heroes before it carry what those of the last recalculation did.
+    std::size_t alike = sameHeroes;
     std::size_t kept = 0;
     for (const ActivePassive& entry : active.entries) {
-        if (entry.ownerIndex >= sameHeroes || (entry.sidesRead & ~unmovedSides) != 0) break;
+        if (entry.ownerIndex >= sameHeroes) {
+            while (alike <= entry.ownerIndex && samePassive(alike))
+                ++alike;
+            if (alike <= entry.ownerIndex || StandInFor(entry.owner) != now[entry.ownerIndex].get()) break;
+        }
+        const LoopSides moved = ~unmovedSides;
+        if ((entry.sidesRead & moved & ~m_replacedSides) != 0 || (entry.kindsRead & moved) != 0) break;
         ++kept;
     }
     return kept;
+}
+
+LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vector<const HeroBattleInstance*>& then,
+                                                                const HeroList& heroes) {
+    if (then.size() != heroes.size()) return SideChange::Moved;
+    const std::size_t noted = m_standIns.size();
+    for (std::size_t place = 0; place < then.size(); ++place) {
+        HeroBattleInstance* hero = heroes[place].get();
+        if (then[place] == hero) continue;
+        for (std::size_t other = 0; other < then.size(); ++other) {
+            if (then[other] == hero || heroes[other].get() == then[place]) {
+                m_standIns.resize(noted);
+                return SideChange::Moved;
+            }
+        }
+        m_standIns.emplace_back(then[place], hero);
+    }
+    return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
+}
+
+HeroBattleInstance* LoopControllerBase::StandInFor(const HeroBattleInstance* hero) const {
+    for (const auto& [left, came] : m_standIns) {
+        if (left == hero) return came;
+    }
+    return nullptr;
 }
 
 void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firstHero) {
@@ -390,8 +443,9 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
-            active.entries.push_back(
-                {hero.get(), hero->passive, active.changes.size(), index, hero->passive->SidesRead(hero->IsAlly())});
+            active.entries.push_back({hero.get(), hero->passive, active.changes.size(), index,
+                                      hero->passive->SidesRead(hero->IsAlly()),
+                                      hero->passive->KindsRead(hero->IsAlly())});
             hero->passive->EnableEffect(*hero, *this, active.changes);
         }
     }

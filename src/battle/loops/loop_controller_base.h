@@ -174,8 +174,9 @@ private:
         std::size_t firstChange = 0;
         // The owner's place in the list of heroes.
         std::size_t ownerIndex = 0;
-        // Those whose heroes enabling it read.
+        // Those whose heroes enabling it read, and of those the ones whose heroes' kinds it reads.
         LoopSides sidesRead = 0;
+        LoopSides kindsRead = 0;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.
@@ -195,9 +196,20 @@ private:
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
-    // How many of the first entries a recalculation would enable again with the same targets and conditions, when
-    // the loop's first `sameHeroes` heroes are those of the last one.
-    std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes) const;
+    // How many of the first entries a recalculation would enable again with the same targets and conditions, or
+    // with the heroes that stand in for them, when the loop's first `sameHeroes` heroes are those of the last one and
+    // `leaving` the rest of them. It notes the heroes that stand in for others.
+    std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
+    enum class SideChange { None, Replaced, Moved };
+    // What became of a side since the last recalculation: the same heroes; as many, some of them new to it in the
+    // places of others that left it, which it notes as their stand-ins; or anything else.
+    SideChange NoteStandIns(const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes);
+    // The hero that takes the place of one that left, or null.
+    HeroBattleInstance* StandInFor(const HeroBattleInstance* hero) const;
+    // Whether a kept entry may name heroes that others stand in for: only those of the sides it reads, and its owner.
+    bool MayMove(const ActivePassive& entry, std::size_t sameHeroes) const {
+        return (entry.sidesRead & m_replacedSides) != 0 || entry.ownerIndex >= sameHeroes;
+    }
     // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
     void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.
@@ -232,6 +244,9 @@ private:
     std::vector<ActivePassives*> m_sidesToRecalculate;
     // Kept for its room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
+    // Of the last recalculation: each hero that left a side in its place, and the hero that came to it.
+    std::vector<std::pair<const HeroBattleInstance*, HeroBattleInstance*>> m_standIns;
+    LoopSides m_replacedSides = 0;
 };
 
 }  // namespace kinfolds::battle

@@ -32,6 +32,10 @@ LoopSides PassiveEffectTarget::SidesRead(bool ownerIsAlly) const {
     return ownerIsAlly == m_targetTeam ? AlliedSide : EnemySide;
 }
 
+LoopSides PassiveEffectTarget::KindsRead(bool ownerIsAlly) const {
+    return m_affectAllTargetTeam ? 0 : SidesRead(ownerIsAlly);
+}
+
 bool PassiveEffectTarget::CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus) {
     return Contains(skus, hero.model()->sku);
 }
@@ -52,12 +56,18 @@ LoopSides PassiveEffect::SidesRead(bool ownerIsAlly) const {
     return condition.SideRead() | target->SidesRead(ownerIsAlly);
 }
 
+// A condition counts heroes of a sku or a tag.
+LoopSides PassiveEffect::KindsRead(bool ownerIsAlly) const {
+    return condition.SideRead() | target->KindsRead(ownerIsAlly);
+}
+
 Passive::Passive(int id, bool stackable, std::vector<std::unique_ptr<PassiveEffect>> effects)
     : id(id), stackable(stackable), m_effects(std::move(effects)) {
     // Every effect's condition is asked, whether it holds or not.
     for (const bool ownerIsAlly : {false, true}) {
         for (const auto& effect : m_effects) {
             m_sidesRead[ownerIsAlly ? 1 : 0] |= effect->SidesRead(ownerIsAlly);
+            m_kindsRead[ownerIsAlly ? 1 : 0] |= effect->KindsRead(ownerIsAlly);
         }
     }
 }

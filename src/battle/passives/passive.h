@@ -47,6 +47,9 @@ public:
                                    const HeroList& enemies) const;
     // The side whose heroes FilterTargets looks through, for an owner on the player's side or not.
     virtual LoopSides SidesRead(bool ownerIsAlly) const;
+    // Of those, the side whose heroes' tags or skus it reads. From a side that it takes whole, it picks the heroes in
+    // their places whoever they are.
+    virtual LoopSides KindsRead(bool ownerIsAlly) const;
     static bool CheckIfHeroHasSku(const HeroBattleInstance& hero, const std::vector<std::string>& skus);
 
 protected:
@@ -67,6 +70,7 @@ public:
     const std::vector<HeroBattleInstance*>& FilterTargets(HeroBattleInstance& owner, const HeroList& allies,
                                                           const HeroList& enemies) override;
     LoopSides SidesRead(bool) const override { return 0; }
+    LoopSides KindsRead(bool) const override { return 0; }
 };
 
 // Holds while a side has enough heroes of a sku, or with a tag.
@@ -100,8 +104,14 @@ public:
     // Makes one of those changes again, after it was taken back, as enabling would while its targets stay the same:
     // what it adds is worked out again from what its target holds now.
     virtual void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const = 0;
+    // Makes a change that was taken back from its hero name the hero that took that hero's place instead, as a
+    // target in the same place, so that Reapply makes it on that one.
+    virtual void MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const { change.hero = &standIn; }
     // The sides whose heroes enabling reads, for its targets, its condition and anything it counts.
     virtual LoopSides SidesRead(bool ownerIsAlly) const;
+    // Those of them whose heroes' tags or skus it reads. What it does on another side it reads depends only on how
+    // many heroes stand there, in their order.
+    virtual LoopSides KindsRead(bool ownerIsAlly) const;
 
     std::unique_ptr<PassiveEffectTarget> target;
     PassiveEffectCondition condition;
@@ -127,6 +137,9 @@ public:
     // While these sides are as they were, making again in order the changes that an enabling made and a disabling
     // took back (PassiveEffect::Reapply) is what enabling again would do.
     LoopSides SidesRead(bool ownerIsAlly) const { return m_sidesRead[ownerIsAlly ? 1 : 0]; }
+    // Of those, the sides that must also hold heroes of the same kinds in the same places; on the others, heroes that
+    // take the places of others do for them (PassiveEffect::MoveTo).
+    LoopSides KindsRead(bool ownerIsAlly) const { return m_kindsRead[ownerIsAlly ? 1 : 0]; }
 
     const std::vector<std::unique_ptr<PassiveEffect>>& effects() const { return m_effects; }
 
@@ -138,6 +151,7 @@ private:
     std::vector<std::unique_ptr<PassiveEffect>> m_effects;
     // Worked out once for an owner on either side, since every change of wave asks.
     std::array<LoopSides, 2> m_sidesRead{};
+    std::array<LoopSides, 2> m_kindsRead{};
 };
 
 }  // namespace kinfolds::battle

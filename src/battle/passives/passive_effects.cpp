@@ -44,6 +44,11 @@ LoopSides ModifyStatsEffect::SidesRead(bool ownerIsAlly) const {
     return PassiveEffect::SidesRead(ownerIsAlly) | (escalateWithDuplicates ? ownSide : 0);
 }
 
+LoopSides ModifyStatsEffect::KindsRead(bool ownerIsAlly) const {
+    const LoopSides ownSide = ownerIsAlly ? AlliedSide : EnemySide;
+    return PassiveEffect::KindsRead(ownerIsAlly) | (escalateWithDuplicates ? ownSide : 0);
+}
+
 void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
                                   std::vector<PassiveChange>& changes) const {
     changes.push_back({this, &hero, amount, &multiplier, multiplier});
@@ -64,6 +69,11 @@ void MultiplierPassiveEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, 
     change.before = *change.multiplier;
     *change.multiplier += change.amount;
     TellNextAction(*change.hero, *change.multiplier);
+}
+
+void MultiplierPassiveEffect::MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const {
+    change.multiplier = &SameMultiplierOf(standIn, change);
+    change.hero = &standIn;
 }
 
 void MultiplierPassiveEffect::TellNextAction(HeroBattleInstance& hero, const float& multiplier) {
@@ -100,6 +110,20 @@ float ModifyDamageSourceEffect::AmountFor(const HeroBattleInstance&) const {
     return modification ? percentage : -percentage;
 }
 
+// The filters read the tags and skus of the targets, and of the owner where it is its own target.
+LoopSides ModifyDamageSourceEffect::KindsRead(bool ownerIsAlly) const {
+    const bool filtered = !targetTag.sku.empty() || !targetHeroSku.empty();
+    const LoopSides targets = target->SidesRead(ownerIsAlly);
+    const LoopSides ownSide = ownerIsAlly ? AlliedSide : EnemySide;
+    return PassiveEffect::KindsRead(ownerIsAlly) | (filtered ? (targets != 0 ? targets : ownSide) : 0);
+}
+
+float& ModifyDamageSourceEffect::SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange& change) const {
+    const auto& from = mode ? change.hero->damageSourceDoneMultipliers : change.hero->damageSourceRecievedMultipliers;
+    auto& to = mode ? standIn.damageSourceDoneMultipliers : standIn.damageSourceRecievedMultipliers;
+    return to.values[static_cast<std::size_t>(change.multiplier - from.values.data())];
+}
+
 bool ModifyDamageSourceEffect::PassesFilters(const HeroBattleInstance& hero) const {
     return (targetTag.sku.empty() || hero.HasTag(targetTag.key())) &&
            (targetHeroSku.empty() || hero.model()->sku == targetHeroSku);
@@ -125,6 +149,10 @@ float ModifyHealingEffect::AmountFor(const HeroBattleInstance& target) const {
     return modification ? delta : -delta;
 }
 
+float& ModifyHealingEffect::SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange&) const {
+    return mode ? standIn.healingDoneMultiplier : standIn.healingRecievedMultiplier;
+}
+
 ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target,
                                              PassiveEffectCondition condition, float multiplier, bool modification)
     : MultiplierPassiveEffect(std::move(target), std::move(condition)),
@@ -140,6 +168,10 @@ void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControll
 
 float ModifyCooldownsEffect::AmountFor(const HeroBattleInstance&) const {
     return modification ? multiplier : -multiplier;
+}
+
+float& ModifyCooldownsEffect::SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange&) const {
+    return standIn.abilityCooldownMultiplierForPassives();
 }
 
 // A decrease multiplies by the percentage itself, as the server's does.

@@ -21,6 +21,7 @@ public:
                        const PassiveChange& change) const override;
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     LoopSides SidesRead(bool ownerIsAlly) const override;
+    LoopSides KindsRead(bool ownerIsAlly) const override;
 
     std::string statSku;
     float percentage;
@@ -41,11 +42,14 @@ public:
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                        const PassiveChange& change) const override;
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
+    void MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const override;
 
 protected:
     void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
     // What enabling adds to a multiplier of the target now.
     virtual float AmountFor(const HeroBattleInstance& target) const = 0;
+    // The multiplier of `standIn` that enabling would change in place of the one the change names.
+    virtual float& SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange& change) const = 0;
 
 private:
     // Of a hero's multipliers its next action reads only that of its ability's cooldown; damage is worked out as it
@@ -62,6 +66,7 @@ public:
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                       std::vector<PassiveChange>& changes) const override;
+    LoopSides KindsRead(bool ownerIsAlly) const override;
 
     // True for damage dealt.
     bool mode;
@@ -75,6 +80,7 @@ public:
 
 protected:
     float AmountFor(const HeroBattleInstance& target) const override;
+    float& SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange& change) const override;
 
 private:
     bool PassesFilters(const HeroBattleInstance& hero) const;
@@ -96,6 +102,7 @@ public:
 
 protected:
     float AmountFor(const HeroBattleInstance& target) const override;
+    float& SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange& change) const override;
 };
 
 // Lengthens or shortens its targets' ability cooldowns.
@@ -112,6 +119,7 @@ public:
 
 protected:
     float AmountFor(const HeroBattleInstance& target) const override;
+    float& SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange& change) const override;
 };
 
 // Scales some currencies of the loop's rewards, when its owner is an ally.

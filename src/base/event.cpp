@@ -9,6 +9,9 @@ namespace kinfolds::detail {
 
 EventBase::~EventBase() {
     Clear();
+    for (Walk* walk = m_walks; walk; walk = walk->m_outer) {
+        walk->m_event = nullptr;
+    }
 }
 
 ListenerId EventBase::Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback) {
@@ -39,6 +42,7 @@ void EventBase::RemoveMethod(const Owner* owner, MethodKey method) {
 void EventBase::Clear() {
     const auto listeners = std::exchange(m_listeners, nullptr);
     if (!listeners) return;
+    HandOver(listeners);
     for (const auto& listener : *listeners) {
         listener->removed = true;
     }
@@ -62,13 +66,20 @@ void EventBase::Rebuild(const std::function<bool(const Listener&)>& drop, std::s
         }
     }
     if (added) kept->push_back(std::move(added));
+    if (previous) HandOver(previous);
     m_listeners = std::move(kept);
 }
 
+void EventBase::HandOver(const std::shared_ptr<const List>& list) const {
+    for (Walk* walk = m_walks; walk; walk = walk->m_outer) {
+        if (walk->m_list == list.get() && !walk->m_kept) walk->m_kept = list;
+    }
+}
+
 void EventBase::Dispatch(void (*call)(void*, void*), void* context) const {
-    const auto listeners = m_listeners;
-    if (!listeners) return;
-    for (const auto& listener : *listeners) {
+    if (!m_listeners) return;
+    Walk walk(*this);
+    for (const auto& listener : *walk.list()) {
         if (IsLive(*listener)) Guarded([&] { call(listener->callback.get(), context); });
     }
 }

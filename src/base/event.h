@@ -50,20 +50,49 @@ protected:
 
     using List = std::vector<std::shared_ptr<Listener>>;
 
+    // One dispatch under way: the list it walks, which the event hands over to it when it lets go of that list
+    // meanwhile. Most dispatches end with the list they started with, so they take no share in it of their own.
+    class Walk {
+    public:
+        explicit Walk(const EventBase& event)
+            : m_event(&event), m_list(event.m_listeners.get()), m_outer(event.m_walks) {
+            event.m_walks = this;
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() {
+            if (m_event) m_event->m_walks = m_outer;
+        }
+
+        const List* list() const { return m_list; }
+
+    private:
+        friend class EventBase;
+
+        // Null once the event has ended.
+        const EventBase* m_event;
+        const List* m_list;
+        std::shared_ptr<const List> m_kept;
+        Walk* m_outer;
+    };
+
     ListenerId Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback);
     void RemoveMethod(const Owner* owner, MethodKey method);
     // Calls each live listener, logging what it throws.
     void Dispatch(void (*call)(void* callback, void* context), void* context) const;
-    // The list that a dispatch walks, held so that the event may change or end meanwhile.
-    std::shared_ptr<const List> Listeners() const { return m_listeners; }
+    bool HasList() const { return m_listeners != nullptr; }
     // Not removed, and its owner is still there.
     static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
 private:
     void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
+    // Gives the dispatches that walk `list`, the event's list until now, a share in it.
+    void HandOver(const std::shared_ptr<const List>& list) const;
 
     // Replaced, never changed, so a dispatch walks a stable list without allocating.
     std::shared_ptr<const List> m_listeners;
+    // The innermost dispatch under way, which leads to the ones it runs within.
+    mutable Walk* m_walks = nullptr;
 };
 
 }  // namespace detail
@@ -102,9 +131,9 @@ public:
     // A listener's failure reaches the caller. Most events have a listener or two, so each is called straight from
     // here.
     void Invoke(Args... args) const {
-        const auto listeners = Listeners();
-        if (!listeners) return;
-        for (const auto& listener : *listeners) {
+        if (!HasList()) return;
+        Walk walk(*this);
+        for (const auto& listener : *walk.list()) {
             if (IsLive(*listener)) (*static_cast<const Callback*>(listener->callback.get()))(args...);
         }
     }

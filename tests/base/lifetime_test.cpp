@@ -44,6 +44,26 @@ TEST(Event, SurvivesChangesWhileItFires) {
     EXPECT_EQ(std::tuple(added.total, kept.total), std::tuple(1, 2));
 }
 
+// A listener added in a dispatch within a dispatch replaces the list that both walk, and one that ends the event leaves
+// the outer one with nothing more to call.
+TEST(Event, LetsEveryDispatchUnderWayFinishTheListItStarted) {
+    auto event = std::make_unique<Event<int>>();
+    Counter first, second, third, late;
+    std::vector<int> calls;
+    event->Add(&first, [&](int depth) {
+        calls.push_back(10 * depth + 1);
+        if (depth == 1) event->Invoke(2);
+        if (depth == 2) event->Add(&late, [&](int) { calls.push_back(0); });
+    });
+    event->Add(&second, [&](int depth) {
+        calls.push_back(10 * depth + 2);
+        if (depth == 1) event.reset();
+    });
+    event->Add(&third, [&](int depth) { calls.push_back(10 * depth + 3); });
+    event->Invoke(1);
+    EXPECT_EQ(calls, (std::vector{11, 21, 22, 23, 12}));
+}
+
 TEST(Bind, DropsTheCallOnceTheOwnerHasEnded) {
     Counter counter;
     const std::function<void(int)> add = Bind(&counter, &Counter::Add);

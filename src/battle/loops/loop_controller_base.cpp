@@ -354,13 +354,15 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             }
         }
     }
-    const auto note = [](const HeroList& side, std::vector<const HeroBattleInstance*>& into) {
+    // A side that UnmovedPassives found as it was is noted as it is already.
+    const auto note = [&](LoopSides side, const HeroList& heroes, std::vector<const HeroBattleInstance*>& into) {
+        if ((m_unmovedSides & side) != 0) return;
         into.clear();
-        for (const HeroPtr& hero : side)
+        for (const HeroPtr& hero : heroes)
             into.push_back(hero.get());
     };
-    note(GetAlliedHeroes(), active.allies);
-    note(GetEnemiesHeroes(), active.enemies);
+    note(AlliedSide, GetAlliedHeroes(), active.allies);
+    note(EnemySide, GetEnemiesHeroes(), active.enemies);
     EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
 }
 
@@ -380,12 +382,12 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
 std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes,
                                                 std::span<const HeroPtr> leaving) {
     m_standIns.clear();
-    LoopSides unmovedSides = 0;
+    m_unmovedSides = 0;
     m_replacedSides = 0;
     for (const auto& [side, then, heroes] : {std::tuple(AlliedSide, &active.allies, &GetAlliedHeroes()),
                                              std::tuple(EnemySide, &active.enemies, &GetEnemiesHeroes())}) {
         switch (NoteStandIns(*then, *heroes)) {
-            case SideChange::None: unmovedSides |= side; break;
+            case SideChange::None: m_unmovedSides |= side; break;
             case SideChange::Replaced: m_replacedSides |= side; break;
             case SideChange::Moved: break;
         }
@@ -405,7 +407,7 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
                 ++alike;
             if (alike <= entry.ownerIndex || StandInFor(entry.owner) != now[entry.ownerIndex].get()) break;
         }
-        const LoopSides moved = ~unmovedSides;
+        const LoopSides moved = ~m_unmovedSides;
         if ((entry.sidesRead & moved & ~m_replacedSides) != 0 || (entry.kindsRead & moved) != 0) break;
         ++kept;
     }

@@ -246,6 +246,8 @@ private:
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
     // Of the last recalculation: each hero that left a side in its place, and the hero that came to it.
     std::vector<std::pair<const HeroBattleInstance*, HeroBattleInstance*>> m_standIns;
+    // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.
+    LoopSides m_unmovedSides = 0;
     LoopSides m_replacedSides = 0;
 };
 

@@ -94,29 +94,40 @@ TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
     const int first = Enemy()->battleId;
     const int second = Enemy()->battleId;
     const int none = HeroBattleInstance::InvalidHeroBattleId;
-    const auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
+    auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
+    // A target taken as the runner gives one brings the kept action up to date at once, unless more has changed.
+    enum class Way { Set, Taunt, Take };
     struct Case {
         const char* name;
         int from;
         std::vector<int> to;
-        bool taunt = false;
+        Way way = Way::Set;
         bool reviveDue = false;
+        bool attackedFirst = false;
     };
     const Case cases[] = {
         {"one for another", first, {second}},
         {"through none", first, {none, second}},
         {"lost", first, {none}},
         {"gained", none, {second}},
-        {"by a taunt", first, {second}, true},
-        {"about to revive", first, {none, second}, false, true},
+        {"by a taunt", first, {second}, Way::Taunt},
+        {"about to revive", first, {none, second}, Way::Set, true},
+        {"taken for another", first, {second}, Way::Take},
+        {"taken through none", first, {none, second}, Way::Take},
+        {"taken when gained", none, {second}, Way::Take},
+        {"taken about to revive", first, {none, second}, Way::Take, true},
+        {"taken after an attack", first, {second}, Way::Take, false, true},
     };
     for (const Case& each : cases) {
         knight->SetTauntedTargetBattleId(none);
         knight->SetNextReviveAt(each.reviveDue ? 0 : Never);
         knight->SetAttackTargetBattleId(each.from);
         standalone.GetKeptNextAction();
+        if (each.attackedFirst) standalone.SetLastAttackTimeStamp(standalone.lastAttackTimeStamp() + 1);
         for (const int target : each.to) {
-            each.taunt ? knight->SetTauntedTargetBattleId(target) : knight->SetAttackTargetBattleId(target);
+            if (each.way == Way::Taunt) knight->SetTauntedTargetBattleId(target);
+            if (each.way == Way::Set) knight->SetAttackTargetBattleId(target);
+            if (each.way == Way::Take) standalone.TakeNewTarget(target);
         }
         const HeroBattleAction kept = standalone.GetKeptNextAction();
         const HeroBattleAction fresh = standalone.GetHeroNextAction();

@@ -78,14 +78,9 @@ HeroBattleAction HeroBattleInstanceStandalone::GetHeroNextAction() const {
 // A wave's end takes every hero's target and the next step gives each a new one, as does the fall of an enemy that
 // others were after: worked out again, the action would come out the same but for the target it names.
 void HeroBattleInstanceStandalone::BringKeptNextActionUpToDate() const {
-    const int target = GetAttackTargetBattleId();
-    const bool hasTarget = target != InvalidHeroBattleId;
-    if (m_nextActionStale == NextTargetStale && hasTarget == m_nextActionHadTarget) {
-        if (m_nextAction.type != HeroBattleAction::REVIVE) m_nextAction.idTarget = target;
-    } else {
-        WorkOutNextAction(m_nextAction);
-        m_nextActionHadTarget = hasTarget;
-    }
+    if (m_nextActionStale == NextTargetStale && KeepNextActionThroughChangeOfTarget()) return;
+    WorkOutNextAction(m_nextAction);
+    m_nextActionHadTarget = GetAttackTargetBattleId() != InvalidHeroBattleId;
     m_nextActionStale = 0;
 }
 

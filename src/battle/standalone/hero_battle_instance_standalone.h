@@ -64,6 +64,12 @@ public:
         return m_nextAction;
     }
     double GetNextActionTime() const { return GetKeptNextAction().timeStamp; }
+    // SetAttackTargetBattleId, with the kept next action brought up to date at once where the target it names is all
+    // that changes in it: every hero that lost its target takes a new one in the same pass that reads its action.
+    void TakeNewTarget(int targetId) {
+        SetAttackTargetBattleId(targetId);
+        if (m_nextActionStale == NextTargetStale) KeepNextActionThroughChangeOfTarget();
+    }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
@@ -98,6 +104,15 @@ private:
     // runner brings the kept actions of several heroes up to date in every step.
     [[gnu::always_inline]] inline void WorkOutNextAction(HeroBattleAction& next) const;
     void BringKeptNextActionUpToDate() const;
+    // Where only the target has changed since m_nextAction was worked out, and the hero still has one or still has
+    // none, names the new one in it and says so. Which target it is shows only in whom the action names.
+    bool KeepNextActionThroughChangeOfTarget() const {
+        const int target = GetAttackTargetBattleId();
+        if ((target != InvalidHeroBattleId) != m_nextActionHadTarget) return false;
+        if (m_nextAction.type != HeroBattleAction::REVIVE) m_nextAction.idTarget = target;
+        m_nextActionStale = 0;
+        return true;
+    }
     bool CanAct() const { return GetAttackTargetBattleId() != InvalidHeroBattleId && hp > 0 && !isSleep(); }
     // Of a hero that can act.
     bool CanCast() const { return AbilityConstants::EnableFeature && ability && !isSilenced(); }
@@ -109,8 +124,8 @@ private:
 
     // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
     mutable HeroBattleAction m_nextAction;
-    // Whether the hero had a target when m_nextAction was worked out. Which target it was shows only in whom the
-    // action names, so a hero that changes one target for another keeps the rest of its action.
+    // Whether the hero had a target when m_nextAction was worked out. A hero that changes one target for another
+    // keeps the rest of its action.
     mutable bool m_nextActionHadTarget = false;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;

@@ -25,16 +25,6 @@ void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTarge
     RetargetSide(model, targeting, model.GetEnemiesHeroes(), model.GetAlliedHeroes());
 }
 
-void SceneSystemLoopUpdateTarget::PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
-                                                const HeroList& opponents, LastChoice& last) {
-    const HeroBattleInstanceStandalone* standalone = HeroBattleInstanceStandalone::From(&hero);
-    const bool alike =
-        last.hero && standalone && standalone->worldPosition == last.hero->worldPosition && targeting.ChoosesByPlace();
-    last = {standalone, alike ? last.targetId : targeting.GetNewTargetId(hero, opponents)};
-    // As SetHeroTarget does, by the id alone.
-    hero.SetAttackTargetBattleId(last.targetId);
-}
-
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {
     if (const HeroBattleAction* picked = controller.pickedAction()) {
         if (picked->timeStamp <= controller.timestamp()) controller.DoHeroBattleAction(*picked);

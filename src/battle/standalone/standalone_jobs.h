@@ -3,6 +3,8 @@
 #include "battle/fwd.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_model.h"
+#include "battle/loops/loop_targeting_system.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "foundation/kernel/job_system.h"
 
 // The jobs of one step without frames, in the order they run.
@@ -18,6 +20,9 @@ public:
     struct LastChoice {
         const HeroBattleInstanceStandalone* hero = nullptr;
         int targetId = HeroBattleInstance::InvalidHeroBattleId;
+        // ILoopTargetingSystem::ChoosesByPlace, asked when two heroes first stand at one place in the pass: -1 until
+        // then.
+        signed char byPlace = -1;
     };
 
     explicit SceneSystemLoopUpdateTarget(std::shared_ptr<ILoopTargetingSystem> loopTargetingSystem)
@@ -51,8 +56,25 @@ public:
     }
 
 private:
+    // In line, since a wave's end sends every hero here in the next step, and most share the choice of the first.
     static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents,
-                              LastChoice& last);
+                              LastChoice& last) {
+        HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
+        if (!SharesLastChoice(targeting, standalone, last)) last.targetId = targeting.GetNewTargetId(hero, opponents);
+        last.hero = standalone;
+        // As SetHeroTarget does, by the id alone.
+        if (standalone) {
+            standalone->TakeNewTarget(last.targetId);
+        } else {
+            hero.SetAttackTargetBattleId(last.targetId);
+        }
+    }
+    static bool SharesLastChoice(const ILoopTargetingSystem& targeting, const HeroBattleInstanceStandalone* hero,
+                                 LastChoice& last) {
+        if (!last.hero || !hero || !(hero->worldPosition == last.hero->worldPosition)) return false;
+        if (last.byPlace < 0) last.byPlace = targeting.ChoosesByPlace() ? 1 : 0;
+        return last.byPlace != 0;
+    }
 
     std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;
 };

@@ -497,6 +497,22 @@ TEST(BlockPool, KeepsTheBlocksOfItsSizeForReuse) {
     EXPECT_EQ(pool.spare(), 3u);
 }
 
+// The copies of an allocator, the one in each control block among them, share its pool, which lives until the last
+// goes.
+TEST(BlockPool, IsSharedByTheCopiesOfItsAllocatorUntilTheLastGoes) {
+    std::shared_ptr<int> kept;
+    {
+        const PoolAllocator<int> memory;
+        kept = std::allocate_shared<int>(memory, 7);
+        const int* freed = std::allocate_shared<int>(memory, 8).get();
+        EXPECT_EQ(memory.pool().spare(), 1u);
+        const PoolAllocator<int> copy = memory;
+        EXPECT_EQ(std::allocate_shared<int>(copy, 9).get(), freed);
+    }
+    EXPECT_EQ(*kept, 7);
+    kept.reset();
+}
+
 TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {
     const std::string team = ShippedTeams().front();
     const auto perMinute = [&](float minutes) {

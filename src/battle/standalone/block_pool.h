@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace kinfolds::battle {
 
@@ -38,28 +39,49 @@ private:
     std::size_t m_spare = 0;
 };
 
-// An allocator over a shared BlockPool, for std::allocate_shared.
+// A pool that the copies of an allocator share, each counted in it: the last to go frees it.
+struct SharedBlockPool : BlockPool {
+    std::size_t holders = 1;
+};
+
+// An allocator over a BlockPool that its copies share, for std::allocate_shared. A hero comes with several copies, in
+// its control block and while it is made and let go, so they count themselves without atomics, as the pool serves one
+// thread.
 template <class T>
 class PoolAllocator {
 public:
     using value_type = T;
 
-    explicit PoolAllocator(std::shared_ptr<BlockPool> pool) : m_pool(std::move(pool)) {}
+    // Over a pool of its own.
+    PoolAllocator() : m_pool(new SharedBlockPool) {}
+    PoolAllocator(const PoolAllocator& other) noexcept : m_pool(other.m_pool) { ++m_pool->holders; }
     template <class U>
-    PoolAllocator(const PoolAllocator<U>& other) : m_pool(other.pool()) {}
+    PoolAllocator(const PoolAllocator<U>& other) noexcept : m_pool(other.m_pool) {
+        ++m_pool->holders;
+    }
+    PoolAllocator& operator=(PoolAllocator other) noexcept {
+        std::swap(m_pool, other.m_pool);
+        return *this;
+    }
+    ~PoolAllocator() {
+        if (--m_pool->holders == 0) delete m_pool;
+    }
 
     T* allocate(std::size_t count) { return static_cast<T*>(m_pool->Take(count * sizeof(T), alignof(T))); }
     void deallocate(T* block, std::size_t count) noexcept { m_pool->Give(block, count * sizeof(T), alignof(T)); }
 
-    const std::shared_ptr<BlockPool>& pool() const { return m_pool; }
+    const BlockPool& pool() const { return *m_pool; }
 
     template <class U>
     friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) {
-        return a.pool() == b.pool();
+        return &a.pool() == &b.pool();
     }
 
 private:
-    std::shared_ptr<BlockPool> m_pool;
+    template <class U>
+    friend class PoolAllocator;
+
+    SharedBlockPool* m_pool;
 };
 
 }  // namespace kinfolds::battle

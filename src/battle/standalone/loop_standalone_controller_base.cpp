@@ -185,9 +185,9 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroIns
                                                          std::shared_ptr<const Passive> passive) {
     if (!passive) passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
-        PoolAllocator<HeroBattleInstanceStandalone>(m_heroMemory), std::move(heroModel), m_catalog,
-        battleStatus.GetHeroType(), battleStatus.stats, sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(),
-        battleStatus.hpPercentage, battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags);
+        m_heroMemory, std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats,
+        sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(), battleStatus.hpPercentage,
+        battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);

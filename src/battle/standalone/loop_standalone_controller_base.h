@@ -91,7 +91,7 @@ private:
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
     const HeroBattleAction* m_pickedAction = nullptr;
     // The memory of the heroes that have gone, for those of the next waves.
-    std::shared_ptr<BlockPool> m_heroMemory = std::make_shared<BlockPool>();
+    PoolAllocator<HeroBattleInstanceStandalone> m_heroMemory;
     double m_highestTimestamp = 0;
     int m_stepsWithoutProgress = 0;
 };

@@ -86,6 +86,33 @@ TEST_F(Runner, AHeroLetsGoOfATargetThatRunsOutOfHitPointsOrLeaves) {
     EXPECT_EQ(knight->GetAttackTargetBattleId(), HeroBattleInstance::InvalidHeroBattleId);
 }
 
+// An enemy after an ally that falls looks for another, and a hero that comes back looks at its target again, since the
+// targets on a hero that left are cleared only among those that stayed.
+TEST_F(Runner, AHeroLetsGoOfAFallenAllyAndOfATargetThatLeftWhileItWasAway) {
+    const auto knight = Ally();
+    const auto squire = Ally();
+    const auto rat = Enemy();
+    const auto other = Enemy();
+    Loop().ExecuteNextActionAndUpdate();
+    Loop().ExecuteNextActionAndUpdate();
+    const HeroPtr fallen = Model().GetHero(rat->GetAttackTargetBattleId());
+    ASSERT_TRUE(fallen && fallen->IsAlly());
+    const HeroPtr standing = fallen == knight ? squire : knight;
+    fallen->DecrementHPToZero();
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(rat->GetAttackTargetBattleId(), standing->battleId);
+
+    const HeroPtr target = Model().GetHero(standing->GetAttackTargetBattleId());
+    ASSERT_TRUE(target);
+    const HeroPtr left = target == rat ? other : rat;
+    const int slot = standing->battleSlot;
+    Model().RemoveHero(standing);
+    Model().RemoveHero(target);
+    Model().AddHero(standing, slot);
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(standing->GetAttackTargetBattleId(), left->battleId);
+}
+
 // A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new
 // choice, and then names the new target, except a revival, which names the hero itself. A hero that gains or loses
 // its target by the change gains or loses its attack.

@@ -271,7 +271,7 @@ void HeroBattleInstance::SetTauntedTargetBattleId(int targetId) {
 }
 
 void HeroBattleInstance::NoteIfHpRanOut() {
-    if (!(hp > 0) && !m_loopModel.expired()) m_loop->TargetsMayHaveFallen();
+    if (!(hp > 0) && !m_loopModel.expired()) m_loop->TargetMayHaveFallen(*this);
 }
 
 void HeroBattleInstance::SetImmunityFlag(ImmunityMode flags, bool value) {

@@ -182,15 +182,15 @@ public:
     int tauntedAttackTargetBattleId() const { return m_tauntedAttackTargetBattleId; }
     void SetAttackTargetBattleId(int targetId) {
         m_attackTargetBattleId = targetId;
-        m_targetStoodAt = 0;
+        m_targetStands = false;
         m_nextActionStale |= NextTargetStale;
     }
     // Also clears the attack target.
     void SetTauntedTargetBattleId(int targetId);
-    // Whether the target was found standing since the loop's last change of targets (LoopModel::targetChanges), and
-    // so still stands: the runner without frames looks at every hero's target in every step.
-    bool TargetStandsSince(std::uint64_t targetChanges) const { return m_targetStoodAt == targetChanges; }
-    void SetTargetStands(std::uint64_t targetChanges) { m_targetStoodAt = targetChanges; }
+    // Whether the target was found standing since it last changed or may have fallen (LoopModel::TargetMayHaveFallen),
+    // and so still stands: the runner without frames looks at every hero's target in every step.
+    bool TargetStands() const { return m_targetStands; }
+    void SetTargetStands(bool stands) { m_targetStands = stands; }
 
     ImmunityMode immunityMode() const { return m_immunityMode; }
     // Whether all of the flags are set.
@@ -320,7 +320,7 @@ private:
 
     // The runner without frames reads these of every hero in every step, so they stand together, last, where the hero
     // without frames keeps its next action right after them.
-    std::uint64_t m_targetStoodAt = 0;
+    bool m_targetStands = false;
 
 protected:
     HeroBattleInstanceStandalone* m_standalone = nullptr;

@@ -48,7 +48,7 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     hero->battleSlot = battleSlot;
     // Its next action names its battle id.
     hero->NextActionMayHaveChanged();
-    TargetsMayHaveFallen();
+    hero->SetTargetStands(false);
     IndexHero(*hero);
     SideOf(*hero).push_back(hero);
     m_allHeroes.push_back(std::move(hero));
@@ -61,7 +61,6 @@ void LoopModel::RemoveHero(HeroPtr hero) {
     if (found == m_allHeroes.rend()) return;
     m_allHeroes.erase(std::next(found).base());
     RemoveFirst(SideOf(*hero), hero);
-    TargetsMayHaveFallen();
     UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
     onHeroRemoved.Invoke(*hero);
@@ -168,9 +167,10 @@ bool LoopModel::AreAllHeroesDead(const HeroList& heroes) {
     return std::ranges::all_of(heroes, &HeroBattleInstance::isDead);
 }
 
+// Those after a fallen enemy lose their targets as it is counted.
 void LoopModel::HeroHpDropToZero(HeroBattleInstance& hero) {
-    TargetsMayHaveFallen();
     if (hero.IsAlly()) {
+        TargetMayHaveFallen(hero);
         AllyKilled(hero);
     } else {
         EnemyKilled(hero);
@@ -198,6 +198,16 @@ void LoopModel::InvalidateTarget(int battleId) {
     for (const HeroPtr& hero : m_allHeroes) {
         if (hero->GetAttackTargetBattleId() == battleId) {
             hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+        }
+    }
+}
+
+// Only the heroes that may stand again in a step look at their targets: those of the two sides. One that comes back to
+// a side comes through AddHero, which has it look.
+void LoopModel::TargetMayHaveFallen(const HeroBattleInstance& target) {
+    for (const HeroList* side : {&m_alliesHeroes, &m_enemiesInCurrentWave}) {
+        for (const HeroPtr& hero : *side) {
+            if (hero->GetAttackTargetBattleId() == target.battleId) hero->SetTargetStands(false);
         }
     }
 }

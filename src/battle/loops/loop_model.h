@@ -76,14 +76,14 @@ public:
 
     void HeroHpDropToZero(HeroBattleInstance& hero);
     virtual void AllyKilled(HeroBattleInstance& ally);
-    // Completes the wave when this was its last enemy.
+    // Clears the targets on it, and completes the wave when this was its last enemy.
     virtual void EnemyKilled(HeroBattleInstance& enemy);
     // Clears the attack target of every hero that is after this one.
     void InvalidateTarget(int battleId);
-    // Counts the changes after which a hero that had a target standing may have lost it: a hero came, left or ran out
-    // of hit points. Between two of them nobody needs to look at their target again.
-    std::uint64_t targetChanges() const { return m_targetChanges; }
-    void TargetsMayHaveFallen() { ++m_targetChanges; }
+    // Has every hero of the wave and the allies that is after this one look at its target again, as it ran out of hit
+    // points. A hero that leaves or a killed enemy clears the targets on it (InvalidateTarget), and one that comes is
+    // after nobody, as it takes a free id. Nobody else needs to look at their target again.
+    void TargetMayHaveFallen(const HeroBattleInstance& target);
     // Counts the taunts that heroes of the loop hold, by the battle id of the hero that cast them, so that a death
     // looks for taunts to end only when its hero has some in play.
     void TauntCast(int casterBattleId);
@@ -169,8 +169,6 @@ private:
     // The room of the list of those that left without a battle slot last, which the next wave's fallen take.
     HeroList m_leavingRoom;
     std::int64_t m_killCount = 0;
-    // From 1, so that a hero's mark of 0 never matches.
-    std::uint64_t m_targetChanges = 1;
     // Caster's battle id and how many of its taunts are held; none at 0.
     std::vector<std::pair<int, int>> m_tauntsByCaster;
     RewardPackResult m_rewardsInLoop;

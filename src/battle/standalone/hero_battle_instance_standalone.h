@@ -122,7 +122,7 @@ private:
     }
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
-    // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStoodAt).
+    // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStands).
     mutable HeroBattleAction m_nextAction;
     // Whether the hero had a target when m_nextAction was worked out. A hero that changes one target for another
     // keeps the rest of its action.

@@ -80,7 +80,6 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     ILoopTargetingSystem& targeting = *m_targetingSystem;
     const HeroList& allies = GetAlliedHeroes();
     const HeroList& enemies = GetEnemiesHeroes();
-    const std::uint64_t targetChanges = model.targetChanges();
     const HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
     for (const HeroList* side : {&allies, &enemies}) {
@@ -89,9 +88,9 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
         SceneSystemLoopUpdateTarget::LastChoice lastChoice;
         for (const HeroPtr& each : *side) {
             HeroBattleInstanceStandalone& hero = AsStandalone(*each);
-            // Mostly neither: a target stands from one change of targets to the next, and an action from one change
-            // of its hero to the next.
-            if (!hero.TargetStandsSince(targetChanges)) [[unlikely]] {
+            // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
+            // the next.
+            if (!hero.TargetStands()) [[unlikely]] {
                 SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, opponents, lastChoice);
             }
             if (const double time = hero.GetNextActionTime(); time < earliest) {

@@ -32,8 +32,8 @@ public:
 
     static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
     // When its target has fallen or left. A new target changes nothing but the hero's own. Asked of every hero in
-    // every step, and mostly answered by the first test: a target found standing stands until the loop's targets
-    // change.
+    // every step, and mostly answered by the first test: a target found standing stands until the loop tells the
+    // heroes that are after it (LoopModel::TargetMayHaveFallen).
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents) {
         LastChoice none;
@@ -42,7 +42,7 @@ public:
     // The same within a pass over the heroes, in which nothing else changes, with the last choice for the hero's side.
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents, LastChoice& last) {
-        if (hero.TargetStandsSince(model.targetChanges())) return;
+        if (hero.TargetStands()) return;
         // Mostly none: a wave's end takes every hero's target, and a fall those of all that were after it. No hero of
         // the loop has the invalid id.
         const int targetId = hero.GetAttackTargetBattleId();
@@ -51,7 +51,7 @@ public:
         if (!target || !(target->hp > 0)) {
             PickNewTarget(targeting, hero, opponents, last);
         } else {
-            hero.SetTargetStands(model.targetChanges());
+            hero.SetTargetStands(true);
         }
     }
 

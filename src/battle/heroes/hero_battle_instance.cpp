@@ -312,12 +312,10 @@ void HeroBattleInstance::EndTauntsCastByThisHero() {
     }
 }
 
-void HeroBattleInstance::ReleaseStats() {
-    m_statsHeld = false;
-    if (const auto source = std::exchange(m_heldChange, std::nullopt)) {
-        TakeStats(BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(*source)));
-        m_statsFrom = source;
-    }
+void HeroBattleInstance::TakeHeldChange() {
+    const StatModifier::Source source = *std::exchange(m_heldChange, std::nullopt);
+    TakeStats(BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(source)));
+    m_statsFrom = source;
 }
 
 void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {

@@ -162,7 +162,15 @@ public:
         const std::size_t soFar = ++m_requeuedSoFar;
         if (m_requeuedCount > list.size() || !(list[list.size() - m_requeuedCount + soFar - 1] == modifier))
             m_requeuedAtEnd = false;
-        return soFar < m_requeuedCount || FinishRequeue();
+        if (soFar < m_requeuedCount) return true;
+        // Mostly the list is as the last look found it, and the stats are held as they come from it.
+        if (m_requeuedAtEnd && m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == soFar &&
+            m_statsHeld && !m_heldChange && m_statsFrom == StatModifier::Source::Passive) {
+            m_requeuedCount = 0;
+            m_requeuedSoFar = 0;
+            return true;
+        }
+        return FinishRequeue();
     }
     // The modifier's stat as this hero's stat table names it.
     ResolvedStatModifier Resolve(const StatModifier& modifier) const;
@@ -172,7 +180,10 @@ public:
     // the last of those changes would have. A recalculation of passives holds them, since it takes back and puts on
     // again every passive modifier of the loop, and nothing reads stats meanwhile.
     void HoldStats() { m_statsHeld = true; }
-    void ReleaseStats();
+    void ReleaseStats() {
+        m_statsHeld = false;
+        if (m_heldChange) TakeHeldChange();
+    }
 
     // The taunting hero while there is one, unless `ignoreTaunt`.
     int GetAttackTargetBattleId(bool ignoreTaunt = false) const {
@@ -267,6 +278,8 @@ private:
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     // After the last of the modifiers that RequeuePassiveModifier is handed.
     bool FinishRequeue();
+    // Works the stats out from the source of the change made while they were held.
+    void TakeHeldChange();
     // Whether taking the last `count` modifiers of the list off and putting them back on would leave it as it is.
     static bool CanStayAsTheyAre(const std::vector<ResolvedStatModifier>& list, std::size_t count);
     void ModifiersChanged(StatModifier::Source source);

@@ -9,10 +9,12 @@
 namespace kinfolds::battle {
 
 // The enemies of a wave about to join the loop, by battle position, in the order placed. A loop places a wave for
-// every one it fights, so the list is a scratch list.
+// every one it fights, so the list is a scratch list. The loop the wave is handed to takes the enemies' shares out of
+// it.
 class EnemyWave {
 public:
     const std::vector<std::pair<int, HeroPtr>>& battleMap() const { return *m_battleMap; }
+    std::vector<std::pair<int, HeroPtr>>& battleMap() { return *m_battleMap; }
     void Reserve(std::size_t enemies) { m_battleMap->reserve(enemies); }
 
     // Throws ArgumentException for a position already taken.

@@ -128,7 +128,7 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
         if (created) created->push_back(enemy);
         wave.AddEnemyToPosition(member.battleSlot, std::move(enemy));
     }
-    AddNextEnemyWaveToLoop(wave);
+    AddNextEnemyWaveToLoop(std::move(wave));
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
@@ -136,7 +136,7 @@ void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
     for (const KeptLoopMember& member : enemies) {
         wave.AddEnemyToPosition(member.battleSlot, HeroOfKeptRecord(*member.heroBattleDTO));
     }
-    AddNextEnemyWaveToLoop(wave);
+    AddNextEnemyWaveToLoop(std::move(wave));
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {

@@ -37,7 +37,8 @@ public:
     // Adds the hero to the model and then calls OnFinishedAddHero.
     virtual void AddHeroToLoop(HeroPtr hero, int battleSlot) = 0;
     virtual std::vector<LoopMemberRawData> GenerateNewWaveData() = 0;
-    virtual void AddNextEnemyWaveToLoop(const EnemyWave& wave) = 0;
+    // Takes the enemies out of the wave.
+    virtual void AddNextEnemyWaveToLoop(EnemyWave&& wave) = 0;
     virtual int GetCurrentRegionIndex() const = 0;
     // Ends with FillHeroBattleInstanceStatusEffects and OnHeroBattleInstanceCreated.
     virtual HeroPtr GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,

@@ -33,8 +33,9 @@ std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(i
 }
 
 const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int currentWave) {
-    const std::vector<Rows>& slots = RowsOfSlots();
-    StartWave(currentWave);
+    const int region = m_loopRegionController->GetCurrentRegionId();
+    const std::vector<Rows>& slots = RowsOfSlots(region);
+    StartWave(region, currentWave);
     if (m_candidatesOfLatestWave.empty()) {
         for (const Rows& rows : slots) {
             m_candidatesOfLatestWave.push_back(CandidatesOf(rows, currentWave));
@@ -50,8 +51,7 @@ const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int c
     return m_wave;
 }
 
-const std::vector<MainLoopEnemiesGenerator::Rows>& MainLoopEnemiesGenerator::RowsOfSlots() {
-    const int region = m_loopRegionController->GetCurrentRegionId();
+const std::vector<MainLoopEnemiesGenerator::Rows>& MainLoopEnemiesGenerator::RowsOfSlots(int region) {
     if (m_regionOfSlotRows != region) {
         m_slotRows.clear();
         for (int slot = 1; slot <= m_loopRegionController->GetEnemyPerWaveForCurrentRegion(); ++slot) {
@@ -73,13 +73,13 @@ MainLoopEnemiesGenerator::Rows MainLoopEnemiesGenerator::RowsOf(const std::vecto
 std::optional<LoopHeroRawBattleData> MainLoopEnemiesGenerator::GetARandomEnemyFromSkus(
     int slotNumber, const std::vector<std::string>& enemySkus, int currentWave) {
     const EnemyDefinition* enemy = GetRandomEnemyDefinition(enemySkus, currentWave);
-    StartWave(currentWave);
+    StartWave(m_loopRegionController->GetCurrentRegionId(), currentWave);
     if (const LoopHeroRawBattleData* record = RecordOf(enemy, slotNumber, currentWave)) return *record;
     return std::nullopt;
 }
 
-void MainLoopEnemiesGenerator::StartWave(int currentWave) {
-    const std::pair regionAndWave(m_loopRegionController->GetCurrentRegionId(), currentWave);
+void MainLoopEnemiesGenerator::StartWave(int region, int currentWave) {
+    const std::pair regionAndWave(region, currentWave);
     if (std::exchange(m_latestRegionAndWave, regionAndWave) == regionAndWave) return;
     m_candidatesOfLatestWave.clear();
     m_recordsOfLatestWave.clear();

@@ -75,10 +75,11 @@ private:
     const LoopHeroRawBattleData* DrawRecord(SlotCandidates& slot, int slotNumber, int currentWave);
     // Kept until the wave or the region changes.
     const LoopHeroRawBattleData* RecordOf(const EnemyDefinition* enemy, int slotNumber, int currentWave);
-    // Forgets what it kept of the latest wave when the region or the wave is another.
-    void StartWave(int currentWave);
-    // The rows each slot of the current region draws from, in slot order from slot 1; read once for each region.
-    const std::vector<Rows>& RowsOfSlots();
+    // Forgets what it kept of the latest wave when the region (by its id) or the wave is another.
+    void StartWave(int region, int currentWave);
+    // The rows each slot of the current region, of the id given, draws from, in slot order from slot 1; read once for
+    // each region.
+    const std::vector<Rows>& RowsOfSlots(int region);
 
     const content::IMainLoopEnemyTable* m_enemiesTable;
     std::shared_ptr<MainLoopRegionController> m_loopRegionController;

@@ -167,9 +167,9 @@ void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
     OnFinishedAddHero(added);
 }
 
-void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(const EnemyWave& wave) {
-    for (const auto& [position, enemy] : wave.battleMap()) {
-        AddHeroToLoop(enemy, position);
+void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
+    for (auto& [position, enemy] : wave.battleMap()) {
+        AddHeroToLoop(std::move(enemy), position);
     }
 }
 

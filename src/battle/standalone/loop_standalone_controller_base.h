@@ -58,7 +58,7 @@ public:
 
     void GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) override;
     void AddHeroToLoop(HeroPtr hero, int battleSlot) override;
-    void AddNextEnemyWaveToLoop(const EnemyWave& wave) override;
+    void AddNextEnemyWaveToLoop(EnemyWave&& wave) override;
     HeroPtr GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const BattleStatusData& battleStatus) override;
     bool isStandalone() const override { return true; }

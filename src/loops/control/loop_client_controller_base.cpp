@@ -83,9 +83,9 @@ void LoopClientControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
     OnFinishedAddHero(*hero);
 }
 
-void LoopClientControllerBase::AddNextEnemyWaveToLoop(const battle::EnemyWave& wave) {
-    for (const auto& [position, enemy] : wave.battleMap()) {
-        AddHeroToLoop(enemy, position);
+void LoopClientControllerBase::AddNextEnemyWaveToLoop(battle::EnemyWave&& wave) {
+    for (auto& [position, enemy] : wave.battleMap()) {
+        AddHeroToLoop(std::move(enemy), position);
     }
     m_messengerService->Broadcast(foundation::MessengerEvents::EnemiesAmountChanged);
 }

@@ -43,7 +43,7 @@ public:
     // One of the player's heroes at full health.
     battle::HeroPtr GeneratePlayerHero(std::shared_ptr<battle::HeroInstance> heroModel, const battle::StatsData& stats);
     void AddHeroToLoop(battle::HeroPtr hero, int battleSlot) override;
-    void AddNextEnemyWaveToLoop(const battle::EnemyWave& wave) override;
+    void AddNextEnemyWaveToLoop(battle::EnemyWave&& wave) override;
     void ProcessRewardsInRawData(battle::LoopRawState& state, const battle::RewardPackResult& rewards) const override;
     bool isStandalone() const override { return false; }
     // The wave at which a cleared loop starts again.

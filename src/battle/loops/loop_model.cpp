@@ -277,7 +277,11 @@ void LoopModel::AdvanceWave(int completedWaveNumber) {
 
 void LoopModel::RemoveFromCurrentWave(HeroBattleInstance& enemy) {
     enemy.battleSlot = HeroBattleInstance::NotSetBattleSlot;
-    RemoveFirst(m_enemiesInCurrentWave, enemy.shared_from_this());
+    // Found by address: a share of its own, taken on every kill for the comparison alone, would cost two locked
+    // operations once the process runs a second thread.
+    const auto found =
+        std::ranges::find_if(m_enemiesInCurrentWave, [&](const HeroPtr& hero) { return hero.get() == &enemy; });
+    if (found != m_enemiesInCurrentWave.end()) m_enemiesInCurrentWave.erase(found);
 }
 
 HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {

@@ -302,7 +302,13 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 // entries whose owners are still where they were and whose sides are as they were would be enabled again with the
 // same targets and conditions, so they are taken back and made again from what they changed, in the same order, which
 // spares looking their targets up. Everything after them is disabled and enabled as ever.
+//
+// Where this side made the last passive changes, each multiplier holds its changes in the order they were made, with
+// those of the side's later entries on top. Taking back and making again those of the first entries that stay where
+// they were then gives the same amounts on the same values, bit for bit, so they are left as they are; of the
+// multipliers only the cooldown's tells the next action, and those still go the long way.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
+    const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const auto sameHeroes =
         static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
@@ -320,6 +326,15 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const std::size_t end = index + 1 < kept ? active.entries[index + 1].firstChange : active.changes.size();
         return std::span(active.changes).subspan(first, end - first);
     };
+    // Of the first `inPlace` entries, which stay where they were, the changes that `leftInPlace` names come back as
+    // they are.
+    std::size_t inPlace = 0;
+    while (lastToChange && inPlace < kept && !MayMove(active.entries[inPlace], sameHeroes))
+        ++inPlace;
+    const auto leftInPlace = [&](std::size_t index, const PassiveChange& change) {
+        return index < inPlace && change.multiplier &&
+               change.multiplier != &change.hero->abilityCooldownMultiplierForPassives();
+    };
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
     // and puts them on again all at once, which mostly leaves the list as it is.
     for (std::size_t index = kept; index-- > 0;) {
@@ -329,7 +344,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier();
-            } else {
+            } else if (!leftInPlace(index, *change)) {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }
@@ -348,7 +363,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
             if (standIn) change.effect->MoveTo(change, *standIn);
             if (standIn || !change.statModifier.field) {
-                change.effect->Reapply(*entry.owner, *this, change);
+                if (!leftInPlace(index, change)) change.effect->Reapply(*entry.owner, *this, change);
             } else if (!change.hero->RequeuePassiveModifier(change.statModifier)) {
                 RequeueStatModifiers(*change.hero, keptChanges);
             }
@@ -364,6 +379,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     note(AlliedSide, GetAlliedHeroes(), active.allies);
     note(EnemySide, GetEnemiesHeroes(), active.enemies);
     EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
+    // Unless another recalculation came in between.
+    m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
 }
 
 void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {

@@ -249,6 +249,9 @@ private:
     // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.
     LoopSides m_unmovedSides = 0;
     LoopSides m_replacedSides = 0;
+    // The side whose recalculation made the last passive changes to the heroes, if one made them all since the one
+    // before. Nothing but a recalculation changes a hero's multipliers.
+    const ActivePassives* m_lastToChangePassives = nullptr;
 };
 
 }  // namespace kinfolds::battle

@@ -280,6 +280,28 @@ TEST_F(Passives, MultipliersDoNotDriftOverAThousandWaves) {
     EXPECT_EQ(multipliersAfter(1000), first);
 }
 
+// Each side's passives add to the multipliers of every hero, and healing given grows with healing received. Where
+// the other side changed them last, an entry that stays where it was still takes its change back and works it out
+// again from what its target holds now.
+TEST_F(Passives, AKeptEntryFollowsWhatTheOtherSideChangedSince) {
+    Trait("knight", {"allies always modifyHealingDone percentage=0.5 modification=increase"});
+    Trait("rat", {"enemies always modifyHealingReceived percentage=1 modification=increase"});
+    const auto knight = Ally();
+    Enemy();
+    EXPECT_EQ(knight->healingRecievedMultiplier, 2);
+    EXPECT_EQ(knight->healingDoneMultiplier, 2);
+    Model().RemoveHero(Ally());
+    EXPECT_EQ(knight->healingRecievedMultiplier, 4);
+    EXPECT_EQ(knight->healingDoneMultiplier, 2.5f);
+    // The enemies' side finds the allies as it left them, but not their multipliers.
+    Enemy();
+    EXPECT_EQ(knight->healingRecievedMultiplier, 6);
+    EXPECT_EQ(knight->healingDoneMultiplier, 3.5f);
+    Enemy();
+    EXPECT_EQ(knight->healingRecievedMultiplier, 6);
+    EXPECT_EQ(knight->healingDoneMultiplier, 3.5f) << "nothing changed them since";
+}
+
 TEST_F(Passives, OnlyAnAllyChangesRewards) {
     Trait("rat", {"self always modifyRewards percentage=0.5 modification=increase affectedCurrencySkus=sc;xp"});
     Ally();

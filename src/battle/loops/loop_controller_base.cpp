@@ -302,7 +302,14 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 // entries whose owners are still where they were and whose sides are as they were would be enabled again with the
 // same targets and conditions, so they are taken back and made again from what they changed, in the same order, which
 // spares looking their targets up. Everything after them is disabled and enabled as ever.
+//
+// Where this side made the last passive changes, each multiplier holds its changes in the order they were made, with
+// those of the side's later entries on top. Taking back and making again those of the first entries that stay where
+// they were then gives the same amounts on the same values, bit for bit, so they are left as they are, and such an
+// entry is looked at only for its stat modifiers, if it has any. The cooldown's multiplier tells the next action, so
+// from an entry that changes one, or anything but stats and multipliers, on they all go the long way.
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
+    const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const auto sameHeroes =
         static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
@@ -320,16 +327,22 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const std::size_t end = index + 1 < kept ? active.entries[index + 1].firstChange : active.changes.size();
         return std::span(active.changes).subspan(first, end - first);
     };
+    // The first `inPlace` entries stay where they were, and their multipliers as they are.
+    std::size_t inPlace = 0;
+    while (lastToChange && inPlace < kept && active.entries[inPlace].quiet &&
+           !MayMove(active.entries[inPlace], sameHeroes))
+        ++inPlace;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
     // and puts them on again all at once, which mostly leaves the list as it is.
     for (std::size_t index = kept; index-- > 0;) {
         const ActivePassive& entry = active.entries[index];
+        if (index < inPlace && !entry.modifiesStats) continue;
         const std::span changes = changesOf(index);
         const bool moves = MayMove(entry, sameHeroes);
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier();
-            } else {
+            } else if (index >= inPlace) {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }
@@ -340,7 +353,14 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     }
     // After DisablePassives, the changes of the kept entries are all there are.
     const std::span<const PassiveChange> keptChanges(active.changes);
-    for (std::size_t index = 0; index < kept; ++index) {
+    for (std::size_t index = 0; index < inPlace; ++index) {
+        if (!active.entries[index].modifiesStats) continue;
+        for (const PassiveChange& change : changesOf(index)) {
+            if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier))
+                RequeueStatModifiers(*change.hero, keptChanges);
+        }
+    }
+    for (std::size_t index = inPlace; index < kept; ++index) {
         ActivePassive& entry = active.entries[index];
         const bool moves = MayMove(entry, sameHeroes);
         entry.owner = now[entry.ownerIndex].get();
@@ -364,6 +384,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     note(AlliedSide, GetAlliedHeroes(), active.allies);
     note(EnemySide, GetEnemiesHeroes(), active.enemies);
     EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
+    // Unless another recalculation came in between.
+    m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
 }
 
 void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {
@@ -445,10 +467,17 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
-            active.entries.push_back({hero.get(), hero->passive, active.changes.size(), index,
-                                      hero->passive->SidesRead(hero->IsAlly()),
-                                      hero->passive->KindsRead(hero->IsAlly())});
+            ActivePassive& entry = active.entries.emplace_back(hero.get(), hero->passive, active.changes.size(), index,
+                                                               hero->passive->SidesRead(hero->IsAlly()),
+                                                               hero->passive->KindsRead(hero->IsAlly()));
             hero->passive->EnableEffect(*hero, *this, active.changes);
+            const std::span changes = std::span(active.changes).subspan(entry.firstChange);
+            const auto modifiesStats = [](const PassiveChange& change) { return change.statModifier.field != nullptr; };
+            entry.quiet = std::ranges::all_of(changes, [&](const PassiveChange& change) {
+                return modifiesStats(change) ||
+                       (change.multiplier && change.multiplier != &change.hero->abilityCooldownMultiplierForPassives());
+            });
+            entry.modifiesStats = std::ranges::any_of(changes, modifiesStats);
         }
     }
 }

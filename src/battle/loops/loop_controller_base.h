@@ -178,6 +178,11 @@ private:
         // Those whose heroes enabling it read, and of those the ones whose heroes' kinds it reads.
         LoopSides sidesRead = 0;
         LoopSides kindsRead = 0;
+        // Whether its changes are all stat modifiers and multipliers other than the cooldown's, which tells the next
+        // action, and whether some are stat modifiers. A kept entry keeps what it changes, on the same heroes or on
+        // those that stand in for them.
+        bool quiet = false;
+        bool modifiesStats = false;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.
@@ -250,6 +255,9 @@ private:
     // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.
     LoopSides m_unmovedSides = 0;
     LoopSides m_replacedSides = 0;
+    // The side whose recalculation made the last passive changes to the heroes, if one made them all since the one
+    // before. Nothing but a recalculation changes a hero's multipliers.
+    const ActivePassives* m_lastToChangePassives = nullptr;
 };
 
 }  // namespace kinfolds::battle

@@ -14,7 +14,15 @@
 namespace kinfolds::battle {
 namespace {
 
-using Runner = TrainingGround;
+class Runner : public TrainingGround {
+protected:
+    // Runs the loop's first two steps, in which every hero finds a target, and gives the one that `hero` found.
+    HeroPtr TargetAfterTheFirstSteps(const HeroBattleInstance& hero) {
+        Loop().ExecuteNextActionAndUpdate();
+        Loop().ExecuteNextActionAndUpdate();
+        return Model().GetHero(hero.GetAttackTargetBattleId());
+    }
+};
 using testing::Pair;
 
 TEST_F(Runner, IdsAreTheSmallestFreeAndASlotHoldsOneHeroOfEachSide) {
@@ -70,9 +78,7 @@ TEST_F(Runner, AHeroLetsGoOfATargetThatRunsOutOfHitPointsOrLeaves) {
     const auto knight = Ally();
     const auto first = Enemy();
     const auto second = Enemy();
-    Loop().ExecuteNextActionAndUpdate();
-    Loop().ExecuteNextActionAndUpdate();
-    const HeroPtr target = Model().GetHero(knight->GetAttackTargetBattleId());
+    const HeroPtr target = TargetAfterTheFirstSteps(*knight);
     ASSERT_TRUE(target);
     const HeroPtr other = target == first ? second : first;
 
@@ -93,9 +99,7 @@ TEST_F(Runner, AHeroLetsGoOfAFallenAllyAndOfATargetThatLeftWhileItWasAway) {
     const auto squire = Ally();
     const auto rat = Enemy();
     const auto other = Enemy();
-    Loop().ExecuteNextActionAndUpdate();
-    Loop().ExecuteNextActionAndUpdate();
-    const HeroPtr fallen = Model().GetHero(rat->GetAttackTargetBattleId());
+    const HeroPtr fallen = TargetAfterTheFirstSteps(*rat);
     ASSERT_TRUE(fallen && fallen->IsAlly());
     const HeroPtr standing = fallen == knight ? squire : knight;
     fallen->DecrementHPToZero();

@@ -20,7 +20,8 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                                        std::shared_ptr<IHealthProcessor> healthProcessor,
                                        std::shared_ptr<Ability> ability, float hpPercentage,
-                                       std::shared_ptr<const Passive> passive, const HeroTags* tags)
+                                       std::shared_ptr<const Passive> passive, const HeroTags* tags,
+                                       const content::IStatTable* statTable)
     : heroType(heroType),
       stats(heroStats),
       loopHealthProcessor(std::move(healthProcessor)),
@@ -31,7 +32,7 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
       m_tags(tags ? *tags : TagsOf(catalog, m_model->contentId)),
       m_loopModel(loopModel),
       m_loop(loopModel.get()),
-      m_statTable(catalog.GetTable<content::IStatTable>()) {
+      m_statTable(statTable ? statTable : catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(hpPercentage);
     isDead = hp <= 0;
 }

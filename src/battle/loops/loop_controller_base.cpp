@@ -9,6 +9,7 @@
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/gear.h"
 #include "content/tables/hero.h"
+#include "content/tables/stat.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -546,6 +547,7 @@ LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContent
         entry->second.row = m_heroTable->GetDefinition(heroContentId);
         if (entry->second.row) entry->second.sku = entry->second.row->Sku();
         entry->second.tags = HeroBattleInstance::TagsOf(m_catalog, heroContentId);
+        entry->second.statTable = m_catalog.GetTable<content::IStatTable>();
         entry->second.ability = abilityFactory->GenerateAbility(heroContentId);
     }
     return entry->second;

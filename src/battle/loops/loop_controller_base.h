@@ -148,6 +148,8 @@ protected:
         const content::IHeroDefinition* row = nullptr;
         std::string_view sku;
         HeroTags tags;
+        // The catalog's, which every hero's stats are worked out with.
+        const content::IStatTable* statTable = nullptr;
         // Those that the factories give to every hero of the kind.
         std::shared_ptr<Ability> ability;
         std::vector<std::pair<int, std::shared_ptr<const Passive>>> passiveByRank;

@@ -35,13 +35,15 @@ struct HeroBattleAction {
 // A hero of a battle without frames. It remembers when it last acted and works out what it does next.
 class HeroBattleInstanceStandalone final : public HeroBattleInstance {
 public:
-    // An `abilityPercentage` of 1 makes the ability due at once. Without `tags` the hero reads its own in its row.
+    // An `abilityPercentage` of 1 makes the ability due at once. Without `tags` the hero reads its own in its row, and
+    // without `statTable` it takes the catalog's.
     HeroBattleInstanceStandalone(std::shared_ptr<HeroInstance> heroModel,
                                  const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
                                  const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                                  std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
                                  double lastAttackTimeStamp, float hpPercentage, float abilityPercentage,
-                                 std::shared_ptr<const Passive> passive, const HeroTags* tags = nullptr);
+                                 std::shared_ptr<const Passive> passive, const HeroTags* tags = nullptr,
+                                 const content::IStatTable* statTable = nullptr);
 
     // Null for null and for a hero of another kind.
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {

@@ -186,7 +186,7 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroIns
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
         m_heroMemory, std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats,
         sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(), battleStatus.hpPercentage,
-        battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags);
+        battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags, kind.statTable);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);

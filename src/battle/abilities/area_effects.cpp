@@ -63,7 +63,7 @@ float DamageOverTimeAoeEffect::GetDamage(const HeroBattleInstance& caster, const
 }
 
 void DamageOverTimeAoeEffect::ApplyInArea(HeroBattleInstance& caster, const HeroList& heroes) {
-    DamageOverTimeEffect(percentage, statDef, statSource, duration, interval).Apply(caster, heroes);
+    DamageOverTimeEffect::Cast(m_effectMemory, caster, heroes, percentage, statDef, statSource, duration, interval);
 }
 
 std::string DamageOverTimeAoeEffect::ToDebugString() const {
@@ -74,7 +74,7 @@ std::string DamageOverTimeAoeEffect::ToDebugString() const {
 }
 
 void SleepAoeEffect::ApplyInArea(HeroBattleInstance& caster, const HeroList& heroes) {
-    CastStatusEffect<SleepStatusEffect>(caster, heroes, m_duration);
+    CastStatusEffect(m_effectMemory, caster, heroes, m_duration);
 }
 
 std::string SleepAoeEffect::ToDebugString() const {
@@ -82,7 +82,7 @@ std::string SleepAoeEffect::ToDebugString() const {
 }
 
 void TauntAoeEffect::ApplyInArea(HeroBattleInstance& caster, const HeroList& heroes) {
-    CastStatusEffect<TauntStatusEffect>(caster, heroes, m_duration);
+    CastStatusEffect(m_effectMemory, caster, heroes, m_duration);
 }
 
 std::string TauntAoeEffect::ToDebugString() const {

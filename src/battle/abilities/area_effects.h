@@ -1,11 +1,16 @@
 #pragma once
 
 #include "battle/abilities/ability.h"
+#include "battle/standalone/block_pool.h"
 #include "content/tables/fwd.h"
 
 // The effects that depend on where heroes stand. How an area is measured and how a hero is pushed
 // is left to the subclasses, since a battle without frames has no battlefield.
 namespace kinfolds::battle {
+
+class DamageOverTimeStatusEffect;
+class SleepStatusEffect;
+class TauntStatusEffect;
 
 // Acts on those of the targets that stand within `area` of the caster or of the caster's target.
 class AreaEffect : public IngredientEffect {
@@ -69,6 +74,8 @@ public:
 
 private:
     void ApplyInArea(HeroBattleInstance& caster, const HeroList& heroes) override;
+
+    PoolAllocator<DamageOverTimeStatusEffect> m_effectMemory;
 };
 
 class SleepAoeEffect : public AreaEffect {
@@ -82,6 +89,7 @@ private:
     void ApplyInArea(HeroBattleInstance& caster, const HeroList& heroes) override;
 
     float m_duration;
+    PoolAllocator<SleepStatusEffect> m_effectMemory;
 };
 
 class TauntAoeEffect : public AreaEffect {
@@ -95,6 +103,7 @@ private:
     void ApplyInArea(HeroBattleInstance& caster, const HeroList& heroes) override;
 
     float m_duration;
+    PoolAllocator<TauntStatusEffect> m_effectMemory;
 };
 
 // Pushes the heroes in an area away from its centre.

@@ -79,10 +79,16 @@ std::string HealEffect::ToDebugString() const {
 }
 
 void DamageOverTimeEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
+    Cast(m_effectMemory, caster, targets, percentage, statDef, statSource, duration, interval);
+}
+
+void DamageOverTimeEffect::Cast(PoolAllocator<DamageOverTimeStatusEffect>& memory, HeroBattleInstance& caster,
+                                const HeroList& targets, float percentage, const content::IStatDefinition* statDef,
+                                bool statSource, float duration, float interval) {
     const float multiplier = caster.damageSourceDoneMultipliers[DamageSource::DamageOverTime];
     for (const HeroPtr& target : targets) {
-        CastStatusEffect<DamageOverTimeStatusEffect>(caster, *target, duration, interval, GetDamage(caster, *target),
-                                                     multiplier);
+        CastStatusEffect(memory, caster, *target, duration, interval,
+                         StatBasedAmount(caster, *target, statSource, statDef, percentage), multiplier);
     }
 }
 
@@ -97,8 +103,8 @@ std::string DamageOverTimeEffect::ToDebugString() const {
 
 void HealOverTimeEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
     for (const HeroPtr& target : targets) {
-        CastStatusEffect<RecoveryStatusEffect>(caster, *target, duration, interval, target->stats.hp * percentage,
-                                               caster.healingDoneMultiplier);
+        CastStatusEffect(m_effectMemory, caster, *target, duration, interval, target->stats.hp * percentage,
+                         caster.healingDoneMultiplier);
     }
 }
 
@@ -107,7 +113,7 @@ std::string HealOverTimeEffect::ToDebugString() const {
 }
 
 void IncreaseStatsEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<IncreaseStatStatusEffect>(caster, targets, time, interval, statSku, multiplier);
+    CastStatusEffect(m_effectMemory, caster, targets, time, interval, statSku, multiplier);
 }
 
 std::string IncreaseStatsEffect::ToDebugString() const {
@@ -116,7 +122,7 @@ std::string IncreaseStatsEffect::ToDebugString() const {
 }
 
 void DecreaseStatsEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<DecreaseStatStatusEffect>(caster, targets, time, interval, statSku, multiplier);
+    CastStatusEffect(m_effectMemory, caster, targets, time, interval, statSku, multiplier);
 }
 
 std::string DecreaseStatsEffect::ToDebugString() const {
@@ -126,8 +132,8 @@ std::string DecreaseStatsEffect::ToDebugString() const {
 
 void ShieldEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
     for (const HeroPtr& target : targets) {
-        CastStatusEffect<ShieldStatusEffect>(caster, *target, duration, StatusEffect::DefaultInterval,
-                                             StatBasedAmount(caster, *target, statSource, statDef, percentage));
+        CastStatusEffect(m_effectMemory, caster, *target, duration, StatusEffect::DefaultInterval,
+                         StatBasedAmount(caster, *target, statSource, statDef, percentage));
     }
 }
 
@@ -137,7 +143,7 @@ std::string ShieldEffect::ToDebugString() const {
 }
 
 void SleepEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<SleepStatusEffect>(caster, targets, duration);
+    CastStatusEffect(m_effectMemory, caster, targets, duration);
 }
 
 std::string SleepEffect::ToDebugString() const {
@@ -145,7 +151,7 @@ std::string SleepEffect::ToDebugString() const {
 }
 
 void SilenceEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<SilenceStatusEffect>(caster, targets, duration);
+    CastStatusEffect(m_effectMemory, caster, targets, duration);
 }
 
 std::string SilenceEffect::ToDebugString() const {
@@ -153,7 +159,7 @@ std::string SilenceEffect::ToDebugString() const {
 }
 
 void TauntEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<TauntStatusEffect>(caster, targets, m_duration);
+    CastStatusEffect(m_effectMemory, caster, targets, m_duration);
 }
 
 std::string TauntEffect::ToDebugString() const {
@@ -188,7 +194,7 @@ std::string MultiHitEffect::ToDebugString() const {
 }
 
 void BounceBackEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<BounceBackStatusEffect>(caster, targets, duration, StatusEffect::DefaultInterval, percentage);
+    CastStatusEffect(m_effectMemory, caster, targets, duration, StatusEffect::DefaultInterval, percentage);
 }
 
 std::string BounceBackEffect::ToDebugString() const {
@@ -224,8 +230,8 @@ std::string DispelEffect::ToDebugString() const {
 }
 
 void RecoveryEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    CastStatusEffect<RecoveryStatusEffect>(caster, targets, time, StatusEffect::DefaultInterval, amount,
-                                           caster.healingDoneMultiplier);
+    CastStatusEffect(m_effectMemory, caster, targets, time, StatusEffect::DefaultInterval, amount,
+                     caster.healingDoneMultiplier);
 }
 
 std::string RecoveryEffect::ToDebugString() const {

@@ -2,12 +2,14 @@
 
 #include "base/random.h"
 #include "battle/abilities/ability.h"
+#include "battle/standalone/block_pool.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/tables/fwd.h"
 
 // The effects that act on each picked hero directly. A stat-based amount is `percentage` times a
 // stat, read from the caster when `statSource` is true and else from each target. Without a stat
-// row it is 0, and an error is logged.
+// row it is 0, and an error is logged. An effect that puts status effects on heroes makes them in
+// memory of its own, which keeps the room of those that have gone for the next.
 namespace kinfolds::battle {
 
 // One hit on each target.
@@ -63,12 +65,19 @@ public:
 
     // Over the whole duration.
     float GetDamage(const HeroBattleInstance& caster, const HeroBattleInstance& target) const;
+    // Apply, for an effect with these values that makes its status effects in `memory`.
+    static void Cast(PoolAllocator<DamageOverTimeStatusEffect>& memory, HeroBattleInstance& caster,
+                     const HeroList& targets, float percentage, const content::IStatDefinition* statDef,
+                     bool statSource, float duration, float interval);
 
     float percentage;
     const content::IStatDefinition* statDef;
     bool statSource;
     float duration;
     float interval;
+
+private:
+    PoolAllocator<DamageOverTimeStatusEffect> m_effectMemory;
 };
 
 // Heals a share of each target's own maximum hit points over time.
@@ -83,6 +92,9 @@ public:
     float percentage;
     float duration;
     float interval;
+
+private:
+    PoolAllocator<RecoveryStatusEffect> m_effectMemory;
 };
 
 // What the effects that raise and lower a stat for a time have in common.
@@ -103,6 +115,9 @@ public:
 
     void Apply(HeroBattleInstance& caster, const HeroList& targets) override;
     std::string ToDebugString() const override;
+
+private:
+    PoolAllocator<IncreaseStatStatusEffect> m_effectMemory;
 };
 
 class DecreaseStatsEffect : public StatChangeEffect {
@@ -111,6 +126,9 @@ public:
 
     void Apply(HeroBattleInstance& caster, const HeroList& targets) override;
     std::string ToDebugString() const override;
+
+private:
+    PoolAllocator<DecreaseStatStatusEffect> m_effectMemory;
 };
 
 class ShieldEffect : public IngredientEffect {
@@ -125,6 +143,9 @@ public:
     float duration;
     const content::IStatDefinition* statDef;
     bool statSource;
+
+private:
+    PoolAllocator<ShieldStatusEffect> m_effectMemory;
 };
 
 class SleepEffect : public IngredientEffect {
@@ -135,6 +156,9 @@ public:
     std::string ToDebugString() const override;
 
     float duration;
+
+private:
+    PoolAllocator<SleepStatusEffect> m_effectMemory;
 };
 
 class SilenceEffect : public IngredientEffect {
@@ -145,6 +169,9 @@ public:
     std::string ToDebugString() const override;
 
     float duration;
+
+private:
+    PoolAllocator<SilenceStatusEffect> m_effectMemory;
 };
 
 class TauntEffect : public IngredientEffect {
@@ -156,6 +183,7 @@ public:
 
 private:
     float m_duration;
+    PoolAllocator<TauntStatusEffect> m_effectMemory;
 };
 
 // Gives each target a chance, from 0 to 1, of dying at once.
@@ -199,6 +227,9 @@ public:
 
     float percentage;
     float duration;
+
+private:
+    PoolAllocator<BounceBackStatusEffect> m_effectMemory;
 };
 
 // Moves every positive status effect from the targets to the caster.
@@ -229,6 +260,9 @@ public:
 
     float amount;
     float time;
+
+private:
+    PoolAllocator<RecoveryStatusEffect> m_effectMemory;
 };
 
 class ResurrectEffect : public IngredientEffect {

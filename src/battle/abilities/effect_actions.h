@@ -3,6 +3,7 @@
 #include "battle/damage/health_processor.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_model.h"
+#include "battle/standalone/block_pool.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/tables/stat.h"
 
@@ -22,9 +23,8 @@ inline void DealAbilityHit(const HeroBattleInstance& caster, HeroBattleInstance&
 template <class Kind, class... Extra>
 void CastStatusEffect(const HeroBattleInstance& caster, HeroBattleInstance& target, float duration,
                       float interval = StatusEffect::DefaultInterval, const Extra&... extra) {
-    target.AddStatusEffect(std::make_shared<Kind>(duration, interval, caster.loopModel()->currentTimeStamp,
-                                                  caster.battleId, caster.model()->sku, caster.model()->contentId,
-                                                  extra...));
+    target.AddStatusEffect(std::make_shared<Kind>(duration, interval, caster.loop().currentTimeStamp, caster.battleId,
+                                                  caster.model()->sku, caster.model()->contentId, extra...));
 }
 
 // The same effect on each target.
@@ -32,6 +32,26 @@ template <class Kind, class... Values>
 void CastStatusEffect(const HeroBattleInstance& caster, const HeroList& targets, const Values&... values) {
     for (const HeroPtr& target : targets) {
         CastStatusEffect<Kind>(caster, *target, values...);
+    }
+}
+
+// The same in `memory`, where the effects of the kind that one ingredient effect casts leave their room for its next
+// ones: a replay puts a new status effect on a hero with most casts of an ability, and asking the heap for each was
+// most of what its steps still asked of it. An effect may outlive its ability, and the pool then goes with the last
+// one. One thread only, as for the heroes.
+template <class Kind, class... Extra>
+void CastStatusEffect(PoolAllocator<Kind>& memory, const HeroBattleInstance& caster, HeroBattleInstance& target,
+                      float duration, float interval = StatusEffect::DefaultInterval, const Extra&... extra) {
+    target.AddStatusEffect(std::allocate_shared<Kind>(memory, duration, interval, caster.loop().currentTimeStamp,
+                                                      caster.battleId, caster.model()->sku, caster.model()->contentId,
+                                                      extra...));
+}
+
+template <class Kind, class... Values>
+void CastStatusEffect(PoolAllocator<Kind>& memory, const HeroBattleInstance& caster, const HeroList& targets,
+                      const Values&... values) {
+    for (const HeroPtr& target : targets) {
+        CastStatusEffect(memory, caster, *target, values...);
     }
 }
 

@@ -40,23 +40,31 @@ public:
         Retarget(model, targeting, hero, opponents, none);
     }
     // The same within a pass over the heroes, in which nothing else changes, with the last choice for the hero's side.
-    static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
-                         const HeroList& opponents, LastChoice& last) {
+    // In line, in the pass that the runner makes over the heroes in every step.
+    [[gnu::always_inline]] static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
+                                                HeroBattleInstance& hero, const HeroList& opponents, LastChoice& last) {
         if (hero.TargetStands()) return;
         // Mostly none: a wave's end takes every hero's target, and a fall those of all that were after it. No hero of
         // the loop has the invalid id.
         const int targetId = hero.GetAttackTargetBattleId();
         const HeroBattleInstance* target =
             targetId == HeroBattleInstance::InvalidHeroBattleId ? nullptr : model.FindHero(targetId);
-        if (!target || !(target->hp > 0)) {
-            PickNewTarget(targeting, hero, opponents, last);
-        } else {
+        if (target && target->hp > 0) {
             hero.SetTargetStands(true);
+        } else if (HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
+                   last.byPlace > 0 && SharesPlace(standalone, last)) {
+            // Most heroes that lose their target together stand where the first of them did, and take its choice
+            // here without a call once the targeting has said that they may.
+            last.hero = standalone;
+            standalone->TakeNewTarget(last.targetId);
+        } else {
+            PickNewTarget(targeting, hero, opponents, last);
         }
     }
 
 private:
-    // In line, since a wave's end sends every hero here in the next step, and most share the choice of the first.
+    // For the first of those that lose their target in a pass, and for the others until the targeting has said
+    // whether they may share its choice, or where they stand elsewhere.
     static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents,
                               LastChoice& last) {
         HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
@@ -71,9 +79,12 @@ private:
     }
     static bool SharesLastChoice(const ILoopTargetingSystem& targeting, const HeroBattleInstanceStandalone* hero,
                                  LastChoice& last) {
-        if (!last.hero || !hero || !(hero->worldPosition == last.hero->worldPosition)) return false;
+        if (!SharesPlace(hero, last)) return false;
         if (last.byPlace < 0) last.byPlace = targeting.ChoosesByPlace() ? 1 : 0;
         return last.byPlace != 0;
+    }
+    static bool SharesPlace(const HeroBattleInstanceStandalone* hero, const LastChoice& last) {
+        return last.hero && hero && hero->worldPosition == last.hero->worldPosition;
     }
 
     std::shared_ptr<ILoopTargetingSystem> m_loopTargetingSystem;

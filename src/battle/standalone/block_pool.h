@@ -7,10 +7,11 @@
 
 namespace kinfolds::battle {
 
-// Keeps the memory that the heroes of a loop without frames let go, for the next ones: a long replay makes two or more
-// enemies for every wave and drops them at the next, and asking the heap each time was most of what its steps asked
-// of it. It hands out blocks of the first size asked for, and anything else straight from the heap. A block comes back
-// when the last owner and the last weak reference of its hero let go, which can be after the loop has ended, so the
+// Keeps the memory of things a battle makes and lets go over and over, for the next ones: the heroes of a loop without
+// frames (a long replay makes two or more enemies for every wave and drops them at the next) and the status effects
+// that an ability's effect casts. Asking the heap each time was most of what a replay's steps asked of it. It hands
+// out blocks of the first size asked for, and anything else straight from the heap. A block comes back when the last
+// owner and the last weak reference of what it holds let go, which can be after the loop has ended, so the
 // allocators share the pool and the last of them frees it. One thread only.
 class BlockPool {
 public:

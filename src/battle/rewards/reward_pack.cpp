@@ -15,6 +15,16 @@ double DiceFaces(const RewardPackItem& item) {
            (double{RewardPackItem::DiceRollScale} / RewardPackItem::DefaultProbability);
 }
 
+// The bound of the draw beyond a range's least amount; none, 0, for a range of one amount. A range too wide for the
+// bound gives none either, as a draw with it would.
+int SpanOf(const RewardPackItem::Range& range) {
+    return range.min == range.max ? 0 : static_cast<int>(range.max - range.min + 1);
+}
+
+std::uint32_t DrawAmount(RandomMD5& random, std::uint32_t least, int span) {
+    return span > 0 ? least + static_cast<std::uint32_t>(random.NextInt(span)) : least;
+}
+
 }  // namespace
 
 std::string RewardPackItem::ToString(bool verbose) const {
@@ -32,10 +42,7 @@ std::string RewardPackItem::ToString(bool verbose) const {
 
 RewardPackResult RewardPackItem::Consolidate(RandomMD5& random) {
     if (range) {
-        amount = range->min;
-        if (range->min != range->max) {
-            amount += static_cast<std::uint32_t>(random.NextInt(static_cast<int>(range->max - range->min + 1)));
-        }
+        amount = DrawAmount(random, range->min, SpanOf(*range));
     }
     return {};
 }
@@ -177,6 +184,47 @@ RewardPackResult RewardPackS::Consolidate(RandomMD5& random) {
     RewardPackResult result = RewardPackItem::Consolidate(random);
     result.Add(ConsolidatePack(random).Multiply(amount));
     return result;
+}
+
+FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::move(pack)) {
+    m_flat = m_pack->type() == RewardPack::Type::A;
+    if (!m_flat) return;
+    for (const auto& item : m_pack->rewards) {
+        Entry& entry = m_entries.emplace_back();
+        if (item->probability) {
+            entry.rolled = true;
+            entry.faces = DiceFaces(*item);
+        }
+        const auto* currency = dynamic_cast<const CurrencyReward*>(item.get());
+        if (!currency) {
+            entry.other = item.get();
+            continue;
+        }
+        entry.skuId = currency->skuId();
+        entry.sku = currency->sku;
+        entry.amount = currency->range ? currency->range->min : currency->amount;
+        entry.span = currency->range ? SpanOf(*currency->range) : 0;
+    }
+}
+
+// A currency's drawn amount is not left in its item, as the pack would leave it: nothing reads it there before the
+// item's next draw or preview sets it again.
+void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+    if (!m_flat) {
+        m_pack->ConsolidateInto(random, into);
+        return;
+    }
+    if (m_pack->range) m_pack->amount = DrawAmount(random, m_pack->range->min, SpanOf(*m_pack->range));
+    for (std::uint32_t round = 0; round < m_pack->amount; ++round) {
+        for (const Entry& entry : m_entries) {
+            if (entry.rolled && !(random.NextInt(RewardPackItem::DiceRollScale) < entry.faces)) continue;
+            if (entry.other) {
+                entry.other->ConsolidateInto(random, into);
+            } else {
+                into.Add(entry.skuId, entry.sku, DrawAmount(random, entry.amount, entry.span));
+            }
+        }
+    }
 }
 
 }  // namespace kinfolds::battle

@@ -7,7 +7,7 @@
 
 namespace kinfolds::detail {
 
-EventBase::~EventBase() {
+void EventBase::End() {
     Clear();
     for (Walk* walk = m_walks; walk; walk = walk->m_outer) {
         walk->m_event = nullptr;

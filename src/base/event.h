@@ -23,7 +23,10 @@ public:
     // Listeners belong to one event: a copy starts without any.
     EventBase(const EventBase&) {}
     EventBase& operator=(const EventBase&) { return *this; }
-    ~EventBase();
+    // Most events end as they began, without listeners or a dispatch under way, as those of every hero of a replay do.
+    ~EventBase() {
+        if (m_listeners || m_walks) End();
+    }
 
     void Remove(ListenerId id);
     void RemoveAll(const Owner* owner);
@@ -95,6 +98,8 @@ protected:
     static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
 private:
+    // Drops the listeners and tells the dispatches under way that the event has ended.
+    void End();
     void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
     // Gives the dispatches that walk `list`, the event's list until now, a share in it.
     void HandOver(const std::shared_ptr<const List>& list) const;

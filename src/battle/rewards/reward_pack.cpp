@@ -189,6 +189,8 @@ RewardPackResult RewardPackS::Consolidate(RandomMD5& random) {
 FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::move(pack)) {
     m_flat = m_pack->type() == RewardPack::Type::A;
     if (!m_flat) return;
+    m_rounds = m_pack->range ? m_pack->range->min : m_pack->amount;
+    m_roundsSpan = m_pack->range ? SpanOf(*m_pack->range) : 0;
     for (const auto& item : m_pack->rewards) {
         Entry& entry = m_entries.emplace_back();
         if (item->probability) {
@@ -207,15 +209,15 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
     }
 }
 
-// A currency's drawn amount is not left in its item, as the pack would leave it: nothing reads it there before the
-// item's next draw or preview sets it again.
+// The amounts drawn for the pack and its currencies are not left in them, as the pack would leave them: nothing reads
+// them there before their next draw or preview sets them again.
 void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
     if (!m_flat) {
         m_pack->ConsolidateInto(random, into);
         return;
     }
-    if (m_pack->range) m_pack->amount = DrawAmount(random, m_pack->range->min, SpanOf(*m_pack->range));
-    for (std::uint32_t round = 0; round < m_pack->amount; ++round) {
+    const std::uint32_t rounds = DrawAmount(random, m_rounds, m_roundsSpan);
+    for (std::uint32_t round = 0; round < rounds; ++round) {
         for (const Entry& entry : m_entries) {
             if (entry.rolled && !(random.NextInt(RewardPackItem::DiceRollScale) < entry.faces)) continue;
             if (entry.other) {

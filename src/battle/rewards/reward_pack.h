@@ -176,6 +176,9 @@ private:
     std::unique_ptr<RewardPack> m_pack;
     // False for a pack of any other kind than A.
     bool m_flat = false;
+    // How many times over it gives its items: the amount, or the least of its range and the bound of the draw beyond.
+    std::uint32_t m_rounds = 0;
+    int m_roundsSpan = 0;
     std::vector<Entry> m_entries;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kinfolds::battle {
 namespace {
@@ -197,15 +198,17 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
             entry.rolled = true;
             entry.faces = DiceFaces(*item);
         }
-        const auto* currency = dynamic_cast<const CurrencyReward*>(item.get());
-        if (!currency) {
+        // Only a currency itself is added here; any other item, a kind derived from a currency included, is asked.
+        const RewardPackItem& each = *item;
+        if (typeid(each) != typeid(CurrencyReward)) {
             entry.other = item.get();
             continue;
         }
-        entry.skuId = currency->skuId();
-        entry.sku = currency->sku;
-        entry.amount = currency->range ? currency->range->min : currency->amount;
-        entry.span = currency->range ? SpanOf(*currency->range) : 0;
+        const auto& currency = static_cast<const CurrencyReward&>(each);
+        entry.skuId = currency.skuId();
+        entry.sku = currency.sku;
+        entry.amount = currency.range ? currency.range->min : currency.amount;
+        entry.span = currency.range ? SpanOf(*currency.range) : 0;
     }
 }
 

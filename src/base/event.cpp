@@ -7,19 +7,20 @@
 
 namespace kinfolds::detail {
 
-EventBase::~EventBase() {
+void EventBase::End() {
     Clear();
     for (Walk* walk = m_walks; walk; walk = walk->m_outer) {
         walk->m_event = nullptr;
     }
 }
 
-ListenerId EventBase::Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback) {
+ListenerId EventBase::Insert(const Owner* owner, MethodKey method, ErasedCall call, void* target,
+                             std::shared_ptr<void> callback) {
     static std::atomic<ListenerId> s_lastId = 0;
     const ListenerId id = ++s_lastId;
     Rebuild([](const Listener&) { return false; },
-            std::make_shared<Listener>(
-                Listener{id, owner, owner ? owner->Token() : LifetimeToken(), method, false, std::move(callback)}));
+            std::make_shared<Listener>(Listener{false, owner ? owner->Token() : LifetimeToken(), call, target, method,
+                                                id, owner, std::move(callback)}));
     return id;
 }
 
@@ -76,11 +77,11 @@ void EventBase::HandOver(const std::shared_ptr<const List>& list) const {
     }
 }
 
-void EventBase::Dispatch(void (*call)(void*, void*), void* context) const {
+void EventBase::Dispatch(void (*call)(const Listener&, void*), void* context) const {
     if (!m_listeners) return;
     Walk walk(*this);
     for (const auto& listener : *walk.list()) {
-        if (IsLive(*listener)) Guarded([&] { call(listener->callback.get(), context); });
+        if (IsLive(*listener)) Guarded([&] { call(*listener, context); });
     }
 }
 

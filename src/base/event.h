@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/owner.h"
@@ -21,7 +23,10 @@ public:
     // Listeners belong to one event: a copy starts without any.
     EventBase(const EventBase&) {}
     EventBase& operator=(const EventBase&) { return *this; }
-    ~EventBase();
+    // Most events end as they began, without listeners or a dispatch under way, as those of every hero of a replay do.
+    ~EventBase() {
+        if (m_listeners || m_walks) End();
+    }
 
     void Remove(ListenerId id);
     void RemoveAll(const Owner* owner);
@@ -31,12 +36,18 @@ public:
 
 protected:
     using MethodKey = std::array<char, 2 * sizeof(void*)>;
+    // A call of a listener, of the type that the event of its arguments gives it.
+    using ErasedCall = void (*)();
+    // What a dispatch reads of every listener comes first.
     struct Listener {
+        bool removed = false;
+        LifetimeToken token;
+        // Called with the listener itself: on the owner with `method`, or on the callable in `callback`.
+        ErasedCall call = nullptr;
+        void* target = nullptr;
+        MethodKey method{};
         ListenerId id = 0;
         const Owner* owner = nullptr;
-        LifetimeToken token;
-        MethodKey method{};
-        bool removed = false;
         std::shared_ptr<void> callback;
     };
 
@@ -76,15 +87,19 @@ protected:
         Walk* m_outer;
     };
 
-    ListenerId Insert(const Owner* owner, MethodKey method, std::shared_ptr<void> callback);
+    // `target` is the owner for a method, and the callable that `callback` keeps for anything else.
+    ListenerId Insert(const Owner* owner, MethodKey method, ErasedCall call, void* target,
+                      std::shared_ptr<void> callback);
     void RemoveMethod(const Owner* owner, MethodKey method);
     // Calls each live listener, logging what it throws.
-    void Dispatch(void (*call)(void* callback, void* context), void* context) const;
+    void Dispatch(void (*call)(const Listener& listener, void* context), void* context) const;
     bool HasList() const { return m_listeners != nullptr; }
     // Not removed, and its owner is still there.
     static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
 private:
+    // Drops the listeners and tells the dispatches under way that the event has ended.
+    void End();
     void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
     // Gives the dispatches that walk `list`, the event's list until now, a share in it.
     void HandOver(const std::shared_ptr<const List>& list) const;
@@ -108,17 +123,16 @@ public:
     template <class O, class F>
     ListenerId Add(O* owner, F callback) {
         if constexpr (std::is_member_function_pointer_v<F>) {
-            auto call = [owner, callback](Args... args) { (owner->*callback)(std::forward<Args>(args)...); };
-            return Insert(owner, KeyOf(callback), std::make_shared<Callback>(call));
+            return Insert(owner, KeyOf(callback), Erase(&CallMethod<O, F>), TargetOf(owner), nullptr);
         } else {
-            return Insert(owner, {}, std::make_shared<Callback>(std::move(callback)));
+            return InsertCallable(owner, std::move(callback));
         }
     }
 
     // For a callback that is already bound or captures nothing that can end.
     ListenerId AddUnowned(Callback callback) {
         if (!callback) return 0;
-        return Insert(nullptr, {}, std::make_shared<Callback>(std::move(callback)));
+        return InsertCallable(nullptr, std::move(callback));
     }
 
     using EventBase::Remove;
@@ -129,18 +143,49 @@ public:
     }
 
     // A listener's failure reaches the caller. Most events have a listener or two, so each is called straight from
-    // here.
+    // here, and a method straight on its owner.
     void Invoke(Args... args) const {
         if (!HasList()) return;
         Walk walk(*this);
         for (const auto& listener : *walk.list()) {
-            if (IsLive(*listener)) (*static_cast<const Callback*>(listener->callback.get()))(args...);
+            if (!IsLive(*listener)) continue;
+            const Call call = CallOf(*listener);
+            call(*listener, args...);
         }
     }
     // A listener's failure is logged and the others still run.
     void InvokeGuarded(Args... args) const {
-        auto call = [&](void* callback) { (*static_cast<Callback*>(callback))(args...); };
-        Dispatch([](void* callback, void* context) { (*static_cast<decltype(call)*>(context))(callback); }, &call);
+        auto call = [&](const Listener& listener) { CallOf(listener)(listener, args...); };
+        Dispatch([](const Listener& listener, void* context) { (*static_cast<decltype(call)*>(context))(listener); },
+                 &call);
+    }
+
+private:
+    using Call = void (*)(const Listener& listener, Args... args);
+
+    static ErasedCall Erase(Call call) { return reinterpret_cast<ErasedCall>(call); }
+    static Call CallOf(const Listener& listener) { return reinterpret_cast<Call>(listener.call); }
+    template <class O>
+    static void* TargetOf(O* owner) {
+        return const_cast<void*>(static_cast<const void*>(owner));
+    }
+
+    template <class F>
+    ListenerId InsertCallable(const Owner* owner, F callback) {
+        auto kept = std::make_shared<F>(std::move(callback));
+        void* target = kept.get();
+        return Insert(owner, {}, Erase(&CallCallable<F>), target, std::move(kept));
+    }
+
+    template <class O, class Method>
+    static void CallMethod(const Listener& listener, Args... args) {
+        Method method;
+        std::memcpy(&method, listener.method.data(), sizeof(method));
+        (static_cast<O*>(listener.target)->*method)(std::forward<Args>(args)...);
+    }
+    template <class F>
+    static void CallCallable(const Listener& listener, Args... args) {
+        std::invoke(*static_cast<F*>(listener.target), std::forward<Args>(args)...);
     }
 };
 

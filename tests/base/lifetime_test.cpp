@@ -44,6 +44,41 @@ TEST(Event, SurvivesChangesWhileItFires) {
     EXPECT_EQ(std::tuple(added.total, kept.total), std::tuple(1, 2));
 }
 
+// A method is called on the object it was added with, as the object's own kind overrides it, and a callable with what
+// it captured, whether the event lets a failure through or logs it and goes on.
+TEST(Event, CallsEachKindOfListenerOnWhatItWasAddedWith) {
+    struct Base : virtual Owner {
+        virtual void Take(const std::string& text) { taken += "base " + text + ";"; }
+        std::string taken;
+    };
+    struct Other {
+        std::string padding = "a first base";
+    };
+    struct Derived : Other, Base {
+        void Take(const std::string& text) override { taken += "derived " + text + ";"; }
+    };
+    const test::LogCapture log;
+    Event<const std::string&> event;
+    Base base;
+    Derived derived;
+    std::string seen;
+    event.Add(&derived, &Base::Take);
+    event.Add(&base, &Base::Take);
+    event.Add(&base, [&, kept = std::string(100, 'x')](const std::string& text) {
+        seen += text + std::to_string(kept.size()) + ";";
+        if (text == "guarded") throw InvalidOperationException("listener failed");
+    });
+    event.AddUnowned([&](const std::string& text) { seen += "unowned " + text + ";"; });
+
+    event.Invoke("plain");
+    event.InvokeGuarded("guarded");
+    EXPECT_EQ(derived.taken, "derived plain;derived guarded;");
+    EXPECT_EQ(base.taken, "base plain;base guarded;");
+    EXPECT_EQ(seen, "plain100;unowned plain;guarded100;unowned guarded;");
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"listener failed"});
+    EXPECT_THROW(event.Invoke("guarded"), InvalidOperationException);
+}
+
 // A listener added in a dispatch within a dispatch replaces the list that both walk, and one that ends the event leaves
 // the outer one with nothing more to call.
 TEST(Event, LetsEveryDispatchUnderWayFinishTheListItStarted) {

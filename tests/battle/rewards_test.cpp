@@ -137,6 +137,28 @@ TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
     }
 }
 
+// A pack read flat adds what it would add itself, with its currencies' chances, ranges and rounds, its other items and
+// packs of other kinds included, and takes the same draws.
+TEST(RewardPack, ReadFlatAddsWhatItWouldAddItself) {
+    for (const char* text : {"A[sc:{1:3};xp:{1:2}]", "A[sc:{5:10};xp:5;hc(20);gem:{2:4}(60.5);P[sc;xp](1)]:{1:3}",
+                             "A[xp;A[sc:{1:2};hc(40)]:2;S[gem;sc]:3;set:row:{1:2}(50)]:2", "P[sc(30);xp(70)]:2",
+                             "A[sc:{1:4294967295}]", "A[]:3"}) {
+        const auto pack = Parse(text);
+        FlatRewardPack flat(Parse(text));
+        RandomMD5 itself(7);
+        RandomMD5 read(7);
+        RewardPackResult expected;
+        expected.Add("xp", UINT32_MAX);
+        RewardPackResult actual = expected;
+        for (int kill = 0; kill < 50; ++kill) {
+            pack->ConsolidateInto(itself, expected);
+            flat.ConsolidateInto(read, actual);
+        }
+        EXPECT_EQ(actual, expected) << text;
+        EXPECT_EQ(read.GetSeed(), itself.GetSeed()) << text;
+    }
+}
+
 TEST(RewardPack, FaultyChancesFailTheDrawButNotThePreview) {
     RandomMD5 random(0);
     EXPECT_THAT([&] { Parse("P[a(60);b(60)]")->Consolidate(random); }, FailsWith("greater than 100"));

@@ -103,12 +103,14 @@ void HeroBattleInstance::DecrementHp(const DamageOutputData& damage) {
     if (hp <= 0) ProcessHeroDeath(damage);
 }
 
+// The loop is told without a share in it, as every hit looks it up: the model of a loop outlives the hits of its
+// battle. The hero itself may leave with its wave meanwhile, so it holds itself.
 void HeroBattleInstance::ProcessHeroDeath(const DamageOutputData& /*damage*/) {
     const HeroPtr keepAlive = shared_from_this();
     isDead = true;
     ClearStatusEffects();
     m_immunityMode = ImmunityMode::None;
-    loopModel()->HeroHpDropToZero(*this);
+    loop().HeroHpDropToZero(*this);
     EndTauntsCastByThisHero();
 }
 

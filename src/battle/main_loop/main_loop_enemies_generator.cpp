@@ -46,7 +46,12 @@ const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int c
         if (slots[slot - 1].empty()) continue;
         // The records stand in a map, which keeps them where they are until the next wave clears it.
         const LoopHeroRawBattleData* enemy = DrawRecord(m_candidatesOfLatestWave[slot - 1], slot, currentWave);
-        if (enemy) m_wave.push_back({slot, enemy});
+        if (!enemy) continue;
+        // Filled in place: a member put together beside the list and copied in whole is read before its two
+        // halves are stored.
+        KeptLoopMember& member = m_wave.emplace_back();
+        member.battleSlot = slot;
+        member.heroBattleDTO = enemy;
     }
     return m_wave;
 }

@@ -13,18 +13,18 @@ MainLoopRewardsProvider::MainLoopRewardsProvider(const content::IKinfoldsContent
     : m_catalog(catalog), m_mainLoopEnemiesTable(mainLoopEnemiesTable), m_randomizer(std::move(randomizer)) {}
 
 RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentId) {
-    RewardPack* pack = PackOf(enemyContentId);
-    return pack ? pack->Consolidate(*m_randomizer) : RewardPackResult{};
+    FlatRewardPack* pack = PackOf(enemyContentId);
+    return pack ? pack->pack().Consolidate(*m_randomizer) : RewardPackResult{};
 }
 
 void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
-    if (RewardPack* pack = PackOf(enemyContentId)) pack->ConsolidateInto(*m_randomizer, reward);
+    if (FlatRewardPack* pack = PackOf(enemyContentId)) pack->ConsolidateInto(*m_randomizer, reward);
 }
 
 // Every kill asks, so the row is read once, when its pack is parsed.
-RewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
-    for (const auto& [id, pack] : m_rewardsByEnemyContentId) {
-        if (id == enemyContentId) return pack.get();
+FlatRewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
+    for (auto& [id, pack] : m_rewardsByEnemyContentId) {
+        if (id == enemyContentId) return &pack;
     }
     const auto* enemy = m_mainLoopEnemiesTable->GetDefinition(enemyContentId);
     if (!enemy) {
@@ -32,7 +32,7 @@ RewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
         return nullptr;
     }
     auto pack = RewardsParser::ParseRewardPack(enemy->Reward(), &m_catalog, true);
-    return m_rewardsByEnemyContentId.emplace_back(enemyContentId, std::move(pack)).second.get();
+    return &m_rewardsByEnemyContentId.emplace_back(enemyContentId, FlatRewardPack(std::move(pack))).second;
 }
 
 }  // namespace kinfolds::battle

@@ -27,13 +27,14 @@ protected:
 
 private:
     // Null, after an error line, for an id without row.
-    RewardPack* PackOf(int enemyContentId);
+    FlatRewardPack* PackOf(int enemyContentId);
 
     const content::IKinfoldsContentCatalog& m_catalog;
     const content::IMainLoopEnemyTable* m_mainLoopEnemiesTable;
     std::shared_ptr<RandomMD5> m_randomizer;
     // In the order first asked. A loop meets a few kinds of enemy, and a short scan is cheaper per kill than a hash.
-    std::vector<std::pair<int, std::unique_ptr<RewardPack>>> m_rewardsByEnemyContentId;
+    // Each pack is read flat, so that a kill's reward is its list of currencies.
+    std::vector<std::pair<int, FlatRewardPack>> m_rewardsByEnemyContentId;
 };
 
 }  // namespace kinfolds::battle

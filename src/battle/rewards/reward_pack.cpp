@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kinfolds::battle {
 namespace {
@@ -13,6 +14,16 @@ namespace {
 double DiceFaces(const RewardPackItem& item) {
     return std::trunc(double{*item.probability}) *
            (double{RewardPackItem::DiceRollScale} / RewardPackItem::DefaultProbability);
+}
+
+// The bound of the draw beyond a range's least amount; none, 0, for a range of one amount. A range too wide for the
+// bound gives none either, as a draw with it would.
+int SpanOf(const RewardPackItem::Range& range) {
+    return range.min == range.max ? 0 : static_cast<int>(range.max - range.min + 1);
+}
+
+std::uint32_t DrawAmount(RandomMD5& random, std::uint32_t least, int span) {
+    return span > 0 ? least + static_cast<std::uint32_t>(random.NextInt(span)) : least;
 }
 
 }  // namespace
@@ -32,10 +43,7 @@ std::string RewardPackItem::ToString(bool verbose) const {
 
 RewardPackResult RewardPackItem::Consolidate(RandomMD5& random) {
     if (range) {
-        amount = range->min;
-        if (range->min != range->max) {
-            amount += static_cast<std::uint32_t>(random.NextInt(static_cast<int>(range->max - range->min + 1)));
-        }
+        amount = DrawAmount(random, range->min, SpanOf(*range));
     }
     return {};
 }
@@ -177,6 +185,51 @@ RewardPackResult RewardPackS::Consolidate(RandomMD5& random) {
     RewardPackResult result = RewardPackItem::Consolidate(random);
     result.Add(ConsolidatePack(random).Multiply(amount));
     return result;
+}
+
+FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::move(pack)) {
+    m_flat = m_pack->type() == RewardPack::Type::A;
+    if (!m_flat) return;
+    m_rounds = m_pack->range ? m_pack->range->min : m_pack->amount;
+    m_roundsSpan = m_pack->range ? SpanOf(*m_pack->range) : 0;
+    for (const auto& item : m_pack->rewards) {
+        Entry& entry = m_entries.emplace_back();
+        if (item->probability) {
+            entry.rolled = true;
+            entry.faces = DiceFaces(*item);
+        }
+        // Only a currency itself is added here; any other item, a kind derived from a currency included, is asked.
+        const RewardPackItem& each = *item;
+        if (typeid(each) != typeid(CurrencyReward)) {
+            entry.other = item.get();
+            continue;
+        }
+        const auto& currency = static_cast<const CurrencyReward&>(each);
+        entry.skuId = currency.skuId();
+        entry.sku = currency.sku;
+        entry.amount = currency.range ? currency.range->min : currency.amount;
+        entry.span = currency.range ? SpanOf(*currency.range) : 0;
+    }
+}
+
+// The amounts drawn for the pack and its currencies are not left in them, as the pack would leave them: nothing reads
+// them there before their next draw or preview sets them again.
+void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+    if (!m_flat) {
+        m_pack->ConsolidateInto(random, into);
+        return;
+    }
+    const std::uint32_t rounds = DrawAmount(random, m_rounds, m_roundsSpan);
+    for (std::uint32_t round = 0; round < rounds; ++round) {
+        for (const Entry& entry : m_entries) {
+            if (entry.rolled && !(random.NextInt(RewardPackItem::DiceRollScale) < entry.faces)) continue;
+            if (entry.other) {
+                entry.other->ConsolidateInto(random, into);
+            } else {
+                into.Add(entry.skuId, entry.sku, DrawAmount(random, entry.amount, entry.span));
+            }
+        }
+    }
 }
 
 }  // namespace kinfolds::battle

@@ -65,6 +65,7 @@ public:
 
     // Fixed, as its number is.
     const std::string sku;
+    RewardPackResult::SkuId skuId() const { return m_skuId; }
 
 protected:
     std::string ToStringInternal(bool verbose) const override;
@@ -143,6 +144,42 @@ public:
     Type type() const override { return Type::S; }
 
     RewardPackResult Consolidate(RandomMD5& random) override;
+};
+
+// A pack read once into a flat list of its items, for a reward that is given over and over: a replay of a week away
+// gives one for every kill. Of a pack of kind A, the currencies are added here, from the amounts and chances read out
+// of them, and every other item is asked as the pack would ask it; a pack of another kind is asked itself. It adds what
+// the pack's ConsolidateInto adds, with the same draws in the same order. The pack is its own, and stays as it was
+// read.
+class FlatRewardPack {
+public:
+    explicit FlatRewardPack(std::unique_ptr<RewardPack> pack);
+
+    RewardPack& pack() const { return *m_pack; }
+    void ConsolidateInto(RandomMD5& random, RewardPackResult& into);
+
+private:
+    struct Entry {
+        // The item's chance as faces of the die, when it has one.
+        bool rolled = false;
+        double faces = 0;
+        // Null for a currency, which is added here.
+        RewardPackItem* other = nullptr;
+        RewardPackResult::SkuId skuId = RewardPackResult::NoSkuId;
+        std::string_view sku;
+        // The amount, or the least of its range.
+        std::uint32_t amount = 0;
+        // How many amounts its range spans beyond the least; 0 for none.
+        int span = 0;
+    };
+
+    std::unique_ptr<RewardPack> m_pack;
+    // False for a pack of any other kind than A.
+    bool m_flat = false;
+    // How many times over it gives its items: the amount, or the least of its range and the bound of the draw beyond.
+    std::uint32_t m_rounds = 0;
+    int m_roundsSpan = 0;
+    std::vector<Entry> m_entries;
 };
 
 }  // namespace kinfolds::battle

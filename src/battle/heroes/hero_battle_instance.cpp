@@ -219,7 +219,7 @@ void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatMod
     ModifiersChanged(StatModifier::Source::Passive);
 }
 
-bool HeroBattleInstance::FinishRequeue() {
+bool HeroBattleInstance::FinishRequeue(const void* requeuer) {
     const std::vector<ResolvedStatModifier>& list =
         m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
     const std::size_t count = std::exchange(m_requeuedCount, 0);
@@ -230,6 +230,7 @@ bool HeroBattleInstance::FinishRequeue() {
     if (!checkedAsIs && !CanStayAsTheyAre(list, count)) return false;
     m_requeueCheckedAt = m_modifierListChanges;
     m_requeueCheckedCount = count;
+    m_requeueCheckedBy = requeuer;
     if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
         ModifiersChanged(StatModifier::Source::Passive);
     return true;

@@ -333,7 +333,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
            !MayMove(active.entries[inPlace], sameHeroes))
         ++inPlace;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
-    // and puts them on again all at once, which mostly leaves the list as it is.
+    // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
+    // this side left them when it last found that is not even counted in.
     for (std::size_t index = kept; index-- > 0;) {
         const ActivePassive& entry = active.entries[index];
         if (index < inPlace && !entry.modifiesStats) continue;
@@ -341,7 +342,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const bool moves = MayMove(entry, sameHeroes);
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
-                change->hero->CountInRequeuedPassiveModifier();
+                change->hero->CountInRequeuedPassiveModifier(&active);
             } else if (index >= inPlace) {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
@@ -356,7 +357,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     for (std::size_t index = 0; index < inPlace; ++index) {
         if (!active.entries[index].modifiesStats) continue;
         for (const PassiveChange& change : changesOf(index)) {
-            if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier))
+            if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
                 RequeueStatModifiers(*change.hero, keptChanges);
         }
     }
@@ -369,7 +370,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             if (standIn) change.effect->MoveTo(change, *standIn);
             if (standIn || !change.statModifier.field) {
                 change.effect->Reapply(*entry.owner, *this, change);
-            } else if (!change.hero->RequeuePassiveModifier(change.statModifier)) {
+            } else if (!change.hero->RequeuePassiveModifier(change.statModifier, &active)) {
                 RequeueStatModifiers(*change.hero, keptChanges);
             }
         }

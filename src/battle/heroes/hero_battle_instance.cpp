@@ -219,6 +219,23 @@ void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatMod
     ModifiersChanged(StatModifier::Source::Passive);
 }
 
+bool HeroBattleInstance::RequeueCountedPassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {
+    const auto& list = m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
+    const std::size_t soFar = ++m_requeuedSoFar;
+    if (m_requeuedCount > list.size() || !(list[list.size() - m_requeuedCount + soFar - 1] == modifier))
+        m_requeuedAtEnd = false;
+    if (soFar < m_requeuedCount) return true;
+    // Mostly the list is as the last look found it, and the stats are held as they come from it.
+    if (m_requeuedAtEnd && m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == soFar &&
+        m_statsHeld && !m_heldChange && m_statsFrom == StatModifier::Source::Passive) {
+        m_requeuedCount = 0;
+        m_requeuedSoFar = 0;
+        m_requeueCheckedBy = requeuer;
+        return true;
+    }
+    return FinishRequeue(requeuer);
+}
+
 bool HeroBattleInstance::FinishRequeue(const void* requeuer) {
     const std::vector<ResolvedStatModifier>& list =
         m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];

@@ -164,21 +164,7 @@ public:
         if (!SettledBy(requeuer)) ++m_requeuedCount;
     }
     bool RequeuePassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {
-        if (m_requeuedCount == 0) return true;
-        const auto& list = m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
-        const std::size_t soFar = ++m_requeuedSoFar;
-        if (m_requeuedCount > list.size() || !(list[list.size() - m_requeuedCount + soFar - 1] == modifier))
-            m_requeuedAtEnd = false;
-        if (soFar < m_requeuedCount) return true;
-        // Mostly the list is as the last look found it, and the stats are held as they come from it.
-        if (m_requeuedAtEnd && m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == soFar &&
-            m_statsHeld && !m_heldChange && m_statsFrom == StatModifier::Source::Passive) {
-            m_requeuedCount = 0;
-            m_requeuedSoFar = 0;
-            m_requeueCheckedBy = requeuer;
-            return true;
-        }
-        return FinishRequeue(requeuer);
+        return m_requeuedCount == 0 || RequeueCountedPassiveModifier(modifier, requeuer);
     }
     // The modifier's stat as this hero's stat table names it.
     ResolvedStatModifier Resolve(const StatModifier& modifier) const;
@@ -284,6 +270,7 @@ private:
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
+    bool RequeueCountedPassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer);
     // After the last of the modifiers that RequeuePassiveModifier is handed.
     bool FinishRequeue(const void* requeuer);
     // Whether the last modifiers that the requeuer put back could stay as they were, and the list, the stats and what

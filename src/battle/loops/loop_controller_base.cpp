@@ -334,16 +334,20 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         ++inPlace;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
     // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
-    // this side left them when it last found that is not even counted in.
-    for (std::size_t index = kept; index-- > 0;) {
+    // this side left them when it last found that is not even counted in. Those in place change nothing else.
+    const std::span inPlaceChanges =
+        std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
+    for (const PassiveChange& change : inPlaceChanges) {
+        if (change.statModifier.field) change.hero->CountInRequeuedPassiveModifier(&active);
+    }
+    for (std::size_t index = kept; index-- > inPlace;) {
         const ActivePassive& entry = active.entries[index];
-        if (index < inPlace && !entry.modifiesStats) continue;
         const std::span changes = changesOf(index);
         const bool moves = MayMove(entry, sameHeroes);
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier(&active);
-            } else if (index >= inPlace) {
+            } else {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }
@@ -354,12 +358,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     }
     // After DisablePassives, the changes of the kept entries are all there are.
     const std::span<const PassiveChange> keptChanges(active.changes);
-    for (std::size_t index = 0; index < inPlace; ++index) {
-        if (!active.entries[index].modifiesStats) continue;
-        for (const PassiveChange& change : changesOf(index)) {
-            if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
-                RequeueStatModifiers(*change.hero, keptChanges);
-        }
+    for (const PassiveChange& change : inPlaceChanges) {
+        if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
+            RequeueStatModifiers(*change.hero, keptChanges);
     }
     for (std::size_t index = inPlace; index < kept; ++index) {
         ActivePassive& entry = active.entries[index];
@@ -473,12 +474,10 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
                                                                hero->passive->KindsRead(hero->IsAlly()));
             hero->passive->EnableEffect(*hero, *this, active.changes);
             const std::span changes = std::span(active.changes).subspan(entry.firstChange);
-            const auto modifiesStats = [](const PassiveChange& change) { return change.statModifier.field != nullptr; };
             entry.quiet = std::ranges::all_of(changes, [&](const PassiveChange& change) {
-                return modifiesStats(change) ||
+                return change.statModifier.field ||
                        (change.multiplier && change.multiplier != &change.hero->abilityCooldownMultiplierForPassives());
             });
-            entry.modifiesStats = std::ranges::any_of(changes, modifiesStats);
         }
     }
 }

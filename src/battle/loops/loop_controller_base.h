@@ -179,10 +179,8 @@ private:
         LoopSides sidesRead = 0;
         LoopSides kindsRead = 0;
         // Whether its changes are all stat modifiers and multipliers other than the cooldown's, which tells the next
-        // action, and whether some are stat modifiers. A kept entry keeps what it changes, on the same heroes or on
-        // those that stand in for them.
+        // action. A kept entry keeps what it changes, on the same heroes or on those that stand in for them.
         bool quiet = false;
-        bool modifiesStats = false;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.

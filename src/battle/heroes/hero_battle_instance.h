@@ -160,8 +160,11 @@ public:
     // `requeuer` stands for whoever puts them back, the same in both rounds. Where its last round found that they
     // could stay as they were, and nothing has touched the modifiers or the stats since, they are all that it puts
     // back, and its next round would find the same: then none is counted in, and handing them over does nothing.
-    void CountInRequeuedPassiveModifier(const void* requeuer) {
-        if (!SettledBy(requeuer)) ++m_requeuedCount;
+    // Counting in tells whether it counted the modifier in.
+    bool CountInRequeuedPassiveModifier(const void* requeuer) {
+        if (SettledBy(requeuer)) return false;
+        ++m_requeuedCount;
+        return true;
     }
     bool RequeuePassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {
         return m_requeuedCount == 0 || RequeueCountedPassiveModifier(modifier, requeuer);

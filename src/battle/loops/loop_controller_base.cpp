@@ -65,6 +65,25 @@ private:
     const HeroList& m_heroes;
 };
 
+// Lends a list's room for as long as it lives, and gives it back empty. Whoever needs a list meanwhile, while it is
+// lent, makes one of its own.
+class KeptRoom {
+public:
+    explicit KeptRoom(HeroList& room) : m_room(room), m_list(std::move(room)) {}
+    KeptRoom(const KeptRoom&) = delete;
+    KeptRoom& operator=(const KeptRoom&) = delete;
+    ~KeptRoom() {
+        m_list.clear();
+        m_room = std::move(m_list);
+    }
+
+    HeroList& operator*() { return m_list; }
+
+private:
+    HeroList& m_room;
+    HeroList m_list;
+};
+
 }  // namespace
 
 LoopControllerBase::LoopControllerBase(
@@ -314,9 +333,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const auto sameHeroes =
         static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
     // The heroes that leave stay alive with their stats held until the passives are enabled again.
-    ScratchList<HeroPtr> leaving;
+    KeptRoom leaving(m_leavingRoom);
     std::move(active.heroes.begin() + sameHeroes, active.heroes.end(), std::back_inserter(*leaving));
-    active.heroes.resize(sameHeroes);
+    active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes), active.heroes.end());
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
@@ -337,8 +356,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // this side left them when it last found that is not even counted in. Those in place change nothing else.
     const std::span inPlaceChanges =
         std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
+    bool inPlaceCounted = false;
     for (const PassiveChange& change : inPlaceChanges) {
-        if (change.statModifier.field) change.hero->CountInRequeuedPassiveModifier(&active);
+        if (change.statModifier.field) inPlaceCounted |= change.hero->CountInRequeuedPassiveModifier(&active);
     }
     for (std::size_t index = kept; index-- > inPlace;) {
         const ActivePassive& entry = active.entries[index];
@@ -358,7 +378,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     }
     // After DisablePassives, the changes of the kept entries are all there are.
     const std::span<const PassiveChange> keptChanges(active.changes);
-    for (const PassiveChange& change : inPlaceChanges) {
+    // Where the count found every hero of these as it was left, none has any to put back.
+    for (const PassiveChange& change : std::span(inPlaceChanges).first(inPlaceCounted ? inPlaceChanges.size() : 0)) {
         if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
             RequeueStatModifiers(*change.hero, keptChanges);
     }

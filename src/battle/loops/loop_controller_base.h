@@ -246,8 +246,9 @@ private:
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
-    // Kept for its room.
+    // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
+    HeroList m_leavingRoom;
     // Of the last recalculation: each hero that left a side in its place, and the hero that came to it.
     std::vector<std::pair<const HeroBattleInstance*, HeroBattleInstance*>> m_standIns;
     // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.

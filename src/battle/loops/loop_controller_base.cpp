@@ -1,6 +1,5 @@
 #include "battle/loops/loop_controller_base.h"
 
-#include "base/scratch_list.h"
 #include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
 #include "battle/loops/enemy_wave.h"
@@ -205,12 +204,14 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
 
 void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
-    // A recalculation may change the wave again, which then lists its own sides.
-    ScratchList<ActivePassives*> sides;
-    std::swap(*sides, m_sidesToRecalculate);
-    for (ActivePassives* side : *sides) {
+    // A recalculation may change the wave again, which then lists its own sides. The two lists take turns with
+    // their room.
+    std::vector<ActivePassives*> sides = std::exchange(m_sidesToRecalculate, std::move(m_sidesRoom));
+    for (ActivePassives* side : sides) {
         RecalculatePassives(*side);
     }
+    sides.clear();
+    m_sidesRoom = std::move(sides);
 }
 
 void LoopControllerBase::PassivesChanged(ActivePassives& active) {
@@ -429,14 +430,15 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     m_standIns.clear();
     m_unmovedSides = 0;
     m_replacedSides = 0;
-    for (const auto& [side, then, heroes] : {std::tuple(AlliedSide, &active.allies, &GetAlliedHeroes()),
-                                             std::tuple(EnemySide, &active.enemies, &GetEnemiesHeroes())}) {
-        switch (NoteStandIns(*then, *heroes)) {
+    const auto note = [&](LoopSides side, const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes) {
+        switch (NoteStandIns(then, heroes)) {
             case SideChange::None: m_unmovedSides |= side; break;
             case SideChange::Replaced: m_replacedSides |= side; break;
             case SideChange::Moved: break;
         }
-    }
+    };
+    note(AlliedSide, active.allies, GetAlliedHeroes());
+    note(EnemySide, active.enemies, GetEnemiesHeroes());
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const auto samePassive = [&](std::size_t index) {
         const std::size_t left = index - sameHeroes;
@@ -446,14 +448,15 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     // The heroes before it carry what those of the last recalculation did.
     std::size_t alike = sameHeroes;
     std::size_t kept = 0;
+    const LoopSides moved = ~m_unmovedSides;
+    const LoopSides movedOtherwise = moved & ~m_replacedSides;
     for (const ActivePassive& entry : active.entries) {
         if (entry.ownerIndex >= sameHeroes) {
             while (alike <= entry.ownerIndex && samePassive(alike))
                 ++alike;
             if (alike <= entry.ownerIndex || StandInFor(entry.owner) != now[entry.ownerIndex].get()) break;
         }
-        const LoopSides moved = ~m_unmovedSides;
-        if ((entry.sidesRead & moved & ~m_replacedSides) != 0 || (entry.kindsRead & moved) != 0) break;
+        if ((entry.sidesRead & movedOtherwise) != 0 || (entry.kindsRead & moved) != 0) break;
         ++kept;
     }
     return kept;
@@ -461,18 +464,22 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
 
 LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vector<const HeroBattleInstance*>& then,
                                                                 const HeroList& heroes) {
-    if (then.size() != heroes.size()) return SideChange::Moved;
+    const std::size_t count = then.size();
+    if (heroes.size() != count) return SideChange::Moved;
+    // Read through their own pointers, which noting a stand-in leaves as they are.
+    const HeroBattleInstance* const* was = then.data();
+    const HeroPtr* is = heroes.data();
     const std::size_t noted = m_standIns.size();
-    for (std::size_t place = 0; place < then.size(); ++place) {
-        HeroBattleInstance* hero = heroes[place].get();
-        if (then[place] == hero) continue;
-        for (std::size_t other = 0; other < then.size(); ++other) {
-            if (then[other] == hero || heroes[other].get() == then[place]) {
+    for (std::size_t place = 0; place < count; ++place) {
+        HeroBattleInstance* hero = is[place].get();
+        if (was[place] == hero) continue;
+        for (std::size_t other = 0; other < count; ++other) {
+            if (was[other] == hero || is[other].get() == was[place]) {
                 m_standIns.resize(noted);
                 return SideChange::Moved;
             }
         }
-        m_standIns.emplace_back(then[place], hero);
+        m_standIns.emplace_back(was[place], hero);
     }
     return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
 }

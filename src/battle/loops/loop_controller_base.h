@@ -246,6 +246,7 @@ private:
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
+    std::vector<ActivePassives*> m_sidesRoom;
     // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
     HeroList m_leavingRoom;

@@ -246,7 +246,7 @@ bool HeroBattleInstance::FinishRequeue(const void* requeuer) {
     const bool checkedAsIs = m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == count;
     if (!checkedAsIs && !CanStayAsTheyAre(list, count)) return false;
     m_requeueCheckedAt = m_modifierListChanges;
-    m_requeueCheckedCount = count;
+    m_requeueCheckedCount = static_cast<std::uint32_t>(count);
     m_requeueCheckedBy = requeuer;
     if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
         ModifiersChanged(StatModifier::Source::Passive);

@@ -323,10 +323,11 @@ private:
     std::size_t m_requeuedSoFar = 0;
     bool m_requeuedAtEnd = true;
     // How many times the lists of modifiers have changed, and when, for how many of the last passive ones and for
-    // whom, CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it.
+    // whom, CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it. The count
+    // stands beside the flag above, where it takes no room of its own.
+    std::uint32_t m_requeueCheckedCount = 0;
     std::uint64_t m_modifierListChanges = 0;
     std::uint64_t m_requeueCheckedAt = std::numeric_limits<std::uint64_t>::max();
-    std::size_t m_requeueCheckedCount = 0;
     const void* m_requeueCheckedBy = nullptr;
     // The passives of every wave ask them.
     HeroTags m_tags;

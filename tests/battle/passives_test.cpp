@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/loops/loop_reward_provider.h"
 #include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/training_ground.h"
@@ -93,10 +95,10 @@ TEST_F(Passives, PuttingModifiersBackOneByOneMovesThemAsTakingEachOffAndOnWould)
     };
     const auto putBack = [](HeroBattleInstance& hero, const Modifiers& modifiers) {
         for (std::size_t i = 0; i < modifiers.size(); ++i) {
-            hero.CountInRequeuedPassiveModifier();
+            hero.CountInRequeuedPassiveModifier(&modifiers);
         }
         for (const auto& modifier : modifiers) {
-            if (!hero.RequeuePassiveModifier(modifier)) hero.RequeuePassiveModifiers(modifiers);
+            if (!hero.RequeuePassiveModifier(modifier, &modifiers)) hero.RequeuePassiveModifiers(modifiers);
         }
     };
     // Each list is put back twice, then once more after one more modifier has come to its end.
@@ -134,8 +136,8 @@ TEST_F(Passives, PuttingModifiersBackOneByOneMovesThemAsTakingEachOffAndOnWould)
     held->AddStatModifier(a, StatModifier::Source::Passive);
     held->HoldStats();
     held->AddStatModifier(b, StatModifier::Source::StatusEffect);
-    held->CountInRequeuedPassiveModifier();
-    EXPECT_TRUE(held->RequeuePassiveModifier(a));
+    held->CountInRequeuedPassiveModifier(held.get());
+    EXPECT_TRUE(held->RequeuePassiveModifier(a, held.get()));
     held->ReleaseStats();
     EXPECT_EQ(held->stats.lifesteal, 1);
 }
@@ -151,6 +153,34 @@ TEST_F(Passives, KeptModifiersAmongEqualOnesStillLeaveStatsAsThePassivesSetThem)
     EXPECT_EQ(knight->stats.attack, 100) << "the status effect changed last";
     Enemy();
     EXPECT_EQ(knight->stats.attack, 112.5f);
+}
+
+// A recalculation that finds a hero's passive modifiers as its last one left them leaves them be, unless the stats have
+// been worked out from anything else since: then the modifiers count again, as putting them back makes them.
+TEST_F(Passives, ModifiersLeftAsTheyStoodCountAgainAfterTheStatsCameFromElsewhere) {
+    Trait("knight", {"knights always modifyStats stat=attack percentage=0.5 modification=increase"});
+    const std::vector<std::tuple<const char*, std::function<void(HeroBattleInstance&)>, float>> cases = {
+        {"nothing", [](HeroBattleInstance&) {}, 225},
+        {"a status effect",
+         [](HeroBattleInstance& knight) {
+             Put<IncreaseStatStatusEffect>(knight.shared_from_this(), knight.shared_from_this(), 9, "hp", 1.0f);
+         },
+         225},
+        {"new raw stats", [](HeroBattleInstance& knight) { knight.ReplaceRawStatsData({.hp = 1000, .attack = 200}); },
+         450},
+    };
+    for (const auto& [what, change, attack] : cases) {
+        Loop().RemoveAllHeroesFromLoop();
+        const auto knight = Ally();
+        // The enemies' side puts the knight's modifier back at its second recalculation and leaves it at its third.
+        Enemy();
+        Enemy();
+        Enemy();
+        ASSERT_EQ(knight->stats.attack, 225) << what;
+        change(*knight);
+        Enemy();
+        EXPECT_EQ(knight->stats.attack, attack) << what;
+    }
 }
 
 TEST_F(Passives, DisablingTakesBackWhatEnablingDidWhateverHoldsNow) {

@@ -222,7 +222,24 @@ void HeroBattleInstance::RequeuePassiveModifiers(std::span<const ResolvedStatMod
     ModifiersChanged(StatModifier::Source::Passive);
 }
 
-bool HeroBattleInstance::FinishRequeue() {
+bool HeroBattleInstance::RequeueCountedPassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {
+    const auto& list = m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
+    const std::size_t soFar = ++m_requeuedSoFar;
+    if (m_requeuedCount > list.size() || !(list[list.size() - m_requeuedCount + soFar - 1] == modifier))
+        m_requeuedAtEnd = false;
+    if (soFar < m_requeuedCount) return true;
+    // Mostly the list is as the last look found it, and the stats are held as they come from it.
+    if (m_requeuedAtEnd && m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == soFar &&
+        m_statsHeld && !m_heldChange && m_statsFrom == StatModifier::Source::Passive) {
+        m_requeuedCount = 0;
+        m_requeuedSoFar = 0;
+        m_requeueCheckedBy = requeuer;
+        return true;
+    }
+    return FinishRequeue(requeuer);
+}
+
+bool HeroBattleInstance::FinishRequeue(const void* requeuer) {
     const std::vector<ResolvedStatModifier>& list =
         m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
     const std::size_t count = std::exchange(m_requeuedCount, 0);
@@ -232,7 +249,8 @@ bool HeroBattleInstance::FinishRequeue() {
     const bool checkedAsIs = m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == count;
     if (!checkedAsIs && !CanStayAsTheyAre(list, count)) return false;
     m_requeueCheckedAt = m_modifierListChanges;
-    m_requeueCheckedCount = count;
+    m_requeueCheckedCount = static_cast<std::uint32_t>(count);
+    m_requeueCheckedBy = requeuer;
     if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
         ModifiersChanged(StatModifier::Source::Passive);
     return true;

@@ -159,21 +159,18 @@ public:
     // is noted as a change of the passive modifiers, unless the stats come from them as they stand and are held with
     // nothing else changed, so that the release would work out the same stats again; otherwise nothing changes, it
     // returns false, and the caller hands them all to RequeuePassiveModifiers.
-    void CountInRequeuedPassiveModifier() { ++m_requeuedCount; }
-    bool RequeuePassiveModifier(const ResolvedStatModifier& modifier) {
-        const auto& list = m_statModifiersBySource[static_cast<std::size_t>(StatModifier::Source::Passive)];
-        const std::size_t soFar = ++m_requeuedSoFar;
-        if (m_requeuedCount > list.size() || !(list[list.size() - m_requeuedCount + soFar - 1] == modifier))
-            m_requeuedAtEnd = false;
-        if (soFar < m_requeuedCount) return true;
-        // Mostly the list is as the last look found it, and the stats are held as they come from it.
-        if (m_requeuedAtEnd && m_requeueCheckedAt == m_modifierListChanges && m_requeueCheckedCount == soFar &&
-            m_statsHeld && !m_heldChange && m_statsFrom == StatModifier::Source::Passive) {
-            m_requeuedCount = 0;
-            m_requeuedSoFar = 0;
-            return true;
-        }
-        return FinishRequeue();
+    //
+    // `requeuer` stands for whoever puts them back, the same in both rounds. Where its last round found that they
+    // could stay as they were, and nothing has touched the modifiers or the stats since, they are all that it puts
+    // back, and its next round would find the same: then none is counted in, and handing them over does nothing.
+    // Counting in tells whether it counted the modifier in.
+    bool CountInRequeuedPassiveModifier(const void* requeuer) {
+        if (SettledBy(requeuer)) return false;
+        ++m_requeuedCount;
+        return true;
+    }
+    bool RequeuePassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {
+        return m_requeuedCount == 0 || RequeueCountedPassiveModifier(modifier, requeuer);
     }
     // The modifier's stat as this hero's stat table names it.
     ResolvedStatModifier Resolve(const StatModifier& modifier) const;
@@ -279,8 +276,15 @@ private:
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
+    bool RequeueCountedPassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer);
     // After the last of the modifiers that RequeuePassiveModifier is handed.
-    bool FinishRequeue();
+    bool FinishRequeue(const void* requeuer);
+    // Whether the last modifiers that the requeuer put back could stay as they were, and the list, the stats and what
+    // they come from are as that left them, held.
+    bool SettledBy(const void* requeuer) const {
+        return m_requeueCheckedBy == requeuer && m_requeueCheckedAt == m_modifierListChanges && m_statsHeld &&
+               !m_heldChange && m_statsFrom == StatModifier::Source::Passive;
+    }
     // Works the stats out from the source of the change made while they were held.
     void TakeHeldChange();
     // Whether taking the last `count` modifiers of the list off and putting them back on would leave it as it is.
@@ -321,11 +325,13 @@ private:
     std::size_t m_requeuedCount = 0;
     std::size_t m_requeuedSoFar = 0;
     bool m_requeuedAtEnd = true;
-    // How many times the lists of modifiers have changed, and when, and for how many of the last passive ones,
-    // CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it.
+    // How many times the lists of modifiers have changed, and when, for how many of the last passive ones and for
+    // whom, CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it. The count
+    // stands beside the flag above, where it takes no room of its own.
+    std::uint32_t m_requeueCheckedCount = 0;
     std::uint64_t m_modifierListChanges = 0;
     std::uint64_t m_requeueCheckedAt = std::numeric_limits<std::uint64_t>::max();
-    std::size_t m_requeueCheckedCount = 0;
+    const void* m_requeueCheckedBy = nullptr;
     // The passives of every wave ask them.
     HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;

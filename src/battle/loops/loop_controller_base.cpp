@@ -1,6 +1,5 @@
 #include "battle/loops/loop_controller_base.h"
 
-#include "base/scratch_list.h"
 #include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
 #include "battle/loops/enemy_wave.h"
@@ -64,6 +63,25 @@ public:
 private:
     // Only added to while held.
     const HeroList& m_heroes;
+};
+
+// Lends a list's room for as long as it lives, and gives it back empty. Whoever needs a list meanwhile, while it is
+// lent, makes one of its own.
+class KeptRoom {
+public:
+    explicit KeptRoom(HeroList& room) : m_room(room), m_list(std::move(room)) {}
+    KeptRoom(const KeptRoom&) = delete;
+    KeptRoom& operator=(const KeptRoom&) = delete;
+    ~KeptRoom() {
+        m_list.clear();
+        m_room = std::move(m_list);
+    }
+
+    HeroList& operator*() { return m_list; }
+
+private:
+    HeroList& m_room;
+    HeroList m_list;
 };
 
 }  // namespace
@@ -187,12 +205,14 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
 
 void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
-    // A recalculation may change the wave again, which then lists its own sides.
-    ScratchList<ActivePassives*> sides;
-    std::swap(*sides, m_sidesToRecalculate);
-    for (ActivePassives* side : *sides) {
+    // A recalculation may change the wave again, which then lists its own sides. The two lists take turns with
+    // their room.
+    std::vector<ActivePassives*> sides = std::exchange(m_sidesToRecalculate, std::move(m_sidesRoom));
+    for (ActivePassives* side : sides) {
         RecalculatePassives(*side);
     }
+    sides.clear();
+    m_sidesRoom = std::move(sides);
 }
 
 void LoopControllerBase::PassivesChanged(ActivePassives& active) {
@@ -315,9 +335,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const auto sameHeroes =
         static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
     // The heroes that leave stay alive with their stats held until the passives are enabled again.
-    ScratchList<HeroPtr> leaving;
+    KeptRoom leaving(m_leavingRoom);
     std::move(active.heroes.begin() + sameHeroes, active.heroes.end(), std::back_inserter(*leaving));
-    active.heroes.resize(sameHeroes);
+    active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes), active.heroes.end());
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
@@ -334,16 +354,22 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
            !MayMove(active.entries[inPlace], sameHeroes))
         ++inPlace;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
-    // and puts them on again all at once, which mostly leaves the list as it is.
-    for (std::size_t index = kept; index-- > 0;) {
+    // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
+    // this side left them when it last found that is not even counted in. Those in place change nothing else.
+    const std::span inPlaceChanges =
+        std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
+    bool inPlaceCounted = false;
+    for (const PassiveChange& change : inPlaceChanges) {
+        if (change.statModifier.field) inPlaceCounted |= change.hero->CountInRequeuedPassiveModifier(&active);
+    }
+    for (std::size_t index = kept; index-- > inPlace;) {
         const ActivePassive& entry = active.entries[index];
-        if (index < inPlace && !entry.modifiesStats) continue;
         const std::span changes = changesOf(index);
         const bool moves = MayMove(entry, sameHeroes);
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
-                change->hero->CountInRequeuedPassiveModifier();
-            } else if (index >= inPlace) {
+                change->hero->CountInRequeuedPassiveModifier(&active);
+            } else {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }
@@ -354,12 +380,10 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     }
     // After DisablePassives, the changes of the kept entries are all there are.
     const std::span<const PassiveChange> keptChanges(active.changes);
-    for (std::size_t index = 0; index < inPlace; ++index) {
-        if (!active.entries[index].modifiesStats) continue;
-        for (const PassiveChange& change : changesOf(index)) {
-            if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier))
-                RequeueStatModifiers(*change.hero, keptChanges);
-        }
+    // Where the count found every hero of these as it was left, none has any to put back.
+    for (const PassiveChange& change : std::span(inPlaceChanges).first(inPlaceCounted ? inPlaceChanges.size() : 0)) {
+        if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
+            RequeueStatModifiers(*change.hero, keptChanges);
     }
     for (std::size_t index = inPlace; index < kept; ++index) {
         ActivePassive& entry = active.entries[index];
@@ -370,7 +394,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             if (standIn) change.effect->MoveTo(change, *standIn);
             if (standIn || !change.statModifier.field) {
                 change.effect->Reapply(*entry.owner, *this, change);
-            } else if (!change.hero->RequeuePassiveModifier(change.statModifier)) {
+            } else if (!change.hero->RequeuePassiveModifier(change.statModifier, &active)) {
                 RequeueStatModifiers(*change.hero, keptChanges);
             }
         }
@@ -407,14 +431,15 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     m_standIns.clear();
     m_unmovedSides = 0;
     m_replacedSides = 0;
-    for (const auto& [side, then, heroes] : {std::tuple(AlliedSide, &active.allies, &GetAlliedHeroes()),
-                                             std::tuple(EnemySide, &active.enemies, &GetEnemiesHeroes())}) {
-        switch (NoteStandIns(*then, *heroes)) {
+    const auto note = [&](LoopSides side, const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes) {
+        switch (NoteStandIns(then, heroes)) {
             case SideChange::None: m_unmovedSides |= side; break;
             case SideChange::Replaced: m_replacedSides |= side; break;
             case SideChange::Moved: break;
         }
-    }
+    };
+    note(AlliedSide, active.allies, GetAlliedHeroes());
+    note(EnemySide, active.enemies, GetEnemiesHeroes());
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const auto samePassive = [&](std::size_t index) {
         const std::size_t left = index - sameHeroes;
@@ -424,14 +449,15 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     // The heroes before it carry what those of the last recalculation did.
     std::size_t alike = sameHeroes;
     std::size_t kept = 0;
+    const LoopSides moved = ~m_unmovedSides;
+    const LoopSides movedOtherwise = moved & ~m_replacedSides;
     for (const ActivePassive& entry : active.entries) {
         if (entry.ownerIndex >= sameHeroes) {
             while (alike <= entry.ownerIndex && samePassive(alike))
                 ++alike;
             if (alike <= entry.ownerIndex || StandInFor(entry.owner) != now[entry.ownerIndex].get()) break;
         }
-        const LoopSides moved = ~m_unmovedSides;
-        if ((entry.sidesRead & moved & ~m_replacedSides) != 0 || (entry.kindsRead & moved) != 0) break;
+        if ((entry.sidesRead & movedOtherwise) != 0 || (entry.kindsRead & moved) != 0) break;
         ++kept;
     }
     return kept;
@@ -439,18 +465,22 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
 
 LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vector<const HeroBattleInstance*>& then,
                                                                 const HeroList& heroes) {
-    if (then.size() != heroes.size()) return SideChange::Moved;
+    const std::size_t count = then.size();
+    if (heroes.size() != count) return SideChange::Moved;
+    // Read through their own pointers, which noting a stand-in leaves as they are.
+    const HeroBattleInstance* const* was = then.data();
+    const HeroPtr* is = heroes.data();
     const std::size_t noted = m_standIns.size();
-    for (std::size_t place = 0; place < then.size(); ++place) {
-        HeroBattleInstance* hero = heroes[place].get();
-        if (then[place] == hero) continue;
-        for (std::size_t other = 0; other < then.size(); ++other) {
-            if (then[other] == hero || heroes[other].get() == then[place]) {
+    for (std::size_t place = 0; place < count; ++place) {
+        HeroBattleInstance* hero = is[place].get();
+        if (was[place] == hero) continue;
+        for (std::size_t other = 0; other < count; ++other) {
+            if (was[other] == hero || is[other].get() == was[place]) {
                 m_standIns.resize(noted);
                 return SideChange::Moved;
             }
         }
-        m_standIns.emplace_back(then[place], hero);
+        m_standIns.emplace_back(was[place], hero);
     }
     return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
 }
@@ -473,12 +503,10 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
                                                                hero->passive->KindsRead(hero->IsAlly()));
             hero->passive->EnableEffect(*hero, *this, active.changes);
             const std::span changes = std::span(active.changes).subspan(entry.firstChange);
-            const auto modifiesStats = [](const PassiveChange& change) { return change.statModifier.field != nullptr; };
             entry.quiet = std::ranges::all_of(changes, [&](const PassiveChange& change) {
-                return modifiesStats(change) ||
+                return change.statModifier.field ||
                        (change.multiplier && change.multiplier != &change.hero->abilityCooldownMultiplierForPassives());
             });
-            entry.modifiesStats = std::ranges::any_of(changes, modifiesStats);
         }
     }
 }

@@ -181,10 +181,8 @@ private:
         LoopSides sidesRead = 0;
         LoopSides kindsRead = 0;
         // Whether its changes are all stat modifiers and multipliers other than the cooldown's, which tells the next
-        // action, and whether some are stat modifiers. A kept entry keeps what it changes, on the same heroes or on
-        // those that stand in for them.
+        // action. A kept entry keeps what it changes, on the same heroes or on those that stand in for them.
         bool quiet = false;
-        bool modifiesStats = false;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.
@@ -250,8 +248,10 @@ private:
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed.
     std::vector<ActivePassives*> m_sidesToRecalculate;
-    // Kept for its room.
+    std::vector<ActivePassives*> m_sidesRoom;
+    // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
+    HeroList m_leavingRoom;
     // Of the last recalculation: each hero that left a side in its place, and the hero that came to it.
     std::vector<std::pair<const HeroBattleInstance*, HeroBattleInstance*>> m_standIns;
     // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.

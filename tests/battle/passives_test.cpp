@@ -332,6 +332,63 @@ TEST_F(Passives, AKeptEntryFollowsWhatTheOtherSideChangedSince) {
     EXPECT_EQ(knight->healingDoneMultiplier, 3.5f) << "nothing changed them since";
 }
 
+// A recalculation takes a side whose count of changes stands where it stood as it was, so every way a hero joins or
+// leaves a side, or moves in it, must move the count.
+TEST_F(Passives, EveryChangeOfASideMovesItsCount) {
+    struct Watched : MainLoopModel {
+        using LoopModel::RemoveFromCurrentWave;
+    };
+    const auto hero = [&](HeroType type) {
+        const LoopHeroRawBattleData record{{.sku = "knight", .rank = 1}, {.heroType = static_cast<int>(type)}};
+        return Loop().ParseHeroBattleInstanceFromRawData(record, true);
+    };
+    const std::vector<std::pair<const char*, std::function<void(Watched&, const HeroList&)>>> ways = {
+        {"an ally joins", [&](Watched& model, const HeroList&) { model.AddHero(hero(HeroType::Player), 3); }},
+        {"an enemy joins", [&](Watched& model, const HeroList&) { model.AddHero(hero(HeroType::Enemy), 3); }},
+        {"an ally leaves", [](Watched& model, const HeroList& was) { model.RemoveHero(was[0]); }},
+        {"an enemy leaves", [](Watched& model, const HeroList& was) { model.RemoveHero(was[3]); }},
+        {"a newcomer takes an ally's slot",
+         [&](Watched& model, const HeroList&) { model.AddHero(hero(HeroType::Player), 1); }},
+        {"a newcomer takes an enemy's slot",
+         [&](Watched& model, const HeroList&) { model.AddHero(hero(HeroType::Enemy), 2); }},
+        {"an ally comes again to its slot", [](Watched& model, const HeroList& was) { model.AddHero(was[0], 1); }},
+        {"a player's hero changes slot",
+         [](Watched& model, const HeroList& was) { model.ChangePlayerHero(was[0], 5); }},
+        {"the last enemy falls and the wave closes",
+         [](Watched& model, const HeroList& was) {
+             for (const HeroPtr& enemy : {was[2], was[3]}) {
+                 enemy->isDead = true;
+                 model.EnemyKilled(*enemy);
+             }
+         }},
+        {"the fallen leave without a slot",
+         [](Watched& model, const HeroList& was) {
+             was[1]->battleSlot = HeroBattleInstance::NotSetBattleSlot;
+             model.RemoveHeroesWithoutBattleSlot();
+         }},
+        {"an enemy is taken out of the wave",
+         [](Watched& model, const HeroList& was) { model.RemoveFromCurrentWave(*was[3]); }},
+    };
+    for (const auto& [way, change] : ways) {
+        Watched model;
+        for (const HeroType type : {HeroType::Player, HeroType::Player, HeroType::Enemy, HeroType::Enemy}) {
+            model.AddHero(hero(type), type == HeroType::Player ? Count(model.GetAlliedHeroes()) + 1
+                                                               : Count(model.GetEnemiesHeroes()) + 1);
+        }
+        const HeroList was = model.allHeroes();
+        const HeroList allies = model.GetAlliedHeroes();
+        const HeroList enemies = model.GetEnemiesHeroes();
+        const std::uint64_t alliesCount = model.SideChanges(true);
+        const std::uint64_t enemiesCount = model.SideChanges(false);
+        change(model, was);
+        const bool alliesChanged = model.GetAlliedHeroes() != allies;
+        const bool enemiesChanged = model.GetEnemiesHeroes() != enemies;
+        EXPECT_TRUE(alliesChanged || enemiesChanged) << way;
+        if (alliesChanged) EXPECT_NE(model.SideChanges(true), alliesCount) << way;
+        if (enemiesChanged) EXPECT_NE(model.SideChanges(false), enemiesCount) << way;
+    }
+}
+
 TEST_F(Passives, OnlyAnAllyChangesRewards) {
     Trait("rat", {"self always modifyRewards percentage=0.5 modification=increase affectedCurrencySkus=sc;xp"});
     Ally();

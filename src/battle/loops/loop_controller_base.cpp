@@ -400,14 +400,16 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         }
     }
     // A side that UnmovedPassives found as it was is noted as it is already.
-    const auto note = [&](LoopSides side, const HeroList& heroes, std::vector<const HeroBattleInstance*>& into) {
+    const auto note = [&](LoopSides side, const HeroList& heroes, std::vector<const HeroBattleInstance*>& into,
+                          std::uint64_t& changes) {
+        changes = m_sharedLoopModel->SideChanges(side == AlliedSide);
         if ((m_unmovedSides & side) != 0) return;
         into.clear();
         for (const HeroPtr& hero : heroes)
             into.push_back(hero.get());
     };
-    note(AlliedSide, GetAlliedHeroes(), active.allies);
-    note(EnemySide, GetEnemiesHeroes(), active.enemies);
+    note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
+    note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
     EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
@@ -431,15 +433,20 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     m_standIns.clear();
     m_unmovedSides = 0;
     m_replacedSides = 0;
-    const auto note = [&](LoopSides side, const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes) {
+    const auto note = [&](LoopSides side, const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
+                          std::uint64_t changes) {
+        if (changes == m_sharedLoopModel->SideChanges(side == AlliedSide)) {
+            m_unmovedSides |= side;
+            return;
+        }
         switch (NoteStandIns(then, heroes)) {
             case SideChange::None: m_unmovedSides |= side; break;
             case SideChange::Replaced: m_replacedSides |= side; break;
             case SideChange::Moved: break;
         }
     };
-    note(AlliedSide, active.allies, GetAlliedHeroes());
-    note(EnemySide, active.enemies, GetEnemiesHeroes());
+    note(AlliedSide, active.allies, GetAlliedHeroes(), active.alliesChanges);
+    note(EnemySide, active.enemies, GetEnemiesHeroes(), active.enemiesChanges);
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const auto samePassive = [&](std::size_t index) {
         const std::size_t left = index - sameHeroes;

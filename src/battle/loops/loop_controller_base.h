@@ -193,6 +193,9 @@ private:
         // hero that comes later can have the address of one of them.
         std::vector<const HeroBattleInstance*> allies;
         std::vector<const HeroBattleInstance*> enemies;
+        // The model's counts of the sides' changes when they were found so, which tell a side that stayed so at once.
+        std::uint64_t alliesChanges = 0;
+        std::uint64_t enemiesChanges = 0;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
     };

@@ -282,9 +282,11 @@ void LoopModel::RemoveFromCurrentWave(HeroBattleInstance& enemy) {
     const auto found =
         std::ranges::find_if(m_enemiesInCurrentWave, [&](const HeroPtr& hero) { return hero.get() == &enemy; });
     if (found != m_enemiesInCurrentWave.end()) m_enemiesInCurrentWave.erase(found);
+    ++m_enemiesChanges;
 }
 
 HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
+    ++(hero.IsAlly() ? m_alliesChanges : m_enemiesChanges);
     return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
 }
 
@@ -297,6 +299,7 @@ void LoopModel::CloseWave() {
         enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
     }
     m_enemiesInCurrentWave.clear();
+    ++m_enemiesChanges;
 }
 
 void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {

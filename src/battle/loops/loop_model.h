@@ -56,6 +56,8 @@ public:
     const HeroList& GetAlliedHeroes() const { return m_alliesHeroes; }
     // Those of the wave being fought.
     const HeroList& GetEnemiesHeroes() const { return m_enemiesInCurrentWave; }
+    // Goes up with every hero that joins or leaves the side, so one who noted it knows it as it was while it stays.
+    std::uint64_t SideChanges(bool allies) const { return allies ? m_alliesChanges : m_enemiesChanges; }
     // In the order added, with the fallen of earlier waves.
     const HeroList& allHeroes() const { return m_allHeroes; }
     // A copy of allHeroes, or else the allies followed by the current wave.
@@ -148,12 +150,15 @@ protected:
     void RemoveFromCurrentWave(HeroBattleInstance& enemy);
 
 private:
+    // For a hero that joins or leaves it, which it counts.
     HeroList& SideOf(const HeroBattleInstance& hero);
     void CloseWave();
 
     HeroList m_allHeroes;
     HeroList m_alliesHeroes;
     HeroList m_enemiesInCurrentWave;
+    std::uint64_t m_alliesChanges = 0;
+    std::uint64_t m_enemiesChanges = 0;
     // Ids below this are looked up by index, as every step of a replay looks several up; the ids that the model
     // gives out are the smallest free ones. A saved loop may name larger ids, which are kept apart and scanned.
     static constexpr int IndexedBattleIds = 64;

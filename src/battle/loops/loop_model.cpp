@@ -32,8 +32,10 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 
 }  // namespace
 
+// The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
+// of them.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
-    if (Contains(m_allHeroes, hero)) RemoveHero(hero);
+    if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
     if (HeroPtr occupant = hero->IsAlly() ? GetAllyAtBattleSlot(battleSlot) : GetEnemyAtBattleSlot(battleSlot)) {
         RemoveHero(std::move(occupant));
     }

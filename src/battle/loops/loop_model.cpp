@@ -35,6 +35,7 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
 // of them.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
+    if (hero->IsPlayer()) PlayerHeroJoins(hero, battleSlot);
     if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
     if (HeroPtr occupant = hero->IsAlly() ? GetAllyAtBattleSlot(battleSlot) : GetEnemyAtBattleSlot(battleSlot)) {
         RemoveHero(std::move(occupant));
@@ -59,6 +60,7 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
 // A hero stands in the list once, since AddHero takes it out first, and a leaving hero is mostly one of the last, a
 // fallen enemy of the latest wave, so it is looked for from the end.
 void LoopModel::RemoveHero(HeroPtr hero) {
+    if (hero->IsPlayer()) PlayerHeroLeaves(hero);
     const auto found = std::find(m_allHeroes.rbegin(), m_allHeroes.rend(), hero);
     if (found == m_allHeroes.rend()) return;
     m_allHeroes.erase(std::next(found).base());
@@ -301,25 +303,19 @@ void LoopModel::CloseWave() {
     m_enemiesInCurrentWave.clear();
 }
 
-void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {
-    if (hero->IsPlayer()) {
-        // Leaving first, since a later removal would take the new entry with it. Any other hero leaves as the model
-        // of every loop lets it.
-        if (Contains(allHeroes(), hero)) RemoveHero(hero);
-        m_playerHeroes[battleSlot] = hero;
-    }
-    LoopModel::AddHero(std::move(hero), battleSlot);
+// Leaving first, since a later removal would take the new entry with it. Any other hero leaves as the model of every
+// loop lets it.
+void MainLoopModel::PlayerHeroJoins(const HeroPtr& hero, int battleSlot) {
+    if (Contains(allHeroes(), hero)) RemoveHero(hero);
+    m_playerHeroes[battleSlot] = hero;
 }
 
 // Only the player's own heroes are kept by slot, and a hero's type is that it was made with, so the enemies of every
 // wave leave without a look at them.
-void MainLoopModel::RemoveHero(HeroPtr hero) {
-    if (hero->IsPlayer()) {
-        const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
-                                        [&](const auto& each) { return each.second == hero; });
-        if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
-    }
-    LoopModel::RemoveHero(std::move(hero));
+void MainLoopModel::PlayerHeroLeaves(const HeroPtr& hero) {
+    const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
+                                    [&](const auto& each) { return each.second == hero; });
+    if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
 }
 
 void MainLoopModel::ChangePlayerHero(HeroPtr hero, int slot) {

@@ -17,10 +17,17 @@ public:
     std::vector<std::pair<int, HeroPtr>>& battleMap() { return *m_battleMap; }
     void Reserve(std::size_t enemies) { m_battleMap->reserve(enemies); }
 
-    // Throws ArgumentException for a position already taken.
-    void AddEnemyToPosition(int battlePosition, HeroPtr enemy);
+    // Throws ArgumentException for a position already taken. In line, as every wave places its enemies.
+    void AddEnemyToPosition(int battlePosition, HeroPtr enemy) {
+        for (const auto& [position, placed] : *m_battleMap) {
+            if (position == battlePosition) ThrowPositionTaken(battlePosition);
+        }
+        m_battleMap->emplace_back(battlePosition, std::move(enemy));
+    }
 
 private:
+    [[noreturn]] static void ThrowPositionTaken(int battlePosition);
+
     ScratchList<std::pair<int, HeroPtr>> m_battleMap;
 };
 

@@ -41,7 +41,7 @@ HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
     double lastAttackTimeStamp, float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive>&& passive,
     const HeroTags* tags, const content::IStatTable* statTable)
     : HeroBattleInstance(std::move(heroModel), catalog, heroType, heroStats, loopModel, std::move(healthProcessor),
-                         ability, hpPercentage, std::move(passive), tags, statTable),
+                         std::shared_ptr<Ability>(ability), hpPercentage, std::move(passive), tags, statTable),
       m_lastAttackTimeStamp(lastAttackTimeStamp),
       m_lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
     m_standalone = this;

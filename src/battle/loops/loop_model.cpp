@@ -57,6 +57,28 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     m_allHeroes.push_back(std::move(hero));
 }
 
+// By the hero rather than by its id, which its owner may have changed since; a hero stands in one place of the index,
+// which is mostly that of its id.
+void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
+    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId) && m_heroByBattleId[hero.battleId] == &hero) {
+        m_heroByBattleId[hero.battleId] = nullptr;
+        m_firstFreeIndex = std::min(m_firstFreeIndex, hero.battleId);
+        return;
+    }
+    UnindexHeroElsewhere(hero);
+}
+
+void LoopModel::UnindexHeroElsewhere(const HeroBattleInstance& hero) {
+    std::ranges::replace(m_heroByBattleId, &hero, nullptr);
+    for (int index = 1; index < m_firstFreeIndex; ++index) {
+        if (!m_heroByBattleId[index]) {
+            m_firstFreeIndex = index;
+            break;
+        }
+    }
+    std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
+}
+
 // A hero stands in the list once, since AddHero takes it out first, and a leaving hero is mostly one of the last, a
 // fallen enemy of the latest wave, so it is looked for from the end.
 void LoopModel::RemoveHero(HeroPtr hero) {
@@ -64,7 +86,9 @@ void LoopModel::RemoveHero(HeroPtr hero) {
     const auto found = std::find(m_allHeroes.rbegin(), m_allHeroes.rend(), hero);
     if (found == m_allHeroes.rend()) return;
     m_allHeroes.erase(std::next(found).base());
-    RemoveFirst(SideOf(*hero), hero);
+    // Mostly a fallen enemy, which stands on neither side by now.
+    HeroList& side = SideOf(*hero);
+    if (const auto onSide = std::ranges::find(side, hero); onSide != side.end()) side.erase(onSide);
     UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
     onHeroRemoved.Invoke(*hero);
@@ -104,24 +128,6 @@ void LoopModel::IndexHero(HeroBattleInstance& hero) {
     } else {
         m_heroesWithLargeIds.emplace_back(hero.battleId, &hero);
     }
-}
-
-// By the hero rather than by its id, which its owner may have changed since; a hero stands in one place of the index,
-// which is mostly that of its id.
-void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
-    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId) && m_heroByBattleId[hero.battleId] == &hero) {
-        m_heroByBattleId[hero.battleId] = nullptr;
-        m_firstFreeIndex = std::min(m_firstFreeIndex, hero.battleId);
-        return;
-    }
-    std::ranges::replace(m_heroByBattleId, &hero, nullptr);
-    for (int index = 1; index < m_firstFreeIndex; ++index) {
-        if (!m_heroByBattleId[index]) {
-            m_firstFreeIndex = index;
-            break;
-        }
-    }
-    std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
 }
 
 HeroPtr LoopModel::GetAllyAtBattleSlot(int slot) const {

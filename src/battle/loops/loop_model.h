@@ -166,6 +166,8 @@ private:
     void IndexHero(HeroBattleInstance& hero);
     HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;
     void UnindexHero(const HeroBattleInstance& hero);
+    // Where the hero does not stand in the place of its id.
+    void UnindexHeroElsewhere(const HeroBattleInstance& hero);
 
     std::vector<HeroBattleInstance*> m_heroByBattleId;
     // Every place of the index from 1 up to this one holds a hero.

@@ -103,7 +103,8 @@ void LoopModel::RemoveHeroesWithoutBattleSlot() {
         RemoveHero(std::move(hero));
     }
     leaving.clear();
-    m_leavingRoom = std::move(leaving);
+    // Any room that a removal heard of meanwhile kept goes with `leaving`.
+    m_leavingRoom.swap(leaving);
 }
 
 HeroPtr LoopModel::GetHero(std::int64_t battleId) const {

@@ -235,7 +235,8 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
         const HeroInstance& model = *known->model;
         if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
             model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
-            data.instanceId.empty() && data.gear.empty() && record.battleStatus.GetHeroType() == HeroType::Enemy) {
+            data.instanceId.empty() && data.gear.empty() &&
+            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy) {
             return GenerateHeroOfKind(known->model, record.battleStatus, *known->kind, known->passive);
         }
     }

@@ -4,7 +4,9 @@
 #include <bit>
 #include <functional>
 
+#include "base/exceptions.h"
 #include "base/format.h"
+#include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/standalone/block_pool.h"
 #include "battle/training_ground.h"
@@ -508,6 +510,17 @@ TEST(ShippedReplay, AHeroMayOutliveItsLoop) {
     loop.reset();
     EXPECT_FALSE(kept->model()->sku.empty());
     kept.reset();
+}
+
+// A wave holds its enemies in the order placed, one on each battle position.
+TEST_F(Runner, AWaveHoldsOneEnemyOnEachPositionInTheOrderPlaced) {
+    const auto rat = Enemy();
+    const auto other = Enemy();
+    EnemyWave wave;
+    wave.AddEnemyToPosition(2, rat);
+    wave.AddEnemyToPosition(1, other);
+    EXPECT_THROW(wave.AddEnemyToPosition(2, other), ArgumentException);
+    EXPECT_THAT(wave.battleMap(), ElementsAre(Pair(2, rat), Pair(1, other)));
 }
 
 TEST(BlockPool, KeepsTheBlocksOfItsSizeForReuse) {

@@ -15,18 +15,18 @@
 #include <bit>
 
 namespace kinfolds::battle {
-HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
+HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
                                        const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
-                                       std::shared_ptr<IHealthProcessor> healthProcessor,
-                                       std::shared_ptr<Ability> ability, float hpPercentage,
-                                       std::shared_ptr<const Passive> passive, const HeroTags* tags,
+                                       std::shared_ptr<IHealthProcessor>&& healthProcessor,
+                                       std::shared_ptr<Ability>&& ability, float hpPercentage,
+                                       std::shared_ptr<const Passive>&& passive, const HeroTags* tags,
                                        const content::IStatTable* statTable)
     : heroType(heroType),
       stats(heroStats),
       loopHealthProcessor(std::move(healthProcessor)),
       ability(std::move(ability)),
-      passive(passive ? std::move(passive) : Passive::Empty()),
+      passive(passive ? std::move(passive) : std::shared_ptr<const Passive>(Passive::Empty())),
       m_model(std::move(heroModel)),
       m_rawStats(heroStats),
       m_tags(tags ? *tags : TagsOf(catalog, m_model->contentId)),

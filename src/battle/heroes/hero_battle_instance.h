@@ -48,11 +48,11 @@ public:
 
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand.
-    HeroBattleInstance(std::shared_ptr<HeroInstance> heroModel, const content::IKinfoldsContentCatalog& catalog,
+    // both at hand. The hero takes over the shares it is handed, which its kind passes on as they are.
+    HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel, const content::IKinfoldsContentCatalog& catalog,
                        HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
-                       std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
-                       float hpPercentage, std::shared_ptr<const Passive> passive, const HeroTags* tags = nullptr,
+                       std::shared_ptr<IHealthProcessor>&& healthProcessor, std::shared_ptr<Ability>&& ability,
+                       float hpPercentage, std::shared_ptr<const Passive>&& passive, const HeroTags* tags = nullptr,
                        const content::IStatTable* statTable = nullptr);
 
     // The tags of the row of that content id; none for an id without row.

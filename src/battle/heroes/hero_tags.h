@@ -38,8 +38,10 @@ struct Tag {
     int id = TagKey::NotLookedUp;
 };
 
-// A hero kind's tags, split once out of its row's list. The views point into the row, which the catalogue keeps for as
-// long as its heroes live. The first few are split out without asking for memory; a longer list is read in place.
+// A hero kind's tags, split once out of its row's list. The view points into the row, which the catalogue keeps for as
+// long as its heroes live. The ids of the first few are kept without asking for memory, and their skus are read in the
+// list where a comparison needs them; a longer list is read in place. Every hero of every wave gets a copy, so it is
+// kept small.
 class HeroTags {
 public:
     HeroTags() = default;
@@ -62,8 +64,7 @@ private:
 
     static constexpr std::size_t Room = 8;
     std::string_view m_list;
-    std::array<TagKey, Room> m_tags;
-    // Their ids together, which every change of wave asks for.
+    // Those of the first tags of the list, which every change of wave asks for.
     std::array<int, Room> m_ids{};
     std::size_t m_count = 0;
     // Whether every one of them was looked up in the table, whether it was found there or not.

@@ -141,21 +141,24 @@ HeroList LoopControllerBase::SpawnNextWaveOfEnemies(const std::vector<LoopMember
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created) {
-    EnemyWave wave;
+    EnemyWave wave(std::move(m_waveRoom));
     for (const LoopMemberRawData& member : enemies) {
         HeroPtr enemy = ParseHeroBattleInstanceFromRawData(member.heroBattleDTO, false);
         if (created) created->push_back(enemy);
         wave.AddEnemyToPosition(member.battleSlot, std::move(enemy));
     }
     AddNextEnemyWaveToLoop(std::move(wave));
+    // The loop took the enemies out of the wave, and leaves it its list.
+    m_waveRoom = wave.TakeRoom();
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
-    EnemyWave wave;
+    EnemyWave wave(std::move(m_waveRoom));
     for (const KeptLoopMember& member : enemies) {
         wave.AddEnemyToPosition(member.battleSlot, HeroOfKeptRecord(*member.heroBattleDTO));
     }
     AddNextEnemyWaveToLoop(std::move(wave));
+    m_waveRoom = wave.TakeRoom();
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
@@ -252,7 +255,8 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
         const HeroInstance& model = *known->model;
         if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
             model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
-            data.instanceId.empty() && data.gear.empty() && record.battleStatus.GetHeroType() == HeroType::Enemy) {
+            data.instanceId.empty() && data.gear.empty() &&
+            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy) {
             return GenerateHeroOfKind(known->model, record.battleStatus, *known->kind, known->passive);
         }
     }

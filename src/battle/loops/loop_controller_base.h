@@ -246,6 +246,9 @@ private:
     };
     static constexpr std::size_t MaxKeptRecords = 16;
     std::vector<KeptRecord> m_keptRecords;
+    // The room of the list of the last wave placed, which the next one takes. A wave placed meanwhile finds none kept,
+    // and makes its own.
+    std::vector<std::pair<int, HeroPtr>> m_waveRoom;
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
     bool m_changingWave = false;

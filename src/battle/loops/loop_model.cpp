@@ -32,8 +32,11 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 
 }  // namespace
 
+// The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
+// of them.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
-    if (Contains(m_allHeroes, hero)) RemoveHero(hero);
+    if (hero->IsPlayer()) PlayerHeroJoins(hero, battleSlot);
+    if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
     if (HeroPtr occupant = hero->IsAlly() ? GetAllyAtBattleSlot(battleSlot) : GetEnemyAtBattleSlot(battleSlot)) {
         RemoveHero(std::move(occupant));
     }
@@ -54,13 +57,38 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     m_allHeroes.push_back(std::move(hero));
 }
 
+// By the hero rather than by its id, which its owner may have changed since; a hero stands in one place of the index,
+// which is mostly that of its id.
+void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
+    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId) && m_heroByBattleId[hero.battleId] == &hero) {
+        m_heroByBattleId[hero.battleId] = nullptr;
+        m_firstFreeIndex = std::min(m_firstFreeIndex, hero.battleId);
+        return;
+    }
+    UnindexHeroElsewhere(hero);
+}
+
+void LoopModel::UnindexHeroElsewhere(const HeroBattleInstance& hero) {
+    std::ranges::replace(m_heroByBattleId, &hero, nullptr);
+    for (int index = 1; index < m_firstFreeIndex; ++index) {
+        if (!m_heroByBattleId[index]) {
+            m_firstFreeIndex = index;
+            break;
+        }
+    }
+    std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
+}
+
 // A hero stands in the list once, since AddHero takes it out first, and a leaving hero is mostly one of the last, a
 // fallen enemy of the latest wave, so it is looked for from the end.
 void LoopModel::RemoveHero(HeroPtr hero) {
+    if (hero->IsPlayer()) PlayerHeroLeaves(hero);
     const auto found = std::find(m_allHeroes.rbegin(), m_allHeroes.rend(), hero);
     if (found == m_allHeroes.rend()) return;
     m_allHeroes.erase(std::next(found).base());
-    RemoveFirst(SideOf(*hero), hero);
+    // Mostly a fallen enemy, which stands on neither side by now.
+    HeroList& side = SideOf(*hero);
+    if (const auto onSide = std::ranges::find(side, hero); onSide != side.end()) side.erase(onSide);
     UnindexHero(*hero);
     InvalidateTarget(hero->battleId);
     onHeroRemoved.Invoke(*hero);
@@ -75,7 +103,8 @@ void LoopModel::RemoveHeroesWithoutBattleSlot() {
         RemoveHero(std::move(hero));
     }
     leaving.clear();
-    m_leavingRoom = std::move(leaving);
+    // Any room that a removal heard of meanwhile kept goes with `leaving`.
+    m_leavingRoom.swap(leaving);
 }
 
 HeroPtr LoopModel::GetHero(std::int64_t battleId) const {
@@ -100,24 +129,6 @@ void LoopModel::IndexHero(HeroBattleInstance& hero) {
     } else {
         m_heroesWithLargeIds.emplace_back(hero.battleId, &hero);
     }
-}
-
-// By the hero rather than by its id, which its owner may have changed since; a hero stands in one place of the index,
-// which is mostly that of its id.
-void LoopModel::UnindexHero(const HeroBattleInstance& hero) {
-    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId) && m_heroByBattleId[hero.battleId] == &hero) {
-        m_heroByBattleId[hero.battleId] = nullptr;
-        m_firstFreeIndex = std::min(m_firstFreeIndex, hero.battleId);
-        return;
-    }
-    std::ranges::replace(m_heroByBattleId, &hero, nullptr);
-    for (int index = 1; index < m_firstFreeIndex; ++index) {
-        if (!m_heroByBattleId[index]) {
-            m_firstFreeIndex = index;
-            break;
-        }
-    }
-    std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
 }
 
 HeroPtr LoopModel::GetAllyAtBattleSlot(int slot) const {
@@ -302,25 +313,19 @@ void LoopModel::CloseWave() {
     ++m_enemiesChanges;
 }
 
-void MainLoopModel::AddHero(HeroPtr hero, int battleSlot) {
-    if (hero->IsPlayer()) {
-        // Leaving first, since a later removal would take the new entry with it. Any other hero leaves as the model
-        // of every loop lets it.
-        if (Contains(allHeroes(), hero)) RemoveHero(hero);
-        m_playerHeroes[battleSlot] = hero;
-    }
-    LoopModel::AddHero(std::move(hero), battleSlot);
+// Leaving first, since a later removal would take the new entry with it. Any other hero leaves as the model of every
+// loop lets it.
+void MainLoopModel::PlayerHeroJoins(const HeroPtr& hero, int battleSlot) {
+    if (Contains(allHeroes(), hero)) RemoveHero(hero);
+    m_playerHeroes[battleSlot] = hero;
 }
 
 // Only the player's own heroes are kept by slot, and a hero's type is that it was made with, so the enemies of every
 // wave leave without a look at them.
-void MainLoopModel::RemoveHero(HeroPtr hero) {
-    if (hero->IsPlayer()) {
-        const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
-                                        [&](const auto& each) { return each.second == hero; });
-        if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
-    }
-    LoopModel::RemoveHero(std::move(hero));
+void MainLoopModel::PlayerHeroLeaves(const HeroPtr& hero) {
+    const auto entry = std::find_if(m_playerHeroes.begin(), m_playerHeroes.end(),
+                                    [&](const auto& each) { return each.second == hero; });
+    if (entry != m_playerHeroes.end()) m_playerHeroes.erase(entry);
 }
 
 void MainLoopModel::ChangePlayerHero(HeroPtr hero, int slot) {

@@ -144,6 +144,11 @@ public:
     LoopModelEventInt onWaveComplete;
 
 protected:
+    // A model that keeps the player's own heroes apart hears of each that joins, before it joins, and of each that
+    // leaves, before it is looked for: most heroes that come and go are the enemies of the waves, which go through
+    // AddHero and RemoveHero without a call for them.
+    virtual void PlayerHeroJoins(const HeroPtr& /*hero*/, int /*battleSlot*/) {}
+    virtual void PlayerHeroLeaves(const HeroPtr& /*hero*/) {}
     // Counts the wave up and raises `onWaveComplete`.
     void AdvanceWave(int completedWaveNumber);
     // The enemy loses its slot but stays in the loop.
@@ -166,6 +171,8 @@ private:
     void IndexHero(HeroBattleInstance& hero);
     HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;
     void UnindexHero(const HeroBattleInstance& hero);
+    // Where the hero does not stand in the place of its id.
+    void UnindexHeroElsewhere(const HeroBattleInstance& hero);
 
     std::vector<HeroBattleInstance*> m_heroByBattleId;
     // Every place of the index from 1 up to this one holds a hero.
@@ -186,12 +193,14 @@ class MainLoopModel : public LoopModel {
 public:
     bool HasReachEndCondition() const override { return false; }
     void WaveComplete(int completedWaveNumber) override { AdvanceWave(completedWaveNumber); }
-    void AddHero(HeroPtr hero, int battleSlot) override;
-    void RemoveHero(HeroPtr hero) override;
 
     // By battle slot.
     const OrderedMap<int, HeroPtr>& GetPlayerHeroes() const { return m_playerHeroes; }
     void ChangePlayerHero(HeroPtr hero, int slot);
+
+protected:
+    void PlayerHeroJoins(const HeroPtr& hero, int battleSlot) override;
+    void PlayerHeroLeaves(const HeroPtr& hero) override;
 
 private:
     OrderedMap<int, HeroPtr> m_playerHeroes;

@@ -10,15 +10,15 @@ void* Allocate(std::size_t size, std::size_t alignment) {
     return ::operator new(size, std::align_val_t(alignment));
 }
 
-void Free(void* block, std::size_t alignment) noexcept {
+}  // namespace
+
+void BlockPool::Free(void* block, std::size_t alignment) noexcept {
     if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
         ::operator delete(block);
     } else {
         ::operator delete(block, std::align_val_t(alignment));
     }
 }
-
-}  // namespace
 
 BlockPool::~BlockPool() {
     while (m_first) {
@@ -28,7 +28,7 @@ BlockPool::~BlockPool() {
     }
 }
 
-void* BlockPool::Take(std::size_t size, std::size_t alignment) {
+void* BlockPool::TakeAnother(std::size_t size, std::size_t alignment) {
     // The pool keeps the size of the first block asked for; a block must hold the link of a spare one.
     if (m_size == 0) {
         m_size = std::max(size, sizeof(Spare));
@@ -37,20 +37,7 @@ void* BlockPool::Take(std::size_t size, std::size_t alignment) {
     if (!Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
         return Allocate(size, alignment);
     }
-    if (!m_first) return Allocate(m_size, m_alignment);
-    Spare* block = m_first;
-    m_first = block->next;
-    --m_spare;
-    return block;
-}
-
-void BlockPool::Give(void* block, std::size_t size, std::size_t alignment) noexcept {
-    if (!Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
-        Free(block, alignment);
-        return;
-    }
-    m_first = ::new (block) Spare{m_first};
-    ++m_spare;
+    return Allocate(m_size, m_alignment);
 }
 
 }  // namespace kinfolds::battle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -20,8 +21,24 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();
 
-    void* Take(std::size_t size, std::size_t alignment);
-    void Give(void* block, std::size_t size, std::size_t alignment) noexcept;
+    // A spare block is taken and given back in line, since a replay does both for every enemy of every wave.
+    void* Take(std::size_t size, std::size_t alignment) {
+        if (m_first && Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
+            Spare* block = m_first;
+            m_first = block->next;
+            --m_spare;
+            return block;
+        }
+        return TakeAnother(size, alignment);
+    }
+    void Give(void* block, std::size_t size, std::size_t alignment) noexcept {
+        if (!Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
+            Free(block, alignment);
+            return;
+        }
+        m_first = ::new (block) Spare{m_first};
+        ++m_spare;
+    }
 
     // The blocks kept for reuse.
     std::size_t spare() const { return m_spare; }
@@ -33,6 +50,9 @@ private:
     };
 
     bool Pooled(std::size_t size, std::size_t alignment) const { return size == m_size && alignment == m_alignment; }
+    // Take where no spare block will do: from the heap.
+    void* TakeAnother(std::size_t size, std::size_t alignment);
+    static void Free(void* block, std::size_t alignment) noexcept;
 
     std::size_t m_size = 0;
     std::size_t m_alignment = 0;

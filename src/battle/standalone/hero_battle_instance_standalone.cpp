@@ -35,13 +35,13 @@ std::string HeroBattleAction::ToStringOnSeparateLines() const {
 }
 
 HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
-    std::shared_ptr<HeroInstance> heroModel, const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
+    std::shared_ptr<HeroInstance>&& heroModel, const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
     const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
-    std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability, double lastAttackTimeStamp,
-    float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive> passive, const HeroTags* tags,
-    const content::IStatTable* statTable)
+    std::shared_ptr<IHealthProcessor>&& healthProcessor, const std::shared_ptr<Ability>& ability,
+    double lastAttackTimeStamp, float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive>&& passive,
+    const HeroTags* tags, const content::IStatTable* statTable)
     : HeroBattleInstance(std::move(heroModel), catalog, heroType, heroStats, loopModel, std::move(healthProcessor),
-                         std::move(ability), hpPercentage, std::move(passive), tags, statTable),
+                         std::shared_ptr<Ability>(ability), hpPercentage, std::move(passive), tags, statTable),
       m_lastAttackTimeStamp(lastAttackTimeStamp),
       m_lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
     m_standalone = this;

@@ -36,14 +36,15 @@ struct HeroBattleAction {
 class HeroBattleInstanceStandalone final : public HeroBattleInstance {
 public:
     // An `abilityPercentage` of 1 makes the ability due at once. Without `tags` the hero reads its own in its row, and
-    // without `statTable` it takes the catalog's.
-    HeroBattleInstanceStandalone(std::shared_ptr<HeroInstance> heroModel,
+    // without `statTable` it takes the catalog's. A loop makes heroes for every wave, so the shares go straight to the
+    // hero: it takes over those of its model and passive, and takes its own in the others.
+    HeroBattleInstanceStandalone(std::shared_ptr<HeroInstance>&& heroModel,
                                  const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
                                  const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
-                                 std::shared_ptr<IHealthProcessor> healthProcessor, std::shared_ptr<Ability> ability,
-                                 double lastAttackTimeStamp, float hpPercentage, float abilityPercentage,
-                                 std::shared_ptr<const Passive> passive, const HeroTags* tags = nullptr,
-                                 const content::IStatTable* statTable = nullptr);
+                                 std::shared_ptr<IHealthProcessor>&& healthProcessor,
+                                 const std::shared_ptr<Ability>& ability, double lastAttackTimeStamp,
+                                 float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive>&& passive,
+                                 const HeroTags* tags = nullptr, const content::IStatTable* statTable = nullptr);
 
     // Null for null and for a hero of another kind.
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {

@@ -117,23 +117,32 @@ TEST(RewardPack, TakesTheSameDrawsAsTheServer) {
     EXPECT_EQ(Parse("A[a:{1:100}(100);b:{1:100}]")->Consolidate(random).ToString(), "a:98,b:59") << "roll, then range";
 }
 
+// Adds 50 kills of a pack both ways, from one seed, to a bag that already holds the most xp it can, and expects the
+// same bag and the same draws.
+template <class Expected, class Actual>
+void ExpectSameKills(const char* text, Expected addExpected, Actual addActual) {
+    RandomMD5 expectedDraws(7);
+    RandomMD5 actualDraws(7);
+    RewardPackResult expected;
+    expected.Add("xp", UINT32_MAX);
+    RewardPackResult actual = expected;
+    for (int kill = 0; kill < 50; ++kill) {
+        addExpected(expectedDraws, expected);
+        addActual(actualDraws, actual);
+    }
+    EXPECT_EQ(actual, expected) << text;
+    EXPECT_EQ(actualDraws.GetSeed(), expectedDraws.GetSeed()) << text;
+}
+
 // A kill's reward is added where it is drawn. The sums, the order of the skus, entries of 0 and the draws taken must be
 // what adding the drawn result would give, whatever the reward already held.
 TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
     for (const char* text : {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}",
                              "A[S[d;xp]:0;b(50)]", "A[S[a;xp]:3;c(1)]", "A[]:3"}) {
         const auto pack = Parse(text);
-        RandomMD5 drawn(7);
-        RandomMD5 inPlace(7);
-        RewardPackResult expected;
-        expected.Add("xp", UINT32_MAX);
-        RewardPackResult actual = expected;
-        for (int kill = 0; kill < 50; ++kill) {
-            expected.Add(pack->Consolidate(drawn));
-            pack->ConsolidateInto(inPlace, actual);
-        }
-        EXPECT_EQ(actual, expected) << text;
-        EXPECT_EQ(inPlace.GetSeed(), drawn.GetSeed()) << text;
+        ExpectSameKills(
+            text, [&](RandomMD5& random, RewardPackResult& bag) { bag.Add(pack->Consolidate(random)); },
+            [&](RandomMD5& random, RewardPackResult& bag) { pack->ConsolidateInto(random, bag); });
     }
 }
 
@@ -145,17 +154,9 @@ TEST(RewardPack, ReadFlatAddsWhatItWouldAddItself) {
                              "A[sc:{1:4294967295}]", "A[]:3"}) {
         const auto pack = Parse(text);
         FlatRewardPack flat(Parse(text));
-        RandomMD5 itself(7);
-        RandomMD5 read(7);
-        RewardPackResult expected;
-        expected.Add("xp", UINT32_MAX);
-        RewardPackResult actual = expected;
-        for (int kill = 0; kill < 50; ++kill) {
-            pack->ConsolidateInto(itself, expected);
-            flat.ConsolidateInto(read, actual);
-        }
-        EXPECT_EQ(actual, expected) << text;
-        EXPECT_EQ(read.GetSeed(), itself.GetSeed()) << text;
+        ExpectSameKills(
+            text, [&](RandomMD5& random, RewardPackResult& bag) { pack->ConsolidateInto(random, bag); },
+            [&](RandomMD5& random, RewardPackResult& bag) { flat.ConsolidateInto(random, bag); });
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/random.h"
 #include "battle/abilities/ability.h"
-#include "battle/standalone/block_pool.h"
+#include "base/block_pool.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/tables/fwd.h"
 

@@ -3,7 +3,7 @@
 #include "battle/damage/health_processor.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_model.h"
-#include "battle/standalone/block_pool.h"
+#include "base/block_pool.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/tables/stat.h"
 

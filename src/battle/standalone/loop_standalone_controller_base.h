@@ -2,8 +2,8 @@
 
 #include <any>
 
+#include "base/block_pool.h"
 #include "battle/loops/loop_controller_base.h"
-#include "battle/standalone/block_pool.h"
 #include "battle/standalone/hero_battle_instance_standalone.h"
 #include "foundation/kernel/indexed_dictionary.h"
 #include "foundation/kernel/job_system.h"
@@ -90,7 +90,8 @@ private:
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
     const HeroBattleAction* m_pickedAction = nullptr;
-    // The memory of the heroes that have gone, for those of the next waves.
+    // The memory of the heroes that have gone, for those of the next waves: a long replay makes two or more enemies for
+    // every wave and drops them at the next.
     PoolAllocator<HeroBattleInstanceStandalone> m_heroMemory;
     double m_highestTimestamp = 0;
     int m_stepsWithoutProgress = 0;

@@ -1,8 +1,8 @@
-#include "battle/standalone/block_pool.h"
+#include "base/block_pool.h"
 
 #include <algorithm>
 
-namespace kinfolds::battle {
+namespace kinfolds {
 namespace {
 
 void* Allocate(std::size_t size, std::size_t alignment) {
@@ -40,4 +40,4 @@ void* BlockPool::TakeAnother(std::size_t size, std::size_t alignment) {
     return Allocate(m_size, m_alignment);
 }
 
-}  // namespace kinfolds::battle
+}  // namespace kinfolds

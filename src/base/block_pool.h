@@ -6,14 +6,13 @@
 #include <new>
 #include <utility>
 
-namespace kinfolds::battle {
+namespace kinfolds {
 
-// Keeps the memory of things a battle makes and lets go over and over, for the next ones: the heroes of a loop without
-// frames (a long replay makes two or more enemies for every wave and drops them at the next) and the status effects
-// that an ability's effect casts. Asking the heap each time was most of what a replay's steps asked of it. It hands
-// out blocks of the first size asked for, and anything else straight from the heap. A block comes back when the last
-// owner and the last weak reference of what it holds let go, which can be after the loop has ended, so the
-// allocators share the pool and the last of them frees it. One thread only.
+// Keeps the memory of objects of one kind that are made and let go over and over, for the next ones, where asking the
+// heap each time would be most of what the work asks of it. It hands out blocks of the first size asked for, and
+// anything else straight from the heap. A block comes back when the last owner and the last weak reference of what it
+// holds let go, which can be after whoever made it has gone, so the allocators share the pool and the last of them
+// frees it. One thread only.
 class BlockPool {
 public:
     BlockPool() = default;
@@ -21,7 +20,7 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();
 
-    // A spare block is taken and given back in line, since a replay does both for every enemy of every wave.
+    // A spare block is taken and given back in line: a pool is for what is made and let go most often.
     void* Take(std::size_t size, std::size_t alignment) {
         if (m_first && Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
             Spare* block = m_first;
@@ -65,9 +64,9 @@ struct SharedBlockPool : BlockPool {
     std::size_t holders = 1;
 };
 
-// An allocator over a BlockPool that its copies share, for std::allocate_shared. A hero comes with several copies, in
-// its control block and while it is made and let go, so they count themselves without atomics, as the pool serves one
-// thread.
+// An allocator over a BlockPool that its copies share, for std::allocate_shared. Each object comes with several copies,
+// in its control block and while it is made and let go, so they count themselves without atomics, as the pool serves
+// one thread.
 template <class T>
 class PoolAllocator {
 public:
@@ -105,4 +104,4 @@ private:
     SharedBlockPool* m_pool;
 };
 
-}  // namespace kinfolds::battle
+}  // namespace kinfolds

@@ -4,11 +4,11 @@
 #include <bit>
 #include <functional>
 
+#include "base/block_pool.h"
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_targeting_system.h"
-#include "base/block_pool.h"
 #include "battle/training_ground.h"
 #include "content/tables/hero.h"
 #include "content/tables/tag.h"

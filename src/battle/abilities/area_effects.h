@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/abilities/ability.h"
 #include "base/block_pool.h"
+#include "battle/abilities/ability.h"
 #include "content/tables/fwd.h"
 
 // The effects that depend on where heroes stand. How an area is measured and how a hero is pushed

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/block_pool.h"
 #include "base/random.h"
 #include "battle/abilities/ability.h"
-#include "base/block_pool.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/tables/fwd.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/block_pool.h"
 #include "battle/damage/health_processor.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_model.h"
-#include "base/block_pool.h"
 #include "battle/status_effects/status_effect.h"
 #include "content/tables/stat.h"
 

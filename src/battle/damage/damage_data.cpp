@@ -37,7 +37,7 @@ DamageInputData& DamageInputData::SetLaserDamage(float damage, float animationDu
     return *this;
 }
 
-float DamageInputData::ModifyDamageAmount(float damage) const {
+float DamageInputData::SpreadDamageAmount(float damage) const {
     // In an animation the amount is damage per second, shared among the animation's events.
     if (m_damageMode == DamageMode::AttackAnimation || m_damageMode == DamageMode::Laser) {
         damage = (m_damageAnimationDuration * damage) / static_cast<float>(m_damageEventCount);

@@ -65,8 +65,10 @@ public:
         return *this;
     }
 
-    // The share of `damage` that one event or tick of this request's mode deals.
-    float ModifyDamageAmount(float damage) const;
+    // The share of `damage` that one event or tick of this request's mode deals. Every hit asks, and most are plain.
+    float ModifyDamageAmount(float damage) const {
+        return m_damageMode == DamageMode::Plain ? damage : SpreadDamageAmount(damage);
+    }
 
     std::string ToString() const;
 
@@ -82,6 +84,9 @@ public:
     float lifesteal = 0;
 
 private:
+    // ModifyDamageAmount of a mode that spreads the amount in time.
+    float SpreadDamageAmount(float damage) const;
+
     DamageMode m_damageMode = DamageMode::Plain;
     float m_damageDuration = 1;
     float m_damageAnimationDuration = 1;

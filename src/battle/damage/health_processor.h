@@ -50,7 +50,9 @@ public:
 
 private:
     bool RollCritical(const DamageInputData& input);
-    float ScaleDamage(const DamageInputData& input, bool critical, const HeroBattleInstance& defender) const;
+    // In line in ProcessDamage, its only caller, as every hit passes through it.
+    [[gnu::always_inline]] inline float ScaleDamage(const DamageInputData& input, bool critical,
+                                                    const HeroBattleInstance& defender) const;
     void BounceBack(float amount, HeroBattleInstance& attacker);
 
     std::shared_ptr<RandomMD5> m_randomizer;

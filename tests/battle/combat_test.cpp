@@ -133,6 +133,30 @@ TEST_F(Combat, ATauntKeepsItsFirstCasterAndEndsWithIt) {
     EXPECT_THAT(rat->statusEffects(), IsEmpty());
 }
 
+// A death takes off the effects held, last to first, however many, and each that a removal takes off meanwhile once.
+TEST_F(Combat, ADeathTakesOffEveryEffectLastToFirst) {
+    std::vector<StatusEffectPtr> effects;
+    std::vector<StatusEffectPtr> removed;
+    for (const int held : {3, 6}) {
+        effects.clear();
+        removed.clear();
+        const auto knight = Ally();
+        for (int i = 0; i < held; ++i) {
+            effects.push_back(Put<SilenceStatusEffect>(knight, knight, 9));
+        }
+        knight->onStatusEffectRemoved.AddUnowned([&](HeroBattleInstance& hero, const StatusEffectPtr& effect) {
+            removed.push_back(effect);
+            if (removed.size() == 1) hero.RemoveStatusEffect(effects.front());
+        });
+        knight->DecrementHPToZero();
+
+        std::vector<StatusEffectPtr> expected{effects.back(), effects.front()};
+        expected.insert(expected.end(), effects.rbegin() + 1, effects.rend() - 1);
+        EXPECT_EQ(removed, expected) << held << " held";
+        EXPECT_THAT(knight->statusEffects(), IsEmpty());
+    }
+}
+
 TEST_F(Combat, StatModifiersCompoundWithinOneSourceOnly) {
     const auto knight = Ally();
     knight->AddStatModifier({true, "hp", 1}, StatModifier::Source::Passive);

@@ -156,13 +156,22 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
     onStatusEffectRemoved.Invoke(*this, effect);
 }
 
-// Those held now, last to first, since whoever hears of a removal may change the list. Every death clears them.
-void HeroBattleInstance::ClearStatusEffects() {
-    if (m_statusEffects.empty()) return;
-    ScratchList<StatusEffectPtr> effects;
-    effects->assign(m_statusEffects.rbegin(), m_statusEffects.rend());
-    for (const StatusEffectPtr& effect : *effects) {
-        RemoveStatusEffect(effect);
+// Those held now, last to first, since whoever hears of a removal may change the list. A hero that dies holds a few
+// at most, which a list on the stack takes, and each is handed over with the share the list took in it.
+void HeroBattleInstance::ClearHeldStatusEffects() {
+    constexpr std::size_t Few = 4;
+    if (m_statusEffects.size() > Few) {
+        ScratchList<StatusEffectPtr> effects;
+        effects->assign(m_statusEffects.rbegin(), m_statusEffects.rend());
+        for (StatusEffectPtr& effect : *effects) {
+            RemoveStatusEffect(std::move(effect));
+        }
+        return;
+    }
+    std::array<StatusEffectPtr, Few> effects;
+    const auto held = std::ranges::copy(m_statusEffects.rbegin(), m_statusEffects.rend(), effects.begin()).out;
+    for (auto effect = effects.begin(); effect != held; ++effect) {
+        RemoveStatusEffect(std::move(*effect));
     }
 }
 
@@ -305,8 +314,8 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
 
     // The first tick can be fatal.
     const HeroPtr keepAlive = shared_from_this();
-    StatusEffectPtr held;
-    if (!effect->isStackable() && TryGetStatusEffectOfSku(effect->GetSku(), held)) {
+    StatusEffect* held = effect->isStackable() ? nullptr : FindHeldStatusEffectOfSku(effect->GetSku());
+    if (held) {
         held->Stack(*effect);
     } else {
         m_statusEffects.push_back(effect);

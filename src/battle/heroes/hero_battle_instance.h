@@ -119,7 +119,10 @@ public:
     // Adds an effect of a saved loop, whose ticks up to the loop's clock were delivered before it was saved.
     void RestoreStatusEffect(StatusEffectPtr effect);
     void RemoveStatusEffect(StatusEffectPtr effect);
-    void ClearStatusEffects();
+    // Every death asks, and most heroes hold none.
+    void ClearStatusEffects() {
+        if (!m_statusEffects.empty()) ClearHeldStatusEffects();
+    }
     virtual void OnStatusEffectAdded(const StatusEffectPtr& /*effect*/) {}
     virtual void OnStatusEffectRemoved(const StatusEffectPtr& /*effect*/) {}
     // The effects that raise a stat, or those that lower one. Valid until the next call.
@@ -273,6 +276,7 @@ protected:
 private:
     [[noreturn]] void ThrowLoopEnded() const;
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
+    void ClearHeldStatusEffects();
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);

@@ -328,8 +328,13 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
     onStatusEffectAdded.Invoke(*this, effect);
 }
 
+// Every death asks, and most heroes have cast none: the look through the heroes stands apart, so that the question
+// alone costs no more than itself.
 void HeroBattleInstance::EndTauntsCastByThisHero() {
-    if (!loop().HasTauntsCastBy(battleId)) return;
+    if (loop().HasTauntsCastBy(battleId)) EndHeldTauntsCastByThisHero();
+}
+
+void HeroBattleInstance::EndHeldTauntsCastByThisHero() {
     const auto model = loopModel();
     // By index, because whoever hears of a removal may change the loop's heroes.
     for (std::size_t i = 0; i < model->allHeroes().size(); ++i) {

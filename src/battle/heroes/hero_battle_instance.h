@@ -279,6 +279,7 @@ private:
     void ClearHeldStatusEffects();
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
+    [[gnu::noinline]] void EndHeldTauntsCastByThisHero();
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     bool RequeueCountedPassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer);
     // After the last of the modifiers that RequeuePassiveModifier is handed.

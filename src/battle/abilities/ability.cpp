@@ -6,16 +6,18 @@
 
 namespace kinfolds::battle {
 
+// The room changes hands by a swap, which leaves the buffer empty as it was, and costs no more than the pointers.
 HeroList IngredientTarget::FilterTargets(HeroBattleInstance& caster, const HeroList& playerHeroes,
                                          const HeroList& computerHeroes) {
-    HeroList targets = std::exchange(m_targetsBuffer, {});
+    HeroList targets;
+    targets.swap(m_targetsBuffer);
     Select(caster, GetListToCheck(caster, playerHeroes, computerHeroes), targets);
     return targets;
 }
 
 void IngredientTarget::Recycle(HeroList targets) {
     targets.clear();
-    m_targetsBuffer = std::move(targets);
+    m_targetsBuffer.swap(targets);
 }
 
 const HeroList& IngredientTarget::GetListToCheck(const HeroBattleInstance& caster, const HeroList& playerHeroes,

@@ -8,10 +8,11 @@ namespace kinfolds::battle {
 
 void AreaEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
     FillTargetsBuffer(*GetOrigin(caster, targets), targets);
-    HeroList heroes = std::exchange(m_targetsBuffer, {});
+    HeroList heroes;
+    heroes.swap(m_targetsBuffer);
     ApplyInArea(caster, heroes);
     heroes.clear();
-    m_targetsBuffer = std::move(heroes);
+    m_targetsBuffer.swap(heroes);
 }
 
 HeroPtr AreaEffect::GetOrigin(HeroBattleInstance& caster, const HeroList& targets) const {

@@ -27,7 +27,7 @@ void BuffTarget::Select(HeroBattleInstance& caster, const HeroList& side, HeroLi
     int best = 0;
     for (const HeroPtr& hero : side) {
         if (hero->isDead) continue;
-        const int buffs = Count(hero->GetAllStatusEffects(true));
+        const int buffs = hero->CountStatusEffects(true);
         if (!pick || (m_mode ? buffs >= best : buffs <= best)) {
             pick = hero;
             best = buffs;

@@ -175,14 +175,25 @@ void HeroBattleInstance::ClearHeldStatusEffects() {
     }
 }
 
+namespace {
+
+bool ChangesStatFor(const StatusEffectPtr& effect, bool buffs) {
+    return effect->isPositive() == buffs && dynamic_cast<const StatChangeStatusEffect*>(effect.get());
+}
+
+}  // namespace
+
 const std::vector<StatusEffectPtr>& HeroBattleInstance::GetAllStatusEffects(bool buffs) {
     m_statusEffectsBuffer.clear();
     for (const StatusEffectPtr& effect : m_statusEffects) {
-        if (effect->isPositive() == buffs && dynamic_cast<StatChangeStatusEffect*>(effect.get())) {
-            m_statusEffectsBuffer.push_back(effect);
-        }
+        if (ChangesStatFor(effect, buffs)) m_statusEffectsBuffer.push_back(effect);
     }
     return m_statusEffectsBuffer;
+}
+
+int HeroBattleInstance::CountStatusEffects(bool buffs) const {
+    return static_cast<int>(std::ranges::count_if(
+        m_statusEffects, [&](const StatusEffectPtr& effect) { return ChangesStatFor(effect, buffs); }));
 }
 
 bool HeroBattleInstance::TryGetStatusEffectOfSku(std::string_view sku, StatusEffectPtr& effect) const {

@@ -127,6 +127,8 @@ public:
     virtual void OnStatusEffectRemoved(const StatusEffectPtr& /*effect*/) {}
     // The effects that raise a stat, or those that lower one. Valid until the next call.
     const std::vector<StatusEffectPtr>& GetAllStatusEffects(bool buffs);
+    // How many of those there are, without listing them.
+    int CountStatusEffects(bool buffs) const;
     bool TryGetStatusEffectOfSku(std::string_view sku, StatusEffectPtr& effect) const;
     // The same without a share in the effect, for what every hit asks: null when there is none. `kind` is the sku's
     // StatusEffectKindBit, which the caller works out once.

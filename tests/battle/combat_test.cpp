@@ -133,7 +133,8 @@ TEST_F(Combat, ATauntKeepsItsFirstCasterAndEndsWithIt) {
     EXPECT_THAT(rat->statusEffects(), IsEmpty());
 }
 
-// A death takes off the effects held, last to first, however many, and each that a removal takes off meanwhile once.
+// A death takes off the effects held, last to first, however many, and each that a removal takes off meanwhile once;
+// the next hero starts with none of them.
 TEST_F(Combat, ADeathTakesOffEveryEffectLastToFirst) {
     std::vector<StatusEffectPtr> effects;
     std::vector<StatusEffectPtr> removed;
@@ -154,6 +155,11 @@ TEST_F(Combat, ADeathTakesOffEveryEffectLastToFirst) {
         expected.insert(expected.end(), effects.rbegin() + 1, effects.rend() - 1);
         EXPECT_EQ(removed, expected) << held << " held";
         EXPECT_THAT(knight->statusEffects(), IsEmpty());
+    }
+    for (int i = 0; i < 3; ++i) {
+        const auto rat = Enemy();
+        const auto sleep = Put<SleepStatusEffect>(rat, rat, 9);
+        EXPECT_THAT(rat->statusEffects(), ElementsAre(sleep));
     }
 }
 

@@ -156,8 +156,24 @@ void HeroBattleInstance::RemoveStatusEffect(StatusEffectPtr effect) {
     onStatusEffectRemoved.Invoke(*this, effect);
 }
 
+namespace {
+
+// The room of the lists of status effects that heroes no longer need, for the next heroes to take. A replay makes its
+// heroes wave after wave, and the first effect put on each was most of what it still asked of the heap. Of this thread,
+// as the heroes are.
+std::vector<std::vector<StatusEffectPtr>>& SpareStatusEffectRooms() {
+    thread_local std::vector<std::vector<StatusEffectPtr>> rooms;
+    return rooms;
+}
+
+// As many as the heroes of a few waves ask for.
+constexpr std::size_t MostSpareStatusEffectRooms = 16;
+
+}  // namespace
+
 // Those held now, last to first, since whoever hears of a removal may change the list. A hero that dies holds a few
-// at most, which a list on the stack takes, and each is handed over with the share the list took in it.
+// at most, which a list on the stack takes, and each is handed over with the share the list took in it. The room of
+// the emptied list goes to the spares.
 void HeroBattleInstance::ClearHeldStatusEffects() {
     constexpr std::size_t Few = 4;
     if (m_statusEffects.size() > Few) {
@@ -166,13 +182,24 @@ void HeroBattleInstance::ClearHeldStatusEffects() {
         for (StatusEffectPtr& effect : *effects) {
             RemoveStatusEffect(std::move(effect));
         }
-        return;
+    } else {
+        std::array<StatusEffectPtr, Few> effects;
+        const auto held = std::ranges::copy(m_statusEffects.rbegin(), m_statusEffects.rend(), effects.begin()).out;
+        for (auto effect = effects.begin(); effect != held; ++effect) {
+            RemoveStatusEffect(std::move(*effect));
+        }
     }
-    std::array<StatusEffectPtr, Few> effects;
-    const auto held = std::ranges::copy(m_statusEffects.rbegin(), m_statusEffects.rend(), effects.begin()).out;
-    for (auto effect = effects.begin(); effect != held; ++effect) {
-        RemoveStatusEffect(std::move(*effect));
+    auto& spares = SpareStatusEffectRooms();
+    if (m_statusEffects.empty() && spares.size() < MostSpareStatusEffectRooms) {
+        spares.emplace_back().swap(m_statusEffects);
     }
+}
+
+void HeroBattleInstance::TakeSpareStatusEffectRoom() {
+    auto& spares = SpareStatusEffectRooms();
+    if (spares.empty()) return;
+    m_statusEffects.swap(spares.back());
+    spares.pop_back();
 }
 
 namespace {
@@ -329,6 +356,7 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
     if (held) {
         held->Stack(*effect);
     } else {
+        if (m_statusEffects.capacity() == 0) TakeSpareStatusEffectRoom();
         m_statusEffects.push_back(effect);
         m_heldKinds |= StatusEffectKindBit(effect->GetSku());
         effect->OnAdd(*this);

@@ -119,9 +119,9 @@ public:
     // Adds an effect of a saved loop, whose ticks up to the loop's clock were delivered before it was saved.
     void RestoreStatusEffect(StatusEffectPtr effect);
     void RemoveStatusEffect(StatusEffectPtr effect);
-    // Every death asks, and most heroes hold none.
+    // Every death asks, and most heroes hold none, nor ever held any.
     void ClearStatusEffects() {
-        if (!m_statusEffects.empty()) ClearHeldStatusEffects();
+        if (m_statusEffects.capacity() != 0) ClearHeldStatusEffects();
     }
     virtual void OnStatusEffectAdded(const StatusEffectPtr& /*effect*/) {}
     virtual void OnStatusEffectRemoved(const StatusEffectPtr& /*effect*/) {}
@@ -279,6 +279,8 @@ private:
     [[noreturn]] void ThrowLoopEnded() const;
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     void ClearHeldStatusEffects();
+    // Before the first effect of a list without room.
+    void TakeSpareStatusEffectRoom();
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
     void EndTauntsCastByThisHero();
     [[gnu::noinline]] void EndHeldTauntsCastByThisHero();

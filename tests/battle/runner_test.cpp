@@ -119,6 +119,24 @@ TEST_F(Runner, AHeroLetsGoOfAFallenAllyAndOfATargetThatLeftWhileItWasAway) {
     EXPECT_EQ(standing->GetAttackTargetBattleId(), left->battleId);
 }
 
+// A hero held by a taunt whose caster has run out of hit points chooses an attack target in every step, since the
+// target it attacks is still the caster's.
+TEST_F(Runner, AHeroTauntedByACasterWithoutHitPointsChoosesAnewInEveryStep) {
+    const auto knight = Ally();
+    const auto caster = Enemy();
+    const auto first = Enemy();
+    caster->SetImmunityFlag(ImmunityMode::Damage, true);
+    knight->SetTauntedTargetBattleId(caster->battleId);
+    caster->IncrementHP(-caster->hp);
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knight->GetAttackTargetBattleId(true), first->battleId);
+
+    const auto second = Enemy();
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knight->GetAttackTargetBattleId(true), second->battleId);
+    EXPECT_EQ(knight->GetAttackTargetBattleId(), caster->battleId);
+}
+
 // A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new
 // choice, and then names the new target, except a revival, which names the hero itself. A hero that gains or loses
 // its target by the change gains or loses its attack.

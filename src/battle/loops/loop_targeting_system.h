@@ -14,8 +14,8 @@ public:
     virtual HeroList GetAllHeroesTargetingMe(const HeroBattleInstance& hero) const = 0;
     virtual bool IsSomeoneTargetingHero(const HeroBattleInstance& hero) const = 0;
     virtual HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) = 0;
-    // The battle id of the same choice, or InvalidHeroBattleId, for a caller that needs no share in the target.
-    virtual int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates);
+    // The same choice, without a share in it, for a caller that reads it while the candidates still hold it.
+    virtual HeroBattleInstance* ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates);
     // Whether the choice of GetNewTarget for a hero without frames depends on nothing of the hero but its side and its
     // place (HeroBattleInstanceStandalone::worldPosition): heroes of one side that stand at one place then get the same
     // from the same candidates while nothing changes in between, so that a caller may choose once for all of them.
@@ -53,7 +53,7 @@ public:
 
     HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
     // Every death in a replay sends the heroes that were after the fallen one here.
-    int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) override;
+    HeroBattleInstance* ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
     bool ChoosesByPlace() const override { return true; }
     HeroPtr GetClosestEnemy(HeroBattleInstance&) override { return nullptr; }
     bool IsTargetOutOfRange(HeroBattleInstance&) override { return false; }

@@ -48,6 +48,7 @@ void LoopStandaloneControllerBase::Initialize() {
     m_systems.AddElement(std::make_unique<SceneSystemLoopUpdateTarget>(m_targetingSystem));
     m_systems.AddElement(std::make_unique<SceneSystemLoopHeroesActions>());
     if (teamRevive()) m_systems.AddElement(std::make_unique<SceneSystemLoopGroupRevive>());
+    m_choosesByPlace = m_targetingSystem && m_targetingSystem->ChoosesByPlace() ? 1 : 0;
 }
 
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
@@ -85,7 +86,7 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
         // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
-        SceneSystemLoopUpdateTarget::LastChoice lastChoice;
+        SceneSystemLoopUpdateTarget::LastChoice lastChoice{.byPlace = m_choosesByPlace};
         for (const HeroPtr& each : *side) {
             HeroBattleInstanceStandalone& hero = AsStandalone(*each);
             // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to

@@ -90,6 +90,9 @@ private:
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
     const HeroBattleAction* m_pickedAction = nullptr;
+    // ILoopTargetingSystem::ChoosesByPlace of the targeting, which stays the same for the loop's life, so that those
+    // that lose their target together in a step share the first one's choice at once.
+    signed char m_choosesByPlace = -1;
     // The memory of the heroes that have gone, for those of the next waves: a long replay makes two or more enemies for
     // every wave and drops them at the next.
     PoolAllocator<HeroBattleInstanceStandalone> m_heroMemory;

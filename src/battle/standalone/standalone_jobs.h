@@ -21,8 +21,11 @@ public:
         const HeroBattleInstanceStandalone* hero = nullptr;
         int targetId = HeroBattleInstance::InvalidHeroBattleId;
         // ILoopTargetingSystem::ChoosesByPlace, asked when two heroes first stand at one place in the pass: -1 until
-        // then.
+        // then, unless the caller knows it already.
         signed char byPlace = -1;
+        // Whether the choice has hit points left, so that those who take it need not look at it again until the loop
+        // says that it may have fallen, as for a target found standing.
+        bool stands = false;
     };
 
     explicit SceneSystemLoopUpdateTarget(std::shared_ptr<ILoopTargetingSystem> loopTargetingSystem)
@@ -32,8 +35,8 @@ public:
 
     static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
     // When its target has fallen or left. A new target changes nothing but the hero's own. Asked of every hero in
-    // every step, and mostly answered by the first test: a target found standing stands until the loop tells the
-    // heroes that are after it (LoopModel::TargetMayHaveFallen).
+    // every step, and mostly answered by the first test: a target found standing, or chosen, stands until the loop
+    // tells the heroes that are after it (LoopModel::TargetMayHaveFallen).
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents) {
         LastChoice none;
@@ -56,7 +59,7 @@ public:
             // Most heroes that lose their target together stand where the first of them did, and take its choice
             // here without a call once the targeting has said that they may.
             last.hero = standalone;
-            standalone->TakeNewTarget(last.targetId);
+            TakeChoice(*standalone, last);
         } else {
             PickNewTarget(targeting, hero, opponents, last);
         }
@@ -68,13 +71,25 @@ private:
     static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents,
                               LastChoice& last) {
         HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
-        if (!SharesLastChoice(targeting, standalone, last)) last.targetId = targeting.GetNewTargetId(hero, opponents);
+        if (!SharesLastChoice(targeting, standalone, last)) {
+            const HeroBattleInstance* const choice = targeting.ChooseNewTarget(hero, opponents);
+            last.targetId = choice ? choice->battleId : HeroBattleInstance::InvalidHeroBattleId;
+            last.stands = last.targetId != HeroBattleInstance::InvalidHeroBattleId && choice->hp > 0;
+        }
         last.hero = standalone;
         // As SetHeroTarget does, by the id alone.
         if (standalone) {
-            standalone->TakeNewTarget(last.targetId);
+            TakeChoice(*standalone, last);
         } else {
             hero.SetAttackTargetBattleId(last.targetId);
+        }
+    }
+    // Unless a taunt names another target, the hero need not look at the choice again before the loop says that it may
+    // have fallen.
+    static void TakeChoice(HeroBattleInstanceStandalone& hero, const LastChoice& last) {
+        hero.TakeNewTarget(last.targetId);
+        if (last.stands && hero.tauntedAttackTargetBattleId() == HeroBattleInstance::InvalidHeroBattleId) {
+            hero.SetTargetStands(true);
         }
     }
     static bool SharesLastChoice(const ILoopTargetingSystem& targeting, const HeroBattleInstanceStandalone* hero,

@@ -92,7 +92,7 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
             // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
             // the next.
             if (!hero.TargetStands()) [[unlikely]] {
-                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, opponents, lastChoice);
+                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, &hero, opponents, lastChoice);
             }
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;

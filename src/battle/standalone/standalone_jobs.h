@@ -43,34 +43,39 @@ public:
         Retarget(model, targeting, hero, opponents, none);
     }
     // The same within a pass over the heroes, in which nothing else changes, with the last choice for the hero's side.
-    // In line, in the pass that the runner makes over the heroes in every step.
     [[gnu::always_inline]] static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
                                                 HeroBattleInstance& hero, const HeroList& opponents, LastChoice& last) {
+        Retarget(model, targeting, hero, HeroBattleInstanceStandalone::From(&hero), opponents, last);
+    }
+    // The same, with the hero without frames that `hero` is, or null. In line, in the pass that the runner makes over
+    // its heroes in every step, where each is one.
+    [[gnu::always_inline]] static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
+                                                HeroBattleInstance& hero, HeroBattleInstanceStandalone* standalone,
+                                                const HeroList& opponents, LastChoice& last) {
         if (hero.TargetStands()) return;
         // Mostly none: a wave's end takes every hero's target, and a fall those of all that were after it. No hero of
         // the loop has the invalid id.
         const int targetId = hero.GetAttackTargetBattleId();
-        const HeroBattleInstance* target =
-            targetId == HeroBattleInstance::InvalidHeroBattleId ? nullptr : model.FindHero(targetId);
-        if (target && target->hp > 0) {
-            hero.SetTargetStands(true);
-        } else if (HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
-                   last.byPlace > 0 && SharesPlace(standalone, last)) {
+        if (targetId != HeroBattleInstance::InvalidHeroBattleId) [[unlikely]] {
+            if (const HeroBattleInstance* target = model.FindHero(targetId); target && target->hp > 0) {
+                hero.SetTargetStands(true);
+                return;
+            }
+        }
+        if (last.byPlace > 0 && SharesPlace(standalone, last)) {
             // Most heroes that lose their target together stand where the first of them did, and take its choice
-            // here without a call once the targeting has said that they may.
-            last.hero = standalone;
-            TakeChoice(*standalone, last);
+            // here without a call once the targeting has said that they may. The last choice stays where it was made.
+            standalone->TakeNewTarget(last.targetId, last.stands);
         } else {
-            PickNewTarget(targeting, hero, opponents, last);
+            PickNewTarget(targeting, hero, standalone, opponents, last);
         }
     }
 
 private:
     // For the first of those that lose their target in a pass, and for the others until the targeting has said
     // whether they may share its choice, or where they stand elsewhere.
-    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents,
-                              LastChoice& last) {
-        HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
+    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                              HeroBattleInstanceStandalone* standalone, const HeroList& opponents, LastChoice& last) {
         if (!SharesLastChoice(targeting, standalone, last)) {
             const HeroBattleInstance* const choice = targeting.ChooseNewTarget(hero, opponents);
             last.targetId = choice ? choice->battleId : HeroBattleInstance::InvalidHeroBattleId;
@@ -79,17 +84,9 @@ private:
         last.hero = standalone;
         // As SetHeroTarget does, by the id alone.
         if (standalone) {
-            TakeChoice(*standalone, last);
+            standalone->TakeNewTarget(last.targetId, last.stands);
         } else {
             hero.SetAttackTargetBattleId(last.targetId);
-        }
-    }
-    // Unless a taunt names another target, the hero need not look at the choice again before the loop says that it may
-    // have fallen.
-    static void TakeChoice(HeroBattleInstanceStandalone& hero, const LastChoice& last) {
-        hero.TakeNewTarget(last.targetId);
-        if (last.stands && hero.tauntedAttackTargetBattleId() == HeroBattleInstance::InvalidHeroBattleId) {
-            hero.SetTargetStands(true);
         }
     }
     static bool SharesLastChoice(const ILoopTargetingSystem& targeting, const HeroBattleInstanceStandalone* hero,

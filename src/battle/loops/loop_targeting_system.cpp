@@ -46,8 +46,10 @@ void LoopTargetingSystem::NotifyHeroDeath(HeroBattleInstance& hero) {
     }
 }
 
-HeroBattleInstance* ILoopTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates) {
-    return GetNewTarget(hero, candidates).get();
+ILoopTargetingSystem::Choice ILoopTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
+                                                                   const HeroList& candidates) {
+    const HeroPtr target = GetNewTarget(hero, candidates);
+    return target ? Choice{target->battleId, target->hp > 0} : Choice{};
 }
 
 HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) {
@@ -55,12 +57,13 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
     return choice ? choice->shared_from_this() : nullptr;
 }
 
-HeroBattleInstance* LoopStandaloneTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
-                                                                   const HeroList& candidates) {
-    return Choose(hero, candidates);
+ILoopTargetingSystem::Choice LoopStandaloneTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
+                                                                            const HeroList& candidates) {
+    const Standalone* choice = Choose(hero, candidates);
+    return choice ? Choice{choice->battleId, choice->hp > 0} : Choice{};
 }
 
-Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
+inline Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
     const Standalone* seeker = Standalone::From(&hero);
     if (!seeker) return nullptr;
     // The nearest that it may take; of equally near ones, the last. Nobody moves without frames, so the last mostly

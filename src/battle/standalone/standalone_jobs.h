@@ -77,9 +77,9 @@ private:
     static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                               HeroBattleInstanceStandalone* standalone, const HeroList& opponents, LastChoice& last) {
         if (!SharesLastChoice(targeting, standalone, last)) {
-            const HeroBattleInstance* const choice = targeting.ChooseNewTarget(hero, opponents);
-            last.targetId = choice ? choice->battleId : HeroBattleInstance::InvalidHeroBattleId;
-            last.stands = last.targetId != HeroBattleInstance::InvalidHeroBattleId && choice->hp > 0;
+            const ILoopTargetingSystem::Choice choice = targeting.ChooseNewTarget(hero, opponents);
+            last.targetId = choice.targetId;
+            last.stands = choice.targetId != HeroBattleInstance::InvalidHeroBattleId && choice.hasHp;
         }
         last.hero = standalone;
         // As SetHeroTarget does, by the id alone.

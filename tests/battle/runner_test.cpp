@@ -137,6 +137,24 @@ TEST_F(Runner, AHeroTauntedByACasterWithoutHitPointsChoosesAnewInEveryStep) {
     EXPECT_EQ(knight->GetAttackTargetBattleId(), caster->battleId);
 }
 
+// The runner takes only heroes without frames, and one of another kind that joins a side stops the next step, however
+// many steps went by without anyone joining or leaving.
+TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {
+    struct WithFrames final : HeroBattleInstance {
+        using HeroBattleInstance::HeroBattleInstance;
+        float GetCurrentAbilityCooldownAsPercentage() const override { return 0; }
+    };
+    Ally();
+    const auto rat = Enemy();
+    Loop().ExecuteNextActionAndUpdate();
+    Loop().ExecuteNextActionAndUpdate();
+    Model().AddHero(std::make_shared<WithFrames>(std::make_shared<HeroInstance>(*rat->model()), Catalog(),
+                                                 HeroType::Enemy, rat->stats, Loop().sharedLoopModel(),
+                                                 std::shared_ptr(rat->loopHealthProcessor), nullptr, 1.0f, nullptr),
+                    rat->battleSlot + 1);
+    EXPECT_THROW(Loop().ExecuteNextActionAndUpdate(), InvalidOperationException);
+}
+
 // A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new
 // choice, and then names the new target, except a revival, which names the hero itself. A hero that gains or loses
 // its target by the change gains or loses its attack.

@@ -119,6 +119,42 @@ TEST_F(Runner, AHeroLetsGoOfAFallenAllyAndOfATargetThatLeftWhileItWasAway) {
     EXPECT_EQ(standing->GetAttackTargetBattleId(), left->battleId);
 }
 
+// A hero held by a taunt whose caster has run out of hit points chooses an attack target in every step, since the
+// target it attacks is still the caster's.
+TEST_F(Runner, AHeroTauntedByACasterWithoutHitPointsChoosesAnewInEveryStep) {
+    const auto knight = Ally();
+    const auto caster = Enemy();
+    const auto first = Enemy();
+    caster->SetImmunityFlag(ImmunityMode::Damage, true);
+    knight->SetTauntedTargetBattleId(caster->battleId);
+    caster->IncrementHP(-caster->hp);
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knight->GetAttackTargetBattleId(true), first->battleId);
+
+    const auto second = Enemy();
+    Loop().ExecuteNextActionAndUpdate();
+    EXPECT_EQ(knight->GetAttackTargetBattleId(true), second->battleId);
+    EXPECT_EQ(knight->GetAttackTargetBattleId(), caster->battleId);
+}
+
+// The runner takes only heroes without frames, and one of another kind that joins a side stops the next step, however
+// many steps went by without anyone joining or leaving.
+TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {
+    struct WithFrames final : HeroBattleInstance {
+        using HeroBattleInstance::HeroBattleInstance;
+        float GetCurrentAbilityCooldownAsPercentage() const override { return 0; }
+    };
+    Ally();
+    const auto rat = Enemy();
+    Loop().ExecuteNextActionAndUpdate();
+    Loop().ExecuteNextActionAndUpdate();
+    Model().AddHero(std::make_shared<WithFrames>(std::make_shared<HeroInstance>(*rat->model()), Catalog(),
+                                                 HeroType::Enemy, rat->stats, Loop().sharedLoopModel(),
+                                                 std::shared_ptr(rat->loopHealthProcessor), nullptr, 1.0f, nullptr),
+                    rat->battleSlot + 1);
+    EXPECT_THROW(Loop().ExecuteNextActionAndUpdate(), InvalidOperationException);
+}
+
 // A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new
 // choice, and then names the new target, except a revival, which names the hero itself. A hero that gains or loses
 // its target by the change gains or loses its attack.

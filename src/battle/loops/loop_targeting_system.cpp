@@ -46,9 +46,10 @@ void LoopTargetingSystem::NotifyHeroDeath(HeroBattleInstance& hero) {
     }
 }
 
-int ILoopTargetingSystem::GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) {
+ILoopTargetingSystem::Choice ILoopTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
+                                                                   const HeroList& candidates) {
     const HeroPtr target = GetNewTarget(hero, candidates);
-    return target ? target->battleId : HeroBattleInstance::InvalidHeroBattleId;
+    return target ? Choice{target->battleId, target->hp > 0} : Choice{};
 }
 
 HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) {
@@ -56,17 +57,28 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
     return choice ? choice->shared_from_this() : nullptr;
 }
 
-int LoopStandaloneTargetingSystem::GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) {
+ILoopTargetingSystem::Choice LoopStandaloneTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
+                                                                            const HeroList& candidates) {
     const Standalone* choice = Choose(hero, candidates);
-    return choice ? choice->battleId : HeroBattleInstance::InvalidHeroBattleId;
+    return choice ? Choice{choice->battleId, choice->hp > 0} : Choice{};
 }
 
-Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
+inline Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
     const Standalone* seeker = Standalone::From(&hero);
     if (!seeker) return nullptr;
+    // The nearest that it may take; of equally near ones, the last. Nobody moves without frames, so the last mostly
+    // stands at no distance at all, which nothing before it can beat (nor a distance that is no number): then it is the
+    // choice, and nothing before it is measured.
+    const auto last = std::ranges::find_if(candidates.rbegin(), candidates.rend(), [&](const HeroPtr& each) {
+        const Standalone* candidate = Standalone::From(each.get());
+        return candidate && CanTarget(*seeker, *candidate);
+    });
+    if (last == candidates.rend()) return nullptr;
+    Standalone* const lastChoice = Standalone::From(last->get());
+    if (!(seeker->DistanceToSqr(lastChoice) > 0)) return lastChoice;
     Standalone* choice = nullptr;
     float choiceDistance = 0;
-    // The nearest that it may take; of equally near ones, the last. Only those are measured.
+    // Only those that it may take are measured.
     for (const HeroPtr& each : candidates) {
         Standalone* candidate = Standalone::From(each.get());
         if (!candidate || !CanTarget(*seeker, *candidate)) continue;

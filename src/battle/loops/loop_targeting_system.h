@@ -14,8 +14,13 @@ public:
     virtual HeroList GetAllHeroesTargetingMe(const HeroBattleInstance& hero) const = 0;
     virtual bool IsSomeoneTargetingHero(const HeroBattleInstance& hero) const = 0;
     virtual HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) = 0;
-    // The battle id of the same choice, or InvalidHeroBattleId, for a caller that needs no share in the target.
-    virtual int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates);
+    // Of the same choice, for a caller that needs no share in it: its battle id, or InvalidHeroBattleId (0) for none,
+    // and whether it has hit points left.
+    struct Choice {
+        int targetId = 0;
+        bool hasHp = false;
+    };
+    virtual Choice ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates);
     // Whether the choice of GetNewTarget for a hero without frames depends on nothing of the hero but its side and its
     // place (HeroBattleInstanceStandalone::worldPosition): heroes of one side that stand at one place then get the same
     // from the same candidates while nothing changes in between, so that a caller may choose once for all of them.
@@ -53,14 +58,15 @@ public:
 
     HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
     // Every death in a replay sends the heroes that were after the fallen one here.
-    int GetNewTargetId(HeroBattleInstance& hero, const HeroList& candidates) override;
+    Choice ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
     bool ChoosesByPlace() const override { return true; }
     HeroPtr GetClosestEnemy(HeroBattleInstance&) override { return nullptr; }
     bool IsTargetOutOfRange(HeroBattleInstance&) override { return false; }
 
 private:
     // Null when no candidate can be attacked.
-    static HeroBattleInstanceStandalone* Choose(HeroBattleInstance& hero, const HeroList& candidates);
+    [[gnu::always_inline]] static HeroBattleInstanceStandalone* Choose(HeroBattleInstance& hero,
+                                                                       const HeroList& candidates);
 };
 
 }  // namespace kinfolds::battle

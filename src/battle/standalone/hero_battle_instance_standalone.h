@@ -73,6 +73,12 @@ public:
         SetAttackTargetBattleId(targetId);
         if (m_nextActionStale == NextTargetStale) KeepNextActionThroughChangeOfTarget();
     }
+    // The same, for a target that `stands` as one found standing does (HeroBattleInstance::TargetStands), unless a
+    // taunt names another.
+    void TakeNewTarget(int targetId, bool stands) {
+        TakeNewTarget(targetId);
+        if (stands && tauntedAttackTargetBattleId() == InvalidHeroBattleId) SetTargetStands(true);
+    }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 

@@ -48,6 +48,7 @@ void LoopStandaloneControllerBase::Initialize() {
     m_systems.AddElement(std::make_unique<SceneSystemLoopUpdateTarget>(m_targetingSystem));
     m_systems.AddElement(std::make_unique<SceneSystemLoopHeroesActions>());
     if (teamRevive()) m_systems.AddElement(std::make_unique<SceneSystemLoopGroupRevive>());
+    m_choosesByPlace = m_targetingSystem && m_targetingSystem->ChoosesByPlace() ? 1 : 0;
 }
 
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
@@ -77,21 +78,35 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
 // only its own hero's next action, so one pass over the heroes does both, in the order of GetNextAction.
 HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     const LoopModel& model = *sharedLoopModel();
+    // Only heroes without frames stand on the sides, and a hero stays what it was made: the sides are looked at for
+    // others only where someone joined or left them since they were last.
+    if (m_checkedSides.model == &model && m_checkedSides.allies == model.SideChanges(true) &&
+        m_checkedSides.enemies == model.SideChanges(false)) [[likely]] {
+        return RetargetAndGetNextActionOf<true>(model);
+    }
+    const HeroBattleAction next = RetargetAndGetNextActionOf<false>(model);
+    m_checkedSides = {&model, model.SideChanges(true), model.SideChanges(false)};
+    return next;
+}
+
+template <bool KnownWithoutFrames>
+HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const LoopModel& model) {
     ILoopTargetingSystem& targeting = *m_targetingSystem;
-    const HeroList& allies = GetAlliedHeroes();
-    const HeroList& enemies = GetEnemiesHeroes();
+    const HeroList& allies = model.GetAlliedHeroes();
+    const HeroList& enemies = model.GetEnemiesHeroes();
     const HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
         // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
-        SceneSystemLoopUpdateTarget::LastChoice lastChoice;
+        SceneSystemLoopUpdateTarget::LastChoice lastChoice{.byPlace = m_choosesByPlace};
         for (const HeroPtr& each : *side) {
-            HeroBattleInstanceStandalone& hero = AsStandalone(*each);
+            HeroBattleInstanceStandalone& hero =
+                KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);
             // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
             // the next.
             if (!hero.TargetStands()) [[unlikely]] {
-                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, opponents, lastChoice);
+                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, &hero, opponents, lastChoice);
             }
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;

@@ -79,6 +79,9 @@ protected:
 
 private:
     HeroBattleAction RetargetAndGetNextAction();
+    // With every hero of the sides known to be one without frames, or looked at for it.
+    template <bool KnownWithoutFrames>
+    HeroBattleAction RetargetAndGetNextActionOf(const LoopModel& model);
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
     void UseAbility(HeroBattleInstanceStandalone& owner);
     // With the action that the step picked, or null to let the jobs look for it themselves.
@@ -90,6 +93,17 @@ private:
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
     const HeroBattleAction* m_pickedAction = nullptr;
+    // ILoopTargetingSystem::ChoosesByPlace of the targeting, which stays the same for the loop's life, so that those
+    // that lose their target together in a step share the first one's choice at once.
+    signed char m_choosesByPlace = -1;
+    // The sides as RetargetAndGetNextAction last found them, holding only heroes without frames: the model and its
+    // counts of the heroes that joined or left each side.
+    struct CheckedSides {
+        const LoopModel* model = nullptr;
+        std::uint64_t allies = 0;
+        std::uint64_t enemies = 0;
+    };
+    CheckedSides m_checkedSides;
     // The memory of the heroes that have gone, for those of the next waves: a long replay makes two or more enemies for
     // every wave and drops them at the next.
     PoolAllocator<HeroBattleInstanceStandalone> m_heroMemory;

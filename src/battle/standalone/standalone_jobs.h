@@ -21,8 +21,11 @@ public:
         const HeroBattleInstanceStandalone* hero = nullptr;
         int targetId = HeroBattleInstance::InvalidHeroBattleId;
         // ILoopTargetingSystem::ChoosesByPlace, asked when two heroes first stand at one place in the pass: -1 until
-        // then.
+        // then, unless the caller knows it already.
         signed char byPlace = -1;
+        // Whether the choice has hit points left, so that those who take it need not look at it again until the loop
+        // says that it may have fallen, as for a target found standing.
+        bool stands = false;
     };
 
     explicit SceneSystemLoopUpdateTarget(std::shared_ptr<ILoopTargetingSystem> loopTargetingSystem)
@@ -32,47 +35,56 @@ public:
 
     static void RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting);
     // When its target has fallen or left. A new target changes nothing but the hero's own. Asked of every hero in
-    // every step, and mostly answered by the first test: a target found standing stands until the loop tells the
-    // heroes that are after it (LoopModel::TargetMayHaveFallen).
+    // every step, and mostly answered by the first test: a target found standing, or chosen, stands until the loop
+    // tells the heroes that are after it (LoopModel::TargetMayHaveFallen).
     static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                          const HeroList& opponents) {
         LastChoice none;
         Retarget(model, targeting, hero, opponents, none);
     }
     // The same within a pass over the heroes, in which nothing else changes, with the last choice for the hero's side.
-    // In line, in the pass that the runner makes over the heroes in every step.
     [[gnu::always_inline]] static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
                                                 HeroBattleInstance& hero, const HeroList& opponents, LastChoice& last) {
+        Retarget(model, targeting, hero, HeroBattleInstanceStandalone::From(&hero), opponents, last);
+    }
+    // The same, with the hero without frames that `hero` is, or null. In line, in the pass that the runner makes over
+    // its heroes in every step, where each is one.
+    [[gnu::always_inline]] static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
+                                                HeroBattleInstance& hero, HeroBattleInstanceStandalone* standalone,
+                                                const HeroList& opponents, LastChoice& last) {
         if (hero.TargetStands()) return;
         // Mostly none: a wave's end takes every hero's target, and a fall those of all that were after it. No hero of
         // the loop has the invalid id.
         const int targetId = hero.GetAttackTargetBattleId();
-        const HeroBattleInstance* target =
-            targetId == HeroBattleInstance::InvalidHeroBattleId ? nullptr : model.FindHero(targetId);
-        if (target && target->hp > 0) {
-            hero.SetTargetStands(true);
-        } else if (HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
-                   last.byPlace > 0 && SharesPlace(standalone, last)) {
+        if (targetId != HeroBattleInstance::InvalidHeroBattleId) [[unlikely]] {
+            if (const HeroBattleInstance* target = model.FindHero(targetId); target && target->hp > 0) {
+                hero.SetTargetStands(true);
+                return;
+            }
+        }
+        if (last.byPlace > 0 && SharesPlace(standalone, last)) {
             // Most heroes that lose their target together stand where the first of them did, and take its choice
-            // here without a call once the targeting has said that they may.
-            last.hero = standalone;
-            standalone->TakeNewTarget(last.targetId);
+            // here without a call once the targeting has said that they may. The last choice stays where it was made.
+            standalone->TakeNewTarget(last.targetId, last.stands);
         } else {
-            PickNewTarget(targeting, hero, opponents, last);
+            PickNewTarget(targeting, hero, standalone, opponents, last);
         }
     }
 
 private:
     // For the first of those that lose their target in a pass, and for the others until the targeting has said
     // whether they may share its choice, or where they stand elsewhere.
-    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero, const HeroList& opponents,
-                              LastChoice& last) {
-        HeroBattleInstanceStandalone* const standalone = HeroBattleInstanceStandalone::From(&hero);
-        if (!SharesLastChoice(targeting, standalone, last)) last.targetId = targeting.GetNewTargetId(hero, opponents);
+    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                              HeroBattleInstanceStandalone* standalone, const HeroList& opponents, LastChoice& last) {
+        if (!SharesLastChoice(targeting, standalone, last)) {
+            const ILoopTargetingSystem::Choice choice = targeting.ChooseNewTarget(hero, opponents);
+            last.targetId = choice.targetId;
+            last.stands = choice.targetId != HeroBattleInstance::InvalidHeroBattleId && choice.hasHp;
+        }
         last.hero = standalone;
         // As SetHeroTarget does, by the id alone.
         if (standalone) {
-            standalone->TakeNewTarget(last.targetId);
+            standalone->TakeNewTarget(last.targetId, last.stands);
         } else {
             hero.SetAttackTargetBattleId(last.targetId);
         }

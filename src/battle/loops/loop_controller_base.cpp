@@ -65,6 +65,15 @@ private:
     const HeroList& m_heroes;
 };
 
+// How many heroes the two lists start with alike.
+std::size_t SameHeroes(const HeroList& then, const HeroList& now) {
+    const std::size_t common = std::min(then.size(), now.size());
+    std::size_t same = 0;
+    while (same < common && then[same].get() == now[same].get())
+        ++same;
+    return same;
+}
+
 // Lends a list's room for as long as it lives, and gives it back empty. Whoever needs a list meanwhile, while it is
 // lent, makes one of its own.
 class KeptRoom {
@@ -336,12 +345,14 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
-    const auto sameHeroes =
-        static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
+    const std::size_t sameHeroes = SameHeroes(active.heroes, now);
     // The heroes that leave stay alive with their stats held until the passives are enabled again.
     KeptRoom leaving(m_leavingRoom);
-    std::move(active.heroes.begin() + sameHeroes, active.heroes.end(), std::back_inserter(*leaving));
-    active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes), active.heroes.end());
+    for (auto hero = active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes); hero != active.heroes.end();
+         ++hero)
+        (*leaving).push_back(std::move(*hero));
+    while (active.heroes.size() > sameHeroes)
+        active.heroes.pop_back();
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
@@ -405,9 +416,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
                           std::uint64_t& changes) {
         changes = m_sharedLoopModel->SideChanges(side == AlliedSide);
         if ((m_unmovedSides & side) != 0) return;
-        into.clear();
-        for (const HeroPtr& hero : heroes)
-            into.push_back(hero.get());
+        into.resize(heroes.size());
+        for (std::size_t place = 0; place < heroes.size(); ++place)
+            into[place] = heroes[place].get();
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);

@@ -373,7 +373,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // this side left them when it last found that is not even counted in. Those in place change nothing else.
     const std::span inPlaceChanges =
         std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
-    const bool inPlaceCounted = CountInPlaceModifiers(active, inPlaceChanges.size());
+    if (active.inPlaceHeroesOf != inPlaceChanges.size()) ListInPlaceHeroes(active, inPlaceChanges.size());
+    bool inPlaceCounted = false;
+    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
+        inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
+    }
     for (std::size_t index = kept; index-- > inPlace;) {
         const ActivePassive& entry = active.entries[index];
         const std::span changes = changesOf(index);
@@ -427,27 +431,20 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
 }
 
-// A recalculation changes nothing of the changes of the entries that it finds in place, so their heroes are listed
-// again only where it finds another number of changes in place, or where a disabling took some of those back.
-bool LoopControllerBase::CountInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges) {
-    if (active.inPlaceHeroesOf != inPlaceChanges) {
-        active.inPlaceHeroes.clear();
-        for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
-            if (!change.statModifier.field) continue;
-            const auto known = std::ranges::find(active.inPlaceHeroes, change.hero, &InPlaceHero::hero);
-            if (known != active.inPlaceHeroes.end()) {
-                ++known->modifiers;
-            } else {
-                active.inPlaceHeroes.push_back({change.hero, 1});
-            }
+// A recalculation changes nothing of the changes of the entries that it finds in place, and disables none of them,
+// so their heroes are listed again only where it finds another number of changes in place.
+void LoopControllerBase::ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges) {
+    active.inPlaceHeroes.clear();
+    for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
+        if (!change.statModifier.field) continue;
+        const auto known = std::ranges::find(active.inPlaceHeroes, change.hero, &InPlaceHero::hero);
+        if (known != active.inPlaceHeroes.end()) {
+            ++known->modifiers;
+        } else {
+            active.inPlaceHeroes.push_back({change.hero, 1});
         }
-        active.inPlaceHeroesOf = inPlaceChanges;
     }
-    bool counted = false;
-    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
-        counted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
-    }
-    return counted;
+    active.inPlaceHeroesOf = inPlaceChanges;
 }
 
 void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {
@@ -560,7 +557,6 @@ void LoopControllerBase::DisablePassives(ActivePassives& active, std::size_t kep
         entry.passive->DisableEffect(*entry.owner, *this, std::span(active.changes).subspan(entry.firstChange));
         active.changes.resize(entry.firstChange);
         active.entries.pop_back();
-        if (active.changes.size() < active.inPlaceHeroesOf) active.inPlaceHeroesOf = NoChanges;
     }
 }
 

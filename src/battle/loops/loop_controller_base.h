@@ -231,9 +231,8 @@ private:
     bool MayMove(const ActivePassive& entry, std::size_t sameHeroes) const {
         return (entry.sidesRead & m_replacedSides) != 0 || entry.ownerIndex >= sameHeroes;
     }
-    // Counts in the stat modifiers of the first changes, those of the entries in place, on each hero that the side
-    // did not leave as it is, and tells whether it counted any in.
-    bool CountInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges);
+    // Lists the heroes that the first changes, those of the entries in place, put stat modifiers on.
+    void ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges);
     // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
     void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.

@@ -407,8 +407,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         entry.owner = now[entry.ownerIndex].get();
         for (PassiveChange& change : changesOf(index)) {
             HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
-            if (standIn) change.effect->MoveTo(change, *standIn);
-            if (standIn || !change.statModifier.field) {
+            if (standIn) {
+                change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
+            } else if (!change.statModifier.field) {
                 change.effect->Reapply(*entry.owner, *this, change);
             } else if (!change.hero->RequeuePassiveModifier(change.statModifier, &active)) {
                 RequeueStatModifiers(*change.hero, keptChanges);

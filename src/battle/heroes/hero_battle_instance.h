@@ -169,9 +169,11 @@ public:
     // could stay as they were, and nothing has touched the modifiers or the stats since, they are all that it puts
     // back, and its next round would find the same: then none is counted in, and handing them over does nothing.
     // Counting in tells whether it counted the modifier in.
-    bool CountInRequeuedPassiveModifier(const void* requeuer) {
+    bool CountInRequeuedPassiveModifier(const void* requeuer) { return CountInRequeuedPassiveModifiers(1, requeuer); }
+    // As many times over, for as many modifiers together.
+    bool CountInRequeuedPassiveModifiers(std::size_t count, const void* requeuer) {
         if (SettledBy(requeuer)) return false;
-        ++m_requeuedCount;
+        m_requeuedCount += count;
         return true;
     }
     bool RequeuePassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {

@@ -65,6 +65,15 @@ private:
     const HeroList& m_heroes;
 };
 
+// How many heroes the two lists start with alike.
+std::size_t SameHeroes(const HeroList& then, const HeroList& now) {
+    const std::size_t common = std::min(then.size(), now.size());
+    std::size_t same = 0;
+    while (same < common && then[same].get() == now[same].get())
+        ++same;
+    return same;
+}
+
 // Lends a list's room for as long as it lives, and gives it back empty. Whoever needs a list meanwhile, while it is
 // lent, makes one of its own.
 class KeptRoom {
@@ -225,7 +234,8 @@ void LoopControllerBase::PassivesChanged(ActivePassives& active) {
     }
     // Last in line, as the side that changed last; most changes of a wave are to the side already there.
     if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
-    std::erase(m_sidesToRecalculate, &active);
+    const auto listed = std::ranges::find(m_sidesToRecalculate, &active);
+    if (listed != m_sidesToRecalculate.end()) m_sidesToRecalculate.erase(listed);
     m_sidesToRecalculate.push_back(&active);
 }
 
@@ -336,12 +346,14 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
-    const auto sameHeroes =
-        static_cast<std::size_t>(std::ranges::mismatch(active.heroes, now).in1 - active.heroes.begin());
+    const std::size_t sameHeroes = SameHeroes(active.heroes, now);
     // The heroes that leave stay alive with their stats held until the passives are enabled again.
     KeptRoom leaving(m_leavingRoom);
-    std::move(active.heroes.begin() + sameHeroes, active.heroes.end(), std::back_inserter(*leaving));
-    active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes), active.heroes.end());
+    for (auto hero = active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes); hero != active.heroes.end();
+         ++hero)
+        (*leaving).push_back(std::move(*hero));
+    while (active.heroes.size() > sameHeroes)
+        active.heroes.pop_back();
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
@@ -362,9 +374,10 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // this side left them when it last found that is not even counted in. Those in place change nothing else.
     const std::span inPlaceChanges =
         std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
+    if (active.inPlaceHeroesOf != inPlaceChanges.size()) ListInPlaceHeroes(active, inPlaceChanges.size());
     bool inPlaceCounted = false;
-    for (const PassiveChange& change : inPlaceChanges) {
-        if (change.statModifier.field) inPlaceCounted |= change.hero->CountInRequeuedPassiveModifier(&active);
+    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
+        inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
     }
     for (std::size_t index = kept; index-- > inPlace;) {
         const ActivePassive& entry = active.entries[index];
@@ -395,8 +408,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         entry.owner = now[entry.ownerIndex].get();
         for (PassiveChange& change : changesOf(index)) {
             HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
-            if (standIn) change.effect->MoveTo(change, *standIn);
-            if (standIn || !change.statModifier.field) {
+            if (standIn) {
+                change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
+            } else if (!change.statModifier.field) {
                 change.effect->Reapply(*entry.owner, *this, change);
             } else if (!change.hero->RequeuePassiveModifier(change.statModifier, &active)) {
                 RequeueStatModifiers(*change.hero, keptChanges);
@@ -408,15 +422,31 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
                           std::uint64_t& changes) {
         changes = m_sharedLoopModel->SideChanges(side == AlliedSide);
         if ((m_unmovedSides & side) != 0) return;
-        into.clear();
-        for (const HeroPtr& hero : heroes)
-            into.push_back(hero.get());
+        into.resize(heroes.size());
+        for (std::size_t place = 0; place < heroes.size(); ++place)
+            into[place] = heroes[place].get();
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
     EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
+}
+
+// A recalculation changes nothing of the changes of the entries that it finds in place, and disables none of them,
+// so their heroes are listed again only where it finds another number of changes in place.
+void LoopControllerBase::ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges) {
+    active.inPlaceHeroes.clear();
+    for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
+        if (!change.statModifier.field) continue;
+        const auto known = std::ranges::find(active.inPlaceHeroes, change.hero, &InPlaceHero::hero);
+        if (known != active.inPlaceHeroes.end()) {
+            ++known->modifiers;
+        } else {
+            active.inPlaceHeroes.push_back({change.hero, 1});
+        }
+    }
+    active.inPlaceHeroesOf = inPlaceChanges;
 }
 
 void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {

@@ -8,6 +8,7 @@
 #include "battle/status_effects/status_effect_rules.h"
 #include "content/tables/fwd.h"
 
+#include <limits>
 #include <unordered_map>
 
 namespace kinfolds::battle {
@@ -185,6 +186,12 @@ private:
         bool quiet = false;
     };
 
+    struct InPlaceHero {
+        HeroBattleInstance* hero = nullptr;
+        std::size_t modifiers = 0;
+    };
+    static constexpr std::size_t NoChanges = std::numeric_limits<std::size_t>::max();
+
     // The passives that one side's last recalculation enabled, and all that they changed.
     struct ActivePassives {
         // The owners and targets, which may leave the loop before the passives are disabled.
@@ -198,6 +205,11 @@ private:
         std::uint64_t enemiesChanges = 0;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
+        // The heroes that the first `inPlaceHeroesOf` changes put stat modifiers on, each once with how many, while
+        // those changes stay as they are: the changes of the entries in place, whose heroes a change of wave mostly
+        // finds all as this side left them.
+        std::vector<InPlaceHero> inPlaceHeroes;
+        std::size_t inPlaceHeroesOf = NoChanges;
     };
 
     void ChangeWave(int completedWaveNumber);
@@ -219,6 +231,8 @@ private:
     bool MayMove(const ActivePassive& entry, std::size_t sameHeroes) const {
         return (entry.sidesRead & m_replacedSides) != 0 || entry.ownerIndex >= sameHeroes;
     }
+    // Lists the heroes that the first changes, those of the entries in place, put stat modifiers on.
+    void ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges);
     // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
     void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.

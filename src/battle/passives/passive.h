@@ -107,6 +107,12 @@ public:
     // Makes a change that was taken back from its hero name the hero that took that hero's place instead, as a
     // target in the same place, so that Reapply makes it on that one.
     virtual void MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const { change.hero = &standIn; }
+    // Both, in one call: a change of wave moves the changes of an entry onto the heroes of the new wave.
+    virtual void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
+                           PassiveChange& change) const {
+        MoveTo(change, standIn);
+        Reapply(owner, controller, change);
+    }
     // The sides whose heroes enabling reads, for its targets, its condition and anything it counts.
     virtual LoopSides SidesRead(bool ownerIsAlly) const;
     // Those of them whose heroes' tags or skus it reads. What it does on another side it reads depends only on how

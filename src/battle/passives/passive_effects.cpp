@@ -65,15 +65,25 @@ void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerB
 }
 
 void MultiplierPassiveEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
-    change.amount = AmountFor(*change.hero);
-    change.before = *change.multiplier;
-    *change.multiplier += change.amount;
-    TellNextAction(*change.hero, *change.multiplier);
+    AddAgain(change);
 }
 
 void MultiplierPassiveEffect::MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const {
     change.multiplier = &SameMultiplierOf(standIn, change);
     change.hero = &standIn;
+}
+
+void MultiplierPassiveEffect::ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance&, LoopControllerBase&,
+                                        PassiveChange& change) const {
+    MultiplierPassiveEffect::MoveTo(change, standIn);
+    AddAgain(change);
+}
+
+void MultiplierPassiveEffect::AddAgain(PassiveChange& change) const {
+    change.amount = AmountFor(*change.hero);
+    change.before = *change.multiplier;
+    *change.multiplier += change.amount;
+    TellNextAction(*change.hero, *change.multiplier);
 }
 
 void MultiplierPassiveEffect::TellNextAction(HeroBattleInstance& hero, const float& multiplier) {

@@ -43,6 +43,8 @@ public:
                        const PassiveChange& change) const override;
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const override;
+    void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
+                   PassiveChange& change) const override;
 
 protected:
     void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
@@ -55,6 +57,8 @@ private:
     // Of a hero's multipliers its next action reads only that of its ability's cooldown; damage is worked out as it
     // is dealt.
     static void TellNextAction(HeroBattleInstance& hero, const float& multiplier);
+    // Adds again to the multiplier that the change names what enabling would add to it now.
+    void AddAgain(PassiveChange& change) const;
 };
 
 // Changes the damage that its targets deal or receive, from one source or from all.

@@ -46,9 +46,28 @@ public:
     static constexpr int InvalidHeroBattleId = 0;
     static constexpr int NotSetBattleSlot = -1;
 
+    // What a hero is made from, handed over whole: a loop makes a hero for every enemy of every wave, and one reference
+    // passes through the steps of the making where each of these would be passed on again at every step.
+    //
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand. The hero takes over the shares it is handed, which its kind passes on as they are.
+    // both at hand. The hero takes over the shares in it.
+    struct Parts {
+        std::shared_ptr<HeroInstance> model;
+        const content::IKinfoldsContentCatalog& catalog;
+        HeroType heroType;
+        const StatsData& stats;
+        const std::shared_ptr<LoopModel>& loopModel;
+        std::shared_ptr<IHealthProcessor> healthProcessor;
+        std::shared_ptr<Ability> ability;
+        float hpPercentage;
+        std::shared_ptr<const Passive> passive;
+        const HeroTags* tags = nullptr;
+        const content::IStatTable* statTable = nullptr;
+    };
+
+    explicit HeroBattleInstance(Parts&& parts);
+    // The same, part by part.
     HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel, const content::IKinfoldsContentCatalog& catalog,
                        HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                        std::shared_ptr<IHealthProcessor>&& healthProcessor, std::shared_ptr<Ability>&& ability,

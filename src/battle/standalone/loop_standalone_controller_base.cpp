@@ -184,9 +184,19 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroIns
                                                          std::shared_ptr<const Passive> passive) {
     if (!passive) passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
-        m_heroMemory, std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats,
-        sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(), battleStatus.hpPercentage,
-        battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags, kind.statTable);
+        m_heroMemory,
+        HeroBattleInstance::Parts{.model = std::move(heroModel),
+                                  .catalog = m_catalog,
+                                  .heroType = battleStatus.GetHeroType(),
+                                  .stats = battleStatus.stats,
+                                  .loopModel = sharedLoopModel(),
+                                  .healthProcessor = m_damageProcessor,
+                                  .ability = kind.ability,
+                                  .hpPercentage = battleStatus.hpPercentage,
+                                  .passive = std::move(passive),
+                                  .tags = &kind.tags,
+                                  .statTable = kind.statTable},
+        timestamp(), battleStatus.abilityCooldownPercentage);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);

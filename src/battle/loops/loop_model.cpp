@@ -33,12 +33,14 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 }  // namespace
 
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
-// of them.
+// of them. The occupant of the slot is looked for on the side itself, and a share taken in it only when there is one.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     if (hero->IsPlayer()) PlayerHeroJoins(hero, battleSlot);
     if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
-    if (HeroPtr occupant = hero->IsAlly() ? GetAllyAtBattleSlot(battleSlot) : GetEnemyAtBattleSlot(battleSlot)) {
-        RemoveHero(std::move(occupant));
+    const HeroList& side = hero->IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
+    if (const auto occupant = std::ranges::find(side, battleSlot, &HeroBattleInstance::battleSlot);
+        occupant != side.end()) {
+        RemoveHero(*occupant);
     }
 
     if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {

@@ -176,16 +176,15 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
     HeroTemplate& kind = TemplateOf(heroModel->contentId);
-    return GenerateHeroOfKind(std::move(heroModel), battleStatus, kind, nullptr);
+    return GenerateHeroOfKind(heroModel, battleStatus, kind, nullptr);
 }
 
-HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
                                                          const BattleStatusData& battleStatus, HeroTemplate& kind,
-                                                         std::shared_ptr<const Passive> passive) {
-    if (!passive) passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
+                                                         const std::shared_ptr<const Passive>& passive) {
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
         m_heroMemory,
-        HeroBattleInstance::Parts{.model = std::move(heroModel),
+        HeroBattleInstance::Parts{.model = heroModel,
                                   .catalog = m_catalog,
                                   .heroType = battleStatus.GetHeroType(),
                                   .stats = battleStatus.stats,
@@ -193,7 +192,7 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroIns
                                   .healthProcessor = m_damageProcessor,
                                   .ability = kind.ability,
                                   .hpPercentage = battleStatus.hpPercentage,
-                                  .passive = std::move(passive),
+                                  .passive = passive ? passive : PassiveOf(kind, heroModel->contentId, heroModel->rank),
                                   .tags = &kind.tags,
                                   .statTable = kind.statTable},
         timestamp(), battleStatus.abilityCooldownPercentage);

@@ -19,9 +19,9 @@ HeroBattleInstance::HeroBattleInstance(Parts&& parts)
     : heroType(parts.heroType),
       stats(parts.stats),
       loopHealthProcessor(std::move(parts.healthProcessor)),
-      ability(std::move(parts.ability)),
-      passive(parts.passive ? std::move(parts.passive) : std::shared_ptr<const Passive>(Passive::Empty())),
-      m_model(std::move(parts.model)),
+      ability(parts.ability),
+      passive(parts.passive ? parts.passive : Passive::Empty()),
+      m_model(parts.model),
       m_rawStats(parts.stats),
       m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_model->contentId)),
       m_loopModel(parts.loopModel),
@@ -38,9 +38,8 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
                                        std::shared_ptr<Ability>&& ability, float hpPercentage,
                                        std::shared_ptr<const Passive>&& passive, const HeroTags* tags,
                                        const content::IStatTable* statTable)
-    : HeroBattleInstance(Parts{std::move(heroModel), catalog, heroType, heroStats, loopModel,
-                               std::move(healthProcessor), std::move(ability), hpPercentage, std::move(passive), tags,
-                               statTable}) {}
+    : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, std::move(healthProcessor), ability,
+                               hpPercentage, passive, tags, statTable}) {}
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {
     const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(contentId);

@@ -47,21 +47,23 @@ public:
     static constexpr int NotSetBattleSlot = -1;
 
     // What a hero is made from, handed over whole: a loop makes a hero for every enemy of every wave, and one reference
-    // passes through the steps of the making where each of these would be passed on again at every step.
+    // passes through the steps of the making where each of these would be passed on again at every step. The parts
+    // last only as long as the making, and the hero takes its own shares in those it keeps.
     //
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand. The hero takes over the shares in it.
+    // both at hand.
     struct Parts {
-        std::shared_ptr<HeroInstance> model;
+        const std::shared_ptr<HeroInstance>& model;
         const content::IKinfoldsContentCatalog& catalog;
         HeroType heroType;
         const StatsData& stats;
         const std::shared_ptr<LoopModel>& loopModel;
+        // Taken over: the loop's own is of a kind of its own.
         std::shared_ptr<IHealthProcessor> healthProcessor;
-        std::shared_ptr<Ability> ability;
+        const std::shared_ptr<Ability>& ability;
         float hpPercentage;
-        std::shared_ptr<const Passive> passive;
+        const std::shared_ptr<const Passive>& passive;
         const HeroTags* tags = nullptr;
         const content::IStatTable* statTable = nullptr;
     };

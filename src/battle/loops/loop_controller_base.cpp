@@ -592,7 +592,7 @@ LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContent
     return entry->second;
 }
 
-std::shared_ptr<const Passive> LoopControllerBase::PassiveOf(HeroTemplate& kind, int heroContentId, int rank) {
+const std::shared_ptr<const Passive>& LoopControllerBase::PassiveOf(HeroTemplate& kind, int heroContentId, int rank) {
     for (const auto& [knownRank, passive] : kind.passiveByRank) {
         if (knownRank == rank) return passive;
     }

@@ -168,8 +168,8 @@ protected:
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
-    // The factory's passive for a hero of the kind at that rank.
-    std::shared_ptr<const Passive> PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
+    // The factory's passive for a hero of the kind at that rank, which the kind keeps.
+    const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
 
 private:
     struct ActivePassive {

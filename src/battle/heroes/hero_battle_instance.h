@@ -59,7 +59,7 @@ public:
         HeroType heroType;
         const StatsData& stats;
         const std::shared_ptr<LoopModel>& loopModel;
-        // Taken over: the loop's own is of a kind of its own.
+        // Taken over: a loop hands on its own damage processor as this kind, in a share made for the hero.
         std::shared_ptr<IHealthProcessor> healthProcessor;
         const std::shared_ptr<Ability>& ability;
         float hpPercentage;

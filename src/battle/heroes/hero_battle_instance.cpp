@@ -15,6 +15,22 @@
 #include <bit>
 
 namespace kinfolds::battle {
+HeroBattleInstance::HeroBattleInstance(Parts&& parts)
+    : heroType(parts.heroType),
+      stats(parts.stats),
+      loopHealthProcessor(std::move(parts.healthProcessor)),
+      ability(parts.ability),
+      passive(parts.passive ? parts.passive : Passive::Empty()),
+      m_model(parts.model),
+      m_rawStats(parts.stats),
+      m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_model->contentId)),
+      m_loopModel(parts.loopModel),
+      m_loop(parts.loopModel.get()),
+      m_statTable(parts.statTable ? parts.statTable : parts.catalog.GetTable<content::IStatTable>()) {
+    SetCurrentHpFromPercentage(parts.hpPercentage);
+    isDead = hp <= 0;
+}
+
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
                                        const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
@@ -22,20 +38,8 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
                                        std::shared_ptr<Ability>&& ability, float hpPercentage,
                                        std::shared_ptr<const Passive>&& passive, const HeroTags* tags,
                                        const content::IStatTable* statTable)
-    : heroType(heroType),
-      stats(heroStats),
-      loopHealthProcessor(std::move(healthProcessor)),
-      ability(std::move(ability)),
-      passive(passive ? std::move(passive) : std::shared_ptr<const Passive>(Passive::Empty())),
-      m_model(std::move(heroModel)),
-      m_rawStats(heroStats),
-      m_tags(tags ? *tags : TagsOf(catalog, m_model->contentId)),
-      m_loopModel(loopModel),
-      m_loop(loopModel.get()),
-      m_statTable(statTable ? statTable : catalog.GetTable<content::IStatTable>()) {
-    SetCurrentHpFromPercentage(hpPercentage);
-    isDead = hp <= 0;
-}
+    : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, std::move(healthProcessor), ability,
+                               hpPercentage, passive, tags, statTable}) {}
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {
     const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(contentId);

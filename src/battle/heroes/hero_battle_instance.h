@@ -46,9 +46,30 @@ public:
     static constexpr int InvalidHeroBattleId = 0;
     static constexpr int NotSetBattleSlot = -1;
 
+    // What a hero is made from, handed over whole: a loop makes a hero for every enemy of every wave, and one reference
+    // passes through the steps of the making where each of these would be passed on again at every step. The parts
+    // last only as long as the making, and the hero takes its own shares in those it keeps.
+    //
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand. The hero takes over the shares it is handed, which its kind passes on as they are.
+    // both at hand.
+    struct Parts {
+        const std::shared_ptr<HeroInstance>& model;
+        const content::IKinfoldsContentCatalog& catalog;
+        HeroType heroType;
+        const StatsData& stats;
+        const std::shared_ptr<LoopModel>& loopModel;
+        // Taken over: a loop hands on its own damage processor as this kind, in a share made for the hero.
+        std::shared_ptr<IHealthProcessor> healthProcessor;
+        const std::shared_ptr<Ability>& ability;
+        float hpPercentage;
+        const std::shared_ptr<const Passive>& passive;
+        const HeroTags* tags = nullptr;
+        const content::IStatTable* statTable = nullptr;
+    };
+
+    explicit HeroBattleInstance(Parts&& parts);
+    // The same, part by part.
     HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel, const content::IKinfoldsContentCatalog& catalog,
                        HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
                        std::shared_ptr<IHealthProcessor>&& healthProcessor, std::shared_ptr<Ability>&& ability,

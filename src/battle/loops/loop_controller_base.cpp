@@ -250,10 +250,10 @@ HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRaw
     HeroTemplate& kind = TemplateOf(record.heroModel);
     auto hero = BuildHeroModel(record, kind);
     // Enemies come as they were generated, one wave after another, so only a recalculation copies the record.
-    if (!recalculateStats) return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind, nullptr);
+    if (!recalculateStats) return GenerateHeroOfKind(hero, record.battleStatus, kind, nullptr);
     BattleStatusData status = record.battleStatus;
     status.stats = m_allyProvider->GenerateHeroStats(*hero);
-    return GenerateHeroOfKind(std::move(hero), status, kind, nullptr);
+    return GenerateHeroOfKind(hero, status, kind, nullptr);
 }
 
 // The model stands for the record for as long as it says what the record says; only then are the kind and the model
@@ -273,7 +273,7 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
     HeroTemplate& kind = TemplateOf(data);
     auto hero = BuildHeroModel(record, kind);
     // Only the models of enemies, which nobody changes, stand for their records.
-    if (hero != kind.enemyModel) return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind, nullptr);
+    if (hero != kind.enemyModel) return GenerateHeroOfKind(hero, record.battleStatus, kind, nullptr);
     KeptRecord* kept = known != m_keptRecords.end() ? &*known : nullptr;
     if (!kept) {
         // A wave draws from a few records, and a generator that moves on to other records leaves the old behind.
@@ -281,13 +281,13 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
         kept = &m_keptRecords.emplace_back();
     }
     *kept = {&record, data.contentId, &kind, hero, PassiveOf(kind, hero->contentId, hero->rank)};
-    return GenerateHeroOfKind(std::move(hero), record.battleStatus, kind, kept->passive);
+    return GenerateHeroOfKind(hero, record.battleStatus, kind, kept->passive);
 }
 
-HeroPtr LoopControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
+HeroPtr LoopControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
                                                const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
-                                               std::shared_ptr<const Passive> /*passive*/) {
-    return GenerateHeroBattleInstance(std::move(heroModel), battleStatus);
+                                               const std::shared_ptr<const Passive>& /*passive*/) {
+    return GenerateHeroBattleInstance(heroModel, battleStatus);
 }
 
 void LoopControllerBase::FillHeroBattleInstanceStatusEffects(HeroBattleInstance& hero,
@@ -622,7 +622,7 @@ LoopControllerBase::HeroTemplate& LoopControllerBase::TemplateOf(int heroContent
     return entry->second;
 }
 
-std::shared_ptr<const Passive> LoopControllerBase::PassiveOf(HeroTemplate& kind, int heroContentId, int rank) {
+const std::shared_ptr<const Passive>& LoopControllerBase::PassiveOf(HeroTemplate& kind, int heroContentId, int rank) {
     for (const auto& [knownRank, passive] : kind.passiveByRank) {
         if (knownRank == rank) return passive;
     }

@@ -161,14 +161,16 @@ protected:
     };
     HeroTemplate& TemplateOf(int heroContentId);
     // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
-    // `passive` is null, or PassiveOf the kind at the model's rank where the caller has kept it.
-    virtual HeroPtr GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel, const BattleStatusData& battleStatus,
-                                       HeroTemplate& kind, std::shared_ptr<const Passive> passive);
+    // `passive` is null, or PassiveOf the kind at the model's rank where the caller has kept it. Both are shared with
+    // the hero as they are: the records that a generator keeps hand them to every enemy of every wave.
+    virtual HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
+                                       const BattleStatusData& battleStatus, HeroTemplate& kind,
+                                       const std::shared_ptr<const Passive>& passive);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
-    // The factory's passive for a hero of the kind at that rank.
-    std::shared_ptr<const Passive> PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
+    // The factory's passive for a hero of the kind at that rank, which the kind keeps.
+    const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
 
 private:
     struct ActivePassive {

@@ -33,12 +33,14 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 }  // namespace
 
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
-// of them.
+// of them. The occupant of the slot is looked for on the side itself, and a share taken in it only when there is one.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     if (hero->IsPlayer()) PlayerHeroJoins(hero, battleSlot);
     if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
-    if (HeroPtr occupant = hero->IsAlly() ? GetAllyAtBattleSlot(battleSlot) : GetEnemyAtBattleSlot(battleSlot)) {
-        RemoveHero(std::move(occupant));
+    const HeroList& side = hero->IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
+    if (const auto occupant = std::ranges::find(side, battleSlot, &HeroBattleInstance::battleSlot);
+        occupant != side.end()) {
+        RemoveHero(*occupant);
     }
 
     if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {
@@ -79,28 +81,38 @@ void LoopModel::UnindexHeroElsewhere(const HeroBattleInstance& hero) {
     std::erase_if(m_heroesWithLargeIds, [&](const auto& entry) { return entry.second == &hero; });
 }
 
-// A hero stands in the list once, since AddHero takes it out first, and a leaving hero is mostly one of the last, a
-// fallen enemy of the latest wave, so it is looked for from the end.
 void LoopModel::RemoveHero(HeroPtr hero) {
     if (hero->IsPlayer()) PlayerHeroLeaves(hero);
-    const auto found = std::find(m_allHeroes.rbegin(), m_allHeroes.rend(), hero);
-    if (found == m_allHeroes.rend()) return;
-    m_allHeroes.erase(std::next(found).base());
+    TakeOut(*hero);
+}
+
+// A hero stands in the list once, since AddHero takes it out first, and a leaving hero is mostly one of the last, a
+// fallen enemy of the latest wave, so it is looked for from the end. The caller holds it meanwhile.
+void LoopModel::TakeOut(HeroBattleInstance& hero) {
+    std::size_t place = m_allHeroes.size();
+    while (place > 0 && m_allHeroes[place - 1].get() != &hero) {
+        --place;
+    }
+    if (place == 0) return;
+    m_allHeroes.erase(m_allHeroes.begin() + static_cast<std::ptrdiff_t>(place - 1));
     // Mostly a fallen enemy, which stands on neither side by now.
-    HeroList& side = SideOf(*hero);
-    if (const auto onSide = std::ranges::find(side, hero); onSide != side.end()) side.erase(onSide);
-    UnindexHero(*hero);
-    InvalidateTarget(hero->battleId);
-    onHeroRemoved.Invoke(*hero);
+    HeroList& side = SideOf(hero);
+    if (const auto onSide = std::ranges::find(side, &hero, &HeroPtr::get); onSide != side.end()) side.erase(onSide);
+    UnindexHero(hero);
+    InvalidateTarget(hero.battleId);
+    onHeroRemoved.Invoke(hero);
 }
 
 // All that leave are picked before the first goes, since whoever hears of a removal may change the lists. Each goes
-// with the share that picked it. A removal heard of meanwhile finds no room kept, and makes its own.
+// with the share that picked it, as RemoveHero would take it. A removal heard of meanwhile finds no room kept, and
+// makes its own.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
     HeroList leaving = std::move(m_leavingRoom);
     std::ranges::copy_if(m_allHeroes, std::back_inserter(leaving), &HeroBattleInstance::HasNoBattleSlot);
     for (HeroPtr& hero : leaving) {
-        RemoveHero(std::move(hero));
+        if (hero->IsPlayer()) PlayerHeroLeaves(hero);
+        TakeOut(*hero);
+        hero.reset();
     }
     leaving.clear();
     // Any room that a removal heard of meanwhile kept goes with `leaving`.

@@ -168,6 +168,8 @@ private:
     // gives out are the smallest free ones. A saved loop may name larger ids, which are kept apart and scanned.
     static constexpr int IndexedBattleIds = 64;
 
+    // RemoveHero once the player's own heroes have heard of it: every fallen enemy of every wave leaves through it.
+    void TakeOut(HeroBattleInstance& hero);
     void IndexHero(HeroBattleInstance& hero);
     HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;
     void UnindexHero(const HeroBattleInstance& hero);

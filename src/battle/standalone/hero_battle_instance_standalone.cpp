@@ -34,16 +34,12 @@ std::string HeroBattleAction::ToStringOnSeparateLines() const {
                   type, GetActionTypeName(), idOwner, idTarget, statusIndex);
 }
 
-HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(
-    std::shared_ptr<HeroInstance>&& heroModel, const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
-    const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
-    std::shared_ptr<IHealthProcessor>&& healthProcessor, const std::shared_ptr<Ability>& ability,
-    double lastAttackTimeStamp, float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive>&& passive,
-    const HeroTags* tags, const content::IStatTable* statTable)
-    : HeroBattleInstance(std::move(heroModel), catalog, heroType, heroStats, loopModel, std::move(healthProcessor),
-                         std::shared_ptr<Ability>(ability), hpPercentage, std::move(passive), tags, statTable),
+HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(Parts&& parts, double lastAttackTimeStamp,
+                                                           float abilityPercentage)
+    : HeroBattleInstance(std::move(parts)),
       m_lastAttackTimeStamp(lastAttackTimeStamp),
-      m_lastAbilityTimeStamp(loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
+      // The base takes over only the shares among the parts, so the loop they name can still be read.
+      m_lastAbilityTimeStamp(parts.loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
     m_standalone = this;
 }
 

@@ -35,16 +35,9 @@ struct HeroBattleAction {
 // A hero of a battle without frames. It remembers when it last acted and works out what it does next.
 class HeroBattleInstanceStandalone final : public HeroBattleInstance {
 public:
-    // An `abilityPercentage` of 1 makes the ability due at once. Without `tags` the hero reads its own in its row, and
-    // without `statTable` it takes the catalog's. A loop makes heroes for every wave, so the shares go straight to the
-    // hero: it takes over those of its model and passive, and takes its own in the others.
-    HeroBattleInstanceStandalone(std::shared_ptr<HeroInstance>&& heroModel,
-                                 const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
-                                 const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
-                                 std::shared_ptr<IHealthProcessor>&& healthProcessor,
-                                 const std::shared_ptr<Ability>& ability, double lastAttackTimeStamp,
-                                 float hpPercentage, float abilityPercentage, std::shared_ptr<const Passive>&& passive,
-                                 const HeroTags* tags = nullptr, const content::IStatTable* statTable = nullptr);
+    // An `abilityPercentage` of 1 makes the ability due at once. A loop makes heroes for every wave, so the parts go
+    // to the hero whole.
+    HeroBattleInstanceStandalone(Parts&& parts, double lastAttackTimeStamp, float abilityPercentage);
 
     // Null for null and for a hero of another kind.
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {

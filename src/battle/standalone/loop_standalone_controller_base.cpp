@@ -191,17 +191,26 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
     HeroTemplate& kind = TemplateOf(heroModel->contentId);
-    return GenerateHeroOfKind(std::move(heroModel), battleStatus, kind, nullptr);
+    return GenerateHeroOfKind(heroModel, battleStatus, kind, nullptr);
 }
 
-HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel,
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
                                                          const BattleStatusData& battleStatus, HeroTemplate& kind,
-                                                         std::shared_ptr<const Passive> passive) {
-    if (!passive) passive = PassiveOf(kind, heroModel->contentId, heroModel->rank);
+                                                         const std::shared_ptr<const Passive>& passive) {
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
-        m_heroMemory, std::move(heroModel), m_catalog, battleStatus.GetHeroType(), battleStatus.stats,
-        sharedLoopModel(), m_damageProcessor, kind.ability, timestamp(), battleStatus.hpPercentage,
-        battleStatus.abilityCooldownPercentage, std::move(passive), &kind.tags, kind.statTable);
+        m_heroMemory,
+        HeroBattleInstance::Parts{.model = heroModel,
+                                  .catalog = m_catalog,
+                                  .heroType = battleStatus.GetHeroType(),
+                                  .stats = battleStatus.stats,
+                                  .loopModel = sharedLoopModel(),
+                                  .healthProcessor = m_damageProcessor,
+                                  .ability = kind.ability,
+                                  .hpPercentage = battleStatus.hpPercentage,
+                                  .passive = passive ? passive : PassiveOf(kind, heroModel->contentId, heroModel->rank),
+                                  .tags = &kind.tags,
+                                  .statTable = kind.statTable},
+        timestamp(), battleStatus.abilityCooldownPercentage);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);

@@ -70,8 +70,8 @@ protected:
     using LoopControllerBase::LoopControllerBase;
 
     void Initialize() override;
-    HeroPtr GenerateHeroOfKind(std::shared_ptr<HeroInstance> heroModel, const BattleStatusData& battleStatus,
-                               HeroTemplate& kind, std::shared_ptr<const Passive> passive) override;
+    HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus,
+                               HeroTemplate& kind, const std::shared_ptr<const Passive>& passive) override;
     // Removes the fallen enemies; a subclass then spawns the next wave.
     void OnWaveComplete(int completedWaveNumber) override;
     void OnHeroRemoved(HeroBattleInstance& hero) override { OnFinishedHeroRemoved(hero); }

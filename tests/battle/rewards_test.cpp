@@ -160,6 +160,34 @@ TEST(RewardPack, ReadFlatAddsWhatItWouldAddItself) {
     }
 }
 
+// A pack read flat meets the die with its items' chances as whole rolls: the rolls next to each edge must fall as the
+// pack's own comparison with the chance lets them fall.
+TEST(RewardPack, ReadFlatMeetsTheDieAsThePackDoes) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"A[a(12.9)]", {1199, 1200}},
+        {"A[a(0.9)]", {0, 1}},
+        {"A[a(0)]", {0}},
+        {"A[a(99.99)]", {9899, 9900, 9999}},
+        {"A[a(100)]", {9999}},
+        {"A[a(250)]", {0, 9999}},
+        {"A[a:{2:4}(50.5);b(50)]", {4999, 5000}},
+    };
+    for (const auto& [text, rolls] : cases) {
+        const auto pack = Parse(text);
+        FlatRewardPack flat(Parse(text));
+        for (const int roll : rolls) {
+            RandomMD5 packDraws = Rolling(roll);
+            RandomMD5 flatDraws = Rolling(roll);
+            RewardPackResult expected;
+            RewardPackResult actual;
+            pack->ConsolidateInto(packDraws, expected);
+            flat.ConsolidateInto(flatDraws, actual);
+            EXPECT_EQ(actual, expected) << text << " on " << roll;
+            EXPECT_EQ(flatDraws.GetSeed(), packDraws.GetSeed()) << text << " on " << roll;
+        }
+    }
+}
+
 TEST(RewardPack, FaultyChancesFailTheDrawButNotThePreview) {
     RandomMD5 random(0);
     EXPECT_THAT([&] { Parse("P[a(60);b(60)]")->Consolidate(random); }, FailsWith("greater than 100"));

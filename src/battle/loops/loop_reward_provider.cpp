@@ -18,10 +18,14 @@ RewardPackResult LoopRewardProvider::GetRewardFromEnemy(int enemyContentId) {
 
 // Without modifiers a kill's amounts go straight in. With them, each kill's are scaled, and rounded, on their own.
 void LoopRewardProvider::AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
-    if (m_rewardModifiers.empty()) {
+    if (m_rewardModifiers.empty()) [[likely]] {
         CalculateEnemyRewardInto(enemyContentId, rewards);
-        return;
+    } else {
+        AddScaledRewardFromEnemy(enemyContentId, rewards);
     }
+}
+
+[[gnu::noinline]] void LoopRewardProvider::AddScaledRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
     m_killReward.Clear();
     CalculateEnemyRewardInto(enemyContentId, m_killReward);
     ApplyRewardModifiers(m_killReward);

@@ -55,6 +55,9 @@ protected:
     void ApplyRewardModifiers(RewardPackResult& reward) const;
 
 private:
+    // AddRewardFromEnemy where there are modifiers, kept apart so that the kills of a loop without them go straight on.
+    void AddScaledRewardFromEnemy(int enemyContentId, RewardPackResult& rewards);
+
     std::vector<std::shared_ptr<const RewardModifier>> m_rewardModifiers;
     RewardPackResult m_killReward;
 };

@@ -12,20 +12,16 @@ MainLoopRewardsProvider::MainLoopRewardsProvider(const content::IKinfoldsContent
                                                  std::shared_ptr<RandomMD5> randomizer)
     : m_catalog(catalog), m_mainLoopEnemiesTable(mainLoopEnemiesTable), m_randomizer(std::move(randomizer)) {}
 
-RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentId) {
-    FlatRewardPack* pack = PackOf(enemyContentId);
-    return pack ? pack->pack().Consolidate(*m_randomizer) : RewardPackResult{};
-}
-
-void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
-    if (FlatRewardPack* pack = PackOf(enemyContentId)) pack->ConsolidateInto(*m_randomizer, reward);
-}
-
-// Every kill asks, so the row is read once, when its pack is parsed.
+// Every kill asks, so the row is read once, when its pack is parsed, and the look for a pack already read stays in
+// line.
 FlatRewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
     for (auto& [id, pack] : m_rewardsByEnemyContentId) {
         if (id == enemyContentId) return &pack;
     }
+    return ReadPackOf(enemyContentId);
+}
+
+FlatRewardPack* MainLoopRewardsProvider::ReadPackOf(int enemyContentId) {
     const auto* enemy = m_mainLoopEnemiesTable->GetDefinition(enemyContentId);
     if (!enemy) {
         foundation::StandaloneLog::LogError(Format("Did not find enemy def with id {0}", enemyContentId));
@@ -33,6 +29,15 @@ FlatRewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
     }
     auto pack = RewardsParser::ParseRewardPack(enemy->Reward(), &m_catalog, true);
     return &m_rewardsByEnemyContentId.emplace_back(enemyContentId, FlatRewardPack(std::move(pack))).second;
+}
+
+RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentId) {
+    FlatRewardPack* pack = PackOf(enemyContentId);
+    return pack ? pack->pack().Consolidate(*m_randomizer) : RewardPackResult{};
+}
+
+void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
+    if (FlatRewardPack* pack = PackOf(enemyContentId)) pack->ConsolidateInto(*m_randomizer, reward);
 }
 
 }  // namespace kinfolds::battle

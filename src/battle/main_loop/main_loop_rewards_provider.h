@@ -28,6 +28,8 @@ protected:
 private:
     // Null, after an error line, for an id without row.
     FlatRewardPack* PackOf(int enemyContentId);
+    // The same for an id first asked.
+    FlatRewardPack* ReadPackOf(int enemyContentId);
 
     const content::IKinfoldsContentCatalog& m_catalog;
     const content::IMainLoopEnemyTable* m_mainLoopEnemiesTable;

@@ -16,6 +16,13 @@ double DiceFaces(const RewardPackItem& item) {
            (double{RewardPackItem::DiceRollScale} / RewardPackItem::DefaultProbability);
 }
 
+// A roll of the die, a whole number, falls below `faces` exactly where it falls below the least whole number of faces
+// not below them; no roll falls below none, and every roll below all of the die.
+int RollsGiving(double faces) {
+    if (!(faces > 0)) return 0;
+    return faces < RewardPackItem::DiceRollScale ? static_cast<int>(std::ceil(faces)) : RewardPackItem::DiceRollScale;
+}
+
 // The bound of the draw beyond a range's least amount; none, 0, for a range of one amount. A range too wide for the
 // bound gives none either, as a draw with it would.
 int SpanOf(const RewardPackItem::Range& range) {
@@ -196,7 +203,7 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
         Entry& entry = m_entries.emplace_back();
         if (item->probability) {
             entry.rolled = true;
-            entry.faces = DiceFaces(*item);
+            entry.rollsGiving = RollsGiving(DiceFaces(*item));
         }
         // Only a currency itself is added here; any other item, a kind derived from a currency included, is asked.
         const RewardPackItem& each = *item;
@@ -222,7 +229,7 @@ void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) 
     const std::uint32_t rounds = DrawAmount(random, m_rounds, m_roundsSpan);
     for (std::uint32_t round = 0; round < rounds; ++round) {
         for (const Entry& entry : m_entries) {
-            if (entry.rolled && !(random.NextInt(RewardPackItem::DiceRollScale) < entry.faces)) continue;
+            if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
             if (entry.other) {
                 entry.other->ConsolidateInto(random, into);
             } else {

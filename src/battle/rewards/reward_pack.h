@@ -160,9 +160,9 @@ public:
 
 private:
     struct Entry {
-        // The item's chance as faces of the die, when it has one.
+        // Whether the item has a chance, and then how many rolls of the die, from 0 up, give it.
         bool rolled = false;
-        double faces = 0;
+        int rollsGiving = 0;
         // Null for a currency, which is added here.
         RewardPackItem* other = nullptr;
         RewardPackResult::SkuId skuId = RewardPackResult::NoSkuId;

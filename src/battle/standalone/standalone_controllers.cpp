@@ -85,7 +85,11 @@ void MainLoopControllerStandalone::SetLoopModel(const std::shared_ptr<LoopModel>
 
 void MainLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {
     LoopStandaloneControllerBase::OnWaveComplete(completedWaveNumber);
-    m_model->SetWaveCount(std::min(m_model->currentWaveCount, m_regionController->GetMaxWaveForCurrentRegion()));
+    if (const int region = m_regionController->GetCurrentRegionIndex(); m_maxWaveRegionIndex != region) {
+        m_maxWave = m_regionController->GetMaxWaveForRegion(region);
+        m_maxWaveRegionIndex = region;
+    }
+    m_model->SetWaveCount(std::min(m_model->currentWaveCount, m_maxWave));
     SpawnWave(m_enemyProvider->EnemiesOfWave(m_model->currentWaveCount));
 }
 

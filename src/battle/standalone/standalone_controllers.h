@@ -2,6 +2,8 @@
 
 #include "battle/standalone/loop_standalone_controller_base.h"
 
+#include <optional>
+
 namespace kinfolds::foundation {
 class RandomChainAhead;
 }
@@ -47,6 +49,9 @@ private:
     MainLoopModel* m_model = nullptr;
     std::shared_ptr<MainLoopRegionController> m_regionController;
     std::shared_ptr<MainLoopEnemiesGenerator> m_enemyProvider;
+    // The last wave of the region of this index, worked out once for it rather than at the end of every wave.
+    std::optional<int> m_maxWaveRegionIndex;
+    int m_maxWave = 0;
 };
 
 // A regular loop without frames. It keeps spawning past the end condition; the caller stops stepping.

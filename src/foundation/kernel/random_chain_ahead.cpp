@@ -2,6 +2,7 @@
 
 #include "foundation/kernel/random_md5.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace kinfolds::foundation {
@@ -13,9 +14,9 @@ std::uint64_t StateOf(const std::array<std::uint32_t, 16>& block) {
 
 }  // namespace
 
-RandomChainAhead::RandomChainAhead(RandomMD5& random)
-    : m_random(random), m_state(static_cast<std::uint64_t>(random.GetSeed())) {
+RandomChainAhead::RandomChainAhead(RandomMD5& random) : m_random(random) {
     m_random.m_ahead = this;
+    m_random.m_aheadNext = m_random.m_aheadEnd = nullptr;
     try {
         m_worker = std::jthread([this, block = random.m_block] { Work(block); });
     } catch (const std::system_error&) {
@@ -25,31 +26,39 @@ RandomChainAhead::RandomChainAhead(RandomMD5& random)
 }
 
 RandomChainAhead::~RandomChainAhead() {
-    if (m_random.m_ahead == this) m_random.m_ahead = nullptr;
+    if (m_random.m_ahead == this) {
+        m_random.m_ahead = nullptr;
+        // What is left of the run handed over lies in the buffer that goes with this.
+        m_random.m_aheadNext = m_random.m_aheadEnd = nullptr;
+    }
     Stop();
 }
 
 void RandomChainAhead::Advance(std::array<std::uint32_t, 16>& block) {
-    // A state that is not the one last handed out was set from elsewhere, and the chain ahead is no longer its own.
-    if (m_following && StateOf(block) != m_state) Stop();
     if (!m_following) {
         RandomMD5::HashState(block);
         return;
-    }
-    ++m_position;
-    if (m_position > m_readable) m_readable = m_written.load(std::memory_order_acquire);
-    if (m_position <= m_readable) {
-        m_state = m_states[(m_position - 1) % Capacity];
-        block[0] = static_cast<std::uint32_t>(m_state);
-        block[1] = static_cast<std::uint32_t>(m_state >> 32);
-    } else {
-        RandomMD5::HashState(block);
-        m_state = StateOf(block);
     }
     if (m_position % Half == 0) {
         m_taken.store(m_position, std::memory_order_release);
         m_taken.notify_one();
     }
+    ++m_position;
+    if (m_position > m_readable) m_readable = m_written.load(std::memory_order_acquire);
+    if (m_position > m_readable) {
+        RandomMD5::HashState(block);
+        return;
+    }
+    // The k-th state lies in slot (k - 1) modulo the capacity, so the run from this one to the end of its half lies
+    // in one piece, and the worker writes none of it again before it is told that the half has been taken.
+    const std::uint64_t* next = m_states.data() + (m_position - 1) % Capacity;
+    const std::uint64_t state = *next++;
+    block[0] = static_cast<std::uint32_t>(state);
+    block[1] = static_cast<std::uint32_t>(state >> 32);
+    const std::uint64_t end = std::min(m_readable, (m_position + Half - 1) / Half * Half);
+    m_random.m_aheadNext = next;
+    m_random.m_aheadEnd = next + (end - m_position);
+    m_position = end;
 }
 
 // The k-th state after the first goes to slot (k - 1) modulo the capacity, once the drawing side has taken the state

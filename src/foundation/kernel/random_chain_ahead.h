@@ -11,10 +11,10 @@ class RandomMD5;
 
 // Works out a generator's coming states on a worker while it lives, for a long replay that draws millions of times.
 // Each state is the digest of the one before and depends on nothing else, so the worker can run ahead of the draws;
-// the generator then takes each next state from a bounded buffer instead of hashing it. Its draws stay exactly what
-// they would be: when the buffer has not got that far, the generator hashes the state itself, and once it is
-// reseeded it hashes every state itself, as it does without this. The generator must outlive this and draw on one
-// thread only; nothing changes for any other generator.
+// the generator then takes each next state from a bounded buffer instead of hashing it, handed over a run at a time,
+// so that most draws only read the next one. Its draws stay exactly what they would be: when the buffer has not got
+// that far, the generator hashes the state itself, and once it is reseeded it hashes every state itself, as it does
+// without this. The generator must outlive this and draw on one thread only; nothing changes for any other generator.
 class RandomChainAhead {
 public:
     explicit RandomChainAhead(RandomMD5& random);
@@ -31,19 +31,21 @@ private:
     friend class RandomMD5;
 
     // Capacity of the buffer, in states. The drawing side tells the worker what it has taken every half of it, so
-    // that waking the worker, which it does then, costs a draw next to nothing.
+    // that waking the worker, which it does then, costs a draw next to nothing. A run handed over ends at the end of
+    // a half, so it lies in one piece of the buffer and the generator comes back here for the telling.
     static constexpr std::uint64_t Capacity = 8192;
     static constexpr std::uint64_t Half = Capacity / 2;
 
-    // Moves the generator's state on by one, as RandomMD5 would.
+    // Moves the generator's state on by one, as RandomMD5 would, once it has taken all it was handed, and hands it
+    // the states after that one that the worker has written, up to the end of their half.
     void Advance(std::array<std::uint32_t, 16>& block);
     void Work(std::array<std::uint32_t, 16> block);
     void Stop();
 
     RandomMD5& m_random;
-    // The drawing side: where it stands on the chain, as an index and as the state it last handed out.
+    // The drawing side: how many states the generator has taken once it has taken all it was handed, and how many
+    // the worker was last seen to have written.
     std::uint64_t m_position = 0;
-    std::uint64_t m_state = 0;
     std::uint64_t m_readable = 0;
     bool m_following = true;
 

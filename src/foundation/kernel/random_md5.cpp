@@ -9,10 +9,6 @@
 
 #include <fmt/ranges.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
-
 namespace kinfolds::foundation {
 
 RandomMD5::RandomMD5() {
@@ -20,6 +16,7 @@ RandomMD5::RandomMD5() {
 }
 
 void RandomMD5::SetSeed(std::int64_t seed) {
+    if (seed != GetSeed()) LeaveChainAhead();
     const auto bits = static_cast<std::uint64_t>(seed);
     m_block[0] = static_cast<std::uint32_t>(bits);
     m_block[1] = static_cast<std::uint32_t>(bits >> 32);
@@ -27,22 +24,6 @@ void RandomMD5::SetSeed(std::int64_t seed) {
 
 std::int64_t RandomMD5::GetSeed() const {
     return static_cast<std::int64_t>(std::uint64_t{m_block[0]} | std::uint64_t{m_block[1]} << 32);
-}
-
-int RandomMD5::NextInt(int bound) {
-    if (bound < 1) {
-        return 0;
-    }
-    // The smallest draw has no 32-bit magnitude.
-    const auto magnitude = static_cast<std::uint32_t>(std::abs(std::int64_t{Next(32)}));
-    return static_cast<int>(magnitude % static_cast<std::uint32_t>(bound));
-}
-
-double RandomMD5::NextDouble(int precision) {
-    if (precision < 1 || precision == std::numeric_limits<int>::max()) {
-        return 0;
-    }
-    return static_cast<double>(NextInt(precision + 1)) / precision;
 }
 
 std::string RandomMD5::ByteArrayToString(std::span<const std::uint8_t> bytes) {
@@ -63,25 +44,17 @@ void RandomMD5::HashState(std::array<std::uint32_t, 16>& block) {
     block[1] = context.B;
 }
 
-std::int32_t RandomMD5::Next(int bits) {
+void RandomMD5::Step() {
     if (m_ahead != nullptr) {
         m_ahead->Advance(m_block);
     } else {
         HashState(m_block);
     }
-    return static_cast<std::int32_t>(m_block[0]) >> ((32 - bits) % 32);
 }
 
-int RandomMD5Extensions::NextInt(RandomMD5& random, Int2 range) {
-    // The server takes the span in 32 bits, wrap-around included.
-    const auto lower = static_cast<std::uint32_t>(range.x);
-    const auto span = static_cast<int>(static_cast<std::uint32_t>(range.y) - lower);
-    return static_cast<int>(lower + static_cast<std::uint32_t>(random.NextInt(span)));
-}
-
-double RandomMD5Extensions::NextDouble(RandomMD5& random, Float2 range, int precision) {
-    const double lower = range.x;
-    return lower + (range.y - lower) * random.NextDouble(precision);
+void RandomMD5::LeaveChainAhead() {
+    if (m_ahead != nullptr) m_ahead->Stop();
+    m_aheadNext = m_aheadEnd = nullptr;
 }
 
 }  // namespace kinfolds::foundation

@@ -52,9 +52,10 @@ void LoopStandaloneControllerBase::Initialize() {
 }
 
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
-    const HeroBattleAction action = RetargetAndGetNextAction();
+    HeroBattleInstanceStandalone* const owner = RetargetAndGetNextAction();
+    const HeroBattleAction action = owner ? owner->GetKeptNextAction() : HeroBattleAction{};
     sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
-    RunJobs(&action);
+    RunJobs(&action, owner);
     WatchForStall(action);
     return action;
 }
@@ -76,7 +77,7 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
 
 // A finished wave leaves everyone without a target, and so without a next action to go by. A new target changes
 // only its own hero's next action, so one pass over the heroes does both, in the order of GetNextAction.
-HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
+HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     const LoopModel& model = *sharedLoopModel();
     // Only heroes without frames stand on the sides, and a hero stays what it was made: the sides are looked at for
     // others only where someone joined or left them since they were last.
@@ -84,17 +85,17 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextAction() {
         m_checkedSides.enemies == model.SideChanges(false)) [[likely]] {
         return RetargetAndGetNextActionOf<true>(model);
     }
-    const HeroBattleAction next = RetargetAndGetNextActionOf<false>(model);
+    HeroBattleInstanceStandalone* const first = RetargetAndGetNextActionOf<false>(model);
     m_checkedSides = {&model, model.SideChanges(true), model.SideChanges(false)};
-    return next;
+    return first;
 }
 
 template <bool KnownWithoutFrames>
-HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const LoopModel& model) {
+HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const LoopModel& model) {
     ILoopTargetingSystem& targeting = *m_targetingSystem;
     const HeroList& allies = model.GetAlliedHeroes();
     const HeroList& enemies = model.GetEnemiesHeroes();
-    const HeroBattleInstanceStandalone* first = nullptr;
+    HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
@@ -114,16 +115,19 @@ HeroBattleAction LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const 
             }
         }
     }
-    return first ? first->GetKeptNextAction() : HeroBattleAction{};
+    return first;
 }
 
 void LoopStandaloneControllerBase::DoHeroBattleAction(const HeroBattleAction& action) {
+    DoHeroBattleActionOf(action, sharedLoopModel()->FindHero(action.idOwner));
+}
+
+void LoopStandaloneControllerBase::DoHeroBattleActionOf(const HeroBattleAction& action, HeroBattleInstance* owner) {
     LoopModel& model = *sharedLoopModel();
     if (action.timeStamp == Never) {
         LogError(" Next action has timestamp of double.MaxValue ", action);
         return;
     }
-    HeroBattleInstance* const owner = model.FindHero(action.idOwner);
     if (!owner) {
         LogError(Format("Hero with id {0} is not in the model. ", action.idOwner), action);
         model.SetCurrentTimestamp(Never);
@@ -167,7 +171,7 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
     }
     m_highestTimestamp = timestamp();
     m_stepsWithoutProgress = 0;
-    RunJobs(nullptr);
+    RunJobs(nullptr, nullptr);
 }
 
 void LoopStandaloneControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) {
@@ -243,10 +247,13 @@ void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owne
     if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
 }
 
-void LoopStandaloneControllerBase::RunJobs(const HeroBattleAction* pickedAction) {
+void LoopStandaloneControllerBase::RunJobs(const HeroBattleAction* pickedAction,
+                                           HeroBattleInstanceStandalone* pickedOwner) {
     m_pickedAction = pickedAction;
+    m_pickedOwner = pickedOwner;
     m_systems.Update(*this);
     m_pickedAction = nullptr;
+    m_pickedOwner = nullptr;
 }
 
 // An ability whose cooldown has been lowered to nothing, for one, stays due for ever.

@@ -53,6 +53,8 @@ public:
     // doing both again would only find the same.
     const HeroBattleAction* pickedAction() const { return m_pickedAction; }
     void DoHeroBattleAction(const HeroBattleAction& action);
+    // The picked action, by the hero that the step found it kept on, which it need not look up by the action's owner.
+    void DoPickedHeroBattleAction() { DoHeroBattleActionOf(*m_pickedAction, m_pickedOwner); }
     // Makes sure that a wave stands, that the fallen will come back and that everyone has a target.
     void SetUpStartingState();
 
@@ -78,14 +80,17 @@ protected:
     void OnEnemyKilled(HeroBattleInstance& /*enemy*/) override {}
 
 private:
-    HeroBattleAction RetargetAndGetNextAction();
+    // The hero whose kept action comes first, or null where the sides are empty.
+    HeroBattleInstanceStandalone* RetargetAndGetNextAction();
     // With every hero of the sides known to be one without frames, or looked at for it.
     template <bool KnownWithoutFrames>
-    HeroBattleAction RetargetAndGetNextActionOf(const LoopModel& model);
+    HeroBattleInstanceStandalone* RetargetAndGetNextActionOf(const LoopModel& model);
+    // With the hero of the model that the action's owner names, or null for none.
+    void DoHeroBattleActionOf(const HeroBattleAction& action, HeroBattleInstance* owner);
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
     void UseAbility(HeroBattleInstanceStandalone& owner);
-    // With the action that the step picked, or null to let the jobs look for it themselves.
-    void RunJobs(const HeroBattleAction* pickedAction);
+    // With the action that the step picked and the hero it is of, or nulls to let the jobs look for it themselves.
+    void RunJobs(const HeroBattleAction* pickedAction, HeroBattleInstanceStandalone* pickedOwner);
     void WatchForStall(const HeroBattleAction& action);
     // Logs why and sets the clock to Never, which ends any replay.
     void EndStalledLoop(const HeroBattleAction& action);
@@ -93,6 +98,7 @@ private:
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
     const HeroBattleAction* m_pickedAction = nullptr;
+    HeroBattleInstanceStandalone* m_pickedOwner = nullptr;
     // ILoopTargetingSystem::ChoosesByPlace of the targeting, which stays the same for the loop's life, so that those
     // that lose their target together in a step share the first one's choice at once.
     signed char m_choosesByPlace = -1;

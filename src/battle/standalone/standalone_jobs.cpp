@@ -27,7 +27,7 @@ void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTarge
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {
     if (const HeroBattleAction* picked = controller.pickedAction()) {
-        if (picked->timeStamp <= controller.timestamp()) controller.DoHeroBattleAction(*picked);
+        if (picked->timeStamp <= controller.timestamp()) controller.DoPickedHeroBattleAction();
         return;
     }
     const HeroBattleAction action = controller.GetNextAction();

@@ -234,6 +234,10 @@ void LoopControllerBase::PassivesChanged(ActivePassives& active) {
     }
     // Last in line, as the side that changed last; most changes of a wave are to the side already there.
     if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
+    LineUpSide(active);
+}
+
+void LoopControllerBase::LineUpSide(ActivePassives& active) {
     const auto listed = std::ranges::find(m_sidesToRecalculate, &active);
     if (listed != m_sidesToRecalculate.end()) m_sidesToRecalculate.erase(listed);
     m_sidesToRecalculate.push_back(&active);

@@ -218,6 +218,9 @@ private:
     void FinishWaveChange();
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
+    // Puts the side last in line to be recalculated once the change of wave is over. Apart from the rest of
+    // PassivesChanged, so that the common call, for the side already last, takes no more than its own look.
+    [[gnu::noinline]] void LineUpSide(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
     // How many of the first entries a recalculation would enable again with the same targets and conditions, or
     // with the heroes that stand in for them, when the loop's first `sameHeroes` heroes are those of the last one and

@@ -361,7 +361,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
-    DisablePassives(active, kept);
+    // Mostly a change of wave keeps every entry.
+    if (kept < active.entries.size()) DisablePassives(active, kept);
     // What is left of the changes is those of the kept entries.
     const auto changesOf = [&](std::size_t index) {
         const std::size_t first = active.entries[index].firstChange;
@@ -432,7 +433,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
-    EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
+    // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
+    std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
+    while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
+        ++firstHero;
+    if (firstHero < active.heroes.size()) EnablePassives(active, firstHero);
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
 }

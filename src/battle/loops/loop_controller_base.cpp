@@ -422,11 +422,12 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             }
         }
     }
-    // A side that UnmovedPassives found as it was is noted as it is already.
+    // A side that UnmovedPassives found as it was, or with stand-ins that it put in their places, is noted as it is
+    // already.
     const auto note = [&](LoopSides side, const HeroList& heroes, std::vector<const HeroBattleInstance*>& into,
                           std::uint64_t& changes) {
         changes = m_sharedLoopModel->SideChanges(side == AlliedSide);
-        if ((m_unmovedSides & side) != 0) return;
+        if (((m_unmovedSides | m_replacedSides) & side) != 0) return;
         into.resize(heroes.size());
         for (std::size_t place = 0; place < heroes.size(); ++place)
             into[place] = heroes[place].get();
@@ -471,12 +472,12 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
 // targets hold when it is made again. A side where some heroes took the places of others that left, and nobody else
 // moved, gives an entry that takes it whole, or its owner alone, the heroes in those places as targets; where the
 // owner is one of them, its passive must be that of the one it stands in for.
-std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes,
+std::size_t LoopControllerBase::UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
                                                 std::span<const HeroPtr> leaving) {
     m_standIns.clear();
     m_unmovedSides = 0;
     m_replacedSides = 0;
-    const auto note = [&](LoopSides side, const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
+    const auto note = [&](LoopSides side, std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
                           std::uint64_t changes) {
         if (changes == m_sharedLoopModel->SideChanges(side == AlliedSide)) {
             m_unmovedSides |= side;
@@ -513,12 +514,14 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     return kept;
 }
 
-LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vector<const HeroBattleInstance*>& then,
+// Putting each stand-in in its place as it is found hides no hero that came from another place: looking from that
+// place, which comes first, finds it already.
+LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(std::vector<const HeroBattleInstance*>& then,
                                                                 const HeroList& heroes) {
     const std::size_t count = then.size();
     if (heroes.size() != count) return SideChange::Moved;
     // Read through their own pointers, which noting a stand-in leaves as they are.
-    const HeroBattleInstance* const* was = then.data();
+    const HeroBattleInstance** was = then.data();
     const HeroPtr* is = heroes.data();
     const std::size_t noted = m_standIns.size();
     for (std::size_t place = 0; place < count; ++place) {
@@ -531,6 +534,7 @@ LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vecto
             }
         }
         m_standIns.emplace_back(was[place], hero);
+        was[place] = hero;
     }
     return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
 }

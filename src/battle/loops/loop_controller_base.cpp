@@ -81,9 +81,11 @@ public:
     explicit KeptRoom(HeroList& room) : m_room(room), m_list(std::move(room)) {}
     KeptRoom(const KeptRoom&) = delete;
     KeptRoom& operator=(const KeptRoom&) = delete;
+    // A swap gives the room back without a call to free any; whatever a list made meanwhile left there goes with
+    // this one.
     ~KeptRoom() {
         m_list.clear();
-        m_room = std::move(m_list);
+        m_room.swap(m_list);
     }
 
     HeroList& operator*() { return m_list; }

@@ -81,9 +81,11 @@ public:
     explicit KeptRoom(HeroList& room) : m_room(room), m_list(std::move(room)) {}
     KeptRoom(const KeptRoom&) = delete;
     KeptRoom& operator=(const KeptRoom&) = delete;
+    // A swap gives the room back without a call to free any; whatever a list made meanwhile left there goes with
+    // this one.
     ~KeptRoom() {
         m_list.clear();
-        m_room = std::move(m_list);
+        m_room.swap(m_list);
     }
 
     HeroList& operator*() { return m_list; }
@@ -234,6 +236,10 @@ void LoopControllerBase::PassivesChanged(ActivePassives& active) {
     }
     // Last in line, as the side that changed last; most changes of a wave are to the side already there.
     if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
+    LineUpSide(active);
+}
+
+void LoopControllerBase::LineUpSide(ActivePassives& active) {
     const auto listed = std::ranges::find(m_sidesToRecalculate, &active);
     if (listed != m_sidesToRecalculate.end()) m_sidesToRecalculate.erase(listed);
     m_sidesToRecalculate.push_back(&active);
@@ -357,7 +363,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
-    DisablePassives(active, kept);
+    // Mostly a change of wave keeps every entry.
+    if (kept < active.entries.size()) DisablePassives(active, kept);
     // What is left of the changes is those of the kept entries.
     const auto changesOf = [&](std::size_t index) {
         const std::size_t first = active.entries[index].firstChange;
@@ -417,18 +424,23 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             }
         }
     }
-    // A side that UnmovedPassives found as it was is noted as it is already.
+    // A side that UnmovedPassives found as it was, or with stand-ins that it put in their places, is noted as it is
+    // already.
     const auto note = [&](LoopSides side, const HeroList& heroes, std::vector<const HeroBattleInstance*>& into,
                           std::uint64_t& changes) {
         changes = m_sharedLoopModel->SideChanges(side == AlliedSide);
-        if ((m_unmovedSides & side) != 0) return;
+        if (((m_unmovedSides | m_replacedSides) & side) != 0) return;
         into.resize(heroes.size());
         for (std::size_t place = 0; place < heroes.size(); ++place)
             into[place] = heroes[place].get();
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
-    EnablePassives(active, kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1);
+    // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
+    std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
+    while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
+        ++firstHero;
+    if (firstHero < active.heroes.size()) EnablePassives(active, firstHero);
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
 }
@@ -462,12 +474,12 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
 // targets hold when it is made again. A side where some heroes took the places of others that left, and nobody else
 // moved, gives an entry that takes it whole, or its owner alone, the heroes in those places as targets; where the
 // owner is one of them, its passive must be that of the one it stands in for.
-std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes,
+std::size_t LoopControllerBase::UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
                                                 std::span<const HeroPtr> leaving) {
     m_standIns.clear();
     m_unmovedSides = 0;
     m_replacedSides = 0;
-    const auto note = [&](LoopSides side, const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
+    const auto note = [&](LoopSides side, std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
                           std::uint64_t changes) {
         if (changes == m_sharedLoopModel->SideChanges(side == AlliedSide)) {
             m_unmovedSides |= side;
@@ -504,12 +516,14 @@ std::size_t LoopControllerBase::UnmovedPassives(const ActivePassives& active, st
     return kept;
 }
 
-LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vector<const HeroBattleInstance*>& then,
+// Putting each stand-in in its place as it is found hides no hero that came from another place: looking from that
+// place, which comes first, finds it already.
+LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(std::vector<const HeroBattleInstance*>& then,
                                                                 const HeroList& heroes) {
     const std::size_t count = then.size();
     if (heroes.size() != count) return SideChange::Moved;
     // Read through their own pointers, which noting a stand-in leaves as they are.
-    const HeroBattleInstance* const* was = then.data();
+    const HeroBattleInstance** was = then.data();
     const HeroPtr* is = heroes.data();
     const std::size_t noted = m_standIns.size();
     for (std::size_t place = 0; place < count; ++place) {
@@ -522,6 +536,7 @@ LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(const std::vecto
             }
         }
         m_standIns.emplace_back(was[place], hero);
+        was[place] = hero;
     }
     return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
 }

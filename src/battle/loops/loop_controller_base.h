@@ -218,15 +218,20 @@ private:
     void FinishWaveChange();
     // Recalculates the side now, or once the change of wave is over.
     void PassivesChanged(ActivePassives& active);
+    // Puts the side last in line to be recalculated once the change of wave is over. Apart from the rest of
+    // PassivesChanged, so that the common call, for the side already last, takes no more than its own look.
+    [[gnu::noinline]] void LineUpSide(ActivePassives& active);
     void RecalculatePassives(ActivePassives& active);
     // How many of the first entries a recalculation would enable again with the same targets and conditions, or
     // with the heroes that stand in for them, when the loop's first `sameHeroes` heroes are those of the last one and
-    // `leaving` the rest of them. It notes the heroes that stand in for others.
-    std::size_t UnmovedPassives(const ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
+    // `leaving` the rest of them. It notes the heroes that stand in for others, and the sides where they do as they
+    // are.
+    std::size_t UnmovedPassives(ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
     enum class SideChange { None, Replaced, Moved };
     // What became of a side since the last recalculation: the same heroes; as many, some of them new to it in the
-    // places of others that left it, which it notes as their stand-ins; or anything else.
-    SideChange NoteStandIns(const std::vector<const HeroBattleInstance*>& then, const HeroList& heroes);
+    // places of others that left it, which it notes as their stand-ins and puts in those places of `then`; or anything
+    // else, after which `then` may hold some of them.
+    SideChange NoteStandIns(std::vector<const HeroBattleInstance*>& then, const HeroList& heroes);
     // The hero that takes the place of one that left, or null.
     HeroBattleInstance* StandInFor(const HeroBattleInstance* hero) const;
     // Whether a kept entry may name heroes that others stand in for: only those of the sides it reads, and its owner.

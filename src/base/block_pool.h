@@ -13,6 +13,8 @@ namespace kinfolds {
 // anything else straight from the heap. A block comes back when the last owner and the last weak reference of what it
 // holds let go, which can be after whoever made it has gone, so the allocators share the pool and the last of them
 // frees it. One thread only.
+//
+// A block of more than a cache line starts on one, so that what it holds spans no more lines than it must.
 class BlockPool {
 public:
     BlockPool() = default;
@@ -55,6 +57,8 @@ private:
 
     std::size_t m_size = 0;
     std::size_t m_alignment = 0;
+    // Of the pooled blocks as the heap gives them.
+    std::size_t m_blockAlignment = 0;
     Spare* m_first = nullptr;
     std::size_t m_spare = 0;
 };

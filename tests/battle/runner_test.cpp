@@ -564,6 +564,9 @@ TEST(BlockPool, KeepsTheBlocksOfItsSizeForReuse) {
     void* first = pool.Take(200, 8);
     void* second = pool.Take(200, 8);
     void* other = pool.Take(64, 8);
+    for (void* block : {first, second}) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u) << "a block of several cache lines starts on one";
+    }
     pool.Give(first, 200, 8);
     pool.Give(other, 64, 8);
     EXPECT_EQ(pool.spare(), 1u) << "a block of another size goes back to the heap";

@@ -23,8 +23,8 @@ HeroBattleInstance::HeroBattleInstance(Parts&& parts)
       passive(parts.passive ? parts.passive : Passive::Empty()),
       m_model(parts.model),
       m_rawStats(parts.stats),
-      m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_model->contentId)),
       m_loopModel(parts.loopModel),
+      m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_model->contentId)),
       m_loop(parts.loopModel.get()),
       m_statTable(parts.statTable ? parts.statTable : parts.catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(parts.hpPercentage);

@@ -281,11 +281,19 @@ public:
     bool isBoss = false;
     bool isInvisible = false;
 
+private:
+    bool m_isSleep = false;
+
+public:
     float healingRecievedMultiplier = 1;
     float healingDoneMultiplier = 1;
     DamageSourceMultipliers damageSourceDoneMultipliers;
     DamageSourceMultipliers damageSourceRecievedMultipliers;
 
+private:
+    float m_abilityCooldownMultiplier = 1;
+
+public:
     std::shared_ptr<IHealthProcessor> loopHealthProcessor;
     std::shared_ptr<Ability> ability;
     // Never null.
@@ -333,51 +341,57 @@ private:
         hp = value;
     }
 
+    // The members are laid out by use, with next to no room between them: a loop makes and lets go of about one
+    // enemy a step. What the recalculation of passives asks of every hero in every wave fills 64 bytes, and the
+    // hero's tags the next 64, each a cache line of its own in a hero made in a shared block that starts on one.
     double m_nextReviveAt = Never;
-    bool m_isSleep = false;
-    bool m_isSilenced = false;
-    float m_abilityCooldownMultiplier = 1;
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;
     ImmunityMode m_immunityMode = ImmunityMode::None;
-    std::vector<StatusEffectPtr> m_statusEffects;
     // The StatusEffectKindBit of each effect held, together.
     std::uint32_t m_heldKinds = 0;
+    std::vector<StatusEffectPtr> m_statusEffects;
     std::vector<StatusEffectPtr> m_statusEffectsBuffer;
     StatsData m_rawStats;
-    bool m_statsHeld = false;
-    // The source of the last change of modifiers while held.
-    std::optional<StatModifier::Source> m_heldChange;
-    // The source whose modifiers `stats` were last worked out from; none while they are the raw stats.
-    std::optional<StatModifier::Source> m_statsFrom;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
+    std::weak_ptr<LoopModel> m_loopModel;
+
+    // What SettledBy and the counting in of requeued passive modifiers read, together.
+    const void* m_requeueCheckedBy = nullptr;
+    // How many times the lists of modifiers have changed, and when, for how many of the last passive ones and for
+    // whom, CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it.
+    std::uint64_t m_requeueCheckedAt = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t m_modifierListChanges = 0;
     // Of the passive modifiers being put back one by one: how many, how many came so far, and whether those stand at
     // the end of the list as they come.
     std::size_t m_requeuedCount = 0;
     std::size_t m_requeuedSoFar = 0;
-    bool m_requeuedAtEnd = true;
-    // How many times the lists of modifiers have changed, and when, for how many of the last passive ones and for
-    // whom, CanStayAsTheyAre last held: a change of wave mostly finds the list as the last one left it. The count
-    // stands beside the flag above, where it takes no room of its own.
+    // The source of the last change of modifiers while held.
+    std::optional<StatModifier::Source> m_heldChange;
+    // The source whose modifiers `stats` were last worked out from; none while they are the raw stats.
+    std::optional<StatModifier::Source> m_statsFrom;
     std::uint32_t m_requeueCheckedCount = 0;
-    std::uint64_t m_modifierListChanges = 0;
-    std::uint64_t m_requeueCheckedAt = std::numeric_limits<std::uint64_t>::max();
-    const void* m_requeueCheckedBy = nullptr;
+    bool m_statsHeld = false;
+    bool m_requeuedAtEnd = true;
+    bool m_isSilenced = false;
+
     // The passives of every wave ask them.
     HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
-    std::weak_ptr<LoopModel> m_loopModel;
     // Followed only while m_loopModel has not expired.
     LoopModel* m_loop;
     const content::IStatTable* m_statTable;
 
     // The runner without frames reads these of every hero in every step, so they stand together, last, where the hero
     // without frames keeps its next action right after them.
+protected:
+    HeroBattleInstanceStandalone* m_standalone = nullptr;
+
+private:
     bool m_targetStands = false;
 
 protected:
-    HeroBattleInstanceStandalone* m_standalone = nullptr;
     // What has changed since the runner without frames last worked out the next action it keeps: none of these when
     // that action is up to date.
     static constexpr std::uint8_t NextInputsStale = 1;

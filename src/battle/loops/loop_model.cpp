@@ -32,6 +32,18 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 
 }  // namespace
 
+// Every enemy of every wave joins through it, mostly with an id that has a place in the index already.
+inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
+    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId)) {
+        m_heroByBattleId[hero.battleId] = &hero;
+        while (m_firstFreeIndex < std::ssize(m_heroByBattleId) && m_heroByBattleId[m_firstFreeIndex]) {
+            ++m_firstFreeIndex;
+        }
+        return;
+    }
+    IndexHeroAnew(hero);
+}
+
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
 // of them. The occupant of the slot is looked for on the side itself, and a share taken in it only when there is one.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
@@ -131,7 +143,7 @@ HeroBattleInstance* LoopModel::FindHeroWithLargeId(std::int64_t battleId) const 
     return nullptr;
 }
 
-void LoopModel::IndexHero(HeroBattleInstance& hero) {
+void LoopModel::IndexHeroAnew(HeroBattleInstance& hero) {
     if (hero.battleId > 0 && hero.battleId < IndexedBattleIds) {
         if (hero.battleId >= std::ssize(m_heroByBattleId)) m_heroByBattleId.resize(hero.battleId + 1);
         m_heroByBattleId[hero.battleId] = &hero;

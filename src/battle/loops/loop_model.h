@@ -171,6 +171,8 @@ private:
     // RemoveHero once the player's own heroes have heard of it: every fallen enemy of every wave leaves through it.
     void TakeOut(HeroBattleInstance& hero);
     void IndexHero(HeroBattleInstance& hero);
+    // Where the id has no place in the index yet: the index grows to it, or the hero is kept apart.
+    void IndexHeroAnew(HeroBattleInstance& hero);
     HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;
     void UnindexHero(const HeroBattleInstance& hero);
     // Where the hero does not stand in the place of its id.

@@ -99,6 +99,12 @@ public:
     // Ticks the effect, which must be one of this hero's, and sets its next tick.
     void TickStatusEffect(const StatusEffectPtr& effect);
 
+private:
+    // Whether the hero had a target when m_nextAction was worked out. A hero that changes one target for another
+    // keeps the rest of its action. First, where it takes room the base leaves over.
+    mutable bool m_nextActionHadTarget = false;
+
+public:
     Float2 worldPosition;
 
 private:
@@ -124,11 +130,9 @@ private:
     }
     float AbilityCooldown() const { return ability ? OnAbilityGetCooldown(ability->cooldown()) : 0; }
 
-    // First, next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStands).
+    // Next to what the runner reads of every hero with it (HeroBattleInstance::m_targetStands), on a cache line with
+    // what working it out reads of this class.
     mutable HeroBattleAction m_nextAction;
-    // Whether the hero had a target when m_nextAction was worked out. A hero that changes one target for another
-    // keeps the rest of its action.
-    mutable bool m_nextActionHadTarget = false;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
     std::weak_ptr<LoopControllerBase> m_controller;

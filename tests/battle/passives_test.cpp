@@ -265,6 +265,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 "modification=increase",
                                 1.5f}));
 
+// A change of wave holds the stats of the heroes that come with it only where a passive modifier may come or go on
+// them, and lets them go again: the new wave's enemies carry what moved onto them and work their stats out at once.
+class StatsAfterAChangeOfWave : public TrainingGround,
+                                public testing::WithParamInterface<std::pair<const char*, float>> {};
+
+TEST_P(StatsAfterAChangeOfWave, TheNewEnemiesWorkTheirStatsOutAtOnce) {
+    const auto& [knightEffect, ratAttack] = GetParam();
+    Trait("knight", {knightEffect});
+    const auto loop = Resume(Saved(2));
+    for (int wave = 1; wave <= 3; ++wave) {
+        while (loop->GetLoopModel()->currentWaveCount == wave) {
+            loop->Update();
+        }
+        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
+            EXPECT_EQ(rat->stats.attack, ratAttack) << wave;
+            Put<IncreaseStatStatusEffect>(rat, rat, 9, "attack", 1.0f);
+            EXPECT_EQ(rat->stats.attack, 20) << wave << ": the status effect's modifiers count alone";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passives, StatsAfterAChangeOfWave,
+    testing::Values(std::pair{"enemies always modifyStats stat=attack percentage=0.5 modification=decrease", 5.0f},
+                    std::pair{"enemies always modifyDamageSourceReceived damageSource=all percentage=0.5 "
+                              "modification=increase",
+                              10.0f}));
+
 // Of the multipliers a passive moves, the next action reads the cooldown's, so the action kept for the runner follows
 // it, and it alone, while the hero's target stands.
 TEST_F(Passives, AKeptNextActionFollowsTheCooldownThatAPassiveSets) {

@@ -45,24 +45,62 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
 }
 
 // Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
-// modifiers that come and go meanwhile. It releases the heroes that the list holds in the end, so whoever adds one
-// meanwhile holds its stats.
+// modifiers that come and go meanwhile. It releases those that the list held when it was made.
 class StatsHeld {
 public:
-    explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes) {
+    explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes), m_count(heroes.size()) {
         for (const HeroPtr& hero : m_heroes)
             hero->HoldStats();
     }
     StatsHeld(const StatsHeld&) = delete;
     StatsHeld& operator=(const StatsHeld&) = delete;
     ~StatsHeld() {
-        for (const HeroPtr& hero : m_heroes)
+        for (const HeroPtr& hero : std::span(m_heroes).first(m_count))
             hero->ReleaseStats();
     }
 
 private:
     // Only added to while held.
     const HeroList& m_heroes;
+    std::size_t m_count;
+};
+
+// The same for the heroes that leave a side's recalculation of passives and those that come to it, but only from the
+// first change that may touch the stats of one of them. Mostly a change of wave moves nothing but multipliers onto the
+// new wave's heroes, and then none of them is held or released.
+class ComersHeld {
+public:
+    // The heroes that come are those of `heroes` from `first` on, which it holds as they come.
+    ComersHeld(const HeroList& leaving, const HeroList& heroes, std::size_t first)
+        : m_leaving(leaving), m_heroes(heroes), m_first(first) {}
+    ComersHeld(const ComersHeld&) = delete;
+    ComersHeld& operator=(const ComersHeld&) = delete;
+    ~ComersHeld() {
+        if (!m_held) return;
+        for (const HeroPtr& hero : m_leaving)
+            hero->ReleaseStats();
+        for (const HeroPtr& hero : std::span(m_heroes).subspan(m_first))
+            hero->ReleaseStats();
+    }
+
+    void Hold() {
+        if (m_held) return;
+        m_held = true;
+        for (const HeroPtr& hero : m_leaving)
+            hero->HoldStats();
+        for (const HeroPtr& hero : std::span(m_heroes).subspan(m_first))
+            hero->HoldStats();
+    }
+    // For a hero added to `heroes`.
+    void Came(HeroBattleInstance& hero) const {
+        if (m_held) hero.HoldStats();
+    }
+
+private:
+    const HeroList& m_leaving;
+    const HeroList& m_heroes;
+    std::size_t m_first;
+    bool m_held = false;
 };
 
 // How many heroes the two lists start with alike.
@@ -353,18 +391,21 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const std::size_t sameHeroes = SameHeroes(active.heroes, now);
-    // The heroes that leave stay alive with their stats held until the passives are enabled again.
+    // The heroes that leave stay alive until the passives are enabled again.
     KeptRoom leaving(m_leavingRoom);
     for (auto hero = active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes); hero != active.heroes.end();
          ++hero)
         (*leaving).push_back(std::move(*hero));
     while (active.heroes.size() > sameHeroes)
         active.heroes.pop_back();
-    const StatsHeld heldLeaving(*leaving);
     const StatsHeld held(active.heroes);
+    ComersHeld comers(*leaving, active.heroes, sameHeroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
     // Mostly a change of wave keeps every entry.
-    if (kept < active.entries.size()) DisablePassives(active, kept);
+    if (kept < active.entries.size()) {
+        comers.Hold();
+        DisablePassives(active, kept);
+    }
     // What is left of the changes is those of the kept entries.
     const auto changesOf = [&](std::size_t index) {
         const std::size_t first = active.entries[index].firstChange;
@@ -390,6 +431,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const ActivePassive& entry = active.entries[index];
         const std::span changes = changesOf(index);
         const bool moves = MayMove(entry, sameHeroes);
+        if (entry.touchesStats) comers.Hold();
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier(&active);
@@ -399,7 +441,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         }
     }
     for (auto hero = now.begin() + sameHeroes; hero != now.end(); ++hero) {
-        (*hero)->HoldStats();
+        comers.Came(**hero);
         active.heroes.push_back(*hero);
     }
     // After DisablePassives, the changes of the kept entries are all there are.
@@ -440,7 +482,10 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
         ++firstHero;
-    if (firstHero < active.heroes.size()) EnablePassives(active, firstHero);
+    if (firstHero < active.heroes.size()) {
+        comers.Hold();
+        EnablePassives(active, firstHero);
+    }
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
 }
@@ -563,6 +608,8 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
                 return change.statModifier.field ||
                        (change.multiplier && change.multiplier != &change.hero->abilityCooldownMultiplierForPassives());
             });
+            entry.touchesStats = std::ranges::any_of(
+                changes, [](const PassiveChange& change) { return change.statModifier.field || !change.multiplier; });
         }
     }
 }

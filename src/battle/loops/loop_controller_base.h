@@ -186,6 +186,8 @@ private:
         // Whether its changes are all stat modifiers and multipliers other than the cooldown's, which tells the next
         // action. A kept entry keeps what it changes, on the same heroes or on those that stand in for them.
         bool quiet = false;
+        // Whether it changes anything but multipliers, and so may change its heroes' stats.
+        bool touchesStats = true;
     };
 
     struct InPlaceHero {

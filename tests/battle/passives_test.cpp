@@ -265,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "modification=increase",
                                 1.5f}));
 
-// A change of wave holds the stats of the heroes that come with it only where a passive modifier may come or go on
-// them, and lets them go again: the new wave's enemies carry what moved onto them and work their stats out at once.
+// A change of wave holds the stats of its heroes only where a passive modifier may come or go on them, and lets them go
+// again: the new wave's enemies carry what moved onto them, and they and the allies work their stats out at once.
 class StatsAfterAChangeOfWave : public TrainingGround,
                                 public testing::WithParamInterface<std::pair<const char*, float>> {};
 
@@ -283,6 +283,12 @@ TEST_P(StatsAfterAChangeOfWave, TheNewEnemiesWorkTheirStatsOutAtOnce) {
             EXPECT_EQ(rat->stats.attack, ratAttack) << wave;
             Put<IncreaseStatStatusEffect>(rat, rat, 9, "attack", 1.0f);
             EXPECT_EQ(rat->stats.attack, 20) << wave << ": the status effect's modifiers count alone";
+        }
+        // Each knight in turn, so that the effect is its first.
+        if (wave <= 2) {
+            const HeroPtr& knight = loop->GetAlliedHeroes()[wave - 1];
+            Put<IncreaseStatStatusEffect>(knight, knight, 99, "hp", 1.0f);
+            EXPECT_EQ(knight->stats.hp, 2000) << wave;
         }
     }
 }

@@ -320,10 +320,10 @@ private:
     // After the last of the modifiers that RequeuePassiveModifier is handed.
     bool FinishRequeue(const void* requeuer);
     // Whether the last modifiers that the requeuer put back could stay as they were, and the list, the stats and what
-    // they come from are as that left them, held.
+    // they come from are as that left them, held or not: stats that are not held follow every change at once.
     bool SettledBy(const void* requeuer) const {
-        return m_requeueCheckedBy == requeuer && m_requeueCheckedAt == m_modifierListChanges && m_statsHeld &&
-               !m_heldChange && m_statsFrom == StatModifier::Source::Passive;
+        return m_requeueCheckedBy == requeuer && m_requeueCheckedAt == m_modifierListChanges && !m_heldChange &&
+               m_statsFrom == StatModifier::Source::Passive;
     }
     // Works the stats out from the source of the change made while they were held.
     void TakeHeldChange();

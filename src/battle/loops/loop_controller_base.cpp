@@ -44,42 +44,21 @@ StatusEffectPtr RebuildStatusEffect(const StatusEffectData& record, double now) 
     return nullptr;
 }
 
-// Holds the stats of a list's heroes while it lives, so that each hero's are worked out once for all the passive
-// modifiers that come and go meanwhile. It releases those that the list held when it was made.
-class StatsHeld {
+// Holds the stats of the heroes of a side's recalculation of passives, those that leave it and those that stay or
+// come, so that each hero's are worked out once for all the passive modifiers that come and go meanwhile; but only
+// from the first change that may touch the stats of one of them. Mostly a change of wave finds the modifiers that
+// stay as it left them, and moves nothing but multipliers onto the new wave's heroes: then none is held or released.
+class StatsHeldOnDemand {
 public:
-    explicit StatsHeld(const HeroList& heroes) : m_heroes(heroes), m_count(heroes.size()) {
-        for (const HeroPtr& hero : m_heroes)
-            hero->HoldStats();
-    }
-    StatsHeld(const StatsHeld&) = delete;
-    StatsHeld& operator=(const StatsHeld&) = delete;
-    ~StatsHeld() {
-        for (const HeroPtr& hero : std::span(m_heroes).first(m_count))
-            hero->ReleaseStats();
-    }
-
-private:
-    // Only added to while held.
-    const HeroList& m_heroes;
-    std::size_t m_count;
-};
-
-// The same for the heroes that leave a side's recalculation of passives and those that come to it, but only from the
-// first change that may touch the stats of one of them. Mostly a change of wave moves nothing but multipliers onto the
-// new wave's heroes, and then none of them is held or released.
-class ComersHeld {
-public:
-    // The heroes that come are those of `heroes` from `first` on, which it holds as they come.
-    ComersHeld(const HeroList& leaving, const HeroList& heroes, std::size_t first)
-        : m_leaving(leaving), m_heroes(heroes), m_first(first) {}
-    ComersHeld(const ComersHeld&) = delete;
-    ComersHeld& operator=(const ComersHeld&) = delete;
-    ~ComersHeld() {
+    // The heroes that come are added to `heroes`, and held as they come once the others are.
+    StatsHeldOnDemand(const HeroList& leaving, const HeroList& heroes) : m_leaving(leaving), m_heroes(heroes) {}
+    StatsHeldOnDemand(const StatsHeldOnDemand&) = delete;
+    StatsHeldOnDemand& operator=(const StatsHeldOnDemand&) = delete;
+    ~StatsHeldOnDemand() {
         if (!m_held) return;
         for (const HeroPtr& hero : m_leaving)
             hero->ReleaseStats();
-        for (const HeroPtr& hero : std::span(m_heroes).subspan(m_first))
+        for (const HeroPtr& hero : m_heroes)
             hero->ReleaseStats();
     }
 
@@ -88,7 +67,7 @@ public:
         m_held = true;
         for (const HeroPtr& hero : m_leaving)
             hero->HoldStats();
-        for (const HeroPtr& hero : std::span(m_heroes).subspan(m_first))
+        for (const HeroPtr& hero : m_heroes)
             hero->HoldStats();
     }
     // For a hero added to `heroes`.
@@ -99,7 +78,6 @@ public:
 private:
     const HeroList& m_leaving;
     const HeroList& m_heroes;
-    std::size_t m_first;
     bool m_held = false;
 };
 
@@ -398,12 +376,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         (*leaving).push_back(std::move(*hero));
     while (active.heroes.size() > sameHeroes)
         active.heroes.pop_back();
-    const StatsHeld held(active.heroes);
-    ComersHeld comers(*leaving, active.heroes, sameHeroes);
+    StatsHeldOnDemand held(*leaving, active.heroes);
     const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
     // Mostly a change of wave keeps every entry.
     if (kept < active.entries.size()) {
-        comers.Hold();
+        held.Hold();
         DisablePassives(active, kept);
     }
     // What is left of the changes is those of the kept entries.
@@ -431,7 +408,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const ActivePassive& entry = active.entries[index];
         const std::span changes = changesOf(index);
         const bool moves = MayMove(entry, sameHeroes);
-        if (entry.touchesStats) comers.Hold();
+        if (entry.touchesStats) held.Hold();
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier(&active);
@@ -441,12 +418,13 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         }
     }
     for (auto hero = now.begin() + sameHeroes; hero != now.end(); ++hero) {
-        comers.Came(**hero);
+        held.Came(**hero);
         active.heroes.push_back(*hero);
     }
     // After DisablePassives, the changes of the kept entries are all there are.
     const std::span<const PassiveChange> keptChanges(active.changes);
     // Where the count found every hero of these as it was left, none has any to put back.
+    if (inPlaceCounted) held.Hold();
     for (const PassiveChange& change : std::span(inPlaceChanges).first(inPlaceCounted ? inPlaceChanges.size() : 0)) {
         if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
             RequeueStatModifiers(*change.hero, keptChanges);
@@ -483,7 +461,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
         ++firstHero;
     if (firstHero < active.heroes.size()) {
-        comers.Hold();
+        held.Hold();
         EnablePassives(active, firstHero);
     }
     // Unless another recalculation came in between.

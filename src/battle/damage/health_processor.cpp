@@ -6,10 +6,22 @@
 #include "battle/status_effects/status_effect.h"
 #include "foundation/kernel/random_md5.h"
 
+#include <array>
+
 namespace kinfolds::battle {
 namespace {
 
 constexpr int CriticalRollPrecision = 1000;
+
+// The values a critical roll can come up with, each as the roll compares it: the draw over the precision, rounded to
+// float. Every hit rolls, and looking the value up spares it the division, which waited on the draw.
+constexpr auto CriticalRollValues = [] {
+    std::array<float, CriticalRollPrecision + 1> values{};
+    for (int draw = 0; draw <= CriticalRollPrecision; ++draw) {
+        values[static_cast<std::size_t>(draw)] = static_cast<float>(static_cast<double>(draw) / CriticalRollPrecision);
+    }
+    return values;
+}();
 
 // By sku, which is much cheaper than by type, since every hit asks.
 template <class Kind>
@@ -125,9 +137,11 @@ float LoopHealthProcessor::ModifyDamageFromStats(float damage, bool critical, co
     return std::max(factor * ((physical + magical) * (damage / BaseVariable)), DmgThresholdVariable * damage);
 }
 
+// The same draw and comparison as NextDouble(CriticalRollPrecision) would make.
 bool LoopHealthProcessor::RollCritical(const DamageInputData& input) {
     return input.canBeCritical &&
-           input.sourceData.stats.critChance > static_cast<float>(m_randomizer->NextDouble(CriticalRollPrecision));
+           input.sourceData.stats.critChance >
+               CriticalRollValues[static_cast<std::size_t>(m_randomizer->NextInt(CriticalRollPrecision + 1))];
 }
 
 float LoopHealthProcessor::ScaleDamage(const DamageInputData& input, bool critical,

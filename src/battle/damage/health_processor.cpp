@@ -38,8 +38,15 @@ Kind* PeekEffect(const HeroBattleInstance& hero) {
     return static_cast<Kind*>(hero.FindStatusEffectOfSku(Kind::Sku, KindBit));
 }
 
-// What the shields still held.
-float BreakAllShields(HeroBattleInstance& hero) {
+// Whether the hero holds any effect of the kind, which most heroes hit hold none of.
+template <class Kind>
+bool Holds(const HeroBattleInstance& hero) {
+    constexpr std::uint32_t KindBit = StatusEffectKindBit(Kind::Sku);
+    return hero.HoldsStatusEffectKind(KindBit);
+}
+
+// What the shields still held. This and the shields' accounting stand out of line, off the way of a plain hit.
+[[gnu::noinline]] float BreakAllShields(HeroBattleInstance& hero) {
     float sum = 0;
     while (const auto shield = FindEffect<ShieldStatusEffect>(hero)) {
         sum += shield->remainingAmount;
@@ -49,7 +56,7 @@ float BreakAllShields(HeroBattleInstance& hero) {
 }
 
 // What gets past the shields.
-float AbsorbWithShields(float amount, HeroBattleInstance& hero) {
+[[gnu::noinline]] float AbsorbWithShields(float amount, HeroBattleInstance& hero) {
     while (amount > 0) {
         ShieldStatusEffect* const shield = PeekEffect<ShieldStatusEffect>(hero);
         if (!shield) break;
@@ -97,7 +104,8 @@ DamageOutputData LoopHealthProcessor::ProcessDamage(const DamageInputData& input
     } else {
         output.amount = ScaleDamage(input, output.isCriticalHit, defender);
         if (input.affectedByBounce) bounce = SplitOffBounce(output.amount, defender);
-        output.amount = AbsorbWithShields(output.amount, defender);
+        if (output.amount > 0 && Holds<ShieldStatusEffect>(defender))
+            output.amount = AbsorbWithShields(output.amount, defender);
     }
 
     // Looked up now: a kill can end the wave and pass the id on to a new enemy.

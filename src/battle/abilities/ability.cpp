@@ -85,6 +85,11 @@ float Ability::GetCooldown(const HeroBattleInstance& hero) const {
 void Ability::Perform(HeroBattleInstance& caster, const HeroList& playerHeroes, const HeroList& computerHeroes) {
     // A bounce-back can kill the caster in mid-cast.
     const HeroPtr keepAlive = caster.shared_from_this();
+    PerformByHeldCaster(caster, playerHeroes, computerHeroes);
+}
+
+void Ability::PerformByHeldCaster(HeroBattleInstance& caster, const HeroList& playerHeroes,
+                                  const HeroList& computerHeroes) {
     for (const auto& ingredient : m_ingredients) {
         ingredient->Perform(caster, playerHeroes, computerHeroes);
     }

@@ -120,6 +120,8 @@ public:
 
     // Each ingredient picks its targets when its turn comes.
     void Perform(HeroBattleInstance& caster, const HeroList& playerHeroes, const HeroList& computerHeroes);
+    // The same for a caster that the caller holds through the whole cast, which then takes no share of its own.
+    void PerformByHeldCaster(HeroBattleInstance& caster, const HeroList& playerHeroes, const HeroList& computerHeroes);
     // Performs each ingredient on the group that was picked for it earlier, when an animation began.
     void Perform(HeroBattleInstance& caster, const std::vector<HeroList>& targetGroups);
     std::vector<HeroList> GetTargetGroups(HeroBattleInstance& caster, const HeroList& playerHeroes,

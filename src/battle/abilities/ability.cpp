@@ -40,6 +40,11 @@ HeroPtr IngredientEffect::GetTargetFrom(const HeroBattleInstance& caster, const 
     return found == heroes.end() ? nullptr : *found;
 }
 
+HeroBattleInstance* IngredientEffect::FindTargetIn(const HeroBattleInstance& caster, const HeroList& heroes) {
+    const auto found = std::ranges::find(heroes, caster.GetAttackTargetBattleId(), &HeroBattleInstance::battleId);
+    return found == heroes.end() ? nullptr : found->get();
+}
+
 AbilityIngredient::AbilityIngredient(std::unique_ptr<IngredientTarget> target, IngredientConditions conditions,
                                      std::shared_ptr<IngredientEffect> effect)
     : m_target(std::move(target)), m_conditions(std::move(conditions)), m_effect(std::move(effect)) {}

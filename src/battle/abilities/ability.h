@@ -67,6 +67,8 @@ public:
 
     // The caster's current target if the list holds it, or null.
     static HeroPtr GetTargetFrom(const HeroBattleInstance& caster, const HeroList& heroes);
+    // The same without a share, for a look at it that deals no damage while the list holds it.
+    static HeroBattleInstance* FindTargetIn(const HeroBattleInstance& caster, const HeroList& heroes);
 };
 
 using IngredientConditions = std::vector<std::unique_ptr<IngredientCondition>>;

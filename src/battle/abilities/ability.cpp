@@ -40,6 +40,11 @@ HeroPtr IngredientEffect::GetTargetFrom(const HeroBattleInstance& caster, const 
     return found == heroes.end() ? nullptr : *found;
 }
 
+HeroBattleInstance* IngredientEffect::FindTargetIn(const HeroBattleInstance& caster, const HeroList& heroes) {
+    const auto found = std::ranges::find(heroes, caster.GetAttackTargetBattleId(), &HeroBattleInstance::battleId);
+    return found == heroes.end() ? nullptr : found->get();
+}
+
 AbilityIngredient::AbilityIngredient(std::unique_ptr<IngredientTarget> target, IngredientConditions conditions,
                                      std::shared_ptr<IngredientEffect> effect)
     : m_target(std::move(target)), m_conditions(std::move(conditions)), m_effect(std::move(effect)) {}
@@ -85,6 +90,11 @@ float Ability::GetCooldown(const HeroBattleInstance& hero) const {
 void Ability::Perform(HeroBattleInstance& caster, const HeroList& playerHeroes, const HeroList& computerHeroes) {
     // A bounce-back can kill the caster in mid-cast.
     const HeroPtr keepAlive = caster.shared_from_this();
+    PerformByHeldCaster(caster, playerHeroes, computerHeroes);
+}
+
+void Ability::PerformByHeldCaster(HeroBattleInstance& caster, const HeroList& playerHeroes,
+                                  const HeroList& computerHeroes) {
     for (const auto& ingredient : m_ingredients) {
         ingredient->Perform(caster, playerHeroes, computerHeroes);
     }

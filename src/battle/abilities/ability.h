@@ -67,6 +67,8 @@ public:
 
     // The caster's current target if the list holds it, or null.
     static HeroPtr GetTargetFrom(const HeroBattleInstance& caster, const HeroList& heroes);
+    // The same without a share, for a look at it that deals no damage while the list holds it.
+    static HeroBattleInstance* FindTargetIn(const HeroBattleInstance& caster, const HeroList& heroes);
 };
 
 using IngredientConditions = std::vector<std::unique_ptr<IngredientCondition>>;
@@ -120,6 +122,8 @@ public:
 
     // Each ingredient picks its targets when its turn comes.
     void Perform(HeroBattleInstance& caster, const HeroList& playerHeroes, const HeroList& computerHeroes);
+    // The same for a caster that the caller holds through the whole cast, which then takes no share of its own.
+    void PerformByHeldCaster(HeroBattleInstance& caster, const HeroList& playerHeroes, const HeroList& computerHeroes);
     // Performs each ingredient on the group that was picked for it earlier, when an animation began.
     void Perform(HeroBattleInstance& caster, const std::vector<HeroList>& targetGroups);
     std::vector<HeroList> GetTargetGroups(HeroBattleInstance& caster, const HeroList& playerHeroes,

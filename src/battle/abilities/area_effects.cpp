@@ -7,7 +7,7 @@
 namespace kinfolds::battle {
 
 void AreaEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
-    FillTargetsBuffer(*GetOrigin(caster, targets), targets);
+    FillTargetsBuffer(Origin(caster, targets), targets);
     HeroList heroes;
     heroes.swap(m_targetsBuffer);
     ApplyInArea(caster, heroes);
@@ -18,6 +18,11 @@ void AreaEffect::Apply(HeroBattleInstance& caster, const HeroList& targets) {
 HeroPtr AreaEffect::GetOrigin(HeroBattleInstance& caster, const HeroList& targets) const {
     HeroPtr target = m_positionType == PositionType::target ? GetTargetFrom(caster, targets) : nullptr;
     return target ? target : caster.shared_from_this();
+}
+
+HeroBattleInstance& AreaEffect::Origin(HeroBattleInstance& caster, const HeroList& targets) const {
+    HeroBattleInstance* const target = m_positionType == PositionType::target ? FindTargetIn(caster, targets) : nullptr;
+    return target ? *target : caster;
 }
 
 DamageAoeEffect::DamageAoeEffect(float amount, int area, PositionType positionType)

@@ -27,6 +27,8 @@ protected:
 
     // The caster stands in for a target that is not in the list.
     HeroPtr GetOrigin(HeroBattleInstance& caster, const HeroList& targets) const;
+    // The same without a share, while the list or the caller holds it.
+    HeroBattleInstance& Origin(HeroBattleInstance& caster, const HeroList& targets) const;
 
     // Replaces `m_targetsBuffer` by the targets inside the area around the origin.
     virtual void FillTargetsBuffer(HeroBattleInstance& origin, const HeroList& targets) = 0;

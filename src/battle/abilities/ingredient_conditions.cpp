@@ -8,8 +8,8 @@
 namespace kinfolds::battle {
 
 bool EnemyHPCondition::IsConditionMet(const HeroBattleInstance& caster, const HeroList& targets) const {
-    HeroPtr target;
-    if (!GetTargetFrom(caster, targets, target)) return false;
+    const HeroBattleInstance* const target = IngredientEffect::FindTargetIn(caster, targets);
+    if (!target) return false;
     const float left = target->GetCurrentHpAndShieldLeftAsPercentage();
     switch (m_type) {
         case Type::eq: return foundation::MathUtils::NearlyEqual(left, m_amount);
@@ -29,8 +29,8 @@ std::string EnemyHPCondition::ToDebugString() const {
 }
 
 bool TargetIsBossCondition::IsConditionMet(const HeroBattleInstance& caster, const HeroList& targets) const {
-    HeroPtr target;
-    return GetTargetFrom(caster, targets, target) && target->isBoss == (m_amount != 0);
+    const HeroBattleInstance* const target = IngredientEffect::FindTargetIn(caster, targets);
+    return target && target->isBoss == (m_amount != 0);
 }
 
 std::string TargetIsBossCondition::ToDebugString() const {

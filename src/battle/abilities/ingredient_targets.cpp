@@ -21,19 +21,21 @@ std::string AllTarget::ToDebugString() const {
     return Format("AllTarget - Ally: {0}", m_ally);
 }
 
+// The picks of this and of the targets below are kept by their place in the side until the last, which alone is
+// shared.
 void BuffTarget::Select(HeroBattleInstance& caster, const HeroList& side, HeroList& targets) {
     if (side.empty()) return;
-    HeroPtr pick;
+    const HeroPtr* pick = nullptr;
     int best = 0;
     for (const HeroPtr& hero : side) {
         if (hero->isDead) continue;
         const int buffs = hero->CountStatusEffects(true);
         if (!pick || (m_mode ? buffs >= best : buffs <= best)) {
-            pick = hero;
+            pick = &hero;
             best = buffs;
         }
     }
-    targets.push_back(pick && pick.get() != &caster ? pick : AnyOf(side, m_random));
+    targets.push_back(pick && pick->get() != &caster ? *pick : AnyOf(side, m_random));
 }
 
 std::string BuffTarget::ToDebugString() const {
@@ -49,26 +51,36 @@ std::string DeadTarget::ToDebugString() const {
 }
 
 void GreatestAttackTarget::Select(HeroBattleInstance&, const HeroList& side, HeroList& targets) {
+    const HeroPtr* pick = nullptr;
     float greatest = -1;
     for (const HeroPtr& hero : side) {
         if (!hero->isDead && hero->stats.attack > greatest) {
             greatest = hero->stats.attack;
-            targets.assign(1, hero);
+            pick = &hero;
         }
     }
+    if (pick) targets.push_back(*pick);
 }
 
 std::string GreatestAttackTarget::ToDebugString() const {
     return Format("GreatestAttackTarget - Enemy: {0}", m_ally);
 }
 
+// On its own side the caster is the pick until a hero of the side has less.
 void LessHPTarget::Select(HeroBattleInstance& caster, const HeroList& side, HeroList& targets) {
-    if (m_ally) targets.push_back(caster.shared_from_this());
+    const HeroBattleInstance* pick = m_ally ? &caster : nullptr;
+    const HeroPtr* pickInSide = nullptr;
     for (const HeroPtr& hero : side) {
         if (hero->isDead) continue;
-        if (targets.empty() || hero->GetCurrentHpAsPercentage() < targets.front()->GetCurrentHpAsPercentage()) {
-            targets.assign(1, hero);
+        if (!pick || hero->GetCurrentHpAsPercentage() < pick->GetCurrentHpAsPercentage()) {
+            pick = hero.get();
+            pickInSide = &hero;
         }
+    }
+    if (pickInSide) {
+        targets.push_back(*pickInSide);
+    } else if (pick) {
+        targets.push_back(caster.shared_from_this());
     }
 }
 

@@ -6,10 +6,22 @@
 #include "battle/status_effects/status_effect.h"
 #include "foundation/kernel/random_md5.h"
 
+#include <array>
+
 namespace kinfolds::battle {
 namespace {
 
 constexpr int CriticalRollPrecision = 1000;
+
+// The values a critical roll can come up with, each as the roll compares it: the draw over the precision, rounded to
+// float. Every hit rolls, and looking the value up spares it the division, which waited on the draw.
+constexpr auto CriticalRollValues = [] {
+    std::array<float, CriticalRollPrecision + 1> values{};
+    for (int draw = 0; draw <= CriticalRollPrecision; ++draw) {
+        values[static_cast<std::size_t>(draw)] = static_cast<float>(static_cast<double>(draw) / CriticalRollPrecision);
+    }
+    return values;
+}();
 
 // By sku, which is much cheaper than by type, since every hit asks.
 template <class Kind>
@@ -26,8 +38,15 @@ Kind* PeekEffect(const HeroBattleInstance& hero) {
     return static_cast<Kind*>(hero.FindStatusEffectOfSku(Kind::Sku, KindBit));
 }
 
-// What the shields still held.
-float BreakAllShields(HeroBattleInstance& hero) {
+// Whether the hero holds any effect of the kind, which most heroes hit hold none of.
+template <class Kind>
+bool Holds(const HeroBattleInstance& hero) {
+    constexpr std::uint32_t KindBit = StatusEffectKindBit(Kind::Sku);
+    return hero.HoldsStatusEffectKind(KindBit);
+}
+
+// What the shields still held. This and the shields' accounting stand out of line, off the way of a plain hit.
+[[gnu::noinline]] float BreakAllShields(HeroBattleInstance& hero) {
     float sum = 0;
     while (const auto shield = FindEffect<ShieldStatusEffect>(hero)) {
         sum += shield->remainingAmount;
@@ -37,7 +56,7 @@ float BreakAllShields(HeroBattleInstance& hero) {
 }
 
 // What gets past the shields.
-float AbsorbWithShields(float amount, HeroBattleInstance& hero) {
+[[gnu::noinline]] float AbsorbWithShields(float amount, HeroBattleInstance& hero) {
     while (amount > 0) {
         ShieldStatusEffect* const shield = PeekEffect<ShieldStatusEffect>(hero);
         if (!shield) break;
@@ -85,7 +104,8 @@ DamageOutputData LoopHealthProcessor::ProcessDamage(const DamageInputData& input
     } else {
         output.amount = ScaleDamage(input, output.isCriticalHit, defender);
         if (input.affectedByBounce) bounce = SplitOffBounce(output.amount, defender);
-        output.amount = AbsorbWithShields(output.amount, defender);
+        if (output.amount > 0 && Holds<ShieldStatusEffect>(defender))
+            output.amount = AbsorbWithShields(output.amount, defender);
     }
 
     // Looked up now: a kill can end the wave and pass the id on to a new enemy.
@@ -125,9 +145,11 @@ float LoopHealthProcessor::ModifyDamageFromStats(float damage, bool critical, co
     return std::max(factor * ((physical + magical) * (damage / BaseVariable)), DmgThresholdVariable * damage);
 }
 
+// The same draw and comparison as NextDouble(CriticalRollPrecision) would make.
 bool LoopHealthProcessor::RollCritical(const DamageInputData& input) {
     return input.canBeCritical &&
-           input.sourceData.stats.critChance > static_cast<float>(m_randomizer->NextDouble(CriticalRollPrecision));
+           input.sourceData.stats.critChance >
+               CriticalRollValues[static_cast<std::size_t>(m_randomizer->NextInt(CriticalRollPrecision + 1))];
 }
 
 float LoopHealthProcessor::ScaleDamage(const DamageInputData& input, bool critical,

@@ -53,7 +53,8 @@ private:
     // In line in ProcessDamage, its only caller, as every hit passes through it.
     [[gnu::always_inline]] inline float ScaleDamage(const DamageInputData& input, bool critical,
                                                     const HeroBattleInstance& defender) const;
-    void BounceBack(float amount, HeroBattleInstance& attacker);
+    // Out of line, as few hits bounce.
+    [[gnu::noinline]] void BounceBack(float amount, HeroBattleInstance& attacker);
 
     std::shared_ptr<RandomMD5> m_randomizer;
     std::vector<DamageModifier> m_damageSourceModifier;

@@ -154,8 +154,11 @@ public:
     // The same without a share in the effect, for what every hit asks: null when there is none. `kind` is the sku's
     // StatusEffectKindBit, which the caller works out once.
     StatusEffect* FindStatusEffectOfSku(std::string_view sku, std::uint32_t kind) const {
-        return (m_heldKinds & kind) != 0 ? FindHeldStatusEffectOfSku(sku) : nullptr;
+        return HoldsStatusEffectKind(kind) ? FindHeldStatusEffectOfSku(sku) : nullptr;
     }
+    // Whether it holds an effect of that StatusEffectKindBit, or, for the bit that skus of no known kind share, of one
+    // of those.
+    bool HoldsStatusEffectKind(std::uint32_t kind) const { return (m_heldKinds & kind) != 0; }
 
     template <class Kind>
     std::shared_ptr<Kind> GetFirstStatusEffectOfType() const {

@@ -244,7 +244,8 @@ void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, s
 
 void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owner) {
     owner.SetLastAbilityTimeStamp(timestamp());
-    if (owner.ability) owner.ability->Perform(owner, GetAlliedHeroes(), GetEnemiesHeroes());
+    // As DoHeroBattleActionOf holds the owner of every action but an attack, the cast takes no share of its own.
+    if (owner.ability) owner.ability->PerformByHeldCaster(owner, GetAlliedHeroes(), GetEnemiesHeroes());
 }
 
 void LoopStandaloneControllerBase::RunJobs(const HeroBattleAction* pickedAction,

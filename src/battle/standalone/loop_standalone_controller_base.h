@@ -88,6 +88,7 @@ private:
     // With the hero of the model that the action's owner names, or null for none.
     void DoHeroBattleActionOf(const HeroBattleAction& action, HeroBattleInstance* owner);
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
+    // The caller holds the owner through the cast, which can end in its death and its leaving the loop.
     void UseAbility(HeroBattleInstanceStandalone& owner);
     // With the action that the step picked and the hero it is of, or nulls to let the jobs look for it themselves.
     void RunJobs(const HeroBattleAction* pickedAction, HeroBattleInstanceStandalone* pickedOwner);

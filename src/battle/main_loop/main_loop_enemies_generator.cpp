@@ -34,15 +34,9 @@ std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(i
 
 const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int currentWave) {
     const int region = m_loopRegionController->GetCurrentRegionId();
-    const std::vector<Rows>& slots = RowsOfSlots(region);
-    StartWave(region, currentWave);
-    // Only the slots with rows draw, so only they are kept, each with its number.
-    if (m_candidatesOfLatestWave.empty()) {
-        for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
-            if (slots[slot - 1].empty()) continue;
-            m_candidatesOfLatestWave.push_back(CandidatesOf(slots[slot - 1], currentWave));
-            m_candidatesOfLatestWave.back().slotNumber = slot;
-        }
+    // A replay asks for the same wave of the same region over and over, and finds its candidates as they were kept.
+    if (m_candidatesOfLatestWave.empty() || m_latestRegionAndWave != std::pair(region, currentWave)) {
+        KeepCandidates(region, currentWave);
     }
     m_wave.clear();
     for (SlotCandidates& slot : m_candidatesOfLatestWave) {
@@ -56,6 +50,18 @@ const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int c
         member.heroBattleDTO = enemy;
     }
     return m_wave;
+}
+
+// Only the slots with rows draw, so only they are kept, each with its number.
+void MainLoopEnemiesGenerator::KeepCandidates(int region, int currentWave) {
+    const std::vector<Rows>& slots = RowsOfSlots(region);
+    StartWave(region, currentWave);
+    if (!m_candidatesOfLatestWave.empty()) return;
+    for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
+        if (slots[slot - 1].empty()) continue;
+        m_candidatesOfLatestWave.push_back(CandidatesOf(slots[slot - 1], currentWave));
+        m_candidatesOfLatestWave.back().slotNumber = slot;
+    }
 }
 
 const std::vector<MainLoopEnemiesGenerator::Rows>& MainLoopEnemiesGenerator::RowsOfSlots(int region) {

@@ -80,6 +80,8 @@ private:
     const LoopHeroRawBattleData* RecordOf(const EnemyDefinition* enemy, int slotNumber, int currentWave);
     // Forgets what it kept of the latest wave when the region (by its id) or the wave is another.
     void StartWave(int region, int currentWave);
+    // Starts the wave and keeps the candidates of its slots, where they are not kept yet.
+    void KeepCandidates(int region, int currentWave);
     // The rows each slot of the current region, of the id given, draws from, in slot order from slot 1; read once for
     // each region.
     const std::vector<Rows>& RowsOfSlots(int region);

@@ -159,12 +159,7 @@ public:
             call(*lone, args...);
             return;
         }
-        Walk walk(*this);
-        for (const auto& listener : *walk.list()) {
-            if (!IsLive(*listener)) continue;
-            const Call call = CallOf(*listener);
-            call(*listener, args...);
-        }
+        InvokeEach(args...);
     }
     // A listener's failure is logged and the others still run.
     void InvokeGuarded(Args... args) const {
@@ -175,6 +170,16 @@ public:
 
 private:
     using Call = void (*)(const Listener& listener, Args... args);
+
+    // Invoke over a list that the calls may change: kept apart, so that a lone method's call sets up nothing for it.
+    [[gnu::noinline]] void InvokeEach(Args... args) const {
+        Walk walk(*this);
+        for (const auto& listener : *walk.list()) {
+            if (!IsLive(*listener)) continue;
+            const Call call = CallOf(*listener);
+            call(*listener, args...);
+        }
+    }
 
     static ErasedCall Erase(Call call) { return reinterpret_cast<ErasedCall>(call); }
     static Call CallOf(const Listener& listener) { return reinterpret_cast<Call>(listener.call); }

@@ -94,6 +94,13 @@ protected:
     // Calls each live listener, logging what it throws.
     void Dispatch(void (*call)(const Listener& listener, void* context), void* context) const;
     bool HasList() const { return m_listeners != nullptr; }
+    // The one listener of a list that holds only a method, or null. Its call reads nothing of the listener once the
+    // method runs, and nothing of the list or of the event is read after it, so its dispatch needs no walk that the
+    // call's changes to the event, or its end, would have to be told about.
+    const Listener* LoneMethod() const {
+        const List& list = *m_listeners;
+        return list.size() == 1 && !list.front()->callback ? list.front().get() : nullptr;
+    }
     // Not removed, and its owner is still there.
     static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
@@ -146,12 +153,13 @@ public:
     // here, and a method straight on its owner.
     void Invoke(Args... args) const {
         if (!HasList()) return;
-        Walk walk(*this);
-        for (const auto& listener : *walk.list()) {
-            if (!IsLive(*listener)) continue;
-            const Call call = CallOf(*listener);
-            call(*listener, args...);
+        if (const Listener* lone = LoneMethod()) {
+            if (!IsLive(*lone)) return;
+            const Call call = CallOf(*lone);
+            call(*lone, args...);
+            return;
         }
+        InvokeEach(args...);
     }
     // A listener's failure is logged and the others still run.
     void InvokeGuarded(Args... args) const {
@@ -162,6 +170,16 @@ public:
 
 private:
     using Call = void (*)(const Listener& listener, Args... args);
+
+    // Invoke over a list that the calls may change: kept apart, so that a lone method's call sets up nothing for it.
+    [[gnu::noinline]] void InvokeEach(Args... args) const {
+        Walk walk(*this);
+        for (const auto& listener : *walk.list()) {
+            if (!IsLive(*listener)) continue;
+            const Call call = CallOf(*listener);
+            call(*listener, args...);
+        }
+    }
 
     static ErasedCall Erase(Call call) { return reinterpret_cast<ErasedCall>(call); }
     static Call CallOf(const Listener& listener) { return reinterpret_cast<Call>(listener.call); }

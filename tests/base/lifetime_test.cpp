@@ -99,6 +99,56 @@ TEST(Event, LetsEveryDispatchUnderWayFinishTheListItStarted) {
     EXPECT_EQ(calls, (std::vector{11, 21, 22, 23, 12}));
 }
 
+// An event whose one listener is a method calls it without a walk of its list. Whatever the call does to the event, a
+// listener it adds waits for the next dispatch, one it removes is not called, and the event may end or the call fail
+// inside it; a listener whose owner has ended is not called.
+TEST(Event, LetsALoneMethodChangeOrEndItsEvent) {
+    auto event = std::make_unique<Event<int>>();
+    std::vector<int> steps;
+    Counter added;
+    struct Changer : virtual Owner {
+        Changer(std::unique_ptr<Event<int>>& event, Counter& added, std::vector<int>& steps)
+            : event(&event), added(&added), steps(&steps) {}
+        void Take(int step) {
+            steps->push_back(step);
+            if (step == 1) (*event)->Add(added, &Counter::Add);
+            if (step == 2) {
+                (*event)->Remove(added, &Counter::Add);
+                (*event)->Remove(this, &Changer::Take);
+                (*event)->Add(added, &Counter::Add);
+            }
+            if (step == 3) event->reset();
+            if (step == 4) throw InvalidOperationException("lone failure");
+        }
+        std::unique_ptr<Event<int>>* event;
+        Counter* added;
+        std::vector<int>* steps;
+    };
+    Changer changer(event, added, steps);
+    event->Add(&changer, &Changer::Take);
+    event->Invoke(1);
+    EXPECT_EQ(added.total, 0);
+    event->Invoke(2);
+    event->Invoke(10);
+    EXPECT_EQ(std::tuple(steps, added.total), std::tuple(std::vector{1, 2}, 10));
+
+    event->Remove(&added, &Counter::Add);
+    event->Add(&changer, &Changer::Take);
+    event->Invoke(3);
+    EXPECT_EQ(event, nullptr);
+    event = std::make_unique<Event<int>>();
+    event->Add(&changer, &Changer::Take);
+    EXPECT_THROW(event->Invoke(4), InvalidOperationException);
+
+    Event<int> other;
+    {
+        Changer ended(event, added, steps);
+        other.Add(&ended, &Changer::Take);
+    }
+    other.Invoke(5);
+    EXPECT_EQ(steps, (std::vector{1, 2, 3, 4}));
+}
+
 TEST(Bind, DropsTheCallOnceTheOwnerHasEnded) {
     Counter counter;
     const std::function<void(int)> add = Bind(&counter, &Counter::Add);

@@ -53,6 +53,7 @@ protected:
 
     RewardPackResult ProcessRewardModifiers(RewardPackResult reward) const;
     void ApplyRewardModifiers(RewardPackResult& reward) const;
+    bool HasRewardModifiers() const { return !m_rewardModifiers.empty(); }
 
 private:
     // AddRewardFromEnemy where there are modifiers, kept apart so that the kills of a loop without them go straight on.

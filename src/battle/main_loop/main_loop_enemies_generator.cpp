@@ -34,26 +34,34 @@ std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(i
 
 const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int currentWave) {
     const int region = m_loopRegionController->GetCurrentRegionId();
-    const std::vector<Rows>& slots = RowsOfSlots(region);
-    StartWave(region, currentWave);
-    if (m_candidatesOfLatestWave.empty()) {
-        for (const Rows& rows : slots) {
-            m_candidatesOfLatestWave.push_back(CandidatesOf(rows, currentWave));
-        }
+    // A replay asks for the same wave of the same region over and over, and finds its candidates as they were kept.
+    if (m_candidatesOfLatestWave.empty() || m_latestRegionAndWave != std::pair(region, currentWave)) {
+        KeepCandidates(region, currentWave);
     }
     m_wave.clear();
-    for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
-        if (slots[slot - 1].empty()) continue;
+    for (SlotCandidates& slot : m_candidatesOfLatestWave) {
         // The records stand in a map, which keeps them where they are until the next wave clears it.
-        const LoopHeroRawBattleData* enemy = DrawRecord(m_candidatesOfLatestWave[slot - 1], slot, currentWave);
+        const LoopHeroRawBattleData* enemy = DrawRecord(slot, slot.slotNumber, currentWave);
         if (!enemy) continue;
         // Filled in place: a member put together beside the list and copied in whole is read before its two
         // halves are stored.
         KeptLoopMember& member = m_wave.emplace_back();
-        member.battleSlot = slot;
+        member.battleSlot = slot.slotNumber;
         member.heroBattleDTO = enemy;
     }
     return m_wave;
+}
+
+// Only the slots with rows draw, so only they are kept, each with its number.
+void MainLoopEnemiesGenerator::KeepCandidates(int region, int currentWave) {
+    const std::vector<Rows>& slots = RowsOfSlots(region);
+    StartWave(region, currentWave);
+    if (!m_candidatesOfLatestWave.empty()) return;
+    for (int slot = 1; slot <= static_cast<int>(slots.size()); ++slot) {
+        if (slots[slot - 1].empty()) continue;
+        m_candidatesOfLatestWave.push_back(CandidatesOf(slots[slot - 1], currentWave));
+        m_candidatesOfLatestWave.back().slotNumber = slot;
+    }
 }
 
 const std::vector<MainLoopEnemiesGenerator::Rows>& MainLoopEnemiesGenerator::RowsOfSlots(int region) {
@@ -130,9 +138,8 @@ const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::Draw(
 
 // As GetWeightRandomEnemyDefinition, with the weights as they were read.
 std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandidates& slot, int currentWave) {
-    if (slot.rows.empty()) {
-        foundation::StandaloneLog::LogError(
-            Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
+    if (slot.rows.empty()) [[unlikely]] {
+        LogNoCandidates(currentWave);
         return std::nullopt;
     }
     float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
@@ -142,6 +149,12 @@ std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandida
     }
     // The top roll falls past the last candidate.
     return 0;
+}
+
+// Apart from the draw, which every slot of every wave makes.
+[[gnu::cold, gnu::noinline]] void MainLoopEnemiesGenerator::LogNoCandidates(int currentWave) {
+    foundation::StandaloneLog::LogError(
+        Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
 }
 
 const LoopHeroRawBattleData* MainLoopEnemiesGenerator::DrawRecord(SlotCandidates& slot, int slotNumber,

@@ -61,6 +61,8 @@ private:
         float totalWeight = 0;
         // What a slot without candidates gives, which may be null.
         const EnemyDefinition* fallback = nullptr;
+        // The slot it draws for, from 1, in a wave's list of the slots that have rows.
+        int slotNumber = 0;
     };
 
     const content::IMainLoopRegionProgressionDefinition& Progression() const;
@@ -68,6 +70,7 @@ private:
     SlotCandidates CandidatesOf(std::span<const EnemyDefinition* const> enemies, int currentWave) const;
     // One draw, unless there is no candidate, which is logged.
     const EnemyDefinition* Draw(const SlotCandidates& slot, int currentWave);
+    static void LogNoCandidates(int currentWave);
     // The same as the place of the row drawn among the slot's rows; nothing when there is no candidate.
     std::optional<std::size_t> DrawIndex(const SlotCandidates& slot, int currentWave);
     // The record of one draw in a slot of the latest wave, which the slot keeps, since it draws from a few rows
@@ -77,6 +80,8 @@ private:
     const LoopHeroRawBattleData* RecordOf(const EnemyDefinition* enemy, int slotNumber, int currentWave);
     // Forgets what it kept of the latest wave when the region (by its id) or the wave is another.
     void StartWave(int region, int currentWave);
+    // Starts the wave and keeps the candidates of its slots, where they are not kept yet.
+    void KeepCandidates(int region, int currentWave);
     // The rows each slot of the current region, of the id given, draws from, in slot order from slot 1; read once for
     // each region.
     const std::vector<Rows>& RowsOfSlots(int region);
@@ -84,8 +89,8 @@ private:
     const content::IMainLoopEnemyTable* m_enemiesTable;
     std::shared_ptr<MainLoopRegionController> m_loopRegionController;
     std::shared_ptr<RegionStatsCalculator> m_regionStatsCalculator;
-    // A replay fights its region's last wave thousands of times, so the candidates of each slot and the records of
-    // the latest wave are kept.
+    // A replay fights its region's last wave thousands of times, so the candidates of each slot with rows and the
+    // records of the latest wave are kept.
     std::pair<int, int> m_latestRegionAndWave;
     std::vector<SlotCandidates> m_candidatesOfLatestWave;
     std::map<const EnemyDefinition*, LoopHeroRawBattleData> m_recordsOfLatestWave;

@@ -36,6 +36,14 @@ RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentI
     return pack ? pack->pack().Consolidate(*m_randomizer) : RewardPackResult{};
 }
 
+void MainLoopRewardsProvider::AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
+    if (HasRewardModifiers()) {
+        LoopRewardProvider::AddRewardFromEnemy(enemyContentId, rewards);
+    } else if (FlatRewardPack* pack = PackOf(enemyContentId)) {
+        pack->ConsolidateInto(*m_randomizer, rewards);
+    }
+}
+
 void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {
     if (FlatRewardPack* pack = PackOf(enemyContentId)) pack->ConsolidateInto(*m_randomizer, reward);
 }

@@ -16,6 +16,9 @@ public:
                             const content::IMainLoopEnemyTable* mainLoopEnemiesTable,
                             std::shared_ptr<RandomMD5> randomizer);
 
+    // A kill that no modifier scales goes from its enemy's pack straight into the bag.
+    void AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) override;
+
     // The source of the kills' rewards.
     RandomMD5& randomizer() const { return *m_randomizer; }
 

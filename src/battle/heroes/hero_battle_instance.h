@@ -346,7 +346,8 @@ private:
 
     // The members are laid out by use, with next to no room between them: a loop makes and lets go of about one
     // enemy a step. What the recalculation of passives asks of every hero in every wave fills 64 bytes, and the
-    // hero's tags the next 64, each a cache line of its own in a hero made in a shared block that starts on one.
+    // hero's tags the next 64. A hero made in a shared block starts 24 bytes into it, after the block's counts and
+    // its allocator, so each of these spans two cache lines there.
     double m_nextReviveAt = Never;
     int m_attackTargetBattleId = InvalidHeroBattleId;
     int m_tauntedAttackTargetBattleId = InvalidHeroBattleId;

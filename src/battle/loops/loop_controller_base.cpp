@@ -205,14 +205,6 @@ void LoopControllerBase::OnHeroBattleInstanceCreated(HeroBattleInstance& hero) {
     hero.onStatusEffectRemoved.Add(this, &LoopControllerBase::OnStatusEffectRemovedFromHero);
 }
 
-void LoopControllerBase::OnFinishedAddHero(const HeroBattleInstance& hero) {
-    PassivesChanged(PassivesOfSide(hero));
-}
-
-void LoopControllerBase::OnFinishedHeroRemoved(const HeroBattleInstance& hero) {
-    PassivesChanged(PassivesOfSide(hero));
-}
-
 // A recalculation first takes back all that the last one did, so one at the end of the change leaves the
 // heroes as one after every hero that left or came would. A loop with frames shows the new wave as it comes,
 // so there every hero is counted in as it comes.
@@ -243,16 +235,6 @@ void LoopControllerBase::FinishWaveChange() {
     }
     sides.clear();
     m_sidesRoom = std::move(sides);
-}
-
-void LoopControllerBase::PassivesChanged(ActivePassives& active) {
-    if (!m_changingWave) {
-        RecalculatePassives(active);
-        return;
-    }
-    // Last in line, as the side that changed last; most changes of a wave are to the side already there.
-    if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
-    LineUpSide(active);
 }
 
 void LoopControllerBase::LineUpSide(ActivePassives& active) {
@@ -600,10 +582,6 @@ void LoopControllerBase::DisablePassives(ActivePassives& active, std::size_t kep
         active.changes.resize(entry.firstChange);
         active.entries.pop_back();
     }
-}
-
-LoopControllerBase::ActivePassives& LoopControllerBase::PassivesOfSide(const HeroBattleInstance& hero) {
-    return hero.IsAlly() ? m_activeAllyHeroPassivesById : m_activeEnemyHeroPassivesById;
 }
 
 void LoopControllerBase::AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats) {

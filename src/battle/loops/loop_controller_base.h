@@ -88,8 +88,8 @@ public:
     // Lets the status-effect rules hear about this hero's effects.
     void OnHeroBattleInstanceCreated(HeroBattleInstance& hero);
     // Both recalculate the passives of the hero's side.
-    void OnFinishedAddHero(const HeroBattleInstance& hero);
-    void OnFinishedHeroRemoved(const HeroBattleInstance& hero);
+    void OnFinishedAddHero(const HeroBattleInstance& hero) { PassivesChanged(PassivesOfSide(hero)); }
+    void OnFinishedHeroRemoved(const HeroBattleInstance& hero) { PassivesChanged(PassivesOfSide(hero)); }
     void RemoveAllHeroesFromLoop();
 
     HeroPtr ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record, bool recalculateStats);
@@ -218,8 +218,17 @@ private:
 
     void ChangeWave(int completedWaveNumber);
     void FinishWaveChange();
-    // Recalculates the side now, or once the change of wave is over.
-    void PassivesChanged(ActivePassives& active);
+    // Recalculates the side now, or once the change of wave is over. Every hero of every wave that comes or goes calls
+    // it, mostly for the side already last in line.
+    void PassivesChanged(ActivePassives& active) {
+        if (!m_changingWave) {
+            RecalculatePassives(active);
+            return;
+        }
+        // Last in line, as the side that changed last; most changes of a wave are to the side already there.
+        if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
+        LineUpSide(active);
+    }
     // Puts the side last in line to be recalculated once the change of wave is over. Apart from the rest of
     // PassivesChanged, so that the common call, for the side already last, takes no more than its own look.
     [[gnu::noinline]] void LineUpSide(ActivePassives& active);
@@ -247,7 +256,9 @@ private:
     // Disables the entries after the first `kept`, last to first.
     void DisablePassives(ActivePassives& active, std::size_t kept);
     void EnablePassives(ActivePassives& active, std::size_t firstHero);
-    ActivePassives& PassivesOfSide(const HeroBattleInstance& hero);
+    ActivePassives& PassivesOfSide(const HeroBattleInstance& hero) {
+        return hero.IsAlly() ? m_activeAllyHeroPassivesById : m_activeEnemyHeroPassivesById;
+    }
     void AddMembers(const std::vector<LoopMemberRawData>& members, bool recalculateStats);
     std::shared_ptr<HeroInstance> BuildHeroModel(const LoopHeroRawBattleData& record, HeroTemplate& kind);
     std::shared_ptr<HeroInstance> EnemyModel(const LoopHeroRawBattleData& record, HeroTemplate& kind);

@@ -47,7 +47,8 @@ void LoopStandaloneControllerBase::Initialize() {
     LoopControllerBase::Initialize();
     m_systems.AddElement(std::make_unique<SceneSystemLoopUpdateTarget>(m_targetingSystem));
     m_systems.AddElement(std::make_unique<SceneSystemLoopHeroesActions>());
-    if (teamRevive()) m_systems.AddElement(std::make_unique<SceneSystemLoopGroupRevive>());
+    m_revivesTeam = teamRevive();
+    if (m_revivesTeam) m_systems.AddElement(std::make_unique<SceneSystemLoopGroupRevive>());
     m_choosesByPlace = m_targetingSystem && m_targetingSystem->ChoosesByPlace() ? 1 : 0;
 }
 
@@ -55,7 +56,7 @@ HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
     HeroBattleInstanceStandalone* const owner = RetargetAndGetNextAction();
     const HeroBattleAction action = owner ? owner->GetKeptNextAction() : HeroBattleAction{};
     sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
-    RunJobs(&action, owner);
+    RunJobsOfStep(action, owner);
     WatchForStall(action);
     return action;
 }
@@ -171,7 +172,7 @@ void LoopStandaloneControllerBase::SetUpStartingState() {
     }
     m_highestTimestamp = timestamp();
     m_stepsWithoutProgress = 0;
-    RunJobs(nullptr, nullptr);
+    m_systems.Update(*this);
 }
 
 void LoopStandaloneControllerBase::GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) {
@@ -248,13 +249,11 @@ void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owne
     if (owner.ability) owner.ability->PerformByHeldCaster(owner, GetAlliedHeroes(), GetEnemiesHeroes());
 }
 
-void LoopStandaloneControllerBase::RunJobs(const HeroBattleAction* pickedAction,
-                                           HeroBattleInstanceStandalone* pickedOwner) {
-    m_pickedAction = pickedAction;
-    m_pickedOwner = pickedOwner;
-    m_systems.Update(*this);
-    m_pickedAction = nullptr;
-    m_pickedOwner = nullptr;
+// The jobs in their order, without the walk through their list and a call for each in every step.
+void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action, HeroBattleInstanceStandalone* owner) {
+    // The clock stands at the action's time, so only a time that is no number leaves it undone.
+    if (action.timeStamp <= timestamp()) DoHeroBattleActionOf(action, owner);
+    if (m_revivesTeam) SceneSystemLoopGroupRevive::ReviveAllOnceAllAreDown(*this);
 }
 
 // An ability whose cooldown has been lowered to nothing, for one, stays due for ever.

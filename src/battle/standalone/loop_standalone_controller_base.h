@@ -49,12 +49,7 @@ public:
     HeroBattleAction ExecuteNextActionAndUpdate();
     // On equal times the first hero wins, allies before enemies.
     HeroBattleAction GetNextAction() const;
-    // Set while a step runs its jobs, and null otherwise. The step has just retargeted and looked for this action, and
-    // doing both again would only find the same.
-    const HeroBattleAction* pickedAction() const { return m_pickedAction; }
     void DoHeroBattleAction(const HeroBattleAction& action);
-    // The picked action, by the hero that the step found it kept on, which it need not look up by the action's owner.
-    void DoPickedHeroBattleAction() { DoHeroBattleActionOf(*m_pickedAction, m_pickedOwner); }
     // Makes sure that a wave stands, that the fallen will come back and that everyone has a target.
     void SetUpStartingState();
 
@@ -90,16 +85,17 @@ private:
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
     // The caller holds the owner through the cast, which can end in its death and its leaving the loop.
     void UseAbility(HeroBattleInstanceStandalone& owner);
-    // With the action that the step picked and the hero it is of, or nulls to let the jobs look for it themselves.
-    void RunJobs(const HeroBattleAction* pickedAction, HeroBattleInstanceStandalone* pickedOwner);
+    // What the jobs do in a step that has just retargeted every hero and found the action and the hero it is kept on:
+    // the retarget job would find nothing to do, and the action job the same action.
+    void RunJobsOfStep(const HeroBattleAction& action, HeroBattleInstanceStandalone* owner);
     void WatchForStall(const HeroBattleAction& action);
     // Logs why and sets the clock to Never, which ends any replay.
     void EndStalledLoop(const HeroBattleAction& action);
     void LogError(std::string_view problem, const HeroBattleAction& action) const;
 
     foundation::JobSystem<LoopStandaloneControllerBase> m_systems;
-    const HeroBattleAction* m_pickedAction = nullptr;
-    HeroBattleInstanceStandalone* m_pickedOwner = nullptr;
+    // Whether the jobs include SceneSystemLoopGroupRevive, for the steps that run theirs without the job system.
+    bool m_revivesTeam = false;
     // ILoopTargetingSystem::ChoosesByPlace of the targeting, which stays the same for the loop's life, so that those
     // that lose their target together in a step share the first one's choice at once.
     signed char m_choosesByPlace = -1;

@@ -17,7 +17,7 @@ void RetargetSide(const LoopModel& model, ILoopTargetingSystem& targeting, const
 }  // namespace
 
 void SceneSystemLoopUpdateTarget::Update(LoopStandaloneControllerBase& controller) {
-    if (!controller.pickedAction()) RetargetAll(*controller.sharedLoopModel(), *m_loopTargetingSystem);
+    RetargetAll(*controller.sharedLoopModel(), *m_loopTargetingSystem);
 }
 
 void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTargetingSystem& targeting) {
@@ -26,15 +26,11 @@ void SceneSystemLoopUpdateTarget::RetargetAll(const LoopModel& model, ILoopTarge
 }
 
 void SceneSystemLoopHeroesActions::Update(LoopStandaloneControllerBase& controller) {
-    if (const HeroBattleAction* picked = controller.pickedAction()) {
-        if (picked->timeStamp <= controller.timestamp()) controller.DoPickedHeroBattleAction();
-        return;
-    }
     const HeroBattleAction action = controller.GetNextAction();
     if (action.timeStamp <= controller.timestamp()) controller.DoHeroBattleAction(action);
 }
 
-void SceneSystemLoopGroupRevive::Update(LoopStandaloneControllerBase& controller) {
+void SceneSystemLoopGroupRevive::ReviveAllOnceAllAreDown(LoopStandaloneControllerBase& controller) {
     if (!controller.teamRevive() || !controller.AreAllAlliesDead()) return;
     const HeroList& allies = controller.GetAlliedHeroes();
     for (auto ally = allies.rbegin(); ally != allies.rend(); ++ally) {

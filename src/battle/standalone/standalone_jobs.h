@@ -111,7 +111,9 @@ public:
 // Brings the whole team back once the last ally is down.
 class SceneSystemLoopGroupRevive : public foundation::Job<LoopStandaloneControllerBase> {
 public:
-    void Update(LoopStandaloneControllerBase& controller) override;
+    void Update(LoopStandaloneControllerBase& controller) override { ReviveAllOnceAllAreDown(controller); }
+    // What the job does, for a step that runs it without the job system.
+    static void ReviveAllOnceAllAreDown(LoopStandaloneControllerBase& controller);
 };
 
 }  // namespace kinfolds::battle

@@ -164,8 +164,9 @@ TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
     const int second = Enemy()->battleId;
     const int none = HeroBattleInstance::InvalidHeroBattleId;
     auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
-    // A target taken as the runner gives one brings the kept action up to date at once, unless more has changed.
-    enum class Way { Set, Taunt, Take };
+    // A target taken as the runner gives one brings the kept action up to date at once, unless more has changed, and
+    // one taken as the retarget pass gives it to a hero without a taunt also says whether it stands.
+    enum class Way { Set, Taunt, Take, TakeFirst };
     struct Case {
         const char* name;
         int from;
@@ -186,6 +187,11 @@ TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
         {"taken when gained", none, {second}, Way::Take},
         {"taken about to revive", first, {none, second}, Way::Take, true},
         {"taken after an attack", first, {second}, Way::Take, false, true},
+        {"first taken for another", first, {second}, Way::TakeFirst},
+        {"first taken through none", first, {none, second}, Way::TakeFirst},
+        {"first taken when gained", none, {second}, Way::TakeFirst},
+        {"first taken about to revive", first, {none, second}, Way::TakeFirst, true},
+        {"first taken after an attack", first, {second}, Way::TakeFirst, false, true},
     };
     for (const Case& each : cases) {
         knight->SetTauntedTargetBattleId(none);
@@ -197,7 +203,9 @@ TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
             if (each.way == Way::Taunt) knight->SetTauntedTargetBattleId(target);
             if (each.way == Way::Set) knight->SetAttackTargetBattleId(target);
             if (each.way == Way::Take) standalone.TakeNewTarget(target);
+            if (each.way == Way::TakeFirst) standalone.TakeFirstTarget(target, target != none);
         }
+        if (each.way == Way::TakeFirst) EXPECT_EQ(knight->TargetStands(), each.to.back() != none) << each.name;
         const HeroBattleAction kept = standalone.GetKeptNextAction();
         const HeroBattleAction fresh = standalone.GetHeroNextAction();
         EXPECT_EQ(std::bit_cast<std::uint64_t>(kept.timeStamp), std::bit_cast<std::uint64_t>(fresh.timeStamp))

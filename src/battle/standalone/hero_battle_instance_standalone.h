@@ -72,6 +72,16 @@ public:
         TakeNewTarget(targetId);
         if (stands && tauntedAttackTargetBattleId() == InvalidHeroBattleId) SetTargetStands(true);
     }
+    // The same, for a hero without a taunt, as most are that the retarget pass gives a target: the new target is then
+    // the one it attacks.
+    void TakeFirstTarget(int targetId, bool stands) {
+        SetAttackTargetBattleId(targetId);
+        SetTargetStands(stands);
+        if (m_nextActionStale == NextTargetStale && (targetId != InvalidHeroBattleId) == m_nextActionHadTarget) {
+            if (m_nextAction.type != HeroBattleAction::REVIVE) m_nextAction.idTarget = targetId;
+            m_nextActionStale = 0;
+        }
+    }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 

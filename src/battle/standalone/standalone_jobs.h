@@ -61,19 +61,30 @@ public:
                 hero.SetTargetStands(true);
                 return;
             }
+            // A taunt may name the one that fell, and stay.
+            Choose<false>(targeting, hero, standalone, opponents, last);
+            return;
         }
-        if (last.byPlace > 0 && SharesPlace(standalone, last)) {
-            // Most heroes that lose their target together stand where the first of them did, and take its choice
-            // here without a call once the targeting has said that they may. The last choice stays where it was made.
-            standalone->TakeNewTarget(last.targetId, last.stands);
-        } else {
-            PickNewTarget(targeting, hero, standalone, opponents, last);
-        }
+        Choose<true>(targeting, hero, standalone, opponents, last);
     }
 
 private:
+    // A new target for a hero that `Untaunted` says has neither a target nor a taunt, or may have either.
+    template <bool Untaunted>
+    [[gnu::always_inline]] static void Choose(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                                              HeroBattleInstanceStandalone* standalone, const HeroList& opponents,
+                                              LastChoice& last) {
+        if (last.byPlace > 0 && SharesPlace(standalone, last)) {
+            // Most heroes that lose their target together stand where the first of them did, and take its choice
+            // here without a call once the targeting has said that they may. The last choice stays where it was made.
+            Take<Untaunted>(*standalone, last);
+        } else {
+            PickNewTarget<Untaunted>(targeting, hero, standalone, opponents, last);
+        }
+    }
     // For the first of those that lose their target in a pass, and for the others until the targeting has said
     // whether they may share its choice, or where they stand elsewhere.
+    template <bool Untaunted>
     static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
                               HeroBattleInstanceStandalone* standalone, const HeroList& opponents, LastChoice& last) {
         if (!SharesLastChoice(targeting, standalone, last)) {
@@ -84,9 +95,17 @@ private:
         last.hero = standalone;
         // As SetHeroTarget does, by the id alone.
         if (standalone) {
-            standalone->TakeNewTarget(last.targetId, last.stands);
+            Take<Untaunted>(*standalone, last);
         } else {
             hero.SetAttackTargetBattleId(last.targetId);
+        }
+    }
+    template <bool Untaunted>
+    [[gnu::always_inline]] static void Take(HeroBattleInstanceStandalone& hero, const LastChoice& last) {
+        if constexpr (Untaunted) {
+            hero.TakeFirstTarget(last.targetId, last.stands);
+        } else {
+            hero.TakeNewTarget(last.targetId, last.stands);
         }
     }
     static bool SharesLastChoice(const ILoopTargetingSystem& targeting, const HeroBattleInstanceStandalone* hero,

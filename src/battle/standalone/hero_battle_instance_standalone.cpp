@@ -55,6 +55,11 @@ inline void HeroBattleInstanceStandalone::WorkOutNextAction(HeroBattleAction& ne
         }
     }
     if (nextReviveAt() < next.timeStamp) next = {nextReviveAt(), battleId, battleId, HeroBattleAction::REVIVE};
+    if (!statusEffects().empty()) [[unlikely]]
+        ConsiderStatusEffects(next, target);
+}
+
+void HeroBattleInstanceStandalone::ConsiderStatusEffects(HeroBattleAction& next, int target) const {
     const auto consider = [&](double time, int type, int index) {
         if (time < next.timeStamp) next = {time, battleId, target, type, index};
     };

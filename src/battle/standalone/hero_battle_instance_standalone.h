@@ -121,6 +121,9 @@ private:
     // GetHeroNextAction into `next`, field by field, where the kept action is read whole at once. Inlined, since the
     // runner brings the kept actions of several heroes up to date in every step.
     [[gnu::always_inline]] inline void WorkOutNextAction(HeroBattleAction& next) const;
+    // The part of it for the status effects, which most heroes are without: out of line, so that working out the
+    // action of one without them sets nothing up for the calls that they need.
+    [[gnu::noinline]] void ConsiderStatusEffects(HeroBattleAction& next, int target) const;
     void BringKeptNextActionUpToDate() const;
     // Where only the target has changed since m_nextAction was worked out, and the hero still has one or still has
     // none, names the new one in it and says so. Which target it is shows only in whom the action names.

@@ -83,10 +83,12 @@ private:
         }
     }
     // For the first of those that lose their target in a pass, and for the others until the targeting has said
-    // whether they may share its choice, or where they stand elsewhere.
+    // whether they may share its choice, or where they stand elsewhere. In line as well: after a kill or a wave's end,
+    // each side's pass makes one such choice, and the call cost about as much as the rest of it.
     template <bool Untaunted>
-    static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
-                              HeroBattleInstanceStandalone* standalone, const HeroList& opponents, LastChoice& last) {
+    [[gnu::always_inline]] static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+                                                     HeroBattleInstanceStandalone* standalone,
+                                                     const HeroList& opponents, LastChoice& last) {
         if (!SharesLastChoice(targeting, standalone, last)) {
             const ILoopTargetingSystem::Choice choice = targeting.ChooseNewTarget(hero, opponents);
             last.targetId = choice.targetId;

@@ -252,7 +252,15 @@ void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owne
 // The jobs in their order, without the walk through their list and a call for each in every step.
 void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action, HeroBattleInstanceStandalone* owner) {
     // The clock stands at the action's time, so only a time that is no number leaves it undone.
-    if (action.timeStamp <= timestamp()) DoHeroBattleActionOf(action, owner);
+    if (action.timeStamp <= timestamp()) {
+        // Most steps are an attack by a hero in the model, which DoHeroBattleActionOf would do just so.
+        if (action.type == HeroBattleAction::ATTACK && owner && action.timeStamp != Never) [[likely]] {
+            Attack(*owner, action.idTarget);
+            sharedLoopModel()->SetCurrentTimestamp(action.timeStamp);
+        } else {
+            DoHeroBattleActionOf(action, owner);
+        }
+    }
     if (m_revivesTeam) SceneSystemLoopGroupRevive::ReviveAllOnceAllAreDown(*this);
 }
 

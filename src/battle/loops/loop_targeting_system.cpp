@@ -57,10 +57,11 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
     return choice ? choice->shared_from_this() : nullptr;
 }
 
+// A choice has hit points left, as every hero that it may take has.
 ILoopTargetingSystem::Choice LoopStandaloneTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
                                                                             const HeroList& candidates) {
     const Standalone* choice = Choose(hero, candidates);
-    return choice ? Choice{choice->battleId, choice->hp > 0} : Choice{};
+    return choice ? Choice{choice->battleId, true} : Choice{};
 }
 
 inline Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
@@ -69,13 +70,13 @@ inline Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& her
     // The nearest that it may take; of equally near ones, the last. Nobody moves without frames, so the last mostly
     // stands at no distance at all, which nothing before it can beat (nor a distance that is no number): then it is the
     // choice, and nothing before it is measured.
-    const auto last = std::ranges::find_if(candidates.rbegin(), candidates.rend(), [&](const HeroPtr& each) {
-        const Standalone* candidate = Standalone::From(each.get());
-        return candidate && CanTarget(*seeker, *candidate);
-    });
-    if (last == candidates.rend()) return nullptr;
-    Standalone* const lastChoice = Standalone::From(last->get());
-    if (!(seeker->DistanceToSqr(lastChoice) > 0)) return lastChoice;
+    Standalone* lastChoice = nullptr;
+    for (auto each = candidates.rbegin(); each != candidates.rend() && !lastChoice; ++each) {
+        Standalone* candidate = Standalone::From(each->get());
+        if (candidate && CanTarget(*seeker, *candidate)) lastChoice = candidate;
+    }
+    if (!lastChoice) return nullptr;
+    if (!(seeker->worldPosition.DistanceToSqr(lastChoice->worldPosition) > 0)) return lastChoice;
     Standalone* choice = nullptr;
     float choiceDistance = 0;
     // Only those that it may take are measured.

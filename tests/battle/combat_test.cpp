@@ -1,8 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/format.h"
 #include "battle/stats/stats_calculators.h"
 #include "battle/training_ground.h"
+#include "foundation/kernel/random_md5.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -31,6 +37,65 @@ TEST_F(Combat, AHitGoesThroughMultipliersTheFormulaAndItsMode) {
     rat->SetImmunityFlag(ImmunityMode::Damage, true);
     EXPECT_EQ(deal(shot), 0);
     EXPECT_EQ(rat->hp, 1e6f - 100 - 125 - 250 - 75 - 1);
+}
+
+// A plain attack reads the attacker itself rather than the request that AttackOf makes of it, and must come out the
+// same: the same hit, hit points, effects and draws, whatever the attacker and defender bring to it.
+TEST(PlainAttack, ComesOutAsTheRequestOfIt) {
+    struct Situation {
+        const char* name;
+        std::function<void(HeroBattleInstance& knight, HeroBattleInstance& rat, ILoopHealthProcessor& damage)> apply;
+        bool ratAttacks = false;
+    };
+    const std::vector<Situation> situations{
+        {"plain", [](auto&, auto&, auto&) {}},
+        {"critical", [](auto& knight, auto&, auto&) { knight.stats.critChance = 2, knight.stats.critDmg = 3; }},
+        {"maybe critical", [](auto& knight, auto&, auto&) { knight.stats.critChance = 0.5f; }},
+        {"stats", [](auto& knight, auto& rat, auto&) { knight.stats.physicAtk = 1, rat.stats.def = 3; }},
+        {"multipliers",
+         [](auto& knight, auto& rat, auto&) {
+             knight.damageSourceDoneMultipliers[DamageSource::NormalHit] = 1.5f;
+             rat.damageSourceRecievedMultipliers[DamageSource::NormalHit] = 0.75f;
+         }},
+        {"lifesteal", [](auto& knight, auto&, auto&) { knight.stats.lifesteal = 0.5f, knight.hp = 100; }},
+        {"bounce-back",
+         [](auto& knight, auto& rat, auto&) {
+             rat.AddStatusEffect(std::make_shared<BounceBackStatusEffect>(9, 0.5f, 0, knight.battleId, "", 0, 0.25f));
+         }},
+        {"shield",
+         [](auto& knight, auto& rat, auto&) {
+             rat.AddStatusEffect(std::make_shared<ShieldStatusEffect>(9, 0.5f, 0, knight.battleId, "", 0, 30.0f));
+         }},
+        {"immune", [](auto&, auto& rat, auto&) { rat.SetImmunityFlag(ImmunityMode::Damage, true); }},
+        {"dead", [](auto&, auto& rat, auto&) { rat.isDead = true; }},
+        {"killing blow", [](auto& knight, auto& rat, auto&) { knight.stats.lifesteal = 1, rat.hp = 50; }},
+        {"team modifier",
+         [](auto&, auto&, auto& damage) { damage.AddDamageSourceModifier(DamageSource::NormalHit, 4, true); }, true},
+    };
+    struct Ground : TrainingGround {
+        void TestBody() override {}
+        std::string Outcome(const Situation& situation, bool asAttack) {
+            const HeroPtr knight = Ally();
+            const HeroPtr rat = Enemy();
+            ILoopHealthProcessor& damage = *Loop().damageProcessor();
+            situation.apply(*knight, *rat, damage);
+            HeroBattleInstance& attacker = situation.ratAttacks ? *rat : *knight;
+            HeroBattleInstance& defender = situation.ratAttacks ? *knight : *rat;
+            const DamageOutputData hit = asAttack
+                                             ? damage.ProcessAttack(attacker, defender)
+                                             : damage.ProcessDamage(IHealthProcessor::AttackOf(attacker), defender);
+            const auto& processor = static_cast<LoopHealthProcessor&>(damage);
+            return Format("{0} {1} {2} {3}, hp {4} {5}, dead {6}, effects {7}, next draw {8}", hit.amount,
+                          hit.isCriticalHit, static_cast<int>(hit.damageSource), static_cast<int>(hit.damageType),
+                          knight->hp, rat->hp, rat->isDead, Count(rat->statusEffects()),
+                          processor.randomizer().NextInt(1 << 30));
+        }
+    };
+    for (const Situation& situation : situations) {
+        Ground byAttack;
+        Ground byRequest;
+        EXPECT_EQ(byAttack.Outcome(situation, true), byRequest.Outcome(situation, false)) << situation.name;
+    }
 }
 
 TEST_F(Combat, ShieldsAreUsedUpInOrderAndFeedNoLifesteal) {

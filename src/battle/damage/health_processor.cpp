@@ -89,34 +89,93 @@ void StealLife(HeroBattleInstance& attacker, float requestLifesteal, float dealt
     }
 }
 
+// What the pipeline reads of a hit that a request describes.
+struct RequestedHit {
+    const DamageInputData& input;
+
+    float amount() const { return input.amount; }
+    bool canBeCritical() const { return input.canBeCritical; }
+    float critChance() const { return input.sourceData.stats.critChance; }
+    DamageSource source() const { return input.damageSource; }
+    DamageType type() const { return input.damageType; }
+    float damageMultiplier() const { return input.damageMultiplier; }
+    bool affectedByBounce() const { return input.affectedByBounce; }
+    float lifesteal() const { return input.lifesteal; }
+    bool usesStats() const { return input.sourceData.battleId != SourceData::Empty.battleId && !input.ignoreStats; }
+    const StatsData& attackerStats() const { return input.sourceData.stats; }
+    float Spread(float damage) const { return input.ModifyDamageAmount(damage); }
+    // Looked up when asked: a kill can end the wave and pass the id on to a new enemy.
+    HeroBattleInstance* Attacker(const HeroBattleInstance& defender) const {
+        return defender.loop().FindHero(input.sourceData.battleId);
+    }
+};
+
+// The same of a plain attack (IHealthProcessor::AttackOf), read off the attacker itself: the pipeline reads its attack,
+// multiplier and stats before the hit changes anything, so it finds them as the request would hold them. The runner
+// deals it within the loop it holds, where the attacker stands under its id.
+struct PlainAttack {
+    HeroBattleInstance& attacker;
+
+    float amount() const { return attacker.stats.attack; }
+    static constexpr bool canBeCritical() { return true; }
+    float critChance() const { return attacker.stats.critChance; }
+    static constexpr DamageSource source() { return DamageSource::NormalHit; }
+    static constexpr DamageType type() { return DamageType::Kinetic; }
+    float damageMultiplier() const { return attacker.damageSourceDoneMultipliers[DamageSource::NormalHit]; }
+    static constexpr bool affectedByBounce() { return true; }
+    static constexpr float lifesteal() { return 0; }
+    bool usesStats() const { return attacker.battleId != SourceData::Empty.battleId; }
+    const StatsData& attackerStats() const { return attacker.stats; }
+    static float Spread(float damage) { return damage; }
+    HeroBattleInstance* Attacker(const HeroBattleInstance& /*defender*/) const { return &attacker; }
+};
+
 }  // namespace
+
+DamageOutputData IHealthProcessor::ProcessAttack(HeroBattleInstance& attacker, HeroBattleInstance& defender) {
+    return ProcessDamage(AttackOf(attacker), defender);
+}
+
+DamageInputData IHealthProcessor::AttackOf(const HeroBattleInstance& attacker) {
+    return DamageInputData(attacker.stats.attack, true, DamageSource::NormalHit, DamageType::Kinetic)
+        .SetSourceData(attacker.AsSource())
+        .SetDamageMultiplier(attacker.damageSourceDoneMultipliers[DamageSource::NormalHit]);
+}
 
 LoopHealthProcessor::LoopHealthProcessor(std::shared_ptr<RandomMD5> randomizer) : m_randomizer(std::move(randomizer)) {}
 
 DamageOutputData LoopHealthProcessor::ProcessDamage(const DamageInputData& input, HeroBattleInstance& defender) {
-    DamageOutputData output{0, RollCritical(input), input.damageSource, input.damageType};
+    return Process(RequestedHit{input}, defender);
+}
+
+DamageOutputData LoopHealthProcessor::ProcessAttack(HeroBattleInstance& attacker, HeroBattleInstance& defender) {
+    return Process(PlainAttack{attacker}, defender);
+}
+
+template <class Hit>
+DamageOutputData LoopHealthProcessor::Process(const Hit& hit, HeroBattleInstance& defender) {
+    DamageOutputData output{0, RollCritical(hit), hit.source(), hit.type()};
     if (defender.isDead || defender.HasImmunityFlag(ImmunityMode::Damage)) return output;
 
-    const bool instaKill = input.damageType == DamageType::InstaKill;
+    const bool instaKill = hit.type() == DamageType::InstaKill;
     float bounce = 0;
     if (instaKill) {
         output.amount = BreakAllShields(defender) + defender.hp;
     } else {
-        output.amount = ScaleDamage(input, output.isCriticalHit, defender);
-        if (input.affectedByBounce) bounce = SplitOffBounce(output.amount, defender);
+        output.amount = ScaleDamage(hit, output.isCriticalHit, defender);
+        if (hit.affectedByBounce()) bounce = SplitOffBounce(output.amount, defender);
         if (output.amount > 0 && Holds<ShieldStatusEffect>(defender))
             output.amount = AbsorbWithShields(output.amount, defender);
     }
 
-    // Looked up now: a kill can end the wave and pass the id on to a new enemy.
-    HeroBattleInstance* const attacker = defender.loop().FindHero(input.sourceData.battleId);
+    HeroBattleInstance* const attacker = hit.Attacker(defender);
     // A death can end the wave and take heroes out of the loop, so a blow that kills holds its attacker through it.
     // Most blows do not kill, and need no share.
     const HeroPtr keepAttacker = attacker && Kills(output.amount, defender) ? attacker->shared_from_this() : nullptr;
     if (output.amount > 0) {
         // The defender keeps itself alive through its own death.
         defender.DecrementHp(output);
-        if (attacker && !instaKill) StealLife(*attacker, input.lifesteal, output.amount);
+        if (attacker && !instaKill) StealLife(*attacker, hit.lifesteal(), output.amount);
     }
     if (bounce > 0 && attacker) BounceBack(bounce, *attacker);
     return output;
@@ -146,26 +205,25 @@ float LoopHealthProcessor::ModifyDamageFromStats(float damage, bool critical, co
 }
 
 // The same draw and comparison as NextDouble(CriticalRollPrecision) would make.
-bool LoopHealthProcessor::RollCritical(const DamageInputData& input) {
-    return input.canBeCritical &&
-           input.sourceData.stats.critChance >
+template <class Hit>
+bool LoopHealthProcessor::RollCritical(const Hit& hit) {
+    return hit.canBeCritical() &&
+           hit.critChance() >
                CriticalRollValues[static_cast<std::size_t>(m_randomizer->NextInt(CriticalRollPrecision + 1))];
 }
 
-float LoopHealthProcessor::ScaleDamage(const DamageInputData& input, bool critical,
-                                       const HeroBattleInstance& defender) const {
-    float amount = input.amount;
+template <class Hit>
+float LoopHealthProcessor::ScaleDamage(const Hit& hit, bool critical, const HeroBattleInstance& defender) const {
+    float amount = hit.amount();
     for (const DamageModifier& modifier : m_damageSourceModifier) {
-        if (modifier.teamAffected && defender.IsAlly() && modifier.source == input.damageSource) {
+        if (modifier.teamAffected && defender.IsAlly() && modifier.source == hit.source()) {
             amount *= modifier.multiplier;
         }
     }
-    amount *= input.damageMultiplier;
-    amount *= defender.damageSourceRecievedMultipliers[input.damageSource];
-    if (input.sourceData.battleId != SourceData::Empty.battleId && !input.ignoreStats) {
-        amount = ModifyDamageFromStats(amount, critical, input.sourceData.stats, defender.stats);
-    }
-    return input.ModifyDamageAmount(amount);
+    amount *= hit.damageMultiplier();
+    amount *= defender.damageSourceRecievedMultipliers[hit.source()];
+    if (hit.usesStats()) amount = ModifyDamageFromStats(amount, critical, hit.attackerStats(), defender.stats);
+    return hit.Spread(amount);
 }
 
 // The attacker is both source and target of the bounced hit, so its own multipliers and lifesteal apply.

@@ -16,6 +16,10 @@ public:
     virtual ~IHealthProcessor() = default;
 
     virtual DamageOutputData ProcessDamage(const DamageInputData& input, HeroBattleInstance& defender) = 0;
+    // A plain attack, as ProcessDamage deals AttackOf(attacker). Most steps of a loop deal one.
+    virtual DamageOutputData ProcessAttack(HeroBattleInstance& attacker, HeroBattleInstance& defender);
+    // The attacker's attack, which can be critical, with its multiplier of normal hits.
+    static DamageInputData AttackOf(const HeroBattleInstance& attacker);
     // The amount healed.
     virtual float ProcessHealing(const HealingInputData& input, HeroBattleInstance& target) = 0;
 };
@@ -38,6 +42,9 @@ public:
     explicit LoopHealthProcessor(std::shared_ptr<RandomMD5> randomizer);
 
     DamageOutputData ProcessDamage(const DamageInputData& input, HeroBattleInstance& defender) override;
+    // Reads the attacker itself where the request would hold a copy of its stats, and so needs neither the copy nor
+    // a look for the attacker by its id.
+    DamageOutputData ProcessAttack(HeroBattleInstance& attacker, HeroBattleInstance& defender) override;
     float ProcessHealing(const HealingInputData& input, HeroBattleInstance& target) override;
     void AddDamageSourceModifier(DamageSource source, float multiplier, bool teamAffected) override;
     void RemoveDamageSourceModifier(DamageSource source, float multiplier, bool teamAffected) override;
@@ -49,9 +56,13 @@ public:
     RandomMD5& randomizer() const { return *m_randomizer; }
 
 private:
-    bool RollCritical(const DamageInputData& input);
-    // In line in ProcessDamage, its only caller, as every hit passes through it.
-    [[gnu::always_inline]] inline float ScaleDamage(const DamageInputData& input, bool critical,
+    // The pipeline, for a hit read from a request or from an attacker, in line in ProcessDamage and ProcessAttack.
+    template <class Hit>
+    [[gnu::always_inline]] inline DamageOutputData Process(const Hit& hit, HeroBattleInstance& defender);
+    template <class Hit>
+    bool RollCritical(const Hit& hit);
+    template <class Hit>
+    [[gnu::always_inline]] inline float ScaleDamage(const Hit& hit, bool critical,
                                                     const HeroBattleInstance& defender) const;
     // Out of line, as few hits bounce.
     [[gnu::noinline]] void BounceBack(float amount, HeroBattleInstance& attacker);

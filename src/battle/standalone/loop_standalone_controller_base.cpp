@@ -236,11 +236,7 @@ void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, s
     // Without a share: the health processor keeps the target alive for as long as the hit may need it.
     HeroBattleInstance* target = sharedLoopModel()->FindHero(targetId);
     if (!target) return;
-    target->loopHealthProcessor->ProcessDamage(
-        DamageInputData(owner.stats.attack, true, DamageSource::NormalHit, DamageType::Kinetic)
-            .SetSourceData(owner.AsSource())
-            .SetDamageMultiplier(owner.damageSourceDoneMultipliers[DamageSource::NormalHit]),
-        *target);
+    target->loopHealthProcessor->ProcessAttack(owner, *target);
 }
 
 void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owner) {

@@ -106,7 +106,11 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
         --place;
     }
     if (place == 0) return;
-    m_allHeroes.erase(m_allHeroes.begin() + static_cast<std::ptrdiff_t>(place - 1));
+    // The heroes after it move up a place each by a swap, which neither takes nor lets go of a share, and its own
+    // share goes last.
+    for (; place < m_allHeroes.size(); ++place)
+        m_allHeroes[place - 1].swap(m_allHeroes[place]);
+    m_allHeroes.pop_back();
     // Mostly a fallen enemy, which stands on neither side by now.
     HeroList& side = SideOf(hero);
     if (const auto onSide = std::ranges::find(side, &hero, &HeroPtr::get); onSide != side.end()) side.erase(onSide);

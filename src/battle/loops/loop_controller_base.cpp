@@ -522,7 +522,8 @@ std::size_t LoopControllerBase::UnmovedPassives(ActivePassives& active, std::siz
 }
 
 // Putting each stand-in in its place as it is found hides no hero that came from another place: looking from that
-// place, which comes first, finds it already.
+// place, which comes first, finds it already. So the places before one hold the heroes that stand there now, none of
+// whom stands twice on a side, and only the later places need a look for a hero that came from or went to another.
 LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(std::vector<const HeroBattleInstance*>& then,
                                                                 const HeroList& heroes) {
     const std::size_t count = then.size();
@@ -534,7 +535,7 @@ LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(std::vector<cons
     for (std::size_t place = 0; place < count; ++place) {
         HeroBattleInstance* hero = is[place].get();
         if (was[place] == hero) continue;
-        for (std::size_t other = 0; other < count; ++other) {
+        for (std::size_t other = place + 1; other < count; ++other) {
             if (was[other] == hero || is[other].get() == was[place]) {
                 m_standIns.resize(noted);
                 return SideChange::Moved;

@@ -535,7 +535,7 @@ TEST(ShippedReplay, AHerosKeptNextActionIsTheOneWorkedOutAfresh) {
 
 // Heroes take their memory from a pool that the loop shares with them, so one held past the end of its loop still
 // gives its memory back safely (the sanitizer build watches that), and a pool keeps only blocks of the size it hands
-// out.
+// out. What it shares with the others of its kind stays with it, and tells that the loop has ended.
 TEST(ShippedReplay, AHeroMayOutliveItsLoop) {
     const SteppedClock clock;
     auto loop = MainLoopControllerStandalone::FromInput(ShippedTeams().front(), *test::ShippedContent(), 1, 2);
@@ -543,8 +543,12 @@ TEST(ShippedReplay, AHeroMayOutliveItsLoop) {
         loop->ExecuteNextActionAndUpdate();
     }
     HeroPtr kept = loop->GetEnemiesHeroes().front();
+    const std::string sku = kept->model()->sku;
     loop.reset();
-    EXPECT_FALSE(kept->model()->sku.empty());
+    EXPECT_EQ(kept->model()->sku, sku);
+    EXPECT_NE(kept->passive, nullptr);
+    EXPECT_FALSE(kept->HasLoop());
+    EXPECT_THROW(kept->loop(), InvalidOperationException);
     kept.reset();
 }
 

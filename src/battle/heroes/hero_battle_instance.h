@@ -50,9 +50,26 @@ public:
     // passes through the steps of the making where each of these would be passed on again at every step. The parts
     // last only as long as the making, and the hero takes its own shares in those it keeps.
     //
+    // What the heroes of one kind made for one loop have in common, held once for all of them: a loop makes a hero for
+    // every enemy of every wave, and each would take a share of its own in each of these and let it go at its fall.
+    struct SharedParts {
+        std::shared_ptr<HeroInstance> model;
+        // Never null.
+        std::shared_ptr<const Passive> passive;
+        std::weak_ptr<LoopModel> loopModel;
+        // Whoever hears of the status effects of a hero without frames; none for a hero with them.
+        std::weak_ptr<LoopControllerBase> controller;
+    };
+    // With a passive of nothing in place of none.
+    static std::shared_ptr<const SharedParts> MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
+                                                              const std::shared_ptr<const Passive>& passive,
+                                                              const std::shared_ptr<LoopModel>& loopModel,
+                                                              std::weak_ptr<LoopControllerBase> controller = {});
+
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand.
+    // both at hand. Without `shared` the hero gets the model, passive and loop above in parts of its own; with them
+    // they are those the parts name.
     struct Parts {
         const std::shared_ptr<HeroInstance>& model;
         const content::IKinfoldsContentCatalog& catalog;
@@ -66,6 +83,7 @@ public:
         const std::shared_ptr<const Passive>& passive;
         const HeroTags* tags = nullptr;
         const content::IStatTable* statTable = nullptr;
+        const std::shared_ptr<const SharedParts>* shared = nullptr;
     };
 
     explicit HeroBattleInstance(Parts&& parts);
@@ -86,18 +104,18 @@ public:
     // runner without frames asks it of every hero in every step, where a cast or a virtual call shows.
     HeroBattleInstanceStandalone* AsStandalone() { return m_standalone; }
 
-    const std::shared_ptr<HeroInstance>& model() const { return m_model; }
+    const std::shared_ptr<HeroInstance>& model() const { return m_shared->model; }
     // Never null: throws InvalidOperationException once the loop is gone.
     std::shared_ptr<LoopModel> loopModel() const;
     // The same without taking a share, for what every hit asks. Throws in the same way.
     LoopModel& loop() const {
-        if (m_loopModel.expired()) ThrowLoopEnded();
+        if (!HasLoop()) ThrowLoopEnded();
         return *m_loop;
     }
     // Whether loop() would find the loop: false once it has ended.
-    bool HasLoop() const { return !m_loopModel.expired(); }
+    bool HasLoop() const { return !m_shared->loopModel.expired(); }
     // This hero as the origin of damage or healing, with its stats of the moment.
-    SourceData AsSource() const { return {battleId, m_model->contentId, stats}; }
+    SourceData AsSource() const { return {battleId, m_shared->model->contentId, stats}; }
 
     bool IsPlayer() const { return heroType == HeroType::Player; }
     bool IsAlly() const { return heroType != HeroType::Enemy; }
@@ -299,15 +317,17 @@ private:
 public:
     std::shared_ptr<IHealthProcessor> loopHealthProcessor;
     std::shared_ptr<Ability> ability;
-    // Never null.
-    std::shared_ptr<const Passive> passive;
+
+protected:
+    std::shared_ptr<const SharedParts> m_shared;
+
+public:
+    // Never null. That of the shared parts, which the hero holds for as long as it lives.
+    const std::shared_ptr<const Passive>& passive;
 
     // Also raised for an effect that only refreshed one already held.
     Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectAdded;
     Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectRemoved;
-
-protected:
-    std::shared_ptr<HeroInstance> m_model;
 
 private:
     [[noreturn]] void ThrowLoopEnded() const;
@@ -359,7 +379,6 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    std::weak_ptr<LoopModel> m_loopModel;
 
     // What SettledBy and the counting in of requeued passive modifiers read, together.
     const void* m_requeueCheckedBy = nullptr;
@@ -383,7 +402,7 @@ private:
     // The passives of every wave ask them.
     HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
-    // Followed only while m_loopModel has not expired.
+    // Followed only while the loop of the shared parts has not expired.
     LoopModel* m_loop;
     const content::IStatTable* m_statTable;
 

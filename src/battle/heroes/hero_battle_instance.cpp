@@ -18,9 +18,11 @@ namespace kinfolds::battle {
 HeroBattleInstance::HeroBattleInstance(Parts&& parts)
     : heroType(parts.heroType),
       stats(parts.stats),
-      loopHealthProcessor(std::move(parts.healthProcessor)),
-      ability(parts.ability),
-      m_shared(parts.shared ? *parts.shared : MakeSharedParts(parts.model, parts.passive, parts.loopModel)),
+      m_shared(parts.shared ? *parts.shared
+                            : MakeSharedParts(parts.model, std::move(parts.healthProcessor), parts.ability,
+                                              parts.passive, parts.loopModel)),
+      loopHealthProcessor(m_shared->healthProcessor),
+      ability(m_shared->ability),
       passive(m_shared->passive),
       m_rawStats(parts.stats),
       m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_shared->model->contentId)),
@@ -41,10 +43,12 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
                                hpPercentage, passive, tags, statTable}) {}
 
 std::shared_ptr<const HeroBattleInstance::SharedParts> HeroBattleInstance::MakeSharedParts(
-    const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive,
+    const std::shared_ptr<HeroInstance>& model, std::shared_ptr<IHealthProcessor> healthProcessor,
+    const std::shared_ptr<Ability>& ability, const std::shared_ptr<const Passive>& passive,
     const std::shared_ptr<LoopModel>& loopModel, std::weak_ptr<LoopControllerBase> controller) {
-    return std::make_shared<const SharedParts>(
-        SharedParts{model, passive ? passive : Passive::Empty(), loopModel, std::move(controller)});
+    return std::make_shared<const SharedParts>(SharedParts{model, std::move(healthProcessor), ability,
+                                                           passive ? passive : Passive::Empty(), loopModel,
+                                                           std::move(controller)});
 }
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {

@@ -36,6 +36,34 @@ constexpr ImmunityMode operator~(ImmunityMode mode) {
     return static_cast<ImmunityMode>(~static_cast<int>(mode)) & ImmunityMode::Everything;
 }
 
+// A part that a hero reads in the parts it shares with the others of its kind until it is given one of its own, for
+// what one hero may have apart from the others, as a test or a cheat gives it. It reads, copies and is assigned as the
+// shared_ptr it stands for; a copy holds a share of its own.
+template <class T>
+class SharedPart {
+public:
+    explicit SharedPart(const std::shared_ptr<T>& shared) : m_part(&shared) {}
+    SharedPart(const SharedPart& other) : m_part(&m_own), m_own(other) {}
+    SharedPart& operator=(const SharedPart& other) { return *this = std::shared_ptr<T>(other); }
+    SharedPart& operator=(std::shared_ptr<T> own) {
+        m_own = std::move(own);
+        m_part = &m_own;
+        return *this;
+    }
+
+    operator const std::shared_ptr<T>&() const { return *m_part; }
+    T* get() const { return m_part->get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return **m_part; }
+    explicit operator bool() const { return get() != nullptr; }
+    friend bool operator==(const SharedPart& part, std::nullptr_t) { return !part; }
+
+private:
+    // The kind's, or m_own.
+    const std::shared_ptr<T>* m_part;
+    std::shared_ptr<T> m_own;
+};
+
 // One hero's state in one battle, with or without frames. It holds no rules of damage, passives
 // or status effects, only what they act on.
 //
@@ -54,6 +82,8 @@ public:
     // every enemy of every wave, and each would take a share of its own in each of these and let it go at its fall.
     struct SharedParts {
         std::shared_ptr<HeroInstance> model;
+        std::shared_ptr<IHealthProcessor> healthProcessor;
+        std::shared_ptr<Ability> ability;
         // Never null.
         std::shared_ptr<const Passive> passive;
         std::weak_ptr<LoopModel> loopModel;
@@ -62,14 +92,16 @@ public:
     };
     // With a passive of nothing in place of none.
     static std::shared_ptr<const SharedParts> MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
+                                                              std::shared_ptr<IHealthProcessor> healthProcessor,
+                                                              const std::shared_ptr<Ability>& ability,
                                                               const std::shared_ptr<const Passive>& passive,
                                                               const std::shared_ptr<LoopModel>& loopModel,
                                                               std::weak_ptr<LoopControllerBase> controller = {});
 
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand. Without `shared` the hero gets the model, passive and loop above in parts of its own; with them
-    // they are those the parts name.
+    // both at hand. Without `shared` the hero gets the model, damage processor, ability, passive and loop above in
+    // parts of its own; with them they are those the parts name.
     struct Parts {
         const std::shared_ptr<HeroInstance>& model;
         const content::IKinfoldsContentCatalog& catalog;
@@ -314,14 +346,13 @@ public:
 private:
     float m_abilityCooldownMultiplier = 1;
 
-public:
-    std::shared_ptr<IHealthProcessor> loopHealthProcessor;
-    std::shared_ptr<Ability> ability;
-
 protected:
     std::shared_ptr<const SharedParts> m_shared;
 
 public:
+    // Those of the shared parts, unless the hero is given others.
+    SharedPart<IHealthProcessor> loopHealthProcessor;
+    SharedPart<Ability> ability;
     // Never null. That of the shared parts, which the hero holds for as long as it lives.
     const std::shared_ptr<const Passive>& passive;
 

@@ -2,6 +2,7 @@
 
 #include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
+#include "battle/damage/health_processor.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_generators.h"
 #include "battle/passives/passive_factory.h"
@@ -647,8 +648,8 @@ const std::shared_ptr<const Passive>& LoopControllerBase::PassiveOf(HeroTemplate
     return kind.passiveByRank.emplace_back(rank, passiveFactory->GeneratePassive(heroContentId, rank)).second;
 }
 
-// The controller and its loop stay the same for the kind's life, and the parts hold a share in their model, so that no
-// other model can come at its address while the kind keeps them.
+// The controller, its loop and damage processor and the kind's ability stay the same for the kind's life, and the parts
+// hold a share in their model, so that no other model can come at its address while the kind keeps them.
 const std::shared_ptr<const HeroBattleInstance::SharedParts>& LoopControllerBase::SharedPartsOf(
     HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive) {
     const Passive* wanted = passive ? passive.get() : Passive::Empty().get();
@@ -658,8 +659,8 @@ const std::shared_ptr<const HeroBattleInstance::SharedParts>& LoopControllerBase
     // As many as the records of a kind that a generator keeps mostly take by turns.
     constexpr std::size_t MostSharedParts = 4;
     if (kind.shared.size() == MostSharedParts) kind.shared.erase(kind.shared.begin());
-    return kind.shared.emplace_back(
-        HeroBattleInstance::MakeSharedParts(model, passive, m_sharedLoopModel, weak_from_this()));
+    return kind.shared.emplace_back(HeroBattleInstance::MakeSharedParts(model, m_damageProcessor, kind.ability, passive,
+                                                                        m_sharedLoopModel, weak_from_this()));
 }
 
 std::shared_ptr<GearInstance> LoopControllerBase::BuildGear(const GearData& record) const {

@@ -176,8 +176,8 @@ protected:
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
     // The factory's passive for a hero of the kind at that rank, which the kind keeps.
     const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
-    // What a hero of the kind made with that model and passive shares with the others made with them in this loop,
-    // which the kind keeps.
+    // What a hero of the kind made with that model and passive shares with the others made with them in this loop, the
+    // kind's ability and the loop's damage processor among them, which the kind keeps.
     const std::shared_ptr<const HeroBattleInstance::SharedParts>& SharedPartsOf(
         HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive);
 

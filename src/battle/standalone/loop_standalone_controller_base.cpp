@@ -210,8 +210,9 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(
                                   .heroType = battleStatus.GetHeroType(),
                                   .stats = battleStatus.stats,
                                   .loopModel = sharedLoopModel(),
-                                  .healthProcessor = m_damageProcessor,
-                                  .ability = kind.ability,
+                                  // The shared parts hold it.
+                                  .healthProcessor = nullptr,
+                                  .ability = (*shared)->ability,
                                   .hpPercentage = battleStatus.hpPercentage,
                                   .passive = (*shared)->passive,
                                   .tags = &kind.tags,

@@ -42,25 +42,28 @@ constexpr ImmunityMode operator~(ImmunityMode mode) {
 template <class T>
 class SharedPart {
 public:
-    explicit SharedPart(const std::shared_ptr<T>& shared) : m_part(&shared) {}
-    SharedPart(const SharedPart& other) : m_part(&m_own), m_own(other) {}
+    explicit SharedPart(const std::shared_ptr<T>& shared) : m_part(&shared), m_held(shared.get()) {}
+    SharedPart(const SharedPart& other) : m_part(&m_own), m_held(other.get()), m_own(other) {}
     SharedPart& operator=(const SharedPart& other) { return *this = std::shared_ptr<T>(other); }
     SharedPart& operator=(std::shared_ptr<T> own) {
         m_own = std::move(own);
         m_part = &m_own;
+        m_held = m_own.get();
         return *this;
     }
 
     operator const std::shared_ptr<T>&() const { return *m_part; }
-    T* get() const { return m_part->get(); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return **m_part; }
-    explicit operator bool() const { return get() != nullptr; }
+    T* get() const { return m_held; }
+    T* operator->() const { return m_held; }
+    T& operator*() const { return *m_held; }
+    explicit operator bool() const { return m_held != nullptr; }
     friend bool operator==(const SharedPart& part, std::nullptr_t) { return !part; }
 
 private:
     // The kind's, or m_own.
     const std::shared_ptr<T>* m_part;
+    // What it holds, which every hit and every next action reads.
+    T* m_held;
     std::shared_ptr<T> m_own;
 };
 

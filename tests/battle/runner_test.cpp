@@ -150,7 +150,8 @@ TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {
     Loop().ExecuteNextActionAndUpdate();
     Model().AddHero(std::make_shared<WithFrames>(std::make_shared<HeroInstance>(*rat->model()), Catalog(),
                                                  HeroType::Enemy, rat->stats, Loop().sharedLoopModel(),
-                                                 std::shared_ptr(rat->loopHealthProcessor), nullptr, 1.0f, nullptr),
+                                                 std::shared_ptr<IHealthProcessor>(rat->loopHealthProcessor), nullptr,
+                                                 1.0f, nullptr),
                     rat->battleSlot + 1);
     EXPECT_THROW(Loop().ExecuteNextActionAndUpdate(), InvalidOperationException);
 }
@@ -325,6 +326,36 @@ TEST_F(Runner, OnlyEnemiesOfOneKindLevelRankAndRowShareAModel) {
     }
     EXPECT_EQ(build(Enemy, 3, 1, 71)->model(), build(Enemy, 3, 1, 71)->model());
     EXPECT_EQ(values(first), std::tuple(3, 1, 71));
+}
+
+// The heroes of a kind share their parts, so one given a damage processor or an ability of its own has it alone, and a
+// copy of a hero's part holds it on after every hero has let go of it.
+TEST_F(Runner, AHeroGivenAPartOfItsOwnHasItAlone) {
+    Skill(5, {"enemy:normal damage amount=1"});
+    const auto first = Enemy();
+    const auto second = Enemy();
+    const IHealthProcessor* kinds = second->loopHealthProcessor.get();
+    ASSERT_EQ(first->loopHealthProcessor.get(), kinds);
+    auto own = std::make_shared<EnemyTimedDeathHealthProcessor>(2, 3);
+    const std::weak_ptr<IHealthProcessor> watch = own;
+    first->loopHealthProcessor = std::move(own);
+    EXPECT_EQ(first->loopHealthProcessor.get(), watch.lock().get());
+    EXPECT_EQ(second->loopHealthProcessor.get(), kinds);
+    EXPECT_EQ(Enemy()->loopHealthProcessor.get(), kinds);
+    second->loopHealthProcessor = first->loopHealthProcessor;
+    auto copy = second->loopHealthProcessor;
+    first->loopHealthProcessor = nullptr;
+    second->loopHealthProcessor = nullptr;
+    EXPECT_EQ(copy.get(), watch.lock().get());
+    copy = nullptr;
+    EXPECT_TRUE(watch.expired());
+
+    const auto knight = Ally();
+    const auto squire = Ally();
+    ASSERT_TRUE(squire->ability);
+    knight->ability = nullptr;
+    EXPECT_FALSE(knight->ability);
+    EXPECT_EQ(squire->ability.get(), Ally()->ability.get());
 }
 
 // A generator may change a record that it keeps, or put another in its place, so an enemy is built from what the record
@@ -543,7 +574,7 @@ TEST(ShippedReplay, AHerosKeptNextActionIsTheOneWorkedOutAfresh) {
 
 // Heroes take their memory from a pool that the loop shares with them, so one held past the end of its loop still
 // gives its memory back safely (the sanitizer build watches that), and a pool keeps only blocks of the size it hands
-// out.
+// out. What it shares with the others of its kind stays with it, and tells that the loop has ended.
 TEST(ShippedReplay, AHeroMayOutliveItsLoop) {
     const SteppedClock clock;
     auto loop = MainLoopControllerStandalone::FromInput(ShippedTeams().front(), *test::ShippedContent(), 1, 2);
@@ -551,8 +582,12 @@ TEST(ShippedReplay, AHeroMayOutliveItsLoop) {
         loop->ExecuteNextActionAndUpdate();
     }
     HeroPtr kept = loop->GetEnemiesHeroes().front();
+    const std::string sku = kept->model()->sku;
     loop.reset();
-    EXPECT_FALSE(kept->model()->sku.empty());
+    EXPECT_EQ(kept->model()->sku, sku);
+    EXPECT_NE(kept->passive, nullptr);
+    EXPECT_FALSE(kept->HasLoop());
+    EXPECT_THROW(kept->loop(), InvalidOperationException);
     kept.reset();
 }
 

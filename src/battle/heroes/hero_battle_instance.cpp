@@ -18,13 +18,14 @@ namespace kinfolds::battle {
 HeroBattleInstance::HeroBattleInstance(Parts&& parts)
     : heroType(parts.heroType),
       stats(parts.stats),
-      loopHealthProcessor(std::move(parts.healthProcessor)),
-      ability(parts.ability),
-      passive(parts.passive ? parts.passive : Passive::Empty()),
-      m_model(parts.model),
+      m_shared(parts.shared ? *parts.shared
+                            : MakeSharedParts(parts.model, std::move(parts.healthProcessor), parts.ability,
+                                              parts.passive, parts.loopModel)),
+      loopHealthProcessor(m_shared->healthProcessor),
+      ability(m_shared->ability),
+      passive(m_shared->passive),
       m_rawStats(parts.stats),
-      m_loopModel(parts.loopModel),
-      m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_model->contentId)),
+      m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_shared->model->contentId)),
       m_loop(parts.loopModel.get()),
       m_statTable(parts.statTable ? parts.statTable : parts.catalog.GetTable<content::IStatTable>()) {
     SetCurrentHpFromPercentage(parts.hpPercentage);
@@ -41,19 +42,28 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
     : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, std::move(healthProcessor), ability,
                                hpPercentage, passive, tags, statTable}) {}
 
+std::shared_ptr<const HeroBattleInstance::SharedParts> HeroBattleInstance::MakeSharedParts(
+    const std::shared_ptr<HeroInstance>& model, std::shared_ptr<IHealthProcessor> healthProcessor,
+    const std::shared_ptr<Ability>& ability, const std::shared_ptr<const Passive>& passive,
+    const std::shared_ptr<LoopModel>& loopModel, std::weak_ptr<LoopControllerBase> controller) {
+    return std::make_shared<const SharedParts>(SharedParts{model, std::move(healthProcessor), ability,
+                                                           passive ? passive : Passive::Empty(), loopModel,
+                                                           std::move(controller)});
+}
+
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {
     const auto* row = catalog.GetTable<content::IHeroTable>()->GetDefinition(contentId);
     return row ? HeroTags(row->TagsSku(), catalog.GetTable<content::ITagTable>()) : HeroTags();
 }
 
 std::shared_ptr<LoopModel> HeroBattleInstance::loopModel() const {
-    auto model = m_loopModel.lock();
+    auto model = m_shared->loopModel.lock();
     if (!model) ThrowLoopEnded();
     return model;
 }
 
 void HeroBattleInstance::ThrowLoopEnded() const {
-    throw InvalidOperationException(Format("The loop of {0} has ended.", m_model->sku));
+    throw InvalidOperationException(Format("The loop of {0} has ended.", m_shared->model->sku));
 }
 
 bool HeroBattleInstance::HasTag(const std::vector<std::string>& tagSkus) const {
@@ -343,7 +353,7 @@ void HeroBattleInstance::SetTauntedTargetBattleId(int targetId) {
 }
 
 void HeroBattleInstance::NoteIfHpRanOut() {
-    if (!(hp > 0) && !m_loopModel.expired()) m_loop->TargetMayHaveFallen(*this);
+    if (!(hp > 0) && HasLoop()) m_loop->TargetMayHaveFallen(*this);
 }
 
 void HeroBattleInstance::SetImmunityFlag(ImmunityMode flags, bool value) {

@@ -36,6 +36,37 @@ constexpr ImmunityMode operator~(ImmunityMode mode) {
     return static_cast<ImmunityMode>(~static_cast<int>(mode)) & ImmunityMode::Everything;
 }
 
+// A part that a hero reads in the parts it shares with the others of its kind until it is given one of its own, for
+// what one hero may have apart from the others, as a test or a cheat gives it. It reads, copies and is assigned as the
+// shared_ptr it stands for; a copy holds a share of its own.
+template <class T>
+class SharedPart {
+public:
+    explicit SharedPart(const std::shared_ptr<T>& shared) : m_part(&shared), m_held(shared.get()) {}
+    SharedPart(const SharedPart& other) : m_part(&m_own), m_held(other.get()), m_own(other) {}
+    SharedPart& operator=(const SharedPart& other) { return *this = std::shared_ptr<T>(other); }
+    SharedPart& operator=(std::shared_ptr<T> own) {
+        m_own = std::move(own);
+        m_part = &m_own;
+        m_held = m_own.get();
+        return *this;
+    }
+
+    operator const std::shared_ptr<T>&() const { return *m_part; }
+    T* get() const { return m_held; }
+    T* operator->() const { return m_held; }
+    T& operator*() const { return *m_held; }
+    explicit operator bool() const { return m_held != nullptr; }
+    friend bool operator==(const SharedPart& part, std::nullptr_t) { return !part; }
+
+private:
+    // The kind's, or m_own.
+    const std::shared_ptr<T>* m_part;
+    // What it holds, which every hit and every next action reads.
+    T* m_held;
+    std::shared_ptr<T> m_own;
+};
+
 // One hero's state in one battle, with or without frames. It holds no rules of damage, passives
 // or status effects, only what they act on.
 //
@@ -50,9 +81,30 @@ public:
     // passes through the steps of the making where each of these would be passed on again at every step. The parts
     // last only as long as the making, and the hero takes its own shares in those it keeps.
     //
+    // What the heroes of one kind made for one loop have in common, held once for all of them: a loop makes a hero for
+    // every enemy of every wave, and each would take a share of its own in each of these and let it go at its fall.
+    struct SharedParts {
+        std::shared_ptr<HeroInstance> model;
+        std::shared_ptr<IHealthProcessor> healthProcessor;
+        std::shared_ptr<Ability> ability;
+        // Never null.
+        std::shared_ptr<const Passive> passive;
+        std::weak_ptr<LoopModel> loopModel;
+        // Whoever hears of the status effects of a hero without frames; none for a hero with them.
+        std::weak_ptr<LoopControllerBase> controller;
+    };
+    // With a passive of nothing in place of none.
+    static std::shared_ptr<const SharedParts> MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
+                                                              std::shared_ptr<IHealthProcessor> healthProcessor,
+                                                              const std::shared_ptr<Ability>& ability,
+                                                              const std::shared_ptr<const Passive>& passive,
+                                                              const std::shared_ptr<LoopModel>& loopModel,
+                                                              std::weak_ptr<LoopControllerBase> controller = {});
+
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
-    // both at hand.
+    // both at hand. Without `shared` the hero gets the model, damage processor, ability, passive and loop above in
+    // parts of its own; with them they are those the parts name.
     struct Parts {
         const std::shared_ptr<HeroInstance>& model;
         const content::IKinfoldsContentCatalog& catalog;
@@ -66,6 +118,7 @@ public:
         const std::shared_ptr<const Passive>& passive;
         const HeroTags* tags = nullptr;
         const content::IStatTable* statTable = nullptr;
+        const std::shared_ptr<const SharedParts>* shared = nullptr;
     };
 
     explicit HeroBattleInstance(Parts&& parts);
@@ -86,18 +139,18 @@ public:
     // runner without frames asks it of every hero in every step, where a cast or a virtual call shows.
     HeroBattleInstanceStandalone* AsStandalone() { return m_standalone; }
 
-    const std::shared_ptr<HeroInstance>& model() const { return m_model; }
+    const std::shared_ptr<HeroInstance>& model() const { return m_shared->model; }
     // Never null: throws InvalidOperationException once the loop is gone.
     std::shared_ptr<LoopModel> loopModel() const;
     // The same without taking a share, for what every hit asks. Throws in the same way.
     LoopModel& loop() const {
-        if (m_loopModel.expired()) ThrowLoopEnded();
+        if (!HasLoop()) ThrowLoopEnded();
         return *m_loop;
     }
     // Whether loop() would find the loop: false once it has ended.
-    bool HasLoop() const { return !m_loopModel.expired(); }
+    bool HasLoop() const { return !m_shared->loopModel.expired(); }
     // This hero as the origin of damage or healing, with its stats of the moment.
-    SourceData AsSource() const { return {battleId, m_model->contentId, stats}; }
+    SourceData AsSource() const { return {battleId, m_shared->model->contentId, stats}; }
 
     bool IsPlayer() const { return heroType == HeroType::Player; }
     bool IsAlly() const { return heroType != HeroType::Enemy; }
@@ -296,18 +349,19 @@ public:
 private:
     float m_abilityCooldownMultiplier = 1;
 
+protected:
+    std::shared_ptr<const SharedParts> m_shared;
+
 public:
-    std::shared_ptr<IHealthProcessor> loopHealthProcessor;
-    std::shared_ptr<Ability> ability;
-    // Never null.
-    std::shared_ptr<const Passive> passive;
+    // Those of the shared parts, unless the hero is given others.
+    SharedPart<IHealthProcessor> loopHealthProcessor;
+    SharedPart<Ability> ability;
+    // Never null. That of the shared parts, which the hero holds for as long as it lives.
+    const std::shared_ptr<const Passive>& passive;
 
     // Also raised for an effect that only refreshed one already held.
     Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectAdded;
     Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectRemoved;
-
-protected:
-    std::shared_ptr<HeroInstance> m_model;
 
 private:
     [[noreturn]] void ThrowLoopEnded() const;
@@ -359,7 +413,6 @@ private:
     StatsData m_rawStats;
     std::array<std::vector<ResolvedStatModifier>, static_cast<std::size_t>(StatModifier::Source::COUNT)>
         m_statModifiersBySource;
-    std::weak_ptr<LoopModel> m_loopModel;
 
     // What SettledBy and the counting in of requeued passive modifiers read, together.
     const void* m_requeueCheckedBy = nullptr;
@@ -383,7 +436,7 @@ private:
     // The passives of every wave ask them.
     HeroTags m_tags;
     std::vector<std::weak_ptr<HeroBattleInstance>> m_lastAbilityTargets;
-    // Followed only while m_loopModel has not expired.
+    // Followed only while the loop of the shared parts has not expired.
     LoopModel* m_loop;
     const content::IStatTable* m_statTable;
 

@@ -2,6 +2,7 @@
 
 #include "battle/abilities/ability_factory.h"
 #include "battle/content_rows.h"
+#include "battle/damage/health_processor.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_generators.h"
 #include "battle/passives/passive_factory.h"
@@ -266,12 +267,12 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
     const HeroData& data = record.heroModel;
     const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
     if (known != m_keptRecords.end()) {
-        const HeroInstance& model = *known->model;
+        const HeroInstance& model = *known->shared->model;
         if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
             model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
             data.instanceId.empty() && data.gear.empty() &&
             record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy) {
-            return GenerateHeroOfKind(known->model, record.battleStatus, *known->kind, known->passive);
+            return GenerateHeroOfKind(known->shared->model, record.battleStatus, *known->kind, &known->shared);
         }
     }
     HeroTemplate& kind = TemplateOf(data);
@@ -284,13 +285,13 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
         if (m_keptRecords.size() == MaxKeptRecords) m_keptRecords.clear();
         kept = &m_keptRecords.emplace_back();
     }
-    *kept = {&record, data.contentId, &kind, hero, PassiveOf(kind, hero->contentId, hero->rank)};
-    return GenerateHeroOfKind(hero, record.battleStatus, kind, kept->passive);
+    *kept = {&record, data.contentId, &kind, SharedPartsOf(kind, hero, PassiveOf(kind, hero->contentId, hero->rank))};
+    return GenerateHeroOfKind(hero, record.battleStatus, kind, &kept->shared);
 }
 
-HeroPtr LoopControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                               const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
-                                               const std::shared_ptr<const Passive>& /*passive*/) {
+HeroPtr LoopControllerBase::GenerateHeroOfKind(
+    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
+    const std::shared_ptr<const HeroBattleInstance::SharedParts>* /*shared*/) {
     return GenerateHeroBattleInstance(heroModel, battleStatus);
 }
 
@@ -646,6 +647,21 @@ const std::shared_ptr<const Passive>& LoopControllerBase::PassiveOf(HeroTemplate
         if (knownRank == rank) return passive;
     }
     return kind.passiveByRank.emplace_back(rank, passiveFactory->GeneratePassive(heroContentId, rank)).second;
+}
+
+// The controller, its loop and damage processor and the kind's ability stay the same for the kind's life, and the parts
+// hold a share in their model, so that no other model can come at its address while the kind keeps them.
+const std::shared_ptr<const HeroBattleInstance::SharedParts>& LoopControllerBase::SharedPartsOf(
+    HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive) {
+    const Passive* wanted = passive ? passive.get() : Passive::Empty().get();
+    for (const auto& shared : kind.shared) {
+        if (shared->model == model && shared->passive.get() == wanted) return shared;
+    }
+    // As many as the records of a kind that a generator keeps mostly take by turns.
+    constexpr std::size_t MostSharedParts = 4;
+    if (kind.shared.size() == MostSharedParts) kind.shared.erase(kind.shared.begin());
+    return kind.shared.emplace_back(HeroBattleInstance::MakeSharedParts(model, m_damageProcessor, kind.ability, passive,
+                                                                        m_sharedLoopModel, weak_from_this()));
 }
 
 std::shared_ptr<GearInstance> LoopControllerBase::BuildGear(const GearData& record) const {

@@ -158,19 +158,28 @@ protected:
         // of none but the player's heroes, so the enemies of a kind at one level and rank and of one enemy row share
         // one.
         std::shared_ptr<HeroInstance> enemyModel;
+        // What the latest heroes of the kind made with a model and passive share, a few of them: the enemies of the
+        // records that a generator keeps share their model and passive, and a wave may draw records of one kind at
+        // other levels or ranks by turns.
+        std::vector<std::shared_ptr<const HeroBattleInstance::SharedParts>> shared;
     };
     HeroTemplate& TemplateOf(int heroContentId);
     // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
-    // `passive` is null, or PassiveOf the kind at the model's rank where the caller has kept it. Both are shared with
-    // the hero as they are: the records that a generator keeps hand them to every enemy of every wave.
+    // `shared` is null, or SharedPartsOf the kind with the model and PassiveOf the kind at the model's rank where the
+    // caller has kept them. Both are shared with the hero as they are: the records that a generator keeps hand them to
+    // every enemy of every wave.
     virtual HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
                                        const BattleStatusData& battleStatus, HeroTemplate& kind,
-                                       const std::shared_ptr<const Passive>& passive);
+                                       const std::shared_ptr<const HeroBattleInstance::SharedParts>* shared);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
     // The factory's passive for a hero of the kind at that rank, which the kind keeps.
     const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
+    // What a hero of the kind made with that model and passive shares with the others made with them in this loop, the
+    // kind's ability and the loop's damage processor among them, which the kind keeps.
+    const std::shared_ptr<const HeroBattleInstance::SharedParts>& SharedPartsOf(
+        HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive);
 
 private:
     struct ActivePassive {
@@ -275,8 +284,8 @@ private:
         const LoopHeroRawBattleData* record = nullptr;
         int contentId = 0;
         HeroTemplate* kind = nullptr;
-        std::shared_ptr<HeroInstance> model;
-        std::shared_ptr<const Passive> passive;
+        // With the model and the passive.
+        std::shared_ptr<const HeroBattleInstance::SharedParts> shared;
     };
     static constexpr std::size_t MaxKeptRecords = 16;
     std::vector<KeptRecord> m_keptRecords;

@@ -125,13 +125,15 @@ void HeroBattleInstanceStandalone::TickStatusEffect(const StatusEffectPtr& effec
 }
 
 void HeroBattleInstanceStandalone::OnStatusEffectAdded(const StatusEffectPtr& effect) {
-    if (const auto controller = m_controller.lock()) {
+    if (!m_reportsStatusEffects) return;
+    if (const auto controller = m_shared->controller.lock()) {
         controller->statusEffectRulesCollection.OnStatusEffectAddedToHero(*this, *effect);
     }
 }
 
 void HeroBattleInstanceStandalone::OnStatusEffectRemoved(const StatusEffectPtr& effect) {
-    if (const auto controller = m_controller.lock()) {
+    if (!m_reportsStatusEffects) return;
+    if (const auto controller = m_shared->controller.lock()) {
         controller->statusEffectRulesCollection.OnStatusEffectRemovedToHero(*this, *effect);
     }
 }

@@ -85,9 +85,10 @@ public:
 
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
-    // Lets the controller's status-effect rules hear of this hero's effects. A wave of heroes is built for every wave
-    // of a replay, and a link is much cheaper to make than a subscription to each of the hero's events.
-    void ReportStatusEffectsTo(std::weak_ptr<LoopControllerBase> controller) { m_controller = std::move(controller); }
+    // From now on lets the status-effect rules of the controller that the shared parts name hear of this hero's
+    // effects. A wave of heroes is built for every wave of a replay, and a link is much cheaper to make than a
+    // subscription to each of the hero's events.
+    void ReportStatusEffects() { m_reportsStatusEffects = true; }
     void OnStatusEffectAdded(const StatusEffectPtr& effect) override;
     void OnStatusEffectRemoved(const StatusEffectPtr& effect) override;
 
@@ -113,6 +114,7 @@ private:
     // Whether the hero had a target when m_nextAction was worked out. A hero that changes one target for another
     // keeps the rest of its action. First, where it takes room the base leaves over.
     mutable bool m_nextActionHadTarget = false;
+    bool m_reportsStatusEffects = false;
 
 public:
     Float2 worldPosition;
@@ -148,7 +150,6 @@ private:
     mutable HeroBattleAction m_nextAction;
     double m_lastAttackTimeStamp;
     double m_lastAbilityTimeStamp;
-    std::weak_ptr<LoopControllerBase> m_controller;
 };
 
 }  // namespace kinfolds::battle

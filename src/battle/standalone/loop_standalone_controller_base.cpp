@@ -199,9 +199,11 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
     return GenerateHeroOfKind(heroModel, battleStatus, kind, nullptr);
 }
 
-HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                                         const BattleStatusData& battleStatus, HeroTemplate& kind,
-                                                         const std::shared_ptr<const Passive>& passive) {
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(
+    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroTemplate& kind,
+    const std::shared_ptr<const HeroBattleInstance::SharedParts>* shared) {
+    // They name this controller, whose status-effect rules hear of the hero's effects.
+    if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
         m_heroMemory,
         HeroBattleInstance::Parts{.model = heroModel,
@@ -209,12 +211,14 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
                                   .heroType = battleStatus.GetHeroType(),
                                   .stats = battleStatus.stats,
                                   .loopModel = sharedLoopModel(),
-                                  .healthProcessor = m_damageProcessor,
-                                  .ability = kind.ability,
+                                  // The shared parts hold it.
+                                  .healthProcessor = nullptr,
+                                  .ability = (*shared)->ability,
                                   .hpPercentage = battleStatus.hpPercentage,
-                                  .passive = passive ? passive : PassiveOf(kind, heroModel->contentId, heroModel->rank),
+                                  .passive = (*shared)->passive,
                                   .tags = &kind.tags,
-                                  .statTable = kind.statTable},
+                                  .statTable = kind.statTable,
+                                  .shared = shared},
         timestamp(), battleStatus.abilityCooldownPercentage);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
@@ -223,7 +227,7 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
     if (!battleStatus.statusEffects.empty())
         FillHeroBattleInstanceStatusEffects(*hero, battleStatus, *sharedLoopModel());
     // In place of OnHeroBattleInstanceCreated: nobody else listens to the effects of a hero without frames.
-    hero->ReportStatusEffectsTo(weak_from_this());
+    hero->ReportStatusEffects();
     return hero;
 }
 

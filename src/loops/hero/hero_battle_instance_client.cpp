@@ -64,7 +64,7 @@ HeroBattleInstanceClient::HeroBattleInstanceClient(
       navigationSystem(this, loopModel),
       m_battleCommander(&battleCommander),
       m_commanderToken(battleCommander.Token()) {
-    heroConfig = NotNull(m_gameVisualsService->GetHeroVisualsConfig(m_model->sku), "heroConfig");
+    heroConfig = NotNull(m_gameVisualsService->GetHeroVisualsConfig(model()->sku), "heroConfig");
     secondsSinceLastAbilityWasPerformed = DrawStartingAbilityTimer(abilityPercentage);
     DrawSpeedAndRanges();
 }

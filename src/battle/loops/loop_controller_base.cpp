@@ -387,15 +387,27 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
         inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
     }
+    // Where this side made the last passive changes, taking back and making again the changes of the entries after
+    // those in place leaves every multiplier of a hero that stays as it was, bit for bit: taking back gives each the
+    // value it had before them, and making them again in the same order adds the same amounts to the same values. A
+    // multiplier of a hero on a side found as it was is left alone, then, with all the changes on it; but not the
+    // cooldown's, whose changes tell the next action.
+    const LoopSides settledSides = lastToChange ? m_unmovedSides : 0;
+    const auto settled = [&](const PassiveChange& change) {
+        return change.multiplier && (settledSides & SideOf(*change.hero)) != 0 &&
+               change.multiplier != &change.hero->abilityCooldownMultiplierForPassives();
+    };
     for (std::size_t index = kept; index-- > inPlace;) {
         const ActivePassive& entry = active.entries[index];
+        const LoopSides settledOn = entry.sidesChanged & settledSides;
+        if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
         const std::span changes = changesOf(index);
         const bool moves = MayMove(entry, sameHeroes);
         if (entry.touchesStats) held.Hold();
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier(&active);
-            } else {
+            } else if (settledOn == 0 || !settled(*change)) {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }
@@ -416,12 +428,14 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         ActivePassive& entry = active.entries[index];
         const bool moves = MayMove(entry, sameHeroes);
         entry.owner = now[entry.ownerIndex].get();
+        const LoopSides settledOn = entry.sidesChanged & settledSides;
+        if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
         for (PassiveChange& change : changesOf(index)) {
             HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
             if (standIn) {
                 change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
             } else if (!change.statModifier.field) {
-                change.effect->Reapply(*entry.owner, *this, change);
+                if (settledOn == 0 || !settled(change)) change.effect->Reapply(*entry.owner, *this, change);
             } else if (!change.hero->RequeuePassiveModifier(change.statModifier, &active)) {
                 RequeueStatModifiers(*change.hero, keptChanges);
             }
@@ -572,6 +586,10 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
             });
             entry.touchesStats = std::ranges::any_of(
                 changes, [](const PassiveChange& change) { return change.statModifier.field || !change.multiplier; });
+            for (const PassiveChange& change : changes) {
+                if (change.hero) entry.sidesChanged |= static_cast<std::uint8_t>(SideOf(*change.hero));
+            }
+            if (entry.quiet && !entry.touchesStats && entry.sidesChanged != 0) entry.multipliersOn = entry.sidesChanged;
         }
     }
 }

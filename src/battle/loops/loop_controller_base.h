@@ -197,7 +197,13 @@ private:
         bool quiet = false;
         // Whether it changes anything but multipliers, and so may change its heroes' stats.
         bool touchesStats = true;
+        // The sides of the heroes it changes. A kept entry's changes stay on the same sides, as a hero that stands in
+        // for another takes its place on its side.
+        std::uint8_t sidesChanged = 0;
+        // Those sides, where its changes are all multipliers other than the cooldown's; otherwise a side of neither.
+        std::uint8_t multipliersOn = ~(AlliedSide | EnemySide) & 0xff;
     };
+    static LoopSides SideOf(const HeroBattleInstance& hero) { return hero.IsAlly() ? AlliedSide : EnemySide; }
 
     struct InPlaceHero {
         HeroBattleInstance* hero = nullptr;

@@ -366,11 +366,14 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         held.Hold();
         DisablePassives(active, kept);
     }
-    // What is left of the changes is those of the kept entries.
+    // What is left of the entries and their changes is those kept, which stay where they are until the passives are
+    // enabled again.
+    const std::span<ActivePassive> keptEntries(active.entries);
+    const std::span<PassiveChange> keptChanges(active.changes);
     const auto changesOf = [&](std::size_t index) {
-        const std::size_t first = active.entries[index].firstChange;
-        const std::size_t end = index + 1 < kept ? active.entries[index + 1].firstChange : active.changes.size();
-        return std::span(active.changes).subspan(first, end - first);
+        const std::size_t first = keptEntries[index].firstChange;
+        const std::size_t end = index + 1 < kept ? keptEntries[index + 1].firstChange : keptChanges.size();
+        return keptChanges.subspan(first, end - first);
     };
     // The first `inPlace` entries stay where they were, and their multipliers as they are.
     std::size_t inPlace = 0;
@@ -398,7 +401,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
                change.multiplier != &change.hero->abilityCooldownMultiplierForPassives();
     };
     for (std::size_t index = kept; index-- > inPlace;) {
-        const ActivePassive& entry = active.entries[index];
+        const ActivePassive& entry = keptEntries[index];
         const LoopSides settledOn = entry.sidesChanged & settledSides;
         if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
         const std::span changes = changesOf(index);
@@ -416,8 +419,6 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         held.Came(**hero);
         active.heroes.push_back(*hero);
     }
-    // After DisablePassives, the changes of the kept entries are all there are.
-    const std::span<const PassiveChange> keptChanges(active.changes);
     // Where the count found every hero of these as it was left, none has any to put back.
     if (inPlaceCounted) held.Hold();
     for (const PassiveChange& change : std::span(inPlaceChanges).first(inPlaceCounted ? inPlaceChanges.size() : 0)) {
@@ -425,7 +426,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             RequeueStatModifiers(*change.hero, keptChanges);
     }
     for (std::size_t index = inPlace; index < kept; ++index) {
-        ActivePassive& entry = active.entries[index];
+        ActivePassive& entry = keptEntries[index];
         const bool moves = MayMove(entry, sameHeroes);
         entry.owner = now[entry.ownerIndex].get();
         const LoopSides settledOn = entry.sidesChanged & settledSides;

@@ -79,6 +79,16 @@ void MultiplierPassiveEffect::ReapplyOn(HeroBattleInstance& standIn, HeroBattleI
     AddAgain(change);
 }
 
+void MultiplierPassiveEffect::MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier,
+                                         float amount) {
+    change.multiplier = &multiplier;
+    change.hero = &standIn;
+    change.amount = amount;
+    change.before = multiplier;
+    multiplier += amount;
+    TellNextAction(standIn, multiplier);
+}
+
 void MultiplierPassiveEffect::AddAgain(PassiveChange& change) const {
     change.amount = AmountFor(*change.hero);
     change.before = *change.multiplier;
@@ -134,6 +144,11 @@ float& ModifyDamageSourceEffect::SameMultiplierOf(HeroBattleInstance& standIn, c
     return to.values[static_cast<std::size_t>(change.multiplier - from.values.data())];
 }
 
+void ModifyDamageSourceEffect::ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance&, LoopControllerBase&,
+                                         PassiveChange& change) const {
+    MoveAndAdd(change, standIn, SameMultiplierOf(standIn, change), AmountFor(standIn));
+}
+
 bool ModifyDamageSourceEffect::PassesFilters(const HeroBattleInstance& hero) const {
     return (targetTag.sku.empty() || hero.HasTag(targetTag.key())) &&
            (targetHeroSku.empty() || hero.model()->sku == targetHeroSku);
@@ -163,6 +178,11 @@ float& ModifyHealingEffect::SameMultiplierOf(HeroBattleInstance& standIn, const 
     return mode ? standIn.healingDoneMultiplier : standIn.healingRecievedMultiplier;
 }
 
+void ModifyHealingEffect::ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance&, LoopControllerBase&,
+                                    PassiveChange& change) const {
+    MoveAndAdd(change, standIn, SameMultiplierOf(standIn, change), AmountFor(standIn));
+}
+
 ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target,
                                              PassiveEffectCondition condition, float multiplier, bool modification)
     : MultiplierPassiveEffect(std::move(target), std::move(condition)),
@@ -182,6 +202,11 @@ float ModifyCooldownsEffect::AmountFor(const HeroBattleInstance&) const {
 
 float& ModifyCooldownsEffect::SameMultiplierOf(HeroBattleInstance& standIn, const PassiveChange&) const {
     return standIn.abilityCooldownMultiplierForPassives();
+}
+
+void ModifyCooldownsEffect::ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance&, LoopControllerBase&,
+                                      PassiveChange& change) const {
+    MoveAndAdd(change, standIn, SameMultiplierOf(standIn, change), AmountFor(standIn));
 }
 
 // A decrease multiplies by the percentage itself, as the server's does.

@@ -48,6 +48,9 @@ public:
 
 protected:
     void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
+    // Makes the change name the stand-in and its multiplier, and adds the amount to that. A subclass that knows its
+    // own AmountFor and SameMultiplierOf hands them over, which spares a change of wave looking both up.
+    static void MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier, float amount);
     // What enabling adds to a multiplier of the target now.
     virtual float AmountFor(const HeroBattleInstance& target) const = 0;
     // The multiplier of `standIn` that enabling would change in place of the one the change names.
@@ -62,7 +65,7 @@ private:
 };
 
 // Changes the damage that its targets deal or receive, from one source or from all.
-class ModifyDamageSourceEffect : public MultiplierPassiveEffect {
+class ModifyDamageSourceEffect final : public MultiplierPassiveEffect {
 public:
     ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, bool mode,
                              bool modifyAll, DamageSource source, float percentage, bool modification, Tag targetTag,
@@ -70,6 +73,8 @@ public:
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                       std::vector<PassiveChange>& changes) const override;
+    void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
+                   PassiveChange& change) const override;
     LoopSides KindsRead(bool ownerIsAlly) const override;
 
     // True for damage dealt.
@@ -91,13 +96,15 @@ private:
 };
 
 // Changes the healing that its targets give or receive.
-class ModifyHealingEffect : public MultiplierPassiveEffect {
+class ModifyHealingEffect final : public MultiplierPassiveEffect {
 public:
     ModifyHealingEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition, bool mode,
                         float percentage, bool modification);
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                       std::vector<PassiveChange>& changes) const override;
+    void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
+                   PassiveChange& change) const override;
 
     // True for healing given.
     bool mode;
@@ -110,13 +117,15 @@ protected:
 };
 
 // Lengthens or shortens its targets' ability cooldowns.
-class ModifyCooldownsEffect : public MultiplierPassiveEffect {
+class ModifyCooldownsEffect final : public MultiplierPassiveEffect {
 public:
     ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget> target, PassiveEffectCondition condition,
                           float multiplier, bool modification);
 
     void EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                       std::vector<PassiveChange>& changes) const override;
+    void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
+                   PassiveChange& change) const override;
 
     float multiplier;
     bool modification;

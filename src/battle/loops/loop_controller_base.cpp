@@ -360,7 +360,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     while (active.heroes.size() > sameHeroes)
         active.heroes.pop_back();
     StatsHeldOnDemand held(*leaving, active.heroes);
-    const std::size_t kept = UnmovedPassives(active, sameHeroes, *leaving);
+    const auto [kept, quietInPlace] = UnmovedPassives(active, sameHeroes, *leaving);
     // Mostly a change of wave keeps every entry.
     if (kept < active.entries.size()) {
         held.Hold();
@@ -376,10 +376,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         return keptChanges.subspan(first, end - first);
     };
     // The first `inPlace` entries stay where they were, and their multipliers as they are.
-    std::size_t inPlace = 0;
-    while (lastToChange && inPlace < kept && active.entries[inPlace].quiet &&
-           !MayMove(active.entries[inPlace], sameHeroes))
-        ++inPlace;
+    const std::size_t inPlace = lastToChange ? quietInPlace : 0;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
     // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
     // this side left them when it last found that is not even counted in. Those in place change nothing else.
@@ -495,8 +492,8 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
 // targets hold when it is made again. A side where some heroes took the places of others that left, and nobody else
 // moved, gives an entry that takes it whole, or its owner alone, the heroes in those places as targets; where the
 // owner is one of them, its passive must be that of the one it stands in for.
-std::size_t LoopControllerBase::UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
-                                                std::span<const HeroPtr> leaving) {
+LoopControllerBase::KeptEntries LoopControllerBase::UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
+                                                                    std::span<const HeroPtr> leaving) {
     m_standIns.clear();
     m_unmovedSides = 0;
     m_replacedSides = 0;
@@ -520,21 +517,41 @@ std::size_t LoopControllerBase::UnmovedPassives(ActivePassives& active, std::siz
         return index < now.size() && left < leaving.size() && now[index]->passive == leaving[left]->passive &&
                now[index]->IsAlly() == leaving[left]->IsAlly();
     };
-    // The heroes before it carry what those of the last recalculation did.
-    std::size_t alike = sameHeroes;
-    std::size_t kept = 0;
     const LoopSides moved = ~m_unmovedSides;
     const LoopSides movedOtherwise = moved & ~m_replacedSides;
-    for (const ActivePassive& entry : active.entries) {
-        if (entry.ownerIndex >= sameHeroes) {
-            while (alike <= entry.ownerIndex && samePassive(alike))
-                ++alike;
-            if (alike <= entry.ownerIndex || StandInFor(entry.owner) != now[entry.ownerIndex].get()) break;
+    const auto readsMoved = [&](const ActivePassive& entry) {
+        return (entry.sidesRead & movedOtherwise) != 0 || (entry.kindsRead & moved) != 0;
+    };
+    // The entries whose owners stay are looked at again only where the sides or the heroes that stay are others than
+    // the last time, or the entries changed since.
+    EntriesFound& found = active.found;
+    if (!found.known || found.unmovedSides != m_unmovedSides || found.replacedSides != m_replacedSides ||
+        found.sameHeroes != sameHeroes) {
+        found = {true, m_unmovedSides, m_replacedSides, sameHeroes};
+        bool quiet = true;
+        for (const ActivePassive& entry : active.entries) {
+            if (entry.ownerIndex >= sameHeroes) break;
+            if (readsMoved(entry)) {
+                found.stopped = true;
+                break;
+            }
+            ++found.kept;
+            quiet = quiet && entry.quiet && !MayMove(entry, sameHeroes);
+            found.quietInPlace += quiet ? 1 : 0;
         }
-        if ((entry.sidesRead & movedOtherwise) != 0 || (entry.kindsRead & moved) != 0) break;
+    }
+    std::size_t kept = found.kept;
+    if (found.stopped) return {kept, found.quietInPlace};
+    // The heroes before it carry what those of the last recalculation did.
+    std::size_t alike = sameHeroes;
+    for (const ActivePassive& entry : std::span(active.entries).subspan(kept)) {
+        while (alike <= entry.ownerIndex && samePassive(alike))
+            ++alike;
+        if (alike <= entry.ownerIndex || StandInFor(entry.owner) != now[entry.ownerIndex].get()) break;
+        if (readsMoved(entry)) break;
         ++kept;
     }
-    return kept;
+    return {kept, found.quietInPlace};
 }
 
 // Putting each stand-in in its place as it is found hides no hero that came from another place: looking from that
@@ -576,6 +593,7 @@ void LoopControllerBase::EnablePassives(ActivePassives& active, std::size_t firs
         if (hero->passive->effects().empty()) continue;
         const auto isSame = [&](const ActivePassive& entry) { return entry.passive->id == hero->passive->id; };
         if (hero->passive->stackable || std::ranges::none_of(active.entries, isSame)) {
+            active.found.known = false;
             ActivePassive& entry = active.entries.emplace_back(hero.get(), hero->passive, active.changes.size(), index,
                                                                hero->passive->SidesRead(hero->IsAlly()),
                                                                hero->passive->KindsRead(hero->IsAlly()));
@@ -602,6 +620,7 @@ void LoopControllerBase::DisablePassives(ActivePassives& active, std::size_t kep
         entry.passive->DisableEffect(*entry.owner, *this, std::span(active.changes).subspan(entry.firstChange));
         active.changes.resize(entry.firstChange);
         active.entries.pop_back();
+        active.found.known = false;
     }
 }
 

@@ -211,6 +211,21 @@ private:
     };
     static constexpr std::size_t NoChanges = std::numeric_limits<std::size_t>::max();
 
+    // What UnmovedPassives found of the entries whose owners stay, for the sides as it found them and the number of
+    // heroes that stay. That depends on nothing else an entry may change, so it holds while no entry comes or goes.
+    struct EntriesFound {
+        bool known = false;
+        LoopSides unmovedSides = 0;
+        LoopSides replacedSides = 0;
+        std::size_t sameHeroes = 0;
+        // How many of the first entries have owners among those heroes and read nothing that moved, and whether the
+        // next reads something that did.
+        std::size_t kept = 0;
+        bool stopped = false;
+        // How many of those are quiet and read no side where heroes stand in for others, one after another.
+        std::size_t quietInPlace = 0;
+    };
+
     // The passives that one side's last recalculation enabled, and all that they changed.
     struct ActivePassives {
         // The owners and targets, which may leave the loop before the passives are disabled.
@@ -229,6 +244,7 @@ private:
         // finds all as this side left them.
         std::vector<InPlaceHero> inPlaceHeroes;
         std::size_t inPlaceHeroesOf = NoChanges;
+        EntriesFound found;
     };
 
     void ChangeWave(int completedWaveNumber);
@@ -252,7 +268,15 @@ private:
     // with the heroes that stand in for them, when the loop's first `sameHeroes` heroes are those of the last one and
     // `leaving` the rest of them. It notes the heroes that stand in for others, and the sides where they do as they
     // are.
-    std::size_t UnmovedPassives(ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
+    //
+    // Of those, the first `quietInPlace` stay where they were and may keep their multipliers as they are: they change
+    // nothing but stats and multipliers other than the cooldown's, their owners are among the first heroes and no hero
+    // stands in for another on a side they read.
+    struct KeptEntries {
+        std::size_t kept = 0;
+        std::size_t quietInPlace = 0;
+    };
+    KeptEntries UnmovedPassives(ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
     enum class SideChange { None, Replaced, Moved };
     // What became of a side since the last recalculation: the same heroes; as many, some of them new to it in the
     // places of others that left it, which it notes as their stand-ins and puts in those places of `then`; or anything

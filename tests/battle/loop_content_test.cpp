@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "battle/loops/loop_targeting_system.h"
 #include "battle/main_loop/main_loop_enemies_generator.h"
 #include "battle/main_loop/main_loop_region_controller.h"
@@ -149,6 +151,64 @@ TEST_F(LoopContent, AMainLoopWaveIsDrawnFromItsRegionAndWaveWhateverTheLastWas) 
         EXPECT_EQ(keeping->GetEnemiesDataForWave(wave), expected) << "region " << region << ", wave " << wave;
     }
     EXPECT_EQ(random->GetSeed(), fresh->GetSeed());
+}
+
+// A slot counts its draw against the least draw past each of its rows, and walks the weights only where their total is
+// below 0: every draw from 0 to the top, for weights of every kind, must pick the row that walking them picks.
+TEST_F(LoopContent, EveryDrawOfAMainLoopSlotPicksTheRowThatItsWeightsPick) {
+    content.Replace("mainLoopEnemy", R"(id,sku,heroSku,probability,spawnWave,reward
+                                        81,one,rat,1,1,A[sc]
+                                        82,also,rat,1,1,A[sc]
+                                        83,many,rat,1000,1,A[sc]
+                                        84,tenth,rat,0.1,1,A[sc]
+                                        85,fifth,rat,0.2,1,A[sc]
+                                        86,most,rat,0.7,1,A[sc]
+                                        87,three,rat,3,1,A[sc]
+                                        88,none,rat,0,1,A[sc]
+                                        89,tiny,rat,0.001,1,A[sc]
+                                        90,below,rat,-1,1,A[sc]
+                                        91,two,rat,2,1,A[sc]
+                                        92,huge,rat,1e30,1,A[sc]
+                                        93,vast,rat,3e38,1,A[sc])");
+    const std::vector<std::vector<std::string>> slots = {
+        {"one"},
+        {"one", "also"},
+        {"one", "also", "many"},
+        {"tenth", "fifth", "most"},
+        {"three", "none", "tiny"},
+        {"none", "none"},
+        {"below", "two"},
+        {"below", "one"},
+        {"below", "tiny"},
+        {"huge", "one"},
+        {"one", "vast", "vast"},
+    };
+    const auto stream = std::make_shared<RandomMD5>(5);
+    const auto walking = std::make_shared<RandomMD5>(5);
+    MainLoopEnemiesGenerator drawing(Catalog().HeroTable(), Catalog().RankTable(), Make<ContentStatsCalculator>(),
+                                     Make<BaseStatsCalculator>(), Catalog().MainLoopEnemyTable(), Regions(1),
+                                     Make<RegionStatsCalculator>(), stream);
+    MainLoopEnemiesGenerator walker(Catalog().HeroTable(), Catalog().RankTable(), Make<ContentStatsCalculator>(),
+                                    Make<BaseStatsCalculator>(), Catalog().MainLoopEnemyTable(), Regions(1),
+                                    Make<RegionStatsCalculator>(), walking);
+    for (const auto& skus : slots) {
+        std::vector<const MainLoopEnemiesGenerator::EnemyDefinition*> rows;
+        float total = 0;
+        for (const std::string& sku : skus) {
+            rows.push_back(Catalog().MainLoopEnemyTable()->GetDefinitionBySku(sku));
+            total += rows.back()->Probability();
+        }
+        RandomMD5 draws(stream->GetSeed());
+        std::set<int> drawn;
+        for (int i = 0; i < 15'000; ++i) {
+            drawn.insert(draws.NextInt(MainLoopEnemiesGenerator::RollDecimalPrecision + 1));
+            ASSERT_EQ(drawing.GetRandomEnemyDefinition(skus, 1), walker.GetWeightRandomEnemyDefinition(rows, total))
+                << testing::PrintToString(skus) << ", draw " << i;
+        }
+        EXPECT_EQ(drawn.size(), MainLoopEnemiesGenerator::RollDecimalPrecision + 1u) << "every draw was made";
+    }
+    EXPECT_EQ(stream->GetSeed(), walking->GetSeed());
+    EXPECT_THAT(log.Errors(), IsEmpty());
 }
 
 // A region may list one modifier twice; each step of growth takes the one its own wave triggers.

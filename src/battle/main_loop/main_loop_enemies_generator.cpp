@@ -127,7 +127,42 @@ MainLoopEnemiesGenerator::SlotCandidates MainLoopEnemiesGenerator::CandidatesOf(
     }
     slot.fallback = enemies.empty() ? nullptr : enemies.front();
     slot.records.assign(slot.rows.size(), nullptr);
+    KeepFirstDrawsPast(slot);
     return slot;
+}
+
+// The roll of GetRandomFloat over the total weight for the draw given, walked through the weights.
+std::size_t MainLoopEnemiesGenerator::PickByWeights(const SlotCandidates& slot, int thousandths) {
+    const double lower = 0.0f;
+    const double share = static_cast<double>(thousandths) / RollDecimalPrecision;
+    auto roll = static_cast<float>(lower + (double{slot.totalWeight} - lower) * share);
+    std::size_t index = 0;
+    for (; index < slot.weights.size(); ++index) {
+        if (roll < slot.weights[index]) break;
+        roll -= slot.weights[index];
+    }
+    return index;
+}
+
+// A greater draw rolls no lower over a total weight of 0 or more, and each step through the weights keeps the order of
+// two rolls or makes them equal, so a roll that passes a row is passed by every greater one: the least draw past each
+// row is found by halving.
+void MainLoopEnemiesGenerator::KeepFirstDrawsPast(SlotCandidates& slot) {
+    slot.firstDrawPast.clear();
+    if (slot.rows.empty() || !(slot.totalWeight >= 0)) return;
+    for (std::size_t row = 0; row < slot.rows.size(); ++row) {
+        int least = row == 0 ? 0 : slot.firstDrawPast.back();
+        int beyond = RollDecimalPrecision + 1;
+        while (least < beyond) {
+            const int middle = least + (beyond - least) / 2;
+            if (PickByWeights(slot, middle) > row) {
+                beyond = middle;
+            } else {
+                least = middle + 1;
+            }
+        }
+        slot.firstDrawPast.push_back(static_cast<std::uint16_t>(least));
+    }
 }
 
 const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::Draw(const SlotCandidates& slot,
@@ -142,13 +177,22 @@ std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandida
         LogNoCandidates(currentWave);
         return std::nullopt;
     }
-    float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
-    for (std::size_t i = 0; i < slot.rows.size(); ++i) {
-        if (roll < slot.weights[i]) return i;
-        roll -= slot.weights[i];
+    if (slot.firstDrawPast.empty()) [[unlikely]] {
+        float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
+        for (std::size_t i = 0; i < slot.rows.size(); ++i) {
+            if (roll < slot.weights[i]) return i;
+            roll -= slot.weights[i];
+        }
+        // The top roll falls past the last candidate.
+        return 0;
     }
-    // The top roll falls past the last candidate.
-    return 0;
+    // The same draw as GetRandomFloat's, counted against the rows without a branch for each.
+    const int thousandths = m_randomizer->NextInt(RollDecimalPrecision + 1);
+    std::size_t index = 0;
+    for (const std::uint16_t firstPast : slot.firstDrawPast) {
+        index += thousandths >= firstPast;
+    }
+    return index < slot.rows.size() ? index : 0;
 }
 
 // Apart from the draw, which every slot of every wave makes.

@@ -56,6 +56,12 @@ private:
     struct SlotCandidates {
         Rows rows;
         std::vector<float> weights;
+        // A draw picks its row by a whole number of thousandths of the total weight, and a greater number never picks
+        // an earlier row. So the slot keeps, for each row, the least number that picks a later one (one past the top
+        // where none does), and a draw's row is how many of them it reaches; reaching all of them falls past the last
+        // row, which gives the first, as walking the weights does. Empty where the total weight is below 0 or not a
+        // number: there the weights are walked.
+        std::vector<std::uint16_t> firstDrawPast;
         // The record of each row once it has been drawn, kept in m_recordsOfLatestWave; null before.
         std::vector<const LoopHeroRawBattleData*> records;
         float totalWeight = 0;
@@ -68,6 +74,10 @@ private:
     const content::IMainLoopRegionProgressionDefinition& Progression() const;
     Rows RowsOf(const std::vector<std::string>& enemySkus) const;
     SlotCandidates CandidatesOf(std::span<const EnemyDefinition* const> enemies, int currentWave) const;
+    // The place among the slot's rows, or past the last, that a draw of `thousandths` picks by the weights.
+    static std::size_t PickByWeights(const SlotCandidates& slot, int thousandths);
+    // Fills in the slot's least draws past each row.
+    static void KeepFirstDrawsPast(SlotCandidates& slot);
     // One draw, unless there is no candidate, which is logged.
     const EnemyDefinition* Draw(const SlotCandidates& slot, int currentWave);
     static void LogNoCandidates(int currentWave);

@@ -34,6 +34,8 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 
 // Every enemy of every wave joins through it, mostly with an id that has a place in the index already.
 inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
+    // It may name anybody.
+    m_targetsClearedAt = TargetsNotCleared;
     if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId)) {
         m_heroByBattleId[hero.battleId] = &hero;
         while (m_firstFreeIndex < std::ssize(m_heroByBattleId) && m_heroByBattleId[m_firstFreeIndex]) {
@@ -42,6 +44,10 @@ inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
         return;
     }
     IndexHeroAnew(hero);
+}
+
+inline bool LoopModel::NobodyNamesATarget() const {
+    return m_targetsClearedAt == HeroBattleInstance::TargetsSetOnThisThread();
 }
 
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
@@ -115,7 +121,9 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
     HeroList& side = SideOf(hero);
     if (const auto onSide = std::ranges::find(side, &hero, &HeroPtr::get); onSide != side.end()) side.erase(onSide);
     UnindexHero(hero);
-    InvalidateTarget(hero.battleId);
+    // As the fallen of a wave leave while it completes, nobody names them.
+    if (!NobodyNamesATarget() || hero.battleId == HeroBattleInstance::InvalidHeroBattleId)
+        InvalidateTarget(hero.battleId);
     onHeroRemoved.Invoke(hero);
 }
 
@@ -231,6 +239,8 @@ void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
     }
     CloseWave();
     WaveComplete(currentWaveCount);
+    // What the close found holds only while the wave completes.
+    m_targetsClearedAt = TargetsNotCleared;
 }
 
 void LoopModel::InvalidateTarget(int battleId) {
@@ -329,11 +339,17 @@ HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
     return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
 }
 
-// The fallen lose their slots but stay in the loop until the controller removes them.
+// The fallen lose their slots but stay in the loop until the controller removes them. Where no hero is taunted, nobody
+// names anybody after it.
 void LoopModel::CloseWave() {
+    int taunts = HeroBattleInstance::InvalidHeroBattleId;
     for (const HeroPtr& hero : m_allHeroes) {
         hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+        taunts |= hero->tauntedAttackTargetBattleId();
     }
+    m_targetsClearedAt = taunts == HeroBattleInstance::InvalidHeroBattleId
+                             ? HeroBattleInstance::TargetsSetOnThisThread()
+                             : TargetsNotCleared;
     for (const HeroPtr& enemy : m_enemiesInCurrentWave) {
         enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
     }

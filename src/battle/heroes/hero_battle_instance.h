@@ -281,11 +281,18 @@ public:
         m_nextActionStale |= NextTargetStale;
         ++s_targetsSet;
     }
+    // The same for none, which names nobody and so is not counted in TargetsSetOnThisThread: a loop clears the
+    // targets on every hero that falls.
+    void ClearAttackTarget() {
+        m_attackTargetBattleId = InvalidHeroBattleId;
+        m_targetStands = false;
+        m_nextActionStale |= NextTargetStale;
+    }
     // Also clears the attack target.
     void SetTauntedTargetBattleId(int targetId);
-    // How many times a hero of this thread has had its target or taunt set, to none as well, by the two setters above,
-    // which every target goes through. A loop that has just cleared every target knows from it that nobody has named
-    // one since, and so that nobody names a hero that leaves meanwhile.
+    // How many times a hero of this thread has had its target or taunt set by the two setters above, which every
+    // target that names a hero goes through. A loop that has just cleared every target knows from it that nobody has
+    // named one since, and so that nobody names a hero that leaves meanwhile.
     static std::uint64_t TargetsSetOnThisThread() { return s_targetsSet; }
     // Whether the target was found standing since it last changed or may have fallen (LoopModel::TargetMayHaveFallen),
     // and so still stands: the runner without frames looks at every hero's target in every step.

@@ -245,9 +245,7 @@ void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
 
 void LoopModel::InvalidateTarget(int battleId) {
     for (const HeroPtr& hero : m_allHeroes) {
-        if (hero->GetAttackTargetBattleId() == battleId) {
-            hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
-        }
+        if (hero->GetAttackTargetBattleId() == battleId) hero->ClearAttackTarget();
     }
 }
 
@@ -344,7 +342,7 @@ HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
 void LoopModel::CloseWave() {
     int taunts = HeroBattleInstance::InvalidHeroBattleId;
     for (const HeroPtr& hero : m_allHeroes) {
-        hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+        hero->ClearAttackTarget();
         taunts |= hero->tauntedAttackTargetBattleId();
     }
     m_targetsClearedAt = taunts == HeroBattleInstance::InvalidHeroBattleId

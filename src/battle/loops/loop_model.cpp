@@ -275,10 +275,6 @@ void LoopModel::TauntEnded(int casterBattleId) {
     if (--entry->second == 0) m_tauntsByCaster.erase(entry);
 }
 
-bool LoopModel::HasTauntsCastBy(int casterBattleId) const {
-    return std::ranges::find(m_tauntsByCaster, casterBattleId, &std::pair<int, int>::first) != m_tauntsByCaster.end();
-}
-
 void LoopModel::AddTile(CubeIndex index, TilePtr tile) {
     if (!m_grid.emplace(index, std::move(tile)).second) {
         throw ArgumentException(Format("The grid already has a tile at {0}.", index));

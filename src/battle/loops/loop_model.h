@@ -91,7 +91,13 @@ public:
     // looks for taunts to end only when its hero has some in play.
     void TauntCast(int casterBattleId);
     void TauntEnded(int casterBattleId);
-    bool HasTauntsCastBy(int casterBattleId) const;
+    // In line, as every death asks, and mostly none is held.
+    bool HasTauntsCastBy(int casterBattleId) const {
+        for (const auto& [caster, count] : m_tauntsByCaster) {
+            if (caster == casterBattleId) return true;
+        }
+        return false;
+    }
 
     std::int64_t GetKillCount() const { return m_killCount; }
     virtual void UpdateKillCount(std::int64_t count) { m_killCount = count; }

@@ -238,9 +238,12 @@ void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
         return;
     }
     CloseWave();
+    // What the close found holds only while the wave completes, however that ends.
+    struct Forget {
+        std::uint64_t& clearedAt;
+        ~Forget() { clearedAt = TargetsNotCleared; }
+    } const forget{m_targetsClearedAt};
     WaveComplete(currentWaveCount);
-    // What the close found holds only while the wave completes.
-    m_targetsClearedAt = TargetsNotCleared;
 }
 
 void LoopModel::InvalidateTarget(int battleId) {

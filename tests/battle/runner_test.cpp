@@ -137,6 +137,55 @@ TEST_F(Runner, AHeroTauntedByACasterWithoutHitPointsChoosesAnewInEveryStep) {
     EXPECT_EQ(knight->GetAttackTargetBattleId(), caster->battleId);
 }
 
+// The fallen of a wave leave while it completes, and a hero that names one of them meanwhile, in whichever way a
+// target is named, or that joins naming one, lets go of it as it leaves, as at any other time.
+TEST_F(Runner, AHeroNamingAFallenEnemyAsItsWaveCompletesLetsGoOfItAsItLeaves) {
+    struct Completing : MainLoopModel {
+        std::function<void()> meanwhile;
+        void WaveComplete(int completedWaveNumber) override {
+            meanwhile();
+            RemoveHeroesWithoutBattleSlot();
+            MainLoopModel::WaveComplete(completedWaveNumber);
+        }
+    };
+    const auto hero = [&](const char* sku, HeroType type) {
+        const LoopHeroRawBattleData record{{.sku = sku, .rank = 1}, {.heroType = static_cast<int>(type)}};
+        return Loop().ParseHeroBattleInstanceFromRawData(record, true);
+    };
+    enum class Way { Set, Taunt, Take, TakeFirst, Join };
+    const std::pair<const char*, Way> ways[] = {
+        {"set", Way::Set},
+        {"taunted by it", Way::Taunt},
+        {"taken as the runner takes one", Way::Take},
+        {"taken first", Way::TakeFirst},
+        {"joined naming it", Way::Join},
+    };
+    for (const auto& [name, way] : ways) {
+        Completing model;
+        const HeroPtr knight = hero("knight", HeroType::Player);
+        const HeroPtr newcomer = hero("knight", HeroType::Player);
+        const HeroPtr rat = hero("rat", HeroType::Enemy);
+        model.AddHero(knight, 1);
+        model.AddHero(rat, 1);
+        newcomer->SetAttackTargetBattleId(rat->battleId);
+        auto& standalone = *HeroBattleInstanceStandalone::From(knight.get());
+        model.meanwhile = [&, way = way] {
+            if (way == Way::Set) knight->SetAttackTargetBattleId(rat->battleId);
+            if (way == Way::Taunt) knight->SetTauntedTargetBattleId(rat->battleId);
+            if (way == Way::Take) standalone.TakeNewTarget(rat->battleId);
+            if (way == Way::TakeFirst) standalone.TakeFirstTarget(rat->battleId, true);
+            if (way == Way::Join) model.AddHero(newcomer, 2);
+            knight->SetTargetStands(true);
+        };
+        rat->isDead = true;
+        model.EnemyKilled(*rat);
+        ASSERT_FALSE(Contains(model.allHeroes(), rat)) << name;
+        const HeroPtr& namer = way == Way::Join ? newcomer : knight;
+        EXPECT_EQ(namer->GetAttackTargetBattleId(true), HeroBattleInstance::InvalidHeroBattleId) << name;
+        if (way != Way::Join) EXPECT_FALSE(knight->TargetStands()) << name;
+    }
+}
+
 // The runner takes only heroes without frames, and one of another kind that joins a side stops the next step, however
 // many steps went by without anyone joining or leaving.
 TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {

@@ -279,9 +279,21 @@ public:
         m_attackTargetBattleId = targetId;
         m_targetStands = false;
         m_nextActionStale |= NextTargetStale;
+        ++s_targetsSet;
+    }
+    // The same for none, which names nobody and so is not counted in TargetsSetOnThisThread: a loop clears the
+    // targets on every hero that falls.
+    void ClearAttackTarget() {
+        m_attackTargetBattleId = InvalidHeroBattleId;
+        m_targetStands = false;
+        m_nextActionStale |= NextTargetStale;
     }
     // Also clears the attack target.
     void SetTauntedTargetBattleId(int targetId);
+    // How many times a hero of this thread has had its target or taunt set by the two setters above, which every
+    // target that names a hero goes through. A loop that has just cleared every target knows from it that nobody has
+    // named one since, and so that nobody names a hero that leaves meanwhile.
+    static std::uint64_t TargetsSetOnThisThread() { return s_targetsSet; }
     // Whether the target was found standing since it last changed or may have fallen (LoopModel::TargetMayHaveFallen),
     // and so still stands: the runner without frames looks at every hero's target in every step.
     bool TargetStands() const { return m_targetStands; }
@@ -397,6 +409,9 @@ private:
         if ((value > 0) != (hp > 0)) NextActionMayHaveChanged();
         hp = value;
     }
+
+    // A loop runs on one thread, whose heroes alone it asks about.
+    static inline thread_local constinit std::uint64_t s_targetsSet = 0;
 
     // The members are laid out by use, with next to no room between them: a loop makes and lets go of about one
     // enemy a step. What the recalculation of passives asks of every hero in every wave fills 64 bytes, and the

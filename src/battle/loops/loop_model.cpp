@@ -34,6 +34,8 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 
 // Every enemy of every wave joins through it, mostly with an id that has a place in the index already.
 inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
+    // It may name anybody.
+    m_targetsClearedAt = TargetsNotCleared;
     if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId)) {
         m_heroByBattleId[hero.battleId] = &hero;
         while (m_firstFreeIndex < std::ssize(m_heroByBattleId) && m_heroByBattleId[m_firstFreeIndex]) {
@@ -42,6 +44,10 @@ inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
         return;
     }
     IndexHeroAnew(hero);
+}
+
+inline bool LoopModel::NobodyNamesATarget() const {
+    return m_targetsClearedAt == HeroBattleInstance::TargetsSetOnThisThread();
 }
 
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
@@ -115,7 +121,9 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
     HeroList& side = SideOf(hero);
     if (const auto onSide = std::ranges::find(side, &hero, &HeroPtr::get); onSide != side.end()) side.erase(onSide);
     UnindexHero(hero);
-    InvalidateTarget(hero.battleId);
+    // As the fallen of a wave leave while it completes, nobody names them.
+    if (!NobodyNamesATarget() || hero.battleId == HeroBattleInstance::InvalidHeroBattleId)
+        InvalidateTarget(hero.battleId);
     onHeroRemoved.Invoke(hero);
 }
 
@@ -230,14 +238,17 @@ void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
         return;
     }
     CloseWave();
+    // What the close found holds only while the wave completes, however that ends.
+    struct Forget {
+        std::uint64_t& clearedAt;
+        ~Forget() { clearedAt = TargetsNotCleared; }
+    } const forget{m_targetsClearedAt};
     WaveComplete(currentWaveCount);
 }
 
 void LoopModel::InvalidateTarget(int battleId) {
     for (const HeroPtr& hero : m_allHeroes) {
-        if (hero->GetAttackTargetBattleId() == battleId) {
-            hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
-        }
+        if (hero->GetAttackTargetBattleId() == battleId) hero->ClearAttackTarget();
     }
 }
 
@@ -265,10 +276,6 @@ void LoopModel::TauntEnded(int casterBattleId) {
     const auto entry = std::ranges::find(m_tauntsByCaster, casterBattleId, &std::pair<int, int>::first);
     if (entry == m_tauntsByCaster.end()) return;
     if (--entry->second == 0) m_tauntsByCaster.erase(entry);
-}
-
-bool LoopModel::HasTauntsCastBy(int casterBattleId) const {
-    return std::ranges::find(m_tauntsByCaster, casterBattleId, &std::pair<int, int>::first) != m_tauntsByCaster.end();
 }
 
 void LoopModel::AddTile(CubeIndex index, TilePtr tile) {
@@ -329,11 +336,17 @@ HeroList& LoopModel::SideOf(const HeroBattleInstance& hero) {
     return hero.IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
 }
 
-// The fallen lose their slots but stay in the loop until the controller removes them.
+// The fallen lose their slots but stay in the loop until the controller removes them. Where no hero is taunted, nobody
+// names anybody after it.
 void LoopModel::CloseWave() {
+    int taunts = HeroBattleInstance::InvalidHeroBattleId;
     for (const HeroPtr& hero : m_allHeroes) {
-        hero->SetAttackTargetBattleId(HeroBattleInstance::InvalidHeroBattleId);
+        hero->ClearAttackTarget();
+        taunts |= hero->tauntedAttackTargetBattleId();
     }
+    m_targetsClearedAt = taunts == HeroBattleInstance::InvalidHeroBattleId
+                             ? HeroBattleInstance::TargetsSetOnThisThread()
+                             : TargetsNotCleared;
     for (const HeroPtr& enemy : m_enemiesInCurrentWave) {
         enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
     }

@@ -9,6 +9,7 @@
 #include "content/tables/fwd.h"
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -90,7 +91,13 @@ public:
     // looks for taunts to end only when its hero has some in play.
     void TauntCast(int casterBattleId);
     void TauntEnded(int casterBattleId);
-    bool HasTauntsCastBy(int casterBattleId) const;
+    // In line, as every death asks, and mostly none is held.
+    bool HasTauntsCastBy(int casterBattleId) const {
+        for (const auto& [caster, count] : m_tauntsByCaster) {
+            if (caster == casterBattleId) return true;
+        }
+        return false;
+    }
 
     std::int64_t GetKillCount() const { return m_killCount; }
     virtual void UpdateKillCount(std::int64_t count) { m_killCount = count; }
@@ -158,6 +165,10 @@ private:
     // For a hero that joins or leaves it, which it counts.
     HeroList& SideOf(const HeroBattleInstance& hero);
     void CloseWave();
+    // Whether no hero of the loop has a target or a taunt: so from a close of the wave that found no taunt, while
+    // the wave completes, until a target or a taunt is set (HeroBattleInstance::TargetsSetOnThisThread) or a hero
+    // joins.
+    bool NobodyNamesATarget() const;
 
     HeroList m_allHeroes;
     HeroList m_alliesHeroes;
@@ -185,6 +196,10 @@ private:
     // The room of the list of those that left without a battle slot last, which the next wave's fallen take.
     HeroList m_leavingRoom;
     std::int64_t m_killCount = 0;
+    // The count of targets set when the close of the wave left nobody naming one, if it did; a count never reached
+    // otherwise. The fallen of every wave leave meanwhile, and a look for who names each would find nobody.
+    static constexpr std::uint64_t TargetsNotCleared = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t m_targetsClearedAt = TargetsNotCleared;
     // Caster's battle id and how many of its taunts are held; none at 0.
     std::vector<std::pair<int, int>> m_tauntsByCaster;
     RewardPackResult m_rewardsInLoop;

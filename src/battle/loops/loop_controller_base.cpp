@@ -183,7 +183,7 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
     EnemyWave wave(std::move(m_waveRoom));
     for (const KeptLoopMember& member : enemies) {
-        wave.AddEnemyToPosition(member.battleSlot, HeroOfKeptRecord(*member.heroBattleDTO));
+        wave.MakeEnemyAtPosition(member.battleSlot, [&] { return HeroOfKeptRecord(*member.heroBattleDTO); });
     }
     AddNextEnemyWaveToLoop(std::move(wave));
     m_waveRoom = wave.TakeRoom();

@@ -12,6 +12,8 @@ void EventBase::End() {
     for (Walk* walk = m_walks; walk; walk = walk->m_outer) {
         walk->m_event = nullptr;
     }
+    // Whatever a listener let go of meanwhile may have added one.
+    std::destroy_at(&m_listeners);
 }
 
 ListenerId EventBase::Insert(const Owner* owner, MethodKey method, ErasedCall call, void* target,

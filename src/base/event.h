@@ -19,13 +19,15 @@ namespace detail {
 // The bookkeeping that does not depend on an event's arguments.
 class EventBase {
 public:
-    EventBase() = default;
+    EventBase() {}
     // Listeners belong to one event: a copy starts without any.
     EventBase(const EventBase&) {}
     EventBase& operator=(const EventBase&) { return *this; }
-    // Most events end as they began, without listeners or a dispatch under way, as those of every hero of a replay do.
+    // Most events end as they began, without listeners or a dispatch under way, as those of every hero of a replay do:
+    // then there is nothing to let go, and the end is a test in line.
     ~EventBase() {
-        if (m_listeners || m_walks) End();
+        if (m_listeners || m_walks) [[unlikely]]
+            End();
     }
 
     void Remove(ListenerId id);
@@ -105,14 +107,17 @@ protected:
     static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
 private:
-    // Drops the listeners and tells the dispatches under way that the event has ended.
+    // Drops the listeners, tells the dispatches under way that the event has ended, and lets go of the list.
     void End();
     void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
     // Gives the dispatches that walk `list`, the event's list until now, a share in it.
     void HandOver(const std::shared_ptr<const List>& list) const;
 
-    // Replaced, never changed, so a dispatch walks a stable list without allocating.
-    std::shared_ptr<const List> m_listeners;
+    // Replaced, never changed, so a dispatch walks a stable list without allocating. Let go of in End alone, since an
+    // event that ends without listeners, as most do, holds none.
+    union {
+        std::shared_ptr<const List> m_listeners{};
+    };
     // The innermost dispatch under way, which leads to the ones it runs within.
     mutable Walk* m_walks = nullptr;
 };

@@ -649,6 +649,19 @@ TEST_F(Runner, AWaveHoldsOneEnemyOnEachPositionInTheOrderPlaced) {
     wave.AddEnemyToPosition(1, other);
     EXPECT_THROW(wave.AddEnemyToPosition(2, other), ArgumentException);
     EXPECT_THAT(wave.battleMap(), ElementsAre(Pair(2, rat), Pair(1, other)));
+
+    // An enemy made in its place: not made for a position taken, and a making that fails leaves the wave as it was.
+    int made = 0;
+    const auto make = [&] {
+        ++made;
+        return other;
+    };
+    EXPECT_THROW(wave.MakeEnemyAtPosition(1, make), ArgumentException);
+    EXPECT_THROW(wave.MakeEnemyAtPosition(3, [&]() -> HeroPtr { throw ArgumentException("no record"); }),
+                 ArgumentException);
+    wave.MakeEnemyAtPosition(4, make);
+    EXPECT_EQ(made, 1);
+    EXPECT_THAT(wave.battleMap(), ElementsAre(Pair(2, rat), Pair(1, other), Pair(4, other)));
 }
 
 TEST(BlockPool, KeepsTheBlocksOfItsSizeForReuse) {

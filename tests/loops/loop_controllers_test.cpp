@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/secondary_loops/campaign_loop_content.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/campaign_loop_wave.h"
 #include "content/tables/secondary_loops.h"
@@ -139,6 +140,27 @@ TEST_F(LoopControllersTest, AReplayedCampaignStageStopsSpawningOnceItIsWon) {
     }
     EXPECT_EQ(std::tuple(replay->GetLoopModel()->currentWaveCount, replay->GetEnemiesHeroes().size()),
               std::tuple(2, 0u));
+}
+
+// A replayed stage stands the enemies of each wave where its layout puts their slots, as it stands the heroes added
+// one by one.
+TEST_F(LoopControllersTest, AReplayedStageStandsEachEnemyOfAWaveOnItsLayout) {
+    const auto replay = LoopFactoryCampaignStandalone(*state.catalog, campaign, stream, stream).CreateController();
+    StageLayout layout;
+    for (int slot = 0; slot < 10; ++slot) {
+        layout.allies[slot] = {static_cast<float>(slot), 1};
+        layout.enemies[slot] = {static_cast<float>(slot), -1};
+    }
+    static_cast<CampaignLoopControllerStandalone&>(*replay).SetLayout(layout);
+    AddTeam(*replay, 30);
+    static_cast<battle::LoopStandaloneControllerBase&>(*replay).SetUpStartingState();
+
+    ASSERT_FALSE(replay->GetEnemiesHeroes().empty());
+    for (const HeroPtr& hero : replay->GetLoopModel()->allHeroes()) {
+        const auto& side = hero->IsAlly() ? layout.allies : layout.enemies;
+        EXPECT_EQ(battle::HeroBattleInstanceStandalone::From(hero.get())->worldPosition, side.at(hero->battleSlot))
+            << "slot " << hero->battleSlot;
+    }
 }
 
 // The first stage of the second chapter with the team a new player has there: its back row falls quickly once the

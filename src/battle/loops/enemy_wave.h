@@ -2,6 +2,7 @@
 
 #include "battle/fwd.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,24 @@ public:
             if (position == battlePosition) ThrowPositionTaken(battlePosition);
         }
         m_battleMap.emplace_back(battlePosition, std::move(enemy));
+    }
+    // The same for the enemy that `make` returns, made once the position is found free and written into the wave as it
+    // is made: nothing reads it back before it joins, whereas one handed over right after its making is read whole
+    // while the stores of its making are still under way. A failed making leaves the wave as it was.
+    template <class Make>
+    void MakeEnemyAtPosition(int battlePosition, Make&& make) {
+        for (const auto& [position, placed] : m_battleMap) {
+            if (position == battlePosition) ThrowPositionTaken(battlePosition);
+        }
+        // An empty share, which lets go of nothing: the making's result takes its place without it being destroyed.
+        HeroPtr& placed = m_battleMap.emplace_back(battlePosition, nullptr).second;
+        try {
+            ::new (static_cast<void*>(&placed)) HeroPtr(make());
+        } catch (...) {
+            ::new (static_cast<void*>(&placed)) HeroPtr();
+            m_battleMap.pop_back();
+            throw;
+        }
     }
 
 private:

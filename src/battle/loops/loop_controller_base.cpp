@@ -183,7 +183,7 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
     EnemyWave wave(std::move(m_waveRoom));
     for (const KeptLoopMember& member : enemies) {
-        wave.AddEnemyToPosition(member.battleSlot, HeroOfKeptRecord(*member.heroBattleDTO));
+        wave.MakeEnemyAtPosition(member.battleSlot, [&] { return HeroOfKeptRecord(*member.heroBattleDTO); });
     }
     AddNextEnemyWaveToLoop(std::move(wave));
     m_waveRoom = wave.TakeRoom();
@@ -263,7 +263,7 @@ HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRaw
 
 // The model stands for the record for as long as it says what the record says; only then are the kind and the model
 // those that TemplateOf and BuildHeroModel would find.
-HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record) {
+[[gnu::always_inline]] HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record) {
     const HeroData& data = record.heroModel;
     const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
     if (known != m_keptRecords.end()) {
@@ -271,10 +271,16 @@ HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record
         if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
             model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
             data.instanceId.empty() && data.gear.empty() &&
-            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy) {
+            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy) [[likely]] {
             return GenerateHeroOfKind(known->shared->model, record.battleStatus, *known->kind, &known->shared);
         }
     }
+    return HeroOfChangedRecord(record, known);
+}
+
+HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& record,
+                                                std::vector<KeptRecord>::iterator known) {
+    const HeroData& data = record.heroModel;
     HeroTemplate& kind = TemplateOf(data);
     auto hero = BuildHeroModel(record, kind);
     // Only the models of enemies, which nobody changes, stand for their records.

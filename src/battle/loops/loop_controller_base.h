@@ -318,6 +318,9 @@ private:
         std::shared_ptr<const HeroBattleInstance::SharedParts> shared;
     };
     static constexpr std::size_t MaxKeptRecords = 16;
+    // HeroOfKeptRecord for a record that `known`, its entry or the end, no longer stands for: apart, so that the look
+    // that every enemy of every wave takes is made in line.
+    HeroPtr HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::vector<KeptRecord>::iterator known);
     std::vector<KeptRecord> m_keptRecords;
     // The room of the list of the last wave placed, which the next one takes. A wave placed meanwhile finds none kept,
     // and makes its own.

@@ -55,7 +55,8 @@ inline bool LoopModel::NobodyNamesATarget() const {
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     if (hero->IsPlayer()) PlayerHeroJoins(hero, battleSlot);
     if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
-    const HeroList& side = hero->IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave;
+    const bool ally = hero->IsAlly();
+    HeroList& side = ally ? m_alliesHeroes : m_enemiesInCurrentWave;
     if (const auto occupant = std::ranges::find(side, battleSlot, &HeroBattleInstance::battleSlot);
         occupant != side.end()) {
         RemoveHero(*occupant);
@@ -73,7 +74,8 @@ void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
     hero->NextActionMayHaveChanged();
     hero->SetTargetStands(false);
     IndexHero(*hero);
-    SideOf(*hero).push_back(hero);
+    ++(ally ? m_alliesChanges : m_enemiesChanges);
+    side.push_back(hero);
     m_allHeroes.push_back(std::move(hero));
 }
 

@@ -187,9 +187,12 @@ void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
     OnFinishedAddHero(added);
 }
 
+// As AddHeroToLoop would add each, without a call of it for each enemy of every wave.
 void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
     for (auto& [position, enemy] : wave.battleMap()) {
-        AddHeroToLoop(std::move(enemy), position);
+        const HeroBattleInstance& added = *enemy;
+        sharedLoopModel()->AddHero(std::move(enemy), position);
+        OnFinishedAddHero(added);
     }
 }
 

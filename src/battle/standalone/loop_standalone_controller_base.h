@@ -55,6 +55,8 @@ public:
 
     void GenerateLoopStateFromData(const LoopRawState& state, bool recalculateAllyStats) override;
     void AddHeroToLoop(HeroPtr hero, int battleSlot) override;
+    // Adds the wave's enemies to the model without AddHeroToLoop: an override of that which does more for a hero does
+    // it for the enemies of a wave in its own override of this.
     void AddNextEnemyWaveToLoop(EnemyWave&& wave) override;
     HeroPtr GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                        const BattleStatusData& battleStatus) override;

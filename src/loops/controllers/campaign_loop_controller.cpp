@@ -1,6 +1,7 @@
 #include "loops/controllers/campaign_loop_controller.h"
 
 #include "battle/damage/health_processor.h"
+#include "battle/loops/enemy_wave.h"
 #include "battle/secondary_loops/campaign_loop_content.h"
 #include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/standalone/standalone_abilities.h"
@@ -166,16 +167,27 @@ StageLayout StageLayout::Of(const presentation::GridData& grid) {
 // stand where they land on screen; without a battlefield, on the cells of their slots that their abilities' areas are
 // measured on.
 void CampaignLoopControllerStandalone::AddHeroToLoop(battle::HeroPtr hero, int battleSlot) {
-    if (auto* standalone = battle::HeroBattleInstanceStandalone::From(hero.get())) {
-        const auto& side = hero->IsAlly() ? m_layout.allies : m_layout.enemies;
+    StandOnLayout(*hero, battleSlot);
+    LoopStandaloneControllerBase::AddHeroToLoop(std::move(hero), battleSlot);
+}
+
+void CampaignLoopControllerStandalone::AddNextEnemyWaveToLoop(battle::EnemyWave&& wave) {
+    for (const auto& [position, enemy] : wave.battleMap()) {
+        StandOnLayout(*enemy, position);
+    }
+    LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(std::move(wave));
+}
+
+void CampaignLoopControllerStandalone::StandOnLayout(battle::HeroBattleInstance& hero, int battleSlot) const {
+    if (auto* standalone = battle::HeroBattleInstanceStandalone::From(&hero)) {
+        const auto& side = hero.IsAlly() ? m_layout.allies : m_layout.enemies;
         if (const foundation::Float2* spot = FindValue(side, battleSlot)) {
             standalone->worldPosition = *spot;
         } else if (side.empty()) {
-            const auto cell = battle::AoeEffectsUtils::GetGridPosition(battleSlot, hero->IsAlly());
+            const auto cell = battle::AoeEffectsUtils::GetGridPosition(battleSlot, hero.IsAlly());
             standalone->worldPosition = {static_cast<float>(cell.x), static_cast<float>(cell.y)};
         }
     }
-    LoopStandaloneControllerBase::AddHeroToLoop(std::move(hero), battleSlot);
 }
 
 void CampaignLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {

@@ -75,8 +75,9 @@ public:
     bool isMainLoop() const override { return false; }
     bool isCampaignLoop() const override { return true; }
     bool teamRevive() const override { return false; }
-    // Stands the hero where the layout puts its side and slot.
+    // Both stand each hero where the layout puts its side and slot.
     void AddHeroToLoop(battle::HeroPtr hero, int battleSlot) override;
+    void AddNextEnemyWaveToLoop(battle::EnemyWave&& wave) override;
     void SetLayout(StageLayout layout) { m_layout = std::move(layout); }
 
 protected:
@@ -84,6 +85,8 @@ protected:
     void OnWaveComplete(int completedWaveNumber) override;
 
 private:
+    void StandOnLayout(battle::HeroBattleInstance& hero, int battleSlot) const;
+
     battle::CampaignLoopModel* m_model = nullptr;
     std::shared_ptr<CampaignLoopData> m_campaignLoopData;
     std::shared_ptr<battle::CampaignLoopEnemiesGenerator> m_campaignLoopEnemiesGenerator;

@@ -250,7 +250,8 @@ void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owne
 }
 
 // The jobs in their order, without the walk through their list and a call for each in every step.
-void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action, HeroBattleInstanceStandalone* owner) {
+inline void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action,
+                                                        HeroBattleInstanceStandalone* owner) {
     // The clock stands at the action's time, so only a time that is no number leaves it undone.
     if (action.timeStamp <= timestamp()) {
         // Most steps are an attack by a hero in the model, which DoHeroBattleActionOf would do just so.
@@ -265,7 +266,7 @@ void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action,
 }
 
 // An ability whose cooldown has been lowered to nothing, for one, stays due for ever.
-void LoopStandaloneControllerBase::WatchForStall(const HeroBattleAction& action) {
+inline void LoopStandaloneControllerBase::WatchForStall(const HeroBattleAction& action) {
     if (timestamp() > m_highestTimestamp) {
         m_highestTimestamp = timestamp();
         m_stepsWithoutProgress = 0;

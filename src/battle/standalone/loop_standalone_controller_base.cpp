@@ -98,10 +98,12 @@ HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAc
     const HeroList& enemies = model.GetEnemiesHeroes();
     HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
+    // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
+    SceneSystemLoopUpdateTarget::LastChoice lastChoice{.byPlace = m_choosesByPlace};
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
-        // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
-        SceneSystemLoopUpdateTarget::LastChoice lastChoice{.byPlace = m_choosesByPlace};
+        // Only heroes of one side share a choice: the rest of the last one means nothing without its hero.
+        lastChoice.hero = nullptr;
         for (const HeroPtr& each : *side) {
             HeroBattleInstanceStandalone& hero =
                 KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);

@@ -104,17 +104,36 @@ HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAc
         const HeroList& opponents = side == &allies ? enemies : allies;
         // Only heroes of one side share a choice: the rest of the last one means nothing without its hero.
         lastChoice.hero = nullptr;
-        for (const HeroPtr& each : *side) {
-            HeroBattleInstanceStandalone& hero =
-                KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);
-            // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
-            // the next.
-            if (!hero.TargetStands()) [[unlikely]] {
-                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, &hero, opponents, lastChoice);
-            }
+        const auto heroOf = [](const HeroPtr& each) -> HeroBattleInstanceStandalone& {
+            return KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);
+        };
+        const auto consider = [&](HeroBattleInstanceStandalone& hero) {
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;
                 first = &hero;
+            }
+        };
+        for (auto each = side->begin(), end = side->end(); each != end;) {
+            HeroBattleInstanceStandalone& hero = heroOf(*each++);
+            // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
+            // the next.
+            if (hero.TargetStands()) [[likely]] {
+                consider(hero);
+                continue;
+            }
+            SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, &hero, opponents, lastChoice);
+            consider(hero);
+            if (lastChoice.hero != &hero || lastChoice.byPlace <= 0) continue;
+            // It has just chosen. Those right after it that lost their target with it, and stand at its place, take
+            // its choice in a run of their own, as the retarget would give it to each of them.
+            for (; each != end; ++each) {
+                HeroBattleInstanceStandalone& next = heroOf(*each);
+                if (next.TargetStands() || next.GetAttackTargetBattleId() != HeroBattleInstance::InvalidHeroBattleId ||
+                    !(next.worldPosition == hero.worldPosition)) {
+                    break;
+                }
+                next.TakeFirstTarget(lastChoice.targetId, lastChoice.stands);
+                consider(next);
             }
         }
     }

@@ -497,6 +497,41 @@ TEST_F(Runner, HeroesThatStandApartEachChooseTheirNearestOpponent) {
     EXPECT_EQ(knights[1]->GetAttackTargetBattleId(), rats[1]->battleId);
 }
 
+// Those that lose their target together take the new choice of the first of them that chooses, in one run, only as
+// the retarget would give it to each: a taunt, a target that still stands or another place ends the run, and the heroes
+// after it are looked at one by one as ever.
+TEST_F(Runner, OnlyHeroesThatWouldChooseAlikeShareANewTarget) {
+    HeroList allies;
+    for (int each = 0; each < 6; ++each)
+        allies.push_back(Ally());
+    const HeroList rats{Enemy(), Enemy(), Enemy()};
+    for (const HeroPtr& rat : rats)
+        rat->SetImmunityFlag(ImmunityMode::Damage, true);
+    // The fourth knight stands apart with the first rat in front of it; everyone else stands at one place.
+    HeroBattleInstanceStandalone::From(allies[3].get())->worldPosition = {10, 0};
+    HeroBattleInstanceStandalone::From(rats[0].get())->worldPosition = {10, 1};
+    Loop().ExecuteNextActionAndUpdate();
+    allies[3]->SetAttackTargetBattleId(rats[2]->battleId);
+    allies[5]->SetAttackTargetBattleId(rats[0]->battleId);
+    Loop().ExecuteNextActionAndUpdate();
+    for (const int each : {0, 1, 2, 3, 4})
+        ASSERT_EQ(allies[each]->GetAttackTargetBattleId(), rats[2]->battleId);
+    allies[1]->SetTauntedTargetBattleId(rats[0]->battleId);
+
+    rats[2]->DecrementHPToZero();
+    Loop().ExecuteNextActionAndUpdate();
+    const int none = HeroBattleInstance::InvalidHeroBattleId;
+    const int first = rats[0]->battleId;
+    const int second = rats[1]->battleId;
+    // Whom each attacks, taunt aside: the first chooses, the taunted keeps none, the third shares the first's choice,
+    // the one apart chooses its nearest, the fifth chooses afresh after it, and the last keeps its target.
+    const std::vector<int> expected{second, none, second, first, second, first};
+    for (int each = 0; each < 6; ++each) {
+        EXPECT_EQ(allies[each]->GetAttackTargetBattleId(true), expected[each]) << "knight " << each;
+    }
+    EXPECT_EQ(allies[1]->GetAttackTargetBattleId(), first);
+}
+
 TEST_F(Runner, FightsWaveAfterWaveAtAnEvenPaceAndStaysInItsRegion) {
     MainLoopBlackboxRunner runner(1, 2);
     runner.RunBlackbox(Catalog(), LoopDataParser::LoopRawToJson(Saved(1)), 59.5f);

@@ -98,21 +98,42 @@ HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAc
     const HeroList& enemies = model.GetEnemiesHeroes();
     HeroBattleInstanceStandalone* first = nullptr;
     double earliest = Never;
+    // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
+    SceneSystemLoopUpdateTarget::LastChoice lastChoice{.byPlace = m_choosesByPlace};
     for (const HeroList* side : {&allies, &enemies}) {
         const HeroList& opponents = side == &allies ? enemies : allies;
-        // A fallen enemy leaves all that were after it to choose anew, and they mostly choose alike.
-        SceneSystemLoopUpdateTarget::LastChoice lastChoice{.byPlace = m_choosesByPlace};
-        for (const HeroPtr& each : *side) {
-            HeroBattleInstanceStandalone& hero =
-                KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);
-            // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
-            // the next.
-            if (!hero.TargetStands()) [[unlikely]] {
-                SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, &hero, opponents, lastChoice);
-            }
+        // Only heroes of one side share a choice: the rest of the last one means nothing without its hero.
+        lastChoice.hero = nullptr;
+        const auto heroOf = [](const HeroPtr& each) -> HeroBattleInstanceStandalone& {
+            return KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);
+        };
+        const auto consider = [&](HeroBattleInstanceStandalone& hero) {
             if (const double time = hero.GetNextActionTime(); time < earliest) {
                 earliest = time;
                 first = &hero;
+            }
+        };
+        for (auto each = side->begin(), end = side->end(); each != end;) {
+            HeroBattleInstanceStandalone& hero = heroOf(*each++);
+            // Mostly neither: a target stands until it may have fallen, and an action from one change of its hero to
+            // the next.
+            if (hero.TargetStands()) [[likely]] {
+                consider(hero);
+                continue;
+            }
+            SceneSystemLoopUpdateTarget::Retarget(model, targeting, hero, &hero, opponents, lastChoice);
+            consider(hero);
+            if (lastChoice.hero != &hero || lastChoice.byPlace <= 0) continue;
+            // It has just chosen. Those right after it that lost their target with it, and stand at its place, take
+            // its choice in a run of their own, as the retarget would give it to each of them.
+            for (; each != end; ++each) {
+                HeroBattleInstanceStandalone& next = heroOf(*each);
+                if (next.TargetStands() || next.GetAttackTargetBattleId() != HeroBattleInstance::InvalidHeroBattleId ||
+                    !(next.worldPosition == hero.worldPosition)) {
+                    break;
+                }
+                next.TakeFirstTarget(lastChoice.targetId, lastChoice.stands);
+                consider(next);
             }
         }
     }
@@ -253,7 +274,8 @@ void LoopStandaloneControllerBase::UseAbility(HeroBattleInstanceStandalone& owne
 }
 
 // The jobs in their order, without the walk through their list and a call for each in every step.
-void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action, HeroBattleInstanceStandalone* owner) {
+inline void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action,
+                                                        HeroBattleInstanceStandalone* owner) {
     // The clock stands at the action's time, so only a time that is no number leaves it undone.
     if (action.timeStamp <= timestamp()) {
         // Most steps are an attack by a hero in the model, which DoHeroBattleActionOf would do just so.
@@ -268,7 +290,7 @@ void LoopStandaloneControllerBase::RunJobsOfStep(const HeroBattleAction& action,
 }
 
 // An ability whose cooldown has been lowered to nothing, for one, stays due for ever.
-void LoopStandaloneControllerBase::WatchForStall(const HeroBattleAction& action) {
+inline void LoopStandaloneControllerBase::WatchForStall(const HeroBattleAction& action) {
     if (timestamp() > m_highestTimestamp) {
         m_highestTimestamp = timestamp();
         m_stepsWithoutProgress = 0;

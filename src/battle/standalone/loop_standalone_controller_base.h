@@ -89,9 +89,11 @@ private:
     // The caller holds the owner through the cast, which can end in its death and its leaving the loop.
     void UseAbility(HeroBattleInstanceStandalone& owner);
     // What the jobs do in a step that has just retargeted every hero and found the action and the hero it is kept on:
-    // the retarget job would find nothing to do, and the action job the same action.
-    void RunJobsOfStep(const HeroBattleAction& action, HeroBattleInstanceStandalone* owner);
-    void WatchForStall(const HeroBattleAction& action);
+    // the retarget job would find nothing to do, and the action job the same action. In line in the step, as is the
+    // watch for a stall, since every step runs both.
+    [[gnu::always_inline]] inline void RunJobsOfStep(const HeroBattleAction& action,
+                                                     HeroBattleInstanceStandalone* owner);
+    [[gnu::always_inline]] inline void WatchForStall(const HeroBattleAction& action);
     // Logs why and sets the clock to Never, which ends any replay.
     void EndStalledLoop(const HeroBattleAction& action);
     void LogError(std::string_view problem, const HeroBattleAction& action) const;

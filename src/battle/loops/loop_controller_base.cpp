@@ -413,8 +413,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     for (auto hero = now.begin() + static_cast<std::ptrdiff_t>(sameHeroes); hero != now.end(); ++hero, ++place) {
         held.Came(**hero);
         if (place < heroesThen) {
-            (*leaving).push_back(std::move(active.heroes[place]));
-            active.heroes[place] = *hero;
+            // A share in the hero that comes changes places with the one that leaves.
+            (*leaving).push_back(*hero);
+            (*leaving).back().swap(active.heroes[place]);
         } else {
             active.heroes.push_back(*hero);
         }

@@ -358,15 +358,12 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
     const std::size_t sameHeroes = SameHeroes(active.heroes, now);
-    // The heroes that leave stay alive until the passives are enabled again.
+    // The heroes that leave stay alive until the passives are enabled again. They keep their places in the list until
+    // those that come take them.
     KeptRoom leaving(m_leavingRoom);
-    for (auto hero = active.heroes.begin() + static_cast<std::ptrdiff_t>(sameHeroes); hero != active.heroes.end();
-         ++hero)
-        (*leaving).push_back(std::move(*hero));
-    while (active.heroes.size() > sameHeroes)
-        active.heroes.pop_back();
+    const std::size_t heroesThen = active.heroes.size();
     StatsHeldOnDemand held(*leaving, active.heroes);
-    const auto [kept, quietInPlace] = UnmovedPassives(active, sameHeroes, *leaving);
+    const auto [kept, quietInPlace] = UnmovedPassives(active, sameHeroes, std::span(active.heroes).subspan(sameHeroes));
     // Mostly a change of wave keeps every entry.
     if (kept < active.entries.size()) {
         held.Hold();
@@ -418,9 +415,21 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             }
         }
     }
-    for (auto hero = now.begin() + sameHeroes; hero != now.end(); ++hero) {
+    std::size_t place = sameHeroes;
+    for (auto hero = now.begin() + static_cast<std::ptrdiff_t>(sameHeroes); hero != now.end(); ++hero, ++place) {
         held.Came(**hero);
-        active.heroes.push_back(*hero);
+        if (place < heroesThen) {
+            // A share in the hero that comes changes places with the one that leaves.
+            (*leaving).push_back(*hero);
+            (*leaving).back().swap(active.heroes[place]);
+        } else {
+            active.heroes.push_back(*hero);
+        }
+    }
+    if (place < heroesThen) {
+        for (std::size_t left = place; left < heroesThen; ++left)
+            (*leaving).push_back(std::move(active.heroes[left]));
+        active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(place), active.heroes.end());
     }
     // Where the count found every hero of these as it was left, none has any to put back.
     if (inPlaceCounted) held.Hold();

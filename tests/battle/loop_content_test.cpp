@@ -153,6 +153,28 @@ TEST_F(LoopContent, AMainLoopWaveIsDrawnFromItsRegionAndWaveWhateverTheLastWas) 
     EXPECT_EQ(random->GetSeed(), fresh->GetSeed());
 }
 
+// A reader that saw a record in a place with a generation takes it as it was then, so a record put in the place of
+// another, however the region or the wave changed, must come with a generation not seen before.
+TEST_F(LoopContent, AMainLoopRecordOfAGenerationSeenBeforeIsAsItWasThen) {
+    const auto regions = Regions(1);
+    MainLoopEnemiesGenerator generator(Catalog().HeroTable(), Catalog().RankTable(), Make<ContentStatsCalculator>(),
+                                       Make<BaseStatsCalculator>(), Catalog().MainLoopEnemyTable(), regions,
+                                       Make<RegionStatsCalculator>(), random);
+    std::map<std::pair<const LoopHeroRawBattleData*, std::uint64_t>, LoopHeroRawBattleData> seen;
+    for (auto [region, wave] :
+         {std::pair{2, 4}, {2, 4}, {2, 12}, {2, 40}, {2, 40}, {1, 40}, {2, 40}, {2, 4}, {1, 3}, {1, 12}, {2, 12}}) {
+        regions->SetNewRegion(region);
+        for (int time = 0; time < 3; ++time) {
+            for (const KeptLoopMember& member : generator.EnemiesOfWave(wave)) {
+                EXPECT_NE(member.recordGeneration, 0u);
+                const auto entry =
+                    seen.try_emplace({member.heroBattleDTO, member.recordGeneration}, *member.heroBattleDTO).first;
+                EXPECT_EQ(*member.heroBattleDTO, entry->second) << "region " << region << ", wave " << wave;
+            }
+        }
+    }
+}
+
 // A slot counts its draw against the least draw past each of its rows, and walks the weights only where their total is
 // below 0: every draw from 0 to the top, for weights of every kind, must pick the row that walking them picks.
 TEST_F(LoopContent, EveryDrawOfAMainLoopSlotPicksTheRowThatItsWeightsPick) {

@@ -183,7 +183,8 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
     EnemyWave wave(std::move(m_waveRoom));
     for (const KeptLoopMember& member : enemies) {
-        wave.MakeEnemyAtPosition(member.battleSlot, [&] { return HeroOfKeptRecord(*member.heroBattleDTO); });
+        wave.MakeEnemyAtPosition(member.battleSlot,
+                                 [&] { return HeroOfKeptRecord(*member.heroBattleDTO, member.recordGeneration); });
     }
     AddNextEnemyWaveToLoop(std::move(wave));
     m_waveRoom = wave.TakeRoom();
@@ -263,22 +264,30 @@ HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRaw
 
 // The model stands for the record for as long as it says what the record says; only then are the kind and the model
 // those that TemplateOf and BuildHeroModel would find.
-[[gnu::always_inline]] HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record) {
+bool LoopControllerBase::StandsFor(const KeptRecord& kept, const LoopHeroRawBattleData& record) {
     const HeroData& data = record.heroModel;
+    const HeroInstance& model = *kept.shared->model;
+    return kept.contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
+           model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
+           data.instanceId.empty() && data.gear.empty() &&
+           record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy;
+}
+
+// A record of the generation that an entry was found to stand for is the same record as then, and its model, like
+// every enemy's, is changed by nobody, so it stands for it still.
+[[gnu::always_inline]] HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record,
+                                                                    std::uint64_t generation) {
     const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
     if (known != m_keptRecords.end()) {
-        const HeroInstance& model = *known->shared->model;
-        if (known->contentId == data.contentId && model.level == data.level && model.rank == data.rank &&
-            model.enemyDefinitionContentId == record.enemyDefinitionContentId && model.sku == data.sku &&
-            data.instanceId.empty() && data.gear.empty() &&
-            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy) [[likely]] {
+        if ((generation != 0 && known->generation == generation) || StandsFor(*known, record)) [[likely]] {
+            known->generation = generation;
             return GenerateHeroOfKind(known->shared->model, record.battleStatus, *known->kind, &known->shared);
         }
     }
-    return HeroOfChangedRecord(record, known);
+    return HeroOfChangedRecord(record, generation, known);
 }
 
-HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& record,
+HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::uint64_t generation,
                                                 std::vector<KeptRecord>::iterator known) {
     const HeroData& data = record.heroModel;
     HeroTemplate& kind = TemplateOf(data);
@@ -291,7 +300,10 @@ HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& rec
         if (m_keptRecords.size() == MaxKeptRecords) m_keptRecords.clear();
         kept = &m_keptRecords.emplace_back();
     }
-    *kept = {&record, data.contentId, &kind, SharedPartsOf(kind, hero, PassiveOf(kind, hero->contentId, hero->rank))};
+    *kept = {&record, 0, data.contentId, &kind,
+             SharedPartsOf(kind, hero, PassiveOf(kind, hero->contentId, hero->rank))};
+    // An entry that does not stand for its record is worked out again each time, as before.
+    if (StandsFor(*kept, record)) kept->generation = generation;
     return GenerateHeroOfKind(hero, record.battleStatus, kind, &kept->shared);
 }
 

@@ -94,8 +94,9 @@ public:
 
     HeroPtr ParseHeroBattleInstanceFromRawData(const LoopHeroRawBattleData& record, bool recalculateStats);
     // The same without a recalculation, for a record that its generator keeps: what the record's kind and model are
-    // is worked out again only when the record has changed.
-    HeroPtr HeroOfKeptRecord(const LoopHeroRawBattleData& record);
+    // is worked out again only when the record has changed. A generation other than 0 is that of a kept member: a
+    // record seen in the same place with the same generation is not looked at again.
+    HeroPtr HeroOfKeptRecord(const LoopHeroRawBattleData& record, std::uint64_t generation = 0);
     // Records of an unknown kind are skipped.
     static void FillHeroBattleInstanceStatusEffects(HeroBattleInstance& hero, const BattleStatusData& battleStatus,
                                                     const LoopModel& model);
@@ -312,6 +313,8 @@ private:
     // one that it drops.
     struct KeptRecord {
         const LoopHeroRawBattleData* record = nullptr;
+        // The generation the record was last found to stand for the entry in, or 0.
+        std::uint64_t generation = 0;
         int contentId = 0;
         HeroTemplate* kind = nullptr;
         // With the model and the passive.
@@ -320,7 +323,10 @@ private:
     static constexpr std::size_t MaxKeptRecords = 16;
     // HeroOfKeptRecord for a record that `known`, its entry or the end, no longer stands for: apart, so that the look
     // that every enemy of every wave takes is made in line.
-    HeroPtr HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::vector<KeptRecord>::iterator known);
+    HeroPtr HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::uint64_t generation,
+                                std::vector<KeptRecord>::iterator known);
+    // Whether the entry's kind and model are those that the record gives.
+    static bool StandsFor(const KeptRecord& kept, const LoopHeroRawBattleData& record);
     std::vector<KeptRecord> m_keptRecords;
     // The room of the list of the last wave placed, which the next one takes. A wave placed meanwhile finds none kept,
     // and makes its own.

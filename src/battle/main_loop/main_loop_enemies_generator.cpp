@@ -1,5 +1,7 @@
 #include "battle/main_loop/main_loop_enemies_generator.h"
 
+#include <atomic>
+
 #include "battle/content_rows.h"
 #include "battle/main_loop/main_loop_region_controller.h"
 #include "battle/stats/stats_calculators.h"
@@ -9,6 +11,16 @@
 #include "foundation/kernel/standalone_log.h"
 
 namespace kinfolds::battle {
+
+namespace {
+
+// The generations of the records of all generators, so that no two generators' records share one.
+std::uint64_t NextRecordGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
 
 MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* heroTable,
                                                    const content::IRankTable* rankTable,
@@ -22,7 +34,8 @@ MainLoopEnemiesGenerator::MainLoopEnemiesGenerator(const content::IHeroTable* he
                            nullptr, std::move(randomizer)),
       m_enemiesTable(enemiesTable),
       m_loopRegionController(std::move(loopRegionController)),
-      m_regionStatsCalculator(std::move(regionStatsCalculator)) {}
+      m_regionStatsCalculator(std::move(regionStatsCalculator)),
+      m_recordGeneration(NextRecordGeneration()) {}
 
 std::vector<LoopMemberRawData> MainLoopEnemiesGenerator::GetEnemiesDataForWave(int currentWave) {
     std::vector<LoopMemberRawData> members;
@@ -48,6 +61,7 @@ const std::vector<KeptLoopMember>& MainLoopEnemiesGenerator::EnemiesOfWave(int c
         KeptLoopMember& member = m_wave.emplace_back();
         member.battleSlot = slot.slotNumber;
         member.heroBattleDTO = enemy;
+        member.recordGeneration = m_recordGeneration;
     }
     return m_wave;
 }
@@ -95,7 +109,9 @@ void MainLoopEnemiesGenerator::StartWave(int region, int currentWave) {
     const std::pair regionAndWave(region, currentWave);
     if (std::exchange(m_latestRegionAndWave, regionAndWave) == regionAndWave) return;
     m_candidatesOfLatestWave.clear();
+    // A record made for the new wave may stand where one of the old did.
     m_recordsOfLatestWave.clear();
+    m_recordGeneration = NextRecordGeneration();
 }
 
 const LoopHeroRawBattleData* MainLoopEnemiesGenerator::RecordOf(const EnemyDefinition* enemy, int slotNumber,

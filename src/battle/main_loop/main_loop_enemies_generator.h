@@ -104,6 +104,8 @@ private:
     std::pair<int, int> m_latestRegionAndWave;
     std::vector<SlotCandidates> m_candidatesOfLatestWave;
     std::map<const EnemyDefinition*, LoopHeroRawBattleData> m_recordsOfLatestWave;
+    // Another, unique among all generators, each time the records of the latest wave are cleared.
+    std::uint64_t m_recordGeneration;
     std::optional<int> m_regionOfSlotRows;
     std::vector<Rows> m_slotRows;
     std::vector<KeptLoopMember> m_wave;

@@ -116,6 +116,9 @@ struct LoopMemberRawData {
 struct KeptLoopMember {
     int battleSlot = 0;
     const LoopHeroRawBattleData* heroBattleDTO = nullptr;
+    // Which of its generator's records the member's is among: while the number stays, the record in a place is the
+    // same one, as it was; a record put where another stood comes with a number never given before. Never 0.
+    std::uint64_t recordGeneration = 0;
 };
 
 struct RewardData {

@@ -1,4 +1,4 @@
-// Links: battle
+// Links: battle dep::openssl
 //
 // Catch-up blocks the frame in which a player returns. This replays five heroes against the full waves of each region
 // and prints what that costs, in processor time so that a busy machine does not count against it: the replaying

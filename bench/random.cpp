@@ -1,4 +1,4 @@
-// Links: kernel
+// Links: kernel dep::openssl
 //
 // Every replayed wave draws from RandomMD5. This prints what a draw costs beside the bare digest, and how often it asks
 // for memory, which should be never.

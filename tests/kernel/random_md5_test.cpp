@@ -1,7 +1,12 @@
 #include "foundation/kernel/random_md5.h"
 
 #include <gmock/gmock.h>
+#include <openssl/evp.h>
 
+#include <array>
+#include <bit>
+#include <cstring>
+#include <random>
 #include <set>
 
 #include "base/clock.h"
@@ -18,6 +23,37 @@ TEST(RandomMD5, DrawsTheSequenceThatTheServerDraws) {
     }
     EXPECT_EQ(RandomMD5(1).NextInt(100), 5) << "a negative draw counts by its magnitude";
     EXPECT_EQ(RandomMD5(0).NextDouble(1000), 0.967);
+}
+
+// The digest of the state's 8 bytes, least significant first, whose first 8 bytes are the next state.
+std::int64_t NextStateByTheLibrary(std::int64_t state) {
+    std::array<unsigned char, 8> bytes{};
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(state) >> (8 * i));
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr), 1);
+    std::uint64_t next = 0;
+    for (int i = 7; i >= 0; --i)
+        next = next << 8 | digest[i];
+    return static_cast<std::int64_t>(next);
+}
+
+TEST(RandomMD5, EachStateIsTheMD5OfTheOneBefore) {
+    std::mt19937_64 seeds(20261231);
+    std::vector<std::int64_t> starts{
+        0, -1, 1, INT64_MIN, INT64_MAX, 0x80, 0x00000000ffffffff, INT64_C(0x7fffffff00000000)};
+    for (int i = 0; i < 200; ++i)
+        starts.push_back(static_cast<std::int64_t>(seeds()));
+    for (const std::int64_t start : starts) {
+        RandomMD5 random(start);
+        std::int64_t expected = start;
+        for (int draw = 0; draw < 50; ++draw) {
+            random.NextInt(2);
+            expected = NextStateByTheLibrary(expected);
+            ASSERT_EQ(random.GetSeed(), expected) << "from " << start << ", draw " << draw;
+        }
+    }
 }
 
 TEST(RandomMD5, ASeedTakenInMidSequenceContinuesIt) {

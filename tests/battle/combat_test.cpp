@@ -198,6 +198,23 @@ TEST_F(Combat, ATauntKeepsItsFirstCasterAndEndsWithIt) {
     EXPECT_THAT(rat->statusEffects(), IsEmpty());
 }
 
+// A plain attack holds neither hero, and the blow that closes a wave lets its fallen go while their death is told: the
+// taunts that the fallen had in play end all the same.
+TEST_F(Combat, ACasterThatItsWaveLetsGoAsItFallsEndsItsTaunts) {
+    const auto knight = Ally();
+    knight->stats.attack = 1e9f;
+    const int wave = Model().currentWaveCount;
+    std::weak_ptr<HeroBattleInstance> fallen = Enemy();
+    Put<TauntStatusEffect>(knight, fallen.lock(), 30);
+    ASSERT_EQ(knight->GetAttackTargetBattleId(), fallen.lock()->battleId);
+
+    Loop().damageProcessor()->ProcessAttack(*knight, *Model().FindHero(fallen.lock()->battleId));
+    EXPECT_TRUE(fallen.expired());
+    EXPECT_GT(Model().currentWaveCount, wave);
+    EXPECT_THAT(knight->statusEffects(), IsEmpty());
+    EXPECT_EQ(knight->tauntedAttackTargetBattleId(), HeroBattleInstance::InvalidHeroBattleId);
+}
+
 // A death takes off the effects held, last to first, however many, and each that a removal takes off meanwhile once;
 // the next hero starts with none of them.
 TEST_F(Combat, ADeathTakesOffEveryEffectLastToFirst) {

@@ -173,7 +173,7 @@ DamageOutputData LoopHealthProcessor::Process(const Hit& hit, HeroBattleInstance
     // Most blows do not kill, and need no share.
     const HeroPtr keepAttacker = attacker && Kills(output.amount, defender) ? attacker->shared_from_this() : nullptr;
     if (output.amount > 0) {
-        // The defender keeps itself alive through its own death.
+        // A death can let the defender go: nothing reads it after this.
         defender.DecrementHp(output);
         if (attacker && !instaKill) StealLife(*attacker, hit.lifesteal(), output.amount);
     }

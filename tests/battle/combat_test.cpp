@@ -198,6 +198,62 @@ TEST_F(Combat, ATauntKeepsItsFirstCasterAndEndsWithIt) {
     EXPECT_THAT(rat->statusEffects(), IsEmpty());
 }
 
+// A plain attack holds neither hero, and the blow that closes a wave lets its fallen go while their death is told: the
+// taunts that the fallen had in play end all the same.
+TEST_F(Combat, ACasterThatItsWaveLetsGoAsItFallsEndsItsTaunts) {
+    const auto knight = Ally();
+    knight->stats.attack = 1e9f;
+    const int wave = Model().currentWaveCount;
+    std::weak_ptr<HeroBattleInstance> fallen = Enemy();
+    Put<TauntStatusEffect>(knight, fallen.lock(), 30);
+    ASSERT_EQ(knight->GetAttackTargetBattleId(), fallen.lock()->battleId);
+
+    Loop().damageProcessor()->ProcessAttack(*knight, *Model().FindHero(fallen.lock()->battleId));
+    EXPECT_TRUE(fallen.expired());
+    EXPECT_GT(Model().currentWaveCount, wave);
+    EXPECT_THAT(knight->statusEffects(), IsEmpty());
+    EXPECT_EQ(knight->tauntedAttackTargetBattleId(), HeroBattleInstance::InvalidHeroBattleId);
+}
+
+// A hero that deals a blow stays in reach until the blow is over, however it leaves the loop meanwhile, and whatever
+// blows are dealt within its own; then the loop's share in it goes. Only the model and the blows hold these heroes.
+TEST_F(Combat, TheDealerOfABlowStaysInReachUntilTheBlowIsOver) {
+    enum class Way { Removed, WithoutSlot, WithinAnotherBlow };
+    for (const Way way : {Way::Removed, Way::WithoutSlot, Way::WithinAnotherBlow}) {
+        MainLoopModel model;
+        std::vector<std::weak_ptr<HeroBattleInstance>> heroes;
+        for (int slot = 1; slot <= 2; ++slot) {
+            const LoopHeroRawBattleData record{{.sku = "rat", .rank = 1},
+                                               {.heroType = static_cast<int>(HeroType::Enemy)}};
+            HeroPtr hero = Loop().ParseHeroBattleInstanceFromRawData(record, true);
+            heroes.emplace_back(hero);
+            model.AddHero(std::move(hero), slot);
+        }
+        HeroBattleInstance& dealer = *model.allHeroes().front();
+        {
+            const LoopModel::BlowKeeper blow(model, dealer);
+            const auto leave = [&] {
+                if (way == Way::WithoutSlot) {
+                    dealer.battleSlot = HeroBattleInstance::NotSetBattleSlot;
+                    model.RemoveHeroesWithoutBattleSlot();
+                } else {
+                    model.RemoveHero(dealer.shared_from_this());
+                }
+            };
+            if (way == Way::WithinAnotherBlow) {
+                const LoopModel::BlowKeeper inner(model, *model.allHeroes().back());
+                leave();
+            } else {
+                leave();
+            }
+            EXPECT_FALSE(heroes[0].expired()) << static_cast<int>(way);
+            EXPECT_EQ(model.FindHero(dealer.battleId), nullptr);
+        }
+        EXPECT_TRUE(heroes[0].expired()) << static_cast<int>(way);
+        EXPECT_FALSE(heroes[1].expired());
+    }
+}
+
 // A death takes off the effects held, last to first, however many, and each that a removal takes off meanwhile once;
 // the next hero starts with none of them.
 TEST_F(Combat, ADeathTakesOffEveryEffectLastToFirst) {

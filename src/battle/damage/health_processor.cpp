@@ -169,16 +169,29 @@ DamageOutputData LoopHealthProcessor::Process(const Hit& hit, HeroBattleInstance
     }
 
     HeroBattleInstance* const attacker = hit.Attacker(defender);
-    // A death can end the wave and take heroes out of the loop, so a blow that kills holds its attacker through it.
-    // Most blows do not kill, and need no share.
-    const HeroPtr keepAttacker = attacker && Kills(output.amount, defender) ? attacker->shared_from_this() : nullptr;
-    if (output.amount > 0) {
-        // The defender keeps itself alive through its own death.
-        defender.DecrementHp(output);
-        if (attacker && !instaKill) StealLife(*attacker, hit.lifesteal(), output.amount);
+    if (!attacker) {
+        if (output.amount > 0) defender.DecrementHp(output);
+        return output;
     }
-    if (bounce > 0 && attacker) BounceBack(bounce, *attacker);
+    // A death can end the wave and take heroes out of the loop, so a blow that kills keeps its attacker in reach
+    // through it. Most blows do not kill.
+    if (Kills(output.amount, defender)) {
+        const LoopModel::BlowKeeper keeper(defender.loop(), *attacker);
+        Strike(output, hit.lifesteal(), instaKill, bounce, *attacker, defender);
+    } else {
+        Strike(output, hit.lifesteal(), instaKill, bounce, *attacker, defender);
+    }
     return output;
+}
+
+void LoopHealthProcessor::Strike(const DamageOutputData& output, float lifesteal, bool instaKill, float bounce,
+                                 HeroBattleInstance& attacker, HeroBattleInstance& defender) {
+    if (output.amount > 0) {
+        // A death can let the defender go: nothing reads it after this.
+        defender.DecrementHp(output);
+        if (!instaKill) StealLife(attacker, lifesteal, output.amount);
+    }
+    if (bounce > 0) BounceBack(bounce, attacker);
 }
 
 float LoopHealthProcessor::ProcessHealing(const HealingInputData& input, HeroBattleInstance& target) {

@@ -64,6 +64,9 @@ private:
     template <class Hit>
     [[gnu::always_inline]] inline float ScaleDamage(const Hit& hit, bool critical,
                                                     const HeroBattleInstance& defender) const;
+    // What the hit does once worked out: the hit points, lifesteal and bounce-back, in line in Process.
+    [[gnu::always_inline]] inline void Strike(const DamageOutputData& output, float lifesteal, bool instaKill,
+                                              float bounce, HeroBattleInstance& attacker, HeroBattleInstance& defender);
     // Out of line, as few hits bounce.
     [[gnu::noinline]] void BounceBack(float amount, HeroBattleInstance& attacker);
 

@@ -113,19 +113,22 @@ void HeroBattleInstance::IncrementHP(float amount) {
 
 void HeroBattleInstance::DecrementHp(const DamageOutputData& damage) {
     SetHpTo(std::max(0.0f, std::min(stats.hp, hp - damage.amount)));
-    // The death holds the hero itself.
+    // The death may let the hero go, so this is the last that reads it.
     if (hp <= 0) ProcessHeroDeath(damage);
 }
 
 // The loop is told without a share in it, as every hit looks it up: the model of a loop outlives the hits of its
-// battle. The hero itself may leave with its wave meanwhile, so it holds itself.
+// battle. The hero may leave with its wave meanwhile, so nothing of it is read once its death is told. The dead hold
+// no effects and can take none, so the taunts that its battle id has in play then are all on other heroes, and end by
+// the id alone.
 void HeroBattleInstance::ProcessHeroDeath(const DamageOutputData& /*damage*/) {
-    const HeroPtr keepAlive = shared_from_this();
     isDead = true;
     ClearStatusEffects();
     m_immunityMode = ImmunityMode::None;
-    loop().HeroHpDropToZero(*this);
-    EndTauntsCastByThisHero();
+    LoopModel& model = loop();
+    const int id = battleId;
+    model.HeroHpDropToZero(*this);
+    if (model.HasTauntsCastBy(id)) EndTauntsCastBy(model, id);
 }
 
 void HeroBattleInstance::DecrementHPToZero() {
@@ -381,20 +384,13 @@ void HeroBattleInstance::AttachStatusEffect(const StatusEffectPtr& effect, bool 
     onStatusEffectAdded.Invoke(*this, effect);
 }
 
-// Every death asks, and most heroes have cast none: the look through the heroes stands apart, so that the question
-// alone costs no more than itself.
-void HeroBattleInstance::EndTauntsCastByThisHero() {
-    if (loop().HasTauntsCastBy(battleId)) EndHeldTauntsCastByThisHero();
-}
-
-void HeroBattleInstance::EndHeldTauntsCastByThisHero() {
-    const auto model = loopModel();
-    // By index, because whoever hears of a removal may change the loop's heroes.
-    for (std::size_t i = 0; i < model->allHeroes().size(); ++i) {
-        HeroBattleInstance& hero = *model->allHeroes()[i];
+// By index, because whoever hears of a removal may change the loop's heroes.
+void HeroBattleInstance::EndTauntsCastBy(LoopModel& model, int casterBattleId) {
+    for (std::size_t i = 0; i < model.allHeroes().size(); ++i) {
+        HeroBattleInstance& hero = *model.allHeroes()[i];
         StatusEffectPtr taunt;
-        if (&hero != this && hero.TryGetStatusEffectOfSku(TauntStatusEffect::Sku, taunt) &&
-            taunt->sourceData.battleId == battleId) {
+        if (hero.TryGetStatusEffectOfSku(TauntStatusEffect::Sku, taunt) &&
+            taunt->sourceData.battleId == casterBattleId) {
             hero.shared_from_this()->RemoveStatusEffect(taunt);
         }
     }

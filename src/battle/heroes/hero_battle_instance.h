@@ -181,6 +181,7 @@ public:
     void SetCurrentHpFromPercentage(float percentage);
     void SetHpAtMax();
     virtual void IncrementHP(float amount);
+    // A death can let the hero go, as the wave it closes leaves: whoever reads the hero after either holds it.
     virtual void DecrementHp(const DamageOutputData& damage);
     virtual void ProcessHeroDeath(const DamageOutputData& damage);
     void DecrementHPToZero();
@@ -382,8 +383,8 @@ private:
     // Before the first effect of a list without room.
     void TakeSpareStatusEffectRoom();
     StatusEffect* FindHeldStatusEffectOfSku(std::string_view sku) const;
-    void EndTauntsCastByThisHero();
-    [[gnu::noinline]] void EndHeldTauntsCastByThisHero();
+    // Out of line, as most heroes have cast none.
+    [[gnu::noinline]] static void EndTauntsCastBy(LoopModel& model, int casterBattleId);
     std::vector<ResolvedStatModifier>& ModifiersOf(StatModifier::Source source);
     bool RequeueCountedPassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer);
     // After the last of the modifiers that RequeuePassiveModifier is handed.

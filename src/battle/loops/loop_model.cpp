@@ -115,9 +115,15 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
     }
     if (place == 0) return;
     // The heroes after it move up a place each by a swap, which neither takes nor lets go of a share, and its own
-    // share goes last.
+    // share goes last, unless a blow that it deals is under way.
     for (; place < m_allHeroes.size(); ++place)
         m_allHeroes[place - 1].swap(m_allHeroes[place]);
+    for (BlowKeeper* keeper = m_blowKeepers; keeper; keeper = keeper->m_outer) {
+        if (keeper->m_dealer == &hero && !keeper->m_kept) {
+            keeper->m_kept = std::move(m_allHeroes.back());
+            break;
+        }
+    }
     m_allHeroes.pop_back();
     // Mostly a fallen enemy, which stands on neither side by now.
     HeroList& side = SideOf(hero);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace kinfolds::battle {
 
@@ -76,6 +77,27 @@ public:
     static bool AreAllHeroesDead(const HeroList& heroes);
     bool AreAllAlliesDead() const { return AreAllHeroesDead(GetAlliedHeroes()); }
     bool AreAllEnemiesDead() const { return AreAllHeroesDead(GetEnemiesHeroes()); }
+
+    // Keeps a hero that deals a blow in reach until the blow is over, without a share of its own: a death can end the
+    // wave and take heroes out of the loop, and one that leaves meanwhile keeps the loop's share in it here. Blows
+    // dealt within a blow keep theirs too.
+    class BlowKeeper {
+    public:
+        BlowKeeper(LoopModel& loop, const HeroBattleInstance& dealer)
+            : m_loop(loop), m_dealer(&dealer), m_outer(std::exchange(loop.m_blowKeepers, this)) {}
+        BlowKeeper(const BlowKeeper&) = delete;
+        BlowKeeper& operator=(const BlowKeeper&) = delete;
+        ~BlowKeeper() { m_loop.m_blowKeepers = m_outer; }
+
+    private:
+        friend class LoopModel;
+
+        LoopModel& m_loop;
+        const HeroBattleInstance* m_dealer;
+        BlowKeeper* m_outer;
+        // Let go of last, once the loop no longer names this keeper.
+        HeroPtr m_kept;
+    };
 
     void HeroHpDropToZero(HeroBattleInstance& hero);
     virtual void AllyKilled(HeroBattleInstance& ally);
@@ -200,6 +222,8 @@ private:
     // otherwise. The fallen of every wave leave meanwhile, and a look for who names each would find nobody.
     static constexpr std::uint64_t TargetsNotCleared = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t m_targetsClearedAt = TargetsNotCleared;
+    // The innermost blow under way, which leads to those it is dealt within.
+    BlowKeeper* m_blowKeepers = nullptr;
     // Caster's battle id and how many of its taunts are held; none at 0.
     std::vector<std::pair<int, int>> m_tauntsByCaster;
     RewardPackResult m_rewardsInLoop;

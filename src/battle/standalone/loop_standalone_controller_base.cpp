@@ -261,7 +261,7 @@ void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {
 
 void LoopStandaloneControllerBase::Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId) {
     owner.SetLastAttackTimeStamp(timestamp());
-    // Without a share: the health processor keeps the target alive for as long as the hit may need it.
+    // Without a share: a target that falls may leave with its wave, and nothing here reads it after the hit.
     HeroBattleInstance* target = sharedLoopModel()->FindHero(targetId);
     if (!target) return;
     target->loopHealthProcessor->ProcessAttack(owner, *target);

@@ -394,13 +394,17 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const std::size_t inPlace = lastToChange ? quietInPlace : 0;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
     // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
-    // this side left them when it last found that is not even counted in. Those in place change nothing else.
+    // this side left them when it last found that is not even counted in, and while no hero's modifiers or stats have
+    // changed since this side found all of them so, none is looked at. Those in place change nothing else.
     const std::span inPlaceChanges =
         std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
     if (active.inPlaceHeroesOf != inPlaceChanges.size()) ListInPlaceHeroes(active, inPlaceChanges.size());
     bool inPlaceCounted = false;
-    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
-        inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
+    if (active.inPlaceSettledAt != HeroBattleInstance::SettlingChangesOnThisThread()) {
+        for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
+            inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
+        }
+        if (!inPlaceCounted) active.inPlaceSettledAt = HeroBattleInstance::SettlingChangesOnThisThread();
     }
     // Where this side made the last passive changes, taking back and making again the changes of the entries after
     // those in place leaves every multiplier of a hero that stays as it was, bit for bit: taking back gives each the
@@ -494,6 +498,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
 // so their heroes are listed again only where it finds another number of changes in place.
 void LoopControllerBase::ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges) {
     active.inPlaceHeroes.clear();
+    active.inPlaceSettledAt = NotSettled;
     for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
         if (!change.statModifier.field) continue;
         const auto known = std::ranges::find(active.inPlaceHeroes, change.hero, &InPlaceHero::hero);

@@ -211,6 +211,7 @@ private:
         std::size_t modifiers = 0;
     };
     static constexpr std::size_t NoChanges = std::numeric_limits<std::size_t>::max();
+    static constexpr std::uint64_t NotSettled = std::numeric_limits<std::uint64_t>::max();
 
     // What UnmovedPassives found of the entries whose owners stay, for the sides as it found them and the number of
     // heroes that stay. That depends on nothing else an entry may change, so it holds while no entry comes or goes.
@@ -245,6 +246,9 @@ private:
         // finds all as this side left them.
         std::vector<InPlaceHero> inPlaceHeroes;
         std::size_t inPlaceHeroesOf = NoChanges;
+        // The heroes' count of settling changes (HeroBattleInstance::SettlingChangesOnThisThread) when this side last
+        // found every one of those heroes settled by it: while the count stays, they all still are.
+        std::uint64_t inPlaceSettledAt = NotSettled;
         EntriesFound found;
     };
 

@@ -229,20 +229,21 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
 
 void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
-    // A recalculation may change the wave again, which then lists its own sides. The two lists take turns with
-    // their room.
-    std::vector<ActivePassives*> sides = std::exchange(m_sidesToRecalculate, std::move(m_sidesRoom));
-    for (ActivePassives* side : sides) {
-        RecalculatePassives(*side);
+    // A recalculation may change the wave again, which then lines up and recalculates its own sides.
+    const std::array sides = m_sidesToRecalculate;
+    const std::size_t inLine = std::exchange(m_sidesInLine, 0);
+    for (std::size_t index = 0; index < inLine; ++index) {
+        RecalculatePassives(*sides[index]);
     }
-    sides.clear();
-    m_sidesRoom = std::move(sides);
 }
 
+// There are two sides, and the one last in line is not this one.
 void LoopControllerBase::LineUpSide(ActivePassives& active) {
-    const auto listed = std::ranges::find(m_sidesToRecalculate, &active);
-    if (listed != m_sidesToRecalculate.end()) m_sidesToRecalculate.erase(listed);
-    m_sidesToRecalculate.push_back(&active);
+    if (m_sidesInLine == m_sidesToRecalculate.size()) {
+        m_sidesToRecalculate[0] = m_sidesToRecalculate[1];
+        --m_sidesInLine;
+    }
+    m_sidesToRecalculate[m_sidesInLine++] = &active;
 }
 
 void LoopControllerBase::RemoveAllHeroesFromLoop() {

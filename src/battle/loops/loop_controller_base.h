@@ -8,6 +8,7 @@
 #include "battle/status_effects/status_effect_rules.h"
 #include "content/tables/fwd.h"
 
+#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -262,7 +263,7 @@ private:
             return;
         }
         // Last in line, as the side that changed last; most changes of a wave are to the side already there.
-        if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
+        if (m_sidesInLine != 0 && m_sidesToRecalculate[m_sidesInLine - 1] == &active) return;
         LineUpSide(active);
     }
     // Puts the side last in line to be recalculated once the change of wave is over. Apart from the rest of
@@ -338,9 +339,10 @@ private:
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
     bool m_changingWave = false;
-    // The sides whose heroes changed during the change of wave, in the order they last changed.
-    std::vector<ActivePassives*> m_sidesToRecalculate;
-    std::vector<ActivePassives*> m_sidesRoom;
+    // The sides whose heroes changed during the change of wave, in the order they last changed: the first
+    // `m_sidesInLine` of the two.
+    std::array<ActivePassives*, 2> m_sidesToRecalculate{};
+    std::size_t m_sidesInLine = 0;
     // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
     HeroList m_leavingRoom;

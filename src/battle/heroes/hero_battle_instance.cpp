@@ -340,7 +340,7 @@ bool HeroBattleInstance::CanStayAsTheyAre(const std::vector<ResolvedStatModifier
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
-    ++s_settlingChanges;
+    NoteSettlingChange();
     m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
     m_statsFrom = StatModifier::Source::StatusEffect;
@@ -408,7 +408,7 @@ void HeroBattleInstance::TakeHeldChange() {
 }
 
 void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
-    ++s_settlingChanges;
+    NoteSettlingChange();
     if (m_statsHeld) {
         m_heldChange = source;
     } else {

@@ -401,11 +401,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
     if (active.inPlaceHeroesOf != inPlaceChanges.size()) ListInPlaceHeroes(active, inPlaceChanges.size());
     bool inPlaceCounted = false;
-    if (active.inPlaceSettledAt != HeroBattleInstance::SettlingChangesOnThisThread()) {
+    if (active.inPlaceSettledAt != HeroBattleInstance::SettlingChanges()) {
         for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
             inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
         }
-        if (!inPlaceCounted) active.inPlaceSettledAt = HeroBattleInstance::SettlingChangesOnThisThread();
+        if (!inPlaceCounted) active.inPlaceSettledAt = HeroBattleInstance::SettlingChanges();
     }
     // Where this side made the last passive changes, taking back and making again the changes of the entries after
     // those in place leaves every multiplier of a hero that stays as it was, bit for bit: taking back gives each the

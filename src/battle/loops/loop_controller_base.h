@@ -247,8 +247,8 @@ private:
         // finds all as this side left them.
         std::vector<InPlaceHero> inPlaceHeroes;
         std::size_t inPlaceHeroesOf = NoChanges;
-        // The heroes' count of settling changes (HeroBattleInstance::SettlingChangesOnThisThread) when this side last
-        // found every one of those heroes settled by it: while the count stays, they all still are.
+        // The heroes' count of settling changes (HeroBattleInstance::SettlingChanges) when this side last found every
+        // one of those heroes settled by it: while the count stays, they all still are.
         std::uint64_t inPlaceSettledAt = NotSettled;
         EntriesFound found;
     };

@@ -397,16 +397,10 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
     // this side left them when it last found that is not even counted in, and while no hero's modifiers or stats have
     // changed since this side found all of them so, none is looked at. Those in place change nothing else.
-    const std::span inPlaceChanges =
-        std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
-    if (active.inPlaceHeroesOf != inPlaceChanges.size()) ListInPlaceHeroes(active, inPlaceChanges.size());
-    bool inPlaceCounted = false;
-    if (active.inPlaceSettledAt != HeroBattleInstance::SettlingChanges()) {
-        for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
-            inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
-        }
-        if (!inPlaceCounted) active.inPlaceSettledAt = HeroBattleInstance::SettlingChanges();
-    }
+    const std::size_t inPlaceChanges = inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size();
+    if (active.inPlaceHeroesOf != inPlaceChanges) ListInPlaceHeroes(active, inPlaceChanges);
+    const bool inPlaceCounted =
+        active.inPlaceSettledAt != HeroBattleInstance::SettlingChanges() && CountInPlaceHeroes(active);
     // Where this side made the last passive changes, taking back and making again the changes of the entries after
     // those in place leaves every multiplier of a hero that stays as it was, bit for bit: taking back gives each the
     // value it had before them, and making them again in the same order adds the same amounts to the same values. A
@@ -449,10 +443,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(place), active.heroes.end());
     }
     // Where the count found every hero of these as it was left, none has any to put back.
-    if (inPlaceCounted) held.Hold();
-    for (const PassiveChange& change : std::span(inPlaceChanges).first(inPlaceCounted ? inPlaceChanges.size() : 0)) {
-        if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
-            RequeueStatModifiers(*change.hero, keptChanges);
+    if (inPlaceCounted) {
+        held.Hold();
+        RequeueInPlaceModifiers(active, inPlaceChanges);
     }
     for (std::size_t index = inPlace; index < kept; ++index) {
         ActivePassive& entry = keptEntries[index];
@@ -510,6 +503,22 @@ void LoopControllerBase::ListInPlaceHeroes(ActivePassives& active, std::size_t i
         }
     }
     active.inPlaceHeroesOf = inPlaceChanges;
+}
+
+bool LoopControllerBase::CountInPlaceHeroes(ActivePassives& active) {
+    bool counted = false;
+    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
+        counted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
+    }
+    if (!counted) active.inPlaceSettledAt = HeroBattleInstance::SettlingChanges();
+    return counted;
+}
+
+void LoopControllerBase::RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges) {
+    for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
+        if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
+            RequeueStatModifiers(*change.hero, active.changes);
+    }
 }
 
 void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {

@@ -156,22 +156,27 @@ TEST_F(Passives, KeptModifiersAmongEqualOnesStillLeaveStatsAsThePassivesSetThem)
 }
 
 // A recalculation that finds a hero's passive modifiers as its last one left them leaves them be, unless the stats have
-// been worked out from anything else since: then the modifiers count again, as putting them back makes them.
+// been worked out from anything else since: then the modifiers count again, as putting them back makes them. Each
+// change comes alone between two recalculations, after any that it needs were made before the first.
 TEST_F(Passives, ModifiersLeftAsTheyStoodCountAgainAfterTheStatsCameFromElsewhere) {
     Trait("knight", {"knights always modifyStats stat=attack percentage=0.5 modification=increase"});
-    const std::vector<std::tuple<const char*, std::function<void(HeroBattleInstance&)>, float>> cases = {
-        {"nothing", [](HeroBattleInstance&) {}, 225},
-        {"a status effect",
-         [](HeroBattleInstance& knight) {
-             Put<IncreaseStatStatusEffect>(knight.shared_from_this(), knight.shared_from_this(), 9, "hp", 1.0f);
-         },
-         225},
-        {"new raw stats", [](HeroBattleInstance& knight) { knight.ReplaceRawStatsData({.hp = 1000, .attack = 200}); },
-         450},
+    using Change = std::function<void(HeroBattleInstance&)>;
+    const Change nothing = [](HeroBattleInstance&) {};
+    const Change putStatusEffect = [](HeroBattleInstance& knight) {
+        Put<IncreaseStatStatusEffect>(knight.shared_from_this(), knight.shared_from_this(), 9, "hp", 1.0f);
     };
-    for (const auto& [what, change, attack] : cases) {
+    const std::vector<std::tuple<const char*, Change, Change, float>> cases = {
+        {"nothing", nothing, nothing, 225},
+        {"a status effect", nothing, putStatusEffect, 225},
+        {"a status effect that ended", putStatusEffect,
+         [](HeroBattleInstance& knight) { knight.RemoveStatusEffect(knight.statusEffects().front()); }, 225},
+        {"new raw stats", nothing,
+         [](HeroBattleInstance& knight) { knight.ReplaceRawStatsData({.hp = 1000, .attack = 200}); }, 450},
+    };
+    for (const auto& [what, before, change, attack] : cases) {
         Loop().RemoveAllHeroesFromLoop();
         const auto knight = Ally();
+        before(*knight);
         // The enemies' side puts the knight's modifier back at its second recalculation and leaves it at its third.
         Enemy();
         Enemy();

@@ -297,7 +297,7 @@ bool HeroBattleInstance::RequeueCountedPassiveModifier(const ResolvedStatModifie
         m_statsHeld && !m_heldChange && m_statsFrom == StatModifier::Source::Passive) {
         m_requeuedCount = 0;
         m_requeuedSoFar = 0;
-        m_requeueCheckedBy = requeuer;
+        SetRequeueCheckedBy(requeuer);
         return true;
     }
     return FinishRequeue(requeuer);
@@ -314,7 +314,7 @@ bool HeroBattleInstance::FinishRequeue(const void* requeuer) {
     if (!checkedAsIs && !CanStayAsTheyAre(list, count)) return false;
     m_requeueCheckedAt = m_modifierListChanges;
     m_requeueCheckedCount = static_cast<std::uint32_t>(count);
-    m_requeueCheckedBy = requeuer;
+    SetRequeueCheckedBy(requeuer);
     if (!m_statsHeld || m_heldChange || m_statsFrom != StatModifier::Source::Passive)
         ModifiersChanged(StatModifier::Source::Passive);
     return true;
@@ -343,6 +343,7 @@ bool HeroBattleInstance::CanStayAsTheyAre(const std::vector<ResolvedStatModifier
 
 void HeroBattleInstance::ReplaceRawStatsData(const StatsData& rawStats) {
     m_rawStats = rawStats;
+    NoteSettlingChange();
     m_heldChange.reset();
     stats = BuffedStatsCalculator::ApplyBuffedStats(m_rawStats, ModifiersOf(StatModifier::Source::StatusEffect));
     m_statsFrom = StatModifier::Source::StatusEffect;
@@ -403,6 +404,7 @@ void HeroBattleInstance::TakeHeldChange() {
 }
 
 void HeroBattleInstance::ModifiersChanged(StatModifier::Source source) {
+    NoteSettlingChange();
     if (m_statsHeld) {
         m_heldChange = source;
     } else {

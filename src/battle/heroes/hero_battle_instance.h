@@ -9,6 +9,7 @@
 #include "foundation/kernel/item_instances.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -257,6 +258,12 @@ public:
     bool RequeuePassiveModifier(const ResolvedStatModifier& modifier, const void* requeuer) {
         return m_requeuedCount == 0 || RequeueCountedPassiveModifier(modifier, requeuer);
     }
+    // How many times any hero has had what SettledBy reads changed: its modifiers, the stats worked out anew or put
+    // aside for a release, new raw stats, or another requeuer finding its passive modifiers able to stay. (A release
+    // takes the source of a change made while held, which counted already.) While the count stays, the heroes that a
+    // requeuer found settled still are, so it need not count them in again to learn that none has any to put back.
+    // It counts the heroes of every thread, so that it holds for a loop handed from one thread to another.
+    static std::uint64_t SettlingChanges() { return s_settlingChanges.load(std::memory_order_relaxed); }
     // The modifier's stat as this hero's stat table names it.
     ResolvedStatModifier Resolve(const StatModifier& modifier) const;
     // For a change of level, rank or gear in mid-battle. It also heals the hero fully.
@@ -397,6 +404,12 @@ private:
     }
     // Works the stats out from the source of the change made while they were held.
     void TakeHeldChange();
+    static void NoteSettlingChange() { s_settlingChanges.fetch_add(1, std::memory_order_relaxed); }
+    // For the requeuer that found the passive modifiers able to stay as they were.
+    void SetRequeueCheckedBy(const void* requeuer) {
+        if (m_requeueCheckedBy != requeuer) NoteSettlingChange();
+        m_requeueCheckedBy = requeuer;
+    }
     // Whether taking the last `count` modifiers of the list off and putting them back on would leave it as it is.
     static bool CanStayAsTheyAre(const std::vector<ResolvedStatModifier>& list, std::size_t count);
     void ModifiersChanged(StatModifier::Source source);
@@ -413,6 +426,8 @@ private:
 
     // A loop runs on one thread, whose heroes alone it asks about.
     static inline thread_local constinit std::uint64_t s_targetsSet = 0;
+    // Seldom changed: a change of wave mostly finds the modifiers as it left them.
+    static inline constinit std::atomic<std::uint64_t> s_settlingChanges = 0;
 
     // The members are laid out by use, with next to no room between them: a loop makes and lets go of about one
     // enemy a step. What the recalculation of passives asks of every hero in every wave fills 64 bytes, and the

@@ -229,20 +229,21 @@ void LoopControllerBase::ChangeWave(int completedWaveNumber) {
 
 void LoopControllerBase::FinishWaveChange() {
     m_changingWave = false;
-    // A recalculation may change the wave again, which then lists its own sides. The two lists take turns with
-    // their room.
-    std::vector<ActivePassives*> sides = std::exchange(m_sidesToRecalculate, std::move(m_sidesRoom));
-    for (ActivePassives* side : sides) {
-        RecalculatePassives(*side);
+    // A recalculation may change the wave again, which then lines up and recalculates its own sides.
+    const std::array sides = m_sidesToRecalculate;
+    const std::size_t inLine = std::exchange(m_sidesInLine, 0);
+    for (std::size_t index = 0; index < inLine; ++index) {
+        RecalculatePassives(*sides[index]);
     }
-    sides.clear();
-    m_sidesRoom = std::move(sides);
 }
 
+// There are two sides, and the one last in line is not this one.
 void LoopControllerBase::LineUpSide(ActivePassives& active) {
-    const auto listed = std::ranges::find(m_sidesToRecalculate, &active);
-    if (listed != m_sidesToRecalculate.end()) m_sidesToRecalculate.erase(listed);
-    m_sidesToRecalculate.push_back(&active);
+    if (m_sidesInLine == m_sidesToRecalculate.size()) {
+        m_sidesToRecalculate[0] = m_sidesToRecalculate[1];
+        --m_sidesInLine;
+    }
+    m_sidesToRecalculate[m_sidesInLine++] = &active;
 }
 
 void LoopControllerBase::RemoveAllHeroesFromLoop() {
@@ -394,14 +395,12 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const std::size_t inPlace = lastToChange ? quietInPlace : 0;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
     // and puts them on again all at once, which mostly leaves the list as it is. A hero whose list and stats are as
-    // this side left them when it last found that is not even counted in. Those in place change nothing else.
-    const std::span inPlaceChanges =
-        std::span(active.changes).first(inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size());
-    if (active.inPlaceHeroesOf != inPlaceChanges.size()) ListInPlaceHeroes(active, inPlaceChanges.size());
-    bool inPlaceCounted = false;
-    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
-        inPlaceCounted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
-    }
+    // this side left them when it last found that is not even counted in, and while no hero's modifiers or stats have
+    // changed since this side found all of them so, none is looked at. Those in place change nothing else.
+    const std::size_t inPlaceChanges = inPlace < kept ? active.entries[inPlace].firstChange : active.changes.size();
+    if (active.inPlaceHeroesOf != inPlaceChanges) ListInPlaceHeroes(active, inPlaceChanges);
+    const bool inPlaceCounted =
+        active.inPlaceSettledAt != HeroBattleInstance::SettlingChanges() && CountInPlaceHeroes(active);
     // Where this side made the last passive changes, taking back and making again the changes of the entries after
     // those in place leaves every multiplier of a hero that stays as it was, bit for bit: taking back gives each the
     // value it had before them, and making them again in the same order adds the same amounts to the same values. A
@@ -444,10 +443,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         active.heroes.erase(active.heroes.begin() + static_cast<std::ptrdiff_t>(place), active.heroes.end());
     }
     // Where the count found every hero of these as it was left, none has any to put back.
-    if (inPlaceCounted) held.Hold();
-    for (const PassiveChange& change : std::span(inPlaceChanges).first(inPlaceCounted ? inPlaceChanges.size() : 0)) {
-        if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
-            RequeueStatModifiers(*change.hero, keptChanges);
+    if (inPlaceCounted) {
+        held.Hold();
+        RequeueInPlaceModifiers(active, inPlaceChanges);
     }
     for (std::size_t index = inPlace; index < kept; ++index) {
         ActivePassive& entry = keptEntries[index];
@@ -494,6 +492,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
 // so their heroes are listed again only where it finds another number of changes in place.
 void LoopControllerBase::ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges) {
     active.inPlaceHeroes.clear();
+    active.inPlaceSettledAt = NotSettled;
     for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
         if (!change.statModifier.field) continue;
         const auto known = std::ranges::find(active.inPlaceHeroes, change.hero, &InPlaceHero::hero);
@@ -504,6 +503,22 @@ void LoopControllerBase::ListInPlaceHeroes(ActivePassives& active, std::size_t i
         }
     }
     active.inPlaceHeroesOf = inPlaceChanges;
+}
+
+bool LoopControllerBase::CountInPlaceHeroes(ActivePassives& active) {
+    bool counted = false;
+    for (const auto& [hero, modifiers] : active.inPlaceHeroes) {
+        counted |= hero->CountInRequeuedPassiveModifiers(modifiers, &active);
+    }
+    if (!counted) active.inPlaceSettledAt = HeroBattleInstance::SettlingChanges();
+    return counted;
+}
+
+void LoopControllerBase::RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges) {
+    for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
+        if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
+            RequeueStatModifiers(*change.hero, active.changes);
+    }
 }
 
 void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes) {

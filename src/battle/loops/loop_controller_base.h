@@ -8,6 +8,7 @@
 #include "battle/status_effects/status_effect_rules.h"
 #include "content/tables/fwd.h"
 
+#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -211,6 +212,7 @@ private:
         std::size_t modifiers = 0;
     };
     static constexpr std::size_t NoChanges = std::numeric_limits<std::size_t>::max();
+    static constexpr std::uint64_t NotSettled = std::numeric_limits<std::uint64_t>::max();
 
     // What UnmovedPassives found of the entries whose owners stay, for the sides as it found them and the number of
     // heroes that stay. That depends on nothing else an entry may change, so it holds while no entry comes or goes.
@@ -245,6 +247,9 @@ private:
         // finds all as this side left them.
         std::vector<InPlaceHero> inPlaceHeroes;
         std::size_t inPlaceHeroesOf = NoChanges;
+        // The heroes' count of settling changes (HeroBattleInstance::SettlingChanges) when this side last found every
+        // one of those heroes settled by it: while the count stays, they all still are.
+        std::uint64_t inPlaceSettledAt = NotSettled;
         EntriesFound found;
     };
 
@@ -258,7 +263,7 @@ private:
             return;
         }
         // Last in line, as the side that changed last; most changes of a wave are to the side already there.
-        if (!m_sidesToRecalculate.empty() && m_sidesToRecalculate.back() == &active) return;
+        if (m_sidesInLine != 0 && m_sidesToRecalculate[m_sidesInLine - 1] == &active) return;
         LineUpSide(active);
     }
     // Puts the side last in line to be recalculated once the change of wave is over. Apart from the rest of
@@ -291,6 +296,11 @@ private:
     }
     // Lists the heroes that the first changes, those of the entries in place, put stat modifiers on.
     void ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges);
+    // Counts in the stat modifiers of the heroes in place, and tells whether any has some to put back; where none has,
+    // it notes the count of settling changes that found them so.
+    [[gnu::noinline]] bool CountInPlaceHeroes(ActivePassives& active);
+    // Puts back the stat modifiers that the first changes, those of the entries in place, made.
+    [[gnu::noinline]] void RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges);
     // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
     void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.
@@ -334,9 +344,10 @@ private:
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
     bool m_changingWave = false;
-    // The sides whose heroes changed during the change of wave, in the order they last changed.
-    std::vector<ActivePassives*> m_sidesToRecalculate;
-    std::vector<ActivePassives*> m_sidesRoom;
+    // The sides whose heroes changed during the change of wave, in the order they last changed: the first
+    // `m_sidesInLine` of the two.
+    std::array<ActivePassives*, 2> m_sidesToRecalculate{};
+    std::size_t m_sidesInLine = 0;
     // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
     HeroList m_leavingRoom;

@@ -8,10 +8,16 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "battle/loops/enemy_wave.h"
+#include "battle/loops/loop_factory.h"
 #include "battle/loops/loop_targeting_system.h"
+#include "battle/main_loop/main_loop_enemies_generator.h"
+#include "battle/main_loop/main_loop_region_controller.h"
+#include "battle/main_loop/main_loop_rewards_provider.h"
+#include "battle/passives/passive_factory.h"
 #include "battle/training_ground.h"
 #include "content/tables/hero.h"
 #include "content/tables/tag.h"
+#include "foundation/kernel/random_md5.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -530,6 +536,65 @@ TEST_F(Runner, OnlyHeroesThatWouldChooseAlikeShareANewTarget) {
         EXPECT_EQ(allies[each]->GetAttackTargetBattleId(true), expected[each]) << "knight " << each;
     }
     EXPECT_EQ(allies[1]->GetAttackTargetBattleId(), first);
+}
+
+// The rats' row of the main loop's enemies.
+constexpr int RatEnemyId = 71;
+
+// A targeting of another kind than the one for heroes without frames: it takes the first opponent with hit points left,
+// where that one takes the last, and says that heroes at one place choose alike.
+class FirstStandingTargeting final : public LoopTargetingSystem {
+public:
+    using LoopTargetingSystem::LoopTargetingSystem;
+
+    HeroPtr GetNewTarget(HeroBattleInstance& /*hero*/, const HeroList& candidates) override {
+        const auto found = std::ranges::find_if(candidates, [](const HeroPtr& each) { return each->hp > 0; });
+        return found == candidates.end() ? nullptr : *found;
+    }
+    bool ChoosesByPlace() const override { return true; }
+    HeroPtr GetClosestEnemy(HeroBattleInstance& /*hero*/) override { return nullptr; }
+    bool IsTargetOutOfRange(HeroBattleInstance& /*hero*/) override { return false; }
+};
+
+class FactoryWithFirstStandingTargeting final : public LoopFactoryMainStandalone {
+public:
+    using LoopFactoryMainStandalone::LoopFactoryMainStandalone;
+
+    std::shared_ptr<LoopControllerBase> CreateController() override {
+        const auto model = std::make_shared<MainLoopModel>();
+        m_targetingSystem = std::make_shared<FirstStandingTargeting>(model);
+        return LoopControllerBase::Create<MainLoopControllerStandalone>(
+            model, m_kinfoldsContentCatalog, std::make_shared<LoopHealthProcessor>(std::make_shared<RandomMD5>()),
+            m_loopEnemiesGenerator, m_alliesGenerator, m_abilityFactory, m_passiveFactory, m_statusEffectFactory,
+            m_targetingSystem, m_loopRewardsProvider, m_loopRegionController);
+    }
+};
+
+// The runner chooses new targets in line with the targeting for heroes without frames, and takes them from any other
+// targeting that it is given, for the first that needs one and for those that share its choice.
+TEST_F(Runner, ALoopWithATargetingOfAnotherKindTakesItsChoices) {
+    FactoryWithFirstStandingTargeting factory(Catalog(), 1, std::make_shared<RandomMD5>(1),
+                                              std::make_shared<RandomMD5>(2),
+                                              Catalog().SettingsMainLoopTable()->GetDefinitions()[0]);
+    const auto loop = std::static_pointer_cast<MainLoopControllerStandalone>(factory.CreateController());
+    const auto spawn = [&](HeroType type) {
+        const LoopHeroRawBattleData record{{.sku = type == HeroType::Enemy ? "rat" : "knight", .rank = 1},
+                                           {.heroType = static_cast<int>(type)},
+                                           RatEnemyId};
+        HeroPtr hero = loop->ParseHeroBattleInstanceFromRawData(record, true);
+        loop->AddHeroToLoop(hero, Count(hero->IsAlly() ? loop->GetAlliedHeroes() : loop->GetEnemiesHeroes()) + 1);
+        return hero;
+    };
+    const HeroList knights{spawn(HeroType::Player), spawn(HeroType::Player)};
+    const HeroList rats{spawn(HeroType::Enemy), spawn(HeroType::Enemy), spawn(HeroType::Enemy)};
+    for (const int fallen : {0, 1}) {
+        loop->ExecuteNextActionAndUpdate();
+        for (const HeroPtr& knight : knights) {
+            EXPECT_EQ(knight->GetAttackTargetBattleId(), rats[fallen]->battleId) << fallen;
+        }
+        EXPECT_EQ(rats[2]->GetAttackTargetBattleId(), knights[0]->battleId);
+        rats[fallen]->DecrementHPToZero();
+    }
 }
 
 TEST_F(Runner, FightsWaveAfterWaveAtAnEvenPaceAndStaysInItsRegion) {

@@ -8,12 +8,6 @@ namespace {
 
 using Standalone = HeroBattleInstanceStandalone;
 
-// Whether the hero may take the candidate for its target at all.
-bool CanTarget(const Standalone& hero, const Standalone& candidate) {
-    return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting) &&
-           hero.IsEnemy(candidate);
-}
-
 }  // namespace
 
 HeroPtr LoopTargetingSystem::GetCurrentTarget(const HeroBattleInstance& hero) const {
@@ -57,33 +51,14 @@ HeroPtr LoopStandaloneTargetingSystem::GetNewTarget(HeroBattleInstance& hero, co
     return choice ? choice->shared_from_this() : nullptr;
 }
 
-// A choice has hit points left, as every hero that it may take has.
-ILoopTargetingSystem::Choice LoopStandaloneTargetingSystem::ChooseNewTarget(HeroBattleInstance& hero,
-                                                                            const HeroList& candidates) {
-    const Standalone* choice = Choose(hero, candidates);
-    return choice ? Choice{choice->battleId, true} : Choice{};
-}
-
-inline Standalone* LoopStandaloneTargetingSystem::Choose(HeroBattleInstance& hero, const HeroList& candidates) {
-    const Standalone* seeker = Standalone::From(&hero);
-    if (!seeker) return nullptr;
-    // The nearest that it may take; of equally near ones, the last. Nobody moves without frames, so the last mostly
-    // stands at no distance at all, which nothing before it can beat (nor a distance that is no number): then it is the
-    // choice, and nothing before it is measured.
-    Standalone* lastChoice = nullptr;
-    for (auto each = candidates.rbegin(); each != candidates.rend() && !lastChoice; ++each) {
-        Standalone* candidate = Standalone::From(each->get());
-        if (candidate && CanTarget(*seeker, *candidate)) lastChoice = candidate;
-    }
-    if (!lastChoice) return nullptr;
-    if (!(seeker->worldPosition.DistanceToSqr(lastChoice->worldPosition) > 0)) return lastChoice;
+Standalone* LoopStandaloneTargetingSystem::ChooseNearest(const Standalone& seeker, const HeroList& candidates) {
     Standalone* choice = nullptr;
     float choiceDistance = 0;
     // Only those that it may take are measured.
     for (const HeroPtr& each : candidates) {
         Standalone* candidate = Standalone::From(each.get());
-        if (!candidate || !CanTarget(*seeker, *candidate)) continue;
-        const float distance = seeker->DistanceToSqr(candidate);
+        if (!candidate || !CanTarget(seeker, *candidate)) continue;
+        const float distance = seeker.DistanceToSqr(candidate);
         if (choice && choiceDistance < distance) continue;
         choice = candidate;
         choiceDistance = distance;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/fwd.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 
 namespace kinfolds::battle {
 
@@ -52,13 +53,18 @@ protected:
 
 // Targeting without frames. The nearest candidate wins and a tie goes to the later one; since
 // nobody moves, that is the last candidate that can be attacked.
-class LoopStandaloneTargetingSystem : public LoopTargetingSystem {
+class LoopStandaloneTargetingSystem final : public LoopTargetingSystem {
 public:
     using LoopTargetingSystem::LoopTargetingSystem;
 
     HeroPtr GetNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
-    // Every death in a replay sends the heroes that were after the fallen one here.
-    Choice ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override;
+    // Every death in a replay sends the heroes that were after the fallen one here. In line for the runner without
+    // frames, which knows its targeting to be this one and chooses for a side in most of its steps.
+    [[gnu::always_inline]] Choice ChooseNewTarget(HeroBattleInstance& hero, const HeroList& candidates) override {
+        const HeroBattleInstanceStandalone* choice = Choose(hero, candidates);
+        // A choice has hit points left, as every hero that it may take has.
+        return choice ? Choice{choice->battleId, true} : Choice{};
+    }
     bool ChoosesByPlace() const override { return true; }
     HeroPtr GetClosestEnemy(HeroBattleInstance&) override { return nullptr; }
     bool IsTargetOutOfRange(HeroBattleInstance&) override { return false; }
@@ -66,7 +72,29 @@ public:
 private:
     // Null when no candidate can be attacked.
     [[gnu::always_inline]] static HeroBattleInstanceStandalone* Choose(HeroBattleInstance& hero,
-                                                                       const HeroList& candidates);
+                                                                       const HeroList& candidates) {
+        const HeroBattleInstanceStandalone* seeker = HeroBattleInstanceStandalone::From(&hero);
+        if (!seeker) return nullptr;
+        // The nearest that it may take; of equally near ones, the last. Nobody moves without frames, so the last mostly
+        // stands at no distance at all, which nothing before it can beat (nor a distance that is no number): then it is
+        // the choice, and nothing before it is measured.
+        HeroBattleInstanceStandalone* lastChoice = nullptr;
+        for (auto each = candidates.rbegin(); each != candidates.rend() && !lastChoice; ++each) {
+            HeroBattleInstanceStandalone* candidate = HeroBattleInstanceStandalone::From(each->get());
+            if (candidate && CanTarget(*seeker, *candidate)) lastChoice = candidate;
+        }
+        if (!lastChoice) return nullptr;
+        if (!(seeker->worldPosition.DistanceToSqr(lastChoice->worldPosition) > 0)) return lastChoice;
+        return ChooseNearest(*seeker, candidates);
+    }
+    // Of the candidates that it may take, the nearest, and of equally near ones the last.
+    static HeroBattleInstanceStandalone* ChooseNearest(const HeroBattleInstanceStandalone& seeker,
+                                                       const HeroList& candidates);
+    // Whether the hero may take the candidate for its target at all.
+    static bool CanTarget(const HeroBattleInstanceStandalone& hero, const HeroBattleInstanceStandalone& candidate) {
+        return candidate.hp > 0 && !candidate.isInvisible && !candidate.HasImmunityFlag(ImmunityMode::Targeting) &&
+               hero.IsEnemy(candidate);
+    }
 };
 
 }  // namespace kinfolds::battle

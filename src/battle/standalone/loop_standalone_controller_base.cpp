@@ -50,6 +50,7 @@ void LoopStandaloneControllerBase::Initialize() {
     m_revivesTeam = teamRevive();
     if (m_revivesTeam) m_systems.AddElement(std::make_unique<SceneSystemLoopGroupRevive>());
     m_choosesByPlace = m_targetingSystem && m_targetingSystem->ChoosesByPlace() ? 1 : 0;
+    m_standaloneTargeting = dynamic_cast<LoopStandaloneTargetingSystem*>(m_targetingSystem.get());
 }
 
 HeroBattleAction LoopStandaloneControllerBase::ExecuteNextActionAndUpdate() {
@@ -91,9 +92,9 @@ HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAc
     return first;
 }
 
-template <bool KnownWithoutFrames>
-HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const LoopModel& model) {
-    ILoopTargetingSystem& targeting = *m_targetingSystem;
+template <bool KnownWithoutFrames, class Targeting>
+HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const LoopModel& model,
+                                                                                       Targeting& targeting) {
     const HeroList& allies = model.GetAlliedHeroes();
     const HeroList& enemies = model.GetEnemiesHeroes();
     HeroBattleInstanceStandalone* first = nullptr;

@@ -4,6 +4,7 @@
 
 #include "base/block_pool.h"
 #include "battle/loops/loop_controller_base.h"
+#include "battle/loops/loop_targeting_system.h"
 #include "battle/standalone/hero_battle_instance_standalone.h"
 #include "foundation/kernel/indexed_dictionary.h"
 #include "foundation/kernel/job_system.h"
@@ -80,9 +81,18 @@ protected:
 private:
     // The hero whose kept action comes first, or null where the sides are empty.
     HeroBattleInstanceStandalone* RetargetAndGetNextAction();
-    // With every hero of the sides known to be one without frames, or looked at for it.
+    // With every hero of the sides known to be one without frames, or looked at for it, and with the targeting as the
+    // kind that it is, where that is known.
+    template <bool KnownWithoutFrames, class Targeting>
+    HeroBattleInstanceStandalone* RetargetAndGetNextActionOf(const LoopModel& model, Targeting& targeting);
+    // Whichever of those the targeting asks for.
     template <bool KnownWithoutFrames>
-    HeroBattleInstanceStandalone* RetargetAndGetNextActionOf(const LoopModel& model);
+    HeroBattleInstanceStandalone* RetargetAndGetNextActionOf(const LoopModel& model) {
+        if (m_standaloneTargeting) [[likely]] {
+            return RetargetAndGetNextActionOf<KnownWithoutFrames>(model, *m_standaloneTargeting);
+        }
+        return RetargetAndGetNextActionOf<KnownWithoutFrames>(model, *m_targetingSystem);
+    }
     // With the hero of the model that the action's owner names, or null for none.
     void DoHeroBattleActionOf(const HeroBattleAction& action, HeroBattleInstance* owner);
     void Attack(HeroBattleInstanceStandalone& owner, std::int64_t targetId);
@@ -104,6 +114,8 @@ private:
     // ILoopTargetingSystem::ChoosesByPlace of the targeting, which stays the same for the loop's life, so that those
     // that lose their target together in a step share the first one's choice at once.
     signed char m_choosesByPlace = -1;
+    // The targeting, where it is the one for heroes without frames, which the loops without frames mostly have.
+    LoopStandaloneTargetingSystem* m_standaloneTargeting = nullptr;
     // The sides as RetargetAndGetNextAction last found them, holding only heroes without frames: the model and its
     // counts of the heroes that joined or left each side.
     struct CheckedSides {

@@ -48,10 +48,12 @@ public:
         Retarget(model, targeting, hero, HeroBattleInstanceStandalone::From(&hero), opponents, last);
     }
     // The same, with the hero without frames that `hero` is, or null. In line, in the pass that the runner makes over
-    // its heroes in every step, where each is one.
-    [[gnu::always_inline]] static void Retarget(const LoopModel& model, ILoopTargetingSystem& targeting,
-                                                HeroBattleInstance& hero, HeroBattleInstanceStandalone* standalone,
-                                                const HeroList& opponents, LastChoice& last) {
+    // its heroes in every step, where each is one; with the targeting of the loop as the kind that it is, where that is
+    // known, so that its choice is made in line as well.
+    template <class Targeting = ILoopTargetingSystem>
+    [[gnu::always_inline]] static void Retarget(const LoopModel& model, Targeting& targeting, HeroBattleInstance& hero,
+                                                HeroBattleInstanceStandalone* standalone, const HeroList& opponents,
+                                                LastChoice& last) {
         if (hero.TargetStands()) return;
         // Mostly none: a wave's end takes every hero's target, and a fall those of all that were after it. No hero of
         // the loop has the invalid id.
@@ -70,8 +72,8 @@ public:
 
 private:
     // A new target for a hero that `Untaunted` says has neither a target nor a taunt, or may have either.
-    template <bool Untaunted>
-    [[gnu::always_inline]] static void Choose(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+    template <bool Untaunted, class Targeting>
+    [[gnu::always_inline]] static void Choose(Targeting& targeting, HeroBattleInstance& hero,
                                               HeroBattleInstanceStandalone* standalone, const HeroList& opponents,
                                               LastChoice& last) {
         if (last.byPlace > 0 && SharesPlace(standalone, last)) {
@@ -85,8 +87,8 @@ private:
     // For the first of those that lose their target in a pass, and for the others until the targeting has said
     // whether they may share its choice, or where they stand elsewhere. In line as well: after a kill or a wave's end,
     // each side's pass makes one such choice, and the call cost about as much as the rest of it.
-    template <bool Untaunted>
-    [[gnu::always_inline]] static void PickNewTarget(ILoopTargetingSystem& targeting, HeroBattleInstance& hero,
+    template <bool Untaunted, class Targeting>
+    [[gnu::always_inline]] static void PickNewTarget(Targeting& targeting, HeroBattleInstance& hero,
                                                      HeroBattleInstanceStandalone* standalone,
                                                      const HeroList& opponents, LastChoice& last) {
         if (!SharesLastChoice(targeting, standalone, last)) {

@@ -228,12 +228,12 @@ void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) 
     }
     const std::uint32_t rounds = DrawAmount(random, m_rounds, m_roundsSpan);
     for (std::uint32_t round = 0; round < rounds; ++round) {
-        for (const Entry& entry : m_entries) {
+        for (Entry& entry : m_entries) {
             if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
             if (entry.other) {
                 entry.other->ConsolidateInto(random, into);
             } else {
-                into.Add(entry.skuId, entry.sku, DrawAmount(random, entry.amount, entry.span));
+                into.Add(entry.skuId, entry.sku, DrawAmount(random, entry.amount, entry.span), entry.slot);
             }
         }
     }

@@ -166,6 +166,8 @@ private:
         // Null for a currency, which is added here.
         RewardPackItem* other = nullptr;
         RewardPackResult::SkuId skuId = RewardPackResult::NoSkuId;
+        // Where the currency's entry was in the bag it was last added to, which is most often the next one too.
+        std::uint8_t slot = 0;
         std::string_view sku;
         // The amount, or the least of its range.
         std::uint32_t amount = 0;

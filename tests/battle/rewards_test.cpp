@@ -139,8 +139,10 @@ void ExpectSameKills(const char* text, Expected addExpected, Actual addActual) {
 // A kill's reward is added where it is drawn. The sums, the order of the skus, entries of 0 and the draws taken must be
 // what adding the drawn result would give, whatever the reward already held.
 TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
-    for (const char* text : {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}",
-                             "A[S[d;xp]:0;b(50)]", "A[S[a;xp]:3;c(1)]", "A[]:3"}) {
+    for (const char* text :
+         {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}", "A[S[d;xp]:0;b(50)]",
+          "A[S[a;xp]:3;c(1)]", "A[]:3", "P[A[sc:{1:2};hc(40)](30);gem:0(20);S[sc;hc]:2(40)]:{2:3}",
+          "P[gem;A[xp;gem:2]:2;P[]]:2"}) {
         const auto pack = Parse(text);
         ExpectSameKills(
             text, [&](RandomMD5& random, RewardPackResult& bag) { bag.Add(pack->Consolidate(random)); },

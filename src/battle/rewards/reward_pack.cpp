@@ -143,18 +143,23 @@ RewardPackResult RewardPackProbabilistic::ConsolidateAllPossibleRewards() {
 }
 
 RewardPackResult RewardPackProbabilistic::ConsolidatePack(RandomMD5& random) {
+    RewardPackItem* item = Pick(random);
+    return item ? item->Consolidate(random) : RewardPackResult{};
+}
+
+RewardPackItem* RewardPackProbabilistic::Pick(RandomMD5& random) {
     if (rewards.empty()) {
-        return {};
+        return nullptr;
     }
     const bool withChances = rewards.front()->probability.has_value();
     if (std::ranges::any_of(rewards, [&](const auto& item) { return item->probability.has_value() != withChances; })) {
         throw RewardsParserException(
             Format("The pack P cannot mix items with probability and items without it! '{0}'", ToString()));
     }
-    return withChances ? ConsolidatePackWithProbabilities(random) : ConsolidatePackWithoutProbabilities(random);
+    return withChances ? PickWithProbabilities(random) : PickWithoutProbabilities(random);
 }
 
-RewardPackResult RewardPackProbabilistic::ConsolidatePackWithProbabilities(RandomMD5& random) {
+RewardPackItem* RewardPackProbabilistic::PickWithProbabilities(RandomMD5& random) {
     double sum = 0;
     for (const auto& item : rewards) {
         sum += *item->probability;
@@ -169,15 +174,15 @@ RewardPackResult RewardPackProbabilistic::ConsolidatePackWithProbabilities(Rando
         faces += DiceFaces(*item);
         // This gives the first item one face more than its chance, as on the server.
         if (faces >= roll) {
-            return item->Consolidate(random);
+            return item.get();
         }
     }
-    return {};
+    return nullptr;
 }
 
-RewardPackResult RewardPackProbabilistic::ConsolidatePackWithoutProbabilities(RandomMD5& random) {
+RewardPackItem* RewardPackProbabilistic::PickWithoutProbabilities(RandomMD5& random) {
     const int index = random.NextInt(static_cast<int>(rewards.size()));
-    return rewards[static_cast<std::size_t>(index)]->Consolidate(random);
+    return rewards[static_cast<std::size_t>(index)].get();
 }
 
 RewardPackResult RewardPackP::Consolidate(RandomMD5& random) {
@@ -186,6 +191,13 @@ RewardPackResult RewardPackP::Consolidate(RandomMD5& random) {
         result.Add(ConsolidatePack(random));
     }
     return result;
+}
+
+void RewardPackP::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+    RewardPackItem::Consolidate(random);
+    for (std::uint32_t round = 0; round < amount; ++round) {
+        if (RewardPackItem* item = Pick(random)) item->ConsolidateInto(random, into);
+    }
 }
 
 RewardPackResult RewardPackS::Consolidate(RandomMD5& random) {

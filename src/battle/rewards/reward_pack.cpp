@@ -245,7 +245,9 @@ void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) 
             if (entry.other) {
                 entry.other->ConsolidateInto(random, into);
             } else {
-                into.Add(entry.skuId, entry.sku, DrawAmount(random, entry.amount, entry.span), entry.slot);
+                // Drawn first, so that the currency's name is read only where its place in the bag has to be found.
+                const std::uint32_t drawn = DrawAmount(random, entry.amount, entry.span);
+                into.Add(entry.skuId, entry.sku, drawn, entry.slot);
             }
         }
     }

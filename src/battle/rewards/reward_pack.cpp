@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <typeinfo>
 
 namespace kinfolds::battle {
@@ -238,9 +239,10 @@ void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) 
         m_pack->ConsolidateInto(random, into);
         return;
     }
-    const std::uint32_t rounds = DrawAmount(random, m_rounds, m_roundsSpan);
-    for (std::uint32_t round = 0; round < rounds; ++round) {
-        for (Entry& entry : m_entries) {
+    // The entries stay where they are while the items are asked, so the list is read once for all rounds.
+    const std::span<Entry> entries(m_entries);
+    for (std::uint32_t round = DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
+        for (Entry& entry : entries) {
             if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
             if (entry.other) {
                 entry.other->ConsolidateInto(random, into);

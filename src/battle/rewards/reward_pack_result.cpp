@@ -76,8 +76,9 @@ std::size_t RewardPackResult::AddNumbered(SkuId id, std::string_view sku, std::u
 std::uint8_t RewardPackResult::AddLearningSlot(SkuId id, std::string_view sku, std::uint32_t amount) {
     const std::size_t numbered = std::min(m_currencies.size(), NumberedEntries);
     std::size_t index = 0;
-    while (index < numbered && m_ids[index] != id)
-        ++index;
+    for (; index < numbered; ++index) {
+        if (m_ids[index] == id) break;
+    }
     if (index < numbered) {
         m_currencies[index].second += amount;
     } else {

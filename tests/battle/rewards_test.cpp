@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/format.h"
 #include "battle/rewards/rewards_parser.h"
 #include "battle/training_ground.h"
@@ -137,8 +139,10 @@ void ExpectSameKills(const char* text, Expected addExpected, Actual addActual) {
 // A kill's reward is added where it is drawn. The sums, the order of the skus, entries of 0 and the draws taken must be
 // what adding the drawn result would give, whatever the reward already held.
 TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
-    for (const char* text : {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}",
-                             "A[S[d;xp]:0;b(50)]", "A[S[a;xp]:3;c(1)]", "A[]:3"}) {
+    for (const char* text :
+         {"A[sc:{8:24};xp:{4:9}]", "A[xp;A[sc:{1:2};hc(40)]:2;P[gem;sc]]:{1:2}", "A[S[d;xp]:0;b(50)]",
+          "A[S[a;xp]:3;c(1)]", "A[]:3", "P[A[sc:{1:2};hc(40)](30);gem:0(20);S[sc;hc]:2(40)]:{2:3}",
+          "P[gem;A[xp;gem:2]:2;P[]]:2"}) {
         const auto pack = Parse(text);
         ExpectSameKills(
             text, [&](RandomMD5& random, RewardPackResult& bag) { bag.Add(pack->Consolidate(random)); },
@@ -207,10 +211,11 @@ TEST(RewardPackResult, WrapsRoundsAndIgnoresUselessFactors) {
     EXPECT_EQ(RewardPackResult(bag).Multiply(-1, false).Multiply(NAN, true).Multiply(0, false, {"a"}), bag);
 }
 
-// Rewards add by their sku's number, while saved state and callers add by name. However a bag is filled, it holds each
-// sku once, in the order it first came, with the same amounts as a bag filled by name alone.
+// Rewards add by their sku's number, or by the place their entry had at the last add, while saved state and callers add
+// by name. However a bag is filled, it holds each sku once, in the order it first came, with the same amounts as a bag
+// filled by name alone. The places are kept across bags, clears and moves, where they no longer hold.
 TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
-    enum class By { Name, Number, Bag, Clear };
+    enum class By { Name, Number, Slot, Bag, Clear, Move };
     struct Step {
         By by;
         const char* sku;
@@ -232,13 +237,29 @@ TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
          {By::Number, "a", 4},
          {By::Number, "b", 5},
          {By::Name, "a", 6}},
+        {{By::Slot, "a", 1},
+         {By::Slot, "b", 2},
+         {By::Bag, "b", 3},
+         {By::Slot, "b", 4},
+         {By::Clear, "", 0},
+         {By::Slot, "b", 5},
+         {By::Slot, "a", 6},
+         {By::Move, "", 0},
+         {By::Name, "c", 7},
+         {By::Slot, "b", 8},
+         {By::Slot, "c", 9},
+         {By::Move, "", 0},
+         {By::Slot, "a", 10},
+         {By::Number, "b", 11},
+         {By::Slot, "b", 12}},
     };
     // More skus than the bag numbers in place, in every order of naming and numbering.
     static const char* const many[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11"};
     auto& manySteps = cases.emplace_back();
     for (std::uint32_t round = 0; round < 3; ++round) {
         for (std::uint32_t index = 0; index < std::size(many); ++index) {
-            manySteps.push_back({(index + round) % 3 == 0 ? By::Name : By::Number, many[index], round + index});
+            static constexpr By ways[] = {By::Name, By::Number, By::Slot};
+            manySteps.push_back({ways[(index + round) % 3], many[index], round + index});
         }
     }
     for (const auto& steps : cases) {
@@ -246,16 +267,19 @@ TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
         RewardPackResult mixed;
         // A bag from elsewhere, whose entries know their numbers or not, as its last step had it.
         RewardPackResult other;
+        // Each sku's place, as its last add by place left it in whichever bag it was added to.
+        std::map<std::string, std::uint8_t> slots;
         std::string trace;
         for (const auto& [by, sku, amount] : steps) {
             trace += Format("{0}:{1}:{2} ", static_cast<int>(by), sku, amount);
             switch (by) {
                 case By::Name: mixed.Add(sku, amount); break;
                 case By::Number: mixed.Add(RewardPackResult::IdOfSku(sku), sku, amount); break;
+                case By::Slot: mixed.Add(RewardPackResult::IdOfSku(sku), sku, amount, slots[sku]); break;
                 case By::Bag:
                     other.Clear();
                     other.Add("z", 0);
-                    other.Add(RewardPackResult::IdOfSku(sku), sku, amount);
+                    other.Add(RewardPackResult::IdOfSku(sku), sku, amount, slots[sku]);
                     other.Add("z", 1);
                     mixed.Add(other);
                     byName.Add("z", 1);
@@ -264,10 +288,18 @@ TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
                     mixed.Clear();
                     byName.Clear();
                     break;
+                case By::Move: {
+                    const RewardPackResult taken = std::move(mixed);
+                    ASSERT_EQ(taken.ToString(), byName.ToString()) << trace;
+                    byName.Clear();
+                    break;
+                }
             }
-            if (by != By::Clear) byName.Add(sku, amount);
-            ASSERT_EQ(mixed.ToString(), byName.ToString()) << trace;
-            if (by != By::Clear) EXPECT_EQ(mixed.GetAmount(sku), byName.GetAmount(sku)) << trace;
+            const bool adds = by != By::Clear && by != By::Move;
+            if (adds) byName.Add(sku, amount);
+            // A bag moved from is empty, and may be filled again.
+            ASSERT_EQ(mixed.ToString(), byName.ToString()) << trace;  // NOLINT(bugprone-use-after-move)
+            if (adds) EXPECT_EQ(mixed.GetAmount(sku), byName.GetAmount(sku)) << trace;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <typeinfo>
 
 namespace kinfolds::battle {
@@ -143,18 +144,23 @@ RewardPackResult RewardPackProbabilistic::ConsolidateAllPossibleRewards() {
 }
 
 RewardPackResult RewardPackProbabilistic::ConsolidatePack(RandomMD5& random) {
+    RewardPackItem* item = Pick(random);
+    return item ? item->Consolidate(random) : RewardPackResult{};
+}
+
+RewardPackItem* RewardPackProbabilistic::Pick(RandomMD5& random) {
     if (rewards.empty()) {
-        return {};
+        return nullptr;
     }
     const bool withChances = rewards.front()->probability.has_value();
     if (std::ranges::any_of(rewards, [&](const auto& item) { return item->probability.has_value() != withChances; })) {
         throw RewardsParserException(
             Format("The pack P cannot mix items with probability and items without it! '{0}'", ToString()));
     }
-    return withChances ? ConsolidatePackWithProbabilities(random) : ConsolidatePackWithoutProbabilities(random);
+    return withChances ? PickWithProbabilities(random) : PickWithoutProbabilities(random);
 }
 
-RewardPackResult RewardPackProbabilistic::ConsolidatePackWithProbabilities(RandomMD5& random) {
+RewardPackItem* RewardPackProbabilistic::PickWithProbabilities(RandomMD5& random) {
     double sum = 0;
     for (const auto& item : rewards) {
         sum += *item->probability;
@@ -169,15 +175,15 @@ RewardPackResult RewardPackProbabilistic::ConsolidatePackWithProbabilities(Rando
         faces += DiceFaces(*item);
         // This gives the first item one face more than its chance, as on the server.
         if (faces >= roll) {
-            return item->Consolidate(random);
+            return item.get();
         }
     }
-    return {};
+    return nullptr;
 }
 
-RewardPackResult RewardPackProbabilistic::ConsolidatePackWithoutProbabilities(RandomMD5& random) {
+RewardPackItem* RewardPackProbabilistic::PickWithoutProbabilities(RandomMD5& random) {
     const int index = random.NextInt(static_cast<int>(rewards.size()));
-    return rewards[static_cast<std::size_t>(index)]->Consolidate(random);
+    return rewards[static_cast<std::size_t>(index)].get();
 }
 
 RewardPackResult RewardPackP::Consolidate(RandomMD5& random) {
@@ -186,6 +192,13 @@ RewardPackResult RewardPackP::Consolidate(RandomMD5& random) {
         result.Add(ConsolidatePack(random));
     }
     return result;
+}
+
+void RewardPackP::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+    RewardPackItem::Consolidate(random);
+    for (std::uint32_t round = 0; round < amount; ++round) {
+        if (RewardPackItem* item = Pick(random)) item->ConsolidateInto(random, into);
+    }
 }
 
 RewardPackResult RewardPackS::Consolidate(RandomMD5& random) {
@@ -226,14 +239,17 @@ void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) 
         m_pack->ConsolidateInto(random, into);
         return;
     }
-    const std::uint32_t rounds = DrawAmount(random, m_rounds, m_roundsSpan);
-    for (std::uint32_t round = 0; round < rounds; ++round) {
-        for (const Entry& entry : m_entries) {
+    // The entries stay where they are while the items are asked, so the list is read once for all rounds.
+    const std::span<Entry> entries(m_entries);
+    for (std::uint32_t round = DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
+        for (Entry& entry : entries) {
             if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
             if (entry.other) {
                 entry.other->ConsolidateInto(random, into);
             } else {
-                into.Add(entry.skuId, entry.sku, DrawAmount(random, entry.amount, entry.span));
+                // Drawn first, so that the currency's name is read only where its place in the bag has to be found.
+                const std::uint32_t drawn = DrawAmount(random, entry.amount, entry.span);
+                into.Add(entry.skuId, entry.sku, drawn, entry.slot);
             }
         }
     }

@@ -125,9 +125,12 @@ public:
 protected:
     RewardPackResult ConsolidatePack(RandomMD5& random);
 
+    // The item that one pick gives, null for none, with the draws and the checks of ConsolidatePack.
+    RewardPackItem* Pick(RandomMD5& random);
+
 private:
-    RewardPackResult ConsolidatePackWithProbabilities(RandomMD5& random);
-    RewardPackResult ConsolidatePackWithoutProbabilities(RandomMD5& random);
+    RewardPackItem* PickWithProbabilities(RandomMD5& random);
+    RewardPackItem* PickWithoutProbabilities(RandomMD5& random);
 };
 
 // Picks `amount` times.
@@ -136,6 +139,8 @@ public:
     Type type() const override { return Type::P; }
 
     RewardPackResult Consolidate(RandomMD5& random) override;
+    // Adds each pick's outcome in turn, which sums to the same and keeps the skus in the same order.
+    void ConsolidateInto(RandomMD5& random, RewardPackResult& into) override;
 };
 
 // Picks once and multiplies the pick by `amount`.
@@ -166,6 +171,8 @@ private:
         // Null for a currency, which is added here.
         RewardPackItem* other = nullptr;
         RewardPackResult::SkuId skuId = RewardPackResult::NoSkuId;
+        // Where the currency's entry was in the bag it was last added to, which is most often the next one too.
+        std::uint8_t slot = 0;
         std::string_view sku;
         // The amount, or the least of its range.
         std::uint32_t amount = 0;

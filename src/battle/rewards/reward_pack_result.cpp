@@ -58,18 +58,33 @@ void RewardPackResult::Add(std::string_view sku, std::uint32_t amount) {
     }
 }
 
-void RewardPackResult::AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount) {
+std::size_t RewardPackResult::AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount) {
     // An entry added by name learns its number here, so the next add finds it by number.
     for (std::size_t index = 0; index < m_currencies.size(); ++index) {
         auto& [entrySku, entryAmount] = m_currencies[index];
         if ((index >= NumberedEntries || m_ids[index] == NoSkuId) && entrySku == sku) {
             if (index < NumberedEntries) m_ids[index] = id;
             entryAmount += amount;
-            return;
+            return index;
         }
     }
     m_currencies.emplace_back(sku, amount);
     if (m_currencies.size() <= NumberedEntries) m_ids[m_currencies.size() - 1] = id;
+    return m_currencies.size() - 1;
+}
+
+std::uint8_t RewardPackResult::AddLearningSlot(SkuId id, std::string_view sku, std::uint32_t amount) {
+    const std::size_t numbered = std::min(m_currencies.size(), NumberedEntries);
+    std::size_t index = 0;
+    for (; index < numbered; ++index) {
+        if (m_ids[index] == id) break;
+    }
+    if (index < numbered) {
+        m_currencies[index].second += amount;
+    } else {
+        index = AddNumbered(id, sku, amount);
+    }
+    return index < NumberedEntries ? static_cast<std::uint8_t>(index) : 0;
 }
 
 RewardPackResult& RewardPackResult::Add(const RewardPackResult& other) {

@@ -44,7 +44,29 @@ public:
         }
         AddNumbered(id, sku, amount);
     }
+    // The same, first trying the entry at `slot`, which a caller that adds the same sku over and over keeps for it:
+    // the place that its entry had in this bag at the last add. A slot found wrong, or an entry of another bag, only
+    // costs the look-up; the slot is then set to where the entry is now, if it is numbered.
+    void Add(SkuId id, std::string_view sku, std::uint32_t amount, std::uint8_t& slot) {
+        if (m_ids[slot] == id) [[likely]] {
+            m_currencies[slot].second += amount;
+        } else {
+            slot = AddLearningSlot(id, sku, amount);
+        }
+    }
     RewardPackResult& Add(const RewardPackResult& other);
+
+    RewardPackResult() = default;
+    RewardPackResult(const RewardPackResult&) = default;
+    RewardPackResult& operator=(const RewardPackResult&) = default;
+    // A bag moved from is left empty, its entries' numbers with them, so that a number never outlives its entry.
+    RewardPackResult(RewardPackResult&& other) noexcept
+        : m_currencies(std::exchange(other.m_currencies, {})), m_ids(std::exchange(other.m_ids, {})) {}
+    RewardPackResult& operator=(RewardPackResult&& other) noexcept {
+        m_currencies = std::exchange(other.m_currencies, {});
+        m_ids = std::exchange(other.m_ids, {});
+        return *this;
+    }
 
     RewardPackResult& Multiply(std::uint32_t factor);
     // Truncates, or rounds halves to even; saturates. A negative factor or NaN changes nothing.
@@ -71,11 +93,14 @@ private:
     // entries do. A loop's bag gets the skus that every kill gives first; later ones are found by name.
     static constexpr std::size_t NumberedEntries = 8;
 
-    // Add for a number that no numbered entry has.
-    void AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount);
+    // Add for a number that no numbered entry has. Gives the place of the entry added to.
+    std::size_t AddNumbered(SkuId id, std::string_view sku, std::uint32_t amount);
+    // Add by number, giving the place of the sku's entry if it is numbered, and 0 if it is not.
+    std::uint8_t AddLearningSlot(SkuId id, std::string_view sku, std::uint32_t amount);
 
     Currencies m_currencies;
-    // The sku number of each of the first entries, NoSkuId until the entry is first added to by number.
+    // The sku number of each of the first entries, NoSkuId until the entry is first added to by number, and for every
+    // place past the last entry.
     std::array<SkuId, NumberedEntries> m_ids{};
 };
 

@@ -766,6 +766,40 @@ TEST(BlockPool, IsSharedByTheCopiesOfItsAllocatorUntilTheLastGoes) {
     kept.reset();
 }
 
+// Shared parts stay while any copy holds them, however the copies were made, moved or assigned over, and go with the
+// last.
+TEST(HeldParts, GoWithTheLastCopyThatHoldsThem) {
+    using HeldParts = HeroBattleInstance::HeldParts;
+    const auto parts = [](std::weak_ptr<HeroInstance>& model) {
+        const auto made = std::make_shared<HeroInstance>("", 1, "rat", 1, 1);
+        model = made;
+        return HeroBattleInstance::MakeSharedParts(made, nullptr, nullptr, nullptr, nullptr);
+    };
+    std::weak_ptr<HeroInstance> first;
+    std::weak_ptr<HeroInstance> second;
+    HeldParts held = parts(first);
+    EXPECT_NE(held->passive, nullptr);
+    {
+        const HeldParts copy = held;
+        HeldParts moved = std::move(held);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(moved.get(), copy.get());
+        EXPECT_EQ(copy.holds(), 2u);
+        moved = parts(second);
+        EXPECT_EQ(copy.holds(), 1u);
+        held = moved;
+        EXPECT_EQ(held->model->sku, "rat");
+        EXPECT_FALSE(first.expired());
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(held.holds(), 1u);
+    const HeldParts& same = held;
+    held = same;
+    EXPECT_FALSE(second.expired());
+    held = HeldParts();
+    EXPECT_TRUE(second.expired());
+}
+
 TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {
     const std::string team = ShippedTeams().front();
     const auto perMinute = [&](float minutes) {

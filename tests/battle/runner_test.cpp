@@ -192,6 +192,36 @@ TEST_F(Runner, AHeroNamingAFallenEnemyAsItsWaveCompletesLetsGoOfItAsItLeaves) {
     }
 }
 
+// The fallen leave in the order they stand in the loop, each still whole and already out of the loop as its leaving is
+// heard of, also when only the loop holds them; one that is taken out while another leaves is heard of once.
+TEST_F(Runner, TheFallenLeaveInTheirOrderEachWholeAsItsLeavingIsHeardOf) {
+    Ally();
+    bool takenOutMeanwhile = false;
+    std::vector<int> fallen;
+    const auto heard = std::make_shared<std::vector<std::pair<int, bool>>>();
+    Model().onHeroRemoved.AddUnowned([&, heard](HeroBattleInstance& hero) {
+        const bool inLoop =
+            std::ranges::any_of(Model().allHeroes(), [&](const HeroPtr& in) { return in.get() == &hero; });
+        heard->emplace_back(hero.battleId, inLoop);
+        if (takenOutMeanwhile && heard->size() == 1) Model().RemoveHero(Model().GetHero(fallen[1]));
+    });
+    for (const bool meanwhile : {false, true}) {
+        takenOutMeanwhile = meanwhile;
+        fallen.clear();
+        for (int rat = 0; rat < 3; ++rat) {
+            const auto enemy = Enemy();
+            if (rat == 1) continue;
+            enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
+            fallen.push_back(enemy->battleId);
+        }
+        heard->clear();
+        Model().RemoveHeroesWithoutBattleSlot();
+        EXPECT_THAT(*heard, ElementsAre(Pair(fallen[0], false), Pair(fallen[1], false))) << meanwhile;
+        for (const int id : fallen)
+            EXPECT_EQ(Model().GetHero(id), nullptr) << meanwhile;
+    }
+}
+
 // The runner takes only heroes without frames, and one of another kind that joins a side stops the next step, however
 // many steps went by without anyone joining or leaving.
 TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {
@@ -799,6 +829,40 @@ TEST(BlockPool, IsSharedByTheCopiesOfItsAllocatorUntilTheLastGoes) {
     }
     EXPECT_EQ(*kept, 7);
     kept.reset();
+}
+
+// Shared parts stay while any copy holds them, however the copies were made, moved or assigned over, and go with the
+// last.
+TEST(HeldParts, GoWithTheLastCopyThatHoldsThem) {
+    using HeldParts = HeroBattleInstance::HeldParts;
+    const auto parts = [](std::weak_ptr<HeroInstance>& model) {
+        const auto made = std::make_shared<HeroInstance>("", 1, "rat", 1, 1);
+        model = made;
+        return HeroBattleInstance::MakeSharedParts(made, nullptr, nullptr, nullptr, nullptr);
+    };
+    std::weak_ptr<HeroInstance> first;
+    std::weak_ptr<HeroInstance> second;
+    HeldParts held = parts(first);
+    EXPECT_NE(held->passive, nullptr);
+    {
+        const HeldParts copy = held;
+        HeldParts moved = std::move(held);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(moved.get(), copy.get());
+        EXPECT_EQ(copy.holds(), 2u);
+        moved = parts(second);
+        EXPECT_EQ(copy.holds(), 1u);
+        held = moved;
+        EXPECT_EQ(held->model->sku, "rat");
+        EXPECT_FALSE(first.expired());
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(held.holds(), 1u);
+    const HeldParts& same = held;
+    held = same;
+    EXPECT_FALSE(second.expired());
+    held = HeldParts();
+    EXPECT_TRUE(second.expired());
 }
 
 TEST(ShippedReplay, KillsAndRewardsAreInLineWithTheTimeAway) {

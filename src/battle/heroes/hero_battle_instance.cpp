@@ -42,13 +42,14 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
     : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, std::move(healthProcessor), ability,
                                hpPercentage, passive, tags, statTable}) {}
 
-std::shared_ptr<const HeroBattleInstance::SharedParts> HeroBattleInstance::MakeSharedParts(
-    const std::shared_ptr<HeroInstance>& model, std::shared_ptr<IHealthProcessor> healthProcessor,
-    const std::shared_ptr<Ability>& ability, const std::shared_ptr<const Passive>& passive,
-    const std::shared_ptr<LoopModel>& loopModel, std::weak_ptr<LoopControllerBase> controller) {
-    return std::make_shared<const SharedParts>(SharedParts{model, std::move(healthProcessor), ability,
-                                                           passive ? passive : Passive::Empty(), loopModel,
-                                                           std::move(controller)});
+HeroBattleInstance::HeldParts HeroBattleInstance::MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
+                                                                  std::shared_ptr<IHealthProcessor> healthProcessor,
+                                                                  const std::shared_ptr<Ability>& ability,
+                                                                  const std::shared_ptr<const Passive>& passive,
+                                                                  const std::shared_ptr<LoopModel>& loopModel,
+                                                                  std::weak_ptr<LoopControllerBase> controller) {
+    return HeldParts(SharedParts{model, std::move(healthProcessor), ability, passive ? passive : Passive::Empty(),
+                                 loopModel, std::move(controller)});
 }
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {

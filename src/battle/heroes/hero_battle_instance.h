@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kinfolds::battle {
@@ -94,13 +95,47 @@ public:
         // Whoever hears of the status effects of a hero without frames; none for a hero with them.
         std::weak_ptr<LoopControllerBase> controller;
     };
+    // Shared parts as the heroes that share them hold them, each copy a hold of its own, the last of which lets them
+    // go. The holds are counted without atomics: only the heroes of one loop share parts, and a loop makes and lets go
+    // of its heroes on its own thread, as it does their blocks of memory (PoolAllocator). A share in a shared_ptr would
+    // cost two atomic operations for every enemy of every wave.
+    class HeldParts {
+    public:
+        HeldParts() = default;
+        explicit HeldParts(SharedParts&& parts) : m_held(new Held{std::move(parts), 1}) {}
+        HeldParts(const HeldParts& other) noexcept : m_held(other.m_held) {
+            if (m_held) ++m_held->holds;
+        }
+        HeldParts(HeldParts&& other) noexcept : m_held(std::exchange(other.m_held, nullptr)) {}
+        HeldParts& operator=(HeldParts other) noexcept {
+            std::swap(m_held, other.m_held);
+            return *this;
+        }
+        ~HeldParts() {
+            if (m_held && --m_held->holds == 0) delete m_held;
+        }
+
+        const SharedParts* get() const { return m_held ? &m_held->parts : nullptr; }
+        const SharedParts* operator->() const { return &m_held->parts; }
+        const SharedParts& operator*() const { return m_held->parts; }
+        explicit operator bool() const { return m_held != nullptr; }
+        // How many hold them, for tests.
+        std::size_t holds() const { return m_held ? m_held->holds : 0; }
+
+    private:
+        struct Held {
+            const SharedParts parts;
+            std::size_t holds;
+        };
+        Held* m_held = nullptr;
+    };
     // With a passive of nothing in place of none.
-    static std::shared_ptr<const SharedParts> MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
-                                                              std::shared_ptr<IHealthProcessor> healthProcessor,
-                                                              const std::shared_ptr<Ability>& ability,
-                                                              const std::shared_ptr<const Passive>& passive,
-                                                              const std::shared_ptr<LoopModel>& loopModel,
-                                                              std::weak_ptr<LoopControllerBase> controller = {});
+    static HeldParts MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
+                                     std::shared_ptr<IHealthProcessor> healthProcessor,
+                                     const std::shared_ptr<Ability>& ability,
+                                     const std::shared_ptr<const Passive>& passive,
+                                     const std::shared_ptr<LoopModel>& loopModel,
+                                     std::weak_ptr<LoopControllerBase> controller = {});
 
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
@@ -119,7 +154,7 @@ public:
         const std::shared_ptr<const Passive>& passive;
         const HeroTags* tags = nullptr;
         const content::IStatTable* statTable = nullptr;
-        const std::shared_ptr<const SharedParts>* shared = nullptr;
+        const HeldParts* shared = nullptr;
     };
 
     explicit HeroBattleInstance(Parts&& parts);
@@ -370,7 +405,7 @@ private:
     float m_abilityCooldownMultiplier = 1;
 
 protected:
-    std::shared_ptr<const SharedParts> m_shared;
+    HeldParts m_shared;
 
 public:
     // Those of the shared parts, unless the hero is given others.

@@ -308,9 +308,9 @@ HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& rec
     return GenerateHeroOfKind(hero, record.battleStatus, kind, &kept->shared);
 }
 
-HeroPtr LoopControllerBase::GenerateHeroOfKind(
-    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
-    const std::shared_ptr<const HeroBattleInstance::SharedParts>* /*shared*/) {
+HeroPtr LoopControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
+                                               const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
+                                               const HeroBattleInstance::HeldParts* /*shared*/) {
     return GenerateHeroBattleInstance(heroModel, battleStatus);
 }
 
@@ -731,8 +731,9 @@ const std::shared_ptr<const Passive>& LoopControllerBase::PassiveOf(HeroTemplate
 
 // The controller, its loop and damage processor and the kind's ability stay the same for the kind's life, and the parts
 // hold a share in their model, so that no other model can come at its address while the kind keeps them.
-const std::shared_ptr<const HeroBattleInstance::SharedParts>& LoopControllerBase::SharedPartsOf(
-    HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive) {
+const HeroBattleInstance::HeldParts& LoopControllerBase::SharedPartsOf(HeroTemplate& kind,
+                                                                       const std::shared_ptr<HeroInstance>& model,
+                                                                       const std::shared_ptr<const Passive>& passive) {
     const Passive* wanted = passive ? passive.get() : Passive::Empty().get();
     for (const auto& shared : kind.shared) {
         if (shared->model == model && shared->passive.get() == wanted) return shared;

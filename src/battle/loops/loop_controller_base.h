@@ -163,7 +163,7 @@ protected:
         // What the latest heroes of the kind made with a model and passive share, a few of them: the enemies of the
         // records that a generator keeps share their model and passive, and a wave may draw records of one kind at
         // other levels or ranks by turns.
-        std::vector<std::shared_ptr<const HeroBattleInstance::SharedParts>> shared;
+        std::vector<HeroBattleInstance::HeldParts> shared;
     };
     HeroTemplate& TemplateOf(int heroContentId);
     // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
@@ -172,7 +172,7 @@ protected:
     // every enemy of every wave.
     virtual HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
                                        const BattleStatusData& battleStatus, HeroTemplate& kind,
-                                       const std::shared_ptr<const HeroBattleInstance::SharedParts>* shared);
+                                       const HeroBattleInstance::HeldParts* shared);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
@@ -180,8 +180,8 @@ protected:
     const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
     // What a hero of the kind made with that model and passive shares with the others made with them in this loop, the
     // kind's ability and the loop's damage processor among them, which the kind keeps.
-    const std::shared_ptr<const HeroBattleInstance::SharedParts>& SharedPartsOf(
-        HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model, const std::shared_ptr<const Passive>& passive);
+    const HeroBattleInstance::HeldParts& SharedPartsOf(HeroTemplate& kind, const std::shared_ptr<HeroInstance>& model,
+                                                       const std::shared_ptr<const Passive>& passive);
 
 private:
     struct ActivePassive {
@@ -328,7 +328,7 @@ private:
         int contentId = 0;
         HeroTemplate* kind = nullptr;
         // With the model and the passive.
-        std::shared_ptr<const HeroBattleInstance::SharedParts> shared;
+        HeroBattleInstance::HeldParts shared;
     };
     static constexpr std::size_t MaxKeptRecords = 16;
     // HeroOfKeptRecord for a record that `known`, its entry or the end, no longer stands for: apart, so that the look

@@ -138,9 +138,23 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
 // All that leave are picked before the first goes, since whoever hears of a removal may change the lists. Each goes
 // with the share that picked it, as RemoveHero would take it. A removal heard of meanwhile finds no room kept, and
 // makes its own.
+//
+// The first enemy to leave goes before anybody hears of anything, so it needs no share picked for it: it goes with the
+// list's own, rather than with one taken in it for the purpose and let go again.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
+    const auto first = std::ranges::find_if(m_allHeroes, &HeroBattleInstance::HasNoBattleSlot);
+    if (first == m_allHeroes.end()) return;
     HeroList leaving = std::move(m_leavingRoom);
-    std::ranges::copy_if(m_allHeroes, std::back_inserter(leaving), &HeroBattleInstance::HasNoBattleSlot);
+    // A player's hero is heard of before it goes.
+    const bool firstGoesAtOnce = !(*first)->IsPlayer();
+    if (!firstGoesAtOnce) leaving.push_back(*first);
+    std::ranges::copy_if(std::next(first), m_allHeroes.end(), std::back_inserter(leaving),
+                         &HeroBattleInstance::HasNoBattleSlot);
+    if (firstGoesAtOnce) {
+        // In its place stands one without a share, which TakeOut finds and lets go of.
+        const HeroPtr hero = std::exchange(*first, HeroPtr(HeroPtr(), first->get()));
+        TakeOut(*hero);
+    }
     for (HeroPtr& hero : leaving) {
         if (hero->IsPlayer()) PlayerHeroLeaves(hero);
         TakeOut(*hero);

@@ -224,9 +224,9 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
     return GenerateHeroOfKind(heroModel, battleStatus, kind, nullptr);
 }
 
-HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(
-    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroTemplate& kind,
-    const std::shared_ptr<const HeroBattleInstance::SharedParts>* shared) {
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
+                                                         const BattleStatusData& battleStatus, HeroTemplate& kind,
+                                                         const HeroBattleInstance::HeldParts* shared) {
     // They name this controller, whose status-effect rules hear of the hero's effects.
     if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(

@@ -145,8 +145,8 @@ void LoopModel::RemoveHeroesWithoutBattleSlot() {
     const auto first = std::ranges::find_if(m_allHeroes, &HeroBattleInstance::HasNoBattleSlot);
     if (first == m_allHeroes.end()) return;
     HeroList leaving = std::move(m_leavingRoom);
-    // A player's hero is heard of before it goes.
-    const bool firstGoesAtOnce = !(*first)->IsPlayer();
+    // A player's hero is heard of before it goes, and a blow under way that the first deals keeps the list's share.
+    const bool firstGoesAtOnce = !(*first)->IsPlayer() && !DealsBlowUnderWay(**first);
     if (!firstGoesAtOnce) leaving.push_back(*first);
     std::ranges::copy_if(std::next(first), m_allHeroes.end(), std::back_inserter(leaving),
                          &HeroBattleInstance::HasNoBattleSlot);

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "battle/rewards/rewards_parser.h"
@@ -218,40 +222,29 @@ TEST(RewardPackResult, AddingByNumberOrByNameFillsTheSameBag) {
     enum class By { Name, Number, Slot, Bag, Clear, Move };
     struct Step {
         By by;
-        const char* sku;
+        std::string sku;
         std::uint32_t amount;
     };
+    // A case in a line, a word a step: N, # or @ and a sku add it by name, by number or by place, B adds it by place in
+    // a bag from elsewhere that then goes into this one, C clears the bag and M moves from it. The adds add 1, 2, 3 and
+    // so on.
+    const auto stepsOf = [](std::string_view words) {
+        std::vector<Step> steps;
+        std::uint32_t amount = 0;
+        for (std::size_t at = 0; at < words.size(); at = std::min(words.find(' ', at), words.size()) + 1) {
+            const std::string_view word = words.substr(at, words.find(' ', at) - at);
+            static constexpr std::string_view ways = "N#@BCM";
+            const auto by = static_cast<By>(ways.find(word.front()));
+            const bool adds = by != By::Clear && by != By::Move;
+            steps.push_back({by, std::string(word.substr(1)), adds ? ++amount : 0});
+        }
+        return steps;
+    };
     std::vector<std::vector<Step>> cases = {
-        {{By::Name, "a", 1}, {By::Number, "a", 2}, {By::Number, "b", 3}, {By::Name, "b", 4}, {By::Number, "a", 5}},
-        {{By::Number, "b", 1},
-         {By::Name, "a", 2},
-         {By::Bag, "a", 3},
-         {By::Bag, "c", 4},
-         {By::Name, "c", 5},
-         {By::Number, "c", 6},
-         {By::Number, "a", 7}},
-        {{By::Number, "a", 1},
-         {By::Name, "b", 2},
-         {By::Clear, "", 0},
-         {By::Name, "b", 3},
-         {By::Number, "a", 4},
-         {By::Number, "b", 5},
-         {By::Name, "a", 6}},
-        {{By::Slot, "a", 1},
-         {By::Slot, "b", 2},
-         {By::Bag, "b", 3},
-         {By::Slot, "b", 4},
-         {By::Clear, "", 0},
-         {By::Slot, "b", 5},
-         {By::Slot, "a", 6},
-         {By::Move, "", 0},
-         {By::Name, "c", 7},
-         {By::Slot, "b", 8},
-         {By::Slot, "c", 9},
-         {By::Move, "", 0},
-         {By::Slot, "a", 10},
-         {By::Number, "b", 11},
-         {By::Slot, "b", 12}},
+        stepsOf("Na #a #b Nb #a"),
+        stepsOf("#b Na Ba Bc Nc #c #a"),
+        stepsOf("#a Nb C Nb #a #b Na"),
+        stepsOf("@a @b Bb @b C @b @a M Nc @b @c M @a #b @b"),
     };
     // More skus than the bag numbers in place, in every order of naming and numbering.
     static const char* const many[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11"};

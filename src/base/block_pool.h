@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/thread_held.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -63,11 +65,6 @@ private:
     std::size_t m_spare = 0;
 };
 
-// A pool that the copies of an allocator share, each counted in it: the last to go frees it.
-struct SharedBlockPool : BlockPool {
-    std::size_t holders = 1;
-};
-
 // An allocator over a BlockPool that its copies share, for std::allocate_shared. Each object comes with several copies,
 // in its control block and while it is made and let go, so they count themselves without atomics, as the pool serves
 // one thread.
@@ -77,19 +74,11 @@ public:
     using value_type = T;
 
     // Over a pool of its own.
-    PoolAllocator() : m_pool(new SharedBlockPool) {}
-    PoolAllocator(const PoolAllocator& other) noexcept : m_pool(other.m_pool) { ++m_pool->holders; }
+    PoolAllocator() : m_pool(std::in_place) {}
+    PoolAllocator(const PoolAllocator& other) noexcept = default;
     template <class U>
-    PoolAllocator(const PoolAllocator<U>& other) noexcept : m_pool(other.m_pool) {
-        ++m_pool->holders;
-    }
-    PoolAllocator& operator=(PoolAllocator other) noexcept {
-        std::swap(m_pool, other.m_pool);
-        return *this;
-    }
-    ~PoolAllocator() {
-        if (--m_pool->holders == 0) delete m_pool;
-    }
+    PoolAllocator(const PoolAllocator<U>& other) noexcept : m_pool(other.m_pool) {}
+    PoolAllocator& operator=(const PoolAllocator& other) noexcept = default;
 
     T* allocate(std::size_t count) { return static_cast<T*>(m_pool->Take(count * sizeof(T), alignof(T))); }
     void deallocate(T* block, std::size_t count) noexcept { m_pool->Give(block, count * sizeof(T), alignof(T)); }
@@ -105,7 +94,8 @@ private:
     template <class U>
     friend class PoolAllocator;
 
-    SharedBlockPool* m_pool;
+    // Shared by the copies, the last of which frees it.
+    ThreadHeld<BlockPool> m_pool;
 };
 
 }  // namespace kinfolds

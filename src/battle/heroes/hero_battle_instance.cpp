@@ -48,8 +48,8 @@ HeroBattleInstance::HeldParts HeroBattleInstance::MakeSharedParts(const std::sha
                                                                   const std::shared_ptr<const Passive>& passive,
                                                                   const std::shared_ptr<LoopModel>& loopModel,
                                                                   std::weak_ptr<LoopControllerBase> controller) {
-    return HeldParts(SharedParts{model, std::move(healthProcessor), ability, passive ? passive : Passive::Empty(),
-                                 loopModel, std::move(controller)});
+    return HeldParts(std::in_place, model, std::move(healthProcessor), ability, passive ? passive : Passive::Empty(),
+                     loopModel, std::move(controller));
 }
 
 HeroTags HeroBattleInstance::TagsOf(const content::IKinfoldsContentCatalog& catalog, int contentId) {

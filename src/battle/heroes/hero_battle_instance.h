@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/thread_held.h"
 #include "battle/damage/damage_data.h"
 #include "battle/fwd.h"
 #include "battle/heroes/hero_tags.h"
@@ -95,40 +96,10 @@ public:
         // Whoever hears of the status effects of a hero without frames; none for a hero with them.
         std::weak_ptr<LoopControllerBase> controller;
     };
-    // Shared parts as the heroes that share them hold them, each copy a hold of its own, the last of which lets them
-    // go. The holds are counted without atomics: only the heroes of one loop share parts, and a loop makes and lets go
-    // of its heroes on its own thread, as it does their blocks of memory (PoolAllocator). A share in a shared_ptr would
-    // cost two atomic operations for every enemy of every wave.
-    class HeldParts {
-    public:
-        HeldParts() = default;
-        explicit HeldParts(SharedParts&& parts) : m_held(new Held{std::move(parts), 1}) {}
-        HeldParts(const HeldParts& other) noexcept : m_held(other.m_held) {
-            if (m_held) ++m_held->holds;
-        }
-        HeldParts(HeldParts&& other) noexcept : m_held(std::exchange(other.m_held, nullptr)) {}
-        HeldParts& operator=(HeldParts other) noexcept {
-            std::swap(m_held, other.m_held);
-            return *this;
-        }
-        ~HeldParts() {
-            if (m_held && --m_held->holds == 0) delete m_held;
-        }
-
-        const SharedParts* get() const { return m_held ? &m_held->parts : nullptr; }
-        const SharedParts* operator->() const { return &m_held->parts; }
-        const SharedParts& operator*() const { return m_held->parts; }
-        explicit operator bool() const { return m_held != nullptr; }
-        // How many hold them, for tests.
-        std::size_t holds() const { return m_held ? m_held->holds : 0; }
-
-    private:
-        struct Held {
-            const SharedParts parts;
-            std::size_t holds;
-        };
-        Held* m_held = nullptr;
-    };
+    // Shared parts as the heroes that share them hold them, counted without atomics: only the heroes of one loop share
+    // parts, and a loop makes and lets go of its heroes on its own thread, as it does their blocks of memory
+    // (PoolAllocator). A share in a shared_ptr would cost two atomic operations for every enemy of every wave.
+    using HeldParts = ThreadHeld<const SharedParts>;
     // With a passive of nothing in place of none.
     static HeldParts MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
                                      std::shared_ptr<IHealthProcessor> healthProcessor,

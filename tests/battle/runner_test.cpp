@@ -193,32 +193,46 @@ TEST_F(Runner, AHeroNamingAFallenEnemyAsItsWaveCompletesLetsGoOfItAsItLeaves) {
 }
 
 // The fallen leave in the order they stand in the loop, each still whole and already out of the loop as its leaving is
-// heard of, also when only the loop holds them; one that is taken out while another leaves is heard of once.
+// heard of, also when only the loop holds them; one that is taken out while another leaves is heard of once, and one
+// that is brought back meanwhile leaves all the same, with no id left naming it.
 TEST_F(Runner, TheFallenLeaveInTheirOrderEachWholeAsItsLeavingIsHeardOf) {
     Ally();
-    bool takenOutMeanwhile = false;
+    enum class Meanwhile { Nothing, TakenOut, BroughtBack };
+    Meanwhile meanwhile = Meanwhile::Nothing;
     std::vector<int> fallen;
     const auto heard = std::make_shared<std::vector<std::pair<int, bool>>>();
     Model().onHeroRemoved.AddUnowned([&, heard](HeroBattleInstance& hero) {
         const bool inLoop =
             std::ranges::any_of(Model().allHeroes(), [&](const HeroPtr& in) { return in.get() == &hero; });
         heard->emplace_back(hero.battleId, inLoop);
-        if (takenOutMeanwhile && heard->size() == 1) Model().RemoveHero(Model().GetHero(fallen[1]));
+        if (heard->size() != 1) return;
+        if (meanwhile == Meanwhile::TakenOut) Model().RemoveHero(Model().GetHero(fallen[1]));
+        if (meanwhile == Meanwhile::BroughtBack) Model().AddHero(Model().GetHero(fallen[1]), 5);
     });
-    for (const bool meanwhile : {false, true}) {
-        takenOutMeanwhile = meanwhile;
+    for (const Meanwhile way : {Meanwhile::Nothing, Meanwhile::TakenOut, Meanwhile::BroughtBack}) {
+        meanwhile = way;
+        const auto name = static_cast<int>(way);
         fallen.clear();
+        HeroList enemies;
         for (int rat = 0; rat < 3; ++rat) {
             const auto enemy = Enemy();
             if (rat == 1) continue;
             enemy->battleSlot = HeroBattleInstance::NotSetBattleSlot;
             fallen.push_back(enemy->battleId);
+            enemies.push_back(enemy);
         }
         heard->clear();
         Model().RemoveHeroesWithoutBattleSlot();
-        EXPECT_THAT(*heard, ElementsAre(Pair(fallen[0], false), Pair(fallen[1], false))) << meanwhile;
+        if (way != Meanwhile::BroughtBack) {
+            EXPECT_THAT(*heard, ElementsAre(Pair(fallen[0], false), Pair(fallen[1], false))) << name;
+        }
         for (const int id : fallen)
-            EXPECT_EQ(Model().GetHero(id), nullptr) << meanwhile;
+            EXPECT_EQ(Model().GetHero(id), nullptr) << name;
+        for (const HeroPtr& enemy : enemies) {
+            EXPECT_FALSE(Contains(Model().allHeroes(), enemy)) << name;
+            EXPECT_FALSE(Contains(Model().GetEnemiesHeroes(), enemy)) << name;
+            EXPECT_EQ(Model().FindHero(enemy->battleId), nullptr) << name;
+        }
     }
 }
 

@@ -118,14 +118,22 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
     // share goes last, unless a blow that it deals is under way.
     for (; place < m_allHeroes.size(); ++place)
         m_allHeroes[place - 1].swap(m_allHeroes[place]);
+    KeepIfDealingBlow(m_allHeroes.back());
+    m_allHeroes.pop_back();
+    LeaveSide(hero);
+}
+
+inline void LoopModel::KeepIfDealingBlow(HeroPtr& share) {
     for (BlowKeeper* keeper = m_blowKeepers; keeper; keeper = keeper->m_outer) {
-        if (keeper->m_dealer == &hero && !keeper->m_kept) {
-            keeper->m_kept = std::move(m_allHeroes.back());
-            break;
+        if (keeper->m_dealer == share.get() && !keeper->m_kept) {
+            keeper->m_kept = std::move(share);
+            return;
         }
     }
-    m_allHeroes.pop_back();
-    // Mostly a fallen enemy, which stands on neither side by now.
+}
+
+// Mostly a fallen enemy, which stands on neither side by now.
+inline void LoopModel::LeaveSide(HeroBattleInstance& hero) {
     HeroList& side = SideOf(hero);
     if (const auto onSide = std::ranges::find(side, &hero, &HeroPtr::get); onSide != side.end()) side.erase(onSide);
     UnindexHero(hero);
@@ -135,29 +143,45 @@ void LoopModel::TakeOut(HeroBattleInstance& hero) {
     onHeroRemoved.Invoke(hero);
 }
 
-// All that leave are picked before the first goes, since whoever hears of a removal may change the lists. Each goes
-// with the share that picked it, as RemoveHero would take it. A removal heard of meanwhile finds no room kept, and
-// makes its own.
-//
-// The first enemy to leave goes before anybody hears of anything, so it needs no share picked for it: it goes with the
-// list's own, rather than with one taken in it for the purpose and let go again.
+// All that leave go out of the list in one pass, in which those that stay move up over them and the list's shares in
+// them go to `leaving`, without a share taken or let go of. Then each leaves the rest of the loop in its turn, still
+// whole as it is heard of: one that is taken out meanwhile is out of the list already and leaves in its turn, and one
+// that is brought back meanwhile leaves again, as RemoveHero would take it. A removal of the fallen heard of meanwhile
+// finds no room kept, and makes its own.
 void LoopModel::RemoveHeroesWithoutBattleSlot() {
     const auto first = std::ranges::find_if(m_allHeroes, &HeroBattleInstance::HasNoBattleSlot);
     if (first == m_allHeroes.end()) return;
     HeroList leaving = std::move(m_leavingRoom);
-    // A player's hero is heard of before it goes, and a blow under way that the first deals keeps the list's share.
-    const bool firstGoesAtOnce = !(*first)->IsPlayer() && !DealsBlowUnderWay(**first);
-    if (!firstGoesAtOnce) leaving.push_back(*first);
-    std::ranges::copy_if(std::next(first), m_allHeroes.end(), std::back_inserter(leaving),
-                         &HeroBattleInstance::HasNoBattleSlot);
-    if (firstGoesAtOnce) {
-        // In its place stands one without a share, which TakeOut finds and lets go of.
-        const HeroPtr hero = std::exchange(*first, HeroPtr(HeroPtr(), first->get()));
-        TakeOut(*hero);
+    auto staying = first;
+    for (auto hero = first; hero != m_allHeroes.end(); ++hero) {
+        if ((*hero)->HasNoBattleSlot()) {
+            leaving.push_back(std::move(*hero));
+        } else {
+            staying++->swap(*hero);
+        }
     }
+    // What is left behind them holds no share.
+    while (m_allHeroes.end() != staying)
+        m_allHeroes.pop_back();
+    // Every hero that joins a side or leaves one counts once, so a hero of the loop joined meanwhile only where the
+    // count went further than the turns of those that left.
+    std::uint64_t leftSoFar = m_alliesChanges + m_enemiesChanges;
+    bool joinedMeanwhile = false;
     for (HeroPtr& hero : leaving) {
         if (hero->IsPlayer()) PlayerHeroLeaves(hero);
-        TakeOut(*hero);
+        const std::uint64_t changes = m_alliesChanges + m_enemiesChanges;
+        joinedMeanwhile = joinedMeanwhile || changes != leftSoFar;
+        if (joinedMeanwhile && Contains(m_allHeroes, hero)) {
+            // It came back, with an id of its own, while the place of the id that it had, and its place on the side
+            // if it still had one, name it too.
+            UnindexHeroElsewhere(*hero);
+            std::erase(hero->IsAlly() ? m_alliesHeroes : m_enemiesInCurrentWave, hero);
+            TakeOut(*hero);
+        } else {
+            LeaveSide(*hero);
+        }
+        leftSoFar = changes + 1;
+        KeepIfDealingBlow(hero);
         hero.reset();
     }
     leaving.clear();

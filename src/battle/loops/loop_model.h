@@ -203,14 +203,11 @@ private:
 
     // RemoveHero once the player's own heroes have heard of it: every fallen enemy of every wave leaves through it.
     void TakeOut(HeroBattleInstance& hero);
-    // Whether a blow that the hero deals is under way: it keeps the hero in reach by the list's share, should the hero
-    // leave meanwhile.
-    bool DealsBlowUnderWay(const HeroBattleInstance& hero) const {
-        for (const BlowKeeper* keeper = m_blowKeepers; keeper; keeper = keeper->m_outer) {
-            if (keeper->m_dealer == &hero) return true;
-        }
-        return false;
-    }
+    // Hands the share to the innermost blow under way that the hero deals and keeps none yet, if there is one.
+    void KeepIfDealingBlow(HeroPtr& share);
+    // The rest of TakeOut, once the hero is out of allHeroes: its side, the index, the targets on it, and the word of
+    // its leaving.
+    void LeaveSide(HeroBattleInstance& hero);
     void IndexHero(HeroBattleInstance& hero);
     // Where the id has no place in the index yet: the index grows to it, or the hero is kept apart.
     void IndexHeroAnew(HeroBattleInstance& hero);

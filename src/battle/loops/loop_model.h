@@ -206,8 +206,8 @@ private:
     // Hands the share to the innermost blow under way that the hero deals and keeps none yet, if there is one.
     void KeepIfDealingBlow(HeroPtr& share);
     // The rest of TakeOut, once the hero is out of allHeroes: its side, the index, the targets on it, and the word of
-    // its leaving.
-    void LeaveSide(HeroBattleInstance& hero);
+    // its leaving. In line, as every fallen enemy of every wave goes through it.
+    [[gnu::always_inline]] inline void LeaveSide(HeroBattleInstance& hero);
     void IndexHero(HeroBattleInstance& hero);
     // Where the id has no place in the index yet: the index grows to it, or the hero is kept apart.
     void IndexHeroAnew(HeroBattleInstance& hero);

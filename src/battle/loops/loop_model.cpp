@@ -152,6 +152,8 @@ void LoopModel::RemoveHeroesWithoutBattleSlot() {
     const auto first = std::ranges::find_if(m_allHeroes, &HeroBattleInstance::HasNoBattleSlot);
     if (first == m_allHeroes.end()) return;
     HeroList leaving = std::move(m_leavingRoom);
+    // Room for all of them before the first moves, so that the list is never left with a hole.
+    leaving.reserve(static_cast<std::size_t>(m_allHeroes.end() - first));
     auto staying = first;
     for (auto hero = first; hero != m_allHeroes.end(); ++hero) {
         if ((*hero)->HasNoBattleSlot()) {

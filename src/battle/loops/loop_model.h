@@ -201,7 +201,8 @@ private:
     // gives out are the smallest free ones. A saved loop may name larger ids, which are kept apart and scanned.
     static constexpr int IndexedBattleIds = 64;
 
-    // RemoveHero once the player's own heroes have heard of it: every fallen enemy of every wave leaves through it.
+    // RemoveHero once the player's own heroes have heard of it. The fallen of every wave leave through
+    // RemoveHeroesWithoutBattleSlot instead, which takes them all out of allHeroes at once.
     void TakeOut(HeroBattleInstance& hero);
     // Hands the share to the innermost blow under way that the hero deals and keeps none yet, if there is one.
     void KeepIfDealingBlow(HeroPtr& share);

@@ -30,10 +30,6 @@ int SpanOf(const RewardPackItem::Range& range) {
     return range.min == range.max ? 0 : static_cast<int>(range.max - range.min + 1);
 }
 
-std::uint32_t DrawAmount(RandomMD5& random, std::uint32_t least, int span) {
-    return span > 0 ? least + static_cast<std::uint32_t>(random.NextInt(span)) : least;
-}
-
 }  // namespace
 
 std::string RewardPackItem::ToString(bool verbose) const {
@@ -229,29 +225,6 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
         entry.sku = currency.sku;
         entry.amount = currency.range ? currency.range->min : currency.amount;
         entry.span = currency.range ? SpanOf(*currency.range) : 0;
-    }
-}
-
-// The amounts drawn for the pack and its currencies are not left in them, as the pack would leave them: nothing reads
-// them there before their next draw or preview sets them again.
-void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
-    if (!m_flat) {
-        m_pack->ConsolidateInto(random, into);
-        return;
-    }
-    // The entries stay where they are while the items are asked, so the list is read once for all rounds.
-    const std::span<Entry> entries(m_entries);
-    for (std::uint32_t round = DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
-        for (Entry& entry : entries) {
-            if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
-            if (entry.other) {
-                entry.other->ConsolidateInto(random, into);
-            } else {
-                // Drawn first, so that the currency's name is read only where its place in the bag has to be found.
-                const std::uint32_t drawn = DrawAmount(random, entry.amount, entry.span);
-                into.Add(entry.skuId, entry.sku, drawn, entry.slot);
-            }
-        }
     }
 }
 

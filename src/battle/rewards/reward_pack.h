@@ -3,9 +3,11 @@
 #include "base/exceptions.h"
 #include "battle/fwd.h"
 #include "battle/rewards/reward_pack_result.h"
+#include "foundation/kernel/random_md5.h"
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,12 @@ public:
     static constexpr std::uint32_t DefaultAmount = 1;
     static constexpr int DefaultProbability = 100;
     static constexpr int DiceRollScale = 10000;
+
+    // An amount of a range: the least, and beyond it a draw of `span`, the range's bound; a bound below 1 draws
+    // nothing.
+    static std::uint32_t DrawAmount(RandomMD5& random, std::uint32_t least, int span) {
+        return span > 0 ? least + static_cast<std::uint32_t>(random.NextInt(span)) : least;
+    }
 
     virtual ~RewardPackItem() = default;
 
@@ -161,7 +169,29 @@ public:
     explicit FlatRewardPack(std::unique_ptr<RewardPack> pack);
 
     RewardPack& pack() const { return *m_pack; }
-    void ConsolidateInto(RandomMD5& random, RewardPackResult& into);
+    // In line in its caller, as every kill gives one. The amounts drawn for the pack and its currencies are not left in
+    // them, as the pack would leave them: nothing reads them there before their next draw or preview sets them again.
+    [[gnu::always_inline]] void ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+        if (!m_flat) [[unlikely]] {
+            m_pack->ConsolidateInto(random, into);
+            return;
+        }
+        // The entries stay where they are while the items are asked, so the list is read once for all rounds.
+        const std::span<Entry> entries(m_entries);
+        for (std::uint32_t round = RewardPackItem::DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
+            for (Entry& entry : entries) {
+                if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
+                if (entry.other) [[unlikely]] {
+                    entry.other->ConsolidateInto(random, into);
+                } else {
+                    // Drawn first, so that the currency's name is read only where its place in the bag has to be
+                    // found.
+                    const std::uint32_t drawn = RewardPackItem::DrawAmount(random, entry.amount, entry.span);
+                    into.Add(entry.skuId, entry.sku, drawn, entry.slot);
+                }
+            }
+        }
+    }
 
 private:
     struct Entry {

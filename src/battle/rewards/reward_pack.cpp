@@ -208,6 +208,7 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
     if (!m_flat) return;
     m_rounds = m_pack->range ? m_pack->range->min : m_pack->amount;
     m_roundsSpan = m_pack->range ? SpanOf(*m_pack->range) : 0;
+    m_oneRound = m_rounds == 1 && m_roundsSpan == 0;
     for (const auto& item : m_pack->rewards) {
         Entry& entry = m_entries.emplace_back();
         if (item->probability) {
@@ -225,6 +226,17 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
         entry.sku = currency.sku;
         entry.amount = currency.range ? currency.range->min : currency.amount;
         entry.span = currency.range ? SpanOf(*currency.range) : 0;
+    }
+}
+
+// The entries stay where they are while the items are asked, so the list is read once for all rounds.
+void FlatRewardPack::ConsolidateRoundsInto(RandomMD5& random, RewardPackResult& into) {
+    if (!m_flat) {
+        m_pack->ConsolidateInto(random, into);
+        return;
+    }
+    for (std::uint32_t round = RewardPackItem::DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
+        AddEntriesInto(random, into);
     }
 }
 

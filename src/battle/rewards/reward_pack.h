@@ -172,24 +172,10 @@ public:
     // In line in its caller, as every kill gives one. The amounts drawn for the pack and its currencies are not left in
     // them, as the pack would leave them: nothing reads them there before their next draw or preview sets them again.
     [[gnu::always_inline]] void ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
-        if (!m_flat) [[unlikely]] {
-            m_pack->ConsolidateInto(random, into);
-            return;
-        }
-        // The entries stay where they are while the items are asked, so the list is read once for all rounds.
-        const std::span<Entry> entries(m_entries);
-        for (std::uint32_t round = RewardPackItem::DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
-            for (Entry& entry : entries) {
-                if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
-                if (entry.other) [[unlikely]] {
-                    entry.other->ConsolidateInto(random, into);
-                } else {
-                    // Drawn first, so that the currency's name is read only where its place in the bag has to be
-                    // found.
-                    const std::uint32_t drawn = RewardPackItem::DrawAmount(random, entry.amount, entry.span);
-                    into.Add(entry.skuId, entry.sku, drawn, entry.slot);
-                }
-            }
+        if (m_oneRound) [[likely]] {
+            AddEntriesInto(random, into);
+        } else {
+            ConsolidateRoundsInto(random, into);
         }
     }
 
@@ -210,9 +196,27 @@ private:
         int span = 0;
     };
 
+    // One round of the pack's items.
+    [[gnu::always_inline]] void AddEntriesInto(RandomMD5& random, RewardPackResult& into) {
+        for (Entry& entry : m_entries) {
+            if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
+            if (entry.other) [[unlikely]] {
+                entry.other->ConsolidateInto(random, into);
+            } else {
+                // Drawn first, so that the currency's name is read only where its place in the bag has to be found.
+                const std::uint32_t drawn = RewardPackItem::DrawAmount(random, entry.amount, entry.span);
+                into.Add(entry.skuId, entry.sku, drawn, entry.slot);
+            }
+        }
+    }
+    // ConsolidateInto for a pack of another kind, or of a number of rounds other than one.
+    void ConsolidateRoundsInto(RandomMD5& random, RewardPackResult& into);
+
     std::unique_ptr<RewardPack> m_pack;
     // False for a pack of any other kind than A.
     bool m_flat = false;
+    // A pack of kind A that gives its items once, as most do, which needs no count of rounds.
+    bool m_oneRound = false;
     // How many times over it gives its items: the amount, or the least of its range and the bound of the draw beyond.
     std::uint32_t m_rounds = 0;
     int m_roundsSpan = 0;

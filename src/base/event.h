@@ -160,7 +160,8 @@ public:
     // here, and a method straight on its owner.
     void Invoke(Args... args) const {
         if (const Listener* lone = LoneMethod()) {
-            if (!IsLive(*lone)) return;
+            // A listener of the event's own list has not been removed: removal takes it out of the list.
+            if (!lone->token.IsAlive()) return;
             const Call call = CallOf(*lone);
             call(*lone, args...);
             return;

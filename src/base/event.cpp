@@ -44,6 +44,7 @@ void EventBase::RemoveMethod(const Owner* owner, MethodKey method) {
 
 void EventBase::Clear() {
     const auto listeners = std::exchange(m_listeners, nullptr);
+    m_lone = nullptr;
     if (!listeners) return;
     HandOver(listeners);
     for (const auto& listener : *listeners) {
@@ -70,7 +71,12 @@ void EventBase::Rebuild(const std::function<bool(const Listener&)>& drop, std::s
     }
     if (added) kept->push_back(std::move(added));
     if (previous) HandOver(previous);
-    m_listeners = std::move(kept);
+    SetList(std::move(kept));
+}
+
+void EventBase::SetList(std::shared_ptr<const List> list) {
+    m_lone = list && list->size() == 1 && !list->front()->callback ? list->front().get() : nullptr;
+    m_listeners = std::move(list);
 }
 
 void EventBase::HandOver(const std::shared_ptr<const List>& list) const {

@@ -99,10 +99,7 @@ protected:
     // The one listener of a list that holds only a method, or null. Its call reads nothing of the listener once the
     // method runs, and nothing of the list or of the event is read after it, so its dispatch needs no walk that the
     // call's changes to the event, or its end, would have to be told about.
-    const Listener* LoneMethod() const {
-        const List& list = *m_listeners;
-        return list.size() == 1 && !list.front()->callback ? list.front().get() : nullptr;
-    }
+    const Listener* LoneMethod() const { return m_lone; }
     // Not removed, and its owner is still there.
     static bool IsLive(const Listener& listener) { return !listener.removed && listener.token.IsAlive(); }
 
@@ -112,6 +109,8 @@ private:
     void Rebuild(const std::function<bool(const Listener&)>& drop, std::shared_ptr<Listener> added = nullptr);
     // Gives the dispatches that walk `list`, the event's list until now, a share in it.
     void HandOver(const std::shared_ptr<const List>& list) const;
+    // Makes `list` the event's list, and finds its lone method.
+    void SetList(std::shared_ptr<const List> list);
 
     // Replaced, never changed, so a dispatch walks a stable list without allocating. Let go of in End alone, since an
     // event that ends without listeners, as most do, holds none.
@@ -120,6 +119,9 @@ private:
     };
     // The innermost dispatch under way, which leads to the ones it runs within.
     mutable Walk* m_walks = nullptr;
+    // LoneMethod's answer for the list, found whenever the list is replaced rather than at every dispatch: the list
+    // keeps the listener.
+    const Listener* m_lone = nullptr;
 };
 
 }  // namespace detail
@@ -157,14 +159,14 @@ public:
     // A listener's failure reaches the caller. Most events have a listener or two, so each is called straight from
     // here, and a method straight on its owner.
     void Invoke(Args... args) const {
-        if (!HasList()) return;
         if (const Listener* lone = LoneMethod()) {
-            if (!IsLive(*lone)) return;
+            // A listener of the event's own list has not been removed: removal takes it out of the list.
+            if (!lone->token.IsAlive()) return;
             const Call call = CallOf(*lone);
             call(*lone, args...);
             return;
         }
-        InvokeEach(args...);
+        if (HasList()) InvokeEach(args...);
     }
     // A listener's failure is logged and the others still run.
     void InvokeGuarded(Args... args) const {

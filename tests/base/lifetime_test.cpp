@@ -149,6 +149,49 @@ TEST(Event, LetsALoneMethodChangeOrEndItsEvent) {
     EXPECT_EQ(steps, (std::vector{1, 2, 3, 4}));
 }
 
+// However the list changes, from one lone method or to one, a dispatch calls exactly the listeners it holds.
+TEST(Event, CallsTheListenersLeftByEachChangeToALoneMethod) {
+    struct Change {
+        const char* name;
+        std::function<void(Event<int>&, Counter& lone, ListenerId loneId, Counter& other, int& calls)> change;
+        std::tuple<int, int, int> totals;
+    };
+    const std::vector<Change> changes{
+        {"a method added",
+         [](auto& event, auto&, auto, auto& other, auto&) { event.Add(&other, &Counter::Add); },
+         {1, 1, 0}},
+        {"a callable added",
+         [](auto& event, auto&, auto, auto& other, auto& calls) { event.Add(&other, [&](int) { ++calls; }); },
+         {1, 0, 1}},
+        {"removed by id", [](auto& event, auto&, auto id, auto&, auto&) { event.Remove(id); }, {0, 0, 0}},
+        {"removed with its owner's",
+         [](auto& event, auto& lone, auto, auto&, auto&) { event.RemoveAll(&lone); },
+         {0, 0, 0}},
+        {"cleared", [](auto& event, auto&, auto, auto&, auto&) { event.Clear(); }, {0, 0, 0}},
+        {"replaced by another method",
+         [](auto& event, auto& lone, auto, auto& other, auto&) {
+             event.Add(&other, &Counter::Add);
+             event.Remove(&lone, &Counter::Add);
+         },
+         {0, 1, 0}},
+        {"left lone by a removal",
+         [](auto& event, auto&, auto, auto& other, auto&) {
+             const ListenerId added = event.Add(&other, &Counter::Add);
+             event.Remove(added);
+         },
+         {1, 0, 0}},
+    };
+    for (const auto& [name, change, totals] : changes) {
+        Event<int> event;
+        Counter lone, other;
+        int calls = 0;
+        const ListenerId loneId = event.Add(&lone, &Counter::Add);
+        change(event, lone, loneId, other, calls);
+        event.Invoke(1);
+        EXPECT_EQ(std::tuple(lone.total, other.total, calls), totals) << name;
+    }
+}
+
 TEST(Bind, DropsTheCallOnceTheOwnerHasEnded) {
     Counter counter;
     const std::function<void(int)> add = Bind(&counter, &Counter::Add);

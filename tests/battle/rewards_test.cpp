@@ -159,7 +159,7 @@ TEST(RewardPack, AddsItsOutcomeInPlaceAsItsResultWouldAdd) {
 TEST(RewardPack, ReadFlatAddsWhatItWouldAddItself) {
     for (const char* text : {"A[sc:{1:3};xp:{1:2}]", "A[sc:{5:10};xp:5;hc(20);gem:{2:4}(60.5);P[sc;xp](1)]:{1:3}",
                              "A[xp;A[sc:{1:2};hc(40)]:2;S[gem;sc]:3;set:row:{1:2}(50)]:2", "P[sc(30);xp(70)]:2",
-                             "A[sc:{1:4294967295}]", "A[]:3"}) {
+                             "A[sc:{1:4294967295}]", "A[]:3", "A[sc:{1:3};xp]:0"}) {
         const auto pack = Parse(text);
         FlatRewardPack flat(Parse(text));
         ExpectSameKills(

@@ -18,11 +18,8 @@ MainLoopRegionController::MainLoopRegionController(
       m_regionsProgressionTable(regionsProgressionTable),
       m_regionsPositionTable(regionsPositionTable),
       m_currentRegion(GetRegionDefinitionByRegionIndex(currentRegionIndex == 0 ? 1 : currentRegionIndex)),
+      m_currentRegionIndex(m_currentRegion ? m_currentRegion->RegionIndex() : 0),
       m_mainLoopSettings(NotNull(mainLoopSettings, "mainLoopSettings")) {}
-
-int MainLoopRegionController::GetCurrentRegionIndex() const {
-    return m_currentRegion ? m_currentRegion->RegionIndex() : 0;
-}
 
 int MainLoopRegionController::GetCurrentRegionId() const {
     return m_currentRegion ? m_currentRegion->Id() : 0;
@@ -72,6 +69,7 @@ void MainLoopRegionController::SetNewRegion(int regionIndex) {
     if (!region) return;
     onRegionChanged.Invoke(GetCurrentRegionId(), region->Id());
     m_currentRegion = region;
+    m_currentRegionIndex = region->RegionIndex();
 }
 
 }  // namespace kinfolds::battle

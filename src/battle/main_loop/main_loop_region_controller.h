@@ -22,7 +22,8 @@ public:
                              const content::IMainLoopRegionPositionTable* regionsPositionTable,
                              const content::ISettingsMainLoopDefinition* mainLoopSettings, int currentRegionIndex);
 
-    int GetCurrentRegionIndex() const;
+    // Every wave's end asks, so the region's index is read once, when the region is set.
+    int GetCurrentRegionIndex() const { return m_currentRegionIndex; }
     int GetCurrentRegionId() const;
     std::string GetCurrentRegionSku() const;
     std::string GetCurrentRegionNameTid() const;
@@ -50,6 +51,8 @@ private:
     const content::IMainLoopRegionProgressionTable* m_regionsProgressionTable;
     const content::IMainLoopRegionPositionTable* m_regionsPositionTable;
     const content::IMainLoopRegionDefinition* m_currentRegion;
+    // 0 without a region.
+    int m_currentRegionIndex = 0;
     const content::ISettingsMainLoopDefinition* m_mainLoopSettings;
 };
 

@@ -12,15 +12,6 @@ MainLoopRewardsProvider::MainLoopRewardsProvider(const content::IKinfoldsContent
                                                  std::shared_ptr<RandomMD5> randomizer)
     : m_catalog(catalog), m_mainLoopEnemiesTable(mainLoopEnemiesTable), m_randomizer(std::move(randomizer)) {}
 
-// Every kill asks, so the row is read once, when its pack is parsed, and the look for a pack already read stays in
-// line.
-FlatRewardPack* MainLoopRewardsProvider::PackOf(int enemyContentId) {
-    for (auto& [id, pack] : m_rewardsByEnemyContentId) {
-        if (id == enemyContentId) return &pack;
-    }
-    return ReadPackOf(enemyContentId);
-}
-
 FlatRewardPack* MainLoopRewardsProvider::ReadPackOf(int enemyContentId) {
     const auto* enemy = m_mainLoopEnemiesTable->GetDefinition(enemyContentId);
     if (!enemy) {
@@ -34,14 +25,6 @@ FlatRewardPack* MainLoopRewardsProvider::ReadPackOf(int enemyContentId) {
 RewardPackResult MainLoopRewardsProvider::CalculateEnemyReward(int enemyContentId) {
     FlatRewardPack* pack = PackOf(enemyContentId);
     return pack ? pack->pack().Consolidate(*m_randomizer) : RewardPackResult{};
-}
-
-void MainLoopRewardsProvider::AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) {
-    if (HasRewardModifiers()) {
-        LoopRewardProvider::AddRewardFromEnemy(enemyContentId, rewards);
-    } else if (FlatRewardPack* pack = PackOf(enemyContentId)) {
-        pack->ConsolidateInto(*m_randomizer, rewards);
-    }
 }
 
 void MainLoopRewardsProvider::CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) {

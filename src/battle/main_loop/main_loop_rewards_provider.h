@@ -10,14 +10,21 @@
 namespace kinfolds::battle {
 
 // The main loop pays for kills and nothing else. Each enemy's expression is parsed once.
-class MainLoopRewardsProvider : public LoopRewardProvider {
+class MainLoopRewardsProvider final : public LoopRewardProvider {
 public:
     MainLoopRewardsProvider(const content::IKinfoldsContentCatalog& catalog,
                             const content::IMainLoopEnemyTable* mainLoopEnemiesTable,
                             std::shared_ptr<RandomMD5> randomizer);
 
-    // A kill that no modifier scales goes from its enemy's pack straight into the bag.
-    void AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) override;
+    // A kill that no modifier scales goes from its enemy's pack straight into the bag. In line, for the main loop's
+    // own controller, which gives every kill's reward here.
+    void AddRewardFromEnemy(int enemyContentId, RewardPackResult& rewards) override {
+        if (HasRewardModifiers()) [[unlikely]] {
+            LoopRewardProvider::AddRewardFromEnemy(enemyContentId, rewards);
+        } else if (FlatRewardPack* pack = PackOf(enemyContentId)) {
+            pack->ConsolidateInto(*m_randomizer, rewards);
+        }
+    }
 
     // The source of the kills' rewards.
     RandomMD5& randomizer() const { return *m_randomizer; }
@@ -29,8 +36,14 @@ protected:
     void CalculateEnemyRewardInto(int enemyContentId, RewardPackResult& reward) override;
 
 private:
-    // Null, after an error line, for an id without row.
-    FlatRewardPack* PackOf(int enemyContentId);
+    // Null, after an error line, for an id without row. Every kill asks, so the row is read once, when its pack is
+    // parsed, and the look for a pack already read is in line.
+    FlatRewardPack* PackOf(int enemyContentId) {
+        for (auto& [id, pack] : m_rewardsByEnemyContentId) {
+            if (id == enemyContentId) return &pack;
+        }
+        return ReadPackOf(enemyContentId);
+    }
     // The same for an id first asked.
     FlatRewardPack* ReadPackOf(int enemyContentId);
 

@@ -30,10 +30,6 @@ int SpanOf(const RewardPackItem::Range& range) {
     return range.min == range.max ? 0 : static_cast<int>(range.max - range.min + 1);
 }
 
-std::uint32_t DrawAmount(RandomMD5& random, std::uint32_t least, int span) {
-    return span > 0 ? least + static_cast<std::uint32_t>(random.NextInt(span)) : least;
-}
-
 }  // namespace
 
 std::string RewardPackItem::ToString(bool verbose) const {
@@ -212,6 +208,7 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
     if (!m_flat) return;
     m_rounds = m_pack->range ? m_pack->range->min : m_pack->amount;
     m_roundsSpan = m_pack->range ? SpanOf(*m_pack->range) : 0;
+    m_oneRound = m_rounds == 1 && m_roundsSpan == 0;
     for (const auto& item : m_pack->rewards) {
         Entry& entry = m_entries.emplace_back();
         if (item->probability) {
@@ -232,26 +229,14 @@ FlatRewardPack::FlatRewardPack(std::unique_ptr<RewardPack> pack) : m_pack(std::m
     }
 }
 
-// The amounts drawn for the pack and its currencies are not left in them, as the pack would leave them: nothing reads
-// them there before their next draw or preview sets them again.
-void FlatRewardPack::ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+// The entries stay where they are while the items are asked, so the list is read once for all rounds.
+void FlatRewardPack::ConsolidateRoundsInto(RandomMD5& random, RewardPackResult& into) {
     if (!m_flat) {
         m_pack->ConsolidateInto(random, into);
         return;
     }
-    // The entries stay where they are while the items are asked, so the list is read once for all rounds.
-    const std::span<Entry> entries(m_entries);
-    for (std::uint32_t round = DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
-        for (Entry& entry : entries) {
-            if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
-            if (entry.other) {
-                entry.other->ConsolidateInto(random, into);
-            } else {
-                // Drawn first, so that the currency's name is read only where its place in the bag has to be found.
-                const std::uint32_t drawn = DrawAmount(random, entry.amount, entry.span);
-                into.Add(entry.skuId, entry.sku, drawn, entry.slot);
-            }
-        }
+    for (std::uint32_t round = RewardPackItem::DrawAmount(random, m_rounds, m_roundsSpan); round > 0; --round) {
+        AddEntriesInto(random, into);
     }
 }
 

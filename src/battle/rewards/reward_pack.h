@@ -3,6 +3,7 @@
 #include "base/exceptions.h"
 #include "battle/fwd.h"
 #include "battle/rewards/reward_pack_result.h"
+#include "foundation/kernel/random_md5.h"
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,12 @@ public:
     static constexpr std::uint32_t DefaultAmount = 1;
     static constexpr int DefaultProbability = 100;
     static constexpr int DiceRollScale = 10000;
+
+    // An amount of a range: the least, and beyond it a draw of `span`, the range's bound; a bound below 1 draws
+    // nothing.
+    static std::uint32_t DrawAmount(RandomMD5& random, std::uint32_t least, int span) {
+        return span > 0 ? least + static_cast<std::uint32_t>(random.NextInt(span)) : least;
+    }
 
     virtual ~RewardPackItem() = default;
 
@@ -161,7 +168,15 @@ public:
     explicit FlatRewardPack(std::unique_ptr<RewardPack> pack);
 
     RewardPack& pack() const { return *m_pack; }
-    void ConsolidateInto(RandomMD5& random, RewardPackResult& into);
+    // In line in its caller, as every kill gives one. The amounts drawn for the pack and its currencies are not left in
+    // them, as the pack would leave them: nothing reads them there before their next draw or preview sets them again.
+    [[gnu::always_inline]] void ConsolidateInto(RandomMD5& random, RewardPackResult& into) {
+        if (m_oneRound) [[likely]] {
+            AddEntriesInto(random, into);
+        } else {
+            ConsolidateRoundsInto(random, into);
+        }
+    }
 
 private:
     struct Entry {
@@ -180,9 +195,27 @@ private:
         int span = 0;
     };
 
+    // One round of the pack's items.
+    [[gnu::always_inline]] void AddEntriesInto(RandomMD5& random, RewardPackResult& into) {
+        for (Entry& entry : m_entries) {
+            if (entry.rolled && random.NextInt(RewardPackItem::DiceRollScale) >= entry.rollsGiving) continue;
+            if (entry.other) [[unlikely]] {
+                entry.other->ConsolidateInto(random, into);
+            } else {
+                // Drawn first, so that the currency's name is read only where its place in the bag has to be found.
+                const std::uint32_t drawn = RewardPackItem::DrawAmount(random, entry.amount, entry.span);
+                into.Add(entry.skuId, entry.sku, drawn, entry.slot);
+            }
+        }
+    }
+    // ConsolidateInto for a pack of another kind, or of a number of rounds other than one.
+    void ConsolidateRoundsInto(RandomMD5& random, RewardPackResult& into);
+
     std::unique_ptr<RewardPack> m_pack;
     // False for a pack of any other kind than A.
     bool m_flat = false;
+    // A pack of kind A that gives its items once, as most do, which needs no count of rounds.
+    bool m_oneRound = false;
     // How many times over it gives its items: the amount, or the least of its range and the bound of the draw beyond.
     std::uint32_t m_rounds = 0;
     int m_roundsSpan = 0;

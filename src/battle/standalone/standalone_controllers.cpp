@@ -49,6 +49,7 @@ MainLoopControllerStandalone::MainLoopControllerStandalone(
       m_regionController(std::move(regionController)),
       m_enemyProvider(std::move(enemyProvider)) {
     m_rewardProvider = std::move(rewardProvider);
+    m_mainLoopRewards = dynamic_cast<MainLoopRewardsProvider*>(m_rewardProvider.get());
 }
 
 std::shared_ptr<MainLoopControllerStandalone> MainLoopControllerStandalone::FromInput(
@@ -95,7 +96,12 @@ void MainLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {
 
 void MainLoopControllerStandalone::OnEnemyKilled(HeroBattleInstance& enemy) {
     LoopStandaloneControllerBase::OnEnemyKilled(enemy);
-    m_rewardProvider->AddRewardFromEnemy(enemy.model()->enemyDefinitionContentId, m_model->GetRewardsInLoop());
+    const int enemyContentId = enemy.model()->enemyDefinitionContentId;
+    if (m_mainLoopRewards) [[likely]] {
+        m_mainLoopRewards->AddRewardFromEnemy(enemyContentId, m_model->GetRewardsInLoop());
+    } else {
+        m_rewardProvider->AddRewardFromEnemy(enemyContentId, m_model->GetRewardsInLoop());
+    }
 }
 
 SecondaryLoopControllerStandalone::SecondaryLoopControllerStandalone(

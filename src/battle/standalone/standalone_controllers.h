@@ -49,6 +49,8 @@ private:
     MainLoopModel* m_model = nullptr;
     std::shared_ptr<MainLoopRegionController> m_regionController;
     std::shared_ptr<MainLoopEnemiesGenerator> m_enemyProvider;
+    // The reward provider where it is the main loop's own, null for any other: every kill's reward goes straight to it.
+    MainLoopRewardsProvider* m_mainLoopRewards = nullptr;
     // The last wave of the region of this index, worked out once for it rather than at the end of every wave.
     std::optional<int> m_maxWaveRegionIndex;
     int m_maxWave = 0;

@@ -536,7 +536,7 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
 // owner is one of them, its passive must be that of the one it stands in for.
 LoopControllerBase::KeptEntries LoopControllerBase::UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
                                                                     std::span<const HeroPtr> leaving) {
-    m_standIns.clear();
+    m_standInCount = 0;
     m_unmovedSides = 0;
     m_replacedSides = 0;
     const auto note = [&](LoopSides side, std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
@@ -603,27 +603,28 @@ LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(std::vector<cons
                                                                 const HeroList& heroes) {
     const std::size_t count = then.size();
     if (heroes.size() != count) return SideChange::Moved;
+    const std::size_t noted = m_standInCount;
+    if (m_standIns.size() < noted + count) m_standIns.resize(noted + count);
     // Read through their own pointers, which noting a stand-in leaves as they are.
     const HeroBattleInstance** was = then.data();
     const HeroPtr* is = heroes.data();
-    const std::size_t noted = m_standIns.size();
+    StandIn* const first = m_standIns.data() + noted;
+    StandIn* next = first;
     for (std::size_t place = 0; place < count; ++place) {
         HeroBattleInstance* hero = is[place].get();
         if (was[place] == hero) continue;
         for (std::size_t other = place + 1; other < count; ++other) {
-            if (was[other] == hero || is[other].get() == was[place]) {
-                m_standIns.resize(noted);
-                return SideChange::Moved;
-            }
+            if (was[other] == hero || is[other].get() == was[place]) return SideChange::Moved;
         }
-        m_standIns.emplace_back(was[place], hero);
+        *next++ = {was[place], hero};
         was[place] = hero;
     }
-    return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
+    m_standInCount = noted + static_cast<std::size_t>(next - first);
+    return next == first ? SideChange::None : SideChange::Replaced;
 }
 
 HeroBattleInstance* LoopControllerBase::StandInFor(const HeroBattleInstance* hero) const {
-    for (const auto& [left, came] : m_standIns) {
+    for (const auto& [left, came] : std::span(m_standIns).first(m_standInCount)) {
         if (left == hero) return came;
     }
     return nullptr;

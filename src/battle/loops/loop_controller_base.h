@@ -351,8 +351,11 @@ private:
     // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
     HeroList m_leavingRoom;
-    // Of the last recalculation: each hero that left a side in its place, and the hero that came to it.
-    std::vector<std::pair<const HeroBattleInstance*, HeroBattleInstance*>> m_standIns;
+    // Of the last recalculation: each hero that left a side in its place, and the hero that came to it, the first
+    // `m_standInCount` of the room. The room holds one for every place of both sides, so noting one is a store.
+    using StandIn = std::pair<const HeroBattleInstance*, HeroBattleInstance*>;
+    std::vector<StandIn> m_standIns;
+    std::size_t m_standInCount = 0;
     // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.
     LoopSides m_unmovedSides = 0;
     LoopSides m_replacedSides = 0;

@@ -5,6 +5,7 @@
 #include "battle/damage/health_processor.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_generators.h"
+#include "battle/passives/passive_effects.h"
 #include "battle/passives/passive_factory.h"
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/gear.h"
@@ -421,7 +422,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier(&active);
-            } else if (settledOn == 0 || !settled(*change)) {
+            } else if (change->multiplier) {
+                if (settledOn == 0 || !settled(*change)) MultiplierPassiveEffect::TakeBack(*change);
+            } else {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }

@@ -25,7 +25,8 @@ struct PassiveChange {
     // Null for a change to the loop itself. Whoever keeps the change keeps the hero alive.
     HeroBattleInstance* hero = nullptr;
     float amount = 0;
-    // The multiplier of `hero` that `amount` was added to, if any, and what it held before.
+    // The multiplier of `hero` that `amount` was added to, if any, and what it held before. Only a
+    // MultiplierPassiveEffect changes multipliers.
     float* multiplier = nullptr;
     float before = 0;
     // The passive stat modifier that the change put on `hero`, if it is one; only then is its field set.

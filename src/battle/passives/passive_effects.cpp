@@ -56,14 +56,6 @@ void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, f
     TellNextAction(hero, multiplier);
 }
 
-void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
-                                            const PassiveChange& change) const {
-    // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
-    const bool untouchedSince = *change.multiplier == change.before + change.amount;
-    *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
-    TellNextAction(*change.hero, *change.multiplier);
-}
-
 void MultiplierPassiveEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
     AddAgain(change);
 }
@@ -94,10 +86,6 @@ void MultiplierPassiveEffect::AddAgain(PassiveChange& change) const {
     change.before = *change.multiplier;
     *change.multiplier += change.amount;
     TellNextAction(*change.hero, *change.multiplier);
-}
-
-void MultiplierPassiveEffect::TellNextAction(HeroBattleInstance& hero, const float& multiplier) {
-    if (&multiplier == &hero.abilityCooldownMultiplierForPassives()) hero.NextActionMayHaveChanged();
 }
 
 ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/damage/damage_data.h"
+#include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_reward_provider.h"
 #include "battle/passives/passive.h"
 #include "battle/stats/stat_modifier.h"
@@ -40,11 +41,22 @@ public:
     using PassiveEffect::PassiveEffect;
 
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                       const PassiveChange& change) const override;
+                       const PassiveChange& change) const final {
+        TakeBack(change);
+    }
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const override;
     void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
                    PassiveChange& change) const override;
+
+    // What disabling does to a change that names a multiplier, which only an effect of this kind makes: a change of
+    // wave takes such changes back from the heroes that leave without a call.
+    static void TakeBack(const PassiveChange& change) {
+        // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
+        const bool untouchedSince = *change.multiplier == change.before + change.amount;
+        *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
+        TellNextAction(*change.hero, *change.multiplier);
+    }
 
 protected:
     void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
@@ -59,7 +71,9 @@ protected:
 private:
     // Of a hero's multipliers its next action reads only that of its ability's cooldown; damage is worked out as it
     // is dealt.
-    static void TellNextAction(HeroBattleInstance& hero, const float& multiplier);
+    static void TellNextAction(HeroBattleInstance& hero, const float& multiplier) {
+        if (&multiplier == &hero.abilityCooldownMultiplierForPassives()) hero.NextActionMayHaveChanged();
+    }
     // Adds again to the multiplier that the change names what enabling would add to it now.
     void AddAgain(PassiveChange& change) const;
 };

@@ -373,7 +373,8 @@ TEST_F(Passives, AKeptEntryFollowsWhatTheOtherSideChangedSince) {
 }
 
 // A recalculation takes a side whose count of changes stands where it stood as it was, so every way a hero joins or
-// leaves a side, or moves in it, must move the count.
+// leaves a side, or moves in it, must move the count; and the allies that lead the loop's list of heroes stay there
+// while the allied count stands.
 TEST_F(Passives, EveryChangeOfASideMovesItsCount) {
     struct Watched : MainLoopModel {
         using LoopModel::RemoveFromCurrentWave;
@@ -426,6 +427,10 @@ TEST_F(Passives, EveryChangeOfASideMovesItsCount) {
         EXPECT_TRUE(alliesChanged || enemiesChanged) << way;
         if (alliesChanged) EXPECT_NE(model.SideChanges(true), alliesCount) << way;
         if (enemiesChanged) EXPECT_NE(model.SideChanges(false), enemiesCount) << way;
+        // Nor do the allies that lead the list of heroes move while their count stands.
+        if (model.SideChanges(true) == alliesCount) {
+            EXPECT_THAT(std::span(model.allHeroes()).first(2), ElementsAre(was[0], was[1])) << way;
+        }
     }
 }
 

@@ -83,10 +83,10 @@ private:
     bool m_held = false;
 };
 
-// How many heroes the two lists start with alike.
-std::size_t SameHeroes(const HeroList& then, const HeroList& now) {
+// How many heroes the two lists start with alike, where they are known to start with the first `known` alike.
+std::size_t SameHeroes(const HeroList& then, const HeroList& now, std::size_t known) {
     const std::size_t common = std::min(then.size(), now.size());
-    std::size_t same = 0;
+    std::size_t same = std::min(known, common);
     while (same < common && then[same].get() == now[same].get())
         ++same;
     return same;
@@ -371,7 +371,8 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
-    const std::size_t sameHeroes = SameHeroes(active.heroes, now);
+    const bool alliesAsNoted = active.alliesChanges == m_sharedLoopModel->SideChanges(true);
+    const std::size_t sameHeroes = SameHeroes(active.heroes, now, alliesAsNoted ? active.alliesFirst : 0);
     // The heroes that leave stay alive until the passives are enabled again. They keep their places in the list until
     // those that come take them.
     KeptRoom leaving(m_leavingRoom);
@@ -479,6 +480,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
+    // The first of those allies are still where they were, and were allies.
+    std::size_t alliesFirst = alliesAsNoted ? std::min(active.alliesFirst, sameHeroes) : 0;
+    while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
+        ++alliesFirst;
+    active.alliesFirst = alliesFirst;
     // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
     std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())

@@ -132,6 +132,7 @@ LoopControllerBase::LoopControllerBase(
       m_sharedLoopModel(NotNull(std::move(model), "model")) {}
 
 void LoopControllerBase::Initialize() {
+    m_standalone = isStandalone();
     SetLoopModel(m_sharedLoopModel);
     m_sharedLoopModel->onHeroRemoved.Add(this, &LoopControllerBase::OnHeroRemoved);
     m_sharedLoopModel->onWaveComplete.Add(this, &LoopControllerBase::ChangeWave);
@@ -212,7 +213,7 @@ void LoopControllerBase::OnHeroBattleInstanceCreated(HeroBattleInstance& hero) {
 // heroes as one after every hero that left or came would. A loop with frames shows the new wave as it comes,
 // so there every hero is counted in as it comes.
 void LoopControllerBase::ChangeWave(int completedWaveNumber) {
-    if (!isStandalone()) {
+    if (!m_standalone) {
         OnWaveComplete(completedWaveNumber);
         return;
     }

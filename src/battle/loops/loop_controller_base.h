@@ -347,6 +347,8 @@ private:
     std::vector<std::pair<int, HeroPtr>> m_waveRoom;
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
+    // isStandalone, which every change of wave asks.
+    bool m_standalone = false;
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed: the first
     // `m_sidesInLine` of the two.

@@ -286,7 +286,8 @@ private:
         std::size_t kept = 0;
         std::size_t quietInPlace = 0;
     };
-    KeptEntries UnmovedPassives(ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
+    [[gnu::always_inline]] KeptEntries UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
+                                                       std::span<const HeroPtr> leaving);
     enum class SideChange { None, Replaced, Moved };
     // What became of a side since the last recalculation: the same heroes; as many, some of them new to it in the
     // places of others that left it, which it notes as their stand-ins and puts in those places of `then`; or anything

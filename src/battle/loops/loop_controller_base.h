@@ -292,7 +292,8 @@ private:
     // What became of a side since the last recalculation: the same heroes; as many, some of them new to it in the
     // places of others that left it, which it notes as their stand-ins and puts in those places of `then`; or anything
     // else, after which `then` may hold some of them.
-    SideChange NoteStandIns(std::vector<const HeroBattleInstance*>& then, const HeroList& heroes);
+    [[gnu::always_inline]] SideChange NoteStandIns(std::vector<const HeroBattleInstance*>& then,
+                                                   const HeroList& heroes);
     // The hero that takes the place of one that left, or null.
     HeroBattleInstance* StandInFor(const HeroBattleInstance* hero) const;
     // Whether a kept entry may name heroes that others stand in for: only those of the sides it reads, and its owner.

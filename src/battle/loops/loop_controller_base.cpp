@@ -101,7 +101,7 @@ public:
     KeptRoom& operator=(const KeptRoom&) = delete;
     // A swap gives the room back without a call to free any; whatever a list made meanwhile left there goes with
     // this one.
-    ~KeptRoom() {
+    [[gnu::always_inline]] ~KeptRoom() {
         m_list.clear();
         m_room.swap(m_list);
     }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "battle/loops/loop_reward_provider.h"
@@ -222,6 +223,68 @@ TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
         EXPECT_THAT(knight.damageSourceDoneMultipliers.values, ElementsAre(1, 1.5f, 1, 1)) << wave;
     }
 }
+
+// Each multiplier that a passive changes on a wave's heroes moves to the same one of the next wave's, and no other.
+struct MultipliersOfAWave {
+    const char* effect;
+    std::array<float, 4> done;
+    std::array<float, 4> received;
+    float cooldown;
+    float healingDone;
+
+    friend void PrintTo(const MultipliersOfAWave& wave, std::ostream* out) { *out << wave.effect; }
+};
+
+class PassivesOverWaves : public TrainingGround, public testing::WithParamInterface<MultipliersOfAWave> {};
+
+TEST_P(PassivesOverWaves, EveryWaveTakesTheMultipliersThatTargetItsSide) {
+    Trait("knight", {GetParam().effect});
+    const auto loop = Resume(Saved(2));
+    for (int wave = 1; wave <= 3; ++wave) {
+        while (loop->GetLoopModel()->currentWaveCount == wave) {
+            loop->Update();
+        }
+        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
+            EXPECT_EQ(rat->damageSourceDoneMultipliers.values, GetParam().done) << wave;
+            EXPECT_EQ(rat->damageSourceRecievedMultipliers.values, GetParam().received) << wave;
+            EXPECT_EQ(rat->abilityCooldownMultiplier(), GetParam().cooldown) << wave;
+            EXPECT_EQ(rat->healingDoneMultiplier, GetParam().healingDone) << wave;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passives, PassivesOverWaves,
+    testing::Values(
+        MultipliersOfAWave{
+            "enemies always modifyDamageSourceDone damageSource=Projectile percentage=0.25 modification=increase",
+            {1, 1.25f, 1, 1},
+            {1, 1, 1, 1},
+            1,
+            1},
+        MultipliersOfAWave{
+            "enemies always modifyDamageSourceReceived damageSource=BounceBack percentage=0.5 modification=decrease",
+            {1, 1, 1, 1},
+            {1, 1, 1, 0.5f},
+            1,
+            1},
+        MultipliersOfAWave{
+            "enemies always modifyDamageSourceDone damageSource=all percentage=0.5 modification=increase",
+            {1.5f, 1.5f, 1.5f, 1.5f},
+            {1, 1, 1, 1},
+            1,
+            1},
+        MultipliersOfAWave{"enemies always modifyCooldowns percentage=0.25 modification=decrease",
+                           {1, 1, 1, 1},
+                           {1, 1, 1, 1},
+                           0.75f,
+                           1},
+        MultipliersOfAWave{"enemies always modifyHealingDone percentage=0.5 modification=increase",
+                           {1, 1, 1, 1},
+                           {1, 1, 1, 1},
+                           1,
+                           1.5f}));
 
 // A new wave's heroes take the places of the last one's. Where a passive reads no more of a side than its places, what
 // it did there moves to the heroes in them, but not where it asks for tags or skus there, nor to an owner of another

@@ -460,7 +460,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
         for (PassiveChange& change : changesOf(index)) {
             HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
-            if (standIn) {
+            if (standIn && change.slot != PassiveChange::NoSlot) {
+                MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
+            } else if (standIn) {
                 change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
             } else if (!change.statModifier.field) {
                 if (settledOn == 0 || !settled(change)) change.effect->Reapply(*entry.owner, *this, change);

@@ -49,6 +49,11 @@ public:
     void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
                    PassiveChange& change) const override;
 
+    // What ReapplyOn does to a change with a slot, whose amount is the same on the stand-in: a change of wave moves
+    // such changes onto the heroes of the new wave without a call.
+    static void MoveToSlotOf(PassiveChange& change, HeroBattleInstance& standIn) {
+        MoveAndAdd(change, standIn, standIn.MultiplierInSlot(change.slot), change.amount);
+    }
     // What disabling does to a change that names a multiplier, which only an effect of this kind makes: a change of
     // wave takes such changes back from the heroes that leave without a call.
     static void TakeBack(const PassiveChange& change) {
@@ -59,10 +64,19 @@ public:
     }
 
 protected:
-    void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
+    // With the multiplier's slot where the amount is the same on every target.
+    void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes,
+             std::uint8_t slot = PassiveChange::NoSlot) const;
     // Makes the change name the stand-in and its multiplier, and adds the amount to that. A subclass that knows its
     // own AmountFor and SameMultiplierOf hands them over, which spares a change of wave looking both up.
-    static void MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier, float amount);
+    static void MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier, float amount) {
+        change.multiplier = &multiplier;
+        change.hero = &standIn;
+        change.amount = amount;
+        change.before = multiplier;
+        multiplier += amount;
+        TellNextAction(standIn, multiplier);
+    }
     // What enabling adds to a multiplier of the target now.
     virtual float AmountFor(const HeroBattleInstance& target) const = 0;
     // The multiplier of `standIn` that enabling would change in place of the one the change names.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "battle/loops/loop_reward_provider.h"
@@ -223,6 +224,68 @@ TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
     }
 }
 
+// Each multiplier that a passive changes on a wave's heroes moves to the same one of the next wave's, and no other.
+struct MultipliersOfAWave {
+    const char* effect;
+    std::array<float, 4> done;
+    std::array<float, 4> received;
+    float cooldown;
+    float healingDone;
+
+    friend void PrintTo(const MultipliersOfAWave& wave, std::ostream* out) { *out << wave.effect; }
+};
+
+class PassivesOverWaves : public TrainingGround, public testing::WithParamInterface<MultipliersOfAWave> {};
+
+TEST_P(PassivesOverWaves, EveryWaveTakesTheMultipliersThatTargetItsSide) {
+    Trait("knight", {GetParam().effect});
+    const auto loop = Resume(Saved(2));
+    for (int wave = 1; wave <= 3; ++wave) {
+        while (loop->GetLoopModel()->currentWaveCount == wave) {
+            loop->Update();
+        }
+        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
+            EXPECT_EQ(rat->damageSourceDoneMultipliers.values, GetParam().done) << wave;
+            EXPECT_EQ(rat->damageSourceRecievedMultipliers.values, GetParam().received) << wave;
+            EXPECT_EQ(rat->abilityCooldownMultiplier(), GetParam().cooldown) << wave;
+            EXPECT_EQ(rat->healingDoneMultiplier, GetParam().healingDone) << wave;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passives, PassivesOverWaves,
+    testing::Values(
+        MultipliersOfAWave{
+            "enemies always modifyDamageSourceDone damageSource=Projectile percentage=0.25 modification=increase",
+            {1, 1.25f, 1, 1},
+            {1, 1, 1, 1},
+            1,
+            1},
+        MultipliersOfAWave{
+            "enemies always modifyDamageSourceReceived damageSource=BounceBack percentage=0.5 modification=decrease",
+            {1, 1, 1, 1},
+            {1, 1, 1, 0.5f},
+            1,
+            1},
+        MultipliersOfAWave{
+            "enemies always modifyDamageSourceDone damageSource=all percentage=0.5 modification=increase",
+            {1.5f, 1.5f, 1.5f, 1.5f},
+            {1, 1, 1, 1},
+            1,
+            1},
+        MultipliersOfAWave{"enemies always modifyCooldowns percentage=0.25 modification=decrease",
+                           {1, 1, 1, 1},
+                           {1, 1, 1, 1},
+                           0.75f,
+                           1},
+        MultipliersOfAWave{"enemies always modifyHealingDone percentage=0.5 modification=increase",
+                           {1, 1, 1, 1},
+                           {1, 1, 1, 1},
+                           1,
+                           1.5f}));
+
 // A new wave's heroes take the places of the last one's. Where a passive reads no more of a side than its places, what
 // it did there moves to the heroes in them, but not where it asks for tags or skus there, nor to an owner of another
 // passive. Rare enemies are knights, which share the allied knight's passive and so do not apply it again.
@@ -373,7 +436,8 @@ TEST_F(Passives, AKeptEntryFollowsWhatTheOtherSideChangedSince) {
 }
 
 // A recalculation takes a side whose count of changes stands where it stood as it was, so every way a hero joins or
-// leaves a side, or moves in it, must move the count.
+// leaves a side, or moves in it, must move the count; and the allies that lead the loop's list of heroes stay there
+// while the allied count stands.
 TEST_F(Passives, EveryChangeOfASideMovesItsCount) {
     struct Watched : MainLoopModel {
         using LoopModel::RemoveFromCurrentWave;
@@ -426,6 +490,10 @@ TEST_F(Passives, EveryChangeOfASideMovesItsCount) {
         EXPECT_TRUE(alliesChanged || enemiesChanged) << way;
         if (alliesChanged) EXPECT_NE(model.SideChanges(true), alliesCount) << way;
         if (enemiesChanged) EXPECT_NE(model.SideChanges(false), enemiesCount) << way;
+        // Nor do the allies that lead the list of heroes move while their count stands.
+        if (model.SideChanges(true) == alliesCount) {
+            EXPECT_THAT(std::span(model.allHeroes()).first(2), ElementsAre(was[0], was[1])) << way;
+        }
     }
 }
 

@@ -343,6 +343,19 @@ public:
     // The multiplier itself, for a passive that adds its share and later takes it back, and that then calls
     // NextActionMayHaveChanged.
     float& abilityCooldownMultiplierForPassives() { return m_abilityCooldownMultiplier; }
+    // The multipliers that a passive adds the same share to on every hero it reaches, by numbers that name the same
+    // one on any hero: those of damage dealt from each source, then of damage received, then the cooldown's.
+    static constexpr std::uint8_t DamageSources = static_cast<std::uint8_t>(DamageSource::COUNT);
+    static constexpr std::uint8_t DamageDoneSlot(std::size_t source) { return static_cast<std::uint8_t>(source); }
+    static constexpr std::uint8_t DamageReceivedSlot(std::size_t source) {
+        return static_cast<std::uint8_t>(DamageSources + source);
+    }
+    static constexpr std::uint8_t CooldownSlot = 2 * DamageSources;
+    float& MultiplierInSlot(std::uint8_t slot) {
+        if (slot < DamageSources) return damageSourceDoneMultipliers.values[slot];
+        if (slot < CooldownSlot) return damageSourceRecievedMultipliers.values[slot - DamageSources];
+        return m_abilityCooldownMultiplier;
+    }
 
     // The runner without frames keeps each hero's next action time instead of working it out in every step. Whatever
     // changes what that time depends on calls this: the targets, the hit points running out or coming back, sleep,

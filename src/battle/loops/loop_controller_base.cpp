@@ -5,6 +5,7 @@
 #include "battle/damage/health_processor.h"
 #include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_generators.h"
+#include "battle/passives/passive_effects.h"
 #include "battle/passives/passive_factory.h"
 #include "content/catalog/kinfolds_content_catalog.h"
 #include "content/tables/gear.h"
@@ -82,10 +83,10 @@ private:
     bool m_held = false;
 };
 
-// How many heroes the two lists start with alike.
-std::size_t SameHeroes(const HeroList& then, const HeroList& now) {
+// How many heroes the two lists start with alike, where they are known to start with the first `known` alike.
+std::size_t SameHeroes(const HeroList& then, const HeroList& now, std::size_t known) {
     const std::size_t common = std::min(then.size(), now.size());
-    std::size_t same = 0;
+    std::size_t same = std::min(known, common);
     while (same < common && then[same].get() == now[same].get())
         ++same;
     return same;
@@ -100,7 +101,7 @@ public:
     KeptRoom& operator=(const KeptRoom&) = delete;
     // A swap gives the room back without a call to free any; whatever a list made meanwhile left there goes with
     // this one.
-    ~KeptRoom() {
+    [[gnu::always_inline]] ~KeptRoom() {
         m_list.clear();
         m_room.swap(m_list);
     }
@@ -131,6 +132,7 @@ LoopControllerBase::LoopControllerBase(
       m_sharedLoopModel(NotNull(std::move(model), "model")) {}
 
 void LoopControllerBase::Initialize() {
+    m_standalone = isStandalone();
     SetLoopModel(m_sharedLoopModel);
     m_sharedLoopModel->onHeroRemoved.Add(this, &LoopControllerBase::OnHeroRemoved);
     m_sharedLoopModel->onWaveComplete.Add(this, &LoopControllerBase::ChangeWave);
@@ -211,7 +213,7 @@ void LoopControllerBase::OnHeroBattleInstanceCreated(HeroBattleInstance& hero) {
 // heroes as one after every hero that left or came would. A loop with frames shows the new wave as it comes,
 // so there every hero is counted in as it comes.
 void LoopControllerBase::ChangeWave(int completedWaveNumber) {
-    if (!isStandalone()) {
+    if (!m_standalone) {
         OnWaveComplete(completedWaveNumber);
         return;
     }
@@ -370,7 +372,8 @@ void LoopControllerBase::OnStatusEffectRemovedFromHero(HeroBattleInstance& hero,
 void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     const bool lastToChange = std::exchange(m_lastToChangePassives, nullptr) == &active;
     const HeroList& now = m_sharedLoopModel->allHeroes();
-    const std::size_t sameHeroes = SameHeroes(active.heroes, now);
+    const bool alliesAsNoted = active.alliesChanges == m_sharedLoopModel->SideChanges(true);
+    const std::size_t sameHeroes = SameHeroes(active.heroes, now, alliesAsNoted ? active.alliesFirst : 0);
     // The heroes that leave stay alive until the passives are enabled again. They keep their places in the list until
     // those that come take them.
     KeptRoom leaving(m_leavingRoom);
@@ -421,7 +424,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
             if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
                 change->hero->CountInRequeuedPassiveModifier(&active);
-            } else if (settledOn == 0 || !settled(*change)) {
+            } else if (change->multiplier) {
+                if (settledOn == 0 || !settled(*change)) MultiplierPassiveEffect::TakeBack(*change);
+            } else {
                 change->effect->DisableEffect(*entry.owner, *this, *change);
             }
         }
@@ -455,7 +460,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
         for (PassiveChange& change : changesOf(index)) {
             HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
-            if (standIn) {
+            if (standIn && change.slot != PassiveChange::NoSlot) {
+                MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
+            } else if (standIn) {
                 change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
             } else if (!change.statModifier.field) {
                 if (settledOn == 0 || !settled(change)) change.effect->Reapply(*entry.owner, *this, change);
@@ -476,6 +483,11 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
+    // The first of those allies are still where they were, and were allies.
+    std::size_t alliesFirst = alliesAsNoted ? std::min(active.alliesFirst, sameHeroes) : 0;
+    while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
+        ++alliesFirst;
+    active.alliesFirst = alliesFirst;
     // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
     std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
@@ -536,7 +548,7 @@ void LoopControllerBase::RequeueStatModifiers(HeroBattleInstance& hero, std::spa
 // owner is one of them, its passive must be that of the one it stands in for.
 LoopControllerBase::KeptEntries LoopControllerBase::UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
                                                                     std::span<const HeroPtr> leaving) {
-    m_standIns.clear();
+    m_standInCount = 0;
     m_unmovedSides = 0;
     m_replacedSides = 0;
     const auto note = [&](LoopSides side, std::vector<const HeroBattleInstance*>& then, const HeroList& heroes,
@@ -603,27 +615,28 @@ LoopControllerBase::SideChange LoopControllerBase::NoteStandIns(std::vector<cons
                                                                 const HeroList& heroes) {
     const std::size_t count = then.size();
     if (heroes.size() != count) return SideChange::Moved;
+    const std::size_t noted = m_standInCount;
+    if (m_standIns.size() < noted + count) m_standIns.resize(noted + count);
     // Read through their own pointers, which noting a stand-in leaves as they are.
     const HeroBattleInstance** was = then.data();
     const HeroPtr* is = heroes.data();
-    const std::size_t noted = m_standIns.size();
+    StandIn* const first = m_standIns.data() + noted;
+    StandIn* next = first;
     for (std::size_t place = 0; place < count; ++place) {
         HeroBattleInstance* hero = is[place].get();
         if (was[place] == hero) continue;
         for (std::size_t other = place + 1; other < count; ++other) {
-            if (was[other] == hero || is[other].get() == was[place]) {
-                m_standIns.resize(noted);
-                return SideChange::Moved;
-            }
+            if (was[other] == hero || is[other].get() == was[place]) return SideChange::Moved;
         }
-        m_standIns.emplace_back(was[place], hero);
+        *next++ = {was[place], hero};
         was[place] = hero;
     }
-    return m_standIns.size() == noted ? SideChange::None : SideChange::Replaced;
+    m_standInCount = noted + static_cast<std::size_t>(next - first);
+    return next == first ? SideChange::None : SideChange::Replaced;
 }
 
 HeroBattleInstance* LoopControllerBase::StandInFor(const HeroBattleInstance* hero) const {
-    for (const auto& [left, came] : m_standIns) {
+    for (const auto& [left, came] : std::span(m_standIns).first(m_standInCount)) {
         if (left == hero) return came;
     }
     return nullptr;

@@ -240,6 +240,10 @@ private:
         // The model's counts of the sides' changes when they were found so, which tell a side that stayed so at once.
         std::uint64_t alliesChanges = 0;
         std::uint64_t enemiesChanges = 0;
+        // How many of the first of `heroes` are allies, as the allied side stood at `alliesChanges`. The loop's list
+        // of heroes only loses heroes from their places and gains them at its end, so while no ally comes or goes
+        // these still lead it, and a change of wave compares none of them.
+        std::size_t alliesFirst = 0;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
         // The heroes that the first `inPlaceHeroesOf` changes put stat modifiers on, each once with how many, while
@@ -282,12 +286,14 @@ private:
         std::size_t kept = 0;
         std::size_t quietInPlace = 0;
     };
-    KeptEntries UnmovedPassives(ActivePassives& active, std::size_t sameHeroes, std::span<const HeroPtr> leaving);
+    [[gnu::always_inline]] KeptEntries UnmovedPassives(ActivePassives& active, std::size_t sameHeroes,
+                                                       std::span<const HeroPtr> leaving);
     enum class SideChange { None, Replaced, Moved };
     // What became of a side since the last recalculation: the same heroes; as many, some of them new to it in the
     // places of others that left it, which it notes as their stand-ins and puts in those places of `then`; or anything
     // else, after which `then` may hold some of them.
-    SideChange NoteStandIns(std::vector<const HeroBattleInstance*>& then, const HeroList& heroes);
+    [[gnu::always_inline]] SideChange NoteStandIns(std::vector<const HeroBattleInstance*>& then,
+                                                   const HeroList& heroes);
     // The hero that takes the place of one that left, or null.
     HeroBattleInstance* StandInFor(const HeroBattleInstance* hero) const;
     // Whether a kept entry may name heroes that others stand in for: only those of the sides it reads, and its owner.
@@ -343,6 +349,8 @@ private:
     std::vector<std::pair<int, HeroPtr>> m_waveRoom;
     ActivePassives m_activeAllyHeroPassivesById;
     ActivePassives m_activeEnemyHeroPassivesById;
+    // isStandalone, which every change of wave asks.
+    bool m_standalone = false;
     bool m_changingWave = false;
     // The sides whose heroes changed during the change of wave, in the order they last changed: the first
     // `m_sidesInLine` of the two.
@@ -351,8 +359,11 @@ private:
     // Kept for their room.
     std::vector<ResolvedStatModifier> m_requeuedModifiers;
     HeroList m_leavingRoom;
-    // Of the last recalculation: each hero that left a side in its place, and the hero that came to it.
-    std::vector<std::pair<const HeroBattleInstance*, HeroBattleInstance*>> m_standIns;
+    // Of the last recalculation: each hero that left a side in its place, and the hero that came to it, the first
+    // `m_standInCount` of the room. The room holds one for every place of both sides, so noting one is a store.
+    using StandIn = std::pair<const HeroBattleInstance*, HeroBattleInstance*>;
+    std::vector<StandIn> m_standIns;
+    std::size_t m_standInCount = 0;
     // Of the last recalculation: the sides it found as they were, and those where some heroes stand in for others.
     LoopSides m_unmovedSides = 0;
     LoopSides m_replacedSides = 0;

@@ -5,6 +5,7 @@
 #include "battle/stats/stat_modifier.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,11 +22,17 @@ inline constexpr LoopSides EnemySide = 2;
 // One thing that enabling a passive did. Disabling takes back exactly these, because by then the
 // heroes present and the truth of the condition may both have changed.
 struct PassiveChange {
+    static constexpr std::uint8_t NoSlot = 0xff;
+
     const PassiveEffect* effect = nullptr;
     // Null for a change to the loop itself. Whoever keeps the change keeps the hero alive.
     HeroBattleInstance* hero = nullptr;
     float amount = 0;
-    // The multiplier of `hero` that `amount` was added to, if any, and what it held before.
+    // The multiplier's slot on any hero (HeroBattleInstance::MultiplierInSlot), where `amount` is the same for every
+    // hero the change may name; otherwise NoSlot.
+    std::uint8_t slot = NoSlot;
+    // The multiplier of `hero` that `amount` was added to, if any, and what it held before. Only a
+    // MultiplierPassiveEffect changes multipliers.
     float* multiplier = nullptr;
     float before = 0;
     // The passive stat modifier that the change put on `hero`, if it is one; only then is its field set.

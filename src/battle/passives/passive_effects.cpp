@@ -24,7 +24,7 @@ void ModifyStatsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBa
     }
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
         hero->AddStatModifier(modifier, StatModifier::Source::Passive);
-        changes.push_back({this, hero, modifier.multiplier, nullptr, 0, modifier});
+        changes.push_back({.effect = this, .hero = hero, .amount = modifier.multiplier, .statModifier = modifier});
     }
 }
 
@@ -50,18 +50,15 @@ LoopSides ModifyStatsEffect::KindsRead(bool ownerIsAlly) const {
 }
 
 void MultiplierPassiveEffect::Add(HeroBattleInstance& hero, float& multiplier, float amount,
-                                  std::vector<PassiveChange>& changes) const {
-    changes.push_back({this, &hero, amount, &multiplier, multiplier});
+                                  std::vector<PassiveChange>& changes, std::uint8_t slot) const {
+    changes.push_back({.effect = this,
+                       .hero = &hero,
+                       .amount = amount,
+                       .slot = slot,
+                       .multiplier = &multiplier,
+                       .before = multiplier});
     multiplier += amount;
     TellNextAction(hero, multiplier);
-}
-
-void MultiplierPassiveEffect::DisableEffect(HeroBattleInstance&, LoopControllerBase&,
-                                            const PassiveChange& change) const {
-    // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
-    const bool untouchedSince = *change.multiplier == change.before + change.amount;
-    *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
-    TellNextAction(*change.hero, *change.multiplier);
 }
 
 void MultiplierPassiveEffect::Reapply(HeroBattleInstance&, LoopControllerBase&, PassiveChange& change) const {
@@ -79,25 +76,11 @@ void MultiplierPassiveEffect::ReapplyOn(HeroBattleInstance& standIn, HeroBattleI
     AddAgain(change);
 }
 
-void MultiplierPassiveEffect::MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier,
-                                         float amount) {
-    change.multiplier = &multiplier;
-    change.hero = &standIn;
-    change.amount = amount;
-    change.before = multiplier;
-    multiplier += amount;
-    TellNextAction(standIn, multiplier);
-}
-
 void MultiplierPassiveEffect::AddAgain(PassiveChange& change) const {
     change.amount = AmountFor(*change.hero);
     change.before = *change.multiplier;
     *change.multiplier += change.amount;
     TellNextAction(*change.hero, *change.multiplier);
-}
-
-void MultiplierPassiveEffect::TellNextAction(HeroBattleInstance& hero, const float& multiplier) {
-    if (&multiplier == &hero.abilityCooldownMultiplierForPassives()) hero.NextActionMayHaveChanged();
 }
 
 ModifyDamageSourceEffect::ModifyDamageSourceEffect(std::unique_ptr<PassiveEffectTarget> target,
@@ -121,7 +104,9 @@ void ModifyDamageSourceEffect::EnableEffect(HeroBattleInstance& owner, LoopContr
         auto& multipliers = mode ? hero->damageSourceDoneMultipliers : hero->damageSourceRecievedMultipliers;
         for (float& multiplier :
              modifyAll ? std::span<float>(multipliers.values) : std::span(&multipliers[source], 1)) {
-            Add(*hero, multiplier, delta, changes);
+            const auto index = static_cast<std::size_t>(&multiplier - multipliers.values.data());
+            Add(*hero, multiplier, delta, changes,
+                mode ? HeroBattleInstance::DamageDoneSlot(index) : HeroBattleInstance::DamageReceivedSlot(index));
         }
     }
 }
@@ -192,7 +177,8 @@ ModifyCooldownsEffect::ModifyCooldownsEffect(std::unique_ptr<PassiveEffectTarget
 void ModifyCooldownsEffect::EnableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
                                          std::vector<PassiveChange>& changes) const {
     for (HeroBattleInstance* hero : Targets(owner, controller)) {
-        Add(*hero, hero->abilityCooldownMultiplierForPassives(), AmountFor(*hero), changes);
+        Add(*hero, hero->abilityCooldownMultiplierForPassives(), AmountFor(*hero), changes,
+            HeroBattleInstance::CooldownSlot);
     }
 }
 

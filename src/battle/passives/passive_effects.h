@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/damage/damage_data.h"
+#include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_reward_provider.h"
 #include "battle/passives/passive.h"
 #include "battle/stats/stat_modifier.h"
@@ -40,17 +41,42 @@ public:
     using PassiveEffect::PassiveEffect;
 
     void DisableEffect(HeroBattleInstance& owner, LoopControllerBase& controller,
-                       const PassiveChange& change) const override;
+                       const PassiveChange& change) const final {
+        TakeBack(change);
+    }
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
     void MoveTo(PassiveChange& change, HeroBattleInstance& standIn) const override;
     void ReapplyOn(HeroBattleInstance& standIn, HeroBattleInstance& owner, LoopControllerBase& controller,
                    PassiveChange& change) const override;
 
+    // What ReapplyOn does to a change with a slot, whose amount is the same on the stand-in: a change of wave moves
+    // such changes onto the heroes of the new wave without a call.
+    static void MoveToSlotOf(PassiveChange& change, HeroBattleInstance& standIn) {
+        MoveAndAdd(change, standIn, standIn.MultiplierInSlot(change.slot), change.amount);
+    }
+    // What disabling does to a change that names a multiplier, which only an effect of this kind makes: a change of
+    // wave takes such changes back from the heroes that leave without a call.
+    static void TakeBack(const PassiveChange& change) {
+        // Subtracting can leave a rounding error, and those would add up over the waves of a long replay.
+        const bool untouchedSince = *change.multiplier == change.before + change.amount;
+        *change.multiplier = untouchedSince ? change.before : *change.multiplier - change.amount;
+        TellNextAction(*change.hero, *change.multiplier);
+    }
+
 protected:
-    void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes) const;
+    // With the multiplier's slot where the amount is the same on every target.
+    void Add(HeroBattleInstance& hero, float& multiplier, float amount, std::vector<PassiveChange>& changes,
+             std::uint8_t slot = PassiveChange::NoSlot) const;
     // Makes the change name the stand-in and its multiplier, and adds the amount to that. A subclass that knows its
     // own AmountFor and SameMultiplierOf hands them over, which spares a change of wave looking both up.
-    static void MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier, float amount);
+    static void MoveAndAdd(PassiveChange& change, HeroBattleInstance& standIn, float& multiplier, float amount) {
+        change.multiplier = &multiplier;
+        change.hero = &standIn;
+        change.amount = amount;
+        change.before = multiplier;
+        multiplier += amount;
+        TellNextAction(standIn, multiplier);
+    }
     // What enabling adds to a multiplier of the target now.
     virtual float AmountFor(const HeroBattleInstance& target) const = 0;
     // The multiplier of `standIn` that enabling would change in place of the one the change names.
@@ -59,7 +85,9 @@ protected:
 private:
     // Of a hero's multipliers its next action reads only that of its ability's cooldown; damage is worked out as it
     // is dealt.
-    static void TellNextAction(HeroBattleInstance& hero, const float& multiplier);
+    static void TellNextAction(HeroBattleInstance& hero, const float& multiplier) {
+        if (&multiplier == &hero.abilityCooldownMultiplierForPassives()) hero.NextActionMayHaveChanged();
+    }
     // Adds again to the multiplier that the change names what enabling would add to it now.
     void AddAgain(PassiveChange& change) const;
 };

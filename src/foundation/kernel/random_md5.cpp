@@ -111,7 +111,7 @@ void RandomMD5::HashState(std::array<std::uint32_t, 16>& block) {
     block[1] = words[1] + InitialWords[1];
 }
 
-void RandomMD5::Step() {
+void RandomMD5::Step() noexcept {
     if (m_ahead != nullptr) {
         m_ahead->Advance(m_block);
     } else {

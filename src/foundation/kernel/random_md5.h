@@ -11,6 +11,14 @@
 #include <span>
 #include <string>
 
+// A call to a function seldom called that keeps all of its caller's registers, so that the caller need not save its
+// own around a call that mostly does not happen.
+#if defined(__clang__) && defined(__x86_64__)
+#define KINFOLDS_KEEPS_CALLERS_REGISTERS [[clang::preserve_most]]
+#else
+#define KINFOLDS_KEEPS_CALLERS_REGISTERS
+#endif
+
 namespace kinfolds::foundation {
 
 class RandomChainAhead;
@@ -76,8 +84,10 @@ private:
         }
         return static_cast<std::int32_t>(m_block[0]) >> ((32 - bits) % 32);
     }
-    // Moves the state on by one where no state is handed over: from the chain ahead, or by hashing it.
-    void Step();
+    // Moves the state on by one where no state is handed over: from the chain ahead, or by hashing it. Most draws
+    // take a state handed over, so this call keeps every register of its caller, which then keeps its values in
+    // them across the draw.
+    KINFOLDS_KEEPS_CALLERS_REGISTERS void Step() noexcept;
     // Moves the state in `block` on by one: the first two words become those of the block's digest.
     static void HashState(std::array<std::uint32_t, 16>& block);
     // A state set from elsewhere is not on the chain worked out ahead, so the generator hashes every state itself.

@@ -177,7 +177,7 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
     }
     AddNextEnemyWaveToLoop(std::move(wave));
     // The loop took the enemies out of the wave, and leaves it its list.
-    m_waveRoom = wave.TakeRoom();
+    wave.GiveRoomTo(m_waveRoom);
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
@@ -187,7 +187,7 @@ void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
                                  [&] { return HeroOfKeptRecord(*member.heroBattleDTO, member.recordGeneration); });
     }
     AddNextEnemyWaveToLoop(std::move(wave));
-    m_waveRoom = wave.TakeRoom();
+    wave.GiveRoomTo(m_waveRoom);
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {

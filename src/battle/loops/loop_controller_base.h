@@ -167,11 +167,12 @@ protected:
     };
     HeroTemplate& TemplateOf(int heroContentId);
     // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
+    // `heroType` is the status's BattleStatusData::GetHeroType, which the caller knows of a record that it keeps.
     // `shared` is null, or SharedPartsOf the kind with the model and PassiveOf the kind at the model's rank where the
     // caller has kept them. Both are shared with the hero as they are: the records that a generator keeps hand them to
     // every enemy of every wave.
     virtual HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                       const BattleStatusData& battleStatus, HeroTemplate& kind,
+                                       const BattleStatusData& battleStatus, HeroType heroType, HeroTemplate& kind,
                                        const HeroBattleInstance::HeldParts* shared);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);

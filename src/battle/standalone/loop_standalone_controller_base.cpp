@@ -221,11 +221,12 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
     HeroTemplate& kind = TemplateOf(heroModel->contentId);
-    return GenerateHeroOfKind(heroModel, battleStatus, kind, nullptr);
+    return GenerateHeroOfKind(heroModel, battleStatus, battleStatus.GetHeroType(), kind, nullptr);
 }
 
 HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                                         const BattleStatusData& battleStatus, HeroTemplate& kind,
+                                                         const BattleStatusData& battleStatus, HeroType heroType,
+                                                         HeroTemplate& kind,
                                                          const HeroBattleInstance::HeldParts* shared) {
     // They name this controller, whose status-effect rules hear of the hero's effects.
     if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
@@ -233,7 +234,7 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
         m_heroMemory,
         HeroBattleInstance::Parts{.model = heroModel,
                                   .catalog = m_catalog,
-                                  .heroType = battleStatus.GetHeroType(),
+                                  .heroType = heroType,
                                   .stats = battleStatus.stats,
                                   .loopModel = sharedLoopModel(),
                                   // The shared parts hold it.

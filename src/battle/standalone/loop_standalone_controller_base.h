@@ -71,7 +71,8 @@ protected:
 
     void Initialize() override;
     HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus,
-                               HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared) override;
+                               HeroType heroType, HeroTemplate& kind,
+                               const HeroBattleInstance::HeldParts* shared) override;
     // Removes the fallen enemies; a subclass then spawns the next wave.
     void OnWaveComplete(int completedWaveNumber) override;
     void OnHeroRemoved(HeroBattleInstance& hero) override { OnFinishedHeroRemoved(hero); }

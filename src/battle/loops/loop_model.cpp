@@ -8,6 +8,8 @@
 #include "content/tables/hero.h"
 #include "foundation/kernel/standalone_log.h"
 
+#include <span>
+
 namespace kinfolds::battle {
 namespace {
 
@@ -36,11 +38,15 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
     // It may name anybody.
     m_targetsClearedAt = TargetsNotCleared;
-    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId)) {
-        m_heroByBattleId[hero.battleId] = &hero;
-        while (m_firstFreeIndex < std::ssize(m_heroByBattleId) && m_heroByBattleId[m_firstFreeIndex]) {
-            ++m_firstFreeIndex;
+    // The index as it stands, read once: the place given would otherwise have the list's bounds read again.
+    const std::span<HeroBattleInstance*> index = m_heroByBattleId;
+    if (hero.battleId > 0 && hero.battleId < std::ssize(index)) {
+        index[hero.battleId] = &hero;
+        int firstFree = m_firstFreeIndex;
+        while (firstFree < std::ssize(index) && index[firstFree]) {
+            ++firstFree;
         }
+        m_firstFreeIndex = firstFree;
         return;
     }
     IndexHeroAnew(hero);

@@ -4,6 +4,7 @@
 #include "battle/abilities/ability_factory.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/enemy_wave.h"
+#include "battle/loops/loop_model_join.h"
 #include "battle/passives/passive_factory.h"
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_jobs.h"
@@ -213,7 +214,7 @@ void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
 void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
     for (auto& [position, enemy] : wave.battleMap()) {
         const HeroBattleInstance& added = *enemy;
-        sharedLoopModel()->AddHero(std::move(enemy), position);
+        sharedLoopModel()->AddHeroInLine(std::move(enemy), position);
         OnFinishedAddHero(added);
     }
 }

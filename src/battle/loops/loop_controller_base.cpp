@@ -181,13 +181,10 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
-    EnemyWave wave(std::move(m_waveRoom));
-    for (const KeptLoopMember& member : enemies) {
-        wave.MakeEnemyAtPosition(member.battleSlot,
-                                 [&] { return HeroOfKeptRecord(*member.heroBattleDTO, member.recordGeneration); });
-    }
-    AddNextEnemyWaveToLoop(std::move(wave));
-    wave.GiveRoomTo(m_waveRoom);
+    SpawnKeptWave(enemies, [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status,
+                                  HeroTemplate& kind, const HeroBattleInstance::HeldParts& shared) {
+        return GenerateHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    });
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
@@ -275,19 +272,12 @@ bool LoopControllerBase::StandsFor(const KeptRecord& kept, const LoopHeroRawBatt
            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy;
 }
 
-// A record of the generation that an entry was found to stand for is the same record as then, and its model, like
-// every enemy's, is changed by nobody, so it stands for it still. A record that an entry stands for is an enemy's.
-[[gnu::always_inline]] HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record,
-                                                                    std::uint64_t generation) {
-    const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
-    if (known != m_keptRecords.end()) {
-        if ((generation != 0 && known->generation == generation) || StandsFor(*known, record)) [[likely]] {
-            known->generation = generation;
-            return GenerateHeroOfKind(known->shared->model, record.battleStatus, HeroType::Enemy, *known->kind,
-                                      &known->shared);
-        }
-    }
-    return HeroOfChangedRecord(record, generation, known);
+HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record, std::uint64_t generation) {
+    auto make = [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status, HeroTemplate& kind,
+                       const HeroBattleInstance::HeldParts& shared) {
+        return GenerateHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    };
+    return HeroOfKeptRecordBy(record, generation, make);
 }
 
 HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::uint64_t generation,

@@ -225,10 +225,9 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
     return GenerateHeroOfKind(heroModel, battleStatus, battleStatus.GetHeroType(), kind, nullptr);
 }
 
-HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                                         const BattleStatusData& battleStatus, HeroType heroType,
-                                                         HeroTemplate& kind,
-                                                         const HeroBattleInstance::HeldParts* shared) {
+[[gnu::always_inline]] inline HeroPtr LoopStandaloneControllerBase::MakeHeroOfKind(
+    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroType heroType,
+    HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared) {
     // They name this controller, whose status-effect rules hear of the hero's effects.
     if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
@@ -256,6 +255,20 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
     // In place of OnHeroBattleInstanceCreated: nobody else listens to the effects of a hero without frames.
     hero->ReportStatusEffects();
     return hero;
+}
+
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
+                                                         const BattleStatusData& battleStatus, HeroType heroType,
+                                                         HeroTemplate& kind,
+                                                         const HeroBattleInstance::HeldParts* shared) {
+    return MakeHeroOfKind(heroModel, battleStatus, heroType, kind, shared);
+}
+
+void LoopStandaloneControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
+    SpawnKeptWave(enemies, [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status,
+                                  HeroTemplate& kind, const HeroBattleInstance::HeldParts& shared) {
+        return MakeHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    });
 }
 
 void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {

@@ -15,19 +15,36 @@
 #include <bit>
 
 namespace kinfolds::battle {
+namespace {
+
+// The parts that a hero made without shared ones and without its kind's tags and stat table works out itself: apart,
+// since a loop makes every enemy of every wave with all three.
+[[gnu::noinline]] HeroBattleInstance::HeldParts OwnSharedParts(HeroBattleInstance::Parts& parts) {
+    return HeroBattleInstance::MakeSharedParts(parts.model, std::move(parts.healthProcessor), parts.ability,
+                                               parts.passive, parts.loopModel);
+}
+
+[[gnu::noinline]] HeroTags OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId) {
+    return HeroBattleInstance::TagsOf(catalog, contentId);
+}
+
+[[gnu::noinline]] const content::IStatTable* CatalogStatTable(const content::IKinfoldsContentCatalog& catalog) {
+    return catalog.GetTable<content::IStatTable>();
+}
+
+}  // namespace
+
 HeroBattleInstance::HeroBattleInstance(Parts&& parts)
     : heroType(parts.heroType),
       stats(parts.stats),
-      m_shared(parts.shared ? *parts.shared
-                            : MakeSharedParts(parts.model, std::move(parts.healthProcessor), parts.ability,
-                                              parts.passive, parts.loopModel)),
+      m_shared(parts.shared ? *parts.shared : OwnSharedParts(parts)),
       loopHealthProcessor(m_shared->healthProcessor),
       ability(m_shared->ability),
       passive(m_shared->passive),
       m_rawStats(parts.stats),
-      m_tags(parts.tags ? *parts.tags : TagsOf(parts.catalog, m_shared->model->contentId)),
+      m_tags(parts.tags ? *parts.tags : OwnTags(parts.catalog, m_shared->model->contentId)),
       m_loop(parts.loopModel.get()),
-      m_statTable(parts.statTable ? parts.statTable : parts.catalog.GetTable<content::IStatTable>()) {
+      m_statTable(parts.statTable ? parts.statTable : CatalogStatTable(parts.catalog)) {
     SetCurrentHpFromPercentage(parts.hpPercentage);
     isDead = hp <= 0;
 }

@@ -21,10 +21,12 @@ public:
     const Placements& battleMap() const { return m_battleMap; }
     Placements& battleMap() { return m_battleMap; }
     void Reserve(std::size_t enemies) { m_battleMap.reserve(enemies); }
-    // The list, emptied, for the loop to keep for its next wave.
-    Placements TakeRoom() {
+    // Hands the list, emptied, to the loop to keep for its next wave, in exchange for what the loop kept, which is
+    // none unless a wave placed meanwhile left its own: an exchange of two lists, where a list moved out and assigned
+    // back would first let go of the one kept.
+    void GiveRoomTo(Placements& kept) {
         m_battleMap.clear();
-        return std::move(m_battleMap);
+        kept.swap(m_battleMap);
     }
 
     // Throws ArgumentException for a position already taken. In line, as every wave places its enemies.

@@ -179,17 +179,14 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
     }
     AddNextEnemyWaveToLoop(std::move(wave));
     // The loop took the enemies out of the wave, and leaves it its list.
-    m_waveRoom = wave.TakeRoom();
+    wave.GiveRoomTo(m_waveRoom);
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
-    EnemyWave wave(std::move(m_waveRoom));
-    for (const KeptLoopMember& member : enemies) {
-        wave.MakeEnemyAtPosition(member.battleSlot,
-                                 [&] { return HeroOfKeptRecord(*member.heroBattleDTO, member.recordGeneration); });
-    }
-    AddNextEnemyWaveToLoop(std::move(wave));
-    m_waveRoom = wave.TakeRoom();
+    SpawnKeptWave(enemies, [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status,
+                                  HeroTemplate& kind, const HeroBattleInstance::HeldParts& shared) {
+        return GenerateHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    });
 }
 
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
@@ -259,10 +256,11 @@ HeroPtr LoopControllerBase::ParseHeroBattleInstanceFromRawData(const LoopHeroRaw
     HeroTemplate& kind = TemplateOf(record.heroModel);
     auto hero = BuildHeroModel(record, kind);
     // Enemies come as they were generated, one wave after another, so only a recalculation copies the record.
-    if (!recalculateStats) return GenerateHeroOfKind(hero, record.battleStatus, kind, nullptr);
+    const HeroType heroType = record.battleStatus.GetHeroType();
+    if (!recalculateStats) return GenerateHeroOfKind(hero, record.battleStatus, heroType, kind, nullptr);
     BattleStatusData status = record.battleStatus;
     status.stats = m_allyProvider->GenerateHeroStats(*hero);
-    return GenerateHeroOfKind(hero, status, kind, nullptr);
+    return GenerateHeroOfKind(hero, status, heroType, kind, nullptr);
 }
 
 // The model stands for the record for as long as it says what the record says; only then are the kind and the model
@@ -276,18 +274,12 @@ bool LoopControllerBase::StandsFor(const KeptRecord& kept, const LoopHeroRawBatt
            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy;
 }
 
-// A record of the generation that an entry was found to stand for is the same record as then, and its model, like
-// every enemy's, is changed by nobody, so it stands for it still.
-[[gnu::always_inline]] HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record,
-                                                                    std::uint64_t generation) {
-    const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
-    if (known != m_keptRecords.end()) {
-        if ((generation != 0 && known->generation == generation) || StandsFor(*known, record)) [[likely]] {
-            known->generation = generation;
-            return GenerateHeroOfKind(known->shared->model, record.battleStatus, *known->kind, &known->shared);
-        }
-    }
-    return HeroOfChangedRecord(record, generation, known);
+HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record, std::uint64_t generation) {
+    auto make = [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status, HeroTemplate& kind,
+                       const HeroBattleInstance::HeldParts& shared) {
+        return GenerateHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    };
+    return HeroOfKeptRecordBy(record, generation, make);
 }
 
 HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::uint64_t generation,
@@ -296,7 +288,8 @@ HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& rec
     HeroTemplate& kind = TemplateOf(data);
     auto hero = BuildHeroModel(record, kind);
     // Only the models of enemies, which nobody changes, stand for their records.
-    if (hero != kind.enemyModel) return GenerateHeroOfKind(hero, record.battleStatus, kind, nullptr);
+    const HeroType heroType = record.battleStatus.GetHeroType();
+    if (hero != kind.enemyModel) return GenerateHeroOfKind(hero, record.battleStatus, heroType, kind, nullptr);
     KeptRecord* kept = known != m_keptRecords.end() ? &*known : nullptr;
     if (!kept) {
         // A wave draws from a few records, and a generator that moves on to other records leaves the old behind.
@@ -307,11 +300,12 @@ HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& rec
              SharedPartsOf(kind, hero, PassiveOf(kind, hero->contentId, hero->rank))};
     // An entry that does not stand for its record is worked out again each time, as before.
     if (StandsFor(*kept, record)) kept->generation = generation;
-    return GenerateHeroOfKind(hero, record.battleStatus, kind, &kept->shared);
+    return GenerateHeroOfKind(hero, record.battleStatus, heroType, kind, &kept->shared);
 }
 
 HeroPtr LoopControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                               const BattleStatusData& battleStatus, HeroTemplate& /*kind*/,
+                                               const BattleStatusData& battleStatus, HeroType /*heroType*/,
+                                               HeroTemplate& /*kind*/,
                                                const HeroBattleInstance::HeldParts* /*shared*/) {
     return GenerateHeroBattleInstance(heroModel, battleStatus);
 }

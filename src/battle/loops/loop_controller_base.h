@@ -2,12 +2,14 @@
 
 #include "battle/fwd.h"
 #include "battle/heroes/hero_battle_instance.h"
+#include "battle/loops/enemy_wave.h"
 #include "battle/loops/loop_model.h"
 #include "battle/passives/passive.h"
 #include "battle/snapshot/loop_raw_state.h"
 #include "battle/status_effects/status_effect_rules.h"
 #include "content/tables/fwd.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <unordered_map>
@@ -167,15 +169,30 @@ protected:
     };
     HeroTemplate& TemplateOf(int heroContentId);
     // GenerateHeroBattleInstance for a hero whose kind the caller has looked up already, as a wave's records are.
+    // `heroType` is the status's BattleStatusData::GetHeroType, which the caller knows of a record that it keeps.
     // `shared` is null, or SharedPartsOf the kind with the model and PassiveOf the kind at the model's rank where the
     // caller has kept them. Both are shared with the hero as they are: the records that a generator keeps hand them to
     // every enemy of every wave.
     virtual HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                       const BattleStatusData& battleStatus, HeroTemplate& kind,
+                                       const BattleStatusData& battleStatus, HeroType heroType, HeroTemplate& kind,
                                        const HeroBattleInstance::HeldParts* shared);
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
+    // The same, with the enemy of a record that a kept entry stands for made by `make(model, status, kind, shared)`
+    // as GenerateHeroOfKind would make it for an enemy: a controller that makes its heroes itself makes every enemy of
+    // every wave in line.
+    template <class Make>
+    void SpawnKeptWave(const std::vector<KeptLoopMember>& enemies, Make&& make) {
+        EnemyWave wave(std::move(m_waveRoom));
+        for (const KeptLoopMember& member : enemies) {
+            wave.MakeEnemyAtPosition(member.battleSlot, [&] {
+                return HeroOfKeptRecordBy(*member.heroBattleDTO, member.recordGeneration, make);
+            });
+        }
+        AddNextEnemyWaveToLoop(std::move(wave));
+        wave.GiveRoomTo(m_waveRoom);
+    }
     // The factory's passive for a hero of the kind at that rank, which the kind keeps.
     const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
     // What a hero of the kind made with that model and passive shares with the others made with them in this loop, the
@@ -337,6 +354,21 @@ private:
         HeroBattleInstance::HeldParts shared;
     };
     static constexpr std::size_t MaxKeptRecords = 16;
+    // HeroOfKeptRecord with the making of SpawnKeptWave. A record of the generation that an entry was found to stand
+    // for is the same record as then, and its model, like every enemy's, is changed by nobody, so it stands for it
+    // still. A record that an entry stands for is an enemy's.
+    template <class Make>
+    [[gnu::always_inline]] HeroPtr HeroOfKeptRecordBy(const LoopHeroRawBattleData& record, std::uint64_t generation,
+                                                      Make& make) {
+        const auto known = std::ranges::find(m_keptRecords, &record, &KeptRecord::record);
+        if (known != m_keptRecords.end()) {
+            if ((generation != 0 && known->generation == generation) || StandsFor(*known, record)) [[likely]] {
+                known->generation = generation;
+                return make(known->shared->model, record.battleStatus, *known->kind, known->shared);
+            }
+        }
+        return HeroOfChangedRecord(record, generation, known);
+    }
     // HeroOfKeptRecord for a record that `known`, its entry or the end, no longer stands for: apart, so that the look
     // that every enemy of every wave takes is made in line.
     HeroPtr HeroOfChangedRecord(const LoopHeroRawBattleData& record, std::uint64_t generation,

@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "battle/grid/navigation_graph.h"
 #include "battle/heroes/hero_battle_instance.h"
+#include "battle/loops/loop_model_join.h"
 #include "content/tables/hero.h"
 #include "foundation/kernel/standalone_log.h"
 
@@ -32,51 +33,16 @@ TilePtr FindSpawnPoint(const TileList& tiles, int NavigationTile::* number, int 
 
 }  // namespace
 
-// Every enemy of every wave joins through it, mostly with an id that has a place in the index already.
-inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
-    // It may name anybody.
-    m_targetsClearedAt = TargetsNotCleared;
-    if (hero.battleId > 0 && hero.battleId < std::ssize(m_heroByBattleId)) {
-        m_heroByBattleId[hero.battleId] = &hero;
-        while (m_firstFreeIndex < std::ssize(m_heroByBattleId) && m_heroByBattleId[m_firstFreeIndex]) {
-            ++m_firstFreeIndex;
-        }
-        return;
-    }
-    IndexHeroAnew(hero);
-}
-
 inline bool LoopModel::NobodyNamesATarget() const {
     return m_targetsClearedAt == HeroBattleInstance::TargetsSetOnThisThread();
 }
 
-// The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
-// of them. The occupant of the slot is looked for on the side itself, and a share taken in it only when there is one.
 void LoopModel::AddHero(HeroPtr hero, int battleSlot) {
-    if (hero->IsPlayer()) PlayerHeroJoins(hero, battleSlot);
-    if (hero.use_count() > 1 && Contains(m_allHeroes, hero)) RemoveHero(hero);
-    const bool ally = hero->IsAlly();
-    HeroList& side = ally ? m_alliesHeroes : m_enemiesInCurrentWave;
-    if (const auto occupant = std::ranges::find(side, battleSlot, &HeroBattleInstance::battleSlot);
-        occupant != side.end()) {
-        RemoveHero(*occupant);
-    }
+    AddHeroInLine(std::move(hero), battleSlot);
+}
 
-    if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {
-        // The smallest free id; those below the first free place of the index are all taken.
-        hero->battleId = m_firstFreeIndex;
-        while (FindHero(hero->battleId)) {
-            ++hero->battleId;
-        }
-    }
-    hero->battleSlot = battleSlot;
-    // Its next action names its battle id.
-    hero->NextActionMayHaveChanged();
-    hero->SetTargetStands(false);
-    IndexHero(*hero);
-    ++(ally ? m_alliesChanges : m_enemiesChanges);
-    side.push_back(hero);
-    m_allHeroes.push_back(std::move(hero));
+void LoopModel::RemoveHeroOf(const HeroPtr& hero) {
+    RemoveHero(hero);
 }
 
 // By the hero rather than by its id, which its owner may have changed since; a hero stands in one place of the index,

@@ -41,7 +41,11 @@ public:
     virtual void WaveComplete(int completedWaveNumber) = 0;
 
     // Replaces the side's hero on that slot. A hero whose id is 0 or taken gets the smallest free one.
-    virtual void AddHero(HeroPtr hero, int battleSlot);
+    void AddHero(HeroPtr hero, int battleSlot);
+    // The same in line, taking over the caller's share, where battle/loops/loop_model_join.h is included: a loop
+    // without frames adds every enemy of every wave. Neither is a virtual call, as a model hears of the player's
+    // heroes by PlayerHeroJoins.
+    void AddHeroInLine(HeroPtr&& hero, int battleSlot);
     virtual void RemoveHero(HeroPtr hero);
     void RemoveHeroesWithoutBattleSlot();
 
@@ -210,6 +214,8 @@ private:
     // its leaving. In line, as every fallen enemy of every wave goes through it.
     [[gnu::always_inline]] inline void LeaveSide(HeroBattleInstance& hero);
     void IndexHero(HeroBattleInstance& hero);
+    // RemoveHero, out of the way of AddHeroInLine, which mostly finds nobody to make room for.
+    [[gnu::noinline]] void RemoveHeroOf(const HeroPtr& hero);
     // Where the id has no place in the index yet: the index grows to it, or the hero is kept apart.
     void IndexHeroAnew(HeroBattleInstance& hero);
     HeroBattleInstance* FindHeroWithLargeId(std::int64_t battleId) const;

@@ -187,21 +187,13 @@ const MainLoopEnemiesGenerator::EnemyDefinition* MainLoopEnemiesGenerator::Draw(
     return index ? slot.rows[*index] : slot.fallback;
 }
 
-// As GetWeightRandomEnemyDefinition, with the weights as they were read.
-std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandidates& slot, int currentWave) {
-    if (slot.rows.empty()) [[unlikely]] {
-        LogNoCandidates(currentWave);
-        return std::nullopt;
-    }
-    if (slot.firstDrawPast.empty()) [[unlikely]] {
-        float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
-        for (std::size_t i = 0; i < slot.rows.size(); ++i) {
-            if (roll < slot.weights[i]) return i;
-            roll -= slot.weights[i];
-        }
-        // The top roll falls past the last candidate.
-        return 0;
-    }
+// As GetWeightRandomEnemyDefinition, with the weights as they were read. In line, as every slot of every wave draws:
+// a slot that has rows mostly keeps its least draws past each, and only those count, since a slot without rows keeps
+// none.
+[[gnu::always_inline]] inline std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandidates& slot,
+                                                                                             int currentWave) {
+    if (slot.firstDrawPast.empty()) [[unlikely]]
+        return DrawIndexByWeights(slot, currentWave);
     // The same draw as GetRandomFloat's, counted against the rows without a branch for each.
     const int thousandths = m_randomizer->NextInt(RollDecimalPrecision + 1);
     std::size_t index = 0;
@@ -211,14 +203,29 @@ std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndex(const SlotCandida
     return index < slot.rows.size() ? index : 0;
 }
 
+std::optional<std::size_t> MainLoopEnemiesGenerator::DrawIndexByWeights(const SlotCandidates& slot, int currentWave) {
+    if (slot.rows.empty()) {
+        LogNoCandidates(currentWave);
+        return std::nullopt;
+    }
+    float roll = GetRandomFloat(*m_randomizer, 0, slot.totalWeight);
+    for (std::size_t i = 0; i < slot.rows.size(); ++i) {
+        if (roll < slot.weights[i]) return i;
+        roll -= slot.weights[i];
+    }
+    // The top roll falls past the last candidate.
+    return 0;
+}
+
 // Apart from the draw, which every slot of every wave makes.
 [[gnu::cold, gnu::noinline]] void MainLoopEnemiesGenerator::LogNoCandidates(int currentWave) {
     foundation::StandaloneLog::LogError(
         Format("Something went wrong when calculating enemies for wave {0}. Returning default", currentWave));
 }
 
-const LoopHeroRawBattleData* MainLoopEnemiesGenerator::DrawRecord(SlotCandidates& slot, int slotNumber,
-                                                                  int currentWave) {
+[[gnu::always_inline]] inline const LoopHeroRawBattleData* MainLoopEnemiesGenerator::DrawRecord(SlotCandidates& slot,
+                                                                                                int slotNumber,
+                                                                                                int currentWave) {
     const auto index = DrawIndex(slot, currentWave);
     if (!index) return RecordOf(slot.fallback, slotNumber, currentWave);
     const LoopHeroRawBattleData*& record = slot.records[*index];

@@ -83,6 +83,8 @@ private:
     static void LogNoCandidates(int currentWave);
     // The same as the place of the row drawn among the slot's rows; nothing when there is no candidate.
     std::optional<std::size_t> DrawIndex(const SlotCandidates& slot, int currentWave);
+    // The same for a slot without least draws past its rows: one without rows, or whose weights are walked.
+    std::optional<std::size_t> DrawIndexByWeights(const SlotCandidates& slot, int currentWave);
     // The record of one draw in a slot of the latest wave, which the slot keeps, since it draws from a few rows
     // thousands of times.
     const LoopHeroRawBattleData* DrawRecord(SlotCandidates& slot, int slotNumber, int currentWave);

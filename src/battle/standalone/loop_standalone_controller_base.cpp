@@ -4,6 +4,7 @@
 #include "battle/abilities/ability_factory.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/enemy_wave.h"
+#include "battle/loops/loop_model_join.h"
 #include "battle/passives/passive_factory.h"
 #include "battle/snapshot/loop_data_parser.h"
 #include "battle/standalone/standalone_jobs.h"
@@ -213,7 +214,7 @@ void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
 void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
     for (auto& [position, enemy] : wave.battleMap()) {
         const HeroBattleInstance& added = *enemy;
-        sharedLoopModel()->AddHero(std::move(enemy), position);
+        sharedLoopModel()->AddHeroInLine(std::move(enemy), position);
         OnFinishedAddHero(added);
     }
 }
@@ -221,19 +222,19 @@ void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
 HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr<HeroInstance> heroModel,
                                                                  const BattleStatusData& battleStatus) {
     HeroTemplate& kind = TemplateOf(heroModel->contentId);
-    return GenerateHeroOfKind(heroModel, battleStatus, kind, nullptr);
+    return GenerateHeroOfKind(heroModel, battleStatus, battleStatus.GetHeroType(), kind, nullptr);
 }
 
-HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
-                                                         const BattleStatusData& battleStatus, HeroTemplate& kind,
-                                                         const HeroBattleInstance::HeldParts* shared) {
+[[gnu::always_inline]] inline HeroPtr LoopStandaloneControllerBase::MakeHeroOfKind(
+    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroType heroType,
+    HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared) {
     // They name this controller, whose status-effect rules hear of the hero's effects.
     if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
     auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
         m_heroMemory,
         HeroBattleInstance::Parts{.model = heroModel,
                                   .catalog = m_catalog,
-                                  .heroType = battleStatus.GetHeroType(),
+                                  .heroType = heroType,
                                   .stats = battleStatus.stats,
                                   .loopModel = sharedLoopModel(),
                                   // The shared parts hold it.
@@ -254,6 +255,20 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
     // In place of OnHeroBattleInstanceCreated: nobody else listens to the effects of a hero without frames.
     hero->ReportStatusEffects();
     return hero;
+}
+
+HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel,
+                                                         const BattleStatusData& battleStatus, HeroType heroType,
+                                                         HeroTemplate& kind,
+                                                         const HeroBattleInstance::HeldParts* shared) {
+    return MakeHeroOfKind(heroModel, battleStatus, heroType, kind, shared);
+}
+
+void LoopStandaloneControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
+    SpawnKeptWave(enemies, [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status,
+                                  HeroTemplate& kind, const HeroBattleInstance::HeldParts& shared) {
+        return MakeHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    });
 }
 
 void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {

@@ -71,13 +71,20 @@ protected:
 
     void Initialize() override;
     HeroPtr GenerateHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus,
-                               HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared) override;
+                               HeroType heroType, HeroTemplate& kind,
+                               const HeroBattleInstance::HeldParts* shared) final;
+    using LoopControllerBase::SpawnWave;
+    // The base's, with every enemy of a record that a kept entry stands for made in line.
+    void SpawnWave(const std::vector<KeptLoopMember>& enemies);
     // Removes the fallen enemies; a subclass then spawns the next wave.
     void OnWaveComplete(int completedWaveNumber) override;
     void OnHeroRemoved(HeroBattleInstance& hero) override { OnFinishedHeroRemoved(hero); }
     void OnEnemyKilled(HeroBattleInstance& /*enemy*/) override {}
 
 private:
+    // GenerateHeroOfKind, in line where the controller makes the enemies of a wave itself.
+    HeroPtr MakeHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus,
+                           HeroType heroType, HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared);
     // The hero whose kept action comes first, or null where the sides are empty.
     HeroBattleInstanceStandalone* RetargetAndGetNextAction();
     // With every hero of the sides known to be one without frames, or looked at for it, and with the targeting as the

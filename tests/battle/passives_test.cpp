@@ -13,6 +13,14 @@ namespace {
 
 using Passives = TrainingGround;
 
+// Plays the loop on until the wave is over, and gives the next wave's enemies.
+const HeroList& PlayOutWave(MainLoopControllerStandalone& loop, int wave) {
+    while (loop.GetLoopModel()->currentWaveCount == wave) {
+        loop.Update();
+    }
+    return loop.GetEnemiesHeroes();
+}
+
 TEST_F(Passives, StandOnceForEachSideThatWasRecalculated) {
     Trait("knight", {"allies always modifyCooldowns percentage=0.125 modification=decrease"});
     const auto knight = Ally();
@@ -213,10 +221,7 @@ TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
     const auto loop = Resume(Saved(2));
     const HeroBattleInstance& knight = *loop->GetAlliedHeroes()[0];
     for (int wave = 1; wave <= 3; ++wave) {
-        while (loop->GetLoopModel()->currentWaveCount == wave) {
-            loop->Update();
-        }
-        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        ASSERT_THAT(PlayOutWave(*loop, wave), testing::SizeIs(2)) << wave;
         for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
             EXPECT_THAT(rat->damageSourceRecievedMultipliers.values, ElementsAre(1.5f, 1.5f, 1.5f, 1.5f)) << wave;
         }
@@ -241,10 +246,7 @@ TEST_P(PassivesOverWaves, EveryWaveTakesTheMultipliersThatTargetItsSide) {
     Trait("knight", {GetParam().effect});
     const auto loop = Resume(Saved(2));
     for (int wave = 1; wave <= 3; ++wave) {
-        while (loop->GetLoopModel()->currentWaveCount == wave) {
-            loop->Update();
-        }
-        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        ASSERT_THAT(PlayOutWave(*loop, wave), testing::SizeIs(2)) << wave;
         for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
             EXPECT_EQ(rat->damageSourceDoneMultipliers.values, GetParam().done) << wave;
             EXPECT_EQ(rat->damageSourceRecievedMultipliers.values, GetParam().received) << wave;
@@ -343,10 +345,7 @@ TEST_P(StatsAfterAChangeOfWave, TheNewEnemiesWorkTheirStatsOutAtOnce) {
     Trait("knight", {knightEffect});
     const auto loop = Resume(Saved(2));
     for (int wave = 1; wave <= 3; ++wave) {
-        while (loop->GetLoopModel()->currentWaveCount == wave) {
-            loop->Update();
-        }
-        ASSERT_THAT(loop->GetEnemiesHeroes(), testing::SizeIs(2)) << wave;
+        ASSERT_THAT(PlayOutWave(*loop, wave), testing::SizeIs(2)) << wave;
         for (const HeroPtr& rat : loop->GetEnemiesHeroes()) {
             EXPECT_EQ(rat->stats.attack, ratAttack) << wave;
             Put<IncreaseStatStatusEffect>(rat, rat, 9, "attack", 1.0f);

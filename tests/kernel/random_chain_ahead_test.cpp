@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -61,6 +62,46 @@ TEST(RandomChainAhead, DrawsExactlyWhatTheGeneratorDrawsAloneThroughReseedsAndCo
     // Ended before the replay drew all it could: the generator goes on alone.
     ahead.reset();
     ExpectTheSameDraws(plain, drawn, 2'000);
+}
+
+// Waits, without sleeping, until the worker has written `count` states, for at most ten seconds.
+bool AwaitStatesWorkedOut(const RandomChainAhead& ahead, std::uint64_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ahead.statesWorkedOut() < count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(RandomChainAhead, WakesEachWaitingWorkerOnceAHalfOfItsBufferIsTaken) {
+    // Two chains whose workers both wait on full buffers; each is told of its own taken halves only.
+    RandomMD5 first(5);
+    RandomMD5 second(6);
+    const RandomChainAhead firstAhead(first);
+    const RandomChainAhead secondAhead(second);
+    AwaitAFullBuffer(firstAhead);
+    AwaitAFullBuffer(secondAhead);
+    for (std::uint64_t halves = 1; halves <= 4; ++halves) {
+        for (int draw = 0; draw < 4096; ++draw) {
+            first.NextInt(10);
+        }
+        // The half is told of as the first state after it is taken.
+        first.NextInt(10);
+        ASSERT_TRUE(AwaitStatesWorkedOut(firstAhead, 8192 + halves * 4096)) << "half " << halves;
+        EXPECT_EQ(secondAhead.statesWorkedOut(), 8192u);
+    }
+    for (int draw = 0; draw < 4097; ++draw) {
+        second.NextInt(10);
+    }
+    EXPECT_TRUE(AwaitStatesWorkedOut(secondAhead, 8192 + 4096));
+    EXPECT_EQ(first.GetSeed(), [] {
+        RandomMD5 plain(5);
+        for (int draw = 0; draw < 4 * 4097; ++draw) {
+            plain.NextInt(10);
+        }
+        return plain.GetSeed();
+    }());
 }
 
 TEST(RandomChainAhead, EndsItsWorkerWhateverItWasDoing) {

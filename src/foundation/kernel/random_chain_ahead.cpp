@@ -40,8 +40,9 @@ void RandomChainAhead::Advance(std::array<std::uint32_t, 16>& block) {
         return;
     }
     if (m_position % Half == 0) {
-        m_taken.store(m_position, std::memory_order_release);
-        m_taken.notify_one();
+        // Either the worker, about to wait, sees this count, or this side sees it waiting.
+        m_halvesTaken.store(static_cast<std::uint32_t>(m_position / Half), std::memory_order_seq_cst);
+        if (m_waiting.load(std::memory_order_seq_cst)) m_halvesTaken.notify_one();
     }
     ++m_position;
     if (m_position > m_readable) m_readable = m_written.load(std::memory_order_acquire);
@@ -64,11 +65,21 @@ void RandomChainAhead::Advance(std::array<std::uint32_t, 16>& block) {
 // The k-th state after the first goes to slot (k - 1) modulo the capacity, once the drawing side has taken the state
 // that was there.
 void RandomChainAhead::Work(std::array<std::uint32_t, 16> block) {
+    // The halves taken, as the worker last saw them: the k-th state has room once the state Capacity before it was
+    // taken.
+    std::uint64_t taken = 0;
     for (std::uint64_t k = 1;; ++k) {
-        for (auto taken = m_taken.load(std::memory_order_acquire); k > taken + Capacity;
-             taken = m_taken.load(std::memory_order_acquire)) {
+        while (k > taken + Capacity) {
+            const std::uint32_t halves = m_halvesTaken.load(std::memory_order_acquire);
+            taken = std::uint64_t{halves} * Half;
+            if (k <= taken + Capacity) break;
+            m_waiting.store(true, std::memory_order_seq_cst);
+            if (m_halvesTaken.load(std::memory_order_seq_cst) == halves &&
+                !m_stopping.load(std::memory_order_relaxed)) {
+                m_halvesTaken.wait(halves, std::memory_order_acquire);
+            }
+            m_waiting.store(false, std::memory_order_relaxed);
             if (m_stopping.load(std::memory_order_relaxed)) return;
-            m_taken.wait(taken, std::memory_order_acquire);
         }
         if (m_stopping.load(std::memory_order_relaxed)) return;
         RandomMD5::HashState(block);
@@ -80,10 +91,10 @@ void RandomChainAhead::Work(std::array<std::uint32_t, 16> block) {
 void RandomChainAhead::Stop() {
     m_following = false;
     if (!m_worker.joinable()) return;
-    m_stopping.store(true, std::memory_order_relaxed);
+    m_stopping.store(true, std::memory_order_seq_cst);
     // A worker waiting for room wakes on any change of the count taken.
-    m_taken.fetch_add(1, std::memory_order_release);
-    m_taken.notify_one();
+    m_halvesTaken.fetch_add(1, std::memory_order_seq_cst);
+    m_halvesTaken.notify_one();
     m_worker.join();
 }
 

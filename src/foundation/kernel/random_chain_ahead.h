@@ -50,9 +50,12 @@ private:
     bool m_following = true;
 
     std::array<std::uint64_t, Capacity> m_states{};
-    // The number of states written and the number taken, each on its own cache line.
+    // The number of states written, and the number of halves taken with whether the worker waits for the next, each
+    // on its own cache line. The count of halves is what the worker waits on: a word that the system waits on
+    // directly, so that telling this worker wakes no other chain's. The drawing side tells it only while it waits.
     alignas(64) std::atomic<std::uint64_t> m_written{0};
-    alignas(64) std::atomic<std::uint64_t> m_taken{0};
+    alignas(64) std::atomic<std::uint32_t> m_halvesTaken{0};
+    std::atomic<bool> m_waiting{false};
     std::atomic<bool> m_stopping{false};
     std::jthread m_worker;
 };

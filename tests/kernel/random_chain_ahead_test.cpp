@@ -74,8 +74,8 @@ bool AwaitStatesWorkedOut(const RandomChainAhead& ahead, std::uint64_t count) {
     return true;
 }
 
-TEST(RandomChainAhead, WakesEachWaitingWorkerOnceAHalfOfItsBufferIsTaken) {
-    // Two chains whose workers both wait on full buffers; each is told of its own taken halves only.
+TEST(RandomChainAhead, ResumesEachWaitingWorkerOnceAHalfOfItsBufferIsTaken) {
+    // Two chains whose workers both wait on full buffers; each goes on when a half of its own is taken, and only then.
     RandomMD5 first(5);
     RandomMD5 second(6);
     const RandomChainAhead firstAhead(first);

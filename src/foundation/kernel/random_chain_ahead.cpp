@@ -39,11 +39,7 @@ void RandomChainAhead::Advance(std::array<std::uint32_t, 16>& block) {
         RandomMD5::HashState(block);
         return;
     }
-    if (m_position % Half == 0) {
-        // Either the worker, about to wait, sees this count, or this side sees it waiting.
-        m_halvesTaken.store(static_cast<std::uint32_t>(m_position / Half), std::memory_order_seq_cst);
-        if (m_waiting.load(std::memory_order_seq_cst)) m_halvesTaken.notify_one();
-    }
+    if (m_position % Half == 0) m_taken.store(m_position, std::memory_order_release);
     ++m_position;
     if (m_position > m_readable) m_readable = m_written.load(std::memory_order_acquire);
     if (m_position > m_readable) {
@@ -65,21 +61,24 @@ void RandomChainAhead::Advance(std::array<std::uint32_t, 16>& block) {
 // The k-th state after the first goes to slot (k - 1) modulo the capacity, once the drawing side has taken the state
 // that was there.
 void RandomChainAhead::Work(std::array<std::uint32_t, 16> block) {
-    // The halves taken, as the worker last saw them: the k-th state has room once the state Capacity before it was
-    // taken.
+    using Clock = std::chrono::steady_clock;
     std::uint64_t taken = 0;
+    // When the worker last saw the count taken move on, and how long the half before took.
+    Clock::time_point moved = Clock::now();
+    std::chrono::nanoseconds perHalf = ShortestPause * 4;
     for (std::uint64_t k = 1;; ++k) {
         while (k > taken + Capacity) {
-            const std::uint32_t halves = m_halvesTaken.load(std::memory_order_acquire);
-            taken = std::uint64_t{halves} * Half;
-            if (k <= taken + Capacity) break;
-            m_waiting.store(true, std::memory_order_seq_cst);
-            if (m_halvesTaken.load(std::memory_order_seq_cst) == halves &&
-                !m_stopping.load(std::memory_order_relaxed)) {
-                m_halvesTaken.wait(halves, std::memory_order_acquire);
+            const std::uint64_t now = m_taken.load(std::memory_order_acquire);
+            if (now != taken) {
+                const Clock::time_point seen = Clock::now();
+                perHalf = (seen - moved) / static_cast<std::int64_t>((now - taken + Half - 1) / Half);
+                moved = seen;
+                taken = now;
+                continue;
             }
-            m_waiting.store(false, std::memory_order_relaxed);
-            if (m_stopping.load(std::memory_order_relaxed)) return;
+            const auto pause = std::clamp<std::chrono::nanoseconds>(perHalf / 4, ShortestPause, LongestPause);
+            std::unique_lock lock(m_stopMutex);
+            if (m_stopped.wait_for(lock, pause, [this] { return m_stopping.load(std::memory_order_relaxed); })) return;
         }
         if (m_stopping.load(std::memory_order_relaxed)) return;
         RandomMD5::HashState(block);
@@ -91,10 +90,11 @@ void RandomChainAhead::Work(std::array<std::uint32_t, 16> block) {
 void RandomChainAhead::Stop() {
     m_following = false;
     if (!m_worker.joinable()) return;
-    m_stopping.store(true, std::memory_order_seq_cst);
-    // A worker waiting for room wakes on any change of the count taken.
-    m_halvesTaken.fetch_add(1, std::memory_order_seq_cst);
-    m_halvesTaken.notify_one();
+    {
+        const std::lock_guard lock(m_stopMutex);
+        m_stopping.store(true, std::memory_order_relaxed);
+    }
+    m_stopped.notify_one();
     m_worker.join();
 }
 

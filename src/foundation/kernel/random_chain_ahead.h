@@ -2,7 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace kinfolds::foundation {
@@ -30,8 +33,8 @@ public:
 private:
     friend class RandomMD5;
 
-    // Capacity of the buffer, in states. The drawing side tells the worker what it has taken every half of it, so
-    // that waking the worker, which it does then, costs a draw next to nothing. A run handed over ends at the end of
+    // Capacity of the buffer, in states. The drawing side tells the worker what it has taken every half of it, which
+    // costs a draw next to nothing: a store that the worker reads when it looks. A run handed over ends at the end of
     // a half, so it lies in one piece of the buffer and the generator comes back here for the telling.
     static constexpr std::uint64_t Capacity = 8192;
     static constexpr std::uint64_t Half = Capacity / 2;
@@ -49,13 +52,19 @@ private:
     std::uint64_t m_readable = 0;
     bool m_following = true;
 
+    // How long a worker with a full buffer sleeps before it looks again, at least and at most. It sleeps for a
+    // quarter of the time that the draws last took to take a half, so that it looks a few times in each half and
+    // the draws never wait on a wake: the worker keeps its own time, and nothing on the drawing side calls the system.
+    static constexpr std::chrono::microseconds ShortestPause{20};
+    static constexpr std::chrono::microseconds LongestPause{1000};
+
     std::array<std::uint64_t, Capacity> m_states{};
-    // The number of states written, and the number of halves taken with whether the worker waits for the next, each
-    // on its own cache line. The count of halves is what the worker waits on: a word that the system waits on
-    // directly, so that telling this worker wakes no other chain's. The drawing side tells it only while it waits.
+    // The number of states written and the number taken, each on its own cache line.
     alignas(64) std::atomic<std::uint64_t> m_written{0};
-    alignas(64) std::atomic<std::uint32_t> m_halvesTaken{0};
-    std::atomic<bool> m_waiting{false};
+    alignas(64) std::atomic<std::uint64_t> m_taken{0};
+    // Only stopping wakes a sleeping worker.
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
     std::atomic<bool> m_stopping{false};
     std::jthread m_worker;
 };

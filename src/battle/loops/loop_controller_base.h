@@ -257,9 +257,9 @@ private:
         // The model's counts of the sides' changes when they were found so, which tell a side that stayed so at once.
         std::uint64_t alliesChanges = 0;
         std::uint64_t enemiesChanges = 0;
-        // How many of the first of `heroes` are allies, as the allied side stood at `alliesChanges`. The loop's list
-        // of heroes only loses heroes from their places and gains them at its end, so while no ally comes or goes
-        // these still lead it, and a change of wave compares none of them.
+        // How many allies led `heroes` when the allied side stood at `alliesChanges`. The loop's list of heroes only
+        // loses heroes from their places and gains them at its end, so while no ally comes or goes these still lead
+        // it, and a change of wave compares none of them nor counts them again.
         std::size_t alliesFirst = 0;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;

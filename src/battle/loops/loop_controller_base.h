@@ -317,6 +317,13 @@ private:
     bool MayMove(const ActivePassive& entry, std::size_t sameHeroes) const {
         return (entry.sidesRead & m_replacedSides) != 0 || entry.ownerIndex >= sameHeroes;
     }
+    // What a recalculation takes back of a kept entry's change other than a multiplier, which few entries make: a
+    // stat modifier is counted in to be put back, unless the entry may move it onto a stand-in, and anything else is
+    // disabled. Apart, so that the common course keeps its registers for the multipliers.
+    [[gnu::noinline]] void TakeBackOtherThanMultiplier(ActivePassives& active, const ActivePassive& entry,
+                                                       const PassiveChange& change, bool moves);
+    // Puts back a kept entry's stat modifier that stays on its hero.
+    [[gnu::noinline]] void RequeueKeptModifier(ActivePassives& active, const PassiveChange& change);
     // Lists the heroes that the first changes, those of the entries in place, put stat modifiers on.
     void ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges);
     // Counts in the stat modifiers of the heroes in place, and tells whether any has some to put back; where none has,

@@ -229,6 +229,26 @@ TEST_F(Passives, EveryWaveMeetsThePassivesThatTargetItsSide) {
     }
 }
 
+// Where an ally leaves between waves, fewer allies lead the list of heroes, and the waves after it still find which of
+// its heroes are those of the wave before: every new enemy takes the allies' passive's change, and the first its own.
+TEST_F(Passives, TheWavesAfterAnAllyLeftMeetTheirPassives) {
+    Trait("knight",
+          {"enemies always modifyDamageSourceReceived damageSource=all percentage=0.5 modification=increase"});
+    Trait("rat", {"self always modifyDamageSourceDone damageSource=Projectile percentage=0.25 modification=increase"});
+    const auto loop = Resume(Saved(3));
+    ASSERT_THAT(PlayOutWave(*loop, 1), testing::SizeIs(2));
+    loop->GetLoopModel()->RemoveHero(loop->GetAlliedHeroes()[0]);
+    for (int wave = 2; wave <= 4; ++wave) {
+        ASSERT_THAT(PlayOutWave(*loop, wave), testing::SizeIs(2)) << wave;
+        const HeroList& rats = loop->GetEnemiesHeroes();
+        for (const HeroPtr& rat : rats) {
+            EXPECT_THAT(rat->damageSourceRecievedMultipliers.values, ElementsAre(1.5f, 1.5f, 1.5f, 1.5f)) << wave;
+        }
+        EXPECT_THAT(rats[0]->damageSourceDoneMultipliers.values, ElementsAre(1, 1.25f, 1, 1)) << wave;
+        EXPECT_THAT(rats[1]->damageSourceDoneMultipliers.values, ElementsAre(1, 1, 1, 1)) << wave;
+    }
+}
+
 // Each multiplier that a passive changes on a wave's heroes moves to the same one of the next wave's, and no other.
 struct MultipliersOfAWave {
     const char* effect;

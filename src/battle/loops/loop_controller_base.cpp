@@ -416,12 +416,10 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         const bool moves = MayMove(entry, sameHeroes);
         if (entry.touchesStats) held.Hold();
         for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
-            if (change->statModifier.field && !(moves && StandInFor(change->hero))) {
-                change->hero->CountInRequeuedPassiveModifier(&active);
-            } else if (change->multiplier) {
+            if (!change->statModifier.field && change->multiplier) {
                 if (settledOn == 0 || !settled(*change)) MultiplierPassiveEffect::TakeBack(*change);
             } else {
-                change->effect->DisableEffect(*entry.owner, *this, *change);
+                TakeBackOtherThanMultiplier(active, entry, *change, moves);
             }
         }
     }
@@ -460,8 +458,8 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
                 change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
             } else if (!change.statModifier.field) {
                 if (settledOn == 0 || !settled(change)) change.effect->Reapply(*entry.owner, *this, change);
-            } else if (!change.hero->RequeuePassiveModifier(change.statModifier, &active)) {
-                RequeueStatModifiers(*change.hero, keptChanges);
+            } else {
+                RequeueKeptModifier(active, change);
             }
         }
     }
@@ -477,11 +475,14 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
-    // The first of those allies are still where they were, and were allies.
-    std::size_t alliesFirst = alliesAsNoted ? std::min(active.alliesFirst, sameHeroes) : 0;
-    while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
-        ++alliesFirst;
-    active.alliesFirst = alliesFirst;
+    // The allies that led the list still do while none has come or gone; the hero after them may then be one that
+    // came, never an ally, or one from further on, where a lower count still holds.
+    if (!alliesAsNoted) {
+        std::size_t alliesFirst = 0;
+        while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
+            ++alliesFirst;
+        active.alliesFirst = alliesFirst;
+    }
     // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
     std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
@@ -492,6 +493,20 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     }
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
+}
+
+void LoopControllerBase::TakeBackOtherThanMultiplier(ActivePassives& active, const ActivePassive& entry,
+                                                     const PassiveChange& change, bool moves) {
+    if (change.statModifier.field && !(moves && StandInFor(change.hero))) {
+        change.hero->CountInRequeuedPassiveModifier(&active);
+    } else {
+        change.effect->DisableEffect(*entry.owner, *this, change);
+    }
+}
+
+void LoopControllerBase::RequeueKeptModifier(ActivePassives& active, const PassiveChange& change) {
+    if (!change.hero->RequeuePassiveModifier(change.statModifier, &active))
+        RequeueStatModifiers(*change.hero, active.changes);
 }
 
 // A recalculation changes nothing of the changes of the entries that it finds in place, and disables none of them,

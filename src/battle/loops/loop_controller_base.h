@@ -257,9 +257,9 @@ private:
         // The model's counts of the sides' changes when they were found so, which tell a side that stayed so at once.
         std::uint64_t alliesChanges = 0;
         std::uint64_t enemiesChanges = 0;
-        // How many of the first of `heroes` are allies, as the allied side stood at `alliesChanges`. The loop's list
-        // of heroes only loses heroes from their places and gains them at its end, so while no ally comes or goes
-        // these still lead it, and a change of wave compares none of them.
+        // How many allies led `heroes` when the allied side stood at `alliesChanges`. The loop's list of heroes only
+        // loses heroes from their places and gains them at its end, so while no ally comes or goes these still lead
+        // it, and a change of wave compares none of them nor counts them again.
         std::size_t alliesFirst = 0;
         std::vector<ActivePassive> entries;
         std::vector<PassiveChange> changes;
@@ -317,6 +317,13 @@ private:
     bool MayMove(const ActivePassive& entry, std::size_t sameHeroes) const {
         return (entry.sidesRead & m_replacedSides) != 0 || entry.ownerIndex >= sameHeroes;
     }
+    // What a recalculation takes back of a kept entry's change other than a multiplier, which few entries make: a
+    // stat modifier is counted in to be put back, unless the entry may move it onto a stand-in, and anything else is
+    // disabled. Apart, so that the common course keeps its registers for the multipliers.
+    [[gnu::noinline]] void TakeBackOtherThanMultiplier(ActivePassives& active, const ActivePassive& entry,
+                                                       const PassiveChange& change, bool moves);
+    // Puts back a kept entry's stat modifier that stays on its hero.
+    [[gnu::noinline]] void RequeueKeptModifier(ActivePassives& active, const PassiveChange& change);
     // Lists the heroes that the first changes, those of the entries in place, put stat modifiers on.
     void ListInPlaceHeroes(ActivePassives& active, std::size_t inPlaceChanges);
     // Counts in the stat modifiers of the heroes in place, and tells whether any has some to put back; where none has,

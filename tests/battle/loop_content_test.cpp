@@ -102,6 +102,10 @@ TEST_F(LoopContent, ARegionWithoutARowAnswersNothingUntilOneIsSet) {
         regions->SetNewRegion(index);
     }
     EXPECT_THAT(changes, ElementsAre(std::array{0, 61, 0}, std::array{61, 62, 61}));
+    // What it answers of the current region follows the change.
+    EXPECT_EQ(regions->GetCurrentRegionId(), 62);
+    EXPECT_EQ(regions->GetCurrentRegionIndex(), 2);
+    EXPECT_EQ(regions->GetMaxWaveForCurrentRegion(), 5);
     EXPECT_EQ(regions->GetMaxWaveForRegion(1), 2);
     EXPECT_EQ(regions->GetMaxWaveForRegion(3), 8);
 }

@@ -18,11 +18,8 @@ MainLoopRegionController::MainLoopRegionController(
       m_regionsProgressionTable(regionsProgressionTable),
       m_regionsPositionTable(regionsPositionTable),
       m_currentRegion(GetRegionDefinitionByRegionIndex(currentRegionIndex == 0 ? 1 : currentRegionIndex)),
-      m_currentRegionIndex(m_currentRegion ? m_currentRegion->RegionIndex() : 0),
-      m_mainLoopSettings(NotNull(mainLoopSettings, "mainLoopSettings")) {}
-
-int MainLoopRegionController::GetCurrentRegionId() const {
-    return m_currentRegion ? m_currentRegion->Id() : 0;
+      m_mainLoopSettings(NotNull(mainLoopSettings, "mainLoopSettings")) {
+    ReadCurrentRegion();
 }
 
 std::string MainLoopRegionController::GetCurrentRegionSku() const {
@@ -69,7 +66,13 @@ void MainLoopRegionController::SetNewRegion(int regionIndex) {
     if (!region) return;
     onRegionChanged.Invoke(GetCurrentRegionId(), region->Id());
     m_currentRegion = region;
-    m_currentRegionIndex = region->RegionIndex();
+    ReadCurrentRegion();
+}
+
+void MainLoopRegionController::ReadCurrentRegion() {
+    m_currentRegionIndex = m_currentRegion ? m_currentRegion->RegionIndex() : 0;
+    m_currentRegionId = m_currentRegion ? m_currentRegion->Id() : 0;
+    m_currentMaxWave = GetMaxWaveForRegion(m_currentRegionIndex);
 }
 
 }  // namespace kinfolds::battle

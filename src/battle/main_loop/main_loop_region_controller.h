@@ -22,9 +22,9 @@ public:
                              const content::IMainLoopRegionPositionTable* regionsPositionTable,
                              const content::ISettingsMainLoopDefinition* mainLoopSettings, int currentRegionIndex);
 
-    // Every wave's end asks, so the region's index is read once, when the region is set.
+    // Every wave asks for these, so they are read once, when the region is set.
     int GetCurrentRegionIndex() const { return m_currentRegionIndex; }
-    int GetCurrentRegionId() const;
+    int GetCurrentRegionId() const { return m_currentRegionId; }
     std::string GetCurrentRegionSku() const;
     std::string GetCurrentRegionNameTid() const;
     // Seconds until a fallen ally comes back.
@@ -35,7 +35,7 @@ public:
     const content::IMainLoopRegionDefinition* GetRegionDefinitionByRegionIndex(int regionIndex) const;
 
     int GetMaxWaveForRegion(int regionIndex) const;
-    int GetMaxWaveForCurrentRegion() const { return GetMaxWaveForRegion(GetCurrentRegionIndex()); }
+    int GetMaxWaveForCurrentRegion() const { return m_currentMaxWave; }
     bool HasReachedFinalWaveOfThisRegion(int currentWave) const { return currentWave >= GetMaxWaveForCurrentRegion(); }
 
     // Whether or not such a region exists.
@@ -47,13 +47,18 @@ public:
     OnRegionChanged onRegionChanged;
 
 private:
+    // Reads the index, the id and the last wave of the current region.
+    void ReadCurrentRegion();
+
     const content::IMainLoopRegionTable* m_regionsTable;
     const content::IMainLoopRegionProgressionTable* m_regionsProgressionTable;
     const content::IMainLoopRegionPositionTable* m_regionsPositionTable;
     const content::IMainLoopRegionDefinition* m_currentRegion;
-    // 0 without a region.
-    int m_currentRegionIndex = 0;
     const content::ISettingsMainLoopDefinition* m_mainLoopSettings;
+    // Of the current region, all 0 without one, as GetMaxWaveForRegion gives for index 0.
+    int m_currentRegionIndex = 0;
+    int m_currentRegionId = 0;
+    int m_currentMaxWave = 0;
 };
 
 }  // namespace kinfolds::battle

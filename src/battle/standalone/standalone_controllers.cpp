@@ -86,11 +86,7 @@ void MainLoopControllerStandalone::SetLoopModel(const std::shared_ptr<LoopModel>
 
 void MainLoopControllerStandalone::OnWaveComplete(int completedWaveNumber) {
     LoopStandaloneControllerBase::OnWaveComplete(completedWaveNumber);
-    if (const int region = m_regionController->GetCurrentRegionIndex(); m_maxWaveRegionIndex != region) {
-        m_maxWave = m_regionController->GetMaxWaveForRegion(region);
-        m_maxWaveRegionIndex = region;
-    }
-    m_model->SetWaveCount(std::min(m_model->currentWaveCount, m_maxWave));
+    m_model->SetWaveCount(std::min(m_model->currentWaveCount, m_regionController->GetMaxWaveForCurrentRegion()));
     SpawnWave(m_enemyProvider->EnemiesOfWave(m_model->currentWaveCount));
 }
 

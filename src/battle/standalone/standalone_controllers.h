@@ -2,8 +2,6 @@
 
 #include "battle/standalone/loop_standalone_controller_base.h"
 
-#include <optional>
-
 namespace kinfolds::foundation {
 class RandomChainAhead;
 }
@@ -51,9 +49,6 @@ private:
     std::shared_ptr<MainLoopEnemiesGenerator> m_enemyProvider;
     // The reward provider where it is the main loop's own, null for any other: every kill's reward goes straight to it.
     MainLoopRewardsProvider* m_mainLoopRewards = nullptr;
-    // The last wave of the region of this index, worked out once for it rather than at the end of every wave.
-    std::optional<int> m_maxWaveRegionIndex;
-    int m_maxWave = 0;
 };
 
 // A regular loop without frames. It keeps spawning past the end condition; the caller stops stepping.

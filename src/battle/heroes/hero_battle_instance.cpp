@@ -20,8 +20,9 @@ namespace {
 // The parts that a hero made without shared ones and without its kind's tags and stat table works out itself: apart,
 // since a loop makes every enemy of every wave with all three.
 [[gnu::noinline]] HeroBattleInstance::HeldParts OwnSharedParts(HeroBattleInstance::Parts& parts) {
-    return HeroBattleInstance::MakeSharedParts(parts.model, std::move(parts.healthProcessor), parts.ability,
-                                               parts.passive, parts.loopModel);
+    auto healthProcessor = parts.healthProcessor ? std::move(*parts.healthProcessor) : nullptr;
+    return HeroBattleInstance::MakeSharedParts(parts.model, std::move(healthProcessor), parts.ability, parts.passive,
+                                               parts.loopModel);
 }
 
 [[gnu::noinline]] HeroTags OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId) {
@@ -56,7 +57,7 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
                                        std::shared_ptr<Ability>&& ability, float hpPercentage,
                                        std::shared_ptr<const Passive>&& passive, const HeroTags* tags,
                                        const content::IStatTable* statTable)
-    : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, std::move(healthProcessor), ability,
+    : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, &healthProcessor, ability,
                                hpPercentage, passive, tags, statTable}) {}
 
 HeroBattleInstance::HeldParts HeroBattleInstance::MakeSharedParts(const std::shared_ptr<HeroInstance>& model,

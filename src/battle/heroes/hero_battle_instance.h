@@ -118,8 +118,9 @@ public:
         HeroType heroType;
         const StatsData& stats;
         const std::shared_ptr<LoopModel>& loopModel;
-        // Taken over: a loop hands on its own damage processor as this kind, in a share made for the hero.
-        std::shared_ptr<IHealthProcessor> healthProcessor;
+        // Taken over from where it points, if anywhere: a loop hands on its own damage processor as this kind, in a
+        // share made for the hero. A hero made with shared parts has none of its own, and so nothing to let go of.
+        std::shared_ptr<IHealthProcessor>* healthProcessor;
         const std::shared_ptr<Ability>& ability;
         float hpPercentage;
         const std::shared_ptr<const Passive>& passive;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/thread_held.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -65,25 +63,41 @@ private:
     std::size_t m_spare = 0;
 };
 
+namespace detail {
+// A pool with the count of the allocators that hold it, which the allocators of every kind over it share.
+struct HeldBlockPool {
+    BlockPool pool;
+    std::size_t holds = 1;
+};
+}  // namespace detail
+
 // An allocator over a BlockPool that its copies share, for std::allocate_shared. Each object comes with several copies,
 // in its control block and while it is made and let go, so they count themselves without atomics, as the pool serves
-// one thread.
+// one thread. Every copy has a pool to hold, so that holding it and letting it go ask no test for one.
 template <class T>
 class PoolAllocator {
 public:
     using value_type = T;
 
     // Over a pool of its own.
-    PoolAllocator() : m_pool(std::in_place) {}
-    PoolAllocator(const PoolAllocator& other) noexcept = default;
+    PoolAllocator() : m_pool(new detail::HeldBlockPool) {}
+    PoolAllocator(const PoolAllocator& other) noexcept : m_pool(other.m_pool) { ++m_pool->holds; }
     template <class U>
-    PoolAllocator(const PoolAllocator<U>& other) noexcept : m_pool(other.m_pool) {}
-    PoolAllocator& operator=(const PoolAllocator& other) noexcept = default;
+    PoolAllocator(const PoolAllocator<U>& other) noexcept : m_pool(other.m_pool) {
+        ++m_pool->holds;
+    }
+    PoolAllocator& operator=(const PoolAllocator& other) noexcept {
+        ++other.m_pool->holds;
+        LetGo();
+        m_pool = other.m_pool;
+        return *this;
+    }
+    ~PoolAllocator() { LetGo(); }
 
-    T* allocate(std::size_t count) { return static_cast<T*>(m_pool->Take(count * sizeof(T), alignof(T))); }
-    void deallocate(T* block, std::size_t count) noexcept { m_pool->Give(block, count * sizeof(T), alignof(T)); }
+    T* allocate(std::size_t count) { return static_cast<T*>(m_pool->pool.Take(count * sizeof(T), alignof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { m_pool->pool.Give(block, count * sizeof(T), alignof(T)); }
 
-    const BlockPool& pool() const { return *m_pool; }
+    const BlockPool& pool() const { return m_pool->pool; }
 
     template <class U>
     friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) {
@@ -94,8 +108,12 @@ private:
     template <class U>
     friend class PoolAllocator;
 
-    // Shared by the copies, the last of which frees it.
-    ThreadHeld<BlockPool> m_pool;
+    void LetGo() noexcept {
+        if (--m_pool->holds == 0) delete m_pool;
+    }
+
+    // Shared by the copies, the last of which frees it. Never null.
+    detail::HeldBlockPool* m_pool;
 };
 
 }  // namespace kinfolds

@@ -840,6 +840,11 @@ TEST(BlockPool, IsSharedByTheCopiesOfItsAllocatorUntilTheLastGoes) {
         EXPECT_EQ(memory.pool().spare(), 1u);
         const PoolAllocator<int> copy = memory;
         EXPECT_EQ(std::allocate_shared<int>(copy, 9).get(), freed);
+        // One assigned over lets go of its own pool and shares the other's from then on.
+        PoolAllocator<int> assigned;
+        assigned = copy;
+        EXPECT_EQ(&assigned.pool(), &memory.pool());
+        EXPECT_EQ(std::allocate_shared<int>(assigned, 10).get(), freed);
     }
     EXPECT_EQ(*kept, 7);
     kept.reset();

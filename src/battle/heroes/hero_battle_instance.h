@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -143,6 +144,13 @@ public:
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
 
+protected:
+    struct InLine {};
+    // The same in line, for a kind of hero that a loop makes for every enemy of every wave: its own constructor then
+    // makes the whole hero without a call for the part of it that this class holds.
+    [[gnu::always_inline]] inline HeroBattleInstance(Parts&& parts, InLine);
+
+public:
     // Null for a hero of a battle with frames. A link that the hero without frames sets as it is made, since the
     // runner without frames asks it of every hero in every step, where a cast or a virtual call shows.
     HeroBattleInstanceStandalone* AsStandalone() { return m_standalone; }
@@ -404,6 +412,11 @@ public:
     Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectRemoved;
 
 private:
+    // Out of the way of the constructor, which a loop mostly calls with the kind's shared parts, tags and stat table.
+    [[gnu::noinline]] static HeldParts OwnSharedParts(Parts& parts);
+    [[gnu::noinline]] static HeroTags OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId);
+    [[gnu::noinline]] static const content::IStatTable* CatalogStatTable(
+        const content::IKinfoldsContentCatalog& catalog);
     [[noreturn]] void ThrowLoopEnded() const;
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     void ClearHeldStatusEffects();
@@ -506,5 +519,23 @@ protected:
     static constexpr std::uint8_t NextTargetStale = 2;
     mutable std::uint8_t m_nextActionStale = NextInputsStale;
 };
+
+inline HeroBattleInstance::HeroBattleInstance(Parts&& parts, InLine)
+    : heroType(parts.heroType),
+      stats(parts.stats),
+      m_shared(parts.shared ? *parts.shared : OwnSharedParts(parts)),
+      loopHealthProcessor(m_shared->healthProcessor),
+      ability(m_shared->ability),
+      passive(m_shared->passive),
+      m_rawStats(parts.stats),
+      m_tags(parts.tags ? *parts.tags : OwnTags(parts.catalog, m_shared->model->contentId)),
+      m_loop(parts.loopModel.get()),
+      m_statTable(parts.statTable ? parts.statTable : CatalogStatTable(parts.catalog)) {
+    // SetCurrentHpFromPercentage, whose note of hit points run out a new hero mostly has no need of.
+    SetHpTo(std::isnan(parts.hpPercentage) ? stats.hp : parts.hpPercentage * stats.hp);
+    if (!(hp > 0)) [[unlikely]]
+        NoteIfHpRanOut();
+    isDead = hp <= 0;
+}
 
 }  // namespace kinfolds::battle

@@ -36,7 +36,7 @@ std::string HeroBattleAction::ToStringOnSeparateLines() const {
 
 HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(Parts&& parts, double lastAttackTimeStamp,
                                                            float abilityPercentage)
-    : HeroBattleInstance(std::move(parts)),
+    : HeroBattleInstance(std::move(parts), InLine{}),
       m_lastAttackTimeStamp(lastAttackTimeStamp),
       // The base takes over only the shares among the parts, so the loop they name can still be read.
       m_lastAbilityTimeStamp(parts.loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -50,13 +52,20 @@ private:
         Spare* next;
     };
 
-    bool Pooled(std::size_t size, std::size_t alignment) const { return size == m_size && alignment == m_alignment; }
+    // The size and the alignment of a block in one number, so that every block taken or given back is compared with
+    // the pool's once: an alignment is a power of two, whose exponent fits in the lowest byte.
+    static constexpr std::uint64_t KeyOf(std::size_t size, std::size_t alignment) {
+        return (std::uint64_t{size} << 8) | static_cast<std::uint64_t>(std::countr_zero(alignment));
+    }
+    bool Pooled(std::size_t size, std::size_t alignment) const { return KeyOf(size, alignment) == m_key; }
     // Take where no spare block will do: from the heap.
     void* TakeAnother(std::size_t size, std::size_t alignment);
     static void Free(void* block, std::size_t alignment) noexcept;
 
     std::size_t m_size = 0;
     std::size_t m_alignment = 0;
+    // KeyOf the two, or 0 while they are unknown, which no block's is.
+    std::uint64_t m_key = 0;
     // Of the pooled blocks as the heap gives them.
     std::size_t m_blockAlignment = 0;
     Spare* m_first = nullptr;

@@ -18,9 +18,9 @@ namespace kinfolds::battle {
 
 // The parts that a hero made without shared ones and without its kind's tags and stat table works out itself: apart,
 // since a loop makes every enemy of every wave with all three.
-HeroBattleInstance::HeldParts HeroBattleInstance::OwnSharedParts(Parts& parts) {
+HeroBattleInstance::HeldParts HeroBattleInstance::OwnSharedParts(const Parts& parts) {
     auto healthProcessor = parts.healthProcessor ? std::move(*parts.healthProcessor) : nullptr;
-    return MakeSharedParts(parts.model, std::move(healthProcessor), parts.ability, parts.passive, parts.loopModel);
+    return MakeSharedParts(*parts.model, std::move(healthProcessor), *parts.ability, *parts.passive, *parts.loopModel);
 }
 
 HeroTags HeroBattleInstance::OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId) {
@@ -31,7 +31,7 @@ const content::IStatTable* HeroBattleInstance::CatalogStatTable(const content::I
     return catalog.GetTable<content::IStatTable>();
 }
 
-HeroBattleInstance::HeroBattleInstance(Parts&& parts) : HeroBattleInstance(std::move(parts), InLine{}) {}
+HeroBattleInstance::HeroBattleInstance(const Parts& parts) : HeroBattleInstance(parts, InLine{}) {}
 
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
@@ -40,8 +40,8 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
                                        std::shared_ptr<Ability>&& ability, float hpPercentage,
                                        std::shared_ptr<const Passive>&& passive, const HeroTags* tags,
                                        const content::IStatTable* statTable)
-    : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, &healthProcessor, ability,
-                               hpPercentage, passive, tags, statTable}) {}
+    : HeroBattleInstance(Parts{&heroModel, &catalog, heroType, &heroStats, &loopModel, &healthProcessor, &ability,
+                               hpPercentage, &passive, tags, statTable}) {}
 
 HeroBattleInstance::HeldParts HeroBattleInstance::MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
                                                                   std::shared_ptr<IHealthProcessor> healthProcessor,

@@ -19,11 +19,8 @@ MainLoopRegionController::MainLoopRegionController(
       m_regionsPositionTable(regionsPositionTable),
       m_currentRegion(GetRegionDefinitionByRegionIndex(currentRegionIndex == 0 ? 1 : currentRegionIndex)),
       m_currentRegionIndex(m_currentRegion ? m_currentRegion->RegionIndex() : 0),
+      m_currentRegionId(m_currentRegion ? m_currentRegion->Id() : 0),
       m_mainLoopSettings(NotNull(mainLoopSettings, "mainLoopSettings")) {}
-
-int MainLoopRegionController::GetCurrentRegionId() const {
-    return m_currentRegion ? m_currentRegion->Id() : 0;
-}
 
 std::string MainLoopRegionController::GetCurrentRegionSku() const {
     return m_currentRegion ? m_currentRegion->Sku() : "";
@@ -70,6 +67,7 @@ void MainLoopRegionController::SetNewRegion(int regionIndex) {
     onRegionChanged.Invoke(GetCurrentRegionId(), region->Id());
     m_currentRegion = region;
     m_currentRegionIndex = region->RegionIndex();
+    m_currentRegionId = region->Id();
 }
 
 }  // namespace kinfolds::battle

@@ -22,9 +22,10 @@ public:
                              const content::IMainLoopRegionPositionTable* regionsPositionTable,
                              const content::ISettingsMainLoopDefinition* mainLoopSettings, int currentRegionIndex);
 
-    // Every wave's end asks, so the region's index is read once, when the region is set.
+    // Every wave's end asks for both, and every wave's enemies for the id, so they are read once, when the region is
+    // set.
     int GetCurrentRegionIndex() const { return m_currentRegionIndex; }
-    int GetCurrentRegionId() const;
+    int GetCurrentRegionId() const { return m_currentRegionId; }
     std::string GetCurrentRegionSku() const;
     std::string GetCurrentRegionNameTid() const;
     // Seconds until a fallen ally comes back.
@@ -51,8 +52,9 @@ private:
     const content::IMainLoopRegionProgressionTable* m_regionsProgressionTable;
     const content::IMainLoopRegionPositionTable* m_regionsPositionTable;
     const content::IMainLoopRegionDefinition* m_currentRegion;
-    // 0 without a region.
+    // Both 0 without a region.
     int m_currentRegionIndex = 0;
+    int m_currentRegionId = 0;
     const content::ISettingsMainLoopDefinition* m_mainLoopSettings;
 };
 

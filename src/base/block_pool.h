@@ -73,12 +73,20 @@ private:
 };
 
 namespace detail {
-// A pool with the count of the allocators that hold it, which the allocators of every kind over it share.
+// A pool with the count of what holds it, which the allocators of every kind over it share: the copies of the
+// PoolAllocators over it, and the blocks taken by the BlockHeldAllocators over it.
 struct HeldBlockPool {
     BlockPool pool;
     std::size_t holds = 1;
+
+    void LetGo() noexcept {
+        if (--holds == 0) delete this;
+    }
 };
 }  // namespace detail
+
+template <class T>
+class BlockHeldAllocator;
 
 // An allocator over a BlockPool that its copies share, for std::allocate_shared. Each object comes with several copies,
 // in its control block and while it is made and let go, so they count themselves without atomics, as the pool serves
@@ -107,6 +115,8 @@ public:
     void deallocate(T* block, std::size_t count) noexcept { m_pool->pool.Give(block, count * sizeof(T), alignof(T)); }
 
     const BlockPool& pool() const { return m_pool->pool; }
+    // The same pool for std::allocate_shared, held by the blocks taken rather than by the copies of the allocator.
+    BlockHeldAllocator<T> BlockHeld() const noexcept { return BlockHeldAllocator<T>(m_pool); }
 
     template <class U>
     friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) {
@@ -117,11 +127,49 @@ private:
     template <class U>
     friend class PoolAllocator;
 
-    void LetGo() noexcept {
-        if (--m_pool->holds == 0) delete m_pool;
-    }
+    void LetGo() noexcept { m_pool->LetGo(); }
 
     // Shared by the copies, the last of which frees it. Never null.
+    detail::HeldBlockPool* m_pool;
+};
+
+// An allocator over the pool of a PoolAllocator whose blocks hold the pool, each from its taking to its giving back,
+// where a PoolAllocator's copies hold it: std::allocate_shared copies its allocator several times for every object, and
+// keeps one copy in the control block for as long as the block is taken. So the copies hold nothing themselves, and
+// each is made and used only while the PoolAllocator that it comes from, or a block that it took, is still there,
+// which std::allocate_shared does when it is handed one for the object that it makes there and then.
+template <class T>
+class BlockHeldAllocator {
+public:
+    using value_type = T;
+
+    template <class U>
+    BlockHeldAllocator(const BlockHeldAllocator<U>& other) noexcept : m_pool(other.m_pool) {}
+
+    T* allocate(std::size_t count) {
+        T* block = static_cast<T*>(m_pool->pool.Take(count * sizeof(T), alignof(T)));
+        ++m_pool->holds;
+        return block;
+    }
+    // The last block given back after every PoolAllocator over the pool has gone frees it.
+    void deallocate(T* block, std::size_t count) noexcept {
+        m_pool->pool.Give(block, count * sizeof(T), alignof(T));
+        m_pool->LetGo();
+    }
+
+    template <class U>
+    friend bool operator==(const BlockHeldAllocator& a, const BlockHeldAllocator<U>& b) {
+        return a.m_pool == b.m_pool;
+    }
+
+private:
+    template <class U>
+    friend class PoolAllocator;
+    template <class U>
+    friend class BlockHeldAllocator;
+
+    explicit BlockHeldAllocator(detail::HeldBlockPool* pool) noexcept : m_pool(pool) {}
+
     detail::HeldBlockPool* m_pool;
 };
 

@@ -227,7 +227,7 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
 
 [[gnu::always_inline]] inline HeroPtr LoopStandaloneControllerBase::MakeHero(const HeroBattleInstance::Parts& parts,
                                                                              const BattleStatusData& battleStatus) {
-    auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(m_heroMemory, parts, timestamp(),
+    auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(m_heroMemory.BlockHeld(), parts, timestamp(),
                                                                    battleStatus.abilityCooldownPercentage);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;

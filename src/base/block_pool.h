@@ -13,8 +13,8 @@ namespace kinfolds {
 // Keeps the memory of objects of one kind that are made and let go over and over, for the next ones, where asking the
 // heap each time would be most of what the work asks of it. It hands out blocks of the first size asked for, and
 // anything else straight from the heap. A block comes back when the last owner and the last weak reference of what it
-// holds let go, which can be after whoever made it has gone, so the allocators share the pool and the last of them
-// frees it. One thread only.
+// holds let go, which can be after whoever made it has gone, so the allocators share the pool, and the last of them, or
+// the last block that holds it (BlockHeldAllocator), frees it. One thread only.
 //
 // A block of more than a cache line starts on one, so that what it holds spans no more lines than it must.
 class BlockPool {
@@ -133,11 +133,11 @@ private:
     detail::HeldBlockPool* m_pool;
 };
 
-// An allocator over the pool of a PoolAllocator whose blocks hold the pool, each from its taking to its giving back,
-// where a PoolAllocator's copies hold it: std::allocate_shared copies its allocator several times for every object, and
-// keeps one copy in the control block for as long as the block is taken. So the copies hold nothing themselves, and
-// each is made and used only while the PoolAllocator that it comes from, or a block that it took, is still there,
-// which std::allocate_shared does when it is handed one for the object that it makes there and then.
+// An allocator over the pool of a PoolAllocator whose blocks hold the pool, each from its taking to its giving back, in
+// place of the allocator's copies: std::allocate_shared copies its allocator several times for every object that it
+// makes and lets go, one of them into the control block, which lasts as long as the block. A copy holds nothing
+// itself, so one is for an object made there and then: std::allocate_shared makes and uses its copies while the
+// allocator handed to it, or a block taken with one of them, is still there.
 template <class T>
 class BlockHeldAllocator {
 public:

@@ -36,6 +36,7 @@ void* BlockPool::TakeAnother(std::size_t size, std::size_t alignment) {
         m_size = std::max(size, sizeof(Spare));
         m_alignment = std::max(alignment, alignof(Spare));
         m_blockAlignment = m_size > CacheLine ? std::max(m_alignment, CacheLine) : m_alignment;
+        m_key = KeyOf(m_size, m_alignment);
     }
     if (!Pooled(std::max(size, sizeof(Spare)), std::max(alignment, alignof(Spare)))) {
         return Allocate(size, alignment);

@@ -840,9 +840,33 @@ TEST(BlockPool, IsSharedByTheCopiesOfItsAllocatorUntilTheLastGoes) {
         EXPECT_EQ(memory.pool().spare(), 1u);
         const PoolAllocator<int> copy = memory;
         EXPECT_EQ(std::allocate_shared<int>(copy, 9).get(), freed);
+        // One assigned over lets go of its own pool and shares the other's from then on.
+        PoolAllocator<int> assigned;
+        assigned = copy;
+        EXPECT_EQ(&assigned.pool(), &memory.pool());
+        EXPECT_EQ(std::allocate_shared<int>(assigned, 10).get(), freed);
     }
     EXPECT_EQ(*kept, 7);
     kept.reset();
+}
+
+// The blocks that an allocator over the same pool takes hold it in place of the allocator's copies: the pool is shared
+// with the allocator it comes from, and lives on after that for as long as one of its blocks does.
+TEST(BlockPool, IsHeldByTheBlocksOfItsBlockHeldAllocator) {
+    std::shared_ptr<int> kept;
+    {
+        const PoolAllocator<int> memory;
+        kept = std::allocate_shared<int>(memory.BlockHeld(), 7);
+        const int* freed = std::allocate_shared<int>(memory.BlockHeld(), 8).get();
+        EXPECT_EQ(memory.pool().spare(), 1u);
+        EXPECT_EQ(std::allocate_shared<int>(memory, 9).get(), freed);
+        EXPECT_EQ(std::allocate_shared<int>(memory.BlockHeld(), 10).get(), freed);
+    }
+    EXPECT_EQ(*kept, 7);
+    // A weak reference keeps the block, and so the pool, after the last share has gone.
+    const std::weak_ptr<int> last = kept;
+    kept.reset();
+    EXPECT_TRUE(last.expired());
 }
 
 // Shared parts stay while any copy holds them, however the copies were made, moved or assigned over, and go with the

@@ -42,9 +42,9 @@ void CastStatusEffect(const HeroBattleInstance& caster, const HeroList& targets,
 template <class Kind, class... Extra>
 void CastStatusEffect(PoolAllocator<Kind>& memory, const HeroBattleInstance& caster, HeroBattleInstance& target,
                       float duration, float interval = StatusEffect::DefaultInterval, const Extra&... extra) {
-    target.AddStatusEffect(std::allocate_shared<Kind>(memory, duration, interval, caster.loop().currentTimeStamp,
-                                                      caster.battleId, caster.model()->sku, caster.model()->contentId,
-                                                      extra...));
+    target.AddStatusEffect(std::allocate_shared<Kind>(memory.BlockHeld(), duration, interval,
+                                                      caster.loop().currentTimeStamp, caster.battleId,
+                                                      caster.model()->sku, caster.model()->contentId, extra...));
 }
 
 template <class Kind, class... Values>

@@ -15,39 +15,23 @@
 #include <bit>
 
 namespace kinfolds::battle {
-namespace {
 
 // The parts that a hero made without shared ones and without its kind's tags and stat table works out itself: apart,
 // since a loop makes every enemy of every wave with all three.
-[[gnu::noinline]] HeroBattleInstance::HeldParts OwnSharedParts(HeroBattleInstance::Parts& parts) {
-    return HeroBattleInstance::MakeSharedParts(parts.model, std::move(parts.healthProcessor), parts.ability,
-                                               parts.passive, parts.loopModel);
+HeroBattleInstance::HeldParts HeroBattleInstance::OwnSharedParts(const Parts& parts) {
+    auto healthProcessor = parts.healthProcessor ? std::move(*parts.healthProcessor) : nullptr;
+    return MakeSharedParts(*parts.model, std::move(healthProcessor), *parts.ability, *parts.passive, *parts.loopModel);
 }
 
-[[gnu::noinline]] HeroTags OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId) {
-    return HeroBattleInstance::TagsOf(catalog, contentId);
+HeroTags HeroBattleInstance::OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId) {
+    return TagsOf(catalog, contentId);
 }
 
-[[gnu::noinline]] const content::IStatTable* CatalogStatTable(const content::IKinfoldsContentCatalog& catalog) {
+const content::IStatTable* HeroBattleInstance::CatalogStatTable(const content::IKinfoldsContentCatalog& catalog) {
     return catalog.GetTable<content::IStatTable>();
 }
 
-}  // namespace
-
-HeroBattleInstance::HeroBattleInstance(Parts&& parts)
-    : heroType(parts.heroType),
-      stats(parts.stats),
-      m_shared(parts.shared ? *parts.shared : OwnSharedParts(parts)),
-      loopHealthProcessor(m_shared->healthProcessor),
-      ability(m_shared->ability),
-      passive(m_shared->passive),
-      m_rawStats(parts.stats),
-      m_tags(parts.tags ? *parts.tags : OwnTags(parts.catalog, m_shared->model->contentId)),
-      m_loop(parts.loopModel.get()),
-      m_statTable(parts.statTable ? parts.statTable : CatalogStatTable(parts.catalog)) {
-    SetCurrentHpFromPercentage(parts.hpPercentage);
-    isDead = hp <= 0;
-}
+HeroBattleInstance::HeroBattleInstance(const Parts& parts) : HeroBattleInstance(parts, InLine{}) {}
 
 HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel,
                                        const content::IKinfoldsContentCatalog& catalog, HeroType heroType,
@@ -56,8 +40,8 @@ HeroBattleInstance::HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel
                                        std::shared_ptr<Ability>&& ability, float hpPercentage,
                                        std::shared_ptr<const Passive>&& passive, const HeroTags* tags,
                                        const content::IStatTable* statTable)
-    : HeroBattleInstance(Parts{heroModel, catalog, heroType, heroStats, loopModel, std::move(healthProcessor), ability,
-                               hpPercentage, passive, tags, statTable}) {}
+    : HeroBattleInstance(Parts{&heroModel, &catalog, heroType, &heroStats, &loopModel, &healthProcessor, &ability,
+                               hpPercentage, &passive, tags, statTable}) {}
 
 HeroBattleInstance::HeldParts HeroBattleInstance::MakeSharedParts(const std::shared_ptr<HeroInstance>& model,
                                                                   std::shared_ptr<IHealthProcessor> healthProcessor,

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -81,8 +82,9 @@ public:
     static constexpr int NotSetBattleSlot = -1;
 
     // What a hero is made from, handed over whole: a loop makes a hero for every enemy of every wave, and one reference
-    // passes through the steps of the making where each of these would be passed on again at every step. The parts
-    // last only as long as the making, and the hero takes its own shares in those it keeps.
+    // passes through the steps of the making where each of these would be passed on again at every step. The making
+    // only reads the parts, and the hero takes its own shares in those it keeps, so a loop may keep the parts of the
+    // enemies of one record for all of them.
     //
     // What the heroes of one kind made for one loop have in common, held once for all of them: a loop makes a hero for
     // every enemy of every wave, and each would take a share of its own in each of these and let it go at its fall.
@@ -111,24 +113,26 @@ public:
     // `ability` may be null: the hero then fights with attacks only. Without `tags` the hero reads its own in its row,
     // and without `statTable` it takes the catalog's: a loop that makes a wave of heroes for every wave it plays has
     // both at hand. Without `shared` the hero gets the model, damage processor, ability, passive and loop above in
-    // parts of its own; with them they are those the parts name.
+    // parts of its own; with them they are those the parts name, and the model, damage processor, ability and passive
+    // here are not read. Each points at what it stands for, for as long as the making lasts.
     struct Parts {
-        const std::shared_ptr<HeroInstance>& model;
-        const content::IKinfoldsContentCatalog& catalog;
-        HeroType heroType;
-        const StatsData& stats;
-        const std::shared_ptr<LoopModel>& loopModel;
-        // Taken over: a loop hands on its own damage processor as this kind, in a share made for the hero.
-        std::shared_ptr<IHealthProcessor> healthProcessor;
-        const std::shared_ptr<Ability>& ability;
-        float hpPercentage;
-        const std::shared_ptr<const Passive>& passive;
+        const std::shared_ptr<HeroInstance>* model = nullptr;
+        const content::IKinfoldsContentCatalog* catalog = nullptr;
+        HeroType heroType{};
+        const StatsData* stats = nullptr;
+        const std::shared_ptr<LoopModel>* loopModel = nullptr;
+        // Taken over from where it points, if anywhere: a loop hands on its own damage processor as this kind, in a
+        // share made for the hero.
+        std::shared_ptr<IHealthProcessor>* healthProcessor = nullptr;
+        const std::shared_ptr<Ability>* ability = nullptr;
+        float hpPercentage = 1;
+        const std::shared_ptr<const Passive>* passive = nullptr;
         const HeroTags* tags = nullptr;
         const content::IStatTable* statTable = nullptr;
         const HeldParts* shared = nullptr;
     };
 
-    explicit HeroBattleInstance(Parts&& parts);
+    explicit HeroBattleInstance(const Parts& parts);
     // The same, part by part.
     HeroBattleInstance(std::shared_ptr<HeroInstance>&& heroModel, const content::IKinfoldsContentCatalog& catalog,
                        HeroType heroType, const StatsData& heroStats, const std::shared_ptr<LoopModel>& loopModel,
@@ -142,6 +146,13 @@ public:
     HeroBattleInstance& operator=(const HeroBattleInstance&) = delete;
     virtual ~HeroBattleInstance() = default;
 
+protected:
+    struct InLine {};
+    // The same in line, for a kind of hero that a loop makes for every enemy of every wave: its own constructor then
+    // makes the whole hero without a call for the part of it that this class holds.
+    [[gnu::always_inline]] inline HeroBattleInstance(const Parts& parts, InLine);
+
+public:
     // Null for a hero of a battle with frames. A link that the hero without frames sets as it is made, since the
     // runner without frames asks it of every hero in every step, where a cast or a virtual call shows.
     HeroBattleInstanceStandalone* AsStandalone() { return m_standalone; }
@@ -403,6 +414,11 @@ public:
     Event<HeroBattleInstance&, const StatusEffectPtr&> onStatusEffectRemoved;
 
 private:
+    // Out of the way of the constructor, which a loop mostly calls with the kind's shared parts, tags and stat table.
+    [[gnu::noinline]] static HeldParts OwnSharedParts(const Parts& parts);
+    [[gnu::noinline]] static HeroTags OwnTags(const content::IKinfoldsContentCatalog& catalog, int contentId);
+    [[gnu::noinline]] static const content::IStatTable* CatalogStatTable(
+        const content::IKinfoldsContentCatalog& catalog);
     [[noreturn]] void ThrowLoopEnded() const;
     void AttachStatusEffect(const StatusEffectPtr& effect, bool tickAtOnce);
     void ClearHeldStatusEffects();
@@ -505,5 +521,23 @@ protected:
     static constexpr std::uint8_t NextTargetStale = 2;
     mutable std::uint8_t m_nextActionStale = NextInputsStale;
 };
+
+inline HeroBattleInstance::HeroBattleInstance(const Parts& parts, InLine)
+    : heroType(parts.heroType),
+      stats(*parts.stats),
+      m_shared(parts.shared ? *parts.shared : OwnSharedParts(parts)),
+      loopHealthProcessor(m_shared->healthProcessor),
+      ability(m_shared->ability),
+      passive(m_shared->passive),
+      m_rawStats(*parts.stats),
+      m_tags(parts.tags ? *parts.tags : OwnTags(*parts.catalog, m_shared->model->contentId)),
+      m_loop(parts.loopModel->get()),
+      m_statTable(parts.statTable ? parts.statTable : CatalogStatTable(*parts.catalog)) {
+    // SetCurrentHpFromPercentage, whose note of hit points run out a new hero mostly has no need of.
+    SetHpTo(std::isnan(parts.hpPercentage) ? stats.hp : parts.hpPercentage * stats.hp);
+    if (!(hp > 0)) [[unlikely]]
+        NoteIfHpRanOut();
+    isDead = hp <= 0;
+}
 
 }  // namespace kinfolds::battle

@@ -183,9 +183,8 @@ void LoopControllerBase::SpawnWave(const std::vector<LoopMemberRawData>& enemies
 }
 
 void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
-    SpawnKeptWave(enemies, [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status,
-                                  HeroTemplate& kind, const HeroBattleInstance::HeldParts& shared) {
-        return GenerateHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    SpawnKeptWave(enemies, [this](const KeptRecord& kept, const BattleStatusData& status) {
+        return GenerateHeroOfKind(kept.shared->model, status, HeroType::Enemy, *kept.kind, &kept.shared);
     });
 }
 
@@ -274,10 +273,19 @@ bool LoopControllerBase::StandsFor(const KeptRecord& kept, const LoopHeroRawBatt
            record.battleStatus.heroType == BattleStatusData::HeroTypeEnemy;
 }
 
+HeroBattleInstance::Parts LoopControllerBase::PartsOfKeptEnemy(const HeroTemplate& kind,
+                                                               const BattleStatusData& status) const {
+    return {.catalog = &m_catalog,
+            .heroType = HeroType::Enemy,
+            .stats = &status.stats,
+            .loopModel = &m_sharedLoopModel,
+            .tags = &kind.tags,
+            .statTable = kind.statTable};
+}
+
 HeroPtr LoopControllerBase::HeroOfKeptRecord(const LoopHeroRawBattleData& record, std::uint64_t generation) {
-    auto make = [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status, HeroTemplate& kind,
-                       const HeroBattleInstance::HeldParts& shared) {
-        return GenerateHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    auto make = [this](const KeptRecord& kept, const BattleStatusData& status) {
+        return GenerateHeroOfKind(kept.shared->model, status, HeroType::Enemy, *kept.kind, &kept.shared);
     };
     return HeroOfKeptRecordBy(record, generation, make);
 }
@@ -296,8 +304,12 @@ HeroPtr LoopControllerBase::HeroOfChangedRecord(const LoopHeroRawBattleData& rec
         if (m_keptRecords.size() == MaxKeptRecords) m_keptRecords.clear();
         kept = &m_keptRecords.emplace_back();
     }
-    *kept = {&record, 0, data.contentId, &kind,
-             SharedPartsOf(kind, hero, PassiveOf(kind, hero->contentId, hero->rank))};
+    *kept = {&record,
+             0,
+             data.contentId,
+             &kind,
+             SharedPartsOf(kind, hero, PassiveOf(kind, hero->contentId, hero->rank)),
+             PartsOfKeptEnemy(kind, record.battleStatus)};
     // An entry that does not stand for its record is worked out again each time, as before.
     if (StandsFor(*kept, record)) kept->generation = generation;
     return GenerateHeroOfKind(hero, record.battleStatus, heroType, kind, &kept->shared);

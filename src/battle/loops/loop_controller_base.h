@@ -179,8 +179,8 @@ protected:
     // SpawnNextWaveOfEnemies, for a caller that needs no list of the enemies.
     void SpawnWave(const std::vector<LoopMemberRawData>& enemies, HeroList* created = nullptr);
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
-    // The same, with the enemy of a record that a kept entry stands for made by `make(model, status, kind, shared)`
-    // as GenerateHeroOfKind would make it for an enemy: a controller that makes its heroes itself makes every enemy of
+    // The same, with the enemy of a record that a kept entry stands for made by `make(entry, status)` as
+    // GenerateHeroOfKind would make it for an enemy: a controller that makes its heroes itself makes every enemy of
     // every wave in line.
     template <class Make>
     void SpawnKeptWave(const std::vector<KeptLoopMember>& enemies, Make&& make) {
@@ -359,6 +359,9 @@ private:
         HeroTemplate* kind = nullptr;
         // With the model and the passive.
         HeroBattleInstance::HeldParts shared;
+        // What an enemy of the record is made from (PartsOfKeptEnemy), but for `shared` and the record's hit points,
+        // which each making names: the entry may move within the list, and a record may change those in place.
+        HeroBattleInstance::Parts parts;
     };
     static constexpr std::size_t MaxKeptRecords = 16;
     // HeroOfKeptRecord with the making of SpawnKeptWave. A record of the generation that an entry was found to stand
@@ -371,7 +374,7 @@ private:
         if (known != m_keptRecords.end()) {
             if ((generation != 0 && known->generation == generation) || StandsFor(*known, record)) [[likely]] {
                 known->generation = generation;
-                return make(known->shared->model, record.battleStatus, *known->kind, known->shared);
+                return make(*known, record.battleStatus);
             }
         }
         return HeroOfChangedRecord(record, generation, known);
@@ -382,6 +385,8 @@ private:
                                 std::vector<KeptRecord>::iterator known);
     // Whether the entry's kind and model are those that the record gives.
     static bool StandsFor(const KeptRecord& kept, const LoopHeroRawBattleData& record);
+    // The parts that GenerateHeroOfKind makes an enemy of the kind with, but for the shared parts and the hit points.
+    HeroBattleInstance::Parts PartsOfKeptEnemy(const HeroTemplate& kind, const BattleStatusData& status) const;
     std::vector<KeptRecord> m_keptRecords;
     // The room of the list of the last wave placed, which the next one takes. A wave placed meanwhile finds none kept,
     // and makes its own.

@@ -224,7 +224,7 @@ private:
     void UnindexHeroElsewhere(const HeroBattleInstance& hero);
 
     std::vector<HeroBattleInstance*> m_heroByBattleId;
-    // Every place of the index from 1 up to this one holds a hero.
+    // Every place of the index from 1 up to this one holds a hero, and this one, where the index reaches it, none.
     int m_firstFreeIndex = 1;
     std::vector<std::pair<int, HeroBattleInstance*>> m_heroesWithLargeIds;
     // The room of the list of those that left without a battle slot last, which the next wave's fallen take.

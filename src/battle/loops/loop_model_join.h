@@ -40,10 +40,13 @@ inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
     }
 
     if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {
-        // The smallest free id; those below the first free place of the index are all taken.
+        // The smallest free id; those below the first free place of the index are all taken, and that place holds
+        // nobody, so only an id past the index may be one that a hero kept apart has.
         hero->battleId = m_firstFreeIndex;
-        while (FindHero(hero->battleId)) {
-            ++hero->battleId;
+        if (hero->battleId >= std::ssize(m_heroByBattleId)) [[unlikely]] {
+            while (FindHero(hero->battleId)) {
+                ++hero->battleId;
+            }
         }
     }
     hero->battleSlot = battleSlot;

@@ -34,12 +34,12 @@ std::string HeroBattleAction::ToStringOnSeparateLines() const {
                   type, GetActionTypeName(), idOwner, idTarget, statusIndex);
 }
 
-HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(Parts&& parts, double lastAttackTimeStamp,
+HeroBattleInstanceStandalone::HeroBattleInstanceStandalone(const Parts& parts, double lastAttackTimeStamp,
                                                            float abilityPercentage)
-    : HeroBattleInstance(std::move(parts)),
+    : HeroBattleInstance(parts, InLine{}),
       m_lastAttackTimeStamp(lastAttackTimeStamp),
-      // The base takes over only the shares among the parts, so the loop they name can still be read.
-      m_lastAbilityTimeStamp(parts.loopModel->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
+      // By the clock of the loop that the parts name.
+      m_lastAbilityTimeStamp((*parts.loopModel)->currentTimeStamp - AbilityCooldown() * abilityPercentage) {
     m_standalone = this;
 }
 

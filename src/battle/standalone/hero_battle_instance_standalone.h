@@ -37,7 +37,7 @@ class HeroBattleInstanceStandalone final : public HeroBattleInstance {
 public:
     // An `abilityPercentage` of 1 makes the ability due at once. A loop makes heroes for every wave, so the parts go
     // to the hero whole.
-    HeroBattleInstanceStandalone(Parts&& parts, double lastAttackTimeStamp, float abilityPercentage);
+    HeroBattleInstanceStandalone(const Parts& parts, double lastAttackTimeStamp, float abilityPercentage);
 
     // Null for null and for a hero of another kind.
     static HeroBattleInstanceStandalone* From(HeroBattleInstance* hero) {

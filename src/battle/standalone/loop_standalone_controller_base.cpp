@@ -225,27 +225,10 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroBattleInstance(std::shared_ptr
     return GenerateHeroOfKind(heroModel, battleStatus, battleStatus.GetHeroType(), kind, nullptr);
 }
 
-[[gnu::always_inline]] inline HeroPtr LoopStandaloneControllerBase::MakeHeroOfKind(
-    const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus, HeroType heroType,
-    HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared) {
-    // They name this controller, whose status-effect rules hear of the hero's effects.
-    if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
-    auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(
-        m_heroMemory,
-        HeroBattleInstance::Parts{.model = heroModel,
-                                  .catalog = m_catalog,
-                                  .heroType = heroType,
-                                  .stats = battleStatus.stats,
-                                  .loopModel = sharedLoopModel(),
-                                  // The shared parts hold it.
-                                  .healthProcessor = nullptr,
-                                  .ability = (*shared)->ability,
-                                  .hpPercentage = battleStatus.hpPercentage,
-                                  .passive = (*shared)->passive,
-                                  .tags = &kind.tags,
-                                  .statTable = kind.statTable,
-                                  .shared = shared},
-        timestamp(), battleStatus.abilityCooldownPercentage);
+[[gnu::always_inline]] inline HeroPtr LoopStandaloneControllerBase::MakeHero(const HeroBattleInstance::Parts& parts,
+                                                                             const BattleStatusData& battleStatus) {
+    auto hero = std::allocate_shared<HeroBattleInstanceStandalone>(m_heroMemory.BlockHeld(), parts, timestamp(),
+                                                                   battleStatus.abilityCooldownPercentage);
     hero->SetAttackTargetBattleId(battleStatus.attackTargetId);
     hero->battleId = battleStatus.heroBattleId;
     hero->SetIsBossFlag(battleStatus.isBoss);
@@ -261,13 +244,24 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
                                                          const BattleStatusData& battleStatus, HeroType heroType,
                                                          HeroTemplate& kind,
                                                          const HeroBattleInstance::HeldParts* shared) {
-    return MakeHeroOfKind(heroModel, battleStatus, heroType, kind, shared);
+    // They name this controller, whose status-effect rules hear of the hero's effects.
+    if (!shared) shared = &SharedPartsOf(kind, heroModel, PassiveOf(kind, heroModel->contentId, heroModel->rank));
+    return MakeHero({.catalog = &m_catalog,
+                     .heroType = heroType,
+                     .stats = &battleStatus.stats,
+                     .loopModel = &sharedLoopModel(),
+                     .hpPercentage = battleStatus.hpPercentage,
+                     .tags = &kind.tags,
+                     .statTable = kind.statTable,
+                     .shared = shared},
+                    battleStatus);
 }
 
 void LoopStandaloneControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
-    SpawnKeptWave(enemies, [this](const std::shared_ptr<HeroInstance>& model, const BattleStatusData& status,
-                                  HeroTemplate& kind, const HeroBattleInstance::HeldParts& shared) {
-        return MakeHeroOfKind(model, status, HeroType::Enemy, kind, &shared);
+    SpawnKeptWave(enemies, [this](auto& kept, const BattleStatusData& status) {
+        kept.parts.hpPercentage = status.hpPercentage;
+        kept.parts.shared = &kept.shared;
+        return MakeHero(kept.parts, status);
     });
 }
 

@@ -82,9 +82,9 @@ protected:
     void OnEnemyKilled(HeroBattleInstance& /*enemy*/) override {}
 
 private:
-    // GenerateHeroOfKind, in line where the controller makes the enemies of a wave itself.
-    HeroPtr MakeHeroOfKind(const std::shared_ptr<HeroInstance>& heroModel, const BattleStatusData& battleStatus,
-                           HeroType heroType, HeroTemplate& kind, const HeroBattleInstance::HeldParts* shared);
+    // GenerateHeroOfKind from the parts it works out, in line where the controller makes the enemies of a wave
+    // itself from those it keeps.
+    HeroPtr MakeHero(const HeroBattleInstance::Parts& parts, const BattleStatusData& battleStatus);
     // The hero whose kept action comes first, or null where the sides are empty.
     HeroBattleInstanceStandalone* RetargetAndGetNextAction();
     // With every hero of the sides known to be one without frames, or looked at for it, and with the targeting as the

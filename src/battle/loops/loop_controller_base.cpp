@@ -391,15 +391,6 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         held.Hold();
         DisablePassives(active, kept);
     }
-    // What is left of the entries and their changes is those kept, which stay where they are until the passives are
-    // enabled again.
-    const std::span<ActivePassive> keptEntries(active.entries);
-    const std::span<PassiveChange> keptChanges(active.changes);
-    const auto changesOf = [&](std::size_t index) {
-        const std::size_t first = keptEntries[index].firstChange;
-        const std::size_t end = index + 1 < kept ? keptEntries[index + 1].firstChange : keptChanges.size();
-        return keptChanges.subspan(first, end - first);
-    };
     // The first `inPlace` entries stay where they were, and their multipliers as they are.
     const std::size_t inPlace = lastToChange ? quietInPlace : 0;
     // A stat modifier touches nothing but its hero's list of them, so each hero takes those of the kept entries back
@@ -414,25 +405,21 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // those in place leaves every multiplier of a hero that stays as it was, bit for bit: taking back gives each the
     // value it had before them, and making them again in the same order adds the same amounts to the same values. A
     // multiplier of a hero on a side found as it was is left alone, then, with all the changes on it; but not the
-    // cooldown's, whose changes tell the next action.
+    // cooldown's, whose changes tell the next action. Which changes are left so holds while the entries do.
     const LoopSides settledSides = lastToChange ? m_unmovedSides : 0;
-    const auto settled = [&](const PassiveChange& change) {
-        return change.multiplier && (settledSides & SideOf(*change.hero)) != 0 &&
-               change.multiplier != &change.hero->abilityCooldownMultiplierForPassives();
-    };
-    for (std::size_t index = kept; index-- > inPlace;) {
-        const ActivePassive& entry = keptEntries[index];
-        const LoopSides settledOn = entry.sidesChanged & settledSides;
-        if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
-        const std::span changes = changesOf(index);
-        const bool moves = MayMove(entry, sameHeroes);
-        if (entry.touchesStats) held.Hold();
-        for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
-            if (!change->statModifier.field && change->multiplier) {
-                if (settledOn == 0 || !settled(*change)) MultiplierPassiveEffect::TakeBack(*change);
-            } else {
-                TakeBackOtherThanMultiplier(active, entry, *change, moves);
-            }
+    EntriesFound& found = active.found;
+    if (found.plannedKept != kept || found.plannedInPlace != inPlace || found.plannedSettled != settledSides)
+        PlanKeptChanges(active, kept, inPlace, settledSides, sameHeroes);
+    const std::span<const PlannedChange> planned(active.planned);
+    const std::span<ActivePassive> keptEntries(active.entries);
+    const std::span<PassiveChange> keptChanges(active.changes);
+    if (found.plannedHold) held.Hold();
+    for (auto next = planned.rbegin(); next != planned.rend(); ++next) {
+        const PassiveChange& change = keptChanges[next->change];
+        if (!change.statModifier.field && change.multiplier) {
+            MultiplierPassiveEffect::TakeBack(change);
+        } else {
+            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], change, next->moves);
         }
     }
     std::size_t place = sameHeroes;
@@ -456,23 +443,20 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         held.Hold();
         RequeueInPlaceModifiers(active, inPlaceChanges);
     }
-    for (std::size_t index = inPlace; index < kept; ++index) {
-        ActivePassive& entry = keptEntries[index];
-        const bool moves = MayMove(entry, sameHeroes);
-        entry.owner = now[entry.ownerIndex].get();
-        const LoopSides settledOn = entry.sidesChanged & settledSides;
-        if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
-        for (PassiveChange& change : changesOf(index)) {
-            HeroBattleInstance* standIn = moves ? StandInFor(change.hero) : nullptr;
-            if (standIn && change.slot != PassiveChange::NoSlot) {
-                MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
-            } else if (standIn) {
-                change.effect->ReapplyOn(*standIn, *entry.owner, *this, change);
-            } else if (!change.statModifier.field) {
-                if (settledOn == 0 || !settled(change)) change.effect->Reapply(*entry.owner, *this, change);
-            } else {
-                RequeueKeptModifier(active, change);
-            }
+    // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others.
+    for (std::size_t index = std::max(inPlace, found.kept); index < kept; ++index)
+        keptEntries[index].owner = now[keptEntries[index].ownerIndex].get();
+    for (const PlannedChange& next : planned) {
+        PassiveChange& change = keptChanges[next.change];
+        HeroBattleInstance* standIn = next.moves ? StandInFor(change.hero) : nullptr;
+        if (standIn && change.slot != PassiveChange::NoSlot) {
+            MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
+        } else if (standIn) {
+            change.effect->ReapplyOn(*standIn, *keptEntries[next.entry].owner, *this, change);
+        } else if (!change.statModifier.field) {
+            change.effect->Reapply(*keptEntries[next.entry].owner, *this, change);
+        } else {
+            RequeueKeptModifier(active, change);
         }
     }
     // A side that UnmovedPassives found as it was, or with stand-ins that it put in their places, is noted as it is
@@ -505,6 +489,35 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     }
     // Unless another recalculation came in between.
     m_lastToChangePassives = m_lastToChangePassives ? nullptr : &active;
+}
+
+// An entry whose changes are all multipliers other than the cooldown's on settled sides is left alone, and of the
+// others every change but those multipliers is taken back and made again. What a change names and on which side stays
+// with it when it moves onto a stand-in, and the entries' changes stay where they are while the entries do.
+void LoopControllerBase::PlanKeptChanges(ActivePassives& active, std::size_t kept, std::size_t inPlace,
+                                         LoopSides settledSides, std::size_t sameHeroes) {
+    EntriesFound& found = active.found;
+    found.plannedKept = kept;
+    found.plannedInPlace = inPlace;
+    found.plannedSettled = settledSides;
+    found.plannedHold = false;
+    active.planned.clear();
+    for (std::size_t index = inPlace; index < kept; ++index) {
+        const ActivePassive& entry = active.entries[index];
+        const LoopSides settledOn = entry.sidesChanged & settledSides;
+        if (settledOn != 0 && (entry.multipliersOn & ~settledSides) == 0) continue;
+        found.plannedHold = found.plannedHold || entry.touchesStats;
+        const bool moves = MayMove(entry, sameHeroes);
+        const std::size_t end = index + 1 < kept ? active.entries[index + 1].firstChange : active.changes.size();
+        for (std::size_t at = entry.firstChange; at < end; ++at) {
+            const PassiveChange& change = active.changes[at];
+            const bool settled = !change.statModifier.field && change.multiplier &&
+                                 (settledSides & SideOf(*change.hero)) != 0 &&
+                                 change.multiplier != &change.hero->abilityCooldownMultiplierForPassives();
+            if (!settled)
+                active.planned.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(index), moves});
+        }
+    }
 }
 
 void LoopControllerBase::TakeBackOtherThanMultiplier(ActivePassives& active, const ActivePassive& entry,

@@ -244,6 +244,20 @@ private:
         bool stopped = false;
         // How many of those are quiet and read no side where heroes stand in for others, one after another.
         std::size_t quietInPlace = 0;
+        // What PlanKeptChanges last planned for: the first `plannedKept` entries kept, `plannedInPlace` of them in
+        // place, with the multipliers of heroes on `plannedSettled` left alone; and whether any of those changes may
+        // touch stats.
+        std::size_t plannedKept = NoChanges;
+        std::size_t plannedInPlace = 0;
+        LoopSides plannedSettled = 0;
+        bool plannedHold = false;
+    };
+    // A change of a kept entry after those in place that a recalculation takes back and makes again.
+    struct PlannedChange {
+        std::uint32_t change = 0;
+        std::uint32_t entry = 0;
+        // Whether the entry may move it onto a stand-in (MayMove).
+        bool moves = false;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.
@@ -272,6 +286,8 @@ private:
         // one of those heroes settled by it: while the count stays, they all still are.
         std::uint64_t inPlaceSettledAt = NotSettled;
         EntriesFound found;
+        // Of the entries kept as `found` has them, the changes that are not left alone, in order.
+        std::vector<PlannedChange> planned;
     };
 
     void ChangeWave(int completedWaveNumber);
@@ -322,6 +338,10 @@ private:
     // disabled. Apart, so that the common course keeps its registers for the multipliers.
     [[gnu::noinline]] void TakeBackOtherThanMultiplier(ActivePassives& active, const ActivePassive& entry,
                                                        const PassiveChange& change, bool moves);
+    // Lists in `active.planned` the changes of the kept entries after the first `inPlace` that a recalculation takes
+    // back and makes again where this side left the multipliers of heroes on `settledSides` as they stay.
+    [[gnu::noinline]] void PlanKeptChanges(ActivePassives& active, std::size_t kept, std::size_t inPlace,
+                                           LoopSides settledSides, std::size_t sameHeroes);
     // Puts back a kept entry's stat modifier that stays on its hero.
     [[gnu::noinline]] void RequeueKeptModifier(ActivePassives& active, const PassiveChange& change);
     // Lists the heroes that the first changes, those of the entries in place, put stat modifiers on.

@@ -412,14 +412,12 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         PlanKeptChanges(active, kept, inPlace, settledSides, sameHeroes);
     const std::span<const PlannedChange> planned(active.planned);
     const std::span<ActivePassive> keptEntries(active.entries);
-    const std::span<PassiveChange> keptChanges(active.changes);
     if (found.plannedHold) held.Hold();
     for (auto next = planned.rbegin(); next != planned.rend(); ++next) {
-        const PassiveChange& change = keptChanges[next->change];
-        if (!change.statModifier.field && change.multiplier) {
-            MultiplierPassiveEffect::TakeBack(change);
+        if (next->multiplier) {
+            MultiplierPassiveEffect::TakeBack(*next->change);
         } else {
-            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], change, next->moves);
+            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], *next->change, next->side != 0);
         }
     }
     std::size_t place = sameHeroes;
@@ -446,9 +444,16 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others.
     for (std::size_t index = std::max(inPlace, found.kept); index < kept; ++index)
         keptEntries[index].owner = now[keptEntries[index].ownerIndex].get();
+    const std::array<const HeroList*, 2> sides{&GetAlliedHeroes(), &GetEnemiesHeroes()};
     for (const PlannedChange& next : planned) {
-        PassiveChange& change = keptChanges[next.change];
-        HeroBattleInstance* standIn = next.moves ? StandInFor(change.hero) : nullptr;
+        PassiveChange& change = *next.change;
+        HeroBattleInstance* standIn = nullptr;
+        if (next.side == PlannedChange::LookUp) {
+            standIn = StandInFor(change.hero);
+        } else if (next.side != 0) {
+            HeroBattleInstance* there = (*sides[next.side - 1])[next.place].get();
+            if (there != change.hero) standIn = there;
+        }
         if (standIn && change.slot != PassiveChange::NoSlot) {
             MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
         } else if (standIn) {
@@ -514,8 +519,19 @@ void LoopControllerBase::PlanKeptChanges(ActivePassives& active, std::size_t kep
             const bool settled = !change.statModifier.field && change.multiplier &&
                                  (settledSides & SideOf(*change.hero)) != 0 &&
                                  change.multiplier != &change.hero->abilityCooldownMultiplierForPassives();
-            if (!settled)
-                active.planned.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(index), moves});
+            if (settled) continue;
+            PlannedChange& next = active.planned.emplace_back(&active.changes[at], static_cast<std::uint32_t>(index));
+            next.multiplier = !change.statModifier.field && change.multiplier;
+            // Only on a side where heroes stand in for others may one stand in for the hero, in its place, where
+            // UnmovedPassives put the stand-ins.
+            if (moves && change.hero && (m_replacedSides & SideOf(*change.hero)) != 0) {
+                const LoopSides side = SideOf(*change.hero);
+                const HeroBattleInstance* standIn = StandInFor(change.hero);
+                const auto& heroes = side == AlliedSide ? active.allies : active.enemies;
+                const auto place = std::ranges::find(heroes, standIn ? standIn : change.hero);
+                next.side = place != heroes.end() ? side : PlannedChange::LookUp;
+                next.place = static_cast<std::uint32_t>(place - heroes.begin());
+            }
         }
     }
 }

@@ -252,12 +252,20 @@ private:
         LoopSides plannedSettled = 0;
         bool plannedHold = false;
     };
-    // A change of a kept entry after those in place that a recalculation takes back and makes again.
+    // A change of a kept entry after those in place that a recalculation takes back and makes again. The changes stay
+    // where they are while the entries do.
     struct PlannedChange {
-        std::uint32_t change = 0;
+        PassiveChange* change = nullptr;
         std::uint32_t entry = 0;
-        // Whether the entry may move it onto a stand-in (MayMove).
-        bool moves = false;
+        // Where the entry may move it onto a stand-in (MayMove) and the hero it names is on a side where heroes stand
+        // in for others: that side, where the hero's place is `place` as this side noted it, or LookUp where it is
+        // not there; otherwise 0. While the entries and sides are found alike, such a side keeps its places, and the
+        // hero in the place is the one that stands in, if another.
+        LoopSides side = 0;
+        std::uint32_t place = 0;
+        // Whether it is a multiplier, which a change of wave takes back without a call.
+        bool multiplier = false;
+        static constexpr LoopSides LookUp = AlliedSide | EnemySide;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.

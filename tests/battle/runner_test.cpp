@@ -238,7 +238,8 @@ TEST_F(Runner, TheFallenLeaveInTheirOrderEachWholeAsItsLeavingIsHeardOf) {
 
 // The runner takes only heroes without frames, and one of another kind that joins a side stops the next step, however
 // many steps went by without anyone joining or leaving.
-TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {
+// Each side on its own, joined after steps that found both sides as they were, and again once the other has left.
+TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsEitherSide) {
     struct WithFrames final : HeroBattleInstance {
         using HeroBattleInstance::HeroBattleInstance;
         float GetCurrentAbilityCooldownAsPercentage() const override { return 0; }
@@ -247,12 +248,15 @@ TEST_F(Runner, AStepRefusesAHeroOfAnotherKindThatJoinsASide) {
     const auto rat = Enemy();
     Loop().ExecuteNextActionAndUpdate();
     Loop().ExecuteNextActionAndUpdate();
-    Model().AddHero(std::make_shared<WithFrames>(std::make_shared<HeroInstance>(*rat->model()), Catalog(),
-                                                 HeroType::Enemy, rat->stats, Loop().sharedLoopModel(),
-                                                 std::shared_ptr<IHealthProcessor>(rat->loopHealthProcessor), nullptr,
-                                                 1.0f, nullptr),
-                    rat->battleSlot + 1);
-    EXPECT_THROW(Loop().ExecuteNextActionAndUpdate(), InvalidOperationException);
+    for (const HeroType type : {HeroType::Friend, HeroType::Enemy}) {
+        const auto other = std::make_shared<WithFrames>(
+            std::make_shared<HeroInstance>(*rat->model()), Catalog(), type, rat->stats, Loop().sharedLoopModel(),
+            std::shared_ptr<IHealthProcessor>(rat->loopHealthProcessor), nullptr, 1.0f, nullptr);
+        Model().AddHero(other, rat->battleSlot + 1);
+        EXPECT_THROW(Loop().ExecuteNextActionAndUpdate(), InvalidOperationException) << static_cast<int>(type);
+        Model().RemoveHero(other);
+        EXPECT_NO_THROW(Loop().ExecuteNextActionAndUpdate()) << static_cast<int>(type);
+    }
 }
 
 // A hero's kept next action outlives a change of target that leaves the hero with one, as at every wave's end and new

@@ -82,18 +82,30 @@ HeroBattleAction LoopStandaloneControllerBase::GetNextAction() const {
 // only its own hero's next action, so one pass over the heroes does both, in the order of GetNextAction.
 HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAction() {
     const LoopModel& model = *sharedLoopModel();
-    // Only heroes without frames stand on the sides, and a hero stays what it was made: the sides are looked at for
-    // others only where someone joined or left them since they were last.
-    if (m_checkedSides.model == &model && m_checkedSides.allies == model.SideChanges(true) &&
-        m_checkedSides.enemies == model.SideChanges(false)) [[likely]] {
-        return RetargetAndGetNextActionOf<true>(model);
+    // Only heroes without frames stand on the sides, and a hero stays what it was made: a side is looked at for others
+    // only where someone joined or left it since it was last, and apart from the pass, so that every step runs the
+    // same pass, as a wave's first one did not when it looked at each hero itself.
+    if (m_checkedSides.model != &model || m_checkedSides.allies != model.SideChanges(true) ||
+        m_checkedSides.enemies != model.SideChanges(false)) [[unlikely]] {
+        CheckSides(model);
     }
-    HeroBattleInstanceStandalone* const first = RetargetAndGetNextActionOf<false>(model);
-    m_checkedSides = {&model, model.SideChanges(true), model.SideChanges(false)};
-    return first;
+    return RetargetAndGetNextActionOf(model);
 }
 
-template <bool KnownWithoutFrames, class Targeting>
+void LoopStandaloneControllerBase::CheckSides(const LoopModel& model) {
+    const bool sameModel = m_checkedSides.model == &model;
+    for (const bool allies : {true, false}) {
+        if (sameModel && (allies ? m_checkedSides.allies : m_checkedSides.enemies) == model.SideChanges(allies)) {
+            continue;
+        }
+        for (const HeroPtr& each : allies ? model.GetAlliedHeroes() : model.GetEnemiesHeroes()) {
+            AsStandalone(*each);
+        }
+    }
+    m_checkedSides = {&model, model.SideChanges(true), model.SideChanges(false)};
+}
+
+template <class Targeting>
 HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextActionOf(const LoopModel& model,
                                                                                        Targeting& targeting) {
     const HeroList& allies = model.GetAlliedHeroes();
@@ -107,7 +119,7 @@ HeroBattleInstanceStandalone* LoopStandaloneControllerBase::RetargetAndGetNextAc
         // Only heroes of one side share a choice: the rest of the last one means nothing without its hero.
         lastChoice.hero = nullptr;
         const auto heroOf = [](const HeroPtr& each) -> HeroBattleInstanceStandalone& {
-            return KnownWithoutFrames ? static_cast<HeroBattleInstanceStandalone&>(*each) : AsStandalone(*each);
+            return static_cast<HeroBattleInstanceStandalone&>(*each);
         };
         const auto consider = [&](HeroBattleInstanceStandalone& hero) {
             if (const double time = hero.GetNextActionTime(); time < earliest) {

@@ -87,17 +87,19 @@ private:
     HeroPtr MakeHero(const HeroBattleInstance::Parts& parts, const BattleStatusData& battleStatus);
     // The hero whose kept action comes first, or null where the sides are empty.
     HeroBattleInstanceStandalone* RetargetAndGetNextAction();
-    // With every hero of the sides known to be one without frames, or looked at for it, and with the targeting as the
-    // kind that it is, where that is known.
-    template <bool KnownWithoutFrames, class Targeting>
+    // Looks at the heroes of each side that someone joined or left since it was last looked at, and throws unless all
+    // of them are heroes without frames.
+    [[gnu::noinline]] void CheckSides(const LoopModel& model);
+    // With every hero of the sides known to be one without frames, and with the targeting as the kind that it is,
+    // where that is known.
+    template <class Targeting>
     HeroBattleInstanceStandalone* RetargetAndGetNextActionOf(const LoopModel& model, Targeting& targeting);
     // Whichever of those the targeting asks for.
-    template <bool KnownWithoutFrames>
     HeroBattleInstanceStandalone* RetargetAndGetNextActionOf(const LoopModel& model) {
         if (m_standaloneTargeting) [[likely]] {
-            return RetargetAndGetNextActionOf<KnownWithoutFrames>(model, *m_standaloneTargeting);
+            return RetargetAndGetNextActionOf(model, *m_standaloneTargeting);
         }
-        return RetargetAndGetNextActionOf<KnownWithoutFrames>(model, *m_targetingSystem);
+        return RetargetAndGetNextActionOf(model, *m_targetingSystem);
     }
     // With the hero of the model that the action's owner names, or null for none.
     void DoHeroBattleActionOf(const HeroBattleAction& action, HeroBattleInstance* owner);
@@ -122,8 +124,8 @@ private:
     signed char m_choosesByPlace = -1;
     // The targeting, where it is the one for heroes without frames, which the loops without frames mostly have.
     LoopStandaloneTargetingSystem* m_standaloneTargeting = nullptr;
-    // The sides as RetargetAndGetNextAction last found them, holding only heroes without frames: the model and its
-    // counts of the heroes that joined or left each side.
+    // The sides as CheckSides last found them, holding only heroes without frames: the model and its counts of the
+    // heroes that joined or left each side.
     struct CheckedSides {
         const LoopModel* model = nullptr;
         std::uint64_t allies = 0;

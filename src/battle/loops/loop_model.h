@@ -127,8 +127,8 @@ public:
 
     std::int64_t GetKillCount() const { return m_killCount; }
     virtual void UpdateKillCount(std::int64_t count) { m_killCount = count; }
-    // At least 1.
-    virtual void SetWaveCount(int waveNumber) { currentWaveCount = waveNumber < 1 ? 1 : waveNumber; }
+    // At least 1. No virtual call, as every change of wave sets it, and the main loop's twice.
+    void SetWaveCount(int waveNumber) { currentWaveCount = waveNumber < 1 ? 1 : waveNumber; }
     void SetCurrentTimestamp(double seconds) { currentTimeStamp = seconds; }
 
     void AddReward(const RewardPackResult& reward) { m_rewardsInLoop.Add(reward); }

@@ -55,9 +55,10 @@ public:
         }
     }
 
-private:
+    // The ArgumentException of a position already taken, for a caller that places a wave's enemies without one.
     [[noreturn]] static void ThrowPositionTaken(int battlePosition);
 
+private:
     Placements m_battleMap;
 };
 

@@ -188,6 +188,14 @@ void LoopControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
     });
 }
 
+void LoopControllerBase::RequireFreePositions(const std::vector<KeptLoopMember>& members) {
+    for (auto member = members.begin(); member != members.end(); ++member) {
+        for (auto earlier = members.begin(); earlier != member; ++earlier) {
+            if (earlier->battleSlot == member->battleSlot) EnemyWave::ThrowPositionTaken(member->battleSlot);
+        }
+    }
+}
+
 HeroList LoopControllerBase::GetAllHeroesInLoop(bool includeFromOtherWaves) const {
     return m_sharedLoopModel->GetHeroesInLoop(includeFromOtherWaves);
 }

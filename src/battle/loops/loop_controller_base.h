@@ -193,6 +193,25 @@ protected:
         AddNextEnemyWaveToLoop(std::move(wave));
         wave.GiveRoomTo(m_waveRoom);
     }
+    // The same without a wave put together first, for a controller that adds the enemies of a wave one by one:
+    // `join(enemy, position)` adds each as soon as it is made, so that no list holds it on the way. A position taken
+    // twice throws ArgumentException before any enemy is made, as a wave would; a making that fails leaves in the loop
+    // those of the wave that joined before it.
+    template <class Make, class Join>
+    void SpawnKeptWaveJoining(const std::vector<KeptLoopMember>& enemies, Make&& make, Join&& join) {
+        // A generator gives the members in slot order, so only a list that is not needs a look for one taken twice.
+        for (std::size_t member = 1; member < enemies.size(); ++member) {
+            if (enemies[member].battleSlot <= enemies[member - 1].battleSlot) [[unlikely]] {
+                RequireFreePositions(enemies);
+                break;
+            }
+        }
+        for (const KeptLoopMember& member : enemies) {
+            join(HeroOfKeptRecordBy(*member.heroBattleDTO, member.recordGeneration, make), member.battleSlot);
+        }
+    }
+    // Throws ArgumentException, as a wave would, for the first position that two of the members take.
+    [[gnu::noinline]] static void RequireFreePositions(const std::vector<KeptLoopMember>& members);
     // The factory's passive for a hero of the kind at that rank, which the kind keeps.
     const std::shared_ptr<const Passive>& PassiveOf(HeroTemplate& kind, int heroContentId, int rank);
     // What a hero of the kind made with that model and passive shares with the others made with them in this loop, the

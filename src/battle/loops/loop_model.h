@@ -214,6 +214,7 @@ private:
     // its leaving. In line, as every fallen enemy of every wave goes through it.
     [[gnu::always_inline]] inline void LeaveSide(HeroBattleInstance& hero);
     void IndexHero(HeroBattleInstance& hero);
+    void IndexHeroAtFirstFree(HeroBattleInstance& hero);
     // RemoveHero, out of the way of AddHeroInLine, which mostly finds nobody to make room for.
     [[gnu::noinline]] void RemoveHeroOf(const HeroPtr& hero);
     // Where the id has no place in the index yet: the index grows to it, or the hero is kept apart.

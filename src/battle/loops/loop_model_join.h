@@ -27,6 +27,20 @@ inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
     IndexHeroAnew(hero);
 }
 
+// IndexHero for a hero given the first free place of the index, as most enemies of a new wave are: the next free place
+// is past it.
+inline void LoopModel::IndexHeroAtFirstFree(HeroBattleInstance& hero) {
+    // It may name anybody.
+    m_targetsClearedAt = TargetsNotCleared;
+    const std::span<HeroBattleInstance*> index = m_heroByBattleId;
+    index[hero.battleId] = &hero;
+    int firstFree = hero.battleId + 1;
+    while (firstFree < std::ssize(index) && index[firstFree]) {
+        ++firstFree;
+    }
+    m_firstFreeIndex = firstFree;
+}
+
 // The lists hold shares in their heroes, so a hero that only the caller holds, as every enemy of a new wave, is in none
 // of them. The occupant of the slot is looked for on the side itself, and a share taken in it only when there is one.
 [[gnu::always_inline]] inline void LoopModel::AddHeroInLine(HeroPtr&& hero, int battleSlot) {
@@ -39,11 +53,13 @@ inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
         RemoveHeroOf(*occupant);
     }
 
+    bool atFirstFree = false;
     if (hero->battleId == HeroBattleInstance::InvalidHeroBattleId || FindHero(hero->battleId)) {
         // The smallest free id; those below the first free place of the index are all taken, and that place holds
         // nobody, so only an id past the index may be one that a hero kept apart has.
         hero->battleId = m_firstFreeIndex;
-        if (hero->battleId >= std::ssize(m_heroByBattleId)) [[unlikely]] {
+        atFirstFree = hero->battleId < std::ssize(m_heroByBattleId);
+        if (!atFirstFree) [[unlikely]] {
             while (FindHero(hero->battleId)) {
                 ++hero->battleId;
             }
@@ -53,7 +69,11 @@ inline void LoopModel::IndexHero(HeroBattleInstance& hero) {
     // Its next action names its battle id.
     hero->NextActionMayHaveChanged();
     hero->SetTargetStands(false);
-    IndexHero(*hero);
+    if (atFirstFree) [[likely]] {
+        IndexHeroAtFirstFree(*hero);
+    } else {
+        IndexHero(*hero);
+    }
     ++(ally ? m_alliesChanges : m_enemiesChanges);
     side.push_back(hero);
     m_allHeroes.push_back(std::move(hero));

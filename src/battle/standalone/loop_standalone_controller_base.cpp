@@ -222,12 +222,16 @@ void LoopStandaloneControllerBase::AddHeroToLoop(HeroPtr hero, int battleSlot) {
     OnFinishedAddHero(added);
 }
 
-// As AddHeroToLoop would add each, without a call of it for each enemy of every wave.
+// As AddHeroToLoop would add it, without a call of that for each enemy of every wave.
+[[gnu::always_inline]] inline void LoopStandaloneControllerBase::JoinEnemy(HeroPtr&& enemy, int position) {
+    const HeroBattleInstance& added = *enemy;
+    sharedLoopModel()->AddHeroInLine(std::move(enemy), position);
+    OnFinishedAddHero(added);
+}
+
 void LoopStandaloneControllerBase::AddNextEnemyWaveToLoop(EnemyWave&& wave) {
     for (auto& [position, enemy] : wave.battleMap()) {
-        const HeroBattleInstance& added = *enemy;
-        sharedLoopModel()->AddHeroInLine(std::move(enemy), position);
-        OnFinishedAddHero(added);
+        JoinEnemy(std::move(enemy), position);
     }
 }
 
@@ -270,11 +274,14 @@ HeroPtr LoopStandaloneControllerBase::GenerateHeroOfKind(const std::shared_ptr<H
 }
 
 void LoopStandaloneControllerBase::SpawnWave(const std::vector<KeptLoopMember>& enemies) {
-    SpawnKeptWave(enemies, [this](auto& kept, const BattleStatusData& status) {
-        kept.parts.hpPercentage = status.hpPercentage;
-        kept.parts.shared = &kept.shared;
-        return MakeHero(kept.parts, status);
-    });
+    SpawnKeptWaveJoining(
+        enemies,
+        [this](auto& kept, const BattleStatusData& status) {
+            kept.parts.hpPercentage = status.hpPercentage;
+            kept.parts.shared = &kept.shared;
+            return MakeHero(kept.parts, status);
+        },
+        [this](HeroPtr&& enemy, int position) { JoinEnemy(std::move(enemy), position); });
 }
 
 void LoopStandaloneControllerBase::OnWaveComplete(int /*completedWaveNumber*/) {

@@ -74,7 +74,9 @@ protected:
                                HeroType heroType, HeroTemplate& kind,
                                const HeroBattleInstance::HeldParts* shared) final;
     using LoopControllerBase::SpawnWave;
-    // The base's, with every enemy of a record that a kept entry stands for made in line.
+    // The base's, with every enemy of a record that a kept entry stands for made in line, and added to the model as
+    // AddNextEnemyWaveToLoop here adds it as soon as it is made: a subclass that overrides that to do more for the
+    // enemies of a wave spawns its waves through the base's.
     void SpawnWave(const std::vector<KeptLoopMember>& enemies);
     // Removes the fallen enemies; a subclass then spawns the next wave.
     void OnWaveComplete(int completedWaveNumber) override;
@@ -85,6 +87,8 @@ private:
     // GenerateHeroOfKind from the parts it works out, in line where the controller makes the enemies of a wave
     // itself from those it keeps.
     HeroPtr MakeHero(const HeroBattleInstance::Parts& parts, const BattleStatusData& battleStatus);
+    // Adds one enemy of a wave to the model, as AddNextEnemyWaveToLoop adds each.
+    void JoinEnemy(HeroPtr&& enemy, int position);
     // The hero whose kept action comes first, or null where the sides are empty.
     HeroBattleInstanceStandalone* RetargetAndGetNextAction();
     // Looks at the heroes of each side that someone joined or left since it was last looked at, and throws unless all

@@ -86,6 +86,17 @@ public:
         }
     }
 
+    // Where the hit points have run out, no effect is held and no revive is due, the kept next action is to do nothing,
+    // until one of those changes, which each say so: a fallen enemy stands on its side until its wave completes, and
+    // the runner reads its action in the steps between.
+    void KeepNothingDue() {
+        if (hp > 0 || nextReviveAt() != Never || !statusEffects().empty()) return;
+        const int target = GetAttackTargetBattleId();
+        m_nextAction = {Never, battleId, target, HeroBattleAction::ATTACK};
+        m_nextActionHadTarget = target != InvalidHeroBattleId;
+        m_nextActionStale = 0;
+    }
+
     float GetCurrentAbilityCooldownAsPercentage() const override;
 
     // From now on lets the status-effect rules of the controller that the shared parts name hear of this hero's

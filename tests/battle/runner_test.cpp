@@ -321,6 +321,41 @@ TEST_F(Runner, AKeptNextActionNamesTheTargetOfTheMoment) {
     }
 }
 
+// A fallen enemy stands on its side until its wave completes, with nothing to do unless a revive is due, and does
+// whatever a change after its fall makes due.
+TEST_F(Runner, AFallenEnemyOfAWaveThatGoesOnKeepsTheNextActionWorkedOutAfresh) {
+    const auto knight = Ally();
+    const auto standing = Enemy();
+    struct Case {
+        const char* name;
+        bool reviveDueBefore = false;
+        std::function<void(HeroBattleInstanceStandalone&)> after = [](HeroBattleInstanceStandalone&) {};
+    };
+    const Case cases[] = {
+        {"nothing due"},
+        {"a revive due", true},
+        {"a revive set after", false, [](auto& fallen) { fallen.SetNextReviveAt(fallen.lastAttackTimeStamp() + 3); }},
+        {"a target set after", false, [&](auto& fallen) { fallen.SetAttackTargetBattleId(knight->battleId); }},
+        {"revived after", false, [](auto& fallen) { fallen.Revive(1); }},
+    };
+    for (const Case& each : cases) {
+        const auto enemy = Enemy();
+        auto& fallen = *HeroBattleInstanceStandalone::From(enemy.get());
+        fallen.SetAttackTargetBattleId(knight->battleId);
+        if (each.reviveDueBefore) fallen.SetNextReviveAt(fallen.lastAttackTimeStamp() + 2);
+        fallen.GetKeptNextAction();
+        enemy->DecrementHPToZero();
+        ASSERT_FALSE(Model().AreAllEnemiesDead()) << each.name;
+        each.after(fallen);
+        const HeroBattleAction kept = fallen.GetKeptNextAction();
+        const HeroBattleAction fresh = fallen.GetHeroNextAction();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kept.timeStamp), std::bit_cast<std::uint64_t>(fresh.timeStamp))
+            << each.name;
+        EXPECT_EQ(kept.type, fresh.type) << each.name;
+        EXPECT_EQ(kept.idTarget, fresh.idTarget) << each.name;
+    }
+}
+
 // Of the stats, a hero's next action depends on its attack speed alone, whether a modifier of it comes or goes at once
 // or while the stats are held, as a recalculation of passives holds them.
 TEST_F(Runner, AKeptNextActionFollowsTheAttackSpeed) {

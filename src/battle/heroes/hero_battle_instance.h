@@ -515,6 +515,14 @@ private:
     bool m_targetStands = false;
 
 protected:
+    // SetAttackTargetBattleId and SetTargetStands together, for a hero without frames that settles its kept next action
+    // itself, and so marks it only where that stays stale.
+    void NameAttackTarget(int targetId, bool stands) {
+        m_attackTargetBattleId = targetId;
+        m_targetStands = stands;
+        ++s_targetsSet;
+    }
+
     // What has changed since the runner without frames last worked out the next action it keeps: none of these when
     // that action is up to date.
     static constexpr std::uint8_t NextInputsStale = 1;

@@ -6,6 +6,7 @@
 #include "battle/grid/navigation_graph.h"
 #include "battle/heroes/hero_battle_instance.h"
 #include "battle/loops/loop_model_join.h"
+#include "battle/standalone/hero_battle_instance_standalone.h"
 #include "content/tables/hero.h"
 #include "foundation/kernel/standalone_log.h"
 
@@ -246,9 +247,11 @@ void LoopModel::EnemyKilled(HeroBattleInstance& enemy) {
     const int battleId = enemy.battleId;
     onEnemyKilled.Invoke(enemy);
     m_killCount = SaturatingAdd<std::int64_t>(m_killCount, 1);
-    // Closing the wave clears every target, this one's among them.
+    // Closing the wave clears every target, this one's among them. Until then the fallen stands on its side, with
+    // nothing to do.
     if (!AreAllEnemiesDead()) {
         InvalidateTarget(battleId);
+        if (HeroBattleInstanceStandalone* standalone = enemy.AsStandalone()) standalone->KeepNothingDue();
         return;
     }
     CloseWave();

@@ -73,14 +73,28 @@ public:
         if (stands && tauntedAttackTargetBattleId() == InvalidHeroBattleId) SetTargetStands(true);
     }
     // The same, for a hero without a taunt, as most are that the retarget pass gives a target: the new target is then
-    // the one it attacks.
+    // the one it attacks. An action that is up to date but for its target names the new one at once, and is marked
+    // stale only where it stays so.
     void TakeFirstTarget(int targetId, bool stands) {
-        SetAttackTargetBattleId(targetId);
-        SetTargetStands(stands);
-        if (m_nextActionStale == NextTargetStale && (targetId != InvalidHeroBattleId) == m_nextActionHadTarget) {
+        const bool keeps = (m_nextActionStale & NextInputsStale) == 0;
+        NameAttackTarget(targetId, stands);
+        if (keeps && (targetId != InvalidHeroBattleId) == m_nextActionHadTarget) {
             if (m_nextAction.type != HeroBattleAction::REVIVE) m_nextAction.idTarget = targetId;
             m_nextActionStale = 0;
+        } else {
+            m_nextActionStale |= NextTargetStale;
         }
+    }
+
+    // Where the hit points have run out, no effect is held and no revive is due, the kept next action is to do nothing,
+    // until one of those changes, which each say so: a fallen enemy stands on its side until its wave completes, and
+    // the runner reads its action in the steps between.
+    void KeepNothingDue() {
+        if (hp > 0 || nextReviveAt() != Never || !statusEffects().empty()) return;
+        const int target = GetAttackTargetBattleId();
+        m_nextAction = {Never, battleId, target, HeroBattleAction::ATTACK};
+        m_nextActionHadTarget = target != InvalidHeroBattleId;
+        m_nextActionStale = 0;
     }
 
     float GetCurrentAbilityCooldownAsPercentage() const override;

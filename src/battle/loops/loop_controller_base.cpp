@@ -425,7 +425,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         if (next->multiplier) {
             MultiplierPassiveEffect::TakeBack(*next->change);
         } else {
-            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], *next->change, next->side != 0);
+            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], *next->change, next->side != nullptr);
         }
     }
     std::size_t place = sameHeroes;
@@ -452,14 +452,13 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others.
     for (std::size_t index = std::max(inPlace, found.kept); index < kept; ++index)
         keptEntries[index].owner = now[keptEntries[index].ownerIndex].get();
-    const std::array<const HeroList*, 2> sides{&GetAlliedHeroes(), &GetEnemiesHeroes()};
     for (const PlannedChange& next : planned) {
         PassiveChange& change = *next.change;
         HeroBattleInstance* standIn = nullptr;
-        if (next.side == PlannedChange::LookUp) {
+        if (next.lookUp) {
             standIn = StandInFor(change.hero);
-        } else if (next.side != 0) {
-            HeroBattleInstance* there = (*sides[next.side - 1])[next.place].get();
+        } else if (next.side) {
+            HeroBattleInstance* there = (*next.side)[next.place].get();
             if (there != change.hero) standIn = there;
         }
         if (standIn && change.slot != PassiveChange::NoSlot) {
@@ -537,7 +536,8 @@ void LoopControllerBase::PlanKeptChanges(ActivePassives& active, std::size_t kep
                 const HeroBattleInstance* standIn = StandInFor(change.hero);
                 const auto& heroes = side == AlliedSide ? active.allies : active.enemies;
                 const auto place = std::ranges::find(heroes, standIn ? standIn : change.hero);
-                next.side = place != heroes.end() ? side : PlannedChange::LookUp;
+                next.side = side == AlliedSide ? &GetAlliedHeroes() : &GetEnemiesHeroes();
+                next.lookUp = place == heroes.end();
                 next.place = static_cast<std::uint32_t>(place - heroes.begin());
             }
         }

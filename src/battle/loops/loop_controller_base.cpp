@@ -449,8 +449,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         held.Hold();
         RequeueInPlaceModifiers(active, inPlaceChanges);
     }
-    // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others.
-    for (std::size_t index = std::max(inPlace, found.kept); index < kept; ++index)
+    // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others;
+    // those in place are among the ones it found.
+    for (std::size_t index = found.kept; index < kept; ++index)
         keptEntries[index].owner = now[keptEntries[index].ownerIndex].get();
     for (const PlannedChange& next : planned) {
         PassiveChange& change = *next.change;

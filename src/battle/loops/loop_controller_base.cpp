@@ -447,7 +447,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // Where the count found every hero of these as it was left, none has any to put back.
     if (inPlaceCounted) {
         held.Hold();
-        RequeueInPlaceModifiers(active, inPlaceChanges);
+        RequeueInPlaceModifiers(active);
     }
     // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others;
     // those in place are among the ones it found.
@@ -585,8 +585,8 @@ bool LoopControllerBase::CountInPlaceHeroes(ActivePassives& active) {
     return counted;
 }
 
-void LoopControllerBase::RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges) {
-    for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
+void LoopControllerBase::RequeueInPlaceModifiers(ActivePassives& active) {
+    for (const PassiveChange& change : std::span(active.changes).first(active.inPlaceHeroesOf)) {
         if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
             RequeueStatModifiers(*change.hero, active.changes);
     }

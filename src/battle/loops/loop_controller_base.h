@@ -376,8 +376,9 @@ private:
     // Counts in the stat modifiers of the heroes in place, and tells whether any has some to put back; where none has,
     // it notes the count of settling changes that found them so.
     [[gnu::noinline]] bool CountInPlaceHeroes(ActivePassives& active);
-    // Puts back the stat modifiers that the first changes, those of the entries in place, made.
-    [[gnu::noinline]] void RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges);
+    // Puts back the stat modifiers that the first changes, those of the entries in place, made: the changes whose
+    // heroes ListInPlaceHeroes last listed.
+    [[gnu::noinline]] void RequeueInPlaceModifiers(ActivePassives& active);
     // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
     void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.

@@ -472,6 +472,14 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
             RequeueKeptModifier(active, change);
         }
     }
+    // The allies that led the list still do while none has come or gone since they were counted; the hero after them
+    // may then be one that came, never an ally, or one from further on, where a lower count still holds.
+    if (active.alliesChanges != m_sharedLoopModel->SideChanges(true)) {
+        std::size_t alliesFirst = 0;
+        while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
+            ++alliesFirst;
+        active.alliesFirst = alliesFirst;
+    }
     // A side that UnmovedPassives found as it was, or with stand-ins that it put in their places, is noted as it is
     // already.
     const auto note = [&](LoopSides side, const HeroList& heroes, std::vector<const HeroBattleInstance*>& into,
@@ -484,14 +492,6 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
-    // The allies that led the list still do while none has come or gone; the hero after them may then be one that
-    // came, never an ally, or one from further on, where a lower count still holds.
-    if (!alliesAsNoted) {
-        std::size_t alliesFirst = 0;
-        while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
-            ++alliesFirst;
-        active.alliesFirst = alliesFirst;
-    }
     // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
     std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())

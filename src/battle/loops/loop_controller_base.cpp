@@ -419,13 +419,12 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     if (found.plannedKept != kept || found.plannedInPlace != inPlace || found.plannedSettled != settledSides)
         PlanKeptChanges(active, kept, inPlace, settledSides, sameHeroes);
     const std::span<const PlannedChange> planned(active.planned);
-    const std::span<ActivePassive> keptEntries(active.entries);
     if (found.plannedHold) held.Hold();
     for (auto next = planned.rbegin(); next != planned.rend(); ++next) {
         if (next->multiplier) {
             MultiplierPassiveEffect::TakeBack(*next->change);
         } else {
-            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], *next->change, next->side != nullptr);
+            TakeBackOtherThanMultiplier(active, active.entries[next->entry], *next->change, next->side != nullptr);
         }
     }
     std::size_t place = sameHeroes;
@@ -452,7 +451,7 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others;
     // those in place are among the ones it found.
     for (std::size_t index = found.kept; index < kept; ++index)
-        keptEntries[index].owner = now[keptEntries[index].ownerIndex].get();
+        active.entries[index].owner = now[active.entries[index].ownerIndex].get();
     for (const PlannedChange& next : planned) {
         PassiveChange& change = *next.change;
         HeroBattleInstance* standIn = nullptr;
@@ -465,9 +464,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
         if (standIn && change.slot != PassiveChange::NoSlot) {
             MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
         } else if (standIn) {
-            change.effect->ReapplyOn(*standIn, *keptEntries[next.entry].owner, *this, change);
+            change.effect->ReapplyOn(*standIn, *active.entries[next.entry].owner, *this, change);
         } else if (!change.statModifier.field) {
-            change.effect->Reapply(*keptEntries[next.entry].owner, *this, change);
+            change.effect->Reapply(*active.entries[next.entry].owner, *this, change);
         } else {
             RequeueKeptModifier(active, change);
         }
@@ -492,8 +491,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
-    // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
-    std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
+    // Those after the owners of the kept entries, all there are by now, are mostly a wave's enemies, many of whose
+    // passives have no effects.
+    std::size_t firstHero = active.entries.empty() ? 0 : active.entries.back().ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
         ++firstHero;
     if (firstHero < active.heroes.size()) {

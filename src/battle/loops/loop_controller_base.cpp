@@ -419,13 +419,12 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     if (found.plannedKept != kept || found.plannedInPlace != inPlace || found.plannedSettled != settledSides)
         PlanKeptChanges(active, kept, inPlace, settledSides, sameHeroes);
     const std::span<const PlannedChange> planned(active.planned);
-    const std::span<ActivePassive> keptEntries(active.entries);
     if (found.plannedHold) held.Hold();
     for (auto next = planned.rbegin(); next != planned.rend(); ++next) {
         if (next->multiplier) {
             MultiplierPassiveEffect::TakeBack(*next->change);
         } else {
-            TakeBackOtherThanMultiplier(active, keptEntries[next->entry], *next->change, next->side != 0);
+            TakeBackOtherThanMultiplier(active, active.entries[next->entry], *next->change, next->side != nullptr);
         }
     }
     std::size_t place = sameHeroes;
@@ -447,30 +446,38 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     // Where the count found every hero of these as it was left, none has any to put back.
     if (inPlaceCounted) {
         held.Hold();
-        RequeueInPlaceModifiers(active, inPlaceChanges);
+        RequeueInPlaceModifiers(active);
     }
-    // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others.
-    for (std::size_t index = std::max(inPlace, found.kept); index < kept; ++index)
-        keptEntries[index].owner = now[keptEntries[index].ownerIndex].get();
-    const std::array<const HeroList*, 2> sides{&GetAlliedHeroes(), &GetEnemiesHeroes()};
+    // Only the owners of the entries after those that UnmovedPassives found before the heroes that stay may be others;
+    // those in place are among the ones it found.
+    for (std::size_t index = found.kept; index < kept; ++index)
+        active.entries[index].owner = now[active.entries[index].ownerIndex].get();
     for (const PlannedChange& next : planned) {
         PassiveChange& change = *next.change;
         HeroBattleInstance* standIn = nullptr;
-        if (next.side == PlannedChange::LookUp) {
+        if (next.lookUp) {
             standIn = StandInFor(change.hero);
-        } else if (next.side != 0) {
-            HeroBattleInstance* there = (*sides[next.side - 1])[next.place].get();
+        } else if (next.side) {
+            HeroBattleInstance* there = (*next.side)[next.place].get();
             if (there != change.hero) standIn = there;
         }
         if (standIn && change.slot != PassiveChange::NoSlot) {
             MultiplierPassiveEffect::MoveToSlotOf(change, *standIn);
         } else if (standIn) {
-            change.effect->ReapplyOn(*standIn, *keptEntries[next.entry].owner, *this, change);
+            change.effect->ReapplyOn(*standIn, *active.entries[next.entry].owner, *this, change);
         } else if (!change.statModifier.field) {
-            change.effect->Reapply(*keptEntries[next.entry].owner, *this, change);
+            change.effect->Reapply(*active.entries[next.entry].owner, *this, change);
         } else {
             RequeueKeptModifier(active, change);
         }
+    }
+    // The allies that led the list still do while none has come or gone since they were counted; the hero after them
+    // may then be one that came, never an ally, or one from further on, where a lower count still holds.
+    if (active.alliesChanges != m_sharedLoopModel->SideChanges(true)) {
+        std::size_t alliesFirst = 0;
+        while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
+            ++alliesFirst;
+        active.alliesFirst = alliesFirst;
     }
     // A side that UnmovedPassives found as it was, or with stand-ins that it put in their places, is noted as it is
     // already.
@@ -484,16 +491,9 @@ void LoopControllerBase::RecalculatePassives(ActivePassives& active) {
     };
     note(AlliedSide, GetAlliedHeroes(), active.allies, active.alliesChanges);
     note(EnemySide, GetEnemiesHeroes(), active.enemies, active.enemiesChanges);
-    // The allies that led the list still do while none has come or gone; the hero after them may then be one that
-    // came, never an ally, or one from further on, where a lower count still holds.
-    if (!alliesAsNoted) {
-        std::size_t alliesFirst = 0;
-        while (alliesFirst < active.heroes.size() && active.heroes[alliesFirst]->IsAlly())
-            ++alliesFirst;
-        active.alliesFirst = alliesFirst;
-    }
-    // Those after the owners of the kept entries are mostly a wave's enemies, many of whose passives have no effects.
-    std::size_t firstHero = kept == 0 ? 0 : active.entries[kept - 1].ownerIndex + 1;
+    // Those after the owners of the kept entries, all there are by now, are mostly a wave's enemies, many of whose
+    // passives have no effects.
+    std::size_t firstHero = active.entries.empty() ? 0 : active.entries.back().ownerIndex + 1;
     while (firstHero < active.heroes.size() && active.heroes[firstHero]->passive->effects().empty())
         ++firstHero;
     if (firstHero < active.heroes.size()) {
@@ -537,7 +537,8 @@ void LoopControllerBase::PlanKeptChanges(ActivePassives& active, std::size_t kep
                 const HeroBattleInstance* standIn = StandInFor(change.hero);
                 const auto& heroes = side == AlliedSide ? active.allies : active.enemies;
                 const auto place = std::ranges::find(heroes, standIn ? standIn : change.hero);
-                next.side = place != heroes.end() ? side : PlannedChange::LookUp;
+                next.side = side == AlliedSide ? &GetAlliedHeroes() : &GetEnemiesHeroes();
+                next.lookUp = place == heroes.end();
                 next.place = static_cast<std::uint32_t>(place - heroes.begin());
             }
         }
@@ -584,8 +585,8 @@ bool LoopControllerBase::CountInPlaceHeroes(ActivePassives& active) {
     return counted;
 }
 
-void LoopControllerBase::RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges) {
-    for (const PassiveChange& change : std::span(active.changes).first(inPlaceChanges)) {
+void LoopControllerBase::RequeueInPlaceModifiers(ActivePassives& active) {
+    for (const PassiveChange& change : std::span(active.changes).first(active.inPlaceHeroesOf)) {
         if (change.statModifier.field && !change.hero->RequeuePassiveModifier(change.statModifier, &active))
             RequeueStatModifiers(*change.hero, active.changes);
     }

@@ -277,14 +277,14 @@ private:
         PassiveChange* change = nullptr;
         std::uint32_t entry = 0;
         // Where the entry may move it onto a stand-in (MayMove) and the hero it names is on a side where heroes stand
-        // in for others: that side, where the hero's place is `place` as this side noted it, or LookUp where it is
-        // not there; otherwise 0. While the entries and sides are found alike, such a side keeps its places, and the
-        // hero in the place is the one that stands in, if another.
-        LoopSides side = 0;
+        // in for others: the loop's list of that side, where the hero's place is `place` as this side noted it, unless
+        // `lookUp`, where it is not there; otherwise none. While the entries and sides are found alike, such a side
+        // keeps its places, and the hero in the place is the one that stands in, if another.
         std::uint32_t place = 0;
+        const HeroList* side = nullptr;
+        bool lookUp = false;
         // Whether it is a multiplier, which a change of wave takes back without a call.
         bool multiplier = false;
-        static constexpr LoopSides LookUp = AlliedSide | EnemySide;
     };
 
     // The passives that one side's last recalculation enabled, and all that they changed.
@@ -376,8 +376,9 @@ private:
     // Counts in the stat modifiers of the heroes in place, and tells whether any has some to put back; where none has,
     // it notes the count of settling changes that found them so.
     [[gnu::noinline]] bool CountInPlaceHeroes(ActivePassives& active);
-    // Puts back the stat modifiers that the first changes, those of the entries in place, made.
-    [[gnu::noinline]] void RequeueInPlaceModifiers(ActivePassives& active, std::size_t inPlaceChanges);
+    // Puts back the stat modifiers that the first changes, those of the entries in place, made: the changes whose
+    // heroes ListInPlaceHeroes last listed.
+    [[gnu::noinline]] void RequeueInPlaceModifiers(ActivePassives& active);
     // Takes back and makes again, all at once, the stat modifiers that these changes put on the hero.
     void RequeueStatModifiers(HeroBattleInstance& hero, std::span<const PassiveChange> changes);
     // Disables the entries after the first `kept`, last to first.

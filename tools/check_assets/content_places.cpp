@@ -1,0 +1,51 @@
+#include "check_assets/content_places.h"
+
+#include "base/format.h"
+#include "base/json.h"
+
+namespace kinfolds::check {
+
+ContentPlaces::ContentPlaces(const Path& file) {
+    if (file.empty()) return;
+    const auto document = ParseJson(ReadFile(file));
+    for (const auto& [name, table] : document.at("tables").items()) {
+        Table& known = m_tables[name];
+        known.file = table.at("file").get<std::string>();
+        int column = 0;
+        for (const auto& key : table.at("columns")) {
+            known.columns[key.get<std::string>()] = ++column;
+        }
+        for (const auto& [sku, line] : table.at("rows").items()) {
+            known.lines[sku] = line.get<int>();
+        }
+    }
+    for (const auto& [tid, place] : document.at("texts").items()) {
+        m_texts[tid] = {place.at(0).get<std::string>(), place.at(1).get<int>()};
+    }
+}
+
+std::string ContentPlaces::OfRow(const std::string& table, const std::string& sku, const std::string& column) const {
+    const auto found = m_tables.find(table);
+    if (found == m_tables.end()) {
+        // The tables that the game gathers from several, such as the currencies, hold rows of those.
+        for (const auto& [name, other] : m_tables) {
+            if (other.lines.contains(sku)) return OfRow(name, sku, column);
+        }
+        return table;
+    }
+    const Table& known = found->second;
+    const auto line = known.lines.find(sku);
+    if (line == known.lines.end()) return known.file;
+    const auto index = known.columns.find(column);
+    if (index == known.columns.end()) return Format("{0}:{1}", known.file, line->second);
+    return Format("{0}:{1}:{2}", known.file, line->second, index->second);
+}
+
+std::string ContentPlaces::OfText(const std::string& tid) const {
+    const auto found = m_texts.find(tid);
+    if (found == m_texts.end()) return "texts";
+    // The wording is the second cell.
+    return Format("{0}:{1}:2", found->second.first, found->second.second);
+}
+
+}  // namespace kinfolds::check

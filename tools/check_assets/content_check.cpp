@@ -230,8 +230,11 @@ private:
             }
         }
         ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });
+        // A name that is not known is named once, above, and not again for its plural.
         for (const auto* currency : m_catalog.CurrencyTable()->GetDefinitions()) {
-            Check("currency", currency->Sku(), [&] { RequireText(currency->TidName() + "_PL"); });
+            const std::string& name = currency->TidName();
+            if (!name.empty() && !m_localiser->ContainsTid(name)) continue;
+            Check("currency", currency->Sku(), [&] { RequireText(name + "_PL"); });
         }
     }
 

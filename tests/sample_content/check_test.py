@@ -58,7 +58,7 @@ CASES = [
      f'{TEXTS}:99:2: a "<" without its ">"'),
     ("a column that every hero needs left out", HEROES, drop_column("hp"), f'{HEROES}:1:1: missing column "hp"'),
     ("a wave's lists out of step", WAVES, replace("1;1,1;1,1;2,", "1;1,1,1;2,"),
-     f"{WAVES}:2:8: 1 numbers for the 2 enemies of enemiesSkus"),
+     f"{WAVES}:2:8: enemiesSkus has 2 and enemiesRank has 1"),
     ("a hero without art", "assets/Settings/Visuals/Currencies/Heroes.asset",
      replace("  hero_volt: Assets/Settings/Visuals/Heroes/Volt.asset\n", ""),
      f"{HEROES}:3:2: no art: hero_volt is not listed in assets/Settings/Visuals/Currencies/Heroes.asset"),

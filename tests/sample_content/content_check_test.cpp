@@ -48,8 +48,8 @@ TEST(ContentCheck, NamesTheRowOfEachFault) {
           "hero/hero_volt: no text TID_NOWHERE [name]", "environment/SC_Env_Moon: no visual",
           "hero/hero_nuclear: its ability",
           "campaignLoopWave/wave_1_1: slots must be distinct and at most 5 [enemiesSlot]",
-          "campaignLoopWave/wave_1_2: 2 numbers for the 3 enemies of enemiesSkus [enemiesLevel]",
-          "campaignLoopWave/wave_1_3: 1 modifiers for the 3 enemies",
+          "campaignLoopWave/wave_1_2: enemiesSkus has 3 and enemiesLevel has 2: the lists go in step",
+          "campaignLoopWave/wave_1_3: enemiesSkus has 3 and enemiesModifierSkus has 1",
           "shop/shop_gear: ", "mission/achievements_1: the achievements do not count days of logging in"}) {
         EXPECT_THAT(problems, testing::Contains(testing::StartsWith(expected)));
     }

@@ -391,14 +391,16 @@ private:
         for (const auto& [column, list] : lists) {
             m_column = column;
             const auto numbers = Utils::StringToIntArray(list);
-            Require(Count(numbers) == count,
-                    Format("{0} numbers for the {1} enemies of enemiesSkus", Count(numbers), count));
+            Require(Count(numbers) == count, Format("enemiesSkus has {0} and {1} has {2}: the lists go in step, "
+                                                    "one entry for each enemy",
+                                                    count, column, Count(numbers)));
             Require(numbers.empty() || std::ranges::min(numbers) > 0, "needs a number above 0 for each enemy");
         }
         m_column = "enemiesModifierSkus";
         const int modifiers = Count(Utils::StringToArray(wave.EnemiesModifierSkus()));
         Require(modifiers == 0 || modifiers == count,
-                Format("{0} modifiers for the {1} enemies of enemiesSkus: one for each, or none", modifiers, count));
+                Format("enemiesSkus has {0} and enemiesModifierSkus has {1}: one modifier for each enemy, or none",
+                       count, modifiers));
         m_column = "enemiesSlot";
         const auto slots = Utils::StringToIntArray(wave.EnemiesSlot());
         Require(std::set(slots.begin(), slots.end()).size() == slots.size() &&

@@ -20,6 +20,7 @@ STAGES = "data/tables/campaignLoopStage.csv"
 WAVES = "data/tables/campaignLoopWave.csv"
 HEROES = "data/tables/hero.csv"
 TEXTS = "data/texts/content.csv"
+SCRIPT = "data/resources/Tutorial/tutorial_adventures.json"
 
 
 def drop_column(name):
@@ -56,6 +57,9 @@ CASES = [
      f"{TEXTS}:97:2: no text or markup <TID_HERO_NAME_VOLTT>"),
     ("a < without its >", TEXTS, replace("Gains Attack", "Gains < Attack"),
      f'{TEXTS}:99:2: a "<" without its ">"'),
+    ("an unknown text id in a tutorial script", SCRIPT,
+     replace('"TID_TUTORIAL_ADVENTURES_OPEN"', '"TID_TUTORIAL_ADVENTURES_OPN"'),
+     f"{SCRIPT}:23: no text TID_TUTORIAL_ADVENTURES_OPN"),
     ("a column that every hero needs left out", HEROES, drop_column("hp"), f'{HEROES}:1:1: missing column "hp"'),
     ("a wave's lists out of step", WAVES, replace("1;1,1;1,1;2,", "1;1,1,1;2,"),
      f"{WAVES}:2:8: enemiesSkus has 2 and enemiesRank has 1"),

@@ -1,7 +1,10 @@
 #include "check_assets/content_places.h"
 
+#include <regex>
+
 #include "base/format.h"
 #include "base/json.h"
+#include "base/text.h"
 
 namespace kinfolds::check {
 
@@ -24,7 +27,24 @@ ContentPlaces::ContentPlaces(const Path& file) {
     }
 }
 
+void ContentPlaces::AddScripts(const Path& base, const Path& folder) {
+    if (!std::filesystem::is_directory(folder)) return;
+    const std::regex named(R"re("sku"\s*:\s*"([^"]+)")re");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().lexically_relative(base).generic_string();
+        int line = 0;
+        for (const std::string& text : Split(ReadFile(entry.path()), '\n')) {
+            ++line;
+            if (std::smatch sku; std::regex_search(text, sku, named)) m_scripts.try_emplace(sku[1], name, line);
+        }
+    }
+}
+
 std::string ContentPlaces::OfRow(const std::string& table, const std::string& sku, const std::string& column) const {
+    if (const auto script = m_scripts.find(sku); table == "tutorial" && script != m_scripts.end()) {
+        return Format("{0}:{1}", script->second.first, script->second.second);
+    }
     const auto found = m_tables.find(table);
     if (found == m_tables.end()) {
         // The tables that the game gathers from several, such as the currencies, hold rows of those.

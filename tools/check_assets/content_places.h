@@ -14,8 +14,11 @@ public:
     // An empty path gives places that know nothing.
     explicit ContentPlaces(const Path& file);
 
+    // Also knows the steps and sequences of the scripts in the folder, by their skus, named relative to `base`.
+    void AddScripts(const Path& base, const Path& folder);
+
     // The cell of the column, or the row when the column is empty or unknown; the table's file, or the table's name
-    // alone, when the row is not known.
+    // alone, when the row is not known. The table "tutorial" is that of the scripts.
     std::string OfRow(const std::string& table, const std::string& sku, const std::string& column = {}) const;
     std::string OfText(const std::string& tid) const;
 
@@ -28,6 +31,7 @@ private:
 
     std::map<std::string, Table> m_tables;
     std::map<std::string, std::pair<std::string, int>> m_texts;
+    std::map<std::string, std::pair<std::string, int>> m_scripts;  // By sku.
 };
 
 }  // namespace kinfolds::check

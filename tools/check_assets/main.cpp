@@ -63,7 +63,8 @@ std::vector<check::ContentProblem> CheckHeroArt(const content::IConsumerContentC
 }
 
 void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localiser>& localiser, Report& report) {
-    const check::ContentPlaces places(placesFile);
+    check::ContentPlaces places(placesFile);
+    places.AddScripts(ShareFolder(), ShareFolder() / "data/resources/Tutorial");
     const auto set = content::ContentUtils::CreateContentServiceWithGameContent();
     std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser);
     for (check::ContentProblem& problem : CheckHeroArt(*set->Catalog())) {

@@ -60,6 +60,8 @@ CASES = [
     ("an unknown text id in a tutorial script", SCRIPT,
      replace('"TID_TUTORIAL_ADVENTURES_OPEN"', '"TID_TUTORIAL_ADVENTURES_OPN"'),
      f"{SCRIPT}:23: no text TID_TUTORIAL_ADVENTURES_OPN"),
+    ("a new id for a row that the code knows by its id", HEROES,
+     replace("20001,hero_ironvale,", "20099,hero_ironvale,"), f"{HEROES}:2:1: the code relies on its id 20001"),
     ("a column that every hero needs left out", HEROES, drop_column("hp"), f'{HEROES}:1:1: missing column "hp"'),
     ("a wave's lists out of step", WAVES, replace("1;1,1;1,1;2,", "1;1,1,1;2,"),
      f"{WAVES}:2:8: enemiesSkus has 2 and enemiesRank has 1"),

@@ -209,9 +209,15 @@ private:
             for (const std::string& row : Split(rows, ' ')) {
                 const auto skuAndId = Split(row, '=');
                 const int id = Raw(table).GetIdFromSku(skuAndId[0]);
-                Check(table, row, [&] {
-                    Require(skuAndId.size() == 1 ? id >= 0 : ToText(id) == skuAndId[1], "the code relies on this row");
-                });
+                // A row that is there but under another id is named at its id.
+                const bool checksId = skuAndId.size() == 2 && id >= 0;
+                Check(
+                    table, skuAndId[0],
+                    [&] {
+                        Require(id >= 0, "the code relies on this row");
+                        Require(!checksId || ToText(id) == skuAndId[1], "the code relies on its id " + skuAndId.back());
+                    },
+                    checksId ? "id" : "");
             }
         }
     }

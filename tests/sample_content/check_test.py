@@ -82,7 +82,7 @@ CASES = [
 
 
 class Build:
-    """A copy of the shipped share folder with the check beside it, so that the check reads the copy."""
+    """A share folder with the check beside it, so that the check reads the share folder's data and assets."""
 
     def __init__(self, folder):
         self.share = folder / "share"
@@ -93,10 +93,17 @@ class Build:
             os.link(CHECK, self.check)
         except OSError:
             shutil.copy2(CHECK, self.check)
-        for name in ("assets", "data"):
-            shutil.copytree(ROOT / name, self.share / name, symlinks=True)
+        self.share.mkdir()
         for name in ("rendered", "tests"):
             (self.share / name).symlink_to(real_share / name)
+
+    def restore(self):
+        """Puts back the shipped data and assets, and forgets what the last run made of them."""
+        for name in ("assets", "data", "resources"):
+            shutil.rmtree(self.share / name, ignore_errors=True)
+        for name in ("assets", "data"):
+            shutil.copytree(ROOT / name, self.share / name, symlinks=True)
+        (self.share / "places.json").unlink(missing_ok=True)
 
     def edit(self, name, edit):
         path = self.share / name
@@ -115,9 +122,11 @@ class Build:
 
 class CheckTest(unittest.TestCase):
     def test_each_mistake_stops_the_build_once_at_its_place(self):
+        # Beside the build, where a link to the check can be made rather than a copy.
+        build = Build(Path(self.enterContext(tempfile.TemporaryDirectory(dir=CHECK.parent.parent))))
         for name, path, edit, message in CASES:
             with self.subTest(name):
-                build = Build(Path(self.enterContext(tempfile.TemporaryDirectory())))
+                build.restore()
                 build.edit(path, edit)
                 output, goes_on = build.run()
                 self.assertFalse(goes_on)

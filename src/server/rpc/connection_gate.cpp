@@ -293,13 +293,18 @@ int ConnectionGate::Shifts() {
     return static_cast<int>(m_shifts.size());
 }
 
-void ConnectionGate::CloseIdle() {
+int ConnectionGate::CloseIdle() {
     const std::scoped_lock lock(m_gateMutex);
     const std::scoped_lock usesLock(m_uses.m_mutex);
+    int closed = 0;
     for (auto& [fd, connection] : m_connections) {
         const ConnectionUses::Use* use = m_uses.Find(connection.peer);
-        if (!connection.closing && (!use || use->calls == 0)) CloseConnection(fd, connection);
+        if (!connection.closing && (!use || use->calls == 0)) {
+            CloseConnection(fd, connection);
+            ++closed;
+        }
     }
+    return closed;
 }
 
 void ConnectionGate::StartShift() {

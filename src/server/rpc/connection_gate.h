@@ -113,8 +113,9 @@ public:
     int Restarts() const { return m_restarts; }
     // The accepting threads that have not ended yet, the one at work among them.
     int Shifts();
-    // For tests: closes at once every connection that has no call under way, as those idle for long are closed.
-    void CloseIdle();
+    // For tests: closes at once every connection that has no call under way, as those idle for long are closed, and
+    // says how many it closed.
+    int CloseIdle();
 
 private:
     struct Connection {

@@ -113,7 +113,7 @@ LocalServer::LocalServer(const Options& options) {
     const auto credentials = CredentialsOf(options);
     m_running = std::make_unique<Running>(options);
     m_host = address->host;
-    m_running->gate = std::make_unique<ConnectionGate>(*address, ConnectionGate::Limits{}, m_running->uses);
+    m_running->gate = std::make_unique<ConnectionGate>(*address, options.connections, m_running->uses);
     m_port = m_running->gate->Port();
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});

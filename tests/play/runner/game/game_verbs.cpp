@@ -218,6 +218,11 @@ void Fault(Run& run, const Arguments& arguments) {
 }
 
 void SwitchServer(Run& run, const Arguments& arguments) {
+    // With nothing closed, the script would show no reconnection at all.
+    if (arguments[0] == "close-idle") {
+        if (Server(run).Gate().CloseIdle() == 0) throw PlayFailure("the game had no connection open to close");
+        return;
+    }
     arguments[0] == "stop" ? Launch(run).StopServer() : Launch(run).StartServer();
 }
 
@@ -413,7 +418,10 @@ void AddGameVerbs(Verbs& verbs) {
             {"open NAME", "open a screen directly",
              [](Run&, const Arguments& arguments) { ServiceWrapper<ui::IUIService>()->OpenScreen(arguments[0]); }},
             {"fault ACTION refuse|drop", "make the server refuse or lose the next such action", Fault},
-            {"server stop|start", "stop the local server, or start it again", SwitchServer},
+            {"server stop|start|close-idle",
+             "stop the local server, or start it again, or make it close every connection without a call under way, "
+             "as it closes those idle for long",
+             SwitchServer},
             {"grant REWARD", "give the account a reward such as A[sc:500;hero_volt:2]; it shows after a restart",
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},

@@ -79,8 +79,11 @@ spoiled_program=$(spoiled "$program" campaignLoopStage "xp:200;playerXp:30]" "xq
 log=$folder/program.log
 "$spoiled_program" --dev --data-dir "$data" >"$log" 2>&1 &
 game=$!
-until grep -q "The start-up stopped at content that it cannot use" "$log"; do
+# A start-up that waits for ever is the fault this looks for, so the wait has an end.
+for ((wait = 0; ; ++wait)); do
+    grep -q "The start-up stopped at content that it cannot use" "$log" && break
     kill -0 $game || { cat "$log"; exit 1; }
+    ((wait < 240)) || { echo "the program did not stop at the spoiled table"; exit 1; }
     sleep 0.5
 done
 xdotool search --sync --name Kinfolds >/dev/null

@@ -51,6 +51,8 @@ void ScreensManager::OpenScreen(const std::string& screenId, ScreenParametersPtr
     m_restorePreviousScreenAllowed = false;
 
     if (const Ref<Screen> screen = GetScreen(screenId)) {
+        // Built already, it fails, if at all, in this call.
+        m_awaited.erase(screenId);
         OpenExisting(*screen, std::move(parameters));
     } else if (LoadingOperationData* load = FindValue(m_loadOperations, screenId)) {
         load->parameters = std::move(parameters);

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "server/rpc/connection_gate.h"
 #include "server/rpc/delivery_services.h"
+#include "server/rpc/frame_relay.h"
 #include "server/rpc/services.h"
 
 namespace kinfolds::server {
@@ -61,8 +62,8 @@ void CheckKeyFits(const std::string& certificate, const std::string& key, const 
                                  options.certificate.string()));
 }
 
-std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Options& options) {
-    if (options.certificate.empty() && options.key.empty()) return grpc::InsecureServerCredentials();
+std::optional<FrameRelay::Tls> TlsOf(const LocalServer::Options& options) {
+    if (options.certificate.empty() && options.key.empty()) return std::nullopt;
     if (options.certificate.empty() || options.key.empty())
         throw IoException("A TLS certificate needs its key, and a key its certificate.");
     const auto read = [](const Path& file, const char* what) {
@@ -72,10 +73,9 @@ std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Option
             throw IoException(Format("The {0} {1} cannot be read as PEM.", what, file.string()));
         return std::move(*text);
     };
-    grpc::SslServerCredentialsOptions tls;
-    tls.pem_key_cert_pairs.push_back({read(options.key, "key"), read(options.certificate, "certificate")});
-    CheckKeyFits(tls.pem_key_cert_pairs[0].cert_chain, tls.pem_key_cert_pairs[0].private_key, options);
-    return grpc::SslServerCredentials(tls);
+    FrameRelay::Tls tls{read(options.certificate, "certificate"), read(options.key, "key")};
+    CheckKeyFits(tls.certificateChain, tls.privateKey, options);
+    return tls;
 }
 
 // The protobuf library's own lines, such as one for each string that is not UTF-8 in a stranger's packet, go through
@@ -102,6 +102,7 @@ struct LocalServer::Running {
     GameEndpoint gameEndpoint{game, uses};
     ContentEndpoint contentEndpoint;
     CustomizerEndpoint customizerEndpoint;
+    std::unique_ptr<FrameRelay> relay;
     std::unique_ptr<ConnectionGate> gate;
     std::unique_ptr<grpc::Server> listener;
 };
@@ -110,10 +111,13 @@ LocalServer::LocalServer(const Options& options) {
     // The library would take a port past 65535 modulo 65536, and no port at all for 443.
     const auto address = HostAndPort::TryParse(options.listen, 0);
     if (!address) throw IoException(ExplainAddressArgument(options.listen, 0) + ".");
-    const auto credentials = CredentialsOf(options);
+    auto tls = TlsOf(options);
     m_running = std::make_unique<Running>(options);
     m_host = address->host;
-    m_running->gate = std::make_unique<ConnectionGate>(*address, ConnectionGate::Limits{}, m_running->uses);
+    // The relay speaks TLS, if any, and the library plain HTTP/2 behind it.
+    m_running->relay = std::make_unique<FrameRelay>(std::move(tls));
+    m_running->gate =
+        std::make_unique<ConnectionGate>(*address, ConnectionGate::Limits{}, m_running->uses, m_running->relay.get());
     m_port = m_running->gate->Port();
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});
@@ -123,7 +127,7 @@ LocalServer::LocalServer(const Options& options) {
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(
-        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);
+        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, grpc::InsecureServerCredentials());
     builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, kMostStreamsPerConnection);
     builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, kHandshakeMilliseconds);
     grpc::ResourceQuota quota("kinfolds-server");

@@ -22,6 +22,7 @@
 #include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "server/rpc/frame_relay.h"
 
 namespace kinfolds::server {
 namespace {
@@ -196,9 +197,10 @@ struct ConnectionGate::Shift {
     std::thread thread;
 };
 
-ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses)
-    : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses) {
-    if (m_limits.total <= 0) m_limits.total = MostConnections();
+ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses, FrameRelay* relay)
+    : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses), m_relay(relay) {
+    // A relayed connection holds the client's socket and both ends of its pair.
+    if (m_limits.total <= 0) m_limits.total = std::max(16, MostConnections() / (m_relay ? 3 : 1));
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) {
         close(m_listener);
@@ -335,6 +337,7 @@ void ConnectionGate::Take(int fd) {
         close(fd);
         return;
     }
+    grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
@@ -353,14 +356,24 @@ void ConnectionGate::Take(int fd) {
             close(fd);
             return;
         }
+        handed.fd = fd;
+        // The library names the peer of its calls by the relay's end.
+        std::string named = peer->name;
+        if (m_relay) {
+            auto relayed = m_relay->Relay(fd, peer->address, peer->name);
+            if (!relayed) {
+                if (ofAddress == 0) m_perAddress.erase(peer->address);
+                return;
+            }
+            handed.fd = relayed->fd;
+            named = std::move(relayed->peer);
+        }
         ++ofAddress;
-        m_connections.emplace(fd, Connection{cookie, peer->address, peer->name, Clock::now()});
+        m_connections.emplace(fd, Connection{cookie, peer->address, named, Clock::now()});
         const std::scoped_lock usesLock(m_uses.m_mutex);
-        m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
+        m_uses.m_uses.insert_or_assign(named, ConnectionUses::Use{0, false, Clock::now(), cookie});
     }
-    grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     handed.listener_fd = m_listener;
-    handed.fd = fd;
     m_acceptor->HandleNewConnection(&handed);
 }
 

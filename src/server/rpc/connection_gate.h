@@ -21,6 +21,8 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
+class FrameRelay;
+
 // Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
 bool IsLoopbackAddress(const std::string& numeric);
 
@@ -77,6 +79,9 @@ private:
 // those that stay idle without ever logging in. Connections beyond a bound are closed as soon as they are accepted.
 // A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted, the
 // accepting thread is replaced and the socket, with its queue, stays as it is.
+//
+// Given a relay, it hands the library the relay's end of each connection rather than the client's socket, and
+// bounds the connections so that the three files that each then takes fit in the open files.
 class ConnectionGate {
 public:
     struct Limits {
@@ -87,8 +92,8 @@ public:
         std::chrono::milliseconds loginWithin = std::chrono::seconds(10);
     };
 
-    // Binds the address; throws IoException, saying why, when it cannot.
-    ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses);
+    // Binds the address; throws IoException, saying why, when it cannot. The relay, if any, outlives the gate.
+    ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses, FrameRelay* relay = nullptr);
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
     // Stops accepting; the connections already handed on are the library's.
@@ -132,6 +137,7 @@ private:
     int m_wake = -1;
     Limits m_limits;
     ConnectionUses& m_uses;
+    FrameRelay* m_relay = nullptr;
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> m_acceptor;
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;

@@ -62,7 +62,8 @@ void CheckKeyFits(const std::string& certificate, const std::string& key, const 
                                  options.certificate.string()));
 }
 
-std::optional<FrameRelay::Tls> TlsOf(const LocalServer::Options& options) {
+// The relay speaks TLS, if any, and the library plain HTTP/2 behind it.
+std::optional<FrameRelay::Tls> CredentialsOf(const LocalServer::Options& options) {
     if (options.certificate.empty() && options.key.empty()) return std::nullopt;
     if (options.certificate.empty() || options.key.empty())
         throw IoException("A TLS certificate needs its key, and a key its certificate.");
@@ -97,12 +98,12 @@ struct LocalServer::Running {
           customizerEndpoint(game, options.dataFolder, uses) {}
 
     ConnectionUses uses;
+    std::unique_ptr<FrameRelay> relay;
     GameServer game;
     AuthEndpoint authEndpoint{game, uses};
     GameEndpoint gameEndpoint{game, uses};
     ContentEndpoint contentEndpoint;
     CustomizerEndpoint customizerEndpoint;
-    std::unique_ptr<FrameRelay> relay;
     std::unique_ptr<ConnectionGate> gate;
     std::unique_ptr<grpc::Server> listener;
 };
@@ -111,13 +112,10 @@ LocalServer::LocalServer(const Options& options) {
     // The library would take a port past 65535 modulo 65536, and no port at all for 443.
     const auto address = HostAndPort::TryParse(options.listen, 0);
     if (!address) throw IoException(ExplainAddressArgument(options.listen, 0) + ".");
-    auto tls = TlsOf(options);
+    const auto credentials = CredentialsOf(options);
     m_running = std::make_unique<Running>(options);
     m_host = address->host;
-    // The relay speaks TLS, if any, and the library plain HTTP/2 behind it.
-    m_running->relay = std::make_unique<FrameRelay>(std::move(tls));
-    m_running->gate =
-        std::make_unique<ConnectionGate>(*address, ConnectionGate::Limits{}, m_running->uses, m_running->relay.get());
+    m_running->gate = std::make_unique<ConnectionGate>(*address, ConnectionGate::Limits{}, m_running->uses);
     m_port = m_running->gate->Port();
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});
@@ -125,6 +123,8 @@ LocalServer::LocalServer(const Options& options) {
     // The system's build of the library's mutexes looks for lock cycles in one graph of every mutex, behind one lock:
     // with thousands of connections that look was most of the server's work, and it held up the closing of them.
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+    m_running->relay = std::make_unique<FrameRelay>(credentials);
+    m_running->gate->RelayThrough(*m_running->relay);
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, grpc::InsecureServerCredentials());

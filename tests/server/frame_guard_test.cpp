@@ -119,6 +119,20 @@ TEST(FrameGuard, SettingsBeyondTheAllowanceAndResetsBeyondTheAddressesAreToldToC
     const FrameGuard::Verdict verdict = second.FromClient(storm.data(), storm.size());
     EXPECT_EQ(verdict.error, FrameGuard::kEnhanceYourCalm);
     EXPECT_EQ(second.LastClientStream(), 9u);
+
+    // A stream that the server has ended, or never heard of, costs nothing to reset.
+    const auto none = std::make_shared<Allowance>(1, 0);
+    FrameGuard answered(none);
+    std::string late = kPreface + Reset(99);
+    for (std::uint32_t stream = 1; stream < 2 * 6; stream += 2) {
+        EXPECT_FALSE(answered.FromClient(late.data(), late.size()));
+        const std::string trailers = Frame(0x1, 0x5, stream);
+        late = Headers(stream);
+        answered.FromClient(late.data(), late.size());
+        answered.FromServer(trailers.data(), trailers.size());
+        late = Reset(stream);
+    }
+    EXPECT_FALSE(answered.FromClient(late.data(), late.size()));
 }
 
 // Frames come in pieces of any size, and the server's own frames tell where a frame of the guard's may go.

@@ -205,5 +205,23 @@ TEST(FrameRelay, AWindowPastTheLargestAndAFloodOfSettingsEndTheConnection) {
     }
 }
 
+// The library knows each connection by the relay's end, and the server still tells its client by the client's
+// address: accounts made over many connections from one address are bounded as that address's.
+TEST(FrameRelay, ConnectionsFromOneAddressAreStillThatAddresss) {
+    const Served served(false);
+    int made = 0;
+    grpc::Status refused;
+    for (int i = 0; i < 100 && refused.ok(); ++i) {
+        const auto auth = qs::AuthService::NewStub(served.Channel());
+        grpc::ClientContext call;
+        call.set_deadline(std::chrono::system_clock::now() + 10s);
+        qs::AccountCredentials account;
+        refused = auth->init(&call, pb::Empty(), &account);
+        made += refused.ok();
+    }
+    EXPECT_EQ(refused.error_code(), grpc::StatusCode::RESOURCE_EXHAUSTED);
+    EXPECT_EQ(made, 20);
+}
+
 }  // namespace
 }  // namespace kinfolds::server

@@ -197,10 +197,10 @@ struct ConnectionGate::Shift {
     std::thread thread;
 };
 
-ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses, FrameRelay* relay)
-    : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses), m_relay(relay) {
-    // A relayed connection holds the client's socket and both ends of its pair.
-    if (m_limits.total <= 0) m_limits.total = std::max(16, MostConnections() / (m_relay ? 3 : 1));
+ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses)
+    : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses) {
+    m_totalOfFiles = m_limits.total <= 0;
+    if (m_limits.total <= 0) m_limits.total = MostConnections();
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) {
         close(m_listener);
@@ -249,6 +249,12 @@ bool ConnectionGate::ListensBeyondLoopback() const {
            getnameinfo(reinterpret_cast<sockaddr*>(&local), length, numeric.data(), numeric.size(), nullptr, 0,
                        NI_NUMERICHOST) != 0 ||
            !IsLoopbackAddress(numeric.data());
+}
+
+void ConnectionGate::RelayThrough(FrameRelay& relay) {
+    m_relay = &relay;
+    // The relay holds the client's socket and one end of a pair, the library the other.
+    if (m_totalOfFiles) m_limits.total = std::max(16, MostConnections() / 3);
 }
 
 void ConnectionGate::Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor) {
@@ -331,13 +337,14 @@ void ConnectionGate::Accept(Shift& shift) {
 
 void ConnectionGate::Take(int fd) {
     ++m_accepted;
-    const auto peer = PeerOf(fd);
+    auto peer = PeerOf(fd);
     const std::uint64_t cookie = CookieOf(fd);
     if (!peer || cookie == 0) {
         close(fd);
         return;
     }
-    grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
+    // The library names the peer of its calls by the relay's end.
+    if (m_relay) peer->name = m_relay->NameFor(peer->name);
     {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
@@ -356,24 +363,16 @@ void ConnectionGate::Take(int fd) {
             close(fd);
             return;
         }
-        handed.fd = fd;
-        // The library names the peer of its calls by the relay's end.
-        std::string named = peer->name;
-        if (m_relay) {
-            auto relayed = m_relay->Relay(fd, peer->address, peer->name);
-            if (!relayed) {
-                if (ofAddress == 0) m_perAddress.erase(peer->address);
-                return;
-            }
-            handed.fd = relayed->fd;
-            named = std::move(relayed->peer);
-        }
         ++ofAddress;
-        m_connections.emplace(fd, Connection{cookie, peer->address, named, Clock::now()});
+        m_connections.emplace(fd, Connection{cookie, peer->address, peer->name, Clock::now()});
         const std::scoped_lock usesLock(m_uses.m_mutex);
-        m_uses.m_uses.insert_or_assign(named, ConnectionUses::Use{0, false, Clock::now(), cookie});
+        m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
     }
+    grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     handed.listener_fd = m_listener;
+    handed.fd = m_relay ? m_relay->Relay(fd, peer->address, peer->name) : fd;
+    // Without a pair the client's socket is closed, and the next sweep forgets it.
+    if (handed.fd < 0) return;
     m_acceptor->HandleNewConnection(&handed);
 }
 

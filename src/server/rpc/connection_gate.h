@@ -79,9 +79,6 @@ private:
 // those that stay idle without ever logging in. Connections beyond a bound are closed as soon as they are accepted.
 // A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted, the
 // accepting thread is replaced and the socket, with its queue, stays as it is.
-//
-// Given a relay, it hands the library the relay's end of each connection rather than the client's socket, and
-// bounds the connections so that the three files that each then takes fit in the open files.
 class ConnectionGate {
 public:
     struct Limits {
@@ -92,8 +89,8 @@ public:
         std::chrono::milliseconds loginWithin = std::chrono::seconds(10);
     };
 
-    // Binds the address; throws IoException, saying why, when it cannot. The relay, if any, outlives the gate.
-    ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses, FrameRelay* relay = nullptr);
+    // Binds the address; throws IoException, saying why, when it cannot.
+    ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses);
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
     // Stops accepting; the connections already handed on are the library's.
@@ -102,6 +99,10 @@ public:
     int Port() const { return m_port; }
     bool ListensBeyondLoopback() const;
     const Limits& Bounds() const { return m_limits; }
+    // Before it opens: hands the library the relay's end of each connection rather than the client's socket, and,
+    // unless the total was given, bounds the connections so that the three files that each then takes fit in the
+    // open files. The relay outlives the gate.
+    void RelayThrough(FrameRelay& relay);
     // Starts accepting, and handing each connection to the acceptor.
     void Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor);
     // Stops accepting; clients that connect meanwhile wait in the listen queue.
@@ -137,6 +138,7 @@ private:
     int m_wake = -1;
     Limits m_limits;
     ConnectionUses& m_uses;
+    bool m_totalOfFiles = false;
     FrameRelay* m_relay = nullptr;
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> m_acceptor;
     std::mutex m_gateMutex;

@@ -121,7 +121,8 @@ void FrameGuard::OnClientFrame(const Frame& frame, std::string_view payload) {
             }
             break;
         case kRstStream:
-            m_streamWindows.erase(frame.stream);
+            // Only a stream that the server has not ended yet costs it anything to reset.
+            if (m_streamWindows.erase(frame.stream) == 0) break;
             if (!m_resets->Take())
                 m_verdict = {kEnhanceYourCalm, "opened and reset streams faster than any client would"};
             break;

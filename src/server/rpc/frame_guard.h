@@ -36,9 +36,9 @@ private:
 // Reads the HTTP/2 frames of one connection as they pass in both directions, and tells when the client does what no
 // honest client does, so that the connection can be ended before the library, which bounds none of these itself,
 // gives way:
-// - opens streams and resets them itself faster than its address's allowance of resets, shared by all the address's
-//   connections, so that new connections bring no new allowance; the library would start work for each stream and,
-//   the stream reset, no longer count it against the bound of streams at once;
+// - opens streams and resets them itself before the server has ended them, faster than its address's allowance of
+//   resets, shared by all the address's connections, so that new connections bring no new allowance; the library
+//   would start work for each stream and, the stream reset, no longer count it against the bound of streams at once;
 // - sends SETTINGS faster than a connection's allowance, each of which the library would answer;
 // - takes a flow-control window past 2^31-1 with a WINDOW_UPDATE or a new initial window size, which the protocol
 //   makes a connection error.

@@ -267,27 +267,32 @@ FrameRelay::~FrameRelay() {
     if (m_tls) SSL_CTX_free(m_tls);
 }
 
-std::optional<FrameRelay::Relayed> FrameRelay::Relay(int client, const std::string& address, const std::string& peer) {
+std::string FrameRelay::NameFor(const std::string& peer) {
+    const std::string name = Format("{0}{1}{2}-{3}@{4}", kLibraryScheme, kNamePrefix, getpid(), ++m_serial, peer);
+    // As much as an abstract socket's name can hold.
+    return name.substr(0, kLibraryScheme.size() + sizeof(sockaddr_un::sun_path) - 1);
+}
+
+int FrameRelay::Relay(int client, const std::string& address, const std::string& named) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
         close(client);
-        return std::nullopt;
+        return -1;
     }
     // The library names the peer of its end by the name of this one.
-    const std::string name = Format("{0}{1}-{2}@{3}", kNamePrefix, getpid(), ++m_serial, peer);
+    const std::string_view name = std::string_view(named).substr(kLibraryScheme.size());
     sockaddr_un bound{};
     bound.sun_family = AF_UNIX;
-    const std::size_t length = std::min(name.size(), sizeof bound.sun_path - 1);
-    std::memcpy(bound.sun_path + 1, name.data(), length);
+    std::memcpy(bound.sun_path + 1, name.data(), name.size());
     SSL* ssl = m_tls ? SSL_new(m_tls) : nullptr;
-    if (bind(pair[0], reinterpret_cast<sockaddr*>(&bound), static_cast<socklen_t>(sizeof(sa_family_t) + 1 + length)) !=
-            0 ||
+    if (bind(pair[0], reinterpret_cast<sockaddr*>(&bound),
+             static_cast<socklen_t>(sizeof(sa_family_t) + 1 + name.size())) != 0 ||
         (m_tls && (!ssl || SSL_set_fd(ssl, client) != 1))) {
         if (ssl) SSL_free(ssl);
         close(pair[0]);
         close(pair[1]);
         close(client);
-        return std::nullopt;
+        return -1;
     }
     if (ssl) SSL_set_accept_state(ssl);
     auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address));
@@ -303,7 +308,7 @@ std::optional<FrameRelay::Relayed> FrameRelay::Relay(int client, const std::stri
     epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
     epoll_ctl(worker.epoll, EPOLL_CTL_ADD, pair[0], &innerEvent);
     epoll_ctl(worker.epoll, EPOLL_CTL_ADD, client, &clientEvent);
-    return Relayed{pair[1], std::string(kLibraryScheme) + name.substr(0, length)};
+    return pair[1];
 }
 
 std::string FrameRelay::ClientOf(const std::string& libraryPeer) {

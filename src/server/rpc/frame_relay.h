@@ -32,13 +32,6 @@ public:
         std::string privateKey;
     };
 
-    struct Relayed {
-        // The end to hand to the library; the relay owns the client's socket from now on.
-        int fd;
-        // As the library will name the peer of its calls.
-        std::string peer;
-    };
-
     // Throws IoException when the certificate or the key cannot be used.
     explicit FrameRelay(std::optional<Tls> tls = std::nullopt, int threads = 2);
     FrameRelay(const FrameRelay&) = delete;
@@ -46,9 +39,13 @@ public:
     // Ends every connection that it carries.
     ~FrameRelay();
 
-    // Takes the client's socket, from the numeric address and the peer name given. Empty when the process has no file
-    // for the pair; the client's socket is closed then.
-    std::optional<Relayed> Relay(int client, const std::string& address, const std::string& peer);
+    // The name by which the library will know the peer of a connection that the relay is to carry, from the client's
+    // peer name as in "ipv4:10.0.0.7:40112"; each call gives a new one.
+    std::string NameFor(const std::string& peer);
+    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave, and gives the end
+    // to hand to the library; the relay owns the client's socket from now on. -1 when the process has no file for the
+    // pair, and the client's socket is closed then.
+    int Relay(int client, const std::string& address, const std::string& named);
 
     // The client's peer name from the library's name for a relayed connection; other names stay as they are.
     static std::string ClientOf(const std::string& libraryPeer);

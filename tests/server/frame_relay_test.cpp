@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kTimeSync = "/velmora.quastel.rpc.GameService/timeSync";
-constexpr std::uint32_t kFlowControlError = 0x3;
-constexpr std::uint32_t kEnhanceYourCalm = 0xb;
+constexpr std::uint32_t kFlowControlError = test::RawHttp2::kFlowControlError;
+constexpr std::uint32_t kEnhanceYourCalm = test::RawHttp2::kEnhanceYourCalm;
 
 double ResidentMib() {
     std::ifstream status("/proc/self/status");

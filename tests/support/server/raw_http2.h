@@ -23,7 +23,7 @@ public:
     // Frame types and error codes.
     static constexpr std::uint8_t kData = 0x0, kHeaders = 0x1, kRstStream = 0x3, kSettings = 0x4, kGoAway = 0x7,
                                   kWindowUpdate = 0x8;
-    static constexpr std::uint32_t kCancel = 0x8;
+    static constexpr std::uint32_t kFlowControlError = 0x3, kCancel = 0x8, kEnhanceYourCalm = 0xb;
 
     // With a TLS context, the handshake is done before it returns.
     explicit RawHttp2(int port, SSL_CTX* tls = nullptr) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {

@@ -706,8 +706,6 @@ void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameT
         if (!token.empty()) {
             raw.Headers(stream, TimeSync, "Bearer " + token);
             raw.Message(stream, "");
-            raw.Send();
-            raw.Read(200);
             stream += 2;
         }
         while (raw.Open() && Stopwatch::now() < until) {
@@ -730,6 +728,7 @@ std::function<int(test::RawHttp2&, std::uint32_t&)> OpenAndReset(std::string aut
         constexpr int Batch = 100;
         for (int i = 0; i < Batch; ++i, stream += 2) {
             raw.Headers(stream, TimeSync, authorization);
+            raw.Message(stream, "");
             raw.Reset(stream);
         }
         return Batch;

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -230,7 +231,8 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
         // TLS writes to the socket without asking the kernel to spare the process a signal.
         std::signal(SIGPIPE, SIG_IGN);
     }
-    for (int i = 0; i < std::max(1, threads); ++i) {
+    if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
+    for (int i = 0; i < threads; ++i) {
         auto worker = std::make_unique<Worker>();
         worker->epoll = epoll_create1(EPOLL_CLOEXEC);
         worker->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

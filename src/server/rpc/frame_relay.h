@@ -32,8 +32,9 @@ public:
         std::string privateKey;
     };
 
-    // Throws IoException when the certificate or the key cannot be used.
-    explicit FrameRelay(std::optional<Tls> tls = std::nullopt, int threads = 2);
+    // Throws IoException when the certificate or the key cannot be used. 0 threads takes one for every two cores,
+    // from 2 to 8.
+    explicit FrameRelay(std::optional<Tls> tls = std::nullopt, int threads = 0);
     FrameRelay(const FrameRelay&) = delete;
     FrameRelay& operator=(const FrameRelay&) = delete;
     // Ends every connection that it carries.

@@ -207,7 +207,7 @@ TEST(FrameRelay, AWindowPastTheLargestAndAFloodOfSettingsEndTheConnection) {
 
 // The library knows each connection by the relay's end, and the server still tells its client by the client's
 // address: accounts made over many connections from one address are bounded as that address's.
-TEST(FrameRelay, ConnectionsFromOneAddressAreStillThatAddresss) {
+TEST(FrameRelay, ConnectionsFromOneAddressStillCountAsThatAddress) {
     const Served served(false);
     int made = 0;
     grpc::Status refused;

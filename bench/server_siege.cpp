@@ -1,4 +1,4 @@
-// Links: server dep::openssl
+// Links: server server_support dep::openssl
 // Runs: kinfolds-server
 //
 // Whether one hostile host can take the shared server's doors or memory, and whether it comes back after. Each storm
@@ -51,6 +51,7 @@
 #include "server/storage/database.h"
 #include "server/storage/records.pb.h"
 #include "shops/shopActions.pb.h"
+#include "support/server/raw_http2.h"
 #include "velmora/quastel/protobuf/authService.grpc.pb.h"
 #include "velmora/quastel/protobuf/gameService.grpc.pb.h"
 
@@ -183,6 +184,7 @@ public:
         }
         m_port = ReadPort(out[0]);
         close(out[0]);
+        s_latest = this;
     }
 
     ServerProcess(const ServerProcess&) = delete;
@@ -203,6 +205,8 @@ public:
     }
 
     int Port() const { return m_port; }
+    // The server started last, for a storm that stops short once it has taken too much.
+    static const ServerProcess* Latest() { return s_latest; }
 
     // The resident memory in MiB and the threads, from /proc.
     std::pair<double, int> Usage() const {
@@ -234,6 +238,7 @@ private:
         return std::stoi(text.substr(colon + 1));
     }
 
+    static inline const ServerProcess* s_latest = nullptr;
     pid_t m_pid = 0;
     int m_port = 0;
     int m_errors = -1;
@@ -786,6 +791,130 @@ void HalfOpenHandshakes(Ground& ground) {
     SSL_CTX_free(context);
 }
 
+// Past this the server has given way already, and a storm of frames stops short, sparing the machine.
+constexpr double StormStopsAtMib = 3072;
+constexpr std::string_view TimeSync = "/velmora.quastel.rpc.GameService/timeSync";
+
+// What a storm of frames did: the streams or frames it sent, the connections it opened, and how many of those the
+// server told to calm down with a GOAWAY.
+struct FrameTally {
+    int sent = 0;
+    int connections = 0;
+    int calmed = 0;
+    // The server's SETTINGS frames, its acknowledgements among them.
+    int settingsAnswered = 0;
+    bool stoppedShort = false;
+
+    void Into(Ground& ground, const std::string& name, double seconds) const {
+        ground.figures[name + "_sent_per_s"] = sent / std::max(seconds, 1e-9);
+        ground.figures[name + "_connections"] = connections;
+        ground.figures[name + "_calmed"] = calmed;
+        if (stoppedShort) ground.figures[name + "_stopped_short"] = 1;
+    }
+};
+
+// A login token of the storm's account, or empty.
+std::string LoginToken(Ground& ground) {
+    qs::AccountCredentials request;
+    request.set_id(ground.accounts.at(0).id);
+    request.set_secret(ground.accounts.at(0).secret);
+    qs::LoginResponse login;
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+    qs::AuthService::NewStub(NewChannel(ground.port, ground.tls))->login(&call, request, &login);
+    return login.token();
+}
+
+// One hostile client on connections of its own, each opened again as soon as the server closes it, for the seconds
+// given: with a token, each connection first asks the time as a player would, and counts as logged in. Each round
+// sends what the frames give, a batch at a time.
+void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameTally& tally,
+                const std::function<int(test::RawHttp2&, std::uint32_t& stream)>& frames) {
+    const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(seconds));
+    while (Stopwatch::now() < until && !tally.stoppedShort) {
+        test::RawHttp2 raw(ground.port);
+        ++tally.connections;
+        std::uint32_t stream = 1;
+        if (!token.empty()) {
+            raw.Headers(stream, TimeSync, "Bearer " + token);
+            raw.Message(stream, "");
+            stream += 2;
+        }
+        while (raw.Open() && Stopwatch::now() < until) {
+            tally.sent += frames(raw, stream);
+            raw.Send();
+            if (ServerProcess::Latest()->Usage().first > StormStopsAtMib) {
+                tally.stoppedShort = true;
+                break;
+            }
+        }
+        raw.Read(100);
+        tally.settingsAnswered += raw.Received(test::RawHttp2::kSettings);
+        if (raw.GoAwayError() == test::RawHttp2::kEnhanceYourCalm) ++tally.calmed;
+    }
+}
+
+// A hundred streams opened and reset at once, each asking the time with the authorization given.
+std::function<int(test::RawHttp2&, std::uint32_t&)> OpenAndReset(std::string authorization) {
+    return [authorization = std::move(authorization)](test::RawHttp2& raw, std::uint32_t& stream) {
+        constexpr int Batch = 100;
+        for (int i = 0; i < Batch; ++i, stream += 2) {
+            raw.Headers(stream, TimeSync, authorization);
+            raw.Message(stream, "");
+            raw.Reset(stream);
+        }
+        return Batch;
+    };
+}
+
+// 9a: streams opened and reset at once, as fast as one client sends them, with a made-up token.
+void RapidReset(Ground& ground) {
+    constexpr double Lasting = 10;
+    FrameTally tally;
+    FrameStorm(ground, {}, Lasting, tally, OpenAndReset("Bearer made-up"));
+    tally.Into(ground, "rapid_reset", Lasting);
+}
+
+// 9b: the same in bursts of 3 s on new connections, 2 s apart.
+void RapidResetBursts(Ground& ground) {
+    constexpr int Bursts = 4;
+    constexpr double Burst = 3;
+    constexpr double Pause = 2;
+    FrameTally tally;
+    for (int i = 0; i < Bursts && !tally.stoppedShort; ++i) {
+        if (i > 0) std::this_thread::sleep_for(Seconds(Pause));
+        FrameStorm(ground, {}, Burst, tally, OpenAndReset("Bearer made-up"));
+    }
+    tally.Into(ground, "rapid_reset_bursts", Bursts * Burst);
+}
+
+// 9c: the same on connections that have logged in, with the account's own token.
+void RapidResetLoggedIn(Ground& ground) {
+    constexpr double Lasting = 8;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    FrameTally tally;
+    FrameStorm(ground, token, Lasting, tally, OpenAndReset("Bearer " + token));
+    tally.Into(ground, "rapid_reset_logged_in", Lasting);
+}
+
+// 9d: SETTINGS frames as fast as one client sends them, on connections that have logged in.
+void SettingsFlood(Ground& ground) {
+    constexpr double Lasting = 10;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    FrameTally tally;
+    FrameStorm(ground, token, Lasting, tally, [](test::RawHttp2& raw, std::uint32_t&) {
+        constexpr int Batch = 1000;
+        for (int i = 0; i < Batch; ++i) {
+            raw.Settings();
+        }
+        return Batch;
+    });
+    tally.Into(ground, "settings_flood", Lasting);
+    ground.figures["settings_flood_answered"] = tally.settingsAnswered;
+}
+
 // 4: refused and malformed packets as fast as sixteen clients send them, while nobody reads the server's errors.
 void Flood(Ground& ground) {
     std::vector<std::jthread> threads;
@@ -898,6 +1027,9 @@ limits with honest clients playing beside it, and prints "figure value" lines: t
 storm, the seconds from its end until a new client is served (30 is never), the server's memory (MiB) at the start,
 at the peak and settled, its threads, and account creation at 10 and at 10,000 accounts.
 
+Storms of HTTP/2 frames, which also print what the storm sent each second, its connections, and those that the server
+told to calm down: rapid_reset, rapid_reset_bursts, rapid_reset_logged_in, settings_flood.
+
 Storms: idle_plain, idle_tls, stored_reply, wide_packets, half_open_tls, log_flood, invitations, applications,
 logged_in_idle, reopened_idle, data_folder_removed, creation.
 
@@ -945,6 +1077,10 @@ int main(int argc, char** argv) {
         {"stored_reply", false, serverOpenFiles, false, 1, StoredReply},
         {"wide_packets", false, serverOpenFiles, false, 1, WidePackets},
         {"half_open_tls", true, serverOpenFiles, false, 1, HalfOpenHandshakes},
+        {"rapid_reset", false, serverOpenFiles, false, 1, RapidReset},
+        {"rapid_reset_bursts", false, serverOpenFiles, false, 1, RapidResetBursts},
+        {"rapid_reset_logged_in", false, serverOpenFiles, false, 1, RapidResetLoggedIn},
+        {"settings_flood", false, serverOpenFiles, false, 1, SettingsFlood},
         {"log_flood", false, serverOpenFiles, true, 16, Flood},
         {"invitations", false, serverOpenFiles, false, 1001, Invitations},
         {"applications", false, serverOpenFiles, false, 1002, Applications},

@@ -22,6 +22,7 @@
 #include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "server/rpc/frame_relay.h"
 
 namespace kinfolds::server {
 namespace {
@@ -203,6 +204,7 @@ struct ConnectionGate::Shift {
 
 ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses)
     : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses) {
+    m_totalOfFiles = m_limits.total <= 0;
     if (m_limits.total <= 0) m_limits.total = MostConnections();
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) {
@@ -252,6 +254,12 @@ bool ConnectionGate::ListensBeyondLoopback() const {
            getnameinfo(reinterpret_cast<sockaddr*>(&local), length, numeric.data(), numeric.size(), nullptr, 0,
                        NI_NUMERICHOST) != 0 ||
            !IsLoopbackAddress(numeric.data());
+}
+
+void ConnectionGate::RelayThrough(FrameRelay& relay) {
+    m_relay = &relay;
+    // The relay holds the client's socket and one end of a pair, the library the other.
+    if (m_totalOfFiles) m_limits.total = std::max(16, MostConnections() / 3);
 }
 
 void ConnectionGate::Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor) {
@@ -375,12 +383,14 @@ void ConnectionGate::Accept(Shift& shift) {
 
 void ConnectionGate::Take(int fd) {
     ++m_accepted;
-    const auto peer = PeerOf(fd);
+    auto peer = PeerOf(fd);
     const std::uint64_t cookie = CookieOf(fd);
     if (!peer || cookie == 0) {
         close(fd);
         return;
     }
+    // The library names the peer of its calls by the relay's end.
+    if (m_relay) peer->name = m_relay->NameFor(peer->name);
     {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
@@ -396,7 +406,9 @@ void ConnectionGate::Take(int fd) {
     }
     grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     handed.listener_fd = m_listener;
-    handed.fd = fd;
+    handed.fd = m_relay ? m_relay->Relay(fd, peer->address, peer->name) : fd;
+    // Without a pair the client's socket is closed, and the next sweep forgets it.
+    if (handed.fd < 0) return;
     m_acceptor->HandleNewConnection(&handed);
 }
 

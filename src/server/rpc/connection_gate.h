@@ -21,6 +21,8 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
+class FrameRelay;
+
 // Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
 bool IsLoopbackAddress(const std::string& numeric);
 
@@ -103,6 +105,10 @@ public:
     int Port() const { return m_port; }
     bool ListensBeyondLoopback() const;
     const Limits& Bounds() const { return m_limits; }
+    // Before it opens: hands the library the relay's end of each connection rather than the client's socket, and,
+    // unless the total was given, bounds the connections so that the three files that each then takes fit in the
+    // open files. The relay outlives the gate.
+    void RelayThrough(FrameRelay& relay);
     // Starts accepting, and handing each connection to the acceptor.
     void Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor);
     // Stops accepting; clients that connect meanwhile wait in the listen queue.
@@ -151,6 +157,8 @@ private:
     int m_wake = -1;
     Limits m_limits;
     ConnectionUses& m_uses;
+    bool m_totalOfFiles = false;
+    FrameRelay* m_relay = nullptr;
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> m_acceptor;
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;

@@ -28,6 +28,9 @@ class KinfoldSyncModule {
 public:
     explicit KinfoldSyncModule(KinfoldContext& context) : m_context(context) {}
 
+    // To be called as the sync is sent: its reply tells the truth of every slot changed before then.
+    void OnSyncSent() { m_context.slotsChangedSinceSync.clear(); }
+    // Slots that the player has changed since the sync was sent are left as they are.
     MainLoopSyncChangeData ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
 
     std::string GetLocalizedHeroNameString(int heroContentId) const;

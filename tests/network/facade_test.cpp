@@ -351,6 +351,7 @@ TEST_P(FacadeTest, APacketThatFindsTheServerAwayGoesAgainUntilItIsBack) {
     EXPECT_THAT(Packets(), testing::Each("100:2"));
     EXPECT_EQ(Packets().size(), 7u);
     EXPECT_EQ(std::ranges::count(events.lines, "ConnectionLost"), 1);
+    EXPECT_EQ(std::ranges::count(events.lines, "ServerBack "), 1);
     EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
     EXPECT_FALSE(network->IsServerAway());
 }

@@ -367,6 +367,11 @@ void NetworkServiceQuastel::OnServerAway() {
     BroadcastNetworkEvent(MessengerEvents::ConnectionLost);
 }
 
+// Whatever the answer, the message that the server is away goes, also when no action comes back with it.
+void NetworkServiceQuastel::OnServerAnswered() {
+    if (std::exchange(m_serverAway, false)) BroadcastServiceEvent(EventStatus::ServerBack, "");
+}
+
 void NetworkServiceQuastel::OnCreateAccount(const qs::AccountCredentials& credentials) {
     m_status = GameFlowStatus::AccountCreated;
     m_accountCredentials = credentials;

@@ -104,7 +104,7 @@ private:
     // `next` is where the login state machine goes on from, once it has waited.
     void TryAgainLater(GameFlowStatus next);
     void OnServerAway();
-    void OnServerAnswered() { m_serverAway = false; }
+    void OnServerAnswered();
     void OnExplicitTimeSync(const RequestHandle& requestHandle, const pb::Timestamp* response,
                             const ResponseStatus& status);
 

@@ -8,7 +8,7 @@ playtest=$1
 server_program=$2
 folder=$(mktemp -d)
 shots=${3:-$folder/shots}
-trap '[[ ! -f $folder/server.pid ]] || kill "$(cat "$folder/server.pid")" 2>/dev/null; rm -rf "$folder"' EXIT
+trap 'for pid in "$folder"/*.pid; do [[ ! -f $pid ]] || kill "$(cat "$pid")" 2>/dev/null; done; rm -rf "$folder"' EXIT
 
 # start ADDRESS: the server in the background, its number in server.pid, once it listens; its address in address.
 cat >"$folder/start" <<EOF_START
@@ -29,6 +29,7 @@ cat >"$folder/stop" <<EOF_STOP
 server=\$(cat "$folder/server.pid")
 kill "\$server"
 while kill -0 "\$server" 2>/dev/null; do sleep 0.1; done
+rm "$folder/server.pid"
 EOF_STOP
 chmod +x "$folder/start" "$folder/stop"
 "$folder/start" 127.0.0.1:0
@@ -63,7 +64,7 @@ wait-screen CampaignInfoScreen
 
 tolerate-errors on
 sh "$folder/stop"
-sh "(sleep 40; $folder/start $address) >/dev/null 2>&1 &"
+sh "(sleep 40; $folder/start $address; rm $folder/later.pid) >/dev/null 2>&1 & echo \$! >$folder/later.pid"
 restart cold
 tolerate-errors off
 wait-screen CampaignInfoScreen

@@ -156,6 +156,28 @@ TEST_F(LoopScreensTest, LaunchingOfflineChangesNothing) {
     EXPECT_EQ(FiguresOnStage(), 0);
 }
 
+// The stage's narrative plays between the team going into the loop and the start going out, so the connection can be
+// gone by then; the next launch, with another team, must fight with that team alone.
+TEST_F(LoopScreensTest, TheTeamThatFightsIsTheOneOnTheSlotsAfterAStartThatDidNotGoOut) {
+    OpenPreBattle();
+    SecLoopsPreBattleScreenController controller;
+    const auto allies = [&] {
+        loops::HeroesBySlot bySlot;
+        for (const auto& ally : loops.service->GetLoopById(kCoins)->GetAlliedHeroes()) {
+            bySlot[ally->battleSlot] = ally->model()->instanceId;
+        }
+        return bySlot;
+    };
+    platform::Reachability::Set(platform::NetworkReachability::NotReachable);
+    controller.StartLoop(kCoins, {{0, "tank"}, {1, "beam"}}, nullptr, nullptr, nullptr, false);
+    EXPECT_TRUE(allies().empty());
+
+    platform::Reachability::Set(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    controller.StartLoop(kCoins, {{1, "healer"}}, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(allies(), (loops::HeroesBySlot{{2, "healer"}}));
+    EXPECT_EQ(loops.record->RequireLoop(kCoins).lastUsedHeroes, (loops::HeroesBySlot{{2, "healer"}}));
+}
+
 TEST_F(LoopScreensTest, ClosingDuringTheOpeningOrADragLeavesNothingBehind) {
     AddLoop(kXp);
     OpenPreBattle();

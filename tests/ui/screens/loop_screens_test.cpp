@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/definitions/extended_definitions.h"
+#include "engine/ui/controls/selectable.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/idle/afk_loops_service.h"
@@ -17,6 +18,7 @@
 #include "ui/screens/loops/prebattle/prebattle_widget.h"
 #include "ui/screens/loops/regular/rank_up_popup.h"
 #include "ui/view_models/hero_dtos.h"
+#include "ui/widgets/hero_picker/selectable_hero_pill.h"
 #include "ui/widgets/widgets_fixture.h"
 
 namespace kinfolds::ui {
@@ -154,6 +156,56 @@ TEST_F(LoopScreensTest, LaunchingOfflineChangesNothing) {
     ClosePreBattle();
     EXPECT_EQ(loops.service->GetLiveLoopContentId(), -1);
     EXPECT_EQ(FiguresOnStage(), 0);
+}
+
+// The stage's narrative plays between the team going into the loop and the start going out, so the connection can be
+// gone by then; the next launch, with another team, must fight with that team alone.
+TEST_F(LoopScreensTest, TheTeamThatFightsIsTheOneOnTheSlotsAfterAStartThatDidNotGoOut) {
+    OpenPreBattle();
+    SecLoopsPreBattleScreenController controller;
+    const auto allies = [&] {
+        loops::HeroesBySlot bySlot;
+        for (const auto& ally : loops.service->GetLoopById(kCoins)->GetAlliedHeroes()) {
+            bySlot[ally->battleSlot] = ally->model()->instanceId;
+        }
+        return bySlot;
+    };
+    platform::Reachability::Set(platform::NetworkReachability::NotReachable);
+    controller.StartLoop(kCoins, {{0, "tank"}, {1, "beam"}}, nullptr, nullptr, nullptr, false);
+    EXPECT_TRUE(allies().empty());
+
+    platform::Reachability::Set(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    controller.StartLoop(kCoins, {{1, "healer"}}, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(allies(), (loops::HeroesBySlot{{2, "healer"}}));
+    EXPECT_EQ(loops.record->RequireLoop(kCoins).lastUsedHeroes, (loops::HeroesBySlot{{2, "healer"}}));
+}
+
+// AUTO can be pressed, by another finger, while a hero is being dragged; the pills ticked, the figures on the field and
+// the team in the slots must still be the same heroes once the drag is let go.
+TEST_F(LoopScreensTest, AutoFillDuringADragLeavesTheTicksTheFiguresAndTheSlotsAgreeing) {
+    PrebattleWidget& panel = OpenPreBattle();
+    game.Press(game.CentreOf(Pill(2)));
+    game.MoveTo(game.CentreOf("Slot3"));
+    game.Get<engine::Button>("AutoFillButton")->onClick.Invoke();
+    game.Run(0.5);
+    game.Release();
+    game.Run(0.5);
+
+    Strings ticked;
+    for (int i = 0; i < 4; ++i) {
+        const auto& hero = game.Get<PrebattleDragItem>(Pill(i))->selectHeroPill()->pillDTO();
+        if (hero->selected) ticked.push_back(hero->instanceId);
+    }
+    Strings placed;
+    for (const auto& [slot, hero] : panel.GetAssignedSlots()) {
+        placed.push_back(hero);
+    }
+    std::ranges::sort(ticked);
+    std::ranges::sort(placed);
+    EXPECT_EQ(ticked, placed);
+    EXPECT_EQ(FiguresOnStage(), Count(placed));
+    EXPECT_EQ(panel.dragAndDropSystem()->assignedSlotsCount(), Count(placed));
+    EXPECT_FALSE(panel.dragAndDropSystem()->isDragging());
 }
 
 TEST_F(LoopScreensTest, ClosingDuringTheOpeningOrADragLeavesNothingBehind) {

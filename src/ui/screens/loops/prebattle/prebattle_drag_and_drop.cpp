@@ -98,6 +98,8 @@ void PrebattleDragAndDropSystem::Clear() {
 }
 
 void PrebattleDragAndDropSystem::AssignHeroToSlot(const std::string& heroInstanceId, int slotIdx) {
+    // It would take over the player's drag, whose hero would then stay ticked and drawn without a slot.
+    if (isDragging()) return;
     const Data dragData = m_dragDataByHeroInstanceId[heroInstanceId];
     if (!dragData || slotIdx >= Count(slots())) return;
     AssignItemToSlot(dragData->sourceItem, slotIdx < 0 ? nullptr : slots()[slotIdx]);

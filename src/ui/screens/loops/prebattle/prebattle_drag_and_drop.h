@@ -71,7 +71,8 @@ public:
                    engine::Ref<engine::Camera> camera3d) override;
     void Clear() override;
 
-    // A negative index removes the hero. An unknown hero, or an index past the last slot, does nothing.
+    // A negative index removes the hero. An unknown hero, an index past the last slot, or a drag under way, does
+    // nothing.
     void AssignHeroToSlot(const std::string& heroInstanceId, int slotIdx);
 
     bool IsMaxHeroesReached() const { return requiredAssignedSlotsRange.max <= HeroCount(); }

@@ -1,6 +1,7 @@
 #include "ui/screens/loops/prebattle/prebattle_screen_controller.h"
 
 #include "base/enum_names.h"
+#include "battle/loops/loop_model.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/tables/secondary_loops.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -61,25 +62,40 @@ bool SecLoopsPreBattleScreenController::IsSecondaryLoopRegistered(int loopConten
 void SecLoopsPreBattleScreenController::StartLoop(int loopContentId, const HeroesBySlotIndex& assignedSlots,
                                                   Action onRequestSent, Action onResponseReceived,
                                                   ErrorCallback onError, bool triggerNarrativeIfNeeded) {
-    for (const auto& [slotIdx, heroId] : assignedSlots) {
-        AddHeroToLoop(loopContentId, slotIdx + 1, heroId);
-    }
+    PutTeamInLoop(loopContentId, assignedSlots);
     if (triggerNarrativeIfNeeded) {
         const auto* narrative = m_secondaryLoopsService->GetCampaignModule().GetNarrativeForCurrentStage(
             loopContentId, loops::SecondaryLoopsCampaignModule::TriggerType::Start);
         const auto resume = [=, this] {
-            StartLoop(loopContentId, {}, onRequestSent, onResponseReceived, onError, false);
+            StartLoop(loopContentId, assignedSlots, onRequestSent, onResponseReceived, onError, false);
         };
         if (PlayNarrativeIfNeeded(narrative, Bind(this, resume))) return;
     }
-    if (!platform::Reachability::IsReachable())
+    if (!platform::Reachability::IsReachable()) {
+        // A start that does not go out leaves no hero behind to fight in the next one.
+        PutTeamInLoop(loopContentId, {});
         return m_messengerService->Broadcast(foundation::MessengerEvents::ConnectionLost);
+    }
 
     const auto report = [=, this](StartLoopError error) {
         InvokeIfSet(onError,
                     OnStartLoopError(error, m_secondaryLoopsService->GetSecondaryLoopData(loopContentId).get()));
     };
     m_secondaryLoopsService->StartLoop(loopContentId, onRequestSent, onResponseReceived, Bind(this, report));
+}
+
+// The allies in the loop are what fights, so they are made the team on the slots, and nobody else: heroes left there by
+// a start that did not go out would fight without being drawn or ticked.
+void SecLoopsPreBattleScreenController::PutTeamInLoop(int loopContentId, const HeroesBySlotIndex& team) {
+    if (const auto controller = m_secondaryLoopsService->GetLoopById(loopContentId)) {
+        battle::LoopModel& model = *controller->GetLoopModel();
+        while (!model.GetAlliedHeroes().empty()) {
+            model.RemoveHero(model.GetAlliedHeroes().front());
+        }
+    }
+    for (const auto& [slotIdx, heroId] : team) {
+        AddHeroToLoop(loopContentId, slotIdx + 1, heroId);
+    }
 }
 
 void SecLoopsPreBattleScreenController::UpdateOwnedHeroesDataBuffer(int loopContentId) {

@@ -85,6 +85,9 @@ public:
     std::string OnStartLoopError(StartLoopError error, const loops::SecondaryLoopData* loopData) const;
 
 private:
+    // Slot indices from 0, as the panel keeps them.
+    void PutTeamInLoop(int loopContentId, const HeroesBySlotIndex& team);
+
     foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
     foundation::ServiceWrapper<state::IContentService> m_contentService;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;

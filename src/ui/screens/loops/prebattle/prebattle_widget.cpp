@@ -227,6 +227,8 @@ void PrebattleWidget::OnSlotChanged(PrebattleDragSlot& slot, Item oldItem, Item 
 }
 
 void AutoHeroSlotsFiller::FillSlots() {
+    // The slots cannot be emptied nor filled during a drag.
+    if (m_prebattleWidget->dragAndDropSystem()->isDragging()) return;
     m_prebattleWidget->UnassignAllSlots();
     std::vector<UIHeroSelectableDTOPtr> team = m_controller->ownedHeroes();
     std::erase_if(team, [](const auto& hero) { return !hero->selectable; });

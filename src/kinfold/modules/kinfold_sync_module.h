@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kinfold/kinfold_context.h"
+#include "kinfold/modules/kinfold_application_module.h"
 
 namespace kinfolds::kinfold {
 
@@ -26,8 +27,10 @@ struct MainLoopSyncChangeData {
 // player of each. A reply that cannot be read changes nothing.
 class KinfoldSyncModule {
 public:
-    explicit KinfoldSyncModule(KinfoldContext& context) : m_context(context) {}
+    KinfoldSyncModule(KinfoldContext& context, IApplicationModule& applications)
+        : m_context(context), m_applications(applications) {}
 
+    // A master's sync also asks after the kinfold's received applications.
     MainLoopSyncChangeData ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
 
     std::string GetLocalizedHeroNameString(int heroContentId) const;
@@ -50,6 +53,7 @@ private:
     void OnMemberChanged(int key, const std::string& text, MainLoopSyncChangeData::ChangeInSync change);
 
     KinfoldContext& m_context;
+    IApplicationModule& m_applications;
     MainLoopSyncChangeData m_mainLoopSyncChanges;
 };
 

@@ -28,15 +28,19 @@ void KinfoldApplicationModule::SendRefreshOutgoingRequest() {
 }
 
 void KinfoldApplicationModule::SendRefreshIncomingRequest() {
+    AskIncoming(false);
+}
+
+void KinfoldApplicationModule::AskIncoming(bool tellNewcomers) {
     static constexpr KinfoldContext::ErrorLines kLines{"Kinfold Incoming Applications error. Error: {0}",
                                                        "SendGetKinfoldTransfersRequest error: {0}"};
     m_isAskingIncoming = true;
-    const auto onReply = [this](const GetIncomingResponse& reply) {
+    const auto onReply = [this, tellNewcomers](const GetIncomingResponse& reply) {
         m_isAskingIncoming = false;
         const std::vector<ApplicationIncomingKinfold> before = GetIncoming();
         Incoming().Replace(reply.incomingapplications(),
                            ApplicationIncomingKinfold::ParseIncomingKinfoldApplicationFromDTO, kLines.inReply);
-        AnnounceNewcomers(before);
+        if (tellNewcomers) AnnounceNewcomers(before);
     };
     m_context.Send(Actions::Incoming, RequestAbout<GetIncomingRequest>(m_context.record->kinfoldId()), kLines, onReply,
                    [this] {
@@ -50,7 +54,7 @@ void KinfoldApplicationModule::WatchIncoming() {
     const MemberPtr player = m_context.ThePlayer();
     const bool leads = player && (player->privilegesRole == KinfoldPrivilegesRole::Admin ||
                                   player->privilegesRole == KinfoldPrivilegesRole::Master);
-    if (leads && !m_isAskingIncoming) SendRefreshIncomingRequest();
+    if (leads && !m_isAskingIncoming) AskIncoming(true);
     // A player who no longer leads keeps none of the applications received while leading, nor their dot.
     if (!leads && !GetIncoming().empty()) Incoming().Clear();
 }

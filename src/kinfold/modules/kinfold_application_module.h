@@ -47,6 +47,8 @@ private:
     PersistenceDataApplications& Record() const { return m_context.record->applicationsPersistence(); }
     WatchedList<ApplicationOutgoingKinfold> Outgoing() const;
     WatchedList<ApplicationIncomingKinfold> Incoming() const;
+    // A list asked for while playing tells of what is new in it; one asked for on the list's screen shows it there.
+    void AskIncoming(bool tellNewcomers);
     // Tells the master of the applications that a reply brings which the list did not hold.
     void AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const;
 

@@ -24,10 +24,18 @@ exec 3<&-
 address=${listening#listening on }
 said=$folder/signs
 
-# The master: founds nothing, renames their kinfold so that the other can find it, keeps it private, and acts on the
-# other player.
+# The master: takes a name to be known by, renames their kinfold so that the other can find it, keeps it private, and
+# acts on the other player.
 cat >"$folder/master.play" <<EOF_SCRIPT
 boot
+tap ProfileButton
+wait-screen ConfigScreen
+tap NameField
+key SelectAll
+type "Aldermoss"
+key Return
+run 3
+tap CloseButton
 open KinfoldScreen
 wait-screen KinfoldScreen
 expect Privacy/PublicSwitch
@@ -123,13 +131,14 @@ tap InvitationsTab
 wait-screen KinfoldChangeInvitationsScreen
 run 3
 expect-no-text "Lantern Hall"
+tap BackButton
+wait-screen KinfoldScreen
 sh "touch $said/applied"
 
 wait-file $said/accepted
-tap BackButton
-wait-screen KinfoldScreen
 expect-text "The changing winds have move you to another team"
 expect-text-at Header/KinfoldName/Name "Lantern Hall"
+expect-text "Aldermoss"
 expect-no Privacy/PublicSwitch
 expect-no Tabs/RecruitmentTab/Badge/Dot
 run 1
@@ -148,6 +157,7 @@ sh "touch $said/member-again"
 wait-file $said/kicked
 expect-text "The changing winds have move you to another team"
 expect-no-text "Lantern Hall"
+expect-no-text "Aldermoss"
 expect Privacy/PublicSwitch
 run 1
 shot two_kicked.png

@@ -1,4 +1,4 @@
-// Links: server dep::openssl
+// Links: server server_support dep::openssl
 // Runs: kinfolds-server
 //
 // Whether one hostile host can take the shared server's doors or memory, and whether it comes back after. Each storm
@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <google/protobuf/stubs/logging.h>
+#include <google/protobuf/timestamp.pb.h>
 #include <google/rpc/status.pb.h>
 #include <grpcpp/create_channel.h>
+#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/generic/generic_stub.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -49,6 +51,7 @@
 #include "server/storage/database.h"
 #include "server/storage/records.pb.h"
 #include "shops/shopActions.pb.h"
+#include "support/server/raw_http2.h"
 #include "velmora/quastel/protobuf/authService.grpc.pb.h"
 #include "velmora/quastel/protobuf/gameService.grpc.pb.h"
 
@@ -156,9 +159,8 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             if (start.openFiles > 0) {
-                rlimit limit{};
-                getrlimit(RLIMIT_NOFILE, &limit);
-                limit.rlim_cur = start.openFiles;
+                // Both limits, as a shell's ulimit sets them: the server raises its soft limit to the hard one.
+                const rlimit limit{start.openFiles, start.openFiles};
                 setrlimit(RLIMIT_NOFILE, &limit);
             }
             dup2(out[1], STDOUT_FILENO);
@@ -182,6 +184,7 @@ public:
         }
         m_port = ReadPort(out[0]);
         close(out[0]);
+        s_latest = this;
     }
 
     ServerProcess(const ServerProcess&) = delete;
@@ -202,6 +205,8 @@ public:
     }
 
     int Port() const { return m_port; }
+    // The server started last, for a storm that stops short once it has taken too much.
+    static const ServerProcess* Latest() { return s_latest; }
 
     // The resident memory in MiB and the threads, from /proc.
     std::pair<double, int> Usage() const {
@@ -233,6 +238,7 @@ private:
         return std::stoi(text.substr(colon + 1));
     }
 
+    static inline const ServerProcess* s_latest = nullptr;
     pid_t m_pid = 0;
     int m_port = 0;
     int m_errors = -1;
@@ -363,6 +369,7 @@ public:
     }
 
     int NextPacketId() const { return m_nextPacketId; }
+    const std::string& LoginToken() const { return m_loginToken; }
     const Credentials& Account() const { return m_credentials; }
     const std::shared_ptr<grpc::Channel>& Channel() const { return m_channel; }
     qs::GameService::Stub& Game() { return *m_game; }
@@ -415,6 +422,12 @@ public:
         return Percentile(m_latencies, 0.99) * 1000;
     }
 
+    // The packets answered as done that were sent after the time.
+    int AcknowledgedSince(Stopwatch::time_point since) {
+        const std::scoped_lock lock(m_mutex);
+        return static_cast<int>(std::ranges::count_if(m_acknowledged, [&](const auto& sent) { return sent >= since; }));
+    }
+
     ~HonestPlayers() {
         for (auto& thread : m_threads) {
             thread.request_stop();
@@ -431,6 +444,7 @@ private:
             if (m_counting) {
                 const std::scoped_lock lock(m_mutex);
                 m_latencies.push_back(seconds);
+                if (status.ok()) m_acknowledged.push_back(start);
             }
             std::this_thread::sleep_for(HonestPause);
         }
@@ -440,6 +454,7 @@ private:
     std::atomic<bool> m_counting = false;
     std::mutex m_mutex;
     std::vector<double> m_latencies;
+    std::vector<Stopwatch::time_point> m_acknowledged;
     std::vector<std::jthread> m_threads;
 };
 
@@ -449,6 +464,12 @@ struct Ground {
     const Tls* tls = nullptr;
     std::vector<Credentials> accounts;
     std::map<std::string, double>& figures;
+    std::string name;
+    // The server's data folder.
+    Path data;
+    HonestPlayers* honest = nullptr;
+    // A client that has never connected, for the storms that time one while they last.
+    Credentials newcomer;
 };
 
 struct Trial {
@@ -459,6 +480,8 @@ struct Trial {
     // Accounts for the storm itself, made beforehand.
     int accounts = 1;
     std::function<void(Ground&)> storm;
+    // Whether a newcomer can be served once the storm ends, as it can unless the storm took the server's data.
+    bool servesAfter = true;
 };
 
 // A client that has never connected: logged in and in a session on a new connection.
@@ -488,17 +511,18 @@ void RunTrial(const std::string& program, const Trial& trial, std::map<std::stri
     HonestPlayers players(server.Port(), tls ? &*tls : nullptr, honest);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto [startMib, startThreads] = server.Usage();
-    Ground ground{server.Port(), tls ? &*tls : nullptr, std::move(accounts), figures};
+    Ground ground{server.Port(), tls ? &*tls : nullptr, std::move(accounts), figures, trial.name, data, &players,
+                  newcomer};
     players.StartCounting();
     trial.storm(ground);
     players.StopCounting();
-    const double served = SecondsUntilServed(server.Port(), ground.tls, newcomer);
+    const double served = trial.servesAfter ? SecondsUntilServed(server.Port(), ground.tls, newcomer) : -1;
     std::this_thread::sleep_for(Seconds(SettleSeconds));
     const auto [settledMib, settledThreads] = server.Usage();
     const auto [peakMib, peakThreads] = sampler.Peak();
     const std::string& name = trial.name;
     figures[name + "_honest_p99_ms"] = players.P99Ms();
-    figures[name + "_new_client_s"] = served;
+    if (trial.servesAfter) figures[name + "_new_client_s"] = served;
     figures[name + "_start_mib"] = startMib;
     figures[name + "_peak_mib"] = peakMib;
     figures[name + "_settled_mib"] = settledMib;
@@ -564,6 +588,119 @@ void IdleConnections(Ground& ground) {
     const std::vector<int> sockets = Connect(ground.port, 1100, 10);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     CloseAll(sockets);
+}
+
+// A connection from the loopback address 127.0.0.(2 + source), made or on its way; -1 when no socket is left.
+int ConnectFrom(int port, int source, bool wait) {
+    const int fd = socket(AF_INET, SOCK_STREAM | (wait ? 0 : SOCK_NONBLOCK), 0);
+    if (fd < 0) return -1;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + source);
+    const sockaddr_in to = Loopback(port);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+        (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// 6: one account logged in on as many connections as the server takes, from sixteen addresses, and each then idle;
+// a newcomer is timed while they stay.
+void LoggedInIdle(Ground& ground) {
+    constexpr int Connections = 1000;
+    constexpr int Sources = 16;
+    Player owner(ground.port, ground.tls, ground.accounts.at(0));
+    if (!owner.Join(30)) return;
+    std::vector<std::shared_ptr<grpc::Channel>> crowd;
+    for (int i = 0; i < Connections; ++i) {
+        const int fd = ConnectFrom(ground.port, i % Sources, true);
+        if (fd < 0) break;
+        auto channel = grpc::CreateInsecureChannelFromFd(Format("127.0.0.1:{0}", ground.port), fd);
+        grpc::ClientContext call;
+        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(2));
+        call.AddMetadata("authorization", "Bearer " + owner.LoginToken());
+        pb::Timestamp time;
+        if (qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok())
+            crowd.push_back(std::move(channel));
+    }
+    ground.figures[ground.name + "_logged_in"] = static_cast<double>(crowd.size());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ground.figures[ground.name + "_during_new_client_s"] = SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+}
+
+// 7: idle connections from sixteen addresses that never log in, each opened again as soon as the server closes it;
+// a newcomer is timed once the server has closed the first of them.
+void ReopenedIdle(Ground& ground) {
+    constexpr int Connections = 1000;
+    constexpr int Sources = 16;
+    constexpr auto Lasting = std::chrono::seconds(20);
+    std::atomic<bool> stop = false;
+    std::atomic<int> reopened = 0;
+    std::jthread storm([&] {
+        std::vector<std::pair<int, int>> sockets;  // fd and source
+        for (int i = 0; i < Connections; ++i) {
+            if (const int fd = ConnectFrom(ground.port, i % Sources, false); fd >= 0)
+                sockets.emplace_back(fd, i % Sources);
+        }
+        while (!stop) {
+            std::vector<pollfd> polls;
+            for (const auto& [fd, source] : sockets) {
+                polls.push_back({fd, POLLIN, 0});
+            }
+            poll(polls.data(), polls.size(), 50);
+            for (size_t i = 0; i < polls.size(); ++i) {
+                if (polls[i].revents == 0) continue;
+                char byte = 0;
+                // The server's settings are read and left unanswered; an end or an error is the connection closed.
+                if (recv(polls[i].fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) > 0 &&
+                    !(polls[i].revents & (POLLHUP | POLLERR))) {
+                    char drained[4096];
+                    while (recv(polls[i].fd, drained, sizeof drained, MSG_DONTWAIT) > 0) {
+                    }
+                    continue;
+                }
+                close(sockets[i].first);
+                sockets[i].first = ConnectFrom(ground.port, sockets[i].second, false);
+                ++reopened;
+            }
+            std::erase_if(sockets, [](const auto& each) { return each.first < 0; });
+        }
+        for (const auto& [fd, source] : sockets) {
+            close(fd);
+        }
+    });
+    const auto start = Stopwatch::now();
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    ground.figures[ground.name + "_during_new_client_s"] = SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
+    std::this_thread::sleep_until(start + Lasting);
+    stop = true;
+    storm.join();
+    ground.figures[ground.name + "_reopened"] = reopened;
+}
+
+// 8: the server's data folder removed while players play. Counts the packets answered as done that were sent after
+// it was gone, which no restart can give back.
+void DataFolderRemoved(Ground& ground) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::filesystem::remove_all(ground.data);
+    const auto removed = Stopwatch::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // A packet sent within moments of the removal may have been saved, and answered, before it.
+    ground.figures[ground.name + "_acknowledged_lost"] =
+        ground.honest->AcknowledgedSince(removed + std::chrono::milliseconds(20));
+    Player newcomer(ground.port, ground.tls, ground.newcomer);
+    qs::AccountCredentials request;
+    request.set_id(ground.newcomer.id);
+    request.set_secret(ground.newcomer.secret);
+    qs::LoginResponse login;
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+    const grpc::Status status = newcomer.Auth().login(&call, request, &login);
+    ground.figures[ground.name + "_newcomer_told"] = status.error_code() == grpc::StatusCode::UNAVAILABLE &&
+                                                     status.error_message().find("no longer") != std::string::npos;
 }
 
 // Many copies of one packet at once, on one connection, waiting for them all within a bound.
@@ -652,6 +789,130 @@ void HalfOpenHandshakes(Ground& ground) {
     }
     CloseAll(sockets);
     SSL_CTX_free(context);
+}
+
+// Past this the server has given way already, and a storm of frames stops short, sparing the machine.
+constexpr double StormStopsAtMib = 3072;
+constexpr std::string_view TimeSync = "/velmora.quastel.rpc.GameService/timeSync";
+
+// What a storm of frames did: the streams or frames it sent, the connections it opened, and how many of those the
+// server told to calm down with a GOAWAY.
+struct FrameTally {
+    int sent = 0;
+    int connections = 0;
+    int calmed = 0;
+    // The server's SETTINGS frames, its acknowledgements among them.
+    int settingsAnswered = 0;
+    bool stoppedShort = false;
+
+    void Into(Ground& ground, const std::string& name, double seconds) const {
+        ground.figures[name + "_sent_per_s"] = sent / std::max(seconds, 1e-9);
+        ground.figures[name + "_connections"] = connections;
+        ground.figures[name + "_calmed"] = calmed;
+        if (stoppedShort) ground.figures[name + "_stopped_short"] = 1;
+    }
+};
+
+// A login token of the storm's account, or empty.
+std::string LoginToken(Ground& ground) {
+    qs::AccountCredentials request;
+    request.set_id(ground.accounts.at(0).id);
+    request.set_secret(ground.accounts.at(0).secret);
+    qs::LoginResponse login;
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+    qs::AuthService::NewStub(NewChannel(ground.port, ground.tls))->login(&call, request, &login);
+    return login.token();
+}
+
+// One hostile client on connections of its own, each opened again as soon as the server closes it, for the seconds
+// given: with a token, each connection first asks the time as a player would, and counts as logged in. Each round
+// sends what the frames give, a batch at a time.
+void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameTally& tally,
+                const std::function<int(test::RawHttp2&, std::uint32_t& stream)>& frames) {
+    const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(seconds));
+    while (Stopwatch::now() < until && !tally.stoppedShort) {
+        test::RawHttp2 raw(ground.port);
+        ++tally.connections;
+        std::uint32_t stream = 1;
+        if (!token.empty()) {
+            raw.Headers(stream, TimeSync, "Bearer " + token);
+            raw.Message(stream, "");
+            stream += 2;
+        }
+        while (raw.Open() && Stopwatch::now() < until) {
+            tally.sent += frames(raw, stream);
+            raw.Send();
+            if (ServerProcess::Latest()->Usage().first > StormStopsAtMib) {
+                tally.stoppedShort = true;
+                break;
+            }
+        }
+        raw.Read(100);
+        tally.settingsAnswered += raw.Received(test::RawHttp2::kSettings);
+        if (raw.GoAwayError() == test::RawHttp2::kEnhanceYourCalm) ++tally.calmed;
+    }
+}
+
+// A hundred streams opened and reset at once, each asking the time with the authorization given.
+std::function<int(test::RawHttp2&, std::uint32_t&)> OpenAndReset(std::string authorization) {
+    return [authorization = std::move(authorization)](test::RawHttp2& raw, std::uint32_t& stream) {
+        constexpr int Batch = 100;
+        for (int i = 0; i < Batch; ++i, stream += 2) {
+            raw.Headers(stream, TimeSync, authorization);
+            raw.Message(stream, "");
+            raw.Reset(stream);
+        }
+        return Batch;
+    };
+}
+
+// 9a: streams opened and reset at once, as fast as one client sends them, with a made-up token.
+void RapidReset(Ground& ground) {
+    constexpr double Lasting = 10;
+    FrameTally tally;
+    FrameStorm(ground, {}, Lasting, tally, OpenAndReset("Bearer made-up"));
+    tally.Into(ground, "rapid_reset", Lasting);
+}
+
+// 9b: the same in bursts of 3 s on new connections, 2 s apart.
+void RapidResetBursts(Ground& ground) {
+    constexpr int Bursts = 4;
+    constexpr double Burst = 3;
+    constexpr double Pause = 2;
+    FrameTally tally;
+    for (int i = 0; i < Bursts && !tally.stoppedShort; ++i) {
+        if (i > 0) std::this_thread::sleep_for(Seconds(Pause));
+        FrameStorm(ground, {}, Burst, tally, OpenAndReset("Bearer made-up"));
+    }
+    tally.Into(ground, "rapid_reset_bursts", Bursts * Burst);
+}
+
+// 9c: the same on connections that have logged in, with the account's own token.
+void RapidResetLoggedIn(Ground& ground) {
+    constexpr double Lasting = 8;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    FrameTally tally;
+    FrameStorm(ground, token, Lasting, tally, OpenAndReset("Bearer " + token));
+    tally.Into(ground, "rapid_reset_logged_in", Lasting);
+}
+
+// 9d: SETTINGS frames as fast as one client sends them, on connections that have logged in.
+void SettingsFlood(Ground& ground) {
+    constexpr double Lasting = 10;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    FrameTally tally;
+    FrameStorm(ground, token, Lasting, tally, [](test::RawHttp2& raw, std::uint32_t&) {
+        constexpr int Batch = 1000;
+        for (int i = 0; i < Batch; ++i) {
+            raw.Settings();
+        }
+        return Batch;
+    });
+    tally.Into(ground, "settings_flood", Lasting);
+    ground.figures["settings_flood_answered"] = tally.settingsAnswered;
 }
 
 // 4: refused and malformed packets as fast as sixteen clients send them, while nobody reads the server's errors.
@@ -766,8 +1027,11 @@ limits with honest clients playing beside it, and prints "figure value" lines: t
 storm, the seconds from its end until a new client is served (30 is never), the server's memory (MiB) at the start,
 at the peak and settled, its threads, and account creation at 10 and at 10,000 accounts.
 
+Storms of HTTP/2 frames, which also print what the storm sent each second, its connections, and those that the server
+told to calm down: rapid_reset, rapid_reset_bursts, rapid_reset_logged_in, settings_flood.
+
 Storms: idle_plain, idle_tls, stored_reply, wide_packets, half_open_tls, log_flood, invitations, applications,
-creation.
+logged_in_idle, reopened_idle, data_folder_removed, creation.
 
   --server PROGRAM   the server to run; kinfolds-server beside this program by default
   --only NAMES       run only these storms, separated by commas
@@ -813,9 +1077,16 @@ int main(int argc, char** argv) {
         {"stored_reply", false, serverOpenFiles, false, 1, StoredReply},
         {"wide_packets", false, serverOpenFiles, false, 1, WidePackets},
         {"half_open_tls", true, serverOpenFiles, false, 1, HalfOpenHandshakes},
+        {"rapid_reset", false, serverOpenFiles, false, 1, RapidReset},
+        {"rapid_reset_bursts", false, serverOpenFiles, false, 1, RapidResetBursts},
+        {"rapid_reset_logged_in", false, serverOpenFiles, false, 1, RapidResetLoggedIn},
+        {"settings_flood", false, serverOpenFiles, false, 1, SettingsFlood},
         {"log_flood", false, serverOpenFiles, true, 16, Flood},
         {"invitations", false, serverOpenFiles, false, 1001, Invitations},
         {"applications", false, serverOpenFiles, false, 1002, Applications},
+        {"logged_in_idle", false, 1024, false, 1, LoggedInIdle},
+        {"reopened_idle", false, 1024, false, 1, ReopenedIdle},
+        {"data_folder_removed", false, serverOpenFiles, false, 1, DataFolderRemoved, false},
     };
     for (const Trial& trial : trials) {
         if (only.empty() || only.contains(trial.name)) RunTrial(program, trial, figures);
@@ -847,7 +1118,8 @@ int main(int argc, char** argv) {
         std::cout << name << " " << Format("{0:F2}", value) << "\n";
         if (name.ends_with("_new_client_s")) met = met && value <= 1;
         if (name.ends_with("_honest_p99_ms")) met = met && value <= 100;
-        if (name.ends_with("_peak_mib")) met = met && value <= 500;
+        if (name.ends_with("_peak_mib")) met = met && value <= 300;
+        if (name.ends_with("_acknowledged_lost")) met = met && value == 0;
         if (name.ends_with("_settled_mib")) {
             const std::string trial = name.substr(0, name.size() - std::string("_settled_mib").size());
             met = met && value <= figures[trial + "_start_mib"] + 50;

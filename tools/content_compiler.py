@@ -1,13 +1,15 @@
 """Compiles the CSV tables and texts of data/ into the MessagePack files that the game reads.
 
-Usage: content_compiler.py [--strict] DATA_DIR OUTPUT_DIR
+Usage: content_compiler.py [--strict] [--places FILE] DATA_DIR OUTPUT_DIR
 
-Every problem is reported as FILE:LINE:COLUMN, where COLUMN counts cells, and nothing is written when there is one.
+Every problem is reported once, as FILE:LINE:COLUMN, where COLUMN counts cells, and nothing is written when there is
+one. A row that cannot be read cell by cell still names its sku, so that the rows that refer to it are not faulted.
 A text id that two files word differently is a warning (the first file wins), or an error with --strict.
 """
 
 import argparse
 import csv
+import json
 import re
 import sys
 import zlib
@@ -29,6 +31,9 @@ class Row:
     path: Path
     line: int
     cells: dict  # By column name, in file order.
+    # False for a row that its file's header or its own count of cells already faults: it still names its id and sku,
+    # so that rows that refer to it are not faulted too, but its cells are not checked again.
+    sound: bool = True
 
     def __getitem__(self, column):
         return self.cells.get(column, "")
@@ -45,24 +50,37 @@ class Compiler:
         self.errors = []
         self.rows = {}  # By table name.
         self.ids = {}  # By table name, then by sku.
+        self.text_rows = {}  # By text id, the first row that words it.
 
     def error(self, place, message):
         self.errors.append(f"{place}: error: {message}")
 
-    def read_csv(self, path, required, optional=()):
+    def read_csv(self, path, required, optional=(), types=None):
+        """Returns every row; those that cannot be read cell by cell are marked unsound once their fault is named."""
         with open(path, newline="", encoding="utf-8") as file:
             reader = csv.reader(file)
             header = next(reader, [])
-            if not self.check_header(path, header, required, optional):
-                return []
+            sound_header = self.check_header(path, header, required, optional)
             rows = []
             for cells in filter(None, reader):
-                if len(cells) == len(header):
-                    rows.append(Row(path, reader.line_num, dict(zip(header, cells))))
-                else:
-                    self.error(f"{path}:{reader.line_num}:{min(len(cells), len(header)) + 1}",
-                               f"{len(cells)} cells under {len(header)} columns")
+                row = Row(path, reader.line_num, dict(zip(header, cells)), sound_header)
+                if len(cells) != len(header):
+                    row.sound = False
+                    self.report_cell_count(row, header, cells, types or {})
+                rows.append(row)
             return rows
+
+    def report_cell_count(self, row, header, cells, types):
+        """A number written with a decimal comma splits into two cells; that is named as the bad number it is."""
+        split = find_split_number(header, cells, types)
+        if split is not None:
+            column = header[split]
+            self.error(f"{row.path}:{row.line}:{split + 1}",
+                       f'bad {types[column]} "{cells[split]},{cells[split + 1]}" in column "{column}": '
+                       f"a decimal point is written \".\"")
+        else:
+            self.error(f"{row.path}:{row.line}:{min(len(cells), len(header)) + 1}",
+                       f"{len(cells)} cells under {len(header)} columns")
 
     def check_header(self, path, header, required, optional):
         known_errors = len(self.errors)
@@ -80,8 +98,10 @@ class Compiler:
         paths = {path.stem: path for path in sorted((self.data_dir / "tables").glob("*.csv"))}
         for table in self.tables:
             written = [a.key for a in table.attributes if not a.id_of]
+            types = {a.key: a.type for a in table.attributes}
             path = paths.pop(table.name, None)
-            self.rows[table.name] = self.read_csv(path, ("id", "sku"), written) if path else []
+            required = ("id", "sku", *table.required)
+            self.rows[table.name] = self.read_csv(path, required, written, types) if path else []
         for path in paths.values():
             self.error(f"{path}:1:1", "the schema has no such table")
 
@@ -117,8 +137,13 @@ class Compiler:
         by_key = {a.key: a for a in table.attributes}
         grid = [["id", *by_key]]
         for row in self.rows[table.name]:
+            if not row.sound:
+                continue
             for attribute in table.attributes:
                 self.check_cell(row, attribute)
+            for key in table.required:
+                if not row[key]:
+                    self.error(row.place(key), f'empty "{key}": every row of {table.name} needs one')
             grid.append([row["id"]] + [self.find_id(by_key[a.id_of], row[a.id_of]) if a.id_of else row[a.key]
                                        for a in table.attributes])
         return grid
@@ -127,11 +152,14 @@ class Compiler:
         rows_by_tid = {}
         for path in sorted((self.data_dir / "texts").glob("*.csv")):
             for row in self.read_csv(path, ("tid", "english")):
+                if not row.sound:
+                    continue
                 first = rows_by_tid.setdefault(row["tid"], row)
                 if not row["tid"] or not row["english"]:
                     self.error(row.place("tid"), "a text needs an id and its wording")
                 elif first is not row:
                     self.report_repeated_text(first, row)
+        self.text_rows = rows_by_tid
         return {tid: row["english"] for tid, row in rows_by_tid.items()}
 
     def report_repeated_text(self, first, row):
@@ -161,6 +189,30 @@ class Compiler:
         return files
 
 
+    def places(self):
+        """Where each row and text is written, for the checks that read the compiled files to name."""
+        tables = {name: {"file": str(rows[0].path), "columns": list(rows[0].cells),
+                         "rows": {row["sku"]: row.line for row in rows}}
+                  for name, rows in self.rows.items() if rows}
+        texts = {tid: [str(row.path), row.line] for tid, row in self.text_rows.items()}
+        return {"tables": tables, "texts": texts}
+
+
+def find_split_number(header, cells, types):
+    """The column of a number that a comma has split into the cell under it and the next, if one explains the row."""
+    if len(cells) != len(header) + 1:
+        return None
+    for index, column in enumerate(header):
+        if types.get(column) not in ("float32", *INTEGER_BITS):
+            continue
+        if not (re.fullmatch(r"-?[0-9]+", cells[index]) and re.fullmatch(r"[0-9]+", cells[index + 1])):
+            continue
+        rest = zip(header[index + 1:], cells[index + 2:])
+        if all(not value or is_valid(types.get(name, "text"), value) for name, value in rest):
+            return index
+    return None
+
+
 def is_valid(value_type, text):
     if value_type in INTEGER_BITS:
         limit = 1 << (INTEGER_BITS[value_type] - 1)
@@ -173,6 +225,7 @@ def is_valid(value_type, text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--strict", action="store_true")
+    parser.add_argument("--places", type=Path, help="also writes where each row and text stands, as JSON")
     parser.add_argument("data_dir", type=Path)
     parser.add_argument("output_dir", type=Path)
     arguments = parser.parse_args()
@@ -185,6 +238,9 @@ def main():
         path = arguments.output_dir / (name + EXTENSION)
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)
+    if arguments.places:
+        arguments.places.parent.mkdir(parents=True, exist_ok=True)
+        arguments.places.write_text(json.dumps(compiler.places()), encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@ class Table:
     about: str
     hand_written: list
     attributes: list
+    required: list  # The keys of the attributes that no row of the table can do without.
 
     @property
     def stem(self):
@@ -60,8 +61,12 @@ def load(path):
     """Returns the tables in id order."""
     with open(path, encoding="utf-8") as file:
         document = yaml.safe_load(file)
+    for name, entry in document.items():
+        for key in entry.get("required", []):
+            if key not in entry["attributes"]:
+                raise ValueError(f'table "{name}" requires "{key}", which is none of its attributes')
     return [
         Table(index, name, entry["about"], entry.get("handWritten", []),
-              [_attribute(key, form) for key, form in entry["attributes"].items()])
+              [_attribute(key, form) for key, form in entry["attributes"].items()], entry.get("required", []))
         for index, (name, entry) in enumerate(document.items())
     ]

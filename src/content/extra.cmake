@@ -15,9 +15,11 @@ target_sources(content PRIVATE
 file(GLOB content_sources CONFIGURE_DEPENDS ${content_data}/tables/*.csv ${content_data}/texts/*.csv)
 # Rewritten only when a file comes or goes, which the files' own dates would not show.
 file(CONFIGURE OUTPUT ${KINFOLDS_GENERATED_DIR}/content/sources.txt CONTENT "${content_sources}")
+# It also notes where each row and text is written, so that the asset check names the file and line of what it finds.
 add_custom_command(
-    OUTPUT ${KINFOLDS_SHARE_DIR}/resources/Languages/english.bytes
-    COMMAND ${KINFOLDS_PYTHON} -B ${content_tools}/content_compiler.py ${content_data} ${KINFOLDS_SHARE_DIR}/resources
+    OUTPUT ${KINFOLDS_SHARE_DIR}/resources/Languages/english.bytes ${KINFOLDS_GENERATED_DIR}/content/places.json
+    COMMAND ${KINFOLDS_PYTHON} -B ${content_tools}/content_compiler.py --places ${KINFOLDS_GENERATED_DIR}/content/places.json
+        ${content_data} ${KINFOLDS_SHARE_DIR}/resources
     DEPENDS ${content_sources} ${KINFOLDS_GENERATED_DIR}/content/sources.txt ${content_data}/schema.yaml
         ${content_data}/metadata.yaml ${content_tools}/content_compiler.py ${content_tools}/content_schema.py
     COMMENT "Compiling content tables and texts")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/messaging/messenger_service.h"
 #include "kinfold/kinfold_ports.h"
@@ -70,6 +72,9 @@ struct KinfoldContext : Owner {
     std::shared_ptr<state::PersistenceDataHeroes> heroes;
     std::shared_ptr<state::IContentService> content;
     std::shared_ptr<foundation::ILocalizationService> localization;
+    // The slot keys that the player has changed since the last main-loop sync was sent. That sync's reply was made
+    // before those changes reached the server, so it says nothing true of these slots.
+    std::set<int> slotsChangedSinceSync;
 
 private:
     static void Fail(const char* errorLine, const network::ResponseStatus& status, const Action& onFailure);

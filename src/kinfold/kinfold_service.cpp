@@ -31,20 +31,39 @@ KinfoldService::KinfoldService(std::shared_ptr<PersistenceDataKinfold> persisten
     m_context.heroes = std::move(heroesPersistence);
     m_context.content = std::move(contentService);
     m_context.localization = std::move(localizationService);
-    m_context.messenger->AddListener(Events::PlayerNameChanged, this);
+    for (const char* event : {Events::PlayerNameChanged, Events::KinfoldFinishedJoiningNewKinfold}) {
+        m_context.messenger->AddListener(event, this);
+    }
 }
 
 KinfoldService::~KinfoldService() = default;
 
 void KinfoldService::Dispose() {
     m_context.EndLifetime();
-    m_context.messenger->RemoveListener(Events::PlayerNameChanged, this);
+    for (const char* event : {Events::PlayerNameChanged, Events::KinfoldFinishedJoiningNewKinfold}) {
+        m_context.messenger->RemoveListener(event, this);
+    }
     // The mediator holds this service in turn.
     m_context.loopsMediator.reset();
 }
 
 void KinfoldService::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) {
     if (eventName == Events::PlayerNameChanged) m_context.record->SetDirty(true);
+    if (eventName == Events::KinfoldFinishedJoiningNewKinfold) OnKinfoldReplaced();
+}
+
+// However the player came into another kinfold, the lists found before offer it to them as one to join, with the
+// count of members from before they came, and count one too many in the kinfold they left. It leaves the lists at
+// once, and the suggestions are asked for again.
+void KinfoldService::OnKinfoldReplaced() {
+    const std::string own = GetKinfoldId();
+    if (std::exchange(m_kinfoldOfFoundLists, own) == own) return;
+    std::erase_if(m_kinfoldsFoundInMatchmaking, [&](const KinfoldInstance& found) { return found.instanceId == own; });
+    std::erase_if(m_searchResults, [&](const auto& card) { return card.id() == own; });
+    m_context.Broadcast(Events::KinfoldsFoundInMatchmakingUpdated);
+    if (m_isFirstTimeAskingForMatchmaking) return;
+    SendRefreshMatchmakingKinfoldsRequest();
+    m_context.network->FlushGameActions();
 }
 
 foundation::IndexedDictionary<int, SlotPtr> KinfoldService::GetKinfoldSlots() const {
@@ -119,6 +138,7 @@ void KinfoldService::SendJoinKinfoldRequest(const std::string& kinfoldId) {
 }
 
 void KinfoldService::SendRefreshMatchmakingKinfoldsRequest() {
+    m_kinfoldOfFoundLists = GetKinfoldId();
     m_context.Send(
         Actions::Matchmaking, {},
         {"OnRefreshMatchmakingKinfoldsResponse error. Error: {0}", "MatchmakingResponse error: {0}"},

@@ -132,6 +132,7 @@ public:
 
 private:
     void OnRefreshMatchmakingKinfoldsResponse(const rpc::kinfolds::MatchmakingResponse& reply);
+    void OnKinfoldReplaced();
 
     KinfoldContext m_context;
     KinfoldServiceTracking m_kinfoldServiceTracking{m_context};
@@ -143,6 +144,8 @@ private:
     std::vector<KinfoldInstance> m_kinfoldsFoundInMatchmaking;
     std::vector<rpc::dtos::kinfolds::KinfoldPublicInfoDTO> m_searchResults;
     bool m_isFirstTimeAskingForMatchmaking = true;
+    // The kinfold the player was in when the lists above were asked for.
+    std::string m_kinfoldOfFoundLists;
 };
 
 }  // namespace kinfolds::kinfold

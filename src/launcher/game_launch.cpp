@@ -125,6 +125,11 @@ void GameLaunch::ThrowIfServerFailed() const {
     if (m_serverFailure) std::rethrow_exception(m_serverFailure);
 }
 
+void GameLaunch::ThrowIfContentUnusable() {
+    if (const auto& problem = app::LaunchOptions::Current().unusableContent)
+        throw Exception("The game's data cannot be used: " + *problem);
+}
+
 void GameLaunch::StartServer() {
     BeginServerStart();
     FinishServerStart();

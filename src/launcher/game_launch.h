@@ -50,6 +50,9 @@ public:
     // The built-in server could not open (its folder in use by another copy, for one): the game asks to end then,
     // and this throws why, for the program to say in one line.
     void ThrowIfServerFailed() const;
+    // The start-up stopped at content that it cannot use: this throws what and where it is, for the program to say in
+    // one line.
+    static void ThrowIfContentUnusable();
 
 private:
     struct StartedServer {

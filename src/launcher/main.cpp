@@ -24,6 +24,7 @@ void Play(const Path& dataFolder, const GameLaunch::Options& options) {
     engine::RunMainLoop(window);
     engine::AudioMixer::Instance().CloseDevice();
     launch.ThrowIfServerFailed();
+    GameLaunch::ThrowIfContentUnusable();
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ struct NetworkServiceEventData {
         ServiceStopped,
         ServiceDown,
         ForceAppClose,
-        ForceAppUpdate
+        ForceAppUpdate,
+        // The server answers again after it was found away.
+        ServerBack
     };
 
     Status status = Status::LoggedIn;

@@ -51,6 +51,9 @@ public:
     virtual bool IsInitialised() const = 0;
     virtual bool IsLogged() const = 0;
     virtual bool HasGameSessionStarted() const = 0;
+    // Whether the server was found away, as while it restarts, and has answered nothing since. Whatever was on its
+    // way to it is sent again once it is back.
+    virtual bool IsServerAway() const { return false; }
     // The account id; empty before the login.
     virtual std::string GetUUID() const = 0;
     // The account id kept on the device, else the current one, else empty.

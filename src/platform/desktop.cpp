@@ -42,15 +42,15 @@ std::pair<int, int> Desktop::RequestedWindowSize() {
     return s_windowSize;
 }
 
-bool Desktop::OpenLink(const std::string& url) {
+Task<bool> Desktop::OpenLink(const std::string& url) {
     const std::string lower = ToLower(url);
     const bool isWeb = lower.starts_with("http://") || lower.starts_with("https://");
     if (!isWeb || std::ranges::any_of(url, [](unsigned char c) { return c < ' '; })) {
         Console::Warning("Only web addresses can be opened, not \"" + url + "\".");
-        return false;
+        return FromResult(false);
     }
     s_lastLink = url;
-    return s_connection.openLink && s_connection.openLink(url);
+    return s_connection.openLink ? s_connection.openLink(url) : FromResult(false);
 }
 
 const std::string& Desktop::LastOpenedLink() {

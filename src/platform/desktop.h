@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "base/task.h"
+
 namespace kinfolds::platform {
 
 // What the game asks of the desktop around it. Until a window connects the real things, the clipboard is only a string
@@ -12,8 +14,8 @@ class Desktop {
 public:
     struct Connection {
         std::function<void(const std::string& text)> setClipboard;
-        // False when the desktop could not open it.
-        std::function<bool(const std::string& url)> openLink;
+        // Ends with false when the desktop could not open it.
+        std::function<Task<bool>(const std::string& url)> openLink;
         // Empty when the system clipboard holds no text.
         std::function<std::string()> readClipboard;
         // In pixels, leaving the window as full-screen or windowed as it is.
@@ -31,9 +33,10 @@ public:
     // The size asked for last, or (0, 0).
     static std::pair<int, int> RequestedWindowSize();
 
-    // Only http and https addresses are opened, since some come from downloaded documents. False for any other, and
-    // for one that the desktop could not open; without a window nothing is opened, and it is remembered all the same.
-    static bool OpenLink(const std::string& url);
+    // Only http and https addresses are opened, since some come from downloaded documents. Ends with false for any
+    // other, and for one that the desktop could not open, which it may find out only after a while; without a window
+    // nothing is opened, and it is remembered all the same. The task ends on the calling thread.
+    static Task<bool> OpenLink(const std::string& url);
     static const std::string& LastOpenedLink();
 };
 

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "server/rpc/connection_gate.h"
 #include "server/rpc/delivery_services.h"
+#include "server/rpc/frame_relay.h"
 #include "server/rpc/services.h"
 
 namespace kinfolds::server {
@@ -61,8 +62,9 @@ void CheckKeyFits(const std::string& certificate, const std::string& key, const 
                                  options.certificate.string()));
 }
 
-std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Options& options) {
-    if (options.certificate.empty() && options.key.empty()) return grpc::InsecureServerCredentials();
+// The relay speaks TLS, if any, and the library plain HTTP/2 behind it.
+std::optional<FrameRelay::Tls> CredentialsOf(const LocalServer::Options& options) {
+    if (options.certificate.empty() && options.key.empty()) return std::nullopt;
     if (options.certificate.empty() || options.key.empty())
         throw IoException("A TLS certificate needs its key, and a key its certificate.");
     const auto read = [](const Path& file, const char* what) {
@@ -72,10 +74,9 @@ std::shared_ptr<grpc::ServerCredentials> CredentialsOf(const LocalServer::Option
             throw IoException(Format("The {0} {1} cannot be read as PEM.", what, file.string()));
         return std::move(*text);
     };
-    grpc::SslServerCredentialsOptions tls;
-    tls.pem_key_cert_pairs.push_back({read(options.key, "key"), read(options.certificate, "certificate")});
-    CheckKeyFits(tls.pem_key_cert_pairs[0].cert_chain, tls.pem_key_cert_pairs[0].private_key, options);
-    return grpc::SslServerCredentials(tls);
+    FrameRelay::Tls tls{read(options.certificate, "certificate"), read(options.key, "key")};
+    CheckKeyFits(tls.certificateChain, tls.privateKey, options);
+    return tls;
 }
 
 // The protobuf library's own lines, such as one for each string that is not UTF-8 in a stranger's packet, go through
@@ -97,6 +98,7 @@ struct LocalServer::Running {
           customizerEndpoint(game, options.dataFolder, uses) {}
 
     ConnectionUses uses;
+    std::unique_ptr<FrameRelay> relay;
     GameServer game;
     AuthEndpoint authEndpoint{game, uses};
     GameEndpoint gameEndpoint{game, uses};
@@ -113,7 +115,7 @@ LocalServer::LocalServer(const Options& options) {
     const auto credentials = CredentialsOf(options);
     m_running = std::make_unique<Running>(options);
     m_host = address->host;
-    m_running->gate = std::make_unique<ConnectionGate>(*address, ConnectionGate::Limits{}, m_running->uses);
+    m_running->gate = std::make_unique<ConnectionGate>(*address, options.connections, m_running->uses);
     m_port = m_running->gate->Port();
     // The library would print its own, cryptic, account of what fails.
     gpr_set_log_function([](gpr_log_func_args*) {});
@@ -121,9 +123,11 @@ LocalServer::LocalServer(const Options& options) {
     // The system's build of the library's mutexes looks for lock cycles in one graph of every mutex, behind one lock:
     // with thousands of connections that look was most of the server's work, and it held up the closing of them.
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+    m_running->relay = std::make_unique<FrameRelay>(credentials);
+    m_running->gate->RelayThrough(*m_running->relay);
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(
-        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);
+        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, grpc::InsecureServerCredentials());
     builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, kMostStreamsPerConnection);
     builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, kHandshakeMilliseconds);
     grpc::ResourceQuota quota("kinfolds-server");

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/files.h"
+#include "server/rpc/connection_gate.h"
 
 namespace kinfolds::server {
 
-class ConnectionGate;
 class GameServer;
 
 // What a test can make happen to the next action of a name.
@@ -32,6 +32,8 @@ public:
         // over plain text, which is for loopback addresses.
         Path certificate;
         Path key;
+        // The bounds on connections; the defaults fit the open files that the process may hold.
+        ConnectionGate::Limits connections;
     };
 
     // Throws IoException, with a line fit for the player, when the folder, the address, the certificate or its key

@@ -69,8 +69,15 @@ TEST_F(ErrorDispatcherTest, ASuccessTakesDownALostConnectionButNotAnOutOfSync) {
     network::BroadcastActionSuccess("shop/buy", {});
     EXPECT_EQ(Shown(), Reason::Undefined);
 
+    // The server answers again, to something that is no action.
+    services.messenger->Broadcast(Events::ConnectionLost);
+    EXPECT_EQ(Shown(), Reason::ConnectionLost);
+    Report(ServiceStatus::ServerBack);
+    EXPECT_EQ(Shown(), Reason::Undefined);
+
     services.messenger->Broadcast(Events::OutOfSync);
     network::BroadcastActionSuccess("shop/buy", {});
+    Report(ServiceStatus::ServerBack);
     EXPECT_EQ(Shown(), Reason::OutOfSync);
 }
 

@@ -23,6 +23,7 @@ struct LoadingScreenProbe {
         screen.m_serviceInstaller = installer;
     }
     static Task<> InstallGameServices(LoadingScreen& screen) { return screen.InstallGameServicesLoadingStep(); }
+    static Task<> WaitForBootstrap(LoadingScreen& screen) { return screen.WaitForBootstrapLoadingStep(); }
     static void HandOver(LoadingScreen& screen, engine::Ref<engine::Canvas> canvas) {
         // The hand-over step does this first, before the interface it covered takes the back key again.
         screen.m_parentCanvas = canvas;
@@ -102,6 +103,20 @@ TEST_F(LoadingScreenWait, GivesUpAfterTheTimeOutWithTheLoginTimeOutPopup) {
     EXPECT_TRUE(log.Has("LOGIN TIMEOUT! >_<"));
     EXPECT_TRUE(InstallsGameServices());
     EXPECT_TRUE(step.Failure());
+}
+
+// While the server is away, as while it restarts, a wait for it goes on however long, and has its whole time again once
+// the server is back.
+TEST_F(LoadingScreenWait, AWaitForTheServerLastsWhileTheServerIsAway) {
+    network->serverAway = true;
+    const auto step = LoadingScreenProbe::WaitForBootstrap(*screen);
+    game.Run(LoadingScreen::ActionsRequestTimeout * 3);
+    EXPECT_FALSE(step.IsCompleted());
+    network->serverAway = false;
+    game.Run(LoadingScreen::ActionsRequestTimeout - 1);
+    EXPECT_FALSE(step.IsCompleted());
+    ASSERT_TRUE(game.RunUntil([&] { return step.IsCompleted(); }, 2));
+    EXPECT_TRUE(log.Has("BOOTSTRAP TIMEOUT"));
 }
 
 // The screen is unloaded while it waits, as on a restart: the wait ends with it and neither asks nor tells anything.

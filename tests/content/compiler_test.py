@@ -11,12 +11,12 @@ import msgpack
 ROOT = Path(__file__).resolve().parents[2]
 GOOD_FILES = {
     "schema.yaml": """
-role: {about: x, attributes: {sku: text}}
+role: {about: x, required: [name], attributes: {sku: text, name: text}}
 hero: {about: x, attributes: {sku: text, hp: int32, speed: float32, enabled: flag, roleSku: sku of role,
                               friends: skus of hero, roleId: id of roleSku}}
 """,
     "metadata.yaml": "{revision: 3, gameVersion: '1'}",
-    "tables/role.csv": "id,sku\n7,tank\n",
+    "tables/role.csv": "id,sku,name\n7,tank,Guard\n",
     "tables/hero.csv": "id,sku,roleSku\n1,toll,tank\n",
     "texts/a.csv": 'tid,english\nHI,"Hello, you"\n',
 }
@@ -42,6 +42,7 @@ class CompilerTest(unittest.TestCase):
 
     def test_names_the_place_of_each_fault_and_writes_nothing(self):
         hero = "tables/hero.csv"
+        role = "tables/role.csv"
         cases = [
             (hero, "id,sku,colour\n", 'hero.csv:1:3: error: unknown column "colour"'),
             (hero, "id,sku,roleId\n", 'hero.csv:1:3: error: unknown column "roleId"'),
@@ -55,11 +56,19 @@ class CompilerTest(unittest.TestCase):
             (hero, "id,sku\n1,a,b\n", "hero.csv:2:3: error: 3 cells under 2 columns"),
             ("tables/villain.csv", "id,sku\n", "villain.csv:1:1: error: the schema has no such table"),
             ("texts/b.csv", "tid,english\nHI,Hi\n", 'b.csv:2:1: error: duplicate text id "HI"'),
+            # A column that the game would read as empty for every row.
+            (role, "id,sku\n7,tank\n", 'role.csv:1:1: error: missing column "name"'),
+            (role, "id,sku,name\n7,tank,\n", 'role.csv:2:3: error: empty "name"'),
+            # The row is faulted, and the hero that names it is not.
+            (role, "id,sku,name\n7,tank\n", "role.csv:2:3: error: 2 cells under 3 columns"),
+            (hero, "id,sku,speed,hp\n1,a,1,6,3\n", 'hero.csv:2:3: error: bad float32 "1,6" in column "speed"'),
+            (hero, "id,sku,hp,speed\n1,a,5,x,2\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
         ]
         for name, text, message in cases:
             with self.subTest(message):
                 result, output = self.compile({name: text})
                 self.assertIn(message, result.stderr)
+                self.assertEqual(result.stderr.count(": error: "), 1, result.stderr)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertFalse(output.exists())
 

@@ -94,6 +94,7 @@ protected:
 
     // Syncs as the main loop does, until nothing differs.
     void Sync() {
+        service->sync().OnSyncSent();
         const KinfoldDTO theirs = ServersKinfold();
         const auto their = Surroundings::AlliesOf(theirs);
         for (int round = 0; round < 5; ++round) {
@@ -380,6 +381,35 @@ TEST_F(KinfoldServiceTest, AStaleOrMalformedSyncHarmsNothing) {
     }
     service->SetNewKinfold({});
     EXPECT_EQ(record->ToText(), before);
+}
+
+// A sync's reply can wait until after the player's next moves; it must not undo them locally, nor let the next hero
+// take the slot key of one that it removed.
+TEST_F(KinfoldServiceTest, ASyncAnsweredBeforeThePlayersMovesLeavesThemStanding) {
+    const std::vector<std::pair<const char*, Action>> moves = {
+        {"place", [&] { service->SetHero(2, heroIds[1]); }},   {"place", [&] { service->SetHero(3, heroIds[2]); }},
+        {"swap", [&] { service->SwapBattlePositions(1, 4); }}, {"remove", [&] { service->RemoveHero(2); }},
+        {"change", [&] { service->SetHero(3, heroIds[1]); }},  {"remove", [&] { service->RemoveHero(3); }},
+    };
+    for (const auto& [name, move] : moves) {
+        service->sync().OnSyncSent();
+        const KinfoldDTO answered = ServersKinfold();
+        move();
+        const std::string moved = Roster(record->kinfoldInstance());
+        const auto allies = around->allies;
+        service->sync().ProcessSyncResponse(answered);
+        EXPECT_EQ(Roster(record->kinfoldInstance()), moved) << name;
+        EXPECT_EQ(around->allies, allies) << name;
+        ExpectAgreement(name);
+    }
+    service->sync().OnSyncSent();
+    const KinfoldDTO answered = ServersKinfold();
+    service->SetHero(2, heroIds[1]);
+    service->sync().ProcessSyncResponse(answered);
+    service->SetHero(3, heroIds[2]);
+    ExpectAgreement("two heroes placed across a late sync");
+    EXPECT_EQ(std::tuple(around->allies[2], around->allies[3], around->allies[4]),
+              std::tuple(heroIds[1], heroIds[2], heroIds[0]));
 }
 
 TEST_F(KinfoldServiceTest, ANewcomerWithTwoSlotsBringsBothHeroesIntoTheChangeSet) {

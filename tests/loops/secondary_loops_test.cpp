@@ -155,6 +155,16 @@ protected:
 
 // Regular loops.
 
+// What a run pays at the end, a piece of gear and maybe a route map, is on the list beside the milestones' rewards.
+TEST_F(SecondaryLoopsTest, ALoopsRewardListNamesTheEndRewardOfItsRank) {
+    Boot();
+    EXPECT_EQ(Service().GetPotentialRewards(kGearLoop),
+              "A[A[A[sc:15];A[gearSpecialXp;sc:30]];A[P[currencySet:gear_common];loopUpgrade(25)]]");
+    Record().RequireRegularLoop(kGearLoop).loopRank = 3;
+    EXPECT_EQ(Service().GetPotentialRewards(kGearLoop),
+              "A[A[A[sc:15];A[gearSpecialXp;sc:30]];A[P[currencySet:gear_rare];loopUpgrade(25)]]");
+}
+
 TEST_F(SecondaryLoopsTest, ALoopLeftForAnHourIsCaughtUpToItsEndAndCollected) {
     Boot();
     const uint64_t serversCoins = ServersCoins();

@@ -181,6 +181,25 @@ TEST_F(MissionsTest, AReplyThatArrivesAfterMidnightPaysWithoutUsingUpTheNewDaysM
     EXPECT_EQ(StateOf(kDailyRefresh), MissionState::InProgress);
 }
 
+// The event's days of login run from its start in UTC, but a day's or a week's run that begins while the game is
+// played begins with a login of its own, and counts it once.
+TEST_F(MissionsTest, ADayOrWeekThatBeginsWhilePlayingCountsItsLogin) {
+    const auto logins = [this](int contextId) {
+        return progressRecorder->GetProgress(contextId, ObjectiveSkus::GeneralLogInDifferentDay,
+                                             state::GeneralLogInDifferentDayProgressData());
+    };
+    EXPECT_EQ(logins(kDaily), 1);
+    PlayUntil(DateTime(2026, 3, 28, 23, 0, 2));
+    EXPECT_EQ(logins(kDaily), 1);
+    EXPECT_EQ(logins(kWeekly), 1);
+    EXPECT_EQ(logins(kEvent), 1);
+    PlayUntil(DateTime(2026, 3, 29, 22, 0, 2));
+    EXPECT_EQ(logins(kDaily), 1);
+    EXPECT_EQ(logins(kWeekly), 1);
+    EXPECT_EQ(logins(kEvent), 2);
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
 TEST_F(MissionsTest, AnEventCountsLoginsThenStopsRecordingForGoodAndEnds) {
     journal->Watch(*messenger, {Events::MissionContextNewDayAvailable});
     PlayUntil(DateTime(2026, 3, 29, 11, 59));

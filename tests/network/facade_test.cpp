@@ -65,7 +65,7 @@ protected:
             std::make_shared<foundation::MessengerService>());
         for (const char* name : {MessengerEvents::NetworkActionSuccess, MessengerEvents::NetworkActionError,
                                  MessengerEvents::NetworkServiceEvent, MessengerEvents::TimeSyncDiscrepancy,
-                                 MessengerEvents::ExplicitTimeSyncFailed}) {
+                                 MessengerEvents::ExplicitTimeSyncFailed, MessengerEvents::ConnectionLost}) {
             messenger->AddListener(name, &events);
         }
         prefs->SetInt(NetworkServiceQuastel::FirstLoginKey, 1);
@@ -271,7 +271,8 @@ TEST_P(FacadeTest, RetriesWaitLongerEachTimeAndHeedTheFirstRetryAfter) {
         std::vector<int> waits;
         std::string result;
     } cases[] = {
-        {{kUnavailable, kUnavailable, kUnavailable}, {2, 4, 8}, "a: ServiceUnavailable"},
+        // The server being away, the packet goes again at the next turn.
+        {{kUnavailable, kUnavailable, kUnavailable}, {2, 4, 8, 0}, "a"},
         {{RetryAfter(3), RetryAfter(20)}, {3, 6, 0}, "a"},
         {{RetryAfter(-1)}, {0}, "a: TooManyRequests"},
         {{{RpcFailure(grpc::INVALID_ARGUMENT), 400}}, {0}, "a: BadRequest"},
@@ -330,16 +331,64 @@ TEST_P(FacadeTest, EveryActionGetsOneCallbackWhateverThePeerDoes) {
     peer->Script("execute", {.kind = Stall});
     EXPECT_EQ(outcome(), IsRpc() ? "a: Timeout, b: Timeout" : "a: InternalError, b: InternalError");
 
-    impatient.Timeout = 30;
-    ASSERT_TRUE(Game()->InitWithNewSettings(impatient).Result());
-    peer.reset();
-    EXPECT_EQ(outcome(), "a: ServiceUnavailable, b: ServiceUnavailable");
-    EXPECT_THAT(events.lines, Contains("ForceAppClose GAME"));
-
     network->Stop();
     events.lines.clear();
     EXPECT_EQ(outcome(), "a: ServiceDown, b: ServiceDown");
     EXPECT_THAT(events.lines, ElementsAre("error echo", "error echo"));
+}
+
+// As while it restarts: the player is told once, and the actions on their way hear only the answer that comes after.
+TEST_P(FacadeTest, APacketThatFindsTheServerAwayGoesAgainUntilItIsBack) {
+    Start();
+    peer->Script("execute", kUnavailable, 6);
+    Send("a");
+    Send("b");
+    world.Run(16);
+    EXPECT_THAT(results, ElementsAre());
+    EXPECT_TRUE(network->IsServerAway());
+    ASSERT_TRUE(world.RunUntil([&] { return results.size() == 2; }));
+    EXPECT_THAT(results, ElementsAre("a", "b"));
+    EXPECT_THAT(Packets(), testing::Each("100:2"));
+    EXPECT_EQ(Packets().size(), 7u);
+    EXPECT_EQ(std::ranges::count(events.lines, "ConnectionLost"), 1);
+    EXPECT_EQ(std::ranges::count(events.lines, "ServerBack "), 1);
+    EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
+    EXPECT_FALSE(network->IsServerAway());
+}
+
+// A first start, and a later one, while the server is away; each call makes three attempts, 14 s in all.
+TEST_P(FacadeTest, AnAccountAndALoginThatFindTheServerAwayAreTriedAgainUntilItIsBack) {
+    const auto startWhileAway = [&] {
+        events.lines.clear();
+        Create();
+        world.Run(16);
+        EXPECT_FALSE(network->IsLogged());
+        EXPECT_TRUE(network->IsServerAway());
+        ASSERT_TRUE(world.RunUntil([&] { return network->HasGameSessionStarted(); }));
+        EXPECT_EQ(std::ranges::count(events.lines, "ConnectionLost"), 1);
+        EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
+        EXPECT_FALSE(network->IsServerAway());
+    };
+    peer->Script("init", kUnavailable, 3);
+    startWhileAway();
+    network->Dispose();
+    peer->Script("login", kUnavailable, 6);
+    startWhileAway();
+    EXPECT_THAT(peer->Methods(), ElementsAre("init", "init", "init", "init", "login", "startSession", "login", "login",
+                                             "login", "login", "login", "login", "login", "startSession"));
+}
+
+TEST_P(FacadeTest, ARefusedTokenLogsInAgainWhenTheServerIsBackRatherThanClosingTheGame) {
+    Start();
+    world.Run(6);
+    peer->Script("execute", kUnauthorized);
+    peer->Script("startSession", kUnauthorized);
+    peer->Script("login", kUnavailable, 3);
+    Send("a");
+    ASSERT_TRUE(world.RunUntil([&] { return !results.empty(); }));
+    EXPECT_THAT(results, ElementsAre("a"));
+    EXPECT_EQ(std::ranges::count(peer->Methods(), "login"), 5);
+    EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
 }
 
 TEST_P(FacadeTest, ASuccessCallbackThatThrowsEndsInInternalError) {
@@ -465,9 +514,9 @@ TEST_P(FacadeTest, OnlyATrustedCertificateIsAccepted) {
     peer.emplace(&own);
     // The peer's certificate names its loopback address too, which needs no hosts file to be reached.
     tls = true;
-    // The gRPC library words a refused certificate as it words any failed handshake, so there it is a service that
-    // cannot be reached; the HTTP library names it.
-    const char* refused = GetParam() == NetworkProtocol::Rpc ? "ForceAppClose AUTH" : "TimeSyncDiscrepancy 0";
+    // The gRPC library words a refused certificate as it words any failed handshake, so there it is a server that
+    // cannot be reached, and is tried again; the HTTP library names it.
+    const char* refused = GetParam() == NetworkProtocol::Rpc ? "ConnectionLost" : "TimeSyncDiscrepancy 0";
     for (const std::string& untrusted : {std::string(), other.certificate}) {
         certificate = untrusted;
         events.lines.clear();

@@ -46,6 +46,7 @@ std::string ReactionOf(ErrorPolicy policy, StatusCode code) {
     note(service.ServiceStopped, "stop");
     note(service.AwaitLogin, "+await");
     note(service.CertificateFailed, "certificate");
+    note(service.Unreachable, "unreachable");
     service.ApplyErrorPolicy(code);
     return raised.empty() ? "-" : raised;
 }
@@ -58,7 +59,7 @@ TEST(ErrorPolicyTest, EachPolicyHasItsReactionToEachStatus) {
         {{ApiVersionMismatch, ApiVersionClientAhead}, "- updateAll updateAll update"},
         {{ApiVersionServerAhead}, "- forceUpdate forceUpdate stop"},
         {{InternalError, NotFound, OutOfSync, ServiceInternalError, Unimplemented, WrongPacketId}, "- close stop stop"},
-        {{ServiceUnavailable}, "- close stop+await stop+await"},
+        {{ServiceUnavailable}, "- unreachable stop+await stop+await"},
         {{SessionNotValid}, "- close close close"},
         {{Timeout, TooManyRequests}, "- close - -"},
         {{UntrustedCertificate}, "- certificate certificate certificate"},

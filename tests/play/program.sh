@@ -61,9 +61,15 @@ finish xdotool mousemove --window "$window" 270 480 click 1
 start
 # A second copy over the folder in use ends, and says why last.
 await "(UloadInitScene)" true
-answer=$(timeout 60 "$program" --data-dir "$folder/data" 2>&1) && exit 1
-[[ $answer == "kinfolds: Another Kinfolds is already using "* && $(wc -l <<<"$answer") == 1 ]] ||
-    { echo "a second copy gave: $answer"; exit 1; }
+status=0
+answer=$(timeout 60 "$program" --data-dir "$folder/data" 2>&1) || status=$?
+# A copy that runs on may have found the folder free: whether the game still held it, and what it last did, tell.
+[[ $status != 0 && $answer == "kinfolds: Another Kinfolds is already using "* && $(wc -l <<<"$answer") == 1 ]] || {
+    echo "a second copy ended with status $status (124: still running after 60 s) and gave: $answer"
+    kill -0 $game 2>/dev/null && echo "The game was still running; its log ends:" || echo "The game had ended; its log ends:"
+    tail -n 30 "$log"
+    exit 1
+}
 finish
 ! grep "PopupConsent" "$log"
 

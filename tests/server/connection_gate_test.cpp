@@ -146,12 +146,15 @@ TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBac
         SCOPED_TRACE(each.bound);
         Open(each.limits);
         std::vector<std::unique_ptr<Client>> clients;
+        // With a call under way on each, none gives way to a newcomer.
+        std::vector<std::unique_ptr<ConnectionUses::Busy>> calls;
         int held = 0;
         for (const auto& [source, isKept] : each.sourcesAndKept) {
             const Client& client = *clients.emplace_back(std::make_unique<Client>(gate->Port(), source));
             if (isKept) {
                 ++held;
                 EXPECT_TRUE(Eventually([&] { return kept->Count() == held; }));
+                calls.push_back(std::make_unique<ConnectionUses::Busy>(uses, client.Peer()));
             } else {
                 EXPECT_TRUE(client.Closed(5s));
             }
@@ -159,6 +162,7 @@ TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBac
         EXPECT_FALSE(clients[0]->Closed(0ms));
         EXPECT_EQ(gate->Connections(), held);
 
+        calls.clear();
         kept->CloseAll();
         ASSERT_TRUE(Eventually([&] { return gate->Connections() == 0; }));
         const auto again = Connect(3, 1);
@@ -178,6 +182,52 @@ TEST_F(ConnectionGateTest, AnIdleConnectionThatNeverLoggedInIsClosedAndOneThatDi
     EXPECT_TRUE(idle.Closed(5s));
     EXPECT_FALSE(player.Closed(1s));
     EXPECT_FALSE(calling.Closed(0ms));
+}
+
+TEST_F(ConnectionGateTest, ALoggedInConnectionIdleForLongIsClosedToo) {
+    Open({10, 100, 1h, 300ms});
+    const Client player(gate->Port(), 1);
+    const Client calling(gate->Port(), 1);
+    ASSERT_TRUE(Eventually([&] { return kept->Count() == 2; }));
+    uses.LoggedIn(player.Peer());
+    uses.LoggedIn(calling.Peer());
+    const auto busy = uses.Enter(calling.Peer());
+    EXPECT_TRUE(player.Closed(5s));
+    EXPECT_FALSE(calling.Closed(0ms));
+}
+
+// Each newcomer to a full gate takes the place of one that has no call under way: one that never logged in first,
+// then the one idle longest. When every connection has a call under way, the newcomer is closed.
+TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdleLongest) {
+    Open({100, 3, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&] {
+        clients.push_back(std::make_unique<Client>(gate->Port(), static_cast<int>(clients.size()) + 1));
+        const int count = static_cast<int>(clients.size());
+        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
+        return clients.back()->Peer();
+    };
+    const auto closed = [&] {
+        std::vector<int> which;
+        for (int i = 0; i < std::ssize(clients); ++i) {
+            if (clients[i]->Closed(0ms)) which.push_back(i);
+        }
+        return which;
+    };
+    uses.LoggedIn(connect());  // 0: idle longest
+    connect();                 // 1: never logged in
+    const auto busy = uses.Enter(connect());
+    uses.LoggedIn(connect());
+    EXPECT_TRUE(clients[1]->Closed(5s));
+    uses.LoggedIn(connect());
+    EXPECT_TRUE(clients[0]->Closed(5s));
+    EXPECT_EQ(closed(), (std::vector{0, 1}));
+
+    const ConnectionUses::Busy third(uses, clients[3]->Peer());
+    const ConnectionUses::Busy fourth(uses, clients[4]->Peer());
+    clients.push_back(std::make_unique<Client>(gate->Port(), 9));
+    EXPECT_TRUE(clients.back()->Closed(5s));
+    EXPECT_EQ(closed(), (std::vector{0, 1, 5}));
 }
 
 TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillClosedWhenIdle) {
@@ -207,6 +257,8 @@ TEST_F(ConnectionGateTest, TheProbeReplacesAThreadThatStoppedAcceptingAndKeepsTh
     EXPECT_TRUE(Eventually([&] { return kept->Count() == 4; }));
     EXPECT_EQ(gate->Restarts(), 1);
     EXPECT_FALSE(before.Closed(0ms));
+    // The thread given up ends, with its stack, once it comes out of what held it.
+    EXPECT_TRUE(Eventually([&] { return gate->Shifts() == 1; }));
 }
 
 // One host may take any number of addresses of its IPv6 network, and an IPv4 client of a dual listener comes as IPv6.

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "base/collections.h"
 #include "base/format.h"
+#include "base/text.h"
 #include "server/storage/database.h"
 #include "server/storage/record_store.h"
 
@@ -23,6 +25,41 @@ TEST(DatabaseTest, AFolderInTheFilesPlaceIsADamagedDatabaseThatCanBeKeptAside) {
     EXPECT_TRUE(std::filesystem::is_directory(Database::KeepAside(folder.Location())));
     Database database(folder.Location());
     EXPECT_EQ(database.Read("SELECT count(*) FROM players"), std::vector<Database::Row>{{"0"}});
+}
+
+// Whatever was answered before stays readable; nothing is answered as saved once the file is not where it was.
+TEST(DatabaseTest, WritesAreRefusedOnceTheFolderIsRemovedOrAnotherFileStandsInItsPlace) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const TemporaryFolder parent;
+        const Path folder = parent / "data";
+        std::filesystem::create_directories(folder);
+        Database database(folder);
+        const char* insert = "INSERT INTO players (id, name, record) VALUES (?, 'Ana', '')";
+        database.Run(insert, {std::string("before")});
+        std::filesystem::remove_all(folder);
+        if (replaced) {
+            std::filesystem::create_directories(folder);
+            std::filesystem::create_directories(parent / "other");
+            {
+                const Database other(parent / "other");
+            }
+            std::filesystem::rename(parent / "other" / "server.db", folder / "server.db");
+        }
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { database.Run(insert, {std::string("after")}); },
+                 [&] { database.Transaction([&] { database.Run(insert, {std::string("within")}); }); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "a write was answered as saved";
+            } catch (const IoException& refusal) {
+                EXPECT_TRUE(ContainsText(refusal.what(), "is no longer where it was")) << refusal.what();
+            }
+        }
+        EXPECT_TRUE(database.Lost());
+        EXPECT_EQ(database.Read("SELECT id FROM players"), std::vector<Database::Row>{{"before"}});
+        EXPECT_EQ(std::filesystem::exists(folder / "server.db"), replaced);
+    }
 }
 
 TEST(DatabaseTest, AFolderInThePlaceOfTheLogOrItsIndexIsKeptAsideAndTheGameOpens) {

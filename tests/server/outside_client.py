@@ -177,6 +177,17 @@ class OutsideClient(unittest.TestCase):
         second = subprocess.run(self.client.server.args, capture_output=True, text=True, timeout=60, check=False)
         self.assertEqual((second.returncode, second.stderr.count("\n")), (1, 1))
 
+    def test_takes_the_login_and_the_session_of_before_a_restart(self):
+        client = self.client
+        token = client.call("AuthService", "login", client.account).token
+        coins = client.wallet()[COINS]
+        client.stop_server()
+        client.start_server()
+        client.collect({COINS: 1})
+        self.assertEqual(client.wallet()[COINS], coins + 1)
+        session = client.call("GameService", "startSession", message("google.protobuf.Empty"), f"Bearer {token}")
+        self.assertGreater(session.sessionId, 0)
+
     def test_limits_the_accounts_that_one_address_makes(self):
         for _ in range(19):
             self.client.call("AuthService", "init", message("google.protobuf.Empty"))

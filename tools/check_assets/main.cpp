@@ -1,7 +1,8 @@
 // Loads every asset of assets/ as the game would, and names the file and line of each mistake as a compiler names
 // one: an unknown field, component, binding, address or text id, or a value of the wrong kind, such as a colour that
-// the theme does not know. The build runs it whenever an asset or a text changes, so that a broken asset stops the
-// build as a broken table does.
+// the theme does not know. Then it checks the compiled content with the rules that read it, and names each fault at
+// the row or text that holds it. The build runs it whenever an asset, a table or a text changes, so that a broken
+// asset stops the build as a broken table does.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -10,15 +11,74 @@
 #include "base/console.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "check_assets/content_check.h"
+#include "check_assets/content_places.h"
+#include "content/content_set.h"
+#include "content/localiser/localiser.h"
+#include "content/tables/hero.h"
 #include "engine/assets/asset_check.h"
+#include "engine/assets/fields.h"
+#include "engine/assets/text_id.h"
 #include "engine/scene/engine.h"
 #include "launcher/game_launch.h"
 #include "platform/folders.h"
+#include "presentation/abilities/ability_visuals_config.h"
+#include "presentation/config/game_visuals_service.h"
 
 namespace kinfolds {
 namespace {
 
-int Check() {
+constexpr std::string_view kHeroList = "assets/Settings/Visuals/Currencies/Heroes.asset";
+constexpr std::string_view kAbilityList = "assets/Settings/Visuals/AbilitiesVisualsDatabase.asset";
+
+// Each line once: one mistake in a template fails every asset that uses it.
+class Report {
+public:
+    void Error(const std::string& place, const std::string& complaint) {
+        const std::string line = Format("{0}: error: {1}", place, complaint);
+        if (m_named.insert(line).second) std::cerr << line << '\n';
+    }
+    bool Clean() const { return m_named.empty(); }
+
+private:
+    std::set<std::string> m_named;
+};
+
+// What the game would draw a hero with, found as the game finds it: without these it shows a stand-in.
+std::vector<check::ContentProblem> CheckHeroArt(const content::IConsumerContentCatalog& catalog) {
+    const auto databases = presentation::GameVisualsService::Databases::LoadShipped();
+    const auto heroes = databases.currency->heroVisualsCollection();
+    std::vector<check::ContentProblem> problems;
+    for (const auto* hero : catalog.HeroTable()->GetDefinitions()) {
+        if (!heroes->FindBySku(hero->Sku())) {
+            problems.push_back(
+                {"hero", hero->Sku(), "sku", Format("no art: {0} is not listed in {1}", hero->Sku(), kHeroList)});
+        }
+        if (!databases.abilities->FindAbilityVisualsConfig(hero->AbilitySku())) {
+            problems.push_back({"hero", hero->Sku(), "abilitySku",
+                                Format("no visuals for the ability {0} in {1}", hero->AbilitySku(), kAbilityList)});
+        }
+    }
+    return problems;
+}
+
+void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localiser>& localiser, Report& report) {
+    check::ContentPlaces places(placesFile);
+    places.AddScripts(ShareFolder(), ShareFolder() / "data/resources/Tutorial");
+    const auto set = content::ContentUtils::CreateContentServiceWithGameContent();
+    std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser);
+    for (check::ContentProblem& problem : CheckHeroArt(*set->Catalog())) {
+        problems.push_back(std::move(problem));
+    }
+    for (const check::ContentProblem& problem : problems) {
+        const std::string place = problem.table == "texts" ? places.OfText(problem.sku)
+                                                           : places.OfRow(problem.table, problem.sku, problem.column);
+        // A place without a line does not say which row.
+        report.Error(place, place.find(':') == std::string::npos ? problem.Text() : problem.message);
+    }
+}
+
+int Check(const Path& placesFile) {
     Console::SetEchoLevel(LogType::Exception);
     std::vector<std::string> logged;
     const ConsoleListener listener([&logged](LogType type, std::string_view line) {
@@ -28,32 +88,39 @@ int Check() {
     const platform::DataFolder folder(data.Location());
     const engine::Engine engine;
     launcher::GameLaunch::RegisterTypes();
-    // One mistake in a template fails every asset that uses it; it is named once.
+    const auto localiser = content::Localiser::CreateWithGameContent();
+    engine::SetTextIdCheck([&localiser](const std::string& tid) { return localiser->ContainsTid(tid); });
+    Report report;
     const std::vector<engine::AssetFault> faults = engine::CheckAssets();
-    std::set<std::string> named;
     for (const engine::AssetFault& fault : faults) {
-        const std::string line = Format("{0}: error: {1}", fault.place, fault.complaint);
-        if (named.insert(line).second) std::cerr << line << '\n';
+        report.Error(fault.place, fault.complaint);
     }
-    for (const std::string& line : logged) {
-        std::cerr << "assets: error: " << line << '\n';
+    for (const std::string& line : std::exchange(logged, {})) {
+        report.Error("assets", line);
     }
     if (!faults.empty())
         std::cerr << Format("{0} {1} to load.\n", faults.size(), faults.size() == 1 ? "asset fails" : "assets fail");
-    return faults.empty() && logged.empty() ? 0 : 1;
+    // Content that the assets cannot load would fault again here for the same reason.
+    if (report.Clean()) CheckContent(placesFile, localiser, report);
+    engine::SetTextIdCheck(nullptr);
+    return report.Clean() ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace kinfolds
 
 int main(int argc, char** argv) {
-    CLI::App command("Loads every asset as the game would and names the file and line of each mistake.",
-                     "check_assets");
+    CLI::App command(
+        "Loads every asset as the game would, checks the content with the rules that read it, and names "
+        "the file and line of each mistake.",
+        "check_assets");
+    std::string places;
+    command.add_option("--places", places, "where the content compiler found each row and text");
     command.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return std::string("check_assets: ") + error.what() + "\n"; });
     CLI11_PARSE(command, argc, argv);
     try {
-        return kinfolds::Check();
+        return kinfolds::Check(places);
     } catch (const std::exception& failure) {
         std::cerr << "check_assets: " << failure.what() << '\n';
         return 1;

@@ -65,6 +65,7 @@ void ErrorDispatcherService::OnActionError(const network::NetworkActionErrorData
 }
 
 void ErrorDispatcherService::OnServiceEvent(const network::NetworkServiceEventData& event) {
+    if (event.status == ServiceStatus::ServerBack) return OnActionSuccess();
     if (EnableDebugPopup) return OnServiceEventForDevelopers(event);
     if (event.status == ServiceStatus::AuthFailed || event.status == ServiceStatus::ServiceDown) ShowLostConnection();
     if (event.status == ServiceStatus::ForceAppClose) ShowOutOfSync();

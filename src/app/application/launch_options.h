@@ -23,6 +23,9 @@ struct LaunchOptions {
     std::optional<bool> tutorial;
     // Shown, and then forgotten, by the next start-up.
     std::optional<Notice> notice;
+    // What and where the content is that the last start-up could not use. Every start meets it again, so the player
+    // may only quit, and the program says it as it ends.
+    std::optional<std::string> unusableContent;
     // Raised in each start-up when the developer tools may add themselves.
     Event<> installCheats;
 };

@@ -1,10 +1,14 @@
 #include "app/startup/loading_screen.h"
 
+#include <algorithm>
+
 #include "analytics/reporters/game_analytics_reporter.h"
 #include "app/application/application_service.h"
+#include "app/application/launch_options.h"
 #include "app/composition/service_installer.h"
 #include "app/startup/assets_preloader.h"
 #include "app/startup/service_dependencies.h"
+#include "content/framework/content_exceptions.h"
 #include "device/scenes/game_loader.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
@@ -130,12 +134,19 @@ Task<> LoadingScreen::LoadAsync() {
     m_totalSteps = static_cast<int>(LoadingStepId::UloadInitScene);
     m_loadingFillBar->SetLocalScale({0, 1, 1});
     m_debugText->SetText("");
+    LaunchOptions::Current().unusableContent.reset();
     if (!co_await WaitForInternet()) co_return;
 
     for (int number = 0; number <= m_totalSteps; ++number) {
         const auto id = static_cast<LoadingStepId>(number);
         try {
             co_await RunStep(id);
+        } catch (const content::ContentException& failure) {
+            // Some of these messages break their lines; the program says this one in one.
+            std::string problem = failure.what();
+            std::ranges::replace(problem, '\n', ' ');
+            StopForUnusableContent(problem);
+            co_return;
         } catch (...) {
             OnStepFailed(id);
             throw;
@@ -201,6 +212,25 @@ void LoadingScreen::OnStepFailed(LoadingStepId id) {
         return m_services->errorDispatcherService->ShowErrorPopup(title, text, ButtonFlags::RestartWithOptions);
     }
     m_loadingText->SetText(text);
+    const auto popup = OpenRestartPopup();
+    popup->SetTitleText(title);
+    popup->SetMessageText(text);
+}
+
+void LoadingScreen::StopForUnusableContent(const std::string& problem) {
+    ShowsPlayerSomething();
+    LaunchOptions::Current().unusableContent = problem;
+    LogChannels::Loading().LogInformation("The start-up stopped at content that it cannot use: " + problem);
+    const std::string title = "Unusable game data";
+    const std::string text = problem + "\n\nReinstall the game, or undo the change to its data.";
+    m_loadingText->SetText(title);
+    if (m_services->uiService.IsSet() && m_services->uiService->isInitialized()) {
+        m_parentCanvas->sortingOrder = 0;
+        const ui::ModalButtonSetup quit{"Quit", [] { engine::Engine::Get().RequestQuit(); }};
+        m_services->uiService->OpenSystemMessagePanel(title, text, false, ui::IUIService::ModalPanelReason::GameError,
+                                                      quit);
+        return;
+    }
     const auto popup = OpenRestartPopup();
     popup->SetTitleText(title);
     popup->SetMessageText(text);

@@ -32,7 +32,8 @@ class ServiceInstaller;
 struct ServiceDependencies;
 
 // Drives the start-up: runs the loading steps strictly in order, shows their progress and reports their durations. The
-// last step unloads this screen. A step that fails ends the start-up, and the player is offered a restart.
+// last step unloads this screen. A step that fails ends the start-up, and the player is offered a restart; content that
+// the game cannot use ends it with what and where that content is, since a restart would only meet it again.
 class LoadingScreen : public engine::Component, public foundation::IMessageListener {
 public:
     static constexpr const char* LoadingText = "Loading...";
@@ -73,6 +74,7 @@ private:
     void OnStepStarted(LoadingStepId id);
     void OnStepCompleted(LoadingStepId id, float duration);
     void OnStepFailed(LoadingStepId id);
+    void StopForUnusableContent(const std::string& problem);
     void TrackStepDuration(const std::string& stepName, float seconds);
     void UpdateLoadingBar();
     void RefreshUserId();

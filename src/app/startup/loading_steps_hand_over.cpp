@@ -114,12 +114,16 @@ Task<> LoadingScreen::WaitForTutorialCinematicLoadingStep() {
     m_services->uiService->SetCoveredByLoading(true);
 }
 
+// A first screen that fails as it is built would never come, so its failure ends the step.
 Task<> LoadingScreen::OpenInitialScreenLoadingStep() {
-    m_services->uiService->OpenScreen(m_initialScreenId);
-    co_await WaitUntil([this] {
-        const auto screen = m_services->uiService->GetCurrentScreen();
-        return screen && screen->isInitialized();
+    const auto ui = m_services->uiService.Get();
+    ui->AwaitScreen(m_initialScreenId);
+    ui->OpenScreen(m_initialScreenId);
+    co_await WaitUntil([this, ui] {
+        const auto screen = ui->GetCurrentScreen();
+        return (screen && screen->isInitialized()) || ui->ScreenOpeningFailure(m_initialScreenId);
     });
+    if (const auto failure = ui->ScreenOpeningFailure(m_initialScreenId)) std::rethrow_exception(failure);
 }
 
 void LoadingScreen::StopListeningGameEventsLoadingStep() {

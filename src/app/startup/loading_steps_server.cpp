@@ -32,11 +32,15 @@ Task<> BringToForeground(std::weak_ptr<loops::IMainLoopService> mainLoop) {
 
 }  // namespace
 
+// The time runs only while the server is there: while it is away the player is told so, and the wait goes on until it
+// is back, rather than ending in a message that the game cannot go on over a game that then goes on.
 Task<bool> LoadingScreen::WaitForServer(std::function<bool()> condition, const char* timeOutLine) {
-    const double deadline = Time::RealtimeSinceStartup() + ActionsRequestTimeout;
+    double deadline = Time::RealtimeSinceStartup() + ActionsRequestTimeout;
     while (Time::RealtimeSinceStartup() <= deadline) {
         if (condition()) co_return true;
         co_await NextFrame();
+        if (m_services->networkService->IsServerAway())
+            deadline = std::max(deadline, Time::RealtimeSinceStartup() + ActionsRequestTimeout);
     }
     LogChannels::Loading().LogError(timeOutLine);
     co_return false;

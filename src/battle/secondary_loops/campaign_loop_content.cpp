@@ -4,6 +4,7 @@
 #include "battle/rewards/rewards_parser.h"
 #include "battle/stats/stats_calculators.h"
 #include "content/catalog/kinfolds_content_catalog.h"
+#include "content/framework/content_exceptions.h"
 #include "content/tables/all.h"
 #include "foundation/kernel/standalone_log.h"
 
@@ -20,6 +21,16 @@ const ICampaignLoopStageDefinition* FindStageOrLog(const CampaignLoopManagedCont
         StandaloneLog::LogError(
             Format("Could not find stage {0} of chapter {1}. Loop: {2}", stage, chapter, loopContentId));
     return row;
+}
+
+// A stage's rewards, parsed; an expression that cannot be read is content that the game cannot use, told with its row.
+std::unique_ptr<RewardPack> ParseStageRewards(const ICampaignLoopStageDefinition& stage,
+                                              const IKinfoldsContentCatalog& catalog) {
+    try {
+        return RewardsParser::ParseRewardPack(stage.Rewards(), &catalog, true);
+    } catch (const Exception& failure) {
+        throw UnusableCellException("campaignLoopStage", stage.Sku(), "rewards", failure.what());
+    }
 }
 
 void LogGeneratorError(const std::string& problem) {
@@ -101,7 +112,10 @@ std::vector<int> CampaignLoopManagedContent::GetAllPossibleEnemies(int loopConte
 
 std::string CampaignLoopManagedContent::GetPotentialRewards(int loopContentId, int chapter, int stage) const {
     const auto* row = FindStageOrLog(*this, loopContentId, chapter, stage);
-    return row ? row->Rewards() : "";
+    if (!row) return "";
+    // Those who show the rewards parse them again; a stage whose rewards cannot be read is refused here, with its row.
+    ParseStageRewards(*row, kinfoldsContentCatalog);
+    return row->Rewards();
 }
 
 const ICampaignLoopRuleDefinition& CampaignLoopManagedContent::GetRule(int campaignId) const {
@@ -230,9 +244,7 @@ RewardPackResult CampaignLoopStageRewardProvider::DrawStageReward(int loopConten
                                                                   int stageNumber) {
     const auto* stage = FindStageOrLog(*m_loopManagedContent, loopContentId, chapterNumber, stageNumber);
     if (!stage) return {};
-    const auto pack =
-        RewardsParser::ParseRewardPack(stage->Rewards(), &m_loopManagedContent->kinfoldsContentCatalog, true);
-    return pack->Consolidate(*m_randomizer);
+    return ParseStageRewards(*stage, m_loopManagedContent->kinfoldsContentCatalog)->Consolidate(*m_randomizer);
 }
 
 }  // namespace kinfolds::battle

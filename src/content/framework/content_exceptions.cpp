@@ -40,6 +40,10 @@ DefinitionInfo::DefinitionInfo(std::string_view className, int id, std::string_v
 ContentException::ContentException(const std::string& message, const std::string& columnName, const DefinitionInfo& def)
     : Exception(Or(message, "Content Exception!") + IfGiven("\nat Column \"{0}\"", columnName) + def.text) {}
 
+UnusableCellException::UnusableCellException(std::string_view table, std::string_view sku, std::string_view column,
+                                             std::string_view problem)
+    : ContentException(Format("{0}, row {1}, column {2}: {3}", table, sku, column, problem)) {}
+
 DuplicatedIdException::DuplicatedIdException(int id, const std::string& tableName, const std::string& message)
     : ContentException(Duplicated("Id", ToText(id), tableName, message)) {}
 

@@ -30,6 +30,13 @@ public:
                               const DefinitionInfo& def = {});
 };
 
+// A cell that the game cannot use, named in one line by its table, row and column.
+class UnusableCellException : public ContentException {
+public:
+    UnusableCellException(std::string_view table, std::string_view sku, std::string_view column,
+                          std::string_view problem);
+};
+
 class DuplicatedIdException : public ContentException {
 public:
     explicit DuplicatedIdException(int id, const std::string& tableName = {}, const std::string& message = {});

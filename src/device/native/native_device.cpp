@@ -45,7 +45,11 @@ void NativeDeviceDesktop::OpenAppInStore(const std::string& appId) {
     const std::string url = ReplaceAll(StoreUrl(), "{0}", platform::PercentEncode(appId));
     if (url.empty())
         return DeviceLogger::Channel().LogWarning("Cannot open the store page: the settings hold no store address.");
-    if (!platform::Desktop::OpenLink(url)) DeviceLogger::Channel().LogWarning("Cannot open the store page " + url);
+    const Task<bool> opening = platform::Desktop::OpenLink(url);
+    opening.OnCompleted([opening, url] {
+        if (!opening.IsSucceeded() || !opening.Result())
+            DeviceLogger::Channel().LogWarning("Cannot open the store page " + url);
+    });
 }
 
 INativeDevice& NativeDevice::Instance() {

@@ -1,5 +1,6 @@
 #include "engine/assets/object_plan.h"
 
+#include <optional>
 #include <ranges>
 
 #include "base/collections.h"
@@ -20,6 +21,20 @@ std::string FillText(std::string text, const Node& parameters) {
     return text;
 }
 
+// A text with parameters in it counts as written where the first parameter put in was given, since a mistake in
+// what it names is most likely there: "Figures/$model.model" at the template that gave the model.
+Node FilledText(const Node& node, const Node& parameters) {
+    std::string text = node.Text();
+    std::optional<Node> origin;
+    for (const auto& [name, value] : parameters.Entries()) {
+        if (text.find('$') == std::string::npos || !value.IsScalar()) continue;
+        std::string filled = ReplaceAll(text, "$" + name, value.Text());
+        if (filled != text && !origin) origin = value;
+        text = std::move(filled);
+    }
+    return origin.value_or(node).WithText(std::move(text));
+}
+
 }  // namespace
 
 Node FillParameters(const Node& node, const Node& parameters) {
@@ -28,7 +43,7 @@ Node FillParameters(const Node& node, const Node& parameters) {
         for (const auto& [name, value] : parameters.Entries()) {
             if (node.Text() == "$" + name) return value;
         }
-        return node.WithText(FillText(node.Text(), parameters));
+        return FilledText(node, parameters);
     }
     if (node.IsList()) {
         std::vector<Node> items;

@@ -59,6 +59,7 @@ void HeroSlots::SetHero(int battlePosition, const std::string& heroInstanceId) {
 void HeroSlots::AddHero(int battlePosition, const std::string& heroInstanceId) {
     const int key = GetFirstEmptySlot();
     if (!AddHeroInternal(key, battlePosition, heroInstanceId)) return;
+    m_context.slotsChangedSinceSync.insert(key);
     m_context.record->SetLastHeroChangeTimestamp(key, m_context.network->ServerTimeUTC());
 
     AddRequest request;
@@ -83,6 +84,7 @@ void HeroSlots::ChangeHero(int kinfoldSlot, const std::string& heroInstanceId) {
         m_context.record->SetLastHeroChangeTimestamp(kinfoldSlot, previousChange);
     };
     if (!ChangeHeroInternal(kinfoldSlot, heroInstanceId)) return;
+    m_context.slotsChangedSinceSync.insert(kinfoldSlot);
     m_context.record->SetLastHeroChangeTimestamp(kinfoldSlot, m_context.network->ServerTimeUTC());
 
     const auto onReply = [this, undo, heroInstanceId, previousId](const ChangeResponse& reply) {
@@ -108,6 +110,7 @@ void HeroSlots::RemoveHero(int battlePosition) {
     const int key = GetKinfoldSlotByBattlePosition(battlePosition);
     const SlotPtr slot = OwnSlot("RemoveHero", key);
     if (!slot || !RemoveHeroInternal(key)) return;
+    m_context.slotsChangedSinceSync.insert(key);
 
     const auto undo = [this, key, battlePosition, heroId = slot->heroInstance->instanceId] {
         AddHeroInternal(key, battlePosition, heroId);
@@ -126,6 +129,10 @@ void HeroSlots::RemoveHero(int battlePosition) {
 
 void HeroSlots::SwapBattlePositions(int position1, int position2) {
     const auto swap = [this, position1, position2] { SwapBattlePositionsInternal(position1, position2); };
+    for (const int position : {position1, position2}) {
+        if (const int key = GetKinfoldSlotByBattlePosition(position); key != -1)
+            m_context.slotsChangedSinceSync.insert(key);
+    }
     swap();
     SetBattlePositionRequest request;
     for (const auto& [key, slot] : All()) {

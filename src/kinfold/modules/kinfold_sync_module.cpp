@@ -83,6 +83,7 @@ std::map<int, KinfoldSyncModule::MemberSlot> KinfoldSyncModule::IndexSlots(
 
 void KinfoldSyncModule::CheckChangesInSlots(const std::map<int, MemberSlot>& reply) {
     for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
+        if (m_context.slotsChangedSinceSync.contains(key)) continue;
         const MemberSlot* theirs = FindValue(reply, key);
         const MemberPtr holder = m_context.record->kinfoldInstance().GetKinfoldMemberInstanceBySlot(key);
         if (!theirs) {

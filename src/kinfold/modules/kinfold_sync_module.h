@@ -30,7 +30,10 @@ public:
     KinfoldSyncModule(KinfoldContext& context, IApplicationModule& applications)
         : m_context(context), m_applications(applications) {}
 
-    // A master's sync also asks after the kinfold's received applications.
+    // To be called as the sync is sent: its reply tells the truth of every slot changed before then.
+    void OnSyncSent() { m_context.slotsChangedSinceSync.clear(); }
+    // Slots that the player has changed since the sync was sent are left as they are. A master's sync also asks after
+    // the kinfold's received applications.
     MainLoopSyncChangeData ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
 
     std::string GetLocalizedHeroNameString(int heroContentId) const;

@@ -141,9 +141,13 @@ void MainLoopService::SetPendingRewardsFromServer(const rpc::dtos::rewards::Rewa
     }
 }
 
+// The kinfold already held is kept: it is as new as this reply, with the player's own changes since the request
+// went out, which the reply cannot know of.
 void MainLoopService::CreateKinfoldIfNeeded() {
     const auto kinfoldService = m_kinfoldService.lock();
-    if (kinfoldService && m_getResponse->has_kinfold()) kinfoldService->SetNewKinfold(m_getResponse->kinfold());
+    if (!kinfoldService || !m_getResponse->has_kinfold()) return;
+    if (kinfoldService->GetKinfoldId() != m_getResponse->kinfold().publicinfo().id())
+        kinfoldService->SetNewKinfold(m_getResponse->kinfold());
 }
 
 void MainLoopService::StartMainLoopIfUnlocked() {

@@ -78,6 +78,7 @@ void MainLoopSyncModule::SendMainLoopSyncRequest() {
         Log().LogErrorFormat("MainLoop Sync Response. Error {0} + {1}", status.StatusCode, status.ErrorDetail);
     };
     m_networkService->SendGameAction(NetworkActionsNames::MainLoop::Sync, request, Bind(this, onReply), onError);
+    m_kinfoldService->sync().OnSyncSent();
 }
 
 void MainLoopSyncModule::AbortSyncRequest() {

@@ -71,9 +71,13 @@ void Module::UpdateContextState(int contextId) {
     }
 }
 
+// The player is playing on the new day or week, so its run begins with that login. Only the new run counts it: the
+// other contexts count their days of login by their own clocks.
 void Module::Restart(int contextId, const char* logFormat) {
     LogChannels::MissionContext().LogInformationFormat(logFormat, Definition(contextId).Sku());
     m_contextService.ResetContextAndStartItAgain(contextId);
+    m_services.progressRecorder->RecordProgressInContext(contextId, state::ObjectiveSkus::GeneralLogInDifferentDay,
+                                                         state::GeneralLogInDifferentDayProgressData());
 }
 
 void Module::UpdateManualContext(int contextId, DateTime now) {

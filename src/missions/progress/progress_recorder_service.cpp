@@ -52,6 +52,12 @@ void ProgressRecorderService::RecordProgress(const std::string& objectiveSku, co
     m_messengerService->Broadcast(Events::NewProgressRecorded, objectiveSku);
 }
 
+void ProgressRecorderService::RecordProgressInContext(int contextId, const std::string& objectiveSku,
+                                                      const ObjectiveProgressData& data) {
+    m_persistenceData->RecordProgressInContext(contextId, objectiveSku, data);
+    m_messengerService->Broadcast(Events::NewProgressRecorded, objectiveSku);
+}
+
 void ProgressRecorderService::RecordProgressInventory(const std::string& objectiveSku) {
     if (objectiveSku != ObjectiveSkus::GearEquip) return;
     const auto heroes = foundation::ServiceWrapper<state::IHeroesService>()->heroesPersistenceData()->GetAllHeroes();

@@ -25,6 +25,8 @@ public:
     void DeleteProgressContext(int contextId) override;
     void UsubscribeToProgressContext(int contextId) override;
     void RecordProgress(const std::string& objectiveSku, const ObjectiveProgressData& data) override;
+    void RecordProgressInContext(int contextId, const std::string& objectiveSku,
+                                 const ObjectiveProgressData& data) override;
     void RecordProgressInventory(const std::string& objectiveSku) override;
     void RecordGetProgress(const state::CurrenciesCollection& obtained, const std::string& source) override;
     int GetProgress(int contextId, const content::IMissionDefinition& mission) override;

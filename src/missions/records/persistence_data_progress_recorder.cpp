@@ -130,16 +130,27 @@ Record::ContextPtr Record::GetProgressContextWithId(int contextId) {
 void Record::RecordProgress(const std::string& objectiveSku, const ObjectiveProgressData& data) {
     if (!IsProgressContextCreated(kAchievementsId)) CreateAchievementContext();
     for (const auto& [contextId, context] : m_progressContextById) {
-        if (!context->ShouldRecordThisProgress(objectiveSku)) continue;
-        if (IProgressTracker* tracker = GetProgressTrackerOfObjective(*context, objectiveSku)) {
-            tracker->RecordProgress(data);
-            LogTree("Recorded", objectiveSku, contextId, *tracker);
-        } else {
-            Log().LogErrorFormat("Could not recorded progress {0} in context {1}, because tracker is not define",
-                                 objectiveSku, contextId);
-        }
+        RecordInto(*context, objectiveSku, data);
     }
     m_dirty = true;
+}
+
+void Record::RecordProgressInContext(int contextId, const std::string& objectiveSku,
+                                     const ObjectiveProgressData& data) {
+    RecordInto(*GetProgressContextWithId(contextId), objectiveSku, data);
+    m_dirty = true;
+}
+
+void Record::RecordInto(const ProgressContext& context, const std::string& objectiveSku,
+                        const ObjectiveProgressData& data) {
+    if (!context.ShouldRecordThisProgress(objectiveSku)) return;
+    if (IProgressTracker* tracker = GetProgressTrackerOfObjective(context, objectiveSku)) {
+        tracker->RecordProgress(data);
+        LogTree("Recorded", objectiveSku, context.contextId(), *tracker);
+    } else {
+        Log().LogErrorFormat("Could not recorded progress {0} in context {1}, because tracker is not define",
+                             objectiveSku, context.contextId());
+    }
 }
 
 void Record::DeleteProgress(const std::string& objectiveSku, const ObjectiveProgressData& data) {

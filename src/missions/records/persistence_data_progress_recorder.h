@@ -66,6 +66,8 @@ public:
 
     // Into every context that is recording.
     void RecordProgress(const std::string& objectiveSku, const ObjectiveProgressData& data);
+    // Into that context alone, when it is recording.
+    void RecordProgressInContext(int contextId, const std::string& objectiveSku, const ObjectiveProgressData& data);
     // From every context.
     void DeleteProgress(const std::string& objectiveSku, const ObjectiveProgressData& data);
     int GetProgressGeneric(int contextId, const std::string& objectiveSku, const ObjectiveProgressData& data);
@@ -76,6 +78,9 @@ public:
     IProgressTracker* GetProgressTrackerOfObjective(int contextId, const std::string& objectiveSku);
 
 private:
+    static void RecordInto(const ProgressContext& context, const std::string& objectiveSku,
+                           const ObjectiveProgressData& data);
+
     OrderedMap<int, ContextPtr> m_progressContextById;
 };
 

@@ -5,7 +5,18 @@
 namespace kinfolds::network {
 namespace {
 
-enum class Reaction { Nothing, AuthFailed, UpdateAll, UpdateThis, ForceUpdate, ForceClose, Stop, Pause, Certificate };
+enum class Reaction {
+    Nothing,
+    AuthFailed,
+    UpdateAll,
+    UpdateThis,
+    ForceUpdate,
+    ForceClose,
+    Stop,
+    Pause,
+    Certificate,
+    Unreachable
+};
 
 Reaction ReactionTo(StatusCode code, ErrorPolicy policy) {
     using enum StatusCode;
@@ -23,7 +34,9 @@ Reaction ReactionTo(StatusCode code, ErrorPolicy policy) {
         case ServiceInternalError:
         case Unimplemented:
         case WrongPacketId: return isOnline ? Reaction::ForceClose : Reaction::Stop;
-        case ServiceUnavailable: return isOnline ? Reaction::ForceClose : Reaction::Pause;
+        // A server that is away, as while it restarts, keeps what it acknowledged: the game waits for it to come back
+        // rather than closing, and the service sends again what it was sending.
+        case ServiceUnavailable: return isOnline ? Reaction::Unreachable : Reaction::Pause;
         case SessionNotValid: return Reaction::ForceClose;
         case Timeout:
         case TooManyRequests: return isOnline ? Reaction::ForceClose : Reaction::Nothing;
@@ -39,6 +52,7 @@ std::string Describe(Reaction reaction, ErrorPolicy policy) {
         case Reaction::ForceClose: return "FORCE CLOSE the game";
         case Reaction::Stop: return "STOP the service";
         case Reaction::Pause: return "PAUSE the service until the next login";
+        case Reaction::Unreachable: return "WAIT for the server and try again";
         default: return "UPDATE the service";
     }
 }
@@ -181,6 +195,7 @@ void AbstractService::ApplyErrorPolicy(const ResponseStatus& responseStatus) {
         case Reaction::ForceUpdate: return ForceUpdate.Invoke(id, responseStatus);
         case Reaction::ForceClose: return ForceClose.Invoke(id, responseStatus);
         case Reaction::Certificate: return CertificateFailed.Invoke(id);
+        case Reaction::Unreachable: return Unreachable.Invoke(id);
         case Reaction::Stop: Stop(true, true, true, false); return;
         case Reaction::Pause: Stop(false, true, true, false); return AwaitLogin.Invoke(id);
         case Reaction::Nothing: return;

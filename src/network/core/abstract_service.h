@@ -72,6 +72,8 @@ public:
     Event<const std::string&, const ResponseStatus&> AuthFailed, ForceClose, ForceUpdate;
     Event<const std::string&> AwaitLogin, CertificateFailed, ServiceStarted, ServiceStopped, ServiceDown, UpdateService,
         UpdateAllServices;
+    // A core service found the server away; it tries again by itself.
+    Event<const std::string&> Unreachable;
     Event<> LoggedIn;
 
 protected:

@@ -41,7 +41,7 @@ public:
             m_manager.OnLogin();
         } else {
             Log().LogWarning("[SERVICE_MANAGER] OnLogin: " + status.ToString());
-            m_manager.OnLoginFailed();
+            m_manager.OnLoginFailed(status);
         }
     }
 
@@ -133,6 +133,7 @@ Task<> ServiceManager::InitializeServicesAsync() {
     m_services.clear();
     m_authService = nullptr;
     m_resolvingAuthFailed = false;
+    m_loginAgainDue = false;
     m_servicesAwaitingLogin.clear();
     m_servicesAwaitingUpdate.clear();
     m_failedAuthServiceId.clear();
@@ -166,6 +167,7 @@ void ServiceManager::Subscribe(AbstractService& service) {
     service.ForceClose.Add(this, [this](Id id, const ResponseStatus& status) {
         EventsCallback()->OnForceClose(id, {Reason::SERVICE_ERROR, status});
     });
+    service.Unreachable.Add(this, [this](Id id) { EventsCallback()->OnServiceUnreachable(id); });
     service.ForceUpdate.Add(this, [this](Id id, const ResponseStatus& status) {
         EventsCallback()->OnForceUpdate(id, {Reason::SERVICE_ERROR, status});
     });
@@ -208,6 +210,7 @@ void ServiceManager::Stop() {
 
 Task<> ServiceManager::DispatchLoop(CancellationToken token) {
     while (true) {
+        if (std::exchange(m_loginAgainDue, false)) Guarded([this] { LogInAgain(); });
         for (const auto& service : LivingServices()) {
             if (service->IsRunning()) Guarded([&] { service->DispatchRequest(); });
         }
@@ -256,8 +259,13 @@ void ServiceManager::HandleEventAuthFailed(const std::string& serviceId, const R
         Log().LogInformation("Unable to authenticate. The policy indicates to FORCE CLOSE the game");
         EventsCallback()->OnForceClose(serviceId, {*reason});
     } else {
-        m_authService->Login(*m_authService->Credentials(), std::make_shared<AuthServiceCallback>(*this));
+        LogInAgain();
     }
+}
+
+void ServiceManager::LogInAgain() {
+    if (m_authService && m_authService->Credentials())
+        m_authService->Login(*m_authService->Credentials(), std::make_shared<AuthServiceCallback>(*this));
 }
 
 std::optional<Reason> ServiceManager::ReasonNotToLogIn() const {
@@ -285,7 +293,12 @@ void ServiceManager::OnLogin() {
     m_resolvingAuthFailed = false;
 }
 
-void ServiceManager::OnLoginFailed() {
+void ServiceManager::OnLoginFailed(const ResponseStatus& status) {
+    // The server being away says nothing of the account, which logs in once it is back.
+    if (status.StatusCode == StatusCode::ServiceUnavailable) {
+        m_loginAgainDue = true;
+        return;
+    }
     EventsCallback()->OnForceClose(std::string(m_failedAuthServiceId), {Reason::LOGIN_FAILED_REPETEADLY});
 }
 

@@ -35,6 +35,8 @@ public:
         virtual void OnServiceDown(const std::string& serviceId) {}
         virtual void OnForceClose(const std::string& serviceId, const EventData& data) {}
         virtual void OnForceUpdate(const std::string& serviceId, const EventData& data) {}
+        // A core service found the server away and waits for it; the next call that it answers ends the wait.
+        virtual void OnServiceUnreachable(const std::string& serviceId) {}
     };
 
     // The server-time check: seconds, attempts, milliseconds between them.
@@ -87,9 +89,9 @@ public:
     Task<> DeInitializeAllServices(bool clearPendingRequests, bool interruptOngoingRequests);
 
     std::string AuthServiceUrl() const;
-    // The outcomes of logging in again.
+    // The outcomes of logging in again. One that found the server away is tried again at the next dispatch turn.
     void OnLogin();
-    void OnLoginFailed();
+    void OnLoginFailed(const ResponseStatus& status);
 
     // Compares the device's clock with that of ServerTimeUrl and raises TimeSync.
     Task<> ServerTimeAsync();
@@ -133,6 +135,7 @@ private:
     void HandleEventAwaitLogin(const std::string& serviceId);
     void HandleEventLoggedIn();
     std::optional<EventData::Reason> ReasonNotToLogIn() const;
+    void LogInAgain();
     void StartServicesAwaitingLogin();
     void OnTimeSyncWarning(std::int64_t delaySeconds) { TimeSync.Invoke(TimeSyncStatus::OUT_OF_SYNC, delaySeconds); }
     Task<std::int64_t> FetchServerTime();
@@ -149,6 +152,7 @@ private:
     std::shared_ptr<Callback> m_eventsCallback;
     std::shared_ptr<QsAuthService> m_authService;
     bool m_resolvingAuthFailed = false;
+    bool m_loginAgainDue = false;
     Services m_servicesAwaitingLogin;
     Services m_servicesAwaitingUpdate;
     std::string m_failedAuthServiceId;

@@ -68,7 +68,12 @@ public:
     void OnCreateAccount(const RequestHandle&, const qs::AccountCredentials* response,
                          const ResponseStatus& status) override {
         if (!m_lifetime.IsAlive()) return;
-        if (!response) return ReportFailure("CreateAccount", status);
+        if (!response) {
+            if (status.StatusCode == StatusCode::ServiceUnavailable)
+                m_gameManager.TryAgainLater(GameFlowStatus::NoAccount);
+            return ReportFailure("CreateAccount", status);
+        }
+        m_gameManager.OnServerAnswered();
         Log().LogInformation("[GAME] OnCreateAccount: created the account " + response->id());
         m_gameManager.OnCreateAccount(*response);
         BroadcastActionSuccess("CreateAccount", protocol::Pack(*response));
@@ -77,7 +82,12 @@ public:
     void OnLogin(const RequestHandle&, const qs::AccountCredentials& request, const qs::LoginResponse* response,
                  const ResponseStatus& status) override {
         if (!m_lifetime.IsAlive()) return;
-        if (!response) return ReportFailure("Login", status);
+        if (!response) {
+            if (status.StatusCode == StatusCode::ServiceUnavailable)
+                m_gameManager.TryAgainLater(GameFlowStatus::AccountCreated);
+            return ReportFailure("Login", status);
+        }
+        m_gameManager.OnServerAnswered();
         Log().LogInformation("[GAME] OnLogin: logged in");
         m_gameManager.OnLogin(request.id());
         BroadcastActionSuccess("Login", protocol::Pack(*response));
@@ -101,6 +111,8 @@ public:
         ErrorCallback callbackKO;
     };
 
+    explicit GameServiceCallback(NetworkServiceQuastel& facade) : m_facade(facade), m_lifetime(facade.Token()) {}
+
     void AddActionCallback(const RequestHandle& guid, GuidToCallback callbacks) {
         m_actionCallbacks[guid] = std::move(callbacks);
     }
@@ -109,6 +121,7 @@ public:
     // When a success callback throws, the record stays, for the InternalError with which the game service comes back.
     void OnExecuteAction(const RequestHandle& handle, const qs::ActionRequest& request,
                          const qs::ActionResponse* response, const ResponseStatus& status) override {
+        if (response && m_lifetime.IsAlive()) m_facade.OnServerAnswered();
         if (!m_actionCallbacks.contains(handle)) return;
         const GuidToCallback callbacks = m_actionCallbacks.at(handle);
         if (response) {
@@ -131,11 +144,15 @@ public:
     Event<const RequestHandle&, const pb::Timestamp*, const ResponseStatus&> OnExplicitTimeSyncResponse;
 
 private:
+    NetworkServiceQuastel& m_facade;
+    LifetimeToken m_lifetime;
     std::map<RequestHandle, GuidToCallback> m_actionCallbacks;
 };
 
 class NetworkServiceQuastel::ServiceManagerCallback : public ServiceManager::Callback {
 public:
+    explicit ServiceManagerCallback(NetworkServiceQuastel& facade) : m_facade(facade), m_lifetime(facade.Token()) {}
+
     void OnLoggedIn() override { BroadcastServiceEvent(EventStatus::LoggedIn, ""); }
     void OnServiceStarted(const std::string& serviceId) override {
         BroadcastServiceEvent(EventStatus::ServiceStarted, serviceId);
@@ -166,6 +183,14 @@ public:
                        "<color=#FFFFFF>");
         BroadcastServiceEvent(EventStatus::ForceAppUpdate, serviceId);
     }
+
+    void OnServiceUnreachable(const std::string&) override {
+        if (m_lifetime.IsAlive()) m_facade.OnServerAway();
+    }
+
+private:
+    NetworkServiceQuastel& m_facade;
+    LifetimeToken m_lifetime;
 };
 
 Task<std::shared_ptr<NetworkServiceQuastel>> NetworkServiceQuastel::CreateAsync(
@@ -196,7 +221,7 @@ NetworkServiceQuastel::NetworkServiceQuastel(std::string gameVersion, Environmen
       m_networkEnvironment(std::move(networkEnvironment)),
       m_localPlayerPrefs(std::move(localPlayerPrefs)),
       m_authCallback(std::make_shared<AuthServiceCallback>(*this)),
-      m_gameServiceCallback(std::make_shared<GameServiceCallback>()) {
+      m_gameServiceCallback(std::make_shared<GameServiceCallback>(*this)) {
     m_gameServiceCallback->OnExplicitTimeSyncResponse.Add(this, &NetworkServiceQuastel::OnExplicitTimeSync);
 }
 
@@ -226,7 +251,7 @@ Task<> NetworkServiceQuastel::StartAsync() {
 }
 
 void NetworkServiceQuastel::ConnectToManager(ServiceManager& manager) {
-    m_servicesCallback = std::make_shared<ServiceManagerCallback>();
+    m_servicesCallback = std::make_shared<ServiceManagerCallback>(*this);
     manager.RegisterService<QsAuthService>(Constants::ServiceIdAuth);
     manager.RegisterService<QsGameService>(Constants::ServiceIdGame);
     manager.RegisterService<QsContentService>(Constants::ServiceIdContent);
@@ -243,7 +268,10 @@ void NetworkServiceQuastel::OnNewServiceInstance(const std::string& serviceId) {
         m_authService = manager.GetService<QsAuthService>(serviceId);
     } else if (serviceId == Constants::ServiceIdGame) {
         m_gameService = manager.GetService<QsGameService>(serviceId);
-        if (m_gameService) m_gameService->TimeSyncFrequency = TimesyncFrequencyMilliseconds;
+        if (m_gameService) {
+            m_gameService->TimeSyncFrequency = TimesyncFrequencyMilliseconds;
+            m_gameService->GameSessionStarted.Add(this, [this](int) { OnServerAnswered(); });
+        }
     } else if (serviceId == Constants::ServiceIdContent) {
         m_contentService = manager.GetService<QsContentService>(serviceId);
     } else if (serviceId == Constants::ServiceIdCrm) {
@@ -319,8 +347,29 @@ void NetworkServiceQuastel::AdvanceLogin() {
         case AwaitingGameService:
             if (m_gameService && m_gameService->IsRunning()) m_status = Processing;
             break;
+        case WaitingForServer:
+            if (Time::RealtimeSinceStartup() >= m_tryAgainAt) m_status = m_statusAfterWait;
+            break;
         case Processing: break;
     }
+}
+
+void NetworkServiceQuastel::TryAgainLater(GameFlowStatus next) {
+    m_statusAfterWait = next;
+    m_tryAgainAt = Time::RealtimeSinceStartup() + SecondsBetweenLoginTries;
+    m_status = GameFlowStatus::WaitingForServer;
+}
+
+// Said once for each time the server goes away; the message closes itself at the next reply.
+void NetworkServiceQuastel::OnServerAway() {
+    if (std::exchange(m_serverAway, true)) return;
+    Log().LogWarning("The server cannot be reached; what was on its way is sent again once it is back.");
+    BroadcastNetworkEvent(MessengerEvents::ConnectionLost);
+}
+
+// Whatever the answer, the message that the server is away goes, also when no action comes back with it.
+void NetworkServiceQuastel::OnServerAnswered() {
+    if (std::exchange(m_serverAway, false)) BroadcastServiceEvent(EventStatus::ServerBack, "");
 }
 
 void NetworkServiceQuastel::OnCreateAccount(const qs::AccountCredentials& credentials) {
@@ -425,6 +474,7 @@ void NetworkServiceQuastel::OnExplicitTimeSync(const RequestHandle& requestHandl
                                                const ResponseStatus& status) {
     m_isTimeSynced = response != nullptr;
     if (response) {
+        OnServerAnswered();
         m_serverSyncTimeStamp = protocol::ToDateTime(*response);
         m_elapsedSecondsOnSync = static_cast<float>(Time::RealtimeSinceStartup());
         return;

@@ -15,15 +15,26 @@ class QsGameService;
 
 // The game's real network service. It sets the service manager up from the environment's settings, creates the
 // device's account once, logs in, starts the game service and keeps the server's time; every result becomes a callback
-// and a messenger event. A failed account creation or login is not tried again.
+// and a messenger event. An account creation or login that finds the server away is tried again until it is back;
+// one that the server refuses is not. The player is told once when the server is found away.
 class NetworkServiceQuastel : public INetworkService {
 public:
-    enum class GameFlowStatus { Init, NoAccount, AccountCreated, LoggedIn, AwaitingGameService, Processing };
+    enum class GameFlowStatus {
+        Init,
+        NoAccount,
+        AccountCreated,
+        LoggedIn,
+        AwaitingGameService,
+        Processing,
+        WaitingForServer
+    };
 
     static constexpr char CachedUserIdKey[] = "networkServiceUserId";
     static constexpr char FirstLoginKey[] = "firstGameLogin";
     static constexpr int TimesyncFrequencyMilliseconds = 300000;
     static constexpr int TimesyncToleranceMilliseconds = 900000;
+    // Between tries of an account creation or login while the server is away, beyond the retries of each call.
+    static constexpr double SecondsBetweenLoginTries = 2;
 
     // Both answer the started service. With `runOnThreadPool` the settings are ServiceLocatorMock's and no stored
     // account is read.
@@ -50,6 +61,7 @@ public:
     bool IsInitialised() const override { return m_initialised; }
     bool IsLogged() const override;
     bool HasGameSessionStarted() const override;
+    bool IsServerAway() const override { return m_serverAway; }
     std::string GetUUID() const override;
     std::string GetCachedUUID() override;
 
@@ -89,6 +101,10 @@ private:
     void AdvanceLogin();
     void OnCreateAccount(const qs::AccountCredentials& credentials);
     void OnLogin(const std::string& userId);
+    // `next` is where the login state machine goes on from, once it has waited.
+    void TryAgainLater(GameFlowStatus next);
+    void OnServerAway();
+    void OnServerAnswered();
     void OnExplicitTimeSync(const RequestHandle& requestHandle, const pb::Timestamp* response,
                             const ResponseStatus& status);
 
@@ -109,6 +125,9 @@ private:
     std::optional<qs::AccountCredentials> m_accountCredentials;
     bool m_initialised = false;
     GameFlowStatus m_status = GameFlowStatus::Init;
+    GameFlowStatus m_statusAfterWait = GameFlowStatus::Init;
+    double m_tryAgainAt = 0;
+    bool m_serverAway = false;
     CancellationSource m_cancellationTokenSource;
     DateTime m_serverSyncTimeStamp;
     float m_elapsedSecondsOnSync = 0;

@@ -170,6 +170,7 @@ void QsGameService::OnStartSession(const CallResult<qs::SessionResponse>& result
 void QsGameService::OnSendPacket(const qs::PacketRequest& packet, const PacketResult& result) {
     const StatusCode code = result.status.StatusCode;
     if (code == StatusCode::AccessForbidden || code == StatusCode::AccessUnauthorized) return OnSessionExpired(packet);
+    if (code == StatusCode::ServiceUnavailable && !result.response) return OnServerAway(packet, result.status);
 
     // A copy, because the error policy may empty the list. The list itself is left until the end, so that a flush from
     // a callback finds the packet still in flight.
@@ -191,6 +192,16 @@ void QsGameService::OnSessionExpired(const qs::PacketRequest& packet) {
     m_flushingActions = false;
     m_retryPacket = packet;
     GameSessionExpired.Invoke();
+}
+
+// The server may have kept the packet before it went, and then answers it again under the same id: its actions keep
+// their places and hear nothing until that answer comes.
+void QsGameService::OnServerAway(const qs::PacketRequest& packet, const ResponseStatus& status) {
+    Log().LogWarningFormat("[{0}] OnSendPacket: The server is away; packet {1} goes again at the next turn\n{2}",
+                           GetServiceId(), packet.packetid(), status);
+    m_flushingActions = false;
+    m_retryPacket = packet;
+    ApplyErrorPolicy(status);
 }
 
 void QsGameService::OnPacketFailed(const qs::PacketRequest& packet, const PacketResult& result) {

@@ -6,8 +6,9 @@
 namespace kinfolds::network {
 
 // Keeps one session with the game server and carries game actions in numbered packets, of which at most one is in
-// flight. A packet that an expired session cuts off goes out again under the next session. Replies are matched to
-// actions by position. It also compares the device's clock with the server's at a fixed period.
+// flight. A packet that an expired session cuts off goes out again under the next session, and one that finds the
+// server away goes out again at the next turn. Replies are matched to actions by position. It also compares the
+// device's clock with the server's at a fixed period.
 class QsGameService : public AbstractService {
 public:
     enum class GameServiceStatus { SESSION_NOT_STARTED, STARTING_SESSION, SESSION_STARTED };
@@ -80,6 +81,7 @@ private:
     void OnStartSession(const CallResult<qs::SessionResponse>& result);
     void OnSendPacket(const qs::PacketRequest& packet, const PacketResult& result);
     void OnSessionExpired(const qs::PacketRequest& packet);
+    void OnServerAway(const qs::PacketRequest& packet, const ResponseStatus& status);
     void OnPacketFailed(const qs::PacketRequest& packet, const PacketResult& result);
     void ReportResults(const Requests& actions, const PacketResult& result);
     void Report(const Request& action, const qs::ActionResponse* response, const ResponseStatus& status);

@@ -37,6 +37,12 @@ void AbilitiesVisualsDatabase::Describe(engine::Fields<AbilitiesVisualsDatabase>
     fields.Optional("m_abilityConfigPerSku", &AbilitiesVisualsDatabase::m_abilityConfigPerSku);
 }
 
+std::shared_ptr<AbilityVisualsConfig> AbilitiesVisualsDatabase::FindAbilityVisualsConfig(
+    const std::string& abilitySku) const {
+    const auto* found = FindValue(m_abilityConfigPerSku, abilitySku);
+    return found ? *found : nullptr;
+}
+
 std::shared_ptr<AbilityVisualsConfig> AbilitiesVisualsDatabase::GetAbilityVisualsConfig(
     const std::string& abilitySku) const {
     if (const auto* found = FindValue(m_abilityConfigPerSku, abilitySku)) return *found;

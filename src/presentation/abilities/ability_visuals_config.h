@@ -56,6 +56,8 @@ public:
 
     // The default, after a warning, for a sku without an entry.
     std::shared_ptr<AbilityVisualsConfig> GetAbilityVisualsConfig(const std::string& abilitySku) const;
+    // Null for a sku without an entry.
+    std::shared_ptr<AbilityVisualsConfig> FindAbilityVisualsConfig(const std::string& abilitySku) const;
 
 private:
     std::shared_ptr<AbilityVisualsConfig> m_defaultAbilityConfig;

@@ -22,6 +22,7 @@
 #include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "server/rpc/frame_relay.h"
 
 namespace kinfolds::server {
 namespace {
@@ -35,6 +36,9 @@ constexpr auto kSweepWhenFullEvery = 50ms;
 constexpr auto kProbeEvery = 500ms;
 // The pause after the process ran out of files or memory, before accepting again.
 constexpr auto kOutOfFilesPause = 50ms;
+// Connections told to close still hold their files until the library closes them, which it does within moments. Past
+// this many, no more are closed to let newcomers in.
+constexpr int kMostClosing = 16;
 
 std::string Unbracketed(const std::string& host) {
     return host.starts_with('[') ? host.substr(1, host.size() - 2) : host;
@@ -193,11 +197,14 @@ struct ConnectionGate::Shift {
     std::atomic<bool> stop = false;
     std::atomic<bool> stalled = false;
     std::atomic<bool> outOfFiles = false;
+    // Its thread has left its loop, and can be joined at once.
+    std::atomic<bool> ended = false;
     std::thread thread;
 };
 
 ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, ConnectionUses& uses)
     : m_listener(Listen(address)), m_port(PortOf(m_listener)), m_limits(limits), m_uses(uses) {
+    m_totalOfFiles = m_limits.total <= 0;
     if (m_limits.total <= 0) m_limits.total = MostConnections();
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) {
@@ -249,6 +256,12 @@ bool ConnectionGate::ListensBeyondLoopback() const {
            !IsLoopbackAddress(numeric.data());
 }
 
+void ConnectionGate::RelayThrough(FrameRelay& relay) {
+    m_relay = &relay;
+    // The relay holds the client's socket and one end of a pair, the library the other.
+    if (m_totalOfFiles) m_limits.total = std::max(16, MostConnections() / 3);
+}
+
 void ConnectionGate::Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor) {
     m_acceptor = std::move(acceptor);
     StartShift();
@@ -283,13 +296,53 @@ int ConnectionGate::Connections() {
     return static_cast<int>(m_connections.size());
 }
 
-void ConnectionGate::StartShift() {
+int ConnectionGate::Shifts() {
     const std::scoped_lock lock(m_shiftsMutex);
-    if (!m_shifts.empty()) m_shifts.back()->stop = true;
-    auto shift = std::make_unique<Shift>();
-    Shift& started = *shift;
-    m_shifts.push_back(std::move(shift));
-    started.thread = std::thread([this, &started] { Accept(started); });
+    return static_cast<int>(m_shifts.size());
+}
+
+int ConnectionGate::CloseIdle() {
+    const std::scoped_lock lock(m_gateMutex);
+    const std::scoped_lock usesLock(m_uses.m_mutex);
+    int closed = 0;
+    for (auto& [fd, connection] : m_connections) {
+        const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+        if (!connection.closing && (!use || use->calls == 0)) {
+            CloseConnection(fd, connection);
+            ++closed;
+        }
+    }
+    return closed;
+}
+
+void ConnectionGate::StartShift() {
+    {
+        const std::scoped_lock lock(m_shiftsMutex);
+        if (!m_shifts.empty()) m_shifts.back()->stop = true;
+        auto shift = std::make_unique<Shift>();
+        Shift& started = *shift;
+        m_shifts.push_back(std::move(shift));
+        started.thread = std::thread([this, &started] { Accept(started); });
+    }
+    EndShiftsGivenUp();
+}
+
+// A thread given up keeps its stack, some megabytes of address space, until it is joined.
+void ConnectionGate::EndShiftsGivenUp() {
+    std::vector<std::unique_ptr<Shift>> ended;
+    {
+        const std::scoped_lock lock(m_shiftsMutex);
+        for (auto each = m_shifts.begin(); !m_shifts.empty() && each != std::prev(m_shifts.end());) {
+            if ((*each)->ended) {
+                ended.push_back(std::move(*each));
+                each = m_shifts.erase(each);
+            } else {
+                ++each;
+            }
+        }
+    }
+    for (const auto& shift : ended)
+        shift->thread.join();
 }
 
 void ConnectionGate::Accept(Shift& shift) {
@@ -325,43 +378,96 @@ void ConnectionGate::Accept(Shift& shift) {
             nextSweep = Clock::now() + kSweepEvery;
         }
     }
+    shift.ended = true;
 }
 
 void ConnectionGate::Take(int fd) {
     ++m_accepted;
-    const auto peer = PeerOf(fd);
+    auto peer = PeerOf(fd);
     const std::uint64_t cookie = CookieOf(fd);
     if (!peer || cookie == 0) {
         close(fd);
         return;
     }
+    // The library names the peer of its calls by the relay's end.
+    if (m_relay) peer->name = m_relay->NameFor(peer->name);
     {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
         if (const auto old = m_connections.find(fd); old != m_connections.end()) Forget(old);
-        const auto full = [&] {
-            const auto ofAddress = m_perAddress.find(peer->address);
-            return (ofAddress != m_perAddress.end() && ofAddress->second >= m_limits.perAddress) ||
-                   std::ssize(m_connections) >= m_limits.total;
-        };
-        // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before
-        // it refuses.
-        if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
-        int& ofAddress = m_perAddress[peer->address];
-        if (full()) {
-            if (ofAddress == 0) m_perAddress.erase(peer->address);
+        if (!Admit(peer->address)) {
             close(fd);
             return;
         }
-        ++ofAddress;
+        ++m_perAddress[peer->address];
         m_connections.emplace(fd, Connection{cookie, peer->address, peer->name, Clock::now()});
         const std::scoped_lock usesLock(m_uses.m_mutex);
         m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
     }
     grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     handed.listener_fd = m_listener;
-    handed.fd = fd;
+    handed.fd = m_relay ? m_relay->Relay(fd, peer->address, peer->name) : fd;
+    // Without a pair the client's socket is closed, and the next sweep forgets it.
+    if (handed.fd < 0) return;
     m_acceptor->HandleNewConnection(&handed);
+}
+
+bool ConnectionGate::Admit(const std::string& address) {
+    const auto ofAddress = [&] {
+        const auto found = m_perAddress.find(address);
+        return found == m_perAddress.end() ? 0 : found->second;
+    };
+    const auto open = [&] { return static_cast<int>(m_connections.size()) - m_closing; };
+    const auto full = [&] { return ofAddress() >= m_limits.perAddress || open() >= m_limits.total; };
+    // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before it
+    // makes room.
+    if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
+    if (ofAddress() >= m_limits.perAddress) {
+        Console::Warning(Format("A connection from {0} was refused: that address has {1} open already.", address,
+                                m_limits.perAddress));
+        return false;
+    }
+    if (open() < m_limits.total) return true;
+    if (m_closing >= kMostClosing) {
+        Console::Warning(
+            "A connection was refused: the server is full, and those it closed to make room have not "
+            "ended yet.");
+        return false;
+    }
+    const auto idlest = Idlest();
+    if (idlest == m_connections.end()) {
+        Console::Warning("A connection was refused: the server is full, and every connection has a call under way.");
+        return false;
+    }
+    CloseConnection(idlest->first, idlest->second);
+    Console::Info("The server is full: the connection idle longest was closed to let a new one in.");
+    return true;
+}
+
+// A connection whose peer name a later one has taken is no longer known to have calls, and goes first.
+std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest() {
+    const std::scoped_lock usesLock(m_uses.m_mutex);
+    auto idlest = m_connections.end();
+    std::pair<bool, Clock::time_point> idlestRank;
+    for (auto each = m_connections.begin(); each != m_connections.end(); ++each) {
+        if (each->second.closing) continue;
+        const ConnectionUses::Use* use = m_uses.Find(each->second.peer);
+        const bool known = use && use->cookie == each->second.cookie;
+        if (known && use->calls > 0) continue;
+        const std::pair rank = known ? std::pair(use->loggedIn, use->lastCall) : std::pair(false, Clock::time_point());
+        if (idlest == m_connections.end() || rank < idlestRank) {
+            idlest = each;
+            idlestRank = rank;
+        }
+    }
+    return idlest;
+}
+
+// The library sees the connection end, and closes it.
+void ConnectionGate::CloseConnection(int fd, Connection& connection) {
+    shutdown(fd, SHUT_RDWR);
+    connection.closing = true;
+    ++m_closing;
 }
 
 // The library closes its connections itself, so the gate learns that one is gone when its number no longer names
@@ -397,10 +503,10 @@ void ConnectionGate::SweepHeld() {
         } else if (!connection.closing) {
             const std::scoped_lock usesLock(m_uses.m_mutex);
             const ConnectionUses::Use* use = m_uses.Find(connection.peer);
-            if (use && !use->loggedIn && use->calls == 0 && now - use->lastCall >= m_limits.loginWithin) {
-                // The library sees the connection end, and closes it.
-                shutdown(fd, SHUT_RDWR);
-                connection.closing = true;
+            const auto idleFor = [&] { return now - use->lastCall; };
+            if (use && use->calls == 0 &&
+                idleFor() >= (use->loggedIn ? m_limits.idleAfterLogin : m_limits.loginWithin)) {
+                CloseConnection(fd, connection);
             }
         }
         each = next;
@@ -416,6 +522,7 @@ void ConnectionGate::SweepHeld() {
 }
 
 void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connection) {
+    if (connection->second.closing) --m_closing;
     const auto ofAddress = m_perAddress.find(connection->second.address);
     if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
     {
@@ -444,6 +551,7 @@ void ConnectionGate::Watch(const std::stop_token& stop) {
             const std::scoped_lock lock(m_shiftsMutex);
             outOfFiles = !m_shifts.empty() && m_shifts.back()->outOfFiles;
         }
+        EndShiftsGivenUp();
         const bool waits = Waiting(m_listener) > 0 && accepted == acceptedBefore && !outOfFiles;
         if (waits && waitedBefore) {
             Console::Warning("The server had stopped accepting connections; a new thread accepts them again.");

@@ -21,6 +21,8 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
+class FrameRelay;
+
 // Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
 bool IsLoopbackAddress(const std::string& numeric);
 
@@ -74,9 +76,13 @@ private:
 // library would stop listening. Each connection it takes is handed to the library, which speaks TLS and HTTP/2 on it.
 //
 // It bounds the connections of one address and of all, below the open files that the process may hold, and closes
-// those that stay idle without ever logging in. Connections beyond a bound are closed as soon as they are accepted.
-// A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted, the
-// accepting thread is replaced and the socket, with its queue, stays as it is.
+// those that stay idle: soon when they never logged in, after long when they did. A connection beyond the bound of
+// its address is closed as soon as it is accepted. When all are taken, a newcomer is let in and the connection idle
+// longest with no call under way gives way to it, one that never logged in before one that did; only when every
+// connection has a call under way is the newcomer closed. Each refusal is logged, and the console counts those that
+// repeat. A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted,
+// the accepting thread is replaced and the socket, with its queue, stays as it is; the thread given up is ended, and
+// its stack given back, as soon as it comes out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -85,6 +91,8 @@ public:
         int total = 0;
         // How long a connection may stay idle before it has logged in.
         std::chrono::milliseconds loginWithin = std::chrono::seconds(10);
+        // How long one that has logged in may stay idle. The game opens a new connection when it next calls.
+        std::chrono::milliseconds idleAfterLogin = std::chrono::minutes(5);
     };
 
     // Binds the address; throws IoException, saying why, when it cannot.
@@ -97,6 +105,10 @@ public:
     int Port() const { return m_port; }
     bool ListensBeyondLoopback() const;
     const Limits& Bounds() const { return m_limits; }
+    // Before it opens: hands the library the relay's end of each connection rather than the client's socket, and,
+    // unless the total was given, bounds the connections so that the three files that each then takes fit in the
+    // open files. The relay outlives the gate.
+    void RelayThrough(FrameRelay& relay);
     // Starts accepting, and handing each connection to the acceptor.
     void Open(std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor);
     // Stops accepting; clients that connect meanwhile wait in the listen queue.
@@ -105,6 +117,11 @@ public:
     void Stall();
     int Connections();
     int Restarts() const { return m_restarts; }
+    // The accepting threads that have not ended yet, the one at work among them.
+    int Shifts();
+    // For tests: closes at once every connection that has no call under way, as those idle for long are closed, and
+    // says how many it closed.
+    int CloseIdle();
 
 private:
     struct Connection {
@@ -122,9 +139,17 @@ private:
     // With the gate held.
     void SweepHeld();
     void TrimAfterCalls();
+    // With the gate held: whether a newcomer from the address may come in, making room for it when all are taken.
+    bool Admit(const std::string& address);
+    // With the gate held: the connection to give way to a newcomer, or none when every one has a call under way.
+    std::unordered_map<int, Connection>::iterator Idlest();
+    // With the gate held.
+    void CloseConnection(int fd, Connection& connection);
     void Forget(std::unordered_map<int, Connection>::iterator connection);
     void Watch(const std::stop_token& stop);
     void StartShift();
+    // Joins the threads given up that have ended, giving back their stacks.
+    void EndShiftsGivenUp();
 
     int m_listener = -1;
     int m_port = 0;
@@ -132,10 +157,14 @@ private:
     int m_wake = -1;
     Limits m_limits;
     ConnectionUses& m_uses;
+    bool m_totalOfFiles = false;
+    FrameRelay* m_relay = nullptr;
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> m_acceptor;
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
+    // Connections told to close that the library has not closed yet.
+    int m_closing = 0;
     int m_mostSinceTrimmed = 0;
     std::size_t m_freeSinceTrimmed = 0;
     std::chrono::steady_clock::time_point m_lastSwept;

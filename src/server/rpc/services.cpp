@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "google/rpc/error_details.pb.h"
 #include "google/rpc/status.pb.h"
+#include "server/rpc/frame_relay.h"
 
 namespace kinfolds::server {
 namespace {
@@ -135,7 +136,7 @@ std::string AddressOf(const std::string& peer) {
 
 grpc::Status AuthEndpoint::init(grpc::ServerContext* call, const pb::Empty*, qs::AccountCredentials* reply) {
     return Answer(m_uses, *call, [&] {
-        if (!m_quota.Take(AddressOf(call->peer()))) {
+        if (!m_quota.Take(AddressOf(FrameRelay::ClientOf(call->peer())))) {
             return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                 "Too many accounts were made from this address. Try again in a few minutes.");
         }

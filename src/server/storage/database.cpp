@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -57,6 +58,13 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
     }
 }
 
+// The device and number of the file at the path; none when nothing stands there.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> IdentityOf(const Path& file) {
+    struct stat status{};
+    if (stat(file.c_str(), &status) != 0) return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>(status.st_dev, status.st_ino);
+}
+
 }  // namespace
 
 Database::Database(const Path& folder) : m_file(folder / kFile) {
@@ -88,9 +96,12 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     if (std::filesystem::is_directory(m_file, unknown))
         throw DamagedDatabaseException(
             Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
-    m_connection = Open();
+    m_connection = Open(true);
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());
+    const auto identity = IdentityOf(m_file);
+    if (!identity) throw IoException(Format("The server's database {0} vanished as it was opened.", m_file.string()));
+    m_identity = *identity;
     // A file cut short or overwritten in part can still open; the check reads every page once, and also finds an
     // index that has lost a row, which would leave a player or a login unfound on every start. For a saved game's
     // few pages that costs a fraction of a millisecond more than reading the pages alone.
@@ -144,9 +155,12 @@ Path Database::KeepAside(const Path& folder) {
     return aside;
 }
 
-Database::Connection Database::Open() const {
+// Only the first connection may make the file: one made later, in a folder made anew where the first stood, would hold
+// none of the saved games.
+Database::Connection Database::Open(bool create) const {
     sqlite3* handle = nullptr;
-    const int opened = sqlite3_open(m_file.c_str(), &handle);
+    const int opened =
+        sqlite3_open_v2(m_file.c_str(), &handle, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
     Connection connection{{handle, sqlite3_close}, {}};
     if (opened != SQLITE_OK) Fail(handle, m_file);
     // Only while the log starts over does a reader wait.
@@ -208,13 +222,30 @@ sqlite3_stmt* Database::Prepare(Connection& connection, const char* sql) {
     return known.get();
 }
 
-std::vector<Database::Row> Database::Run(const char* sql, const std::vector<Value>& parameters) {
-    const std::scoped_lock lock(m_mutex);
-    return Run(m_connection, sql, parameters);
+void Database::RequireInPlace() {
+    if (!m_lost && IdentityOf(m_file) == m_identity) return;
+    m_lost = true;
+    throw IoException(
+        Format("The server's database {0} is no longer where it was: its folder was removed, or another "
+               "file put in its place, while the server ran. Nothing more is saved until the server "
+               "starts again with its folder.",
+               m_file.string()));
 }
 
+// A write outside a transaction commits as it runs, so its file is looked at before and after.
+std::vector<Database::Row> Database::Run(const char* sql, const std::vector<Value>& parameters) {
+    const std::scoped_lock lock(m_mutex);
+    const bool committing = m_depth == 0 && !sqlite3_stmt_readonly(Prepare(m_connection, sql));
+    if (committing) RequireInPlace();
+    std::vector<Row> rows = Run(m_connection, sql, parameters);
+    if (committing) RequireInPlace();
+    return rows;
+}
+
+// Once the file is lost, a reader opened now would find nothing, or another file: the writing connection still has
+// the file as it was.
 std::vector<Database::Row> Database::Read(const char* sql, const std::vector<Value>& parameters) {
-    if (m_writing == std::this_thread::get_id()) return Run(sql, parameters);
+    if (m_writing == std::this_thread::get_id() || m_lost) return Run(sql, parameters);
     std::unique_ptr<Connection> reader;
     {
         const std::scoped_lock lock(m_readersMutex);
@@ -223,7 +254,13 @@ std::vector<Database::Row> Database::Read(const char* sql, const std::vector<Val
             m_readers.pop_back();
         }
     }
-    if (!reader) reader = std::make_unique<Connection>(Open());
+    if (!reader) {
+        if (IdentityOf(m_file) != m_identity) {
+            m_lost = true;
+            return Run(sql, parameters);
+        }
+        reader = std::make_unique<Connection>(Open());
+    }
     std::vector<Row> rows = Run(*reader, sql, parameters);
     const std::scoped_lock lock(m_readersMutex);
     m_readers.push_back(std::move(reader));
@@ -259,6 +296,7 @@ void Database::Transaction(const Action& work) {
     Run(nested ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
     try {
         work();
+        if (!nested) RequireInPlace();
         Run(nested ? "RELEASE work" : "COMMIT");
     } catch (...) {
         // After some failures SQLite has already rolled everything back, and this has nothing to do.
@@ -270,6 +308,8 @@ void Database::Transaction(const Action& work) {
     }
     --m_depth;
     m_writing = outer;
+    // The file may have gone while it was written.
+    if (!nested) RequireInPlace();
 }
 
 }  // namespace kinfolds::server

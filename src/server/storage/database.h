@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -30,6 +31,10 @@ public:
 // or a whole transaction, has the one writing connection to itself while it runs. Reads outside a transaction run side
 // by side on connections of their own, and see what was last committed. Most of the log of changes is copied into the
 // file on a thread of its own.
+//
+// A write is answered only once its file is found still standing at its path. When the file is gone from there (its
+// folder removed, say) or another file stands in its place, every write from then on is refused with IoException,
+// saying so, and reads go on from the file as the server had it.
 class Database {
 public:
     struct Blob {
@@ -51,6 +56,8 @@ public:
     ~Database();
 
     const Path& File() const { return m_file; }
+    // Whether the file was found gone from its path, or another in its place.
+    bool Lost() const { return m_lost; }
 
     std::vector<Row> Run(const char* sql, const std::vector<Value>& parameters = {});
     // A statement that changes nothing. Within a transaction of this thread it sees the transaction's changes.
@@ -66,10 +73,12 @@ private:
         std::map<std::string, Owned<sqlite3_stmt>> statements;
     };
 
-    Connection Open() const;
+    Connection Open(bool create = false) const;
     static std::vector<Row> Run(Connection& connection, const char* sql, const std::vector<Value>& parameters);
     static sqlite3_stmt* Prepare(Connection& connection, const char* sql);
     [[noreturn]] static void Fail(sqlite3* connection, const Path& opening = {});
+    // Throws when the file that was opened no longer stands at its path.
+    void RequireInPlace();
     void Checkpoint(const std::stop_token& stop);
 
     // A commit that leaves this much in the log wakes the thread that copies it.
@@ -78,6 +87,9 @@ private:
     static constexpr int kLogPagesToRestart = 4096;
 
     Path m_file;
+    // The device and number of the file that was opened, which a file put in its place does not have.
+    std::pair<std::uint64_t, std::uint64_t> m_identity;
+    std::atomic<bool> m_lost = false;
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_writing;
     int m_depth = 0;

@@ -26,6 +26,9 @@ public:
     virtual void UsubscribeToProgressContext(int contextId) = 0;
 
     virtual void RecordProgress(const std::string& objectiveSku, const ObjectiveProgressData& data) = 0;
+    // Into that context alone, whether or not the others are recording.
+    virtual void RecordProgressInContext(int contextId, const std::string& objectiveSku,
+                                         const ObjectiveProgressData& data) = 0;
     // Takes a census for an objective that counts a state and not events. Only "gear_equip" does.
     virtual void RecordProgressInventory(const std::string& objectiveSku) = 0;
     // The source is a CurrencySourceType's name or a shop's sku.
@@ -43,6 +46,7 @@ public:
     void DeleteProgressContext(int) override {}
     void UsubscribeToProgressContext(int) override {}
     void RecordProgress(const std::string&, const ObjectiveProgressData&) override {}
+    void RecordProgressInContext(int, const std::string&, const ObjectiveProgressData&) override {}
     void RecordProgressInventory(const std::string&) override {}
     void RecordGetProgress(const CurrenciesCollection&, const std::string&) override {}
     int GetProgress(int, const content::IMissionDefinition&) override { return 0; }

@@ -34,7 +34,7 @@ void InGameSurvey::Open() {
     SetState(SurveyState::Completed);
     const std::string url = BuildUrl();
     LogChannels::Network().LogInformationFormat("Opening survey URL: {0}", url);
-    platform::Desktop::OpenLink(url);
+    platform::Desktop::OpenLink(url).Forget();
 }
 
 InGameSurvey::SurveyState InGameSurvey::state() const {

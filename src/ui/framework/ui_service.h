@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,11 @@ public:
     virtual engine::Ref<Screen> GetCurrentScreen() const = 0;
     virtual engine::Ref<Screen> GetScreen(const std::string& screenId) const = 0;
     virtual Screen::State GetScreenState(const std::string& screenId) const = 0;
+    // Before opening a screen, whoever waits for it says so; should building it fail as its template comes, why is
+    // then kept for ScreenOpeningFailure rather than logged.
+    virtual void AwaitScreen(const std::string& screenId) = 0;
+    // What building the awaited screen threw when it was last asked for; empty otherwise.
+    virtual std::exception_ptr ScreenOpeningFailure(const std::string& screenId) const = 0;
     bool IsScreenClosed(const std::string& screenId) const final {
         return GetScreenState(screenId) == Screen::State::Closed;
     }

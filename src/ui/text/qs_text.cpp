@@ -6,6 +6,7 @@
 #include "base/console.h"
 #include "base/text.h"
 #include "engine/assets/fields.h"
+#include "engine/assets/text_id.h"
 #include "engine/scene/engine.h"
 #include "foundation/kernel/localization/localiser.h"
 #include "foundation/kernel/logging/qs_logger.h"
@@ -49,7 +50,7 @@ std::string WithLowerCaseTags(std::string text, const icu::Locale& locale) {
 }  // namespace
 
 void QsText::Describe(engine::Fields<QsText>& fields) {
-    fields.Optional("m_tid", &QsText::Tid);
+    engine::DescribeTextId(fields, "m_tid", &QsText::Tid);
     fields.Optional("m_caseType", &QsText::CaseType);
     fields.Optional("m_replacements", &QsText::Replacements);
     fields.Optional("UseTid", &QsText::UseTid);
@@ -166,7 +167,7 @@ void QsTextManager::LocaliseAllTexts() {
 }
 
 void MultiQsText::Describe(engine::Fields<MultiQsText>& fields) {
-    fields.Optional("m_tid", &MultiQsText::tid);
+    engine::DescribeTextId(fields, "m_tid", &MultiQsText::tid);
     fields.Optional("m_replacements", &MultiQsText::replacements);
     fields.Required("m_textfields", &MultiQsText::m_textfields);
 }

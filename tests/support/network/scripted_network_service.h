@@ -35,6 +35,7 @@ public:
     bool initialised = true;
     bool logged = true;
     bool sessionStarted = true;
+    bool serverAway = false;
     // The server's time; the clock's while this is empty.
     std::optional<DateTime> serverTime;
     std::vector<TimeSpan> rttSamples;
@@ -77,6 +78,7 @@ public:
     bool IsInitialised() const override { return initialised; }
     bool IsLogged() const override { return logged; }
     bool HasGameSessionStarted() const override { return sessionStarted; }
+    bool IsServerAway() const override { return serverAway; }
     std::string GetUUID() const override { return uuid; }
     std::string GetCachedUUID() override { return uuid; }
     Task<> StartAsync() override { co_return; }

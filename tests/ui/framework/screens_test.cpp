@@ -15,6 +15,7 @@ using State = Screen::State;
 
 std::vector<std::string> s_hooks;
 std::string s_redirectsToHome;
+std::string s_failsToOpen;
 
 template <char Letter>
 struct Traced : Screen {
@@ -23,7 +24,10 @@ struct Traced : Screen {
     void Note(const std::string& hook) const { s_hooks.push_back(screenId() + " " + hook); }
     void OnInitialize() override { Note("initialize"); }
     void OnConfigureWithParams(const ScreenParametersPtr&) override { Note("configure"); }
-    void OnOpen() override { Note("open"); }
+    void OnOpen() override {
+        if (s_failsToOpen == screenId()) throw InvalidOperationException(screenId() + " failed on purpose");
+        Note("open");
+    }
     void OnGetFocus() override { Note("focus"); }
     void OnLoseFocus() override { Note("unfocus"); }
     void OnClose() override { Note("close"); }
@@ -45,6 +49,7 @@ protected:
         RegisterScreens<Home, Detail>();
         s_hooks.clear();
         s_redirectsToHome.clear();
+        s_failsToOpen.clear();
         game.AddAsset("H.mould", "rect: fill\nHome: {}");
     }
 
@@ -114,6 +119,32 @@ TEST_F(ScreensTest, AFailedLoadIsTriedAgain) {
     EXPECT_TRUE(log.Has("The class Nowhere is not a Screen"));
     ui.Open("ModalPanel");
     EXPECT_TRUE(log.Has("The screen ModalPanel doesnt define s_address"));
+}
+
+// Left half made, it would show so and fail again as it refreshes. Whoever waits for it learns why, where otherwise the
+// frame loop only logs it.
+TEST_F(ScreensTest, AScreenThatFailsAsItIsBuiltIsTakenAwayAndWhoeverWaitsForItIsTold) {
+    AuthorDetail("");
+    s_failsToOpen = "Detail";
+    service.AwaitScreen("Detail");
+    service.OpenScreen<Detail>();
+    game.Step();
+    const std::exception_ptr failure = service.ScreenOpeningFailure("Detail");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(MessageOf(failure), "Detail failed on purpose");
+    EXPECT_FALSE(log.Has("failed on purpose"));
+    EXPECT_EQ(service.GetScreenState<Detail>(), State::None);
+    EXPECT_FALSE(service.GetCurrentScreen());
+
+    service.OpenScreen<Detail>();
+    EXPECT_FALSE(service.ScreenOpeningFailure("Detail"));
+    game.Step();
+    EXPECT_TRUE(log.Has("failed on purpose"));
+    EXPECT_FALSE(service.ScreenOpeningFailure("Detail"));
+    EXPECT_EQ(service.GetScreenState<Detail>(), State::None);
+
+    s_failsToOpen.clear();
+    EXPECT_EQ(ui.Open("Detail")->state(), State::Foreground);
 }
 
 TEST_F(ScreensTest, AScreenThatFirstRedirectedIsOpenedLater) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/prefs/player_prefs.h"
+#include "engine/ui/text/text.h"
 #include "foundation/triggers/trigger_condition.h"
 #include "platform/desktop.h"
 #include "state/privacy/privacy_service.h"
@@ -9,6 +10,7 @@
 #include "support/state/test_state.h"
 #include "support/ui/test_ui.h"
 #include "ui/animation/show_hide_animator.h"
+#include "ui/framework/panels/notifications.h"
 #include "ui/screens/config/settings_view.h"
 #include "ui/screens/consent/popup_consent.h"
 #include "ui/screens/survey/in_game_survey_popup.h"
@@ -20,6 +22,7 @@ using analytics::AnalyticsEventID;
 using platform::Desktop;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using SurveyState = state::InGameSurvey::SurveyState;
 
 class Consent : public testing::Test {
@@ -69,6 +72,35 @@ TEST_F(Consent, TheLiveTestPopupGrantsBothOnlyWhenAccepted) {
     EXPECT_THAT(services.analytics->Sent(AnalyticsEventID::ConsentPopupDisplay), ElementsAre("{source:Homepage}"));
     EXPECT_THAT(services.analytics->Sent(AnalyticsEventID::ConsentPopup),
                 ElementsAre(HasSubstr("analyticsOptIn:True, marketingOptIn:True")));
+}
+
+// The desktop answers after a while; a browser that never came is not announced, and the address is given instead.
+TEST_F(Consent, ThePrivacyPolicyLinkSaysWhatTheDesktopDidOnceItAnswers) {
+    const auto toasts = [] {
+        std::vector<std::string> texts;
+        for (const auto& toast : engine::FindObjectsOfType<TextNotification>()) {
+            if (toast->IsActiveAndEnabled()) texts.push_back(toast->GetComponentInChildren<engine::Text>()->GetText());
+        }
+        return texts;
+    };
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "opened" : "not opened");
+        Desktop::SetClipboard("");
+        TaskSource<bool> answer;
+        Desktop::Connect({.openLink = [answer](const std::string&) { return answer.GetTask(); }});
+        PopupConsentController::OpenPopupFromSettings(privacy);
+        game.Run(0.4);
+        game.Tap("PrivacyPolicyLink");
+        game.Run(0.2);
+        EXPECT_THAT(toasts(), IsEmpty());
+        answer.SetResult(opens);
+        game.Run(0.2);
+        EXPECT_THAT(toasts(), ElementsAre(HasSubstr(opens ? "LINK_OPENED" : "LINK_COPIED")));
+        EXPECT_EQ(Desktop::Clipboard().empty(), opens);
+        Desktop::Connect({});
+        game.Tap("AcceptButton");
+        game.Run(3);
+    }
 }
 
 TEST_F(Consent, TheFullLoadingPopupStoresARefusalOnAccepting) {

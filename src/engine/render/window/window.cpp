@@ -13,6 +13,7 @@
 #include "engine/render/gl/gl.h"
 #include "engine/scene/engine.h"
 #include "platform/desktop.h"
+#include "platform/link_opener.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -93,8 +94,10 @@ Window::Window(const std::string& title, Kind kind) : m_kind(kind) {
         SDL_ShowWindow(m_window);
         SDL_GL_SetSwapInterval(1);
         SDL_Window* window = m_window;
+        // SDL's own way of opening an address reports success before it knows whether any program started, so the
+        // player could be told of a browser that never came.
         platform::Desktop::Connect({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-                                    [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
+                                    platform::OpenWithDesktopOpener,
                                     [] {
                                         char* text = SDL_GetClipboardText();
                                         std::string copied = text ? text : "";

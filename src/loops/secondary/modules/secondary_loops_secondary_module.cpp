@@ -390,9 +390,13 @@ std::vector<int> SecondaryLoopsSecondaryModule::GetPossibleEnemies(int loopConte
         loopContentId, m_services.record->RequireRegularLoop(loopContentId).loopRank);
 }
 
+// A run pays its rank's end reward as well as its milestones, so the list shown before it names both.
 std::string SecondaryLoopsSecondaryModule::GetPotentialRewards(int loopContentId) const {
-    return m_regularLoopRankedContent->GetPotentialRewards(
-        loopContentId, m_services.record->RequireRegularLoop(loopContentId).loopRank);
+    const int rank = m_services.record->RequireRegularLoop(loopContentId).loopRank;
+    const std::string milestones = m_regularLoopRankedContent->GetPotentialRewards(loopContentId, rank);
+    const std::string end = m_regularLoopRankedContent->GetEndReward(loopContentId, rank);
+    if (end.empty()) return milestones;
+    return milestones.empty() ? "A[" + end + "]" : "A[" + milestones + ";" + end + "]";
 }
 
 bool SecondaryLoopsSecondaryModule::CanHeroBeAssignedToLoop(const std::string& heroInstanceId,

@@ -59,6 +59,7 @@ public:
     static std::int64_t GetRankUpCost(const state::Price& price);
     bool DoesLoopHaveMoreThanOneRank(int loopContentId) const;
     std::vector<int> GetPossibleEnemies(int loopContentId) const;
+    // All that the loop's milestones pay at any rank, and the end reward of its rank; empty when it pays nothing.
     std::string GetPotentialRewards(int loopContentId) const;
     const battle::RegularLoopManagedContent& GetRegularLoopManagedContent() const {
         return *m_regularLoopRankedContent;

@@ -140,6 +140,14 @@ Ref<Screen> UIService::GetCurrentScreen() const {
     return m_screensManager ? m_screensManager->currentScreen() : nullptr;
 }
 
+void UIService::AwaitScreen(const std::string& screenId) {
+    if (m_screensManager) m_screensManager->AwaitOpening(screenId);
+}
+
+std::exception_ptr UIService::ScreenOpeningFailure(const std::string& screenId) const {
+    return m_screensManager ? m_screensManager->OpeningFailure(screenId) : nullptr;
+}
+
 Ref<Screen> UIService::GetScreen(const std::string& screenId) const {
     return m_screensManager ? m_screensManager->GetScreen(screenId) : nullptr;
 }

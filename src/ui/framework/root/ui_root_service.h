@@ -51,6 +51,8 @@ public:
     void CloseScreen(const std::string& screenId, bool restoreScreen) override;
     void GoBack() override;
     engine::Ref<Screen> GetCurrentScreen() const override;
+    void AwaitScreen(const std::string& screenId) override;
+    std::exception_ptr ScreenOpeningFailure(const std::string& screenId) const override;
     engine::Ref<Screen> GetScreen(const std::string& screenId) const override;
     Screen::State GetScreenState(const std::string& screenId) const override;
     std::optional<std::vector<std::string>> backHistory() const override;

@@ -44,12 +44,15 @@ Screen::State ScreensManager::GetScreenState(const std::string& screenId) const 
 
 void ScreensManager::OpenScreen(const std::string& screenId, ScreenParametersPtr parameters) {
     m_openTimestamp = DateTime::UtcNow();
+    m_openingFailures.erase(screenId);
     const ScreenType* type = FindLoadable(screenId);
     if (!type) return;
     ReportScreenTime(CurrentScreenName(), screenId);
     m_restorePreviousScreenAllowed = false;
 
     if (const Ref<Screen> screen = GetScreen(screenId)) {
+        // Built already, it fails, if at all, in this call.
+        m_awaited.erase(screenId);
         OpenExisting(*screen, std::move(parameters));
     } else if (LoadingOperationData* load = FindValue(m_loadOperations, screenId)) {
         load->parameters = std::move(parameters);
@@ -91,6 +94,29 @@ void ScreensManager::StartLoad(const ScreenType& type, ScreenParametersPtr param
 }
 
 void ScreensManager::OnLoadCompleted(const std::string& screenId) {
+    const bool awaited = m_awaited.erase(screenId) > 0;
+    try {
+        BuildLoaded(screenId);
+    } catch (...) {
+        DiscardHalfBuilt(screenId);
+        if (!awaited) throw;
+        m_openingFailures[screenId] = std::current_exception();
+    }
+}
+
+// Left in place, it would show half made, and fail again as it refreshes.
+void ScreensManager::DiscardHalfBuilt(const std::string& screenId) {
+    const Ref<Screen> screen = GetScreen(screenId);
+    if (!screen) return;
+    if (m_currentScreen == screen) m_currentScreen = nullptr;
+    std::erase(m_backHistory, screenId);
+    m_screens.erase(screenId);
+    m_unopened.erase(screenId);
+    screen->SetObjectActive(false);
+    engine::Destroy(screen->GetSceneObject());
+}
+
+void ScreensManager::BuildLoaded(const std::string& screenId) {
     const Ref<Screen> screen = InstantiateScreen(m_loadOperations.at(screenId).handle);
     // The record goes even after a failure, so that the next request tries again.
     const LoadingOperationData load = std::move(m_loadOperations.extract(screenId).mapped());

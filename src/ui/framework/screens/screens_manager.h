@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <map>
 #include <set>
 
@@ -47,6 +48,14 @@ public:
     const engine::Ref<Screen>& currentScreen() const { return m_currentScreen; }
     // The top first.
     std::vector<std::string> backHistory() const { return {m_backHistory.rbegin(), m_backHistory.rend()}; }
+    // Whoever waits for the screen to open says so before opening it: should building it then fail, why is kept for
+    // OpeningFailure rather than left to the frame loop, which would only log it. A screen that fails as it is built
+    // is taken away either way.
+    void AwaitOpening(const std::string& screenId) { m_awaited.insert(screenId); }
+    // What building the awaited screen threw when it was last asked for; empty otherwise.
+    std::exception_ptr OpeningFailure(const std::string& screenId) const {
+        return ValueOr(m_openingFailures, screenId);
+    }
 
 private:
     // Requests that arrive while a template loads are folded into its record.
@@ -59,6 +68,8 @@ private:
     static const ScreenType* FindLoadable(const std::string& screenId);
     void StartLoad(const ScreenType& type, ScreenParametersPtr parameters, bool openWhenLoaded);
     void OnLoadCompleted(const std::string& screenId);
+    void BuildLoaded(const std::string& screenId);
+    void DiscardHalfBuilt(const std::string& screenId);
     engine::Ref<Screen> InstantiateScreen(const engine::AssetHandle<engine::SceneObject>& handle) const;
 
     void OpenExisting(Screen& screen, ScreenParametersPtr parameters);
@@ -85,6 +96,8 @@ private:
     std::map<std::string, LoadingOperationData> m_loadOperations;
     // Screens that redirected when they were loaded: active, but never opened.
     std::set<std::string> m_unopened;
+    std::set<std::string> m_awaited;
+    std::map<std::string, std::exception_ptr> m_openingFailures;
     DateTime m_openTimestamp;
     bool m_restorePreviousScreenAllowed = true;
     std::shared_ptr<device::IAssetRefs> m_assetRefsService;

@@ -140,11 +140,16 @@ void PopupConsent_LT::OnGetFocus() {
     m_acceptButton->onClick.Add(&m_whileFocused, [this] { OnAccept(); });
 }
 
-// The browser opens beside the game, or not at all on a desktop without one; either way the player is told, and
-// is given the address to open it elsewhere.
+// The browser opens beside the game, or not at all on a desktop without one; either way the player is told, once the
+// desktop has answered, and is given the address to open it elsewhere.
 void PopupConsent_LT::OnPrivacyPolicyLink() {
-    if (m_controller->OpenPrivacyPolicy())
-        return uiService()->ShowTextNotification(foundation::Localise("TID_UI_CONSENT_LINK_OPENED"));
+    const Task<bool> opening = m_controller->OpenPrivacyPolicy();
+    opening.OnCompleted(
+        Bind(this, [this, opening] { ShowPrivacyPolicyOutcome(opening.IsSucceeded() && opening.Result()); }));
+}
+
+void PopupConsent_LT::ShowPrivacyPolicyOutcome(bool opened) {
+    if (opened) return uiService()->ShowTextNotification(foundation::Localise("TID_UI_CONSENT_LINK_OPENED"));
     const std::string address = m_controller->privacyPolicyURL();
     platform::Desktop::SetClipboard(address);
     uiService()->ShowTextNotification(

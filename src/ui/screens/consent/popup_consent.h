@@ -113,6 +113,7 @@ public:
 protected:
     virtual bool isLoadingScreen() const = 0;
     virtual void OnPrivacyPolicyLink();
+    void ShowPrivacyPolicyOutcome(bool opened);
 
 private:
     void LoadController() override { m_controller = std::make_shared<PopupConsentController>(); }

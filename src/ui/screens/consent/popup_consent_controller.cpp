@@ -67,19 +67,19 @@ void PopupConsentController::SetMarketingConsent(bool consent) {
     if (m_applyMode == ApplyMode::Immediate) Apply(PrivacyCheckboxType::MarketingTracking, consent);
 }
 
-bool PopupConsentController::OpenLegalDocumentation() {
+Task<bool> PopupConsentController::OpenLegalDocumentation() {
     return Desktop::OpenLink(Privacy().legalDocURL());
 }
 
-bool PopupConsentController::OpenTOU() {
+Task<bool> PopupConsentController::OpenTOU() {
     return Desktop::OpenLink(Privacy().touURL());
 }
 
-bool PopupConsentController::OpenEULA() {
+Task<bool> PopupConsentController::OpenEULA() {
     return Desktop::OpenLink(Privacy().eulaURL());
 }
 
-bool PopupConsentController::OpenPrivacyPolicy() {
+Task<bool> PopupConsentController::OpenPrivacyPolicy() {
     return Desktop::OpenLink(Privacy().privacyPolicyURL());
 }
 
@@ -87,7 +87,7 @@ std::string PopupConsentController::privacyPolicyURL() const {
     return Privacy().privacyPolicyURL();
 }
 
-bool PopupConsentController::OpenPartners() {
+Task<bool> PopupConsentController::OpenPartners() {
     return Desktop::OpenLink(Privacy().partnersURL());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include "base/task.h"
 
 namespace kinfolds::analytics {
 class IAnalyticsService;
@@ -32,12 +35,12 @@ public:
     virtual void SetAnalyticsConsent(bool consent) = 0;
     virtual void SetMarketingConsent(bool consent) = 0;
 
-    // Each opens its page in the browser, and is false when none could be opened.
-    virtual bool OpenLegalDocumentation() = 0;
-    virtual bool OpenTOU() = 0;
-    virtual bool OpenEULA() = 0;
-    virtual bool OpenPrivacyPolicy() = 0;
-    virtual bool OpenPartners() = 0;
+    // Each opens its page in the browser, and ends with false when none could be opened.
+    virtual Task<bool> OpenLegalDocumentation() = 0;
+    virtual Task<bool> OpenTOU() = 0;
+    virtual Task<bool> OpenEULA() = 0;
+    virtual Task<bool> OpenPrivacyPolicy() = 0;
+    virtual Task<bool> OpenPartners() = 0;
     virtual std::string privacyPolicyURL() const = 0;
 };
 
@@ -65,11 +68,11 @@ public:
     void SetAnalyticsConsent(bool consent) override;
     void SetMarketingConsent(bool consent) override;
 
-    bool OpenLegalDocumentation() override;
-    bool OpenTOU() override;
-    bool OpenEULA() override;
-    bool OpenPrivacyPolicy() override;
-    bool OpenPartners() override;
+    Task<bool> OpenLegalDocumentation() override;
+    Task<bool> OpenTOU() override;
+    Task<bool> OpenEULA() override;
+    Task<bool> OpenPrivacyPolicy() override;
+    Task<bool> OpenPartners() override;
     std::string privacyPolicyURL() const override;
 
 private:

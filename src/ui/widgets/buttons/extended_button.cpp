@@ -183,7 +183,7 @@ void ExtendedButtonWithDisabledNotification::Describe(Fields<ExtendedButtonWithD
 
 void ExtendedButtonWithDisabledNotification::OnPointerClick(const PointerEvent& event) {
     ExtendedButton::OnPointerClick(event);
-    if (disabled()) m_uiService->ShowTextNotification(foundation::Localise(m_disabledMessageTid));
+    if (disabled()) m_uiService->ShowTextNotification(foundation::Localise(m_disabledMessageTid.tid));
 }
 
 void HoldingButton::Describe(Fields<HoldingButton>& fields) {

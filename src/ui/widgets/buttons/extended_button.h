@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/assets/text_id.h"
 #include "engine/ui/controls/selectable.h"
 #include "foundation/services/service_locator.h"
 
@@ -109,7 +110,7 @@ public:
     void OnPointerClick(const engine::PointerEvent& event) override;
 
 private:
-    std::string m_disabledMessageTid;
+    engine::TextIdValue m_disabledMessageTid;
     foundation::ServiceWrapper<IUIService> m_uiService;
 };
 

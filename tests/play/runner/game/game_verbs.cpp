@@ -218,6 +218,11 @@ void Fault(Run& run, const Arguments& arguments) {
 }
 
 void SwitchServer(Run& run, const Arguments& arguments) {
+    // With nothing closed, the script would show no reconnection at all.
+    if (arguments[0] == "close-idle") {
+        if (Server(run).Gate().CloseIdle() == 0) throw PlayFailure("the game had no connection open to close");
+        return;
+    }
     arguments[0] == "stop" ? Launch(run).StopServer() : Launch(run).StartServer();
 }
 
@@ -260,6 +265,7 @@ void HeroLevel(Run& run, const Arguments& arguments) {
 // fight in every one of them.
 void KinfoldRegion(Run& run, const Arguments& arguments) {
     const int region = Parse<int>(arguments[1]);
+    const int wave = arguments.size() > 2 ? Parse<int>(arguments[2]) : 1;
     bool known = false;
     WithAccount(run, [&](server::ActionContext& context) {
         const std::optional<std::string> id = context.store.KinfoldNamed(arguments[0]);
@@ -267,7 +273,7 @@ void KinfoldRegion(Run& run, const Arguments& arguments) {
         if (!known) return;
         server::records::Kinfold& kinfold = context.store.GetKinfold(*id);
         kinfold.set_region(region);
-        kinfold.set_wave(1);
+        kinfold.set_wave(std::max(wave, 1));
     });
     if (!known) throw PlayFailure(Format("there is no kinfold {0} or no region {1}", arguments[0], region));
 }
@@ -413,14 +419,17 @@ void AddGameVerbs(Verbs& verbs) {
             {"open NAME", "open a screen directly",
              [](Run&, const Arguments& arguments) { ServiceWrapper<ui::IUIService>()->OpenScreen(arguments[0]); }},
             {"fault ACTION refuse|drop", "make the server refuse or lose the next such action", Fault},
-            {"server stop|start", "stop the local server, or start it again", SwitchServer},
+            {"server stop|start|close-idle",
+             "stop the local server, or start it again, or make it close every connection without a call under way, "
+             "as it closes those idle for long",
+             SwitchServer},
             {"grant REWARD", "give the account a reward such as A[sc:500;hero_volt:2]; it shows after a restart",
              Grant},
             {"reach-stage CHAPTER STAGE", "move the account's campaign on; it shows after a restart", ReachStage},
             {"hero-level HERO LEVEL", "set the level of the account's heroes of this kind; it shows after a restart",
              HeroLevel},
-            {"kinfold-region NAME REGION", "move a kinfold of the server to the first wave of this region",
-             KinfoldRegion},
+            {"kinfold-region NAME REGION [WAVE]",
+             "move a kinfold of the server to a wave of this region, the first unless told", KinfoldRegion},
             {"kinfold [HEROES]",
              "print the player's kinfold, each battle position with its member and hero; expect the player to hold "
              "this many of them",

@@ -122,9 +122,8 @@ void CampaignInfoScreen::OnClose() {
 void CampaignInfoScreen::OnGetFocus() {
     m_teaserRefresh = foundation::CoroutineManager::InvokeRepeating(
         this, [this] { RefreshAfkTeaserPeriodical(); }, RefreshFrequencySecs, RefreshFrequencySecs);
-    // A popup over an open rewards popup would otherwise leave it without its way out.
-    m_rewardsPopupAnimator->Hide(true);
-    ShowStageSelection(false);
+    // A stage's rewards stay open under a card opened from one of them, and keep their way out when it closes.
+    ShowStageSelection(IsRewardsPopupShown());
     if (!ShowNewChapterAnimationIfNeeded()) OpenInGameSurveyIfNeeded();
     messengerService()->AddListener(MessengerEvents::SecondaryLoopStateChanged, this);
 }
@@ -237,6 +236,11 @@ void CampaignInfoScreen::OnClickCloseRewardsPopup(bool scrollToCurrentStage) {
     m_rewardsPopupAnimator->Hide();
     ShowStageSelection(false);
     if (scrollToCurrentStage) m_campaignMap->ScrollToStage(m_currentStage);
+}
+
+bool CampaignInfoScreen::IsRewardsPopupShown() const {
+    const auto state = m_rewardsPopupAnimator->state();
+    return state == ShowHideAnimator::State::Showing || state == ShowHideAnimator::State::Visible;
 }
 
 void CampaignInfoScreen::ShowStageSelection(bool show) {

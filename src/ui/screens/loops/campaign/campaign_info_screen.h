@@ -62,6 +62,7 @@ private:
     void OnBackToCurrenStage();
     void ShowRewardsPopup(int stage);
     void OnClickCloseRewardsPopup(bool scrollToCurrentStage);
+    bool IsRewardsPopupShown() const;
     void ShowStageSelection(bool show);
 
     bool ShowNewChapterAnimationIfNeeded();

@@ -1,6 +1,8 @@
-#include "sample_content/content_check.h"
+#include "check_assets/content_check.h"
 
 #include <set>
+
+#include "base/console.h"
 
 #include "base/files.h"
 #include "base/format.h"
@@ -21,11 +23,11 @@
 #include "content/tables/all.h"
 #include "content/tutorial/tutorial_action_definitions.h"
 #include "content/tutorial/tutorial_tables.h"
+#include "engine/ui/text/markup.h"
 #include "foundation/kernel/random_md5.h"
 #include "state/rules/price.h"
-#include "support/base/log_capture.h"
 
-namespace kinfolds::test {
+namespace kinfolds::check {
 namespace {
 
 using namespace content;
@@ -58,17 +60,6 @@ const Columns kPositiveColumns = {
     {"settingsMainLoop", "regionWavesBase regionWavesMult"},
     {"shop", "slots refreshTimeSecs"},
     {"mission", "targetValue"},
-};
-
-const Columns kRequiredColumns = {
-    {"hero", "name initialRankSku factionSku roleSku tagsSku abilitySku"},
-    {"heroPassiveEffect", "targetSku conditionSku"},
-    {"gear", "tidName typeSku rarity roleSku"},
-    {"mainLoopRegion", "regionProgressionSku environmentSku"},
-    {"mainLoopRegionProgression", "regionModifierSkus"},
-    {"mainLoopEnemy", "heroSku reward"},
-    {"campaignLoopStage", "rewards environmentSku"},
-    {"slRankUps", "enemyRuleSku scalingRuleSkus startingDifficultySku"},
 };
 
 const Columns kRewardColumns = {
@@ -128,12 +119,14 @@ const Columns kEffectsByAbility = {
 
 class Checker {
 public:
-    explicit Checker(ContentSet& set) : m_set(set), m_catalog(*set.Catalog()) {}
+    Checker(ContentSet& set, std::shared_ptr<Localiser> localiser)
+        : m_set(set), m_catalog(*set.Catalog()), m_localiser(std::move(localiser)) {}
 
-    std::vector<std::string> Run() {
+    std::vector<ContentProblem> Run() {
         CheckFixedRows();
         CheckNumbers();
         CheckTexts();
+        CheckWordings();
         CheckRewardsAndPrices();
         CheckHeroes();
         CheckAbilityRows();
@@ -151,21 +144,27 @@ public:
 
 private:
     // Runs a check on one row; what it throws or logs as an error is a problem too.
-    void Check(std::string_view table, std::string_view sku, const std::function<void()>& check) {
-        m_row = Format("{0}/{1}", table, sku);
-        const LogCapture log;
+    void Check(std::string_view table, std::string_view sku, const std::function<void()>& check,
+               std::string_view column = {}) {
+        m_table = table;
+        m_sku = sku;
+        m_column = column;
+        std::vector<std::string> errors;
+        const ConsoleListener listener([&errors](LogType type, std::string_view line) {
+            if (type >= LogType::Error) errors.push_back(Console::StripTags(line));
+        });
         try {
             check();
         } catch (const std::exception& error) {
             Require(false, error.what());
         }
-        for (const std::string& error : log.Errors()) {
+        for (const std::string& error : errors) {
             Require(false, error);
         }
     }
 
     void Require(bool condition, const std::string& problem) {
-        if (!condition) m_problems.push_back(m_row + ": " + problem);
+        if (!condition) m_problems.push_back({m_table, m_sku, m_column, problem});
     }
 
     template <class Table, class F>
@@ -185,8 +184,9 @@ private:
             const auto& raw = Raw(table);
             for (const std::string& column : Split(names, ' ')) {
                 for (int id : raw.GetDefinitionIds()) {
-                    Check(table, *raw.GetAttributeAsString(id, "sku"),
-                          [&] { check(column, *raw.GetAttributeAsString(id, column)); });
+                    Check(
+                        table, *raw.GetAttributeAsString(id, "sku"),
+                        [&] { check(column, *raw.GetAttributeAsString(id, column)); }, column);
                 }
             }
         }
@@ -209,9 +209,15 @@ private:
             for (const std::string& row : Split(rows, ' ')) {
                 const auto skuAndId = Split(row, '=');
                 const int id = Raw(table).GetIdFromSku(skuAndId[0]);
-                Check(table, row, [&] {
-                    Require(skuAndId.size() == 1 ? id >= 0 : ToText(id) == skuAndId[1], "the code relies on this row");
-                });
+                // A row that is there but under another id is named at its id.
+                const bool checksId = skuAndId.size() == 2 && id >= 0;
+                Check(
+                    table, skuAndId[0],
+                    [&] {
+                        Require(id >= 0, "the code relies on this row");
+                        Require(!checksId || ToText(id) == skuAndId[1], "the code relies on its id " + skuAndId.back());
+                    },
+                    checksId ? "id" : "");
             }
         }
     }
@@ -219,9 +225,6 @@ private:
     void CheckNumbers() {
         ForCells(kPositiveColumns, [&](const std::string& column, const std::string& text) {
             Require(TryParse<float>(text) > 0, column + " must be above 0");
-        });
-        ForCells(kRequiredColumns, [&](const std::string& column, const std::string& text) {
-            Require(!text.empty(), column + " is empty");
         });
     }
 
@@ -233,9 +236,40 @@ private:
             }
         }
         ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });
+        // A name that is not known is named once, above, and not again for its plural.
         for (const auto* currency : m_catalog.CurrencyTable()->GetDefinitions()) {
-            Check("currency", currency->Sku(), [&] { RequireText(currency->TidName() + "_PL"); });
+            const std::string& name = currency->TidName();
+            if (!name.empty() && !m_localiser->ContainsTid(name)) continue;
+            Check("currency", currency->Sku(), [&] { RequireText(name + "_PL"); });
         }
+    }
+
+    // A text as the player would see it: what it embeds put in, and its markup read as the text on screen reads it.
+    // An id in angle brackets that no text has, or a tag that the markup does not know, would be shown as written.
+    // A text that only embeds another's fault is not named for it.
+    void CheckWordings() {
+        std::map<std::string, std::pair<std::string, std::string>> faults;  // By text id: the text, and its fault.
+        for (const std::string& tid : m_localiser->GetTids()) {
+            Check("texts", tid, [&] {
+                const std::string text = m_localiser->Localise(tid);
+                if (const std::string fault = WordingFault(text); !fault.empty()) faults[tid] = {text, fault};
+            });
+        }
+        for (const auto& [tid, fault] : faults) {
+            const bool embedded = std::ranges::any_of(faults, [&](const auto& other) {
+                return other.first != tid && other.second.second == fault.second &&
+                       ContainsText(fault.first, other.second.first);
+            });
+            if (!embedded) Check("texts", tid, [&] { Require(false, fault.second); });
+        }
+    }
+
+    static std::string WordingFault(const std::string& text) {
+        if (text.starts_with("Sentence error")) return "a \"<\" without its \">\"";
+        const std::string plain = engine::ParseMarkup(text, 1).plain;
+        const size_t open = plain.find('<');
+        if (open == std::string::npos) return {};
+        return "no text or markup " + plain.substr(open, plain.find('>', open) - open + 1);
     }
 
     void CheckRewardsAndPrices() {
@@ -353,19 +387,35 @@ private:
                                          [&](const auto& narrative) { RequireSequence(narrative.NarrativeSku()); });
     }
 
+    // A wave's lists go in step: the n-th of each belongs to its n-th enemy. The battle would drop an enemy without
+    // its level, rank or slot.
     void CheckWave(const ICampaignLoopWaveDefinition& wave) {
         const int count = Count(Utils::StringToArray(wave.EnemiesSkus()));
-        for (const std::string& list : {wave.EnemiesLevel(), wave.EnemiesRank(), wave.EnemiesSlot()}) {
+        const std::pair<const char*, std::string> lists[] = {{"enemiesLevel", wave.EnemiesLevel()},
+                                                             {"enemiesRank", wave.EnemiesRank()},
+                                                             {"enemiesSlot", wave.EnemiesSlot()}};
+        for (const auto& [column, list] : lists) {
+            m_column = column;
             const auto numbers = Utils::StringToIntArray(list);
-            Require(Count(numbers) == count && std::ranges::min(numbers) > 0, "needs a number above 0 for each enemy");
+            Require(Count(numbers) == count, Format("enemiesSkus has {0} and {1} has {2}: the lists go in step, "
+                                                    "one entry for each enemy",
+                                                    count, column, Count(numbers)));
+            Require(numbers.empty() || std::ranges::min(numbers) > 0, "needs a number above 0 for each enemy");
         }
+        m_column = "enemiesModifierSkus";
         const int modifiers = Count(Utils::StringToArray(wave.EnemiesModifierSkus()));
-        Require(modifiers == 0 || modifiers == count, "needs a modifier for each enemy, or none");
+        Require(modifiers == 0 || modifiers == count,
+                Format("enemiesSkus has {0} and enemiesModifierSkus has {1}: one modifier for each enemy, or none",
+                       count, modifiers));
+        m_column = "enemiesSlot";
         const auto slots = Utils::StringToIntArray(wave.EnemiesSlot());
-        Require(std::set(slots.begin(), slots.end()).size() == slots.size() && std::ranges::max(slots) <= 5,
+        Require(std::set(slots.begin(), slots.end()).size() == slots.size() &&
+                    (slots.empty() || std::ranges::max(slots) <= 5),
                 "slots must be distinct and at most 5");
+        m_column = "bossIndexes";
         Require(Count(Utils::StringToArray(wave.BossIndexes())) < count,
                 "the idle battle needs an enemy that is no boss");
+        m_column.clear();
     }
 
     void CheckRegularLoops() {
@@ -514,17 +564,23 @@ private:
 
     ContentSet& m_set;
     const IConsumerContentCatalog& m_catalog;
-    std::shared_ptr<Localiser> m_localiser = Localiser::CreateWithGameContent();
-    std::string m_row;
+    std::shared_ptr<Localiser> m_localiser;
+    std::string m_table;
+    std::string m_sku;
+    std::string m_column;
     std::set<std::string> m_earned;
     std::set<std::string> m_spent;
-    std::vector<std::string> m_problems;
+    std::vector<ContentProblem> m_problems;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckContent(ContentSet& set) {
-    return Checker(set).Run();
+std::string ContentProblem::Text() const {
+    return Format("{0}/{1}: {2}", table, sku, message);
 }
 
-}  // namespace kinfolds::test
+std::vector<ContentProblem> CheckContent(ContentSet& set, std::shared_ptr<Localiser> localiser) {
+    return Checker(set, localiser ? std::move(localiser) : Localiser::CreateWithGameContent()).Run();
+}
+
+}  // namespace kinfolds::check

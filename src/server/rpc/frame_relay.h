@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+using SSL_CTX = struct ssl_ctx_st;
+
+namespace kinfolds::server {
+
+class Allowance;
+
+// Stands between each client's connection and the library, so that the server sees every HTTP/2 frame before the
+// library acts on it: the library that the server is built on bounds neither streams that are opened and reset at
+// once nor floods of settings, and lets a flow-control window overflow. It speaks TLS with the client itself when
+// given a certificate, and plain HTTP/2 with the library over a socket pair, whose far end it names for the client,
+// so that the library's name for a call's peer still tells the client apart. A FrameGuard reads each connection's
+// frames; when it gives a verdict, the connection gets a GOAWAY with its error after the frame under way, and ends.
+//
+// A few threads of its own carry the bytes, without waiting on any one connection, and keep no buffer for a
+// connection whose bytes go straight through.
+class FrameRelay {
+public:
+    // The PEM texts of the certificate chain and its key; empty for plain text.
+    struct Tls {
+        std::string certificateChain;
+        std::string privateKey;
+    };
+
+    // Throws IoException when the certificate or the key cannot be used. 0 threads takes one for every two cores,
+    // from 2 to 8.
+    explicit FrameRelay(std::optional<Tls> tls = std::nullopt, int threads = 0);
+    FrameRelay(const FrameRelay&) = delete;
+    FrameRelay& operator=(const FrameRelay&) = delete;
+    // Ends every connection that it carries.
+    ~FrameRelay();
+
+    // The name by which the library will know the peer of a connection that the relay is to carry, from the client's
+    // peer name as in "ipv4:10.0.0.7:40112"; each call gives a new one.
+    std::string NameFor(const std::string& peer);
+    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave, and gives the end
+    // to hand to the library; the relay owns the client's socket from now on. -1 when the process has no file for the
+    // pair, and the client's socket is closed then.
+    int Relay(int client, const std::string& address, const std::string& named);
+
+    // The client's peer name from the library's name for a relayed connection; other names stay as they are.
+    static std::string ClientOf(const std::string& libraryPeer);
+    // Connections carried, for tests.
+    int Connections() const { return m_connections; }
+    // Connections ended for what their client did, for tests.
+    int Ended() const { return m_ended; }
+
+    // One connection carried; only the relay's own code knows it.
+    struct Link;
+
+private:
+    struct Worker;
+
+    std::shared_ptr<Allowance> ResetsOf(const std::string& address);
+    void Work(Worker& worker);
+
+    SSL_CTX* m_tls = nullptr;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::atomic<unsigned> m_nextWorker = 0;
+    std::atomic<std::uint64_t> m_serial = 0;
+    std::atomic<int> m_connections = 0;
+    std::atomic<int> m_ended = 0;
+    std::mutex m_resetsMutex;
+    std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
+};
+
+}  // namespace kinfolds::server

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# unusable_content.sh PLAYTEST KINFOLDS, on an X display: content that the game cannot use, as a table that got past the
+# build's check or an update from a server may bring, stops the start-up with a message that names its table, row and
+# column and what is wrong there, whose one button quits; the program then ends with the same in one line. Each program
+# runs from a copy of its installed folders in which one table is spoiled.
+set -euo pipefail
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+playtest=$1
+program=$2
+folder=$(mktemp -d)
+game=
+trap 'kill $game 2>/dev/null || true; rm -rf "$folder"' EXIT
+data=$folder/data
+# The pictures go where the uncopied playtest would put them.
+shots=$(realpath "$(dirname "$playtest")/..")/shots
+status=0
+fail() {
+    echo "$1"
+    status=1
+}
+
+# spoiled BINARY TABLE FROM TO: the path of BINARY in a copy of its installed folders whose table has the text FROM
+# changed to TO, of the same length so that the packed cell keeps its size. The rest of the copy links to the original.
+spoiled() {
+    local binary=$1 table=$2 from=$3 to=$4
+    local share root entry
+    share=$(realpath "$(dirname "$binary")/../share")
+    root=$(mktemp -d -p "$folder")
+    mkdir -p "$root/bin" "$root/share/resources/Rules"
+    # The program finds its folders beside its own file, which a symbolic link would not move.
+    ln "$binary" "$root/bin/" 2>/dev/null || cp "$binary" "$root/bin/"
+    for entry in "$share"/* "$share"/resources/* "$share"/resources/Rules/*; do
+        local place=${entry#"$share"/}
+        [[ $place == resources || $place == resources/Rules || $place == resources/Rules/$table.bytes ]] ||
+            ln -s "$entry" "$root/share/$place"
+    done
+    python3 - "$share/resources/Rules/$table.bytes" "$root/share/resources/Rules/$table.bytes" "$from" "$to" <<'EOF_SPOIL'
+import sys
+source, target, old, new = sys.argv[1], sys.argv[2], sys.argv[3].encode(), sys.argv[4].encode()
+data = open(source, "rb").read()
+if len(old) != len(new) or old not in data:
+    sys.exit(f"{source} holds no {old!r} to change to {new!r}")
+open(target, "wb").write(data.replace(old, new, 1))
+EOF_SPOIL
+    echo "$root/bin/$(basename "$binary")"
+}
+
+# A saved game past consent and the opening, so that each start below goes straight to the first screen.
+"$playtest" --data-dir "$data" - <<<boot >"$folder/log" 2>&1 || { cat "$folder/log"; exit 1; }
+
+# Each way of spoiling the first stage's rewards, "A[sc:320;xp:200;playerXp:30]", and what the message says of it.
+where="campaignLoopStage, row stage_1_1, column rewards"
+cases=(
+    "xp:200;playerXp:30]|xq:200;playerXp:30]|Invalid currency sku"
+    "xp:200;playerXp:30]|xp:200;playerXp:300|expected ']'"
+)
+number=0
+for case in "${cases[@]}"; do
+    IFS='|' read -r from to problem <<<"$case"
+    number=$((number + 1))
+    spoiled_playtest=$(spoiled "$playtest" campaignLoopStage "$from" "$to")
+    # The button quits, so the line after it finds the game gone.
+    "$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 <<EOF_SCRIPT && fail "the game played on at \"$to\""
+launch
+expect-text "Unusable game data"
+expect-text "$where"
+expect-text "$problem"
+run 1
+shot unusable_content_$number.png
+tap-text Quit
+run 1
+EOF_SCRIPT
+    grep -q "the game has quit" "$folder/log" || fail "\"$to\" gave: $(cat "$folder/log")"
+done
+
+# The program itself, in a real window: the message, and after it one line as it ends, however it is ended.
+spoiled_program=$(spoiled "$program" campaignLoopStage "xp:200;playerXp:30]" "xq:200;playerXp:30]")
+log=$folder/program.log
+"$spoiled_program" --dev --data-dir "$data" >"$log" 2>&1 &
+game=$!
+# A start-up that waits for ever is the fault this looks for, so the wait has an end.
+for ((wait = 0; ; ++wait)); do
+    grep -q "The start-up stopped at content that it cannot use" "$log" && break
+    kill -0 $game || { cat "$log"; exit 1; }
+    ((wait < 240)) || { echo "the program did not stop at the spoiled table"; exit 1; }
+    sleep 0.5
+done
+xdotool search --sync --name Kinfolds >/dev/null
+kill -TERM $game
+wait $game && fail "the program ended with status 0"
+game=
+last=$(tail -n 1 "$log")
+[[ $last == "kinfolds: The game's data cannot be used: $where: "*"Invalid currency sku"* ]] ||
+    fail "the program ended with: $last"
+[[ $(grep -c "^kinfolds:" "$log") == 1 ]] || fail "the program said more than one line as it ended: $(grep "^kinfolds:" "$log")"
+exit $status

@@ -1,0 +1,140 @@
+"""Makes one mistake at a time in a copy of the shipped data and assets, as a person changing the game would, and runs
+the build's steps on it: the content compiler, then the content and asset check. Each mistake must stop the build,
+named once at the file, line and cell that hold it.
+
+Usage: check_test.py CHECK_ASSETS
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+CHECK = Path(sys.argv.pop(1)).resolve()
+STAGES = "data/tables/campaignLoopStage.csv"
+WAVES = "data/tables/campaignLoopWave.csv"
+HEROES = "data/tables/hero.csv"
+TEXTS = "data/texts/content.csv"
+SCRIPT = "data/resources/Tutorial/tutorial_adventures.json"
+
+
+def drop_column(name):
+    """Takes a column out of a table's header and rows."""
+    def edit(text):
+        lines = text.splitlines()
+        index = lines[0].split(",").index(name)
+        return "".join(",".join(cells[:index] + cells[index + 1:]) + "\n"
+                       for cells in (line.split(",") for line in lines))
+    return edit
+
+
+def replace(old, new):
+    def edit(text):
+        assert old in text, f"{old!r} is no longer in the file"
+        return text.replace(old, new, 1)
+    return edit
+
+
+# A mistake: the file it is made in, how, and the one error that the build must give, without its "error: ".
+CASES = [
+    ("an unknown sku in a stage's rewards", STAGES, replace("hero_bruteHero]", "hero_belows]"),
+     f'{STAGES}:3:5: [REWARDS] Invalid currency sku "hero_belows"'),
+    ("a reward without its ]", STAGES, replace("playerXp:30]", "playerXp:30"),
+     f"{STAGES}:2:5: [REWARDS] Syntax error"),
+    ("an unknown text id in a table", HEROES, replace("TID_HERO_NAME_IRONVALE", "TID_HERO_NAME_IRONVAL"),
+     f"{HEROES}:2:4: no text TID_HERO_NAME_IRONVAL"),
+    ("an unknown text id in a screen template",
+     "assets/Moulds/UI/Screens/SecLoopsBriefing/Campaign/PF_CampaignInfoScreen.mould",
+     replace("tid: TID_UI_LOOP_BATTLE", "tid: TID_UI_LOOP_BATLE"),
+     "assets/Moulds/UI/Screens/SecLoopsBriefing/Campaign/PF_CampaignInfoScreen.mould:124: "
+     "unknown text id 'TID_UI_LOOP_BATLE'"),
+    ("an unknown text embedded in a text", TEXTS, replace("for 3 seconds.", "for 3 seconds. <TID_HERO_NAME_VOLTT>"),
+     f"{TEXTS}:97:2: no text or markup <TID_HERO_NAME_VOLTT>"),
+    ("a < without its >", TEXTS, replace("Gains Attack", "Gains < Attack"),
+     f'{TEXTS}:99:2: a "<" without its ">"'),
+    ("an unknown text id in a tutorial script", SCRIPT,
+     replace('"TID_TUTORIAL_ADVENTURES_OPEN"', '"TID_TUTORIAL_ADVENTURES_OPN"'),
+     f"{SCRIPT}:23: no text TID_TUTORIAL_ADVENTURES_OPN"),
+    ("a new id for a row that the code knows by its id", HEROES,
+     replace("20001,hero_ironvale,", "20099,hero_ironvale,"), f"{HEROES}:2:1: the code relies on its id 20001"),
+    ("a column that every hero needs left out", HEROES, drop_column("hp"), f'{HEROES}:1:1: missing column "hp"'),
+    ("a wave's lists out of step", WAVES, replace("1;1,1;1,1;2,", "1;1,1,1;2,"),
+     f"{WAVES}:2:8: enemiesSkus has 2 and enemiesRank has 1"),
+    ("a hero without art", "assets/Settings/Visuals/Currencies/Heroes.asset",
+     replace("  hero_volt: Assets/Settings/Visuals/Heroes/Volt.asset\n", ""),
+     f"{HEROES}:3:2: no art: hero_volt is not listed in assets/Settings/Visuals/Currencies/Heroes.asset"),
+    ("a hero's ability without visuals", "assets/Settings/Visuals/AbilitiesVisualsDatabase.asset",
+     replace("  voltSpell1: Assets/Settings/Visuals/Abilities/Volt.asset\n", ""),
+     f"{HEROES}:3:20: no visuals for the ability voltSpell1 in assets/Settings/Visuals/AbilitiesVisualsDatabase.asset"),
+    ("a wrong model name in a hero's template", "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould",
+     replace("model: Volt}", "model: Voltt}"),
+     "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould:2: "),
+    ("a row one cell short", HEROES, replace(",ironvalePassive,1,12\n", ",ironvalePassive,1\n"),
+     f"{HEROES}:2:23: 22 cells under 23 columns"),
+    ("a decimal comma", HEROES, replace(",0.05,1.5,", ",0.05,1,5,"),
+     f'{HEROES}:2:13: bad float32 "1,5" in column "critDmg"'),
+]
+
+
+class Build:
+    """A share folder with the check beside it, so that the check reads the share folder's data and assets."""
+
+    def __init__(self, folder):
+        self.share = folder / "share"
+        real_share = CHECK.parent.parent / "share"
+        (folder / "bin").mkdir()
+        self.check = folder / "bin" / CHECK.name
+        try:
+            os.link(CHECK, self.check)
+        except OSError:
+            shutil.copy2(CHECK, self.check)
+        self.share.mkdir()
+        for name in ("rendered", "tests"):
+            (self.share / name).symlink_to(real_share / name)
+
+    def restore(self):
+        """Puts back the shipped data and assets, and forgets what the last run made of them."""
+        for name in ("assets", "data", "resources"):
+            shutil.rmtree(self.share / name, ignore_errors=True)
+        for name in ("assets", "data"):
+            shutil.copytree(ROOT / name, self.share / name, symlinks=True)
+        (self.share / "places.json").unlink(missing_ok=True)
+
+    def edit(self, name, edit):
+        path = self.share / name
+        path.write_text(edit(path.read_text(encoding="utf-8")), encoding="utf-8")
+
+    def run(self):
+        """What the build's content steps say, and whether the build would go on."""
+        steps = [[sys.executable, "-B", ROOT / "tools/content_compiler.py", "--places", "places.json", "data",
+                  "resources"], [self.check, "--places", "places.json"]]
+        for step in steps:
+            result = subprocess.run(step, cwd=self.share, capture_output=True, text=True, check=False)
+            if result.returncode != 0:
+                return result.stderr, False
+        return result.stderr, True
+
+
+class CheckTest(unittest.TestCase):
+    def test_each_mistake_stops_the_build_once_at_its_place(self):
+        # Beside the build, where a link to the check can be made rather than a copy.
+        build = Build(Path(self.enterContext(tempfile.TemporaryDirectory(dir=CHECK.parent.parent))))
+        for name, path, edit, message in CASES:
+            with self.subTest(name):
+                build.restore()
+                build.edit(path, edit)
+                output, goes_on = build.run()
+                self.assertFalse(goes_on)
+                place, complaint = message.split(": ", 1)
+                errors = [line for line in output.splitlines() if ": error: " in line]
+                self.assertEqual(len(errors), 1, output)
+                self.assertRegex(errors[0], "^" + re.escape(f"{place}: error: {complaint}"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,160 @@
+#include "server/rpc/frame_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kinfolds::server {
+namespace {
+
+std::string Frame(std::uint8_t type, std::uint8_t flags, std::uint32_t stream, std::string payload = {}) {
+    std::string frame;
+    const auto put = [&](std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            frame.push_back(static_cast<char>(value >> (8 * i) & 0xff));
+    };
+    put(static_cast<std::uint32_t>(payload.size()), 3);
+    frame.push_back(static_cast<char>(type));
+    frame.push_back(static_cast<char>(flags));
+    put(stream, 4);
+    return frame + payload;
+}
+
+std::string Word(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xff), static_cast<char>(value >> 8 & 0xff),
+            static_cast<char>(value & 0xff)};
+}
+
+const std::string kPreface = "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n";
+std::string Headers(std::uint32_t stream) {
+    return Frame(0x1, 0x4, stream, "\x83\x86");
+}
+std::string Reset(std::uint32_t stream) {
+    return Frame(0x3, 0, stream, Word(0x8));
+}
+std::string Settings(std::string entries = {}) {
+    return Frame(0x4, 0, 0, std::move(entries));
+}
+std::string WindowUpdate(std::uint32_t stream, std::uint32_t by) {
+    return Frame(0x8, 0, stream, Word(by));
+}
+std::string InitialWindow(std::uint32_t size) {
+    return std::string{0, 4} + Word(size);
+}
+std::string Data(std::uint32_t stream, std::size_t length) {
+    return Frame(0x0, 0, stream, std::string(length, 'x'));
+}
+
+constexpr std::uint32_t kLargest = 0x7fffffff;
+
+struct Guarded {
+    std::shared_ptr<Allowance> resets = std::make_shared<Allowance>(FrameGuard::kResetsAtOnce, 0);
+    FrameGuard guard{resets};
+
+    std::uint32_t Client(const std::string& bytes) { return guard.FromClient(bytes.data(), bytes.size()).error; }
+    void Server(const std::string& bytes) { guard.FromServer(bytes.data(), bytes.size()); }
+};
+
+// A window may reach the largest and no further, counting what the server has sent from it; a stream's window starts
+// from the client's initial size and moves with it.
+TEST(FrameGuard, AFlowControlWindowTakenPastTheLargestIsAFlowControlError) {
+    struct Case {
+        const char* what;
+        std::function<void(Guarded&)> before;
+        std::string last;
+        std::uint32_t error;
+    };
+    const std::vector<Case> cases = {
+        {"the connection's to the largest", {}, WindowUpdate(0, kLargest - 65535), 0},
+        {"the connection's past it", {}, WindowUpdate(0, kLargest - 65535 + 1), FrameGuard::kFlowControlError},
+        {"the connection's past it by the largest increment",
+         {},
+         WindowUpdate(0, kLargest),
+         FrameGuard::kFlowControlError},
+        {"the connection's past it after the server sent some", [](Guarded& g) { g.Server(Data(1, 100)); },
+         WindowUpdate(0, kLargest - 65535 + 100), 0},
+        {"a stream's past it", [](Guarded& g) { g.Client(Headers(1)); }, WindowUpdate(1, kLargest - 65535 + 1),
+         FrameGuard::kFlowControlError},
+        {"a stream's past it from a larger initial size",
+         [](Guarded& g) { g.Client(Settings(InitialWindow(1 << 20)) + Headers(1)); },
+         WindowUpdate(1, kLargest - (1 << 20) + 1), FrameGuard::kFlowControlError},
+        {"an open stream's by a new initial size",
+         [](Guarded& g) { g.Client(Headers(1) + WindowUpdate(1, kLargest - 65535)); }, Settings(InitialWindow(65536)),
+         FrameGuard::kFlowControlError},
+        {"an initial size past the largest", {}, Settings(InitialWindow(kLargest + 1u)), FrameGuard::kFlowControlError},
+        {"a stream that the server has ended",
+         [](Guarded& g) {
+             g.Client(Headers(1));
+             g.Server(Frame(0x1, 0x5, 1));
+         },
+         WindowUpdate(1, kLargest), 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        Guarded guarded;
+        guarded.Client(kPreface + Settings());
+        if (each.before) each.before(guarded);
+        EXPECT_EQ(guarded.Client(each.last), each.error);
+    }
+}
+
+TEST(FrameGuard, SettingsBeyondTheAllowanceAndResetsBeyondTheAddressesAreToldToCalmDown) {
+    // All in one piece, so that no time passes to give more.
+    std::string flood = kPreface;
+    for (int i = 0; i < FrameGuard::kSettingsAtOnce; ++i)
+        flood += Settings() + Frame(0x4, 0x1, 0);
+    EXPECT_EQ(Guarded().Client(flood), 0u);
+    for (int i = 0; i < 10; ++i)
+        flood += Settings();
+    EXPECT_EQ(Guarded().Client(flood), FrameGuard::kEnhanceYourCalm);
+
+    // The allowance of resets is the address's, so a new connection brings no more.
+    const auto resets = std::make_shared<Allowance>(10, 0);
+    FrameGuard first(resets);
+    FrameGuard second(resets);
+    std::string storm = kPreface;
+    for (std::uint32_t stream = 1; stream < 2 * 6; stream += 2)
+        storm += Headers(stream) + Reset(stream);
+    EXPECT_FALSE(first.FromClient(storm.data(), storm.size()));
+    const FrameGuard::Verdict verdict = second.FromClient(storm.data(), storm.size());
+    EXPECT_EQ(verdict.error, FrameGuard::kEnhanceYourCalm);
+    EXPECT_EQ(second.LastClientStream(), 9u);
+
+    // A stream that the server has ended, or never heard of, costs nothing to reset.
+    const auto none = std::make_shared<Allowance>(1, 0);
+    FrameGuard answered(none);
+    std::string late = kPreface + Reset(99);
+    for (std::uint32_t stream = 1; stream < 2 * 6; stream += 2) {
+        EXPECT_FALSE(answered.FromClient(late.data(), late.size()));
+        const std::string trailers = Frame(0x1, 0x5, stream);
+        late = Headers(stream);
+        answered.FromClient(late.data(), late.size());
+        answered.FromServer(trailers.data(), trailers.size());
+        late = Reset(stream);
+    }
+    EXPECT_FALSE(answered.FromClient(late.data(), late.size()));
+}
+
+// Frames come in pieces of any size, and the server's own frames tell where a frame of the guard's may go.
+TEST(FrameGuard, FramesSplitAnywhereAreReadAsWhole) {
+    Guarded guarded;
+    const std::string bytes = kPreface + Settings() + Headers(1) + WindowUpdate(0, kLargest);
+    std::uint32_t error = 0;
+    for (const char byte : bytes)
+        error = guarded.Client(std::string(1, byte));
+    EXPECT_EQ(error, FrameGuard::kFlowControlError);
+
+    const std::string data = Data(1, 20);
+    EXPECT_EQ(guarded.guard.ServerBytesToFrameEnd(), 0u);
+    guarded.Server(data.substr(0, 4));
+    EXPECT_EQ(guarded.guard.ServerBytesToFrameEnd(), 5u);
+    guarded.Server(data.substr(4, 10));
+    EXPECT_EQ(guarded.guard.ServerBytesToFrameEnd(), 15u);
+    guarded.Server(data.substr(14));
+    EXPECT_EQ(guarded.guard.ServerBytesToFrameEnd(), 0u);
+
+    EXPECT_EQ(FrameGuard::GoAway(7, FrameGuard::kEnhanceYourCalm), Frame(0x7, 0, 0, Word(7) + Word(0xb)));
+}
+
+}  // namespace
+}  // namespace kinfolds::server

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "base/files.h"
+
+namespace kinfolds::check {
+
+// Where the content compiler found each row and text, so that a fault found in the compiled content is named at the
+// file and line of what holds it, as "data/tables/hero.csv:3:9".
+class ContentPlaces {
+public:
+    // An empty path gives places that know nothing.
+    explicit ContentPlaces(const Path& file);
+
+    // Also knows the steps and sequences of the scripts in the folder, by their skus, named relative to `base`.
+    void AddScripts(const Path& base, const Path& folder);
+
+    // The cell of the column, or the row when the column is empty or unknown; the table's file, or the table's name
+    // alone, when the row is not known. The table "tutorial" is that of the scripts.
+    std::string OfRow(const std::string& table, const std::string& sku, const std::string& column = {}) const;
+    std::string OfText(const std::string& tid) const;
+
+private:
+    struct Table {
+        std::string file;
+        std::map<std::string, int> columns;  // Counting from 1.
+        std::map<std::string, int> lines;    // By sku.
+    };
+
+    std::map<std::string, Table> m_tables;
+    std::map<std::string, std::pair<std::string, int>> m_texts;
+    std::map<std::string, std::pair<std::string, int>> m_scripts;  // By sku.
+};
+
+}  // namespace kinfolds::check

@@ -140,7 +140,7 @@ private:
     KinfoldApplicationModule m_applicationModule{m_context};
     KinfoldInvitationModule m_invitationModule{m_context, m_kinfoldServiceTracking};
     KinfoldMembersModule m_membersModule{m_context};
-    KinfoldSyncModule m_syncModule{m_context};
+    KinfoldSyncModule m_syncModule{m_context, m_applicationModule};
     std::vector<KinfoldInstance> m_kinfoldsFoundInMatchmaking;
     std::vector<rpc::dtos::kinfolds::KinfoldPublicInfoDTO> m_searchResults;
     bool m_isFirstTimeAskingForMatchmaking = true;

@@ -191,6 +191,33 @@ TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
     EXPECT_EQ(std::tuple(service->GetKinfoldName(), around->welcomes), std::tuple("Harbour Watch", 1));
 }
 
+// The main loop's sync asks a master for the applications received: a new one is told once, and a player who no longer
+// leads keeps none of them.
+TEST_F(KinfoldServiceTest, AMasterHearsOfANewApplicationWhilePlayingAndAMemberKeepsNone) {
+    service->CreateNewKinfold("Night Owls", true, "role_any", {}, {});
+    ExpectAgreement("create");
+    Exchange();
+    around->notices.clear();
+
+    ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+    for (int round = 0; round < 2; ++round) {
+        Sync();
+        Exchange();
+    }
+    EXPECT_EQ(around->notices, std::vector<std::string>{Format("{0} asks to join your kinfold", ben.Record().name())});
+    ASSERT_EQ(service->applications().GetIncoming().size(), 1u);
+
+    service->SearchKinfoldsByName("harbour");
+    Exchange();
+    service->SendJoinKinfoldRequest(service->GetSearchResults().at(0).id());
+    ExpectAgreement("join");
+    ASSERT_EQ(service->members().GetThePlayerInsideCurrentKinfold()->privilegesRole, KinfoldPrivilegesRole::Member);
+    const size_t sent = game.network->sent.size();
+    Sync();
+    EXPECT_TRUE(service->applications().GetIncoming().empty());
+    EXPECT_EQ(game.network->sent.size(), sent);
+}
+
 TEST_F(KinfoldServiceTest, ThePlayerMovesByApplicationAndByInvitationAndReportsOnlyTheLatter) {
     game.Add<device::IPlayerPrefsService>(
         std::make_shared<device::PlayerPrefsService>(foundation::QsLogger::Instance()));

@@ -28,15 +28,48 @@ void KinfoldApplicationModule::SendRefreshOutgoingRequest() {
 }
 
 void KinfoldApplicationModule::SendRefreshIncomingRequest() {
+    AskIncoming(false);
+}
+
+void KinfoldApplicationModule::AskIncoming(bool tellNewcomers) {
     static constexpr KinfoldContext::ErrorLines kLines{"Kinfold Incoming Applications error. Error: {0}",
                                                        "SendGetKinfoldTransfersRequest error: {0}"};
-    const auto onReply = [this](const GetIncomingResponse& reply) {
+    m_isAskingIncoming = true;
+    const auto onReply = [this, tellNewcomers](const GetIncomingResponse& reply) {
+        m_isAskingIncoming = false;
+        const std::vector<ApplicationIncomingKinfold> before = GetIncoming();
         Incoming().Replace(reply.incomingapplications(),
                            ApplicationIncomingKinfold::ParseIncomingKinfoldApplicationFromDTO, kLines.inReply);
+        if (tellNewcomers) AnnounceNewcomers(before);
     };
     m_context.Send(Actions::Incoming, RequestAbout<GetIncomingRequest>(m_context.record->kinfoldId()), kLines, onReply,
-                   [this] { Incoming().Announce(); });
+                   [this] {
+                       m_isAskingIncoming = false;
+                       Incoming().Announce();
+                   });
     m_context.FlushOnce(m_isFirstTimeAskingIncoming);
+}
+
+void KinfoldApplicationModule::WatchIncoming() {
+    const MemberPtr player = m_context.ThePlayer();
+    const bool leads = player && (player->privilegesRole == KinfoldPrivilegesRole::Admin ||
+                                  player->privilegesRole == KinfoldPrivilegesRole::Master);
+    if (leads && !m_isAskingIncoming) AskIncoming(true);
+    // A player who no longer leads keeps none of the applications received while leading, nor their dot.
+    if (!leads && !GetIncoming().empty()) Incoming().Clear();
+}
+
+void KinfoldApplicationModule::AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const {
+    std::vector<std::string> names;
+    for (const ApplicationIncomingKinfold& application : GetIncoming()) {
+        const bool known = std::ranges::any_of(before, [&](const ApplicationIncomingKinfold& earlier) {
+            return earlier.senderId == application.senderId;
+        });
+        if (!known && application.status == ApplicationStatus::PENDING)
+            names.push_back(application.playerTransferData.playerName);
+    }
+    if (names.size() == 1) m_context.Notice(Format("{0} asks to join your kinfold", names.front()));
+    if (names.size() > 1) m_context.Notice(Format("{0} players ask to join your kinfold", names.size()));
 }
 
 void KinfoldApplicationModule::Apply(std::string kinfoldId, std::string kinfoldName) {

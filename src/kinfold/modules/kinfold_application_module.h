@@ -13,6 +13,9 @@ public:
     // Each broadcasts its list's event when it ends, in whatever way.
     virtual void SendRefreshOutgoingRequest() = 0;
     virtual void SendRefreshIncomingRequest() = 0;
+    // Asks again for the received applications of a kinfold the player leads, unless an earlier question waits for its
+    // answer; the main loop's sync calls it, so that a master hears of a request while playing.
+    virtual void WatchIncoming() = 0;
     virtual const std::vector<ApplicationOutgoingKinfold>& GetOutgoing() const = 0;
     virtual const std::vector<ApplicationIncomingKinfold>& GetIncoming() const = 0;
 
@@ -31,6 +34,7 @@ public:
 
     void SendRefreshOutgoingRequest() override;
     void SendRefreshIncomingRequest() override;
+    void WatchIncoming() override;
     const std::vector<ApplicationOutgoingKinfold>& GetOutgoing() const override { return Record().outgoing.All(); }
     const std::vector<ApplicationIncomingKinfold>& GetIncoming() const override { return Record().incoming.All(); }
     void Apply(std::string kinfoldId, std::string kinfoldName) override;
@@ -43,10 +47,15 @@ private:
     PersistenceDataApplications& Record() const { return m_context.record->applicationsPersistence(); }
     WatchedList<ApplicationOutgoingKinfold> Outgoing() const;
     WatchedList<ApplicationIncomingKinfold> Incoming() const;
+    // A list asked for while playing tells of what is new in it; one asked for on the list's screen shows it there.
+    void AskIncoming(bool tellNewcomers);
+    // Tells the master of the applications that a reply brings which the list did not hold.
+    void AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const;
 
     KinfoldContext& m_context;
     bool m_isFirstTimeAskingOutgoing = true;
     bool m_isFirstTimeAskingIncoming = true;
+    bool m_isAskingIncoming = false;
 };
 
 }  // namespace kinfolds::kinfold

@@ -65,6 +65,7 @@ MainLoopSyncChangeData KinfoldSyncModule::ProcessSyncResponse(const rpc::dtos::k
         m_context.Notice(TIDS::PlayerHasBeenMoveToAnotherKinfold);
         m_mainLoopSyncChanges.kinfoldHasChanged = true;
     }
+    m_applications.WatchIncoming();
     return m_mainLoopSyncChanges;
 }
 

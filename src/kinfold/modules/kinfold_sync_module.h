@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kinfold/kinfold_context.h"
+#include "kinfold/modules/kinfold_application_module.h"
 
 namespace kinfolds::kinfold {
 
@@ -26,11 +27,13 @@ struct MainLoopSyncChangeData {
 // player of each. A reply that cannot be read changes nothing.
 class KinfoldSyncModule {
 public:
-    explicit KinfoldSyncModule(KinfoldContext& context) : m_context(context) {}
+    KinfoldSyncModule(KinfoldContext& context, IApplicationModule& applications)
+        : m_context(context), m_applications(applications) {}
 
     // To be called as the sync is sent: its reply tells the truth of every slot changed before then.
     void OnSyncSent() { m_context.slotsChangedSinceSync.clear(); }
-    // Slots that the player has changed since the sync was sent are left as they are.
+    // Slots that the player has changed since the sync was sent are left as they are. A master's sync also asks after
+    // the kinfold's received applications.
     MainLoopSyncChangeData ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
 
     std::string GetLocalizedHeroNameString(int heroContentId) const;
@@ -53,6 +56,7 @@ private:
     void OnMemberChanged(int key, const std::string& text, MainLoopSyncChangeData::ChangeInSync change);
 
     KinfoldContext& m_context;
+    IApplicationModule& m_applications;
     MainLoopSyncChangeData m_mainLoopSyncChanges;
 };
 

@@ -23,6 +23,11 @@ public:
         Announce();
     }
 
+    void Clear() const {
+        m_entries.Clear();
+        Announce();
+    }
+
     // Takes over a server's list, logging and skipping the entries that cannot be read.
     template <class Messages, class Parser>
     void Replace(const Messages& messages, Parser parse, const char* errorLine) const {

@@ -13,7 +13,7 @@ std::string HeroGetProgressData::ToString() const {
 }
 
 // In the order of their bits.
-constexpr std::array<std::string_view, 17> kBadgeCategoryNames{"ShopRefresh",
+constexpr std::array<std::string_view, 18> kBadgeCategoryNames{"ShopRefresh",
                                                                "NewHero",
                                                                "HeroRankUp",
                                                                "HeroBetterGear",
@@ -29,7 +29,8 @@ constexpr std::array<std::string_view, 17> kBadgeCategoryNames{"ShopRefresh",
                                                                "MissionMilestoneWeekly",
                                                                "NewAdventureLoop",
                                                                "HeroLevelUp",
-                                                               "ShopTicketAvailable"};
+                                                               "ShopTicketAvailable",
+                                                               "KinfoldJoinRequest"};
 
 std::string IUIBadgeService::CategoryName(Category category) {
     if (category == Category::None) return "None";

@@ -33,6 +33,8 @@ public:
         NewAdventureLoop = 1 << 14,
         HeroLevelUp = 1 << 15,
         ShopTicketAvailable = 1 << 16,
+        // One item for each player whose application to the player's kinfold waits, by the player's id.
+        KinfoldJoinRequest = 1 << 17,
     };
 
     struct Item {

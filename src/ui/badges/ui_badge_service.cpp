@@ -9,6 +9,7 @@
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/messaging/message_data.h"
 #include "foundation/messaging/messenger_events.h"
+#include "kinfold/kinfold_service.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "missions/contexts/mission_context_service.h"
@@ -54,7 +55,8 @@ const OrderedMap<std::string, UIBadgeService::Handler>& UIBadgeService::Handlers
         {Events::PlayerNameChanged, &UIBadgeService::OnPlayerNameChanged},
         {Events::SecondaryLoopUnlocked, &UIBadgeService::OnSecondaryLoopUnlocked},
         {Events::SecondaryLoopStarted, &UIBadgeService::OnSecondaryLoopStarted},
-        {Events::MissionNewMilestoneClaimable, &UIBadgeService::OnMilestoneClaimable}};
+        {Events::MissionNewMilestoneClaimable, &UIBadgeService::OnMilestoneClaimable},
+        {Events::ApplicationsKinfoldIncomingUpdated, &UIBadgeService::OnKinfoldApplicationsUpdated}};
     return s_handlers;
 }
 
@@ -304,6 +306,24 @@ void UIBadgeService::OnMilestoneClaimable(const Payload& data) {
 
 void UIBadgeService::OnPlayerNameChanged(const Payload&) {
     ConsumeNotification(Category::PlayerProfile, ChangeName);
+}
+
+// A request stays lit until the requests are looked at, and goes with its application, however that ended.
+void UIBadgeService::OnKinfoldApplicationsUpdated(const Payload&) {
+    const foundation::ServiceWrapper<kinfold::IKinfoldService> kinfolds;
+    if (!kinfolds.service()) return;
+    std::vector<std::string> waiting;
+    for (const kinfold::ApplicationIncomingKinfold& application : kinfolds->applications().GetIncoming()) {
+        if (application.status == kinfold::ApplicationStatus::PENDING) waiting.push_back(application.senderId);
+    }
+    const SubCategory listed = ValueOr(badges(), Category::KinfoldJoinRequest);
+    for (const Item& item : listed.items) {
+        if (Contains(waiting, item.sku)) continue;
+        RemoveNotification(Category::KinfoldJoinRequest, item.sku);
+        BroadcastChanges(Category::KinfoldJoinRequest, item.sku);
+    }
+    for (const std::string& playerId : waiting)
+        AddNotification(Category::KinfoldJoinRequest, playerId);
 }
 
 }  // namespace kinfolds::ui

@@ -78,6 +78,7 @@ private:
     void OnNewMissionDay(const Payload& data);
     void OnMilestoneClaimable(const Payload& data);
     void OnPlayerNameChanged(const Payload& data);
+    void OnKinfoldApplicationsUpdated(const Payload& data);
 
     std::shared_ptr<foundation::IMessengerService> m_messengerService;
     std::shared_ptr<state::ShopService> m_shopService;

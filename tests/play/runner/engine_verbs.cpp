@@ -1,6 +1,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <ranges>
 
@@ -391,6 +392,12 @@ Verbs StageVerbs() {
          }},
         {"call PATH OPERATION [ARGUMENT]", "call what a template could bind", Call},
         {"window", "hand over to a real window until it is closed", ShowWindow},
+        {"wait-file FILE [SECONDS]", "let the game play until this file exists, two minutes unless told",
+         [](Run& run, const Arguments& it) {
+             const double seconds = it.size() > 1 ? Parse<double>(it[1]) : 120;
+             if (!run.PlayUntil([&] { return std::filesystem::exists(it[0]); }, seconds))
+                 throw PlayFailure("gave up waiting for " + it[0]);
+         }},
         {"sh COMMAND", "run a shell command, to change what lies around the game, such as its data folder",
          [](Run&, const Arguments& command) {
              if (std::system(command[0].c_str()) != 0) throw PlayFailure("the command failed");

@@ -1,6 +1,7 @@
 #include "ui/screens/kinfold/create_kinfold_screen.h"
 
 #include "engine/assets/fields.h"
+#include "foundation/localization/localization_service.h"
 #include "foundation/messaging/message_data.h"
 #include "kinfold/kinfold_service.h"
 #include "ui/framework/menu/overlays.h"
@@ -126,7 +127,19 @@ void CreateKinfoldScreen::OnClickCreateKinfold() {
     const std::string& name = m_kinfoldNameInput->GetText();
     if (!name.empty() && !IsNameLenghtCorrect(name))
         return SetKinfoldNameMessageText(TIDs::NameNotCorrectLenghtText, true);
-    m_controller->CreateKinfold(name, m_privateKinfoldToggle->IsOn(), m_selectedRoleSku,
+    // Founding takes the player out of the kinfold they are in, as a join does, so it asks first as a join does.
+    const auto localiser = foundation::CurrentLocaliser();
+    uiService()->OpenModalPanel(
+        localiser->Localise(TIDs::ConfirmCreateTitle), localiser->Localise(TIDs::ConfirmCreateContent), false,
+        IUIService::ModalPanelReason::UIFlow,
+        ModalButtonSetup{
+            localiser->Localise("TID_GEN_YES"),
+            Bind(this, [this, name, isPrivate = m_privateKinfoldToggle->IsOn()] { CreateKinfold(name, isPrivate); })},
+        ModalButtonSetup{localiser->Localise("TID_GEN_NO"), {}});
+}
+
+void CreateKinfoldScreen::CreateKinfold(const std::string& name, bool isPrivate) {
+    m_controller->CreateKinfold(name, isPrivate, m_selectedRoleSku,
                                 Bind(this, [this] { messengerService()->Broadcast(Events::ShowLoadingOverlay); }),
                                 Bind(this, [this] { messengerService()->Broadcast(Events::HideLoadingOverlay); }));
 }

@@ -57,6 +57,8 @@ public:
         static constexpr const char* GoodNameText = "TID_UI_KINFOLD_CREATE_NAME_IS_AVAIALABLE";
         static constexpr const char* NameTakenText = "TID_UI_KINFOLD_CREATE_NAME_ALREADY_EXISTS";
         static constexpr const char* InappropiateNameText = "TID_UI_KINFOLD_CREATE_NAME_INAPPROPIATE";
+        static constexpr const char* ConfirmCreateTitle = "TID_KINFOLD_CONFIRMATION_CREATE_KINFOLD_TITLE";
+        static constexpr const char* ConfirmCreateContent = "TID_KINFOLD_CONFIRMATION_CREATE_KINFOLD_CONTENT";
     };
 
     static void Describe(engine::Fields<CreateKinfoldScreen>& fields);
@@ -77,6 +79,7 @@ private:
     void OnLoseFocus() override { m_events.Stop(); }
 
     void SetKinfoldNameMessageText(const std::string& tid, bool isError);
+    void CreateKinfold(const std::string& name, bool isPrivate);
     void OnJoinedKinfold(const foundation::MessageData& data);
 
     engine::Ref<engine::InputField> m_kinfoldNameInput;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/fields.h"
 #include "kinfold/kinfold_service.h"
+#include "network/network_service.h"
 #include "ui/framework/ui_service.h"
 #include "ui/screens/kinfold/create_kinfold_screen.h"
 #include "ui/widgets/widget_utils.h"
@@ -38,6 +39,8 @@ void KinfoldChangeInvitationsScreenController::RejectAllInvitations() {
 
 void KinfoldChangeInvitationsScreenController::RefreshIncomingInvitations() {
     m_kinfoldService->invitations().SendRefreshIncomingRequest();
+    // The player waits for the list, so it goes now rather than with the next packet.
+    foundation::ServiceWrapper<network::INetworkService>()->FlushGameActions();
 }
 
 void KinfoldChangeInvitationPill::Describe(Fields<KinfoldChangeInvitationPill>& fields) {
@@ -80,13 +83,15 @@ void KinfoldChangeInvitationsScreen::LoadController() {
 }
 
 void KinfoldChangeInvitationsScreen::OnInitialize() {
-    m_controller->RefreshIncomingInvitations();
     ToggleLoadingOverlay(false);
 }
 
+// Invitations come while the player does other things, so each opening asks the server for the list rather than showing
+// the one kept from before. Whatever ends the request takes the cover away.
 void KinfoldChangeInvitationsScreen::OnOpen() {
     m_events.Listen();
     Refresh();
+    OnClickRefresh();
 }
 
 void KinfoldChangeInvitationsScreen::OnClose() {

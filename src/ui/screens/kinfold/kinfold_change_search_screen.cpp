@@ -114,15 +114,17 @@ void KinfoldSearchResultPill::Describe(Fields<KinfoldSearchResultPill>& fields) 
     fields.Required("m_membersLabel", &KinfoldSearchResultPill::m_membersLabel);
     fields.Required("m_joinButton", &KinfoldSearchResultPill::m_joinButton);
     fields.Required("m_requestJoinButton", &KinfoldSearchResultPill::m_requestJoinButton);
+    fields.Optional("m_appliedLabel", &KinfoldSearchResultPill::m_appliedLabel);
     fields.Optional("m_crest", &KinfoldSearchResultPill::m_crest);
 }
 
 void KinfoldSearchResultPill::SetUp(std::shared_ptr<UIKinfoldDTO> kinfold,
                                     std::function<void(const std::string&)> onJoin,
                                     std::function<void(const std::string&, const std::string&)> onRequestJoin,
-                                    std::optional<size_t> crestColor) {
+                                    std::optional<size_t> crestColor, bool applied) {
     m_kinfold = std::move(kinfold);
     m_crestColor = crestColor;
+    m_applied = applied;
     m_setUp.RenewLifetime();
     m_joinButton->onClick.Add(&m_setUp, [this, onJoin] { onJoin(m_kinfold->id); });
     m_requestJoinButton->onClick.Add(&m_setUp,
@@ -135,8 +137,10 @@ void KinfoldSearchResultPill::Refresh() {
     if (m_crest) m_crest->Show(m_kinfold->name, m_crestColor);
     m_membersLabel->SetText(Format("{0}/{1}", m_kinfold->membersCount, m_kinfold->maxMembers));
     const bool hasRoom = m_kinfold->membersCount < m_kinfold->maxMembers;
-    m_joinButton->SetObjectActive(hasRoom && m_kinfold->isPublic);
-    m_requestJoinButton->SetObjectActive(hasRoom && !m_kinfold->isPublic);
+    const bool applied = m_applied && m_appliedLabel;
+    m_joinButton->SetObjectActive(hasRoom && m_kinfold->isPublic && !applied);
+    m_requestJoinButton->SetObjectActive(hasRoom && !m_kinfold->isPublic && !applied);
+    if (m_appliedLabel) m_appliedLabel->SetActive(applied);
 }
 
 void KinfoldChangeRequestSentPill::Describe(Fields<KinfoldChangeRequestSentPill>& fields) {
@@ -228,6 +232,11 @@ void KinfoldChangeSearchScreen::OnRefresh() {
     m_matchmakingSection->Collapse();
 
     const std::vector<Data> sent = m_controller->GetOutgoingApplications();
+    m_pendingApplications.clear();
+    for (const Data& application : sent) {
+        if (application.status == kinfold::ApplicationStatus::PENDING)
+            m_pendingApplications.push_back(application.kinfoldId);
+    }
     m_applicationsSentCount->SetText(Format("{0}/{1}", sent.size(), m_controller->GetOutgoingApplicationsLimit()));
     switch (m_activeSection) {
         case Section::Applications: {
@@ -269,7 +278,8 @@ void KinfoldChangeSearchScreen::ShowResults(const std::vector<std::shared_ptr<UI
         const auto pill = Instantiate(m_resultPillTemplate, &container);
         pill->GetSceneObject().SetName("Kinfold_" + rows[at]->id);
         pill->SetUp(rows[at], Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldJoin),
-                    Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldRequestJoin), colors[at]);
+                    Bind(this, &KinfoldChangeSearchScreen::OnClickKinfoldRequestJoin), colors[at],
+                    Contains(m_pendingApplications, rows[at]->id));
     }
     emptyResults->SetActive(rows.empty());
     title.Expand();

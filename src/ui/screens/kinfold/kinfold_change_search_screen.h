@@ -68,9 +68,10 @@ class KinfoldSearchResultPill : public engine::UiComponent {
 public:
     static void Describe(engine::Fields<KinfoldSearchResultPill>& fields);
 
+    // An applied kinfold says so in place of its buttons, until the answer.
     void SetUp(std::shared_ptr<UIKinfoldDTO> kinfold, std::function<void(const std::string&)> onJoin,
                std::function<void(const std::string&, const std::string&)> onRequestJoin,
-               std::optional<size_t> crestColor = std::nullopt);
+               std::optional<size_t> crestColor = std::nullopt, bool applied = false);
     const std::shared_ptr<UIKinfoldDTO>& kinfold() const { return m_kinfold; }
     size_t crestColorCount() const { return m_crest ? m_crest->colorCount() : 0; }
 
@@ -81,9 +82,11 @@ private:
     engine::Ref<engine::Text> m_membersLabel;
     engine::Ref<engine::Button> m_joinButton;
     engine::Ref<engine::Button> m_requestJoinButton;
+    engine::Ref<engine::SceneObject> m_appliedLabel;
     engine::Ref<KinfoldCrest> m_crest;
     std::optional<size_t> m_crestColor;
     std::shared_ptr<UIKinfoldDTO> m_kinfold;
+    bool m_applied = false;
     Owner m_setUp;
 };
 
@@ -151,6 +154,8 @@ private:
     std::string Localise(const std::string& tid, std::vector<std::string> replacements = {}) const;
 
     Section m_activeSection = Section::SearchKinfold;
+    // The kinfolds whose answer the player awaits, as of the last rebuild.
+    std::vector<std::string> m_pendingApplications;
     bool m_waitingApplicationsResults = false;
     bool m_waitingSearchResults = false;
     bool m_waitingMatchmakingResults = false;

@@ -4,7 +4,9 @@
 #include "content/tables/settings_kinfolds.h"
 #include "engine/assets/fields.h"
 #include "kinfold/kinfold_service.h"
+#include "network/network_service.h"
 #include "state/player/social_service.h"
+#include "state/ports/ui_badge_service.h"
 #include "state/settings/game_settings_service.h"
 #include "ui/framework/ui_service.h"
 #include "ui/widgets/widget_utils.h"
@@ -61,11 +63,15 @@ int KinfoldRecruitmentSearchPlayerScreenController::GetOutgoingInvitationsLimit(
 
 void KinfoldRecruitmentSearchPlayerScreenController::SearchPlayerByName(const std::string& name) {
     m_socialService->SearchPlayer(name);
+    // The player waits for the players found, so the search goes now rather than with the next packet.
+    foundation::ServiceWrapper<network::INetworkService>()->FlushGameActions();
 }
 
 void KinfoldRecruitmentSearchPlayerScreenController::InvitePlayer(const std::string& playerId,
                                                                   const std::string& playerName) {
     m_kinfoldService->invitations().Invite(playerId, playerName);
+    // The invited player may be looking at their invitations, so the invitation goes now.
+    foundation::ServiceWrapper<network::INetworkService>()->FlushGameActions();
 }
 
 void KinfoldRecruitmentSearchPlayerScreenController::CancelInvite(const std::string& playerId) {
@@ -98,6 +104,8 @@ void KinfoldRecruitmentPlayersRequestScreenController::RejectAllApplications() {
 
 void KinfoldRecruitmentPlayersRequestScreenController::RefreshIncomingApplications() {
     m_kinfoldService->applications().SendRefreshIncomingRequest();
+    // The player waits for the list, so it goes now rather than with the next packet.
+    foundation::ServiceWrapper<network::INetworkService>()->FlushGameActions();
 }
 
 void KinfoldRecruitmentSearchPlayerPill::Describe(Fields<KinfoldRecruitmentSearchPlayerPill>& fields) {
@@ -273,13 +281,14 @@ void KinfoldRecruitmentPlayersRequestScreen::LoadController() {
 }
 
 void KinfoldRecruitmentPlayersRequestScreen::OnInitialize() {
-    m_controller->RefreshIncomingApplications();
     ToggleLoadingOverlay(false);
 }
 
+// Requests come while the master does other things, so each opening asks the server for them.
 void KinfoldRecruitmentPlayersRequestScreen::OnOpen() {
     m_events.Listen();
     Refresh();
+    OnClickRefresh();
 }
 
 void KinfoldRecruitmentPlayersRequestScreen::OnClose() {
@@ -298,6 +307,10 @@ void KinfoldRecruitmentPlayersRequestScreen::OnRefresh() {
     }
     m_emptyResults->SetActive(received.empty());
     m_applicationsCounter->SetText(std::to_string(received.size()));
+    // The requests shown are seen.
+    if (const auto& badges = foundation::ServiceWrapper<state::IUIBadgeService>().service())
+        badges->SetAllItemsToState(state::IUIBadgeService::Category::KinfoldJoinRequest,
+                                   state::IUIBadgeService::State::Done, true);
 }
 
 void KinfoldRecruitmentPlayersRequestScreen::OnClickRefresh() {

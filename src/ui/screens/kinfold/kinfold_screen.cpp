@@ -67,7 +67,7 @@ void KinfoldScreen::OnLoseFocus() {
 }
 
 void KinfoldScreen::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) {
-    if (eventName == Events::KinfoldMembersChanged) Refresh();
+    if (eventName == Events::KinfoldMembersChanged || eventName == Events::KinfoldFinishedJoiningNewKinfold) Refresh();
 }
 
 std::string KinfoldScreen::Localise(const std::string& tid) const {

@@ -80,7 +80,10 @@ private:
     int m_oldBattlePosition = -1;
     // The per-second cooldown refresh lives from focus to focus.
     Owner m_focus;
-    MessageSubscriptions m_events{this, {foundation::MessengerEvents::KinfoldMembersChanged}};
+    // A move to another kinfold, such as being kicked, comes as a join.
+    MessageSubscriptions m_events{this,
+                                  {foundation::MessengerEvents::KinfoldMembersChanged,
+                                   foundation::MessengerEvents::KinfoldFinishedJoiningNewKinfold}};
 };
 
 }  // namespace kinfolds::ui

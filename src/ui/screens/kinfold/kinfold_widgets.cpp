@@ -32,6 +32,10 @@ bool IsMaster(Role role) {
     return role == Role::Admin || role == Role::Master;
 }
 
+// What changes the player's role or kinfold while a kinfold screen is shown.
+constexpr std::array<const char*, 2> kMembershipEvents{Events::KinfoldMembersChanged,
+                                                       Events::KinfoldFinishedJoiningNewKinfold};
+
 }  // namespace
 
 void KinfoldCrest::Describe(Fields<KinfoldCrest>& fields) {
@@ -189,16 +193,33 @@ void KinfoldFooterWidget::OnEnable() {
     ShowSelectionIcons(false);
     m_enabled.RenewLifetime();
     m_privacyToggle->onValueChanged.Add(&m_enabled, [this](bool isOn) { OnPrivacyToggleChanged(isOn); });
+    for (const char* event : kMembershipEvents)
+        m_messenger->AddListener(event, this);
     Refresh();
 }
 
 void KinfoldFooterWidget::OnDisable() {
     m_enabled.RenewLifetime();
+    if (!m_messenger.service()) return;
+    for (const char* event : kMembershipEvents)
+        m_messenger->RemoveListener(event, this);
+}
+
+void KinfoldFooterWidget::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) {
+    if (!Contains(kMembershipEvents, eventName)) return;
+    // An open role choice keeps what the player has picked so far.
+    if (m_isRoleSelectionOpen) return ShowPrivacy(*m_controller->GetKinfoldInfo());
+    Refresh();
+}
+
+void KinfoldFooterWidget::ShowPrivacy(const UIKinfoldDTO& info) {
+    m_privacyToggle->SetIsOnWithoutNotify(info.isPublic);
+    m_privacyGroup->SetActive(IsMaster(m_controller->GetPlayerPrivilegesRole()));
 }
 
 void KinfoldFooterWidget::Refresh() {
     const auto info = m_controller->GetKinfoldInfo();
-    m_privacyToggle->SetIsOnWithoutNotify(info->isPublic);
+    ShowPrivacy(*info);
     Ref<KinfoldFooterRoleToggle> chosen = m_anyRoleToggle;
     for (const Ref<KinfoldFooterRoleToggle>& toggle : m_roleToggles) {
         if (Contains(info->wantesRolesSkus, toggle->heroRoleUIData().sku)) {
@@ -208,7 +229,6 @@ void KinfoldFooterWidget::Refresh() {
     }
     chosen->SetToggleIsOn(true);
     ShowSelectedRole(*chosen);
-    if (m_controller->GetPlayerPrivilegesRole() == Role::Member) m_privacyGroup->SetActive(false);
 }
 
 void KinfoldFooterWidget::ShowSelectedRole(const KinfoldFooterRoleToggle& toggle) {
@@ -354,15 +374,20 @@ void CurrentKinfoldNameWidget::Awake() {
 
 void CurrentKinfoldNameWidget::OnEnable() {
     m_messenger->AddListener(Events::KinfoldInfoChanged, this);
+    for (const char* event : kMembershipEvents)
+        m_messenger->AddListener(event, this);
     Refresh();
 }
 
 void CurrentKinfoldNameWidget::OnDisable() {
-    if (m_messenger.service()) m_messenger->RemoveListener(Events::KinfoldInfoChanged, this);
+    if (!m_messenger.service()) return;
+    m_messenger->RemoveListener(Events::KinfoldInfoChanged, this);
+    for (const char* event : kMembershipEvents)
+        m_messenger->RemoveListener(event, this);
 }
 
 void CurrentKinfoldNameWidget::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) {
-    if (eventName == Events::KinfoldInfoChanged) Refresh();
+    if (eventName == Events::KinfoldInfoChanged || Contains(kMembershipEvents, eventName)) Refresh();
 }
 
 void CurrentKinfoldNameWidget::Refresh() {

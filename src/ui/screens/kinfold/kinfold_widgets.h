@@ -106,14 +106,17 @@ private:
 };
 
 // The kinfold's privacy and the role it advertises as wanted. A member sees the role only.
-class KinfoldFooterWidget : public engine::UiComponent {
+class KinfoldFooterWidget : public engine::UiComponent, public foundation::IMessageListener {
 public:
     static void Describe(engine::Fields<KinfoldFooterWidget>& fields);
 
     void OnCurrentRolePressed();
     void OnCancelRoleSelectionPressed();
     void OnPrivacyToggleChanged(bool isPublic);
+    // The privacy switch is there exactly while the player leads the kinfold, so it follows a promotion, a demotion and
+    // a move to another kinfold, also while the footer is shown.
     void Refresh();
+    void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
     bool isRoleSelectionOpen() const { return m_isRoleSelectionOpen; }
 
 private:
@@ -122,6 +125,7 @@ private:
     void OnDisable() override;
 
     void ShowSelectionIcons(bool open);
+    void ShowPrivacy(const UIKinfoldDTO& info);
     void ShowSelectedRole(const KinfoldFooterRoleToggle& toggle);
     void ConfirmRoleSelection();
 
@@ -137,6 +141,7 @@ private:
     bool m_isRoleSelectionOpen = false;
     std::shared_ptr<IKinfoldFooterWidgetController> m_controller;
     Owner m_enabled;
+    foundation::ServiceWrapper<foundation::IMessengerService> m_messenger;
 };
 
 // A tab of the kinfold screens' tab bars.

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# two_players.sh PLAYTEST SERVER [SHOTS]: two players at once on one server run apart, each on the kinfold screens while
+# the other acts. The master hears of an application and sees its dot, the applicant's row says it is sent; a member
+# promoted to master and demoted again gets and loses the PUBLIC switch where it stands; a member kicked is told and
+# sees their own new kinfold at once; an invitation is on the list as soon as the list is opened. Each waits for the
+# other through files, and the moves of one reach the other through the main loop's sync, as they would between two
+# phones. Pictures go into SHOTS, or shots/ beside the program.
+set -euo pipefail
+playtest=$1
+server_program=$2
+shots=${3:-$(dirname "$playtest")/../shots/two_players}
+folder=$(mktemp -d)
+server=
+trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+mkdir -p "$shots"
+
+mkfifo "$folder/said"
+"$server_program" --data-dir "$folder/server" --listen 127.0.0.1:0 >"$folder/said" 2>"$folder/server.log" &
+server=$!
+exec 3<"$folder/said"
+read -r -t 30 listening <&3 || { echo "the server did not start"; cat "$folder/server.log"; exit 1; }
+cat <&3 >"$folder/server.said" &
+exec 3<&-
+address=${listening#listening on }
+said=$folder/signs
+
+# The master: takes a name to be known by, renames their kinfold so that the other can find it, keeps it private, and
+# acts on the other player.
+cat >"$folder/master.play" <<EOF_SCRIPT
+boot
+tap ProfileButton
+wait-screen ConfigScreen
+tap NameField
+key SelectAll
+type "Aldermoss"
+key Return
+run 3
+tap CloseButton
+open KinfoldScreen
+wait-screen KinfoldScreen
+expect Privacy/PublicSwitch
+tap Header/KinfoldName/EditButton
+wait-screen KinfoldChangeNamePopUpScreen
+tap NameField
+key SelectAll
+type "Lantern Hall"
+tap ConfirmButton
+wait-screen KinfoldScreen
+expect-text-at Header/KinfoldName/Name "Lantern Hall"
+sh "touch $said/named"
+
+# An application comes while the master looks at their kinfold.
+wait-file $said/applied
+expect-text "Brindlewick asks to join your kinfold"
+expect Tabs/RecruitmentTab/Badge/Dot
+shot two_master_told.png
+tap Tabs/RecruitmentTab
+wait-screen KinfoldRecruitmentSearchPlayerScreen
+tap RequestsTab
+wait-screen KinfoldRecruitmentPlayersRequestScreen
+expect-text "Brindlewick"
+expect-no RequestsTab/Badge/Dot
+tap AcceptButton
+expect-text "New member added"
+tap BottomTabs/MyKinfoldTab
+wait-screen KinfoldScreen
+expect PromoteButton
+sh "touch $said/accepted"
+
+wait-file $said/member
+tap PromoteButton
+tap YesButton
+expect-text "Member promoted"
+sh "touch $said/promoted"
+wait-file $said/master
+tap DemoteButton
+tap YesButton
+expect-text "Master demoted"
+sh "touch $said/demoted"
+wait-file $said/member-again
+tap KickButton
+tap YesButton
+expect-text "Member kicked"
+sh "touch $said/kicked"
+
+# The kicked player is invited back.
+wait-file $said/moved
+tap Tabs/RecruitmentTab
+wait-screen KinfoldRecruitmentSearchPlayerScreen
+tap SearchField
+type "Brindlewick"
+tap SearchButton
+expect Invite/InviteButton
+tap InviteButton
+expect-text "1/10"
+tap SentTitle
+expect Invited/CancelButton
+sh "touch $said/invited"
+wait-file $said/back
+EOF_SCRIPT
+
+# The other player: takes a name to be found by, applies, and stays on the kinfold screen through what the master does.
+cat >"$folder/other.play" <<EOF_SCRIPT
+boot
+tap ProfileButton
+wait-screen ConfigScreen
+tap NameField
+key SelectAll
+type "Brindlewick"
+key Return
+run 3
+tap CloseButton
+wait-file $said/named
+open KinfoldScreen
+wait-screen KinfoldScreen
+tap OtherKinfoldsButton
+wait-screen KinfoldChangeSearchScreen
+tap SearchField
+type "Lantern Hall"
+tap SearchButton
+expect ApplyButton
+tap ApplyButton
+tap YesButton
+expect Applied/Label
+expect-no ApplyButton
+expect-text "1/5"
+run 1
+shot two_applied.png
+# The list of invitations, seen once while it holds none from the master.
+tap InvitationsTab
+wait-screen KinfoldChangeInvitationsScreen
+run 3
+expect-no-text "Lantern Hall"
+tap BackButton
+wait-screen KinfoldScreen
+sh "touch $said/applied"
+
+wait-file $said/accepted
+expect-text "The changing winds have move you to another team"
+expect-text-at Header/KinfoldName/Name "Lantern Hall"
+expect-text "Aldermoss"
+expect-no Privacy/PublicSwitch
+expect-no Tabs/RecruitmentTab/Badge/Dot
+run 1
+shot two_member.png
+sh "touch $said/member"
+
+wait-file $said/promoted
+expect Privacy/PublicSwitch
+run 1
+shot two_promoted.png
+sh "touch $said/master"
+wait-file $said/demoted
+expect-no Privacy/PublicSwitch
+sh "touch $said/member-again"
+
+wait-file $said/kicked
+expect-text "The changing winds have move you to another team"
+expect-no-text "Lantern Hall"
+expect-no-text "Aldermoss"
+expect Privacy/PublicSwitch
+run 1
+shot two_kicked.png
+sh "touch $said/moved"
+
+wait-file $said/invited
+tap OtherKinfoldsButton
+wait-screen KinfoldChangeSearchScreen
+tap InvitationsTab
+wait-screen KinfoldChangeInvitationsScreen
+expect-text "Lantern Hall"
+run 1
+shot two_invited.png
+tap AcceptButton
+wait-screen WelcomeToKinfoldScreen
+expect-text "Lantern Hall"
+sh "touch $said/back"
+EOF_SCRIPT
+
+mkdir "$said"
+status=0
+"$playtest" --seed 1 --server "$address" --data-dir "$folder/master" --shots "$shots" "$folder/master.play" \
+    >"$folder/master.log" 2>&1 &
+master=$!
+"$playtest" --seed 2 --server "$address" --data-dir "$folder/other" --shots "$shots" "$folder/other.play" \
+    >"$folder/other.log" 2>&1 &
+other=$!
+wait "$master" || { echo "the master:"; cat "$folder/master.log"; status=1; }
+wait "$other" || { echo "the other player:"; cat "$folder/other.log"; status=1; }
+kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
+exit $status

@@ -24,8 +24,11 @@ await() {
     done
 }
 
+# The log is emptied before the game starts, so that a wait cannot find what the start before wrote in it while the
+# new game has yet to open it.
 start() {
-    "$program" --dev --data-dir "$folder/data" >"$log" 2>&1 &
+    : >"$log"
+    "$program" --dev --data-dir "$folder/data" >>"$log" 2>&1 &
     game=$!
 }
 

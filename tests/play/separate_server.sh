@@ -8,16 +8,9 @@ folder=$(mktemp -d)
 server=
 trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
 
-mkfifo "$folder/said"
-"$server_program" --data-dir "$folder/server" --listen 127.0.0.1:0 >"$folder/said" 2>"$folder/server.log" &
-server=$!
-# The pipe stays open for as long as the server runs: its first line gives the address, and whatever it says after
-# goes on into a file, rather than into a pipe that nobody reads.
-exec 3<"$folder/said"
-read -r -t 30 listening <&3 || { echo "the server did not start"; cat "$folder/server.log"; exit 1; }
-cat <&3 >"$folder/server.said" &
-exec 3<&-
-address=${listening#listening on }
+"$(dirname "$0")/serve.sh" "$server_program" "$folder"
+server=$(cat "$folder/server.pid")
+address=$(cat "$folder/address")
 
 cat >"$folder/play.play" <<'EOF_SCRIPT'
 boot

@@ -13,15 +13,7 @@ trap 'for pid in "$folder"/*.pid; do [[ ! -f $pid ]] || kill "$(cat "$pid")" 2>/
 # start ADDRESS: the server in the background, its number in server.pid, once it listens; its address in address.
 cat >"$folder/start" <<EOF_START
 #!/usr/bin/env bash
-set -euo pipefail
-rm -f "$folder/said"
-mkfifo "$folder/said"
-"$server_program" --data-dir "$folder/server" --listen "\$1" >"$folder/said" 2>>"$folder/server.log" &
-echo \$! >"$folder/server.pid"
-exec 3<"$folder/said"
-read -r -t 30 listening <&3 || { echo "the server did not start"; cat "$folder/server.log"; exit 1; }
-echo "\${listening#listening on }" >"$folder/address"
-cat <&3 >>"$folder/server.said" &
+exec "$(dirname "$0")/serve.sh" "$server_program" "$folder" "\$1"
 EOF_START
 # stop: as an operator stops it, and waits until it has gone.
 cat >"$folder/stop" <<EOF_STOP

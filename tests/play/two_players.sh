@@ -14,14 +14,9 @@ server=
 trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
 mkdir -p "$shots"
 
-mkfifo "$folder/said"
-"$server_program" --data-dir "$folder/server" --listen 127.0.0.1:0 >"$folder/said" 2>"$folder/server.log" &
-server=$!
-exec 3<"$folder/said"
-read -r -t 30 listening <&3 || { echo "the server did not start"; cat "$folder/server.log"; exit 1; }
-cat <&3 >"$folder/server.said" &
-exec 3<&-
-address=${listening#listening on }
+"$(dirname "$0")/serve.sh" "$server_program" "$folder"
+server=$(cat "$folder/server.pid")
+address=$(cat "$folder/address")
 said=$folder/signs
 
 # The master: takes a name to be known by, renames their kinfold so that the other can find it, keeps it private, and

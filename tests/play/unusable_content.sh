@@ -95,6 +95,8 @@ template_problem="$template:70: There is no badge category KinfoldJoinRequesX"
 spoiled_playtest=$(spoiled "$playtest" "$template" "${badges[@]}")
 "$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 <<EOF_SCRIPT ||
 launch
+expect-error "$template_problem"
+expect-error "Load operation failed for asset"
 expect-text "Unusable game data"
 expect-text "$template_problem"
 run 1

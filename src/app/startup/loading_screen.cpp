@@ -9,6 +9,7 @@
 #include "app/startup/assets_preloader.h"
 #include "app/startup/service_dependencies.h"
 #include "content/framework/content_exceptions.h"
+#include "device/assets/asset_refs_service.h"
 #include "device/scenes/game_loader.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
@@ -135,6 +136,7 @@ Task<> LoadingScreen::LoadAsync() {
     m_loadingFillBar->SetLocalScale({0, 1, 1});
     m_debugText->SetText("");
     LaunchOptions::Current().unusableContent.reset();
+    device::IAssetRefs::ForgetLoadFailures();
     if (!co_await WaitForInternet()) co_return;
 
     for (int number = 0; number <= m_totalSteps; ++number) {
@@ -172,6 +174,14 @@ Task<> LoadingScreen::RunStep(LoadingStepId id) {
     if (step.index() == 1) return LoadingStep::Execute(id, (this->*std::get<1>(step))(), onStarted, onCompleted);
     LoadingStep::Execute(id, Action(Bind(this, std::get<0>(step))), onStarted, onCompleted);
     return CompletedTask();
+}
+
+Task<> LoadingScreen::WaitForLoads(std::function<bool()> done) {
+    while (!done()) {
+        if (const auto& failure = device::IAssetRefs::FirstLoadFailure())
+            throw content::ContentException("An asset could not be loaded: " + *failure);
+        co_await Delay(10);
+    }
 }
 
 void LoadingScreen::OnStepStarted(LoadingStepId id) {

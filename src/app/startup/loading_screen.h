@@ -71,6 +71,9 @@ private:
     // False when the popup was destroyed while it waited.
     Task<bool> WaitForInternet();
     Task<> RunStep(LoadingStepId id);
+    // Waits until `done`, for something that comes of loading assets. An asset that fails to load meanwhile never
+    // comes, so the wait ends there with what and where it is, as content the game cannot use.
+    Task<> WaitForLoads(std::function<bool()> done);
     void OnStepStarted(LoadingStepId id);
     void OnStepCompleted(LoadingStepId id, float duration);
     void OnStepFailed(LoadingStepId id);

@@ -73,9 +73,7 @@ Task<> LoadingScreen::LoadMainSceneLoadingStep() {
     ServiceWrapper<device::ISceneLoaderService>()->LoadSceneAsync(
         device::AddressReferences::Scenes::SC_Game, [loaded](const auto&) { *loaded = true; },
         engine::LoadSceneMode::Additive, true);
-    while (!*loaded) {
-        co_await Delay(10);
-    }
+    co_await WaitForLoads([loaded] { return *loaded; });
 }
 
 void LoadingScreen::InstallUIOverlayLoadingStep() {

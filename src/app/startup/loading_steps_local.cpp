@@ -120,9 +120,8 @@ void LoadingScreen::PreloadAssetsLoadingStep() {
 
 Task<> LoadingScreen::WaitForUIServiceInitializationLoadingStep() {
     m_services->uiService.Resolve();
-    while (!m_services->uiService->isInitialized()) {
-        co_await Delay(10);
-    }
+    const auto ui = m_services->uiService.Get();
+    co_await WaitForLoads([ui] { return ui->isInitialized(); });
     // The tutorial's layer is the tutorial's own, so the interface's root does not name it: it joins the overlay here,
     // before the overlay's elements, which keep it beneath the input blocker.
     m_services->uiService->InstallTutorialUI(engine::Assets::Load<engine::SceneObject>(

@@ -156,7 +156,7 @@ void LoadingScreen::InitializeMissionsLoadingStep() {
 }
 
 Task<> LoadingScreen::WaitForPreloadedAssetsLoadingStep() {
-    co_await WaitUntil([this] { return m_assetsPreloader->isRequiredAssetsCompleted(); });
+    co_await WaitForLoads([this] { return m_assetsPreloader->isRequiredAssetsCompleted(); });
 }
 
 void LoadingScreen::InitializeCheatsLoadingStep() {

@@ -37,6 +37,7 @@ bool IAssetRefs::CanLoad(const engine::AssetReference& reference) {
 void IAssetRefs::WhenLoaded(const engine::AnyOperationHandle& handle, const std::string& address, Action onSuccess) {
     handle.OnCompleted([handle, address, onSuccess = std::move(onSuccess)] {
         if (handle.Succeeded()) return onSuccess();
+        NoteLoadFailure(handle, address);
         LogError("Load operation failed for asset \"{0}\". Status: {1}", address, EnumName(handle.Status()));
     });
 }
@@ -63,6 +64,7 @@ void IAssetRefs::WhenVariantsLoaded(const engine::AnyOperationHandle& handle, co
                                     std::function<bool()> deliver) {
     handle.OnCompleted([handle, keys, deliver = std::move(deliver)] {
         if (!handle.Succeeded()) {
+            NoteLoadFailure(handle, keys.front());
             LogError("Load operation failed for asset variant: \"{0}\" with Labels: \"{1}\"", keys.front(),
                      LabelsText(keys));
         } else if (!deliver()) {
@@ -70,6 +72,17 @@ void IAssetRefs::WhenVariantsLoaded(const engine::AnyOperationHandle& handle, co
                      keys.front(), LabelsText(keys));
         }
     });
+}
+
+void IAssetRefs::NoteLoadFailure(const engine::AnyOperationHandle& handle, const std::string& address) {
+    if (s_firstLoadFailure) return;
+    const std::string problem = handle.FailureMessage();
+    // A load that failed as it read its file mostly names that file, and the line, itself.
+    if (ToLower(problem).starts_with(ToLower(address) + ":")) {
+        s_firstLoadFailure = problem;
+    } else {
+        s_firstLoadFailure = address + ": " + (problem.empty() ? "it could not be loaded." : problem);
+    }
 }
 
 void IAssetRefs::LogError(const char* format, const std::string& first, const std::string& second) {
@@ -111,6 +124,7 @@ IAssetRefs::SceneHandle QsAssetRefs::LoadScene(const std::string& address, engin
     if (!callback) return handle;
     handle.OnCompleted([handle, address, callback = std::move(callback)] {
         if (handle.Succeeded()) return callback(handle.Result());
+        NoteLoadFailure(handle, address);
         AssetRefsLogger::Channel().LogErrorFormat("Load operation failed for scene \"{0}\". Status: {1}", address,
                                                   handle.Status());
     });

@@ -123,7 +123,15 @@ public:
         asset = nullptr;
     }
 
+    // The first load since the last `ForgetLoadFailures` that failed, as its address and what went wrong; nothing when
+    // every one has succeeded. A start-up that waits for its assets reads it, since a failed load never arrives.
+    static const std::optional<std::string>& FirstLoadFailure() { return s_firstLoadFailure; }
+    static void ForgetLoadFailures() { s_firstLoadFailure.reset(); }
+
 protected:
+    // Notes a failed load for `FirstLoadFailure`.
+    static void NoteLoadFailure(const engine::AnyOperationHandle& handle, const std::string& address);
+
     virtual SceneHandle LoadScene(const std::string& address, engine::LoadSceneMode mode, bool activateOnLoad,
                                   int priority, SceneCallback callback) = 0;
 
@@ -147,6 +155,8 @@ private:
         LogError(error, address, labels);
         return std::nullopt;
     }
+
+    static inline std::optional<std::string> s_firstLoadFailure;
 };
 
 class IAssetRefsService : public virtual IAssetRefs, public virtual foundation::IService {};

@@ -93,7 +93,8 @@ template=assets/Moulds/UI/Root/PF_MainMenu.mould
 badges=("badges: [PlayerClaimRewards, KinfoldJoinRequest]" "badges: [PlayerClaimRewards, KinfoldJoinRequesX]")
 template_problem="$template:70: There is no badge category KinfoldJoinRequesX"
 spoiled_playtest=$(spoiled "$playtest" "$template" "${badges[@]}")
-"$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 <<EOF_SCRIPT ||
+# The interface is not up, so the start-up's own popup tells it, and its button quits rather than meet it again.
+"$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 <<EOF_SCRIPT && fail "the game played on"
 launch
 expect-error "$template_problem"
 expect-error "Load operation failed for asset"
@@ -101,8 +102,10 @@ expect-text "Unusable game data"
 expect-text "$template_problem"
 run 1
 shot unusable_content_template.png
+tap-text Quit
+run 1
 EOF_SCRIPT
-    fail "the spoiled template gave: $(cat "$folder/log")"
+grep -q "the game has quit" "$folder/log" || fail "the spoiled template gave: $(cat "$folder/log")"
 
 # ends PROGRAM WHAT ENDING: PROGRAM, in a real window, stops at the content that it cannot use, WHAT, and after its
 # message says in one line, the one matching ENDING, as it ends, however it is ended.

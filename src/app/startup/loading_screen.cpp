@@ -241,9 +241,13 @@ void LoadingScreen::StopForUnusableContent(const std::string& problem) {
                                                       quit);
         return;
     }
+    // Before the interface is up, the start-up's own popup tells it; a restart would only meet the same data again.
     const auto popup = OpenRestartPopup();
     popup->SetTitleText(title);
     popup->SetMessageText(text);
+    popup->SetButtonText("Quit");
+    popup->onClick.Clear();
+    popup->onClick.Add(this, [] { engine::Engine::Get().RequestQuit(); });
 }
 
 void LoadingScreen::TrackStepDuration(const std::string& stepName, float seconds) {

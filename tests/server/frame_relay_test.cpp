@@ -26,6 +26,17 @@ constexpr std::string_view kTimeSync = "/velmora.quastel.rpc.GameService/timeSyn
 constexpr std::uint32_t kFlowControlError = test::RawHttp2::kFlowControlError;
 constexpr std::uint32_t kEnhanceYourCalm = test::RawHttp2::kEnhanceYourCalm;
 
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+// How far the server's resident memory may grow under a storm. The address sanitizer keeps what is freed for a while,
+// to catch a use of it, and that shows as resident memory too.
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+constexpr double kMostGrowthMib = 700;
+#else
+constexpr double kMostGrowthMib = 150;
+#endif
+
 double ResidentMib() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -151,7 +162,7 @@ TEST(FrameRelay, ARapidResetStaysWithinABoundOfMemoryWhileAnHonestPlayerIsAnswer
         }
         std::this_thread::sleep_for(200ms);
         honest.Stop();
-        EXPECT_LT(most - before, 150) << "MiB";
+        EXPECT_LT(most - before, kMostGrowthMib) << "MiB";
         EXPECT_EQ(firstGoAway, kEnhanceYourCalm);
         EXPECT_GT(connections, 1);
         EXPECT_GT(honest.Answered(), 10);

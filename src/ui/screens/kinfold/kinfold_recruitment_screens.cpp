@@ -308,7 +308,7 @@ void KinfoldRecruitmentPlayersRequestScreen::OnRefresh() {
     m_emptyResults->SetActive(received.empty());
     m_applicationsCounter->SetText(std::to_string(received.size()));
     // The requests shown are seen.
-    if (const auto& badges = foundation::ServiceWrapper<state::IUIBadgeService>().service())
+    if (const auto badges = foundation::ServiceWrapper<state::IUIBadgeService>().service())
         badges->SetAllItemsToState(state::IUIBadgeService::Category::KinfoldJoinRequest,
                                    state::IUIBadgeService::State::Done, true);
 }

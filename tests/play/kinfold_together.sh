@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# kinfold_together.sh PLAYTEST SERVER [SHOTS]: two members of one kinfold, on one server run apart, each place a hero
+# at an empty position at the same moment. Both records hold the same slot free, so the server gives it to the first
+# and the second's hero goes on to the next free slot: both heroes stand, on both screens. A member who picks a hero
+# already fighting elsewhere, or moves another member's hero, is told why nothing happens. Each waits for the other
+# through files. Pictures go into SHOTS, or shots/ beside the program.
+set -euo pipefail
+playtest=$1
+server_program=$2
+shots=${3:-$(dirname "$playtest")/../shots/kinfold_together}
+folder=$(mktemp -d)
+server=
+trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+mkdir -p "$shots"
+
+"$(dirname "$0")/serve.sh" "$server_program" "$folder"
+server=$(cat "$folder/server.pid")
+address=$(cat "$folder/address")
+said=$folder/signs
+
+# The master names the kinfold so that the other can find it, and takes the other in.
+cat >"$folder/master.play" <<EOF_SCRIPT
+boot
+open KinfoldScreen
+wait-screen KinfoldScreen
+tap Header/KinfoldName/EditButton
+wait-screen KinfoldChangeNamePopUpScreen
+tap NameField
+key SelectAll
+type "Copper Row"
+tap ConfirmButton
+wait-screen KinfoldScreen
+expect-text-at Header/KinfoldName/Name "Copper Row"
+sh "touch $said/named"
+wait-file $said/applied
+tap Tabs/RecruitmentTab
+wait-screen KinfoldRecruitmentSearchPlayerScreen
+tap RequestsTab
+wait-screen KinfoldRecruitmentPlayersRequestScreen
+expect-text "Quillfeather"
+tap AcceptButton
+expect-text "New member added"
+tap BottomTabs/MyKinfoldTab
+wait-screen KinfoldScreen
+expect Position2/MoveButton
+sh "touch $said/accepted"
+
+# Both pick a hero for an empty position, and assign it as soon as the other is ready too.
+wait-file $said/member-ready
+tap Position3/ChangeButton
+tap "Hero Pill 1"
+sh "touch $said/master-ready"
+wait-file $said/member-ready-to-assign
+tap AssignButton
+run 3
+expect Position3/RemoveButton
+expect-no-text "Try again"
+wait-file $said/member-assigned
+# The member's hero reaches this screen with the main loop's next sync.
+expect Position4/MoveButton
+shot together_master.png
+kinfold 2
+
+# A hero who fights at position 3 is not assigned to position 5.
+tap Position5/ChangeButton
+tap "Hero Pill 1"
+tap AssignButton
+expect-text "already fights at position 3"
+run 0.5
+shot together_already_fights.png
+expect AssignButton
+tap CloseButton
+expect-no AssignButton
+sh "touch $said/master-done"
+wait-file $said/member-done
+EOF_SCRIPT
+
+# The member applies, then places a hero at the same moment as the master.
+cat >"$folder/member.play" <<EOF_SCRIPT
+boot
+tap ProfileButton
+wait-screen ConfigScreen
+tap NameField
+key SelectAll
+type "Quillfeather"
+key Return
+run 3
+tap CloseButton
+wait-file $said/named
+open KinfoldScreen
+wait-screen KinfoldScreen
+tap OtherKinfoldsButton
+wait-screen KinfoldChangeSearchScreen
+tap SearchField
+type "Copper Row"
+tap SearchButton
+tap ApplyButton
+tap YesButton
+expect Applied/Label
+tap BackButton
+wait-screen KinfoldScreen
+sh "touch $said/applied"
+wait-file $said/accepted
+expect-text-at Header/KinfoldName/Name "Copper Row"
+expect Position1/MoveButton
+
+sh "touch $said/member-ready"
+tap Position4/ChangeButton
+tap "Hero Pill 1"
+wait-file $said/master-ready
+sh "touch $said/member-ready-to-assign"
+tap AssignButton
+run 3
+expect Position4/RemoveButton
+expect-no-text "Try again"
+sh "touch $said/member-assigned"
+expect Position3/MoveButton
+shot together_member.png
+kinfold 2
+
+# A member does not move the master's hero.
+tap Position1/MoveButton
+tap Pos5
+expect-text "Only a master can move another member's hero"
+run 0.5
+shot together_move_refused.png
+expect Position1/MoveButton
+wait-file $said/master-done
+sh "touch $said/member-done"
+EOF_SCRIPT
+
+mkdir "$said"
+status=0
+"$playtest" --seed 3 --server "$address" --data-dir "$folder/master" --shots "$shots" "$folder/master.play" \
+    >"$folder/master.log" 2>&1 &
+master=$!
+"$playtest" --seed 4 --server "$address" --data-dir "$folder/member" --shots "$shots" "$folder/member.play" \
+    >"$folder/member.log" 2>&1 &
+member=$!
+wait "$master" || { echo "the master:"; cat "$folder/master.log"; status=1; }
+wait "$member" || { echo "the member:"; cat "$folder/member.log"; status=1; }
+kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
+exit $status

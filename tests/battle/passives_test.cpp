@@ -590,6 +590,14 @@ INSTANTIATE_TEST_SUITE_P(Passives, TeamRewards,
                                          RewardTeam{"always", false, {"rat"}, {"knight"}},
                                          RewardTeam{"always", false, {"knight", "rat"}, {}}));
 
+TEST_F(Passives, ThePageOfAPassiveNamesTheLowestRankThatUnlocksAnyOfItsEffects) {
+    Trait("knight", {"self always modifyCooldowns percentage=0.5 modification=increase rank=4",
+                     "self always modifyCooldowns percentage=0.5 modification=increase rank=3"});
+    Trait("rat", {});
+    EXPECT_EQ(RankThatUnlocksPassive(Catalog(), Catalog().HeroTable()->GetIdFromSku("knight")), 3);
+    EXPECT_EQ(RankThatUnlocksPassive(Catalog(), Catalog().HeroTable()->GetIdFromSku("rat")), 0);
+}
+
 TEST_F(Passives, ABounceBackFollowsItsTriggerOnTheOwnersSideButNeverItself) {
     Trait("knight", {"self always addBounceBack statusEffectTriggerSku=statusEffect_shield percentage=0.5",
                      "self always addBounceBack statusEffectTriggerSku=statusEffect_bounceBack percentage=0.1"});

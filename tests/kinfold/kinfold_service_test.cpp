@@ -299,17 +299,16 @@ TEST_F(KinfoldServiceTest, RefusalsThatOnlyAStaleClientMeetsAreUndoneToo) {
 
     EXPECT_EQ(record->ToText(), before);
     EXPECT_EQ(around->allies, allies);
-    EXPECT_EQ(around->notices,
-              (std::vector<std::string>{"You have to wait some time before changing hero again",
-                                        "Another hero has just taken that position",
-                                        "The kinfold has just changed. Try again in a moment",
-                                        "Only a master can change the visibility of a team",
-                                        "Only a master can change the advertised role in the kinfold",
-                                        "Cannot change team name. You don't have the permissions to do so",
-                                        "Member promoted", "Could not promote member. ErrorTargetNotLeaderRole",
-                                        "Could not kick member. Only a master can kick a team member",
-                                        "Cannot send an invitation. You don't have permission",
-                                        "Cannot join kinfold. It is full"}));
+    EXPECT_EQ(
+        around->notices,
+        (std::vector<std::string>{
+            "You have to wait some time before changing hero again", "Another hero has just taken that position",
+            "The kinfold has just changed. Try again in a moment", "Only a master can change the visibility of a team",
+            "Only a master can change the advertised role in the kinfold",
+            "Cannot change team name. You don't have the permissions to do so", "Member promoted",
+            "Could not promote member. ErrorTargetNotLeaderRole",
+            "Could not kick member. Only a master can kick a team member",
+            "Cannot send an invitation. You don't have permission", "Cannot join kinfold. It is full"}));
 }
 
 // Two members place heroes at once: the slot that the player's record holds free has just been taken by the other, so
@@ -330,7 +329,8 @@ TEST_F(KinfoldServiceTest, APlacementMeetingAnotherMembersIsPlacedOrToldWhyNot) 
     ExpectAgreement("placed at once");
     EXPECT_EQ(Surroundings::AlliesOf(ServersKinfold()).at(4), heroIds[1]);
     EXPECT_EQ(service->GetSlotForHeroInstanceId(heroIds[1]), 3);
-    EXPECT_THAT(around->notices, testing::Not(testing::Contains("The kinfold has just changed. Try again in a moment")));
+    EXPECT_THAT(around->notices,
+                testing::Not(testing::Contains("The kinfold has just changed. Try again in a moment")));
 
     // Ben moves to the position that the player then asks for; a hero who fights already cannot fight twice.
     ben.Call(Heroes::SetBattlePosition, R"({"positions": {"1": 5}})");
@@ -348,10 +348,9 @@ TEST_F(KinfoldServiceTest, APlacementMeetingAnotherMembersIsPlacedOrToldWhyNot) 
     EXPECT_EQ(game.network->sent.size(), sent);
     ExpectAgreement("another member's hero");
     // Besides what the syncs tell of the other member's moves.
-    EXPECT_THAT(around->notices,
-                testing::IsSupersetOf({"Another hero has just taken that position",
-                                       "That hero already fights for the kinfold", "Member promoted",
-                                       "Only a master can move another member's hero"}));
+    EXPECT_THAT(around->notices, testing::IsSupersetOf({"Another hero has just taken that position",
+                                                        "That hero already fights for the kinfold", "Member promoted",
+                                                        "Only a master can move another member's hero"}));
 }
 
 TEST_F(KinfoldServiceTest, ALostRequestUndoesItsChangeAndEndsItsWait) {

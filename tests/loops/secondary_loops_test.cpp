@@ -5,6 +5,7 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/currency/currency_table.h"
+#include "content/tables/hero.h"
 #include "engine/animation/animator.h"
 #include "loops/controllers/victory_cutscenes.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -18,14 +19,13 @@
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/environment_service.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
+#include "server/game/inventory.h"
 #include "state/records/persistence_data_tutorial.h"
 #include "support/base/log_capture.h"
 #include "support/content/test_content.h"
 #include "support/loops/test_secondary_loops.h"
 #include "support/loops/test_stage.h"
-#include "server/game/inventory.h"
 #include "support/server/server_client.h"
-#include "content/tables/hero.h"
 
 namespace kinfolds::loops {
 namespace {

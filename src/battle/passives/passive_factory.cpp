@@ -85,7 +85,8 @@ int RankThatUnlocksPassive(const IKinfoldsContentCatalog& catalog, int heroConte
     std::optional<int> lowest;
     for (const std::string& sku : SplitList(row->PassiveEffectSkus())) {
         const auto* effect = catalog.GetTable<IHeroPassiveEffectTable>()->GetDefinitionBySku(sku);
-        if (effect && effect->Enabled()) lowest = std::min(lowest.value_or(effect->PassiveRankToUnlock()), effect->PassiveRankToUnlock());
+        if (effect && effect->Enabled())
+            lowest = std::min(lowest.value_or(effect->PassiveRankToUnlock()), effect->PassiveRankToUnlock());
     }
     return lowest.value_or(0);
 }

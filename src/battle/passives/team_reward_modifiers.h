@@ -16,8 +16,8 @@ namespace kinfolds::battle {
 class PassiveFactory;
 
 // The reward modifiers that a team's passives keep on the reward provider of a battle when it ends, worked out from
-// the team and its foes without fighting it, for whoever pays a battle that it did not run. It takes the passives, their
-// conditions and the rule of one owner for each passive that does not stack from the loop itself, so that the pay
+// the team and its foes without fighting it, for whoever pays a battle that it did not run. It takes the passives,
+// their conditions and the rule of one owner for each passive that does not stack from the loop itself, so that the pay
 // scales as the battle showed it.
 //
 // A loop keeps its passives enabled through two maps, one recalculated whenever an ally comes or goes and one whenever

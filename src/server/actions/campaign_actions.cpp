@@ -47,9 +47,9 @@ battle::RewardPackResult StageReward(ActionContext& context, const CampaignDTO& 
         foes.push_back({enemy, 1, false});
     }
     // The draws are the action's own, lent for the one reward.
-    battle::CampaignLoopStageRewardProvider provider(fought.contentid(), chapter, stage,
-                                                     std::shared_ptr<foundation::RandomMD5>(std::shared_ptr<void>(), &context.random),
-                                                     rules);
+    battle::CampaignLoopStageRewardProvider provider(
+        fought.contentid(), chapter, stage,
+        std::shared_ptr<foundation::RandomMD5>(std::shared_ptr<void>(), &context.random), rules);
     for (auto& modifier : team.AtTheEnd(allies, foes)) {
         provider.AddRewardModifier(std::move(modifier));
     }

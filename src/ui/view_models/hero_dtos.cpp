@@ -1,10 +1,10 @@
 #include "ui/view_models/hero_dtos.h"
 
 #include "base/text.h"
+#include "battle/passives/passive_factory.h"
 #include "content/tables/hero.h"
 #include "content/tables/hero_ability.h"
 #include "content/tables/hero_passive.h"
-#include "battle/passives/passive_factory.h"
 #include "content/tables/rank.h"
 #include "content/tables/role.h"
 #include "content/tables/tag.h"
@@ -103,8 +103,8 @@ void UIHeroDTO::ReadDefinition(const content::IHeroDefinition& definition) {
         tidSinergyDescription = passive->TidDescription();
     }
     synergyUnlockRank = battle::RankThatUnlocksPassive(catalog, definition.Id());
-    if (const auto* unlocking = catalog.RankTable()->GetDefinitionBySku(
-            catalog.RankTable()->GetSkuByNumericValue(synergyUnlockRank)))
+    if (const auto* unlocking =
+            catalog.RankTable()->GetDefinitionBySku(catalog.RankTable()->GetSkuByNumericValue(synergyUnlockRank)))
         tidSynergyUnlockRank = unlocking->Name();
     for (const std::string& tagSku : Split(definition.TagsSku(), ';')) {
         if (const auto* tag = catalog.TagTable()->GetDefinitionBySku(tagSku)) tidTags.push_back(tag->Tid());

@@ -2,8 +2,8 @@
 # kinfold_together.sh PLAYTEST SERVER [SHOTS]: two members of one kinfold, on one server run apart, each place a hero
 # at an empty position at the same moment. Both records hold the same slot free, so the server gives it to the first
 # and the second's hero goes on to the next free slot: both heroes stand, on both screens. A member who picks a hero
-# already fighting elsewhere, or moves another member's hero, is told why nothing happens. Each waits for the other
-# through files. Pictures go into SHOTS, or shots/ beside the program.
+# already fighting elsewhere, or moves another member's hero, is told why nothing happens; a master moves it. Each waits
+# for the other through files. Pictures go into SHOTS, or shots/ beside the program.
 set -euo pipefail
 playtest=$1
 server_program=$2
@@ -62,6 +62,7 @@ shot together_master.png
 kinfold 2
 
 # A hero who fights at position 3 is not assigned to position 5.
+wait-file $said/member-tried
 tap Position5/ChangeButton
 tap "Hero Pill 1"
 tap AssignButton
@@ -71,6 +72,14 @@ shot together_already_fights.png
 expect AssignButton
 tap CloseButton
 expect-no AssignButton
+
+# A master moves the member's hero.
+tap Position4/MoveButton
+tap Pos5
+expect Position5/MoveButton
+expect-no-text "Try again"
+run 3
+expect Position5/MoveButton
 sh "touch $said/master-done"
 wait-file $said/member-done
 EOF_SCRIPT
@@ -125,7 +134,11 @@ expect-text "Only a master can move another member's hero"
 run 0.5
 shot together_move_refused.png
 expect Position1/MoveButton
+sh "touch $said/member-tried"
 wait-file $said/master-done
+expect Position5/RemoveButton
+run 1
+shot together_moved_by_master.png
 sh "touch $said/member-done"
 EOF_SCRIPT
 

@@ -16,6 +16,7 @@ namespace Actions = NetworkActionsNames::Kinfolds::Heroes;
 namespace {
 
 constexpr const char* kKinfoldChangedNotice = "The kinfold has just changed. Try again in a moment";
+constexpr const char* kHeroFightsNotice = "That hero already fights for the kinfold";
 
 }  // namespace
 
@@ -79,6 +80,7 @@ void HeroSlots::PlaceHero(int battlePosition, const std::string& heroInstanceId,
         KinfoldContext::Log().LogWarningFormat("Other members hold every slot left for the hero {0}", heroInstanceId);
         return m_context.Notice(kKinfoldChangedNotice);
     }
+    if (PlayerHolds(heroInstanceId)) return m_context.Notice(kHeroFightsNotice);
     if (!AddHeroInternal(key, battlePosition, heroInstanceId)) return;
     m_context.slotsChangedSinceSync.insert(key);
     m_context.record->SetLastHeroChangeTimestamp(key, m_context.network->ServerTimeUTC());
@@ -100,7 +102,7 @@ void HeroSlots::PlaceHero(int battlePosition, const std::string& heroInstanceId,
                                                battlePosition, protocol::EnumName(reply.status()));
         m_context.Notice(reply.status(),
                          {{AddResponse::ERROR_BATTLE_POSITION_OCCUPIED, "Another hero has just taken that position"},
-                          {AddResponse::ERROR_HERO_ALREADY_IN_KINFOLD, "That hero already fights for the kinfold"},
+                          {AddResponse::ERROR_HERO_ALREADY_IN_KINFOLD, kHeroFightsNotice},
                           {AddResponse::ERROR_HERO_NOT_OWNED, "You don't own the hero you want to place"}});
     };
     m_context.Send(Actions::Add, request, {"OnAddResponse error: {0}", "SendKinfoldAddHeroRequest error: {0}"}, onReply,
@@ -183,6 +185,13 @@ void HeroSlots::SwapBattlePositions(int position1, int position2) {
                    {"SendSetBattlePositionsRequest error: {0}", "SendSetBattlePositionsRequest error: {0}"}, onReply,
                    swap);
     m_context.network->FlushGameActions();
+}
+
+bool HeroSlots::PlayerHolds(const std::string& heroInstanceId) const {
+    const MemberPtr player = m_context.ThePlayer();
+    return player && std::ranges::any_of(player->kinfoldSlots, [&](const auto& held) {
+               return held.second->heroInstance->instanceId == heroInstanceId;
+           });
 }
 
 // Only a master moves the heroes of other members, so a member moves their own heroes only to positions that no other

@@ -36,6 +36,8 @@ private:
     void AddHero(int battlePosition, const std::string& heroInstanceId);
     // Into the first slot free but for those that the server has said other members hold.
     void PlaceHero(int battlePosition, const std::string& heroInstanceId, std::set<int> takenByOthers);
+    // Whether one of the player's own slots holds this hero.
+    bool PlayerHolds(const std::string& heroInstanceId) const;
     // Null where the player may swap the heroes of these positions.
     const char* ReasonNotToSwap(int position1, int position2) const;
     void ChangeHero(int kinfoldSlot, const std::string& heroInstanceId);

@@ -5,18 +5,8 @@
 # already fighting elsewhere, or moves another member's hero, is told why nothing happens; a master moves it. Each waits
 # for the other through files. Pictures go into SHOTS, or shots/ beside the program.
 set -euo pipefail
-playtest=$1
-server_program=$2
-shots=${3:-$(dirname "$playtest")/../shots/kinfold_together}
-folder=$(mktemp -d)
-server=
-trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
-mkdir -p "$shots"
-
-"$(dirname "$0")/serve.sh" "$server_program" "$folder"
-server=$(cat "$folder/server.pid")
-address=$(cat "$folder/address")
-said=$folder/signs
+source "$(dirname "$0")/two_games.sh"
+share_server kinfold_together "$@"
 
 # The master names the kinfold so that the other can find it, and takes the other in.
 cat >"$folder/master.play" <<EOF_SCRIPT
@@ -142,15 +132,4 @@ shot together_moved_by_master.png
 sh "touch $said/member-done"
 EOF_SCRIPT
 
-mkdir "$said"
-status=0
-"$playtest" --seed 3 --server "$address" --data-dir "$folder/master" --shots "$shots" "$folder/master.play" \
-    >"$folder/master.log" 2>&1 &
-master=$!
-"$playtest" --seed 4 --server "$address" --data-dir "$folder/member" --shots "$shots" "$folder/member.play" \
-    >"$folder/member.log" 2>&1 &
-member=$!
-wait "$master" || { echo "the master:"; cat "$folder/master.log"; status=1; }
-wait "$member" || { echo "the member:"; cat "$folder/member.log"; status=1; }
-kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
-exit $status
+play_both master member

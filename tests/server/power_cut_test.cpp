@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "base/clock.h"
+#include "base/numbers.h"
+#include "server/game_server.h"
+#include "support/server/power_cut_disk.h"
+#include "support/server/server_client.h"
+
+namespace kinfolds::server {
+namespace {
+
+// Players play until the disk's power is cut under them, and the server stops with the disk gone. Whatever it told
+// them was done, a new account, a session or a packet, must be in the database that the disk kept.
+TEST(PowerCut, EveryPacketAnsweredBeforeTheDiskWentIsThereAfterTheRestart) {
+    constexpr int kPlayers = 4;
+    constexpr int kAnsweredBeforeTheCut = 80;
+    const SteppedClock clock;
+    const TemporaryFolder folder;
+    test::PowerCutDisk disk;
+    std::vector<std::string> ids;
+    std::vector<std::atomic<int>> answered(kPlayers);
+    {
+        GameServer server(folder.Location(), false);
+        std::vector<std::unique_ptr<test::ServerClient>> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.push_back(std::make_unique<test::ServerClient>(server));
+            ids.push_back(players.back()->Id());
+        }
+        std::atomic<int> allAnswered = 0;
+        std::vector<std::jthread> playing;
+        for (int i = 0; i < kPlayers; ++i) {
+            playing.emplace_back([&, i] {
+                test::ServerClient& player = *players[i];
+                try {
+                    for (int packet = 0; packet < 10'000; ++packet) {
+                        if (player.Send(player.Packet({})).outcome != PacketResult::Outcome::Done) return;
+                        ++answered[i];
+                        ++allAnswered;
+                    }
+                } catch (const IoException&) {
+                    // The disk is gone.
+                }
+            });
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (allAnswered < kAnsweredBeforeTheCut && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        disk.Cut();
+        playing.clear();
+        EXPECT_GE(allAnswered, kAnsweredBeforeTheCut);
+    }
+    disk.Restore();
+
+    Database database(folder.Location());
+    for (int i = 0; i < kPlayers; ++i) {
+        const auto rows = database.Read("SELECT next_packet FROM accounts WHERE id = ?", {ids[i]});
+        ASSERT_EQ(rows.size(), 1u) << "The account of player " << i << " is gone";
+        // A session's packets count from 1.
+        EXPECT_GE(Parse<int>(rows[0][0]), 1 + answered[i]) << "Packets answered to player " << i << " are gone";
+    }
+}
+
+}  // namespace
+}  // namespace kinfolds::server

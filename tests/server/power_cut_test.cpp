@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "base/clock.h"
@@ -13,8 +14,25 @@
 namespace kinfolds::server {
 namespace {
 
+// A packet sent through the form of Execute that answers once the packet is on the disk, waited for here.
+PacketResult SendAndWaitForTheAnswer(GameServer& server, test::ServerClient& player) {
+    std::promise<PacketResult> answer;
+    server.Execute(player.Id(), player.session.sessiontoken(), player.Packet({}),
+                   [&](PacketResult result, std::exception_ptr failure) {
+                       if (failure) {
+                           answer.set_exception(failure);
+                       } else {
+                           answer.set_value(std::move(result));
+                       }
+                   });
+    PacketResult result = answer.get_future().get();
+    player.session.set_nextpacketid(result.response.nextpacketid());
+    return result;
+}
+
 // Players play until the disk's power is cut under them, and the server stops with the disk gone. Whatever it told
-// them was done, a new account, a session or a packet, must be in the database that the disk kept.
+// them was done, a new account, a session or a packet, must be in the database that the disk kept. Half of them are
+// answered through the form of Execute that hands its answer on, and half through the one that waits.
 TEST(PowerCut, EveryPacketAnsweredBeforeTheDiskWentIsThereAfterTheRestart) {
     constexpr int kPlayers = 4;
     constexpr int kAnsweredBeforeTheCut = 80;
@@ -37,7 +55,9 @@ TEST(PowerCut, EveryPacketAnsweredBeforeTheDiskWentIsThereAfterTheRestart) {
                 test::ServerClient& player = *players[i];
                 try {
                     for (int packet = 0; packet < 10'000; ++packet) {
-                        if (player.Send(player.Packet({})).outcome != PacketResult::Outcome::Done) return;
+                        const PacketResult result =
+                            i % 2 == 0 ? player.Send(player.Packet({})) : SendAndWaitForTheAnswer(server, player);
+                        if (result.outcome != PacketResult::Outcome::Done) return;
                         ++answered[i];
                         ++allAnswered;
                     }

@@ -315,19 +315,24 @@ void CopyDatabase(const Path& from, const Path& to) {
 
 // A copy made a moment ago is put in the place of the file while the server writes: the server neither writes the
 // copy nor lets the old file's journal reach it, at its stop or after it is killed, and the next start opens the copy
-// as it was, keeping that journal aside. Its own journal, after a kill, it applies.
+// as it was, keeping that journal aside. Its own journal, after a kill, it applies, and so it does in a copy of the
+// whole folder, where every file is another.
 TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJournalOfTheOldOne) {
     struct Case {
         const char* name;
         bool replaced;
         bool killed;
+        bool folderCopied = false;
     };
-    for (const Case& each : {Case{"replaced, then a stop", true, false}, Case{"replaced, then a kill", true, true},
-                             Case{"a kill alone", false, true}}) {
+    for (const Case& each :
+         {Case{"replaced, then a stop", true, false}, Case{"replaced, then a kill", true, true},
+          Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true}}) {
         SCOPED_TRACE(each.name);
-        const TemporaryFolder folder;
+        const TemporaryFolder parent;
+        const Path folder = parent / "data";
+        std::filesystem::create_directories(folder);
         const Path file = folder / "server.db";
-        auto database = std::make_unique<Database>(folder.Location());
+        auto database = std::make_unique<Database>(folder);
         const std::string record(2000, 'r');
         const auto write = [&](const char* prefix) {
             for (int i = 0; i < 100; ++i) {
@@ -359,9 +364,11 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         for (const auto& [path, bytes] : left) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
+        const Path opened = each.folderCopied ? parent / "copy" : folder;
+        if (each.folderCopied) std::filesystem::copy(folder, opened);
 
         const test::LogCapture log;
-        Database reopened(folder.Location());
+        Database reopened(opened);
         const auto count = [&](const char* prefix) {
             return Parse<int>(
                 reopened.Read("SELECT count(*) FROM players WHERE id LIKE ?", {Format("{0}%", prefix)})[0][0]);
@@ -369,7 +376,7 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         EXPECT_EQ(reopened.Read("PRAGMA integrity_check")[0][0], "ok");
         EXPECT_EQ(std::tuple(count("early"), count("late"), count("after")),
                   std::tuple(100, each.replaced ? 0 : 100, 0));
-        EXPECT_EQ(std::filesystem::exists(folder / "server.db-wal.bad"), each.replaced);
+        EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced);
         EXPECT_EQ(log.Has("belongs to the file that stood there before it"), each.replaced);
     }
 }

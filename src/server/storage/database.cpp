@@ -75,20 +75,31 @@ std::optional<Database::Identity> IdentityOf(const Path& file) {
     return identity;
 }
 
-// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS".
+// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS":
+// the file that the journal belongs to, and the lock file itself. In a copy of the whole folder neither is the file
+// that the line names, and the journal, copied with its file, is that file's own.
 constexpr const char* kOwnerWord = "journal-of";
 
-std::string OwnerLine(const Database::Identity& owner) {
-    return Format("{0} {1} {2} {3} {4}\n", kOwnerWord, owner.device, owner.number, owner.madeSeconds,
-                  owner.madeNanoseconds);
+std::string IdentityText(const Database::Identity& identity) {
+    return Format("{0} {1} {2} {3}", identity.device, identity.number, identity.madeSeconds, identity.madeNanoseconds);
 }
 
-std::optional<Database::Identity> ParseOwnerLine(const std::string& text) {
+std::istream& operator>>(std::istream& text, Database::Identity& identity) {
+    return text >> identity.device >> identity.number >> identity.madeSeconds >> identity.madeNanoseconds;
+}
+
+std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock) {
+    return Format("{0} {1} in {2}\n", kOwnerWord, IdentityText(owner), IdentityText(lock));
+}
+
+// The file that the journal belongs to, when the line was written in this very lock file.
+std::optional<Database::Identity> ParseOwnerLine(const std::string& text, const Database::Identity& lock) {
     std::istringstream line(text);
     std::string word;
+    std::string in;
     Database::Identity owner;
-    if (!(line >> word >> owner.device >> owner.number >> owner.madeSeconds >> owner.madeNanoseconds) ||
-        word != kOwnerWord)
+    Database::Identity writtenIn;
+    if (!(line >> word >> owner >> in >> writtenIn) || word != kOwnerWord || in != "in" || writtenIn != lock)
         return std::nullopt;
     return owner;
 }
@@ -194,8 +205,10 @@ Database::~Database() {
 std::optional<Database::Identity> Database::JournalOwner() const {
     struct stat status{};
     if (fstat(fileno(m_lock.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    const auto text = TryReadFile(m_file.parent_path() / "server.lock");
-    return text ? ParseOwnerLine(*text) : std::nullopt;
+    const Path lockFile = m_file.parent_path() / "server.lock";
+    const auto lock = IdentityOf(lockFile);
+    const auto text = TryReadFile(lockFile);
+    return lock && text ? ParseOwnerLine(*text, *lock) : std::nullopt;
 }
 
 // Written in place, since the lock is held on this very file, and synced with its folder before the library writes
@@ -203,7 +216,9 @@ std::optional<Database::Identity> Database::JournalOwner() const {
 // short by a power cut names no file, and the journal is then trusted, as by a server before these lines.
 void Database::RecordJournalOwner(const Identity& owner) {
     const int descriptor = fileno(m_lock.get());
-    const std::string line = OwnerLine(owner);
+    const auto lock = IdentityOf(m_file.parent_path() / "server.lock");
+    if (!lock) return;
+    const std::string line = OwnerLine(owner, *lock);
     const bool written = ftruncate(descriptor, 0) == 0 &&
                          pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
                          fdatasync(descriptor) == 0;

@@ -46,7 +46,7 @@ public:
 // saying so, and reads go on from the file as the server had it. No connection is opened on the file in its place,
 // and the journal beside it is left as it was at the stop, since it belongs to the file that was replaced. The folder's
 // lock file names the file that its journal belongs to, and a start that finds the journal of another file keeps it
-// aside rather than let it be applied to the file there now.
+// aside rather than let it be applied to the file there now. A copy of the whole folder keeps its journal.
 class Database {
 public:
     struct Blob {

@@ -199,7 +199,7 @@ Database::~Database() {
     if (m_checkpoints.joinable()) m_checkpoints.join();
     m_syncs.request_stop();
     if (m_syncs.joinable()) m_syncs.join();
-    if (m_lost || IdentityOf(m_file) != m_identity) LeaveJournal();
+    if (const auto there = IdentityOf(m_file); there && *there != m_identity) LeaveJournal();
 }
 
 std::optional<Database::Identity> Database::JournalOwner() const {

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/numbers.h"
+#include "base/text.h"
 #include "server/game_server.h"
 #include "support/server/power_cut_disk.h"
 #include "support/server/server_client.h"
@@ -82,6 +83,33 @@ TEST(PowerCut, EveryPacketAnsweredBeforeTheDiskWentIsThereAfterTheRestart) {
         // A session's packets count from 1.
         EXPECT_GE(Parse<int>(rows[0][0]), 1 + answered[i]) << "Packets answered to player " << i << " are gone";
     }
+}
+
+// A disk that failed to take a sync may have dropped what it held, and a later sync that succeeds says nothing of
+// that: from the failure on nothing is answered as saved, even once the disk takes syncs again.
+TEST(PowerCut, NothingIsSavedAfterASyncFailedEvenOnceTheDiskTakesSyncsAgain) {
+    test::PowerCutDisk disk;
+    const TemporaryFolder folder;
+    Database database(folder.Location());
+    const char* insert = "INSERT INTO kinfold_looks (id, skeleton) VALUES (?, 'three hats')";
+    database.Run(insert, {std::string("synced")});
+    EXPECT_NO_THROW(database.AwaitSaved());
+
+    disk.FailSyncs(true);
+    database.Run(insert, {std::string("unsynced")});
+    EXPECT_THROW(database.AwaitSaved(), IoException);
+    std::promise<std::exception_ptr> told;
+    database.WhenSaved([&](std::exception_ptr failure) { told.set_value(failure); });
+    EXPECT_TRUE(told.get_future().get());
+
+    disk.FailSyncs(false);
+    try {
+        database.Run(insert, {std::string("after")});
+        ADD_FAILURE() << "A write was taken after a sync failed";
+    } catch (const IoException& refusal) {
+        EXPECT_TRUE(ContainsText(refusal.what(), "cannot be saved to its disk: disk I/O error")) << refusal.what();
+    }
+    EXPECT_THROW(database.AwaitSaved(), IoException);
 }
 
 }  // namespace

@@ -223,6 +223,11 @@ void PowerCutDisk::Cut() {
     m_cut = true;
 }
 
+void PowerCutDisk::FailSyncs(bool fail) {
+    const std::scoped_lock lock(m_mutex);
+    m_syncsFail = fail;
+}
+
 void PowerCutDisk::Restore() {
     const std::scoped_lock lock(m_mutex);
     for (const std::string& path : m_paths) {
@@ -247,10 +252,10 @@ void PowerCutDisk::Opened(const std::string& path) {
 }
 
 // Read while the sync is under way, as the disk would have it: all that was written before the sync began, and
-// perhaps some that came after.
+// perhaps some that came after. A sync that fails keeps nothing more.
 bool PowerCutDisk::Synced(const std::string& path) {
     const std::scoped_lock lock(m_mutex);
-    if (m_cut) return false;
+    if (m_cut || m_syncsFail) return false;
     m_synced[path] = Contents(path);
     return true;
 }

@@ -59,15 +59,22 @@ void KinfoldApplicationModule::WatchIncoming() {
     if (!leads && !GetIncoming().empty()) Incoming().Clear();
 }
 
-void KinfoldApplicationModule::AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const {
+void KinfoldApplicationModule::AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) {
+    const bool introduced = m_context.ui->IsKinfoldIntroduced();
     std::vector<std::string> names;
     for (const ApplicationIncomingKinfold& application : GetIncoming()) {
+        if (application.status != ApplicationStatus::PENDING) continue;
         const bool known = std::ranges::any_of(before, [&](const ApplicationIncomingKinfold& earlier) {
             return earlier.senderId == application.senderId;
         });
-        if (!known && application.status == ApplicationStatus::PENDING)
-            names.push_back(application.playerTransferData.playerName);
+        if (known && !m_untold.contains(application.senderId)) continue;
+        if (!introduced) {
+            m_untold.insert(application.senderId);
+            continue;
+        }
+        names.push_back(application.playerTransferData.playerName);
     }
+    if (introduced) m_untold.clear();
     if (names.size() == 1) m_context.Notice(Format("{0} asks to join your kinfold", names.front()));
     if (names.size() > 1) m_context.Notice(Format("{0} players ask to join your kinfold", names.size()));
 }

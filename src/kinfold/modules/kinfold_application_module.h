@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "kinfold/modules/watched_list.h"
 
 namespace kinfolds::kinfold {
@@ -49,13 +51,16 @@ private:
     WatchedList<ApplicationIncomingKinfold> Incoming() const;
     // A list asked for while playing tells of what is new in it; one asked for on the list's screen shows it there.
     void AskIncoming(bool tellNewcomers);
-    // Tells the master of the applications that a reply brings which the list did not hold.
-    void AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const;
+    // Tells the master of the applications that a reply brings which the list did not hold, or which came before the
+    // kinfold was introduced and are still waiting.
+    void AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before);
 
     KinfoldContext& m_context;
     bool m_isFirstTimeAskingOutgoing = true;
     bool m_isFirstTimeAskingIncoming = true;
     bool m_isAskingIncoming = false;
+    // The senders of applications that came while the player did not yet know of kinfolds, to be told of later.
+    std::set<std::string> m_untold;
 };
 
 }  // namespace kinfolds::kinfold

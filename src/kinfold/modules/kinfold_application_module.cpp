@@ -60,21 +60,19 @@ void KinfoldApplicationModule::WatchIncoming() {
 }
 
 void KinfoldApplicationModule::AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) {
-    const bool introduced = m_context.ui->IsKinfoldIntroduced();
+    if (!m_context.ui->IsKinfoldIntroduced()) {
+        m_heldBack = true;
+        return;
+    }
     std::vector<std::string> names;
     for (const ApplicationIncomingKinfold& application : GetIncoming()) {
-        if (application.status != ApplicationStatus::PENDING) continue;
         const bool known = std::ranges::any_of(before, [&](const ApplicationIncomingKinfold& earlier) {
             return earlier.senderId == application.senderId;
         });
-        if (known && !m_untold.contains(application.senderId)) continue;
-        if (!introduced) {
-            m_untold.insert(application.senderId);
-            continue;
-        }
-        names.push_back(application.playerTransferData.playerName);
+        if ((m_heldBack || !known) && application.status == ApplicationStatus::PENDING)
+            names.push_back(application.playerTransferData.playerName);
     }
-    if (introduced) m_untold.clear();
+    m_heldBack = false;
     if (names.size() == 1) m_context.Notice(Format("{0} asks to join your kinfold", names.front()));
     if (names.size() > 1) m_context.Notice(Format("{0} players ask to join your kinfold", names.size()));
 }

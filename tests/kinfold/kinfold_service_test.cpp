@@ -130,6 +130,17 @@ protected:
         EXPECT_EQ(around->allies, Surroundings::AlliesOf(ServersKinfold())) << after;
     }
 
+    // Ben applies, is accepted and is promoted, each step agreed with the server.
+    void AdmitBenAsASecondMaster() {
+        ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+        service->applications().SendRefreshIncomingRequest();
+        Exchange();
+        service->applications().Accept(service->applications().GetIncoming().at(0).senderId);
+        ExpectAgreement("accept");
+        service->members().PromoteKinfoldMember(ben.Id());
+        ExpectAgreement("promote");
+    }
+
     template <class Request, class Response>
     void Answer(protocol::ActionName<Request, Response> action, const char* reply) {
         game.network->Reply(action, protocol::ParseJson<Response>(reply));
@@ -166,13 +177,7 @@ TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
     service->SetKinfoldPrivacy(false);
     ExpectAgreement("remove and rename");
 
-    ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
-    service->applications().SendRefreshIncomingRequest();
-    Exchange();
-    service->applications().Accept(service->applications().GetIncoming().at(0).senderId);
-    ExpectAgreement("accept");
-    service->members().PromoteKinfoldMember(ben.Id());
-    ExpectAgreement("promote");
+    AdmitBenAsASecondMaster();
     ben.Call(Names::Kinfolds::Heroes::Add, Format(R"({{"instanceId": "{0}", "slotIndex": 4, "battlePosition": 2}})",
                                                   ben.Record().heroes(1).instanceid()));
     ben.Call(Names::Kinfolds::Heroes::SetBattlePosition, R"({"positions": {"0": 5}})");
@@ -198,13 +203,7 @@ TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
 TEST_F(KinfoldServiceTest, AMastersRenameReachesAMemberAndAStaleReplyLeavesTheirOwn) {
     service->CreateNewKinfold("Night {0} Owls", true, "role_any", {}, {});
     ExpectAgreement("create");
-    ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
-    service->applications().SendRefreshIncomingRequest();
-    Exchange();
-    service->applications().Accept(service->applications().GetIncoming().at(0).senderId);
-    ExpectAgreement("accept");
-    service->members().PromoteKinfoldMember(ben.Id());
-    ExpectAgreement("promote");
+    AdmitBenAsASecondMaster();
 
     ben.Call(Names::Kinfolds::Update::Name, R"({"name": "Lantern Court"})");
     ben.Call(Names::Kinfolds::Update::Privacy, R"({"privacy": "PRIVATE"})");

@@ -63,7 +63,9 @@ void InterfaceBridge::OpenWelcomeToKinfoldScreen() {
 }
 
 bool InterfaceBridge::IsKinfoldIntroduced() const {
-    const auto tutorial = ServiceLocator::Instance().Get<tutorial::ITutorialService>();
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    const auto tutorial =
+        locator.IsRegistered<tutorial::ITutorialService>() ? locator.Get<tutorial::ITutorialService>() : nullptr;
     return !tutorial || !tutorial->GetSequence(kKinfoldTutorial) || tutorial->IsSequenceCompleted(kKinfoldTutorial);
 }
 

@@ -120,7 +120,7 @@ CASES = [
     ("an enemy in the recruits' pool", "data/tables/currencySet.csv",
      replace("hero_wonderKid\n", "hero_wonderKid;hero_scrapper\n"),
      "data/tables/currencySet.csv:2:3: hero_scrapper is an enemy, which no player may get"),
-    ("a quote that is never closed", TEXTS, replace("TID_PASSIVE_STALWARTH,Slow Burn", 'TID_PASSIVE_STALWARTH,"Slow Burn'),
+    ("a quote that is never closed", TEXTS, replace("TID_ABILITY_STALWARTH,Kindly", 'TID_ABILITY_STALWARTH,"Kindly'),
      f"{TEXTS}:102:2: this quote is not closed on its line"),
     ("two templates that use each other", HERO_BASE,
      replace("use: Assets/Art/Figures/Figure.mould", f"use: Assets/{VOLT[len('assets/'):]}"),

@@ -368,7 +368,8 @@ private:
         m_column = "bossIndexes";
         const int count = Count(Utils::StringToArray(wave.EnemiesSkus()));
         const auto bosses = Utils::StringToIntArray(wave.BossIndexes());
-        Require(wave.BossIndexes().empty() || std::ranges::max(bosses) <= count, "a boss counts from 1 among the enemies");
+        Require(wave.BossIndexes().empty() || std::ranges::max(bosses) <= count,
+                "a boss counts from 1 among the enemies");
         Require(Count(Utils::StringToArray(wave.BossIndexes())) < count,
                 "the idle battle needs an enemy that is no boss");
         m_column.clear();

@@ -13,7 +13,6 @@
 namespace kinfolds::engine {
 namespace {
 
-
 std::string FillText(std::string text, const Node& parameters) {
     for (const auto& [name, value] : parameters.Entries()) {
         if (text.find('$') != std::string::npos && value.IsScalar()) text = ReplaceAll(text, "$" + name, value.Text());

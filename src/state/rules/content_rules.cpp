@@ -82,7 +82,8 @@ std::string BoundsFault(const CellForm& form, std::string_view what, double valu
 }
 
 bool IsWord(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    return !text.empty() &&
+           std::ranges::all_of(text, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // Checks the cells of every table against the rules of their columns.
@@ -139,9 +140,8 @@ private:
         std::string fault;
         if (column.forms.size() == 1) {
             fault = FormFault(column.forms[0], raw, id, text);
-        } else if (std::ranges::none_of(column.forms, [&](const CellForm& form) {
-                       return FormFault(form, raw, id, text).empty();
-                   })) {
+        } else if (std::ranges::none_of(column.forms,
+                                        [&](const CellForm& form) { return FormFault(form, raw, id, text).empty(); })) {
             std::vector<std::string> allowed;
             for (const CellForm& form : column.forms) {
                 allowed.push_back(Describe(form));
@@ -156,7 +156,8 @@ private:
     std::string FormFault(const CellForm& form, const content::IRawDataTable& raw, int id, const std::string& text) {
         switch (form.kind) {
             case Kind::Number: return NumberFault(form, text);
-            case Kind::Flag: return text == "true" || text == "false" ? "" : Format("\"{0}\" is not true or false", text);
+            case Kind::Flag:
+                return text == "true" || text == "false" ? "" : Format("\"{0}\" is not true or false", text);
             case Kind::Tid: return {};
             case Kind::Skus: return SkusFault(form, text);
             case Kind::Words: return WordsFault(form.names, text);
@@ -183,7 +184,8 @@ private:
     std::string SkusFault(const CellForm& form, const std::string& text) const {
         for (const std::string& sku : form.list ? Utils::StringToArray(text) : std::vector{text}) {
             const auto tables = Split(form.names, '|');
-            if (std::ranges::none_of(tables, [&](const std::string& table) { return Raw(table)->GetIdFromSku(sku) >= 0; }))
+            if (std::ranges::none_of(tables,
+                                     [&](const std::string& table) { return Raw(table)->GetIdFromSku(sku) >= 0; }))
                 return Format("no row \"{0}\" in {1}", sku, Listed(form.names, "or"));
         }
         return {};
@@ -326,9 +328,8 @@ private:
         }
         const auto [first, isNew] = seen.try_emplace(key, m_sku);
         if (isNew) return;
-        Fault(std::string(columns.back()),
-              Format("{0} has {1} too: no two rows may share {2}", first->second, Join(named, " and "),
-                     columns.size() == 1 ? "it" : "them"));
+        Fault(std::string(columns.back()), Format("{0} has {1} too: no two rows may share {2}", first->second,
+                                                  Join(named, " and "), columns.size() == 1 ? "it" : "them"));
     }
 
     content::ContentSet& m_set;

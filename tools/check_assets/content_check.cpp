@@ -18,6 +18,7 @@
 #include "content/content_set.h"
 #include "content/currency/currency_table.h"
 #include "content/definitions/extended_definitions.h"
+#include "content/framework/column_rules.h"
 #include "content/framework/content_data_conversion_utils.h"
 #include "content/localiser/localiser.h"
 #include "content/raw/byte_array_tables.h"
@@ -203,9 +204,11 @@ private:
 
     void CheckTexts() {
         Columns columns;
-        for (const std::string& table : m_catalog.ExportedTableNames()) {
-            for (const std::string_view column : Raw(table).AttributeNames()) {
-                if (column == "name" || column.starts_with("tid")) columns.emplace_back(table, column);
+        for (const TableRules& table : SchemaRules()) {
+            const auto& present = Raw(std::string(table.table)).AttributeNames();
+            for (const ColumnRule& column : table.columns) {
+                if (column.forms.front().kind == CellForm::Kind::Tid && Contains(present, column.column))
+                    columns.emplace_back(table.table, column.column);
             }
         }
         ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });

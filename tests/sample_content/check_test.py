@@ -96,7 +96,7 @@ CASES = [
      'data/tables/mission.csv:2:11: "campaign_mian" is none of: a sku of campaignLoop, secondaryLoops or shop'),
     ("a rank that ranks up into itself", "data/tables/rankUpRequirements.csv",
      replace("rank_up_common,rank_common,rank_rare,", "rank_up_common,rank_common,rank_common,"),
-     "data/tables/rankUpRequirements.csv:2:4: rank_common must come after baseRankSku"),
+     "data/tables/rankUpRequirements.csv:2:4: rank_common must come after rank_common, its baseRankSku, in the table rank"),
     ("a max level that goes down", "data/tables/maxLevelPerRank.csv", replace(",20,10", ",20,-10"),
      "data/tables/maxLevelPerRank.csv:2:4: -10 is not from 1"),
     ("a critical chance above 1", HEROES, replace(",65,0.05,1.5,", ",65,5,1.5,"),

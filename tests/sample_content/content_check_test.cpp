@@ -64,7 +64,8 @@ TEST(ContentCheck, NamesEachCellThatItsColumnRefuses) {
             testing::StartsWith("heroAbilityEffect/nuclear_shield: \"resurrect\" is not damage, heal,"),
             "mission/onboarding_1_1: \"campaign_mian\" is none of: a sku of campaignLoop, secondaryLoops or shop; a "
             "whole number from 1; Wave [category]",
-            "rankUpRequirements/rank_up_rare: rank_common must come after baseRankSku of rank, which is rank_rare "
+            "rankUpRequirements/rank_up_rare: rank_common must come after rank_rare, its baseRankSku, in the table "
+            "rank "
             "[nextRankSku]",
             "shop/shop_heroes: \"hc:-100\" is not a currency and an amount, as \"hc:20\" [purchaseSinglePrice]",
             "shop/shop_gear: \"\" is not a currency and an amount, as \"hc:20\" [refreshPrice]"));

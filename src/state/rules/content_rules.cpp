@@ -310,12 +310,13 @@ private:
     // The row named must come after the row that the other column names, in the table of the first form.
     void CheckAfter(const content::IRawDataTable& raw, int id, const ColumnRule& column, const std::string& text) {
         const std::string before = Cell(raw, id, column.after);
-        const auto* target = Raw(Split(column.forms.front().names, '|').front());
+        const std::string table = Split(column.forms.front().names, '|').front();
+        const auto* target = Raw(table);
         const auto& order = target->GetDefinitionIds();
         const auto position = [&](const std::string& sku) { return IndexOf(order, target->GetIdFromSku(sku)); };
         if (before.empty() || position(text) > position(before)) return;
-        Fault(std::string(column.column), Format("{0} must come after {1} of {2}, which is {3}", text, column.after,
-                                                 Split(column.forms.front().names, '|').front(), before));
+        Fault(std::string(column.column),
+              Format("{0} must come after {1}, its {2}, in the table {3}", text, before, column.after, table));
     }
 
     void CheckUnique(const content::IRawDataTable& raw, int id, const std::vector<std::string_view>& columns,

@@ -13,12 +13,10 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "base/text.h"
-#include "content/content_set.h"
 #include "server/rpc/connection_gate.h"
 #include "server/rpc/delivery_services.h"
 #include "server/rpc/frame_relay.h"
 #include "server/rpc/services.h"
-#include "state/rules/content_rules.h"
 
 namespace kinfolds::server {
 namespace {
@@ -115,9 +113,6 @@ LocalServer::LocalServer(const Options& options) {
     const auto address = HostAndPort::TryParse(options.listen, 0);
     if (!address) throw IoException(ExplainAddressArgument(options.listen, 0) + ".");
     const auto credentials = CredentialsOf(options);
-    // What the build's check refuses would be priced and rewarded here as it stands, as a price below 0 gives goods
-    // away.
-    state::RefuseUnusableContent(*content::ContentUtils::CreateContentServiceWithGameContent());
     m_running = std::make_unique<Running>(options);
     m_host = address->host;
     m_running->gate = std::make_unique<ConnectionGate>(*address, options.connections, m_running->uses);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
 #include "battle/snapshot/loop_data_parser.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/currency/currency_table.h"
 #include "content/tables/hero.h"
 #include "engine/animation/animator.h"
+#include "game/gameActions.pb.h"
 #include "loops/controllers/victory_cutscenes.h"
 #include "loops/hero/hero_battle_instance_client.h"
 #include "loops/idle/afk_loop_controller.h"
@@ -59,6 +61,7 @@ protected:
         client.emplace(catalog);
         if (now) client->game.clock.SetUtcNow(*now);
         if (!me) me.emplace(server);
+        if (seedFromServer) SeedFromTheServer();
         heroes.clear();
         const server::records::Player account = me->Record();
         for (const auto& hero : account.heroes()) {
@@ -68,6 +71,16 @@ protected:
         Record().ReadFromText(savedRecord);
         Service().GetCampaignModule().SendListCampaignLoopsRequest();
         Module().SendListSecondaryLoopsRequest();
+    }
+
+    // As the start of the game does it: the random streams start from the seeds of the server's bootstrap.
+    void SeedFromTheServer() {
+        const auto reply = me->Call(NetworkActionsNames::Game::Bootstrap);
+        OrderedMap<std::string, std::int64_t> seeds;
+        for (const auto& [name, seed] : protocol::SortedByKey(reply.profile().seeds())) {
+            seeds[name] = seed;
+        }
+        client->player.random->InitializeSeeds(seeds);
     }
 
     void Boot() {
@@ -150,6 +163,7 @@ protected:
     std::optional<test::ServerClient> me;
     std::shared_ptr<content::IConsumerContentCatalog> catalog = test::ShippedContent();
     int heroLevel = 10;
+    bool seedFromServer = false;
     std::vector<std::shared_ptr<foundation::HeroInstance>> heroes;
     Strings outcomes;
     std::optional<Client> client;
@@ -574,6 +588,64 @@ TEST_F(SecondaryLoopsTest, AStageWonWithAPassiveThatRaisesRewardsPaysWhatTheVict
         Service().ClearLoopView();
     }
     EXPECT_EQ(Position(), "1-3");
+    EXPECT_EQ(log.Errors(), Strings());
+}
+
+// Stage 1-3 pays one of twelve pieces of gear, picked at random. The victory shows the game's pick, and the server pays
+// that one: it draws from the game's stream, seeded at bootstrap, in step with the game, also after a restart.
+TEST_F(SecondaryLoopsTest, AStageWithARandomGearPickPaysTheGearThatTheVictoryShows) {
+    seedFromServer = true;
+    Boot();
+    const auto isGear = [&](int currencyId) { return catalog->GearTable()->GetDefinition(currencyId) != nullptr; };
+    const auto serversGear = [&] {
+        std::multiset<int> gear;
+        const server::records::Player account = me->Record();
+        for (const auto& item : account.gear()) {
+            gear.insert(item.contentid());
+        }
+        return gear;
+    };
+    std::set<int> picked;
+    for (int round = 0; round < 5; ++round) {
+        if (round == 3) Restart(0);
+        // Back to stage 1-3, as the server and then the game see it.
+        server.WithRecords(me->Id(), [&](server::ActionContext& context) {
+            auto& campaign = (*context.Caller().mutable_campaigns())[kCampaign];
+            campaign.set_chapter(1);
+            campaign.set_stage(2);
+        });
+        Service().GetCampaignModule().SendListCampaignLoopsRequest();
+        Exchange();
+        ASSERT_EQ(Position(), "1-3");
+        const std::multiset<int> gearBefore = serversGear();
+        Start(kCampaign, 3);
+        Exchange();
+        ASSERT_TRUE(FightToTheEnd(kCampaign));
+        std::multiset<int> shown;
+        const battle::RewardPackResult victory = battle::LoopControllerBase::GetPackResultFromRawData(
+            Record().RequireLoop(kCampaign).battleSnapshot.rewardsGainFromLive);
+        for (const auto& [sku, amount] : victory.currencies()) {
+            const int id = client->player.CurrencyId(sku);
+            for (uint64_t i = 0; isGear(id) && i < amount; ++i) {
+                shown.insert(id);
+            }
+        }
+        ASSERT_EQ(shown.size(), 1U);
+        picked.insert(*shown.begin());
+        const uint64_t ownedBefore = client->player.wallet->GetAmount(*shown.begin());
+        client->game.Run(3);
+        Service().CollectLoopReward(kCampaign);
+        Exchange();
+        std::multiset<int> paid = serversGear();
+        for (const int id : gearBefore) {
+            paid.erase(paid.find(id));
+        }
+        EXPECT_EQ(paid, shown) << "round " << round;
+        EXPECT_EQ(client->player.wallet->GetAmount(*shown.begin()), ownedBefore + 1) << "round " << round;
+        Service().ClearLoopView();
+    }
+    // The picks are drawn, not fixed.
+    EXPECT_GT(picked.size(), 1U);
     EXPECT_EQ(log.Errors(), Strings());
 }
 

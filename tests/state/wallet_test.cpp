@@ -154,6 +154,11 @@ TEST_F(RewardsTest, OnlySomeStreamsKeepTheServersSeedAndNoneIsEverMissing) {
     ASSERT_NE(unseeded, nullptr);
     EXPECT_EQ(random->Item(RandomService::GearKey), unseeded);
     EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("The seed 'GEAR' is not registered")));
+    // The campaign's rewards come from the clock only when the server, which would draw them in step, sent no seed.
+    EXPECT_EQ(random->Item(RandomService::CampaignLoopRewardsKey)->GetSeed(), DateTime::Now().Ticks());
+    random->InitializeSeeds({{RandomService::CampaignLoopRewardsKey, 7}});
+    EXPECT_EQ(random->Item(RandomService::CampaignLoopRewardsKey)->GetSeed(), 7);
+    EXPECT_EQ(log.Errors().size(), 1U);
 }
 
 struct IdleRecord : ICampaignIdleRecord {

@@ -46,14 +46,15 @@ battle::RewardPackResult StageReward(ActionContext& context, const CampaignDTO& 
     for (const int enemy : rules->GetEnemiesOfAVictory(fought.contentid(), chapter, stage)) {
         foes.push_back({enemy, 1, false});
     }
-    // The draws are the action's own, lent for the one reward.
-    battle::CampaignLoopStageRewardProvider provider(
-        fought.contentid(), chapter, stage,
-        std::shared_ptr<foundation::RandomMD5>(std::shared_ptr<void>(), &context.random), rules);
+    // The reward's random picks are drawn as the game drew them for the victory: from the same stream, in step with it.
+    const auto draws = std::make_shared<foundation::RandomMD5>(context.Stream(kCampaignRewardsStream));
+    battle::CampaignLoopStageRewardProvider provider(fought.contentid(), chapter, stage, draws, rules);
     for (auto& modifier : team.AtTheEnd(allies, foes)) {
         provider.AddRewardModifier(std::move(modifier));
     }
-    return provider.GetStageReward(fought.contentid(), chapter, stage);
+    battle::RewardPackResult reward = provider.GetStageReward(fought.contentid(), chapter, stage);
+    context.KeepStream(kCampaignRewardsStream, *draws);
+    return reward;
 }
 
 void StopAt(CampaignDTO& campaign, int chapter, int nextStage) {

@@ -33,6 +33,10 @@ rpc::game::BootstrapResponse Bootstrap(ActionContext& context, const rpc::game::
     for (const char* stream : {"MAIN_LOOP_REWARDS", "SECONDARY_LOOP_REWARDS", "GEAR"}) {
         (*profile.mutable_seeds())[stream] = static_cast<std::int64_t>(Clock::Current().NextSeed());
     }
+    // The game starts this stream again from its seed, and the server follows it from the same.
+    const auto campaignRewards = static_cast<std::int64_t>(Clock::Current().NextSeed());
+    (*profile.mutable_seeds())[kCampaignRewardsStream] = campaignRewards;
+    (*player.mutable_random_streams())[kCampaignRewardsStream] = campaignRewards;
     *reply.mutable_kinfold() = Roster(context).Whole();
     return reply;
 }

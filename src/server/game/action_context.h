@@ -83,6 +83,10 @@ struct Workspace {
     std::map<std::string, ItemIndex> items;
 };
 
+// The random stream from which the player's game draws a won stage's reward. The bootstrap hands out its seed and the
+// server follows it draw for draw, so that both pick the same reward.
+inline constexpr const char* kCampaignRewardsStream = "CAMPAIGN_LOOP_REWARDS";
+
 // What one action runs with: the content, the records, the caller, the moment and a source of chance.
 struct ActionContext {
     records::Player& Caller() { return store.GetPlayer(callerId); }
@@ -90,6 +94,17 @@ struct ActionContext {
     pb::Timestamp Timestamp() const { return protocol::ToTimestamp(now); }
     bool HasPassed(const pb::Timestamp& since, int seconds) const {
         return now >= protocol::ToDateTime(since).AddSeconds(seconds);
+    }
+
+    // The caller's named stream where the game holds it too. Whoever draws from it hands it back with KeepStream, so
+    // that the game's next draw and the server's are the same. One that no bootstrap seeded starts anew.
+    foundation::RandomMD5 Stream(const std::string& name) {
+        const auto& streams = Caller().random_streams();
+        const auto found = streams.find(name);
+        return foundation::RandomMD5(found != streams.end() ? found->second : random.GetSeed());
+    }
+    void KeepStream(const std::string& name, const foundation::RandomMD5& stream) {
+        (*Caller().mutable_random_streams())[name] = stream.GetSeed();
     }
 
     const content::IConsumerContentCatalog& catalog;

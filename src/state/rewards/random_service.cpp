@@ -21,10 +21,12 @@ void RandomService::InitializeSeeds(const OrderedMap<std::string, int64_t>& seed
         InitializeSeed(name, seed);
     }
     LogChannels::ToDo().LogInformation("[RandomService] Get seed from server");
-    for (const char* name :
-         {MissionsKey, MainLoopEnemiesKey, SecLoopEnemiesKey, CampaignLoopRewardsKey, CampaignLoopEnemiesKey}) {
+    for (const char* name : {MissionsKey, MainLoopEnemiesKey, SecLoopEnemiesKey, CampaignLoopEnemiesKey}) {
         InitializeSeed(name, DateTime::Now().Ticks());
     }
+    // The server draws a won stage's reward from this stream as well, draw for draw, so that it pays the gear that the
+    // victory shows. Only a server that does not follow it leaves it to the clock.
+    if (!seeds.contains(CampaignLoopRewardsKey)) InitializeSeed(CampaignLoopRewardsKey, DateTime::Now().Ticks());
 }
 
 void RandomService::InitializeSeed(const std::string& name, int64_t seed) {

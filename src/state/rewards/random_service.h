@@ -29,7 +29,8 @@ public:
     std::shared_ptr<foundation::RandomMD5> Item(const std::string& name);
     std::shared_ptr<foundation::RandomMD5> operator[](const std::string& name) { return Item(name); }
 
-    // Replaces all streams with the server's. Those that the server does not replay are then seeded from the clock.
+    // Replaces all streams with the server's. Those that the server does not replay are then seeded from the clock; so
+    // is the campaign's rewards stream when the server sent none.
     void InitializeSeeds(const OrderedMap<std::string, int64_t>& seeds);
     void InitializeSeed(const std::string& name, int64_t seed);
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <iostream>
+#include <set>
 
 #include "app/application/launch_options.h"
 #include "app/startup/loading_screen.h"
@@ -7,6 +8,7 @@
 #include "base/format.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/currency/currency_table.h"
+#include "content/tables/gear.h"
 #include "content/tables/hero.h"
 #include "content/tables/main_loop_region.h"
 #include "engine/scene/component.h"
@@ -33,6 +35,8 @@
 #include "state/wallet/currency_service.h"
 #include "ui/framework/panels/modal_panel.h"
 #include "ui/framework/ui_service.h"
+#include "ui/view_models/reward_dtos.h"
+#include "ui/widgets/pills/reward_pill.h"
 
 namespace kinfolds::play {
 namespace {
@@ -340,6 +344,92 @@ std::string Disagreement(server::ActionContext& context) {
     return {};
 }
 
+// The pieces of gear that the rewards on screen show, and what the account and the game owned of them then.
+struct NotedGear {
+    std::multiset<int> shown;
+    std::multiset<int> servers;
+    std::map<int, uint64_t> ours;
+};
+
+NotedGear& ShownGear() {
+    static NotedGear noted;
+    return noted;
+}
+
+std::string CurrencySku(int id) {
+    return ServiceWrapper<state::ICurrencyService>()->currencyTable()->GetDefinition(id)->Sku();
+}
+
+// By content id, a piece for each one of a pill's amount.
+std::multiset<int> GearOnScreen() {
+    const auto& catalog = *ServiceWrapper<state::IContentService>()->catalog();
+    std::multiset<int> gear;
+    for (const engine::SceneObject* object : ShownObjects()) {
+        const auto pill = object->GetComponent<ui::RewardPill>();
+        if (!pill || !pill->data()) continue;
+        const int id = catalog.CurrencyTable()->GetIdFromSku(pill->data()->Sku());
+        if (!catalog.GearTable()->GetDefinition(id)) continue;
+        for (uint64_t i = 0; i < pill->data()->amount; ++i) {
+            gear.insert(id);
+        }
+    }
+    return gear;
+}
+
+std::multiset<int> ServersGear(Run& run) {
+    std::multiset<int> gear;
+    WithAccount(run, [&](server::ActionContext& context) {
+        for (const auto& item : context.Caller().gear()) {
+            gear.insert(item.contentid());
+        }
+    });
+    return gear;
+}
+
+void NoteShownGear(Run& run, const Arguments&) {
+    NotedGear noted{.shown = GearOnScreen(), .servers = ServersGear(run)};
+    if (noted.shown.empty()) throw PlayFailure("no gear is shown");
+    for (const int id : noted.shown) {
+        noted.ours[id] = ServiceWrapper<state::ICurrencyService>()->GetAmount(id);
+    }
+    std::cout << "gear shown:";
+    for (const int id : noted.shown) {
+        std::cout << " " << CurrencySku(id);
+    }
+    std::cout << std::endl;
+    ShownGear() = std::move(noted);
+}
+
+// Empty when the account and the game have each gained exactly the gear noted as shown.
+std::string GearNotPaidAsShown(Run& run) {
+    const NotedGear& noted = ShownGear();
+    std::multiset<int> gained = ServersGear(run);
+    for (const int id : noted.servers) {
+        const auto held = gained.find(id);
+        if (held == gained.end()) return "the server has lost a piece of gear";
+        gained.erase(held);
+    }
+    if (gained != noted.shown) {
+        std::string paid;
+        for (const int id : gained) {
+            paid += " " + CurrencySku(id);
+        }
+        return "the server paid" + (paid.empty() ? std::string(" no gear") : paid);
+    }
+    for (const auto& [id, before] : noted.ours) {
+        const uint64_t now = ServiceWrapper<state::ICurrencyService>()->GetAmount(id);
+        if (now != before + noted.shown.count(id)) return Format("the game holds {0} of {1}", now, CurrencySku(id));
+    }
+    return {};
+}
+
+void ExpectShownGearOwned(Run& run, const Arguments&) {
+    if (ShownGear().shown.empty()) throw PlayFailure("no gear was noted");
+    std::string difference;
+    if (!run.PlayUntil([&] { return (difference = GearNotPaidAsShown(run)).empty(); }, 15))
+        throw PlayFailure(difference);
+}
+
 // One line, flushed at once so that it survives a kill: "wallet heroes=N sku=amount ..." for every balance.
 void PrintWallet(Run&, const Arguments&) {
     const auto wallet = ServiceWrapper<state::ICurrencyService>();
@@ -435,6 +525,11 @@ void AddGameVerbs(Verbs& verbs) {
              "this many of them",
              PrintKinfold},
             {"expect-synced", "expect the wallet and the heroes to equal the server's", ExpectSynced},
+            {"note-shown-gear", "remember the gear that the rewards on screen show, and what is owned of it",
+             NoteShownGear},
+            {"expect-shown-gear-owned",
+             "expect the account and the game each to have gained exactly the gear noted as shown",
+             ExpectShownGearOwned},
             {"wallet", "print the number of heroes and the balances", PrintWallet},
             {"expect-reported STEP", "expect the server to have the report of this tutorial step", ExpectReported},
             {"dev on|off", "turn the developer tools on or off from the next cold restart", SwitchDeveloperTools},

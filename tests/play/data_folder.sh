@@ -43,6 +43,21 @@ elif [[ $answer != "kinfolds: The folder $small/data cannot be used: its disk ha
 fi
 umount "$small"
 
+# read-only FOLDER: makes FOLDER read-only in place, as a disk is remounted: files that are open stay writable. The
+# kernel refuses the remount while a write through the new mount is under way, as the game's saves may be at that
+# moment, so it is tried again until it holds, for a bounded time.
+cat >"$folder/read-only" <<'EOF_READ_ONLY'
+#!/usr/bin/env bash
+set -euo pipefail
+mount --bind "$1" "$1"
+for ((try = 1; ; ++try)); do
+    refused=$(mount -o remount,bind,ro "$1" 2>&1) && break
+    ((try < 100)) || { echo "$refused" >&2; exit 1; }
+    sleep 0.1
+done
+EOF_READ_ONLY
+chmod +x "$folder/read-only"
+
 # In play: the folder fills up, then becomes read-only, and room comes back each time.
 mount -t tmpfs -o size=64m tmpfs "$small"
 for trouble in full read-only; do
@@ -51,8 +66,7 @@ for trouble in full read-only; do
         spoil="sh \"cat /dev/zero >$small/filler 2>/dev/null; true\""
         mend="sh \"rm $small/filler\""
     else
-        # Files that are open stay writable, as on a disk that is remounted read-only.
-        spoil="sh \"mount --bind $small/data $small/data && mount -o remount,bind,ro $small/data\""
+        spoil="sh \"$folder/read-only $small/data\""
         # Made writable again in place, as a disk is remounted: files opened meanwhile stay open.
         mend="sh \"mount -o remount,bind,rw $small/data\""
     fi

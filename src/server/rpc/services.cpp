@@ -57,6 +57,8 @@ grpc::Status StatusOf(const PacketResult& result) {
         case PacketResult::Outcome::Busy:
             return {grpc::StatusCode::RESOURCE_EXHAUSTED,
                     "The session's last packet is still at work; send this one again once it is answered."};
+        // The client then logs in again, and so learns that its account is not known here.
+        case PacketResult::Outcome::NoAccount: return kNotAuthenticated;
         case PacketResult::Outcome::NoSession: break;
     }
     return SessionNotValid();
@@ -185,7 +187,8 @@ grpc::Status GameEndpoint::execute(grpc::ServerContext* call, const qs::PacketRe
         const auto words = Credentials(*call, "Session");
         if (words.size() != 2) return kNotAuthenticated;
         const PacketResult result = m_game.Execute(words[0], words[1], *request);
-        if (result.outcome != PacketResult::Outcome::NoSession) m_uses.LoggedIn(call->peer());
+        using enum PacketResult::Outcome;
+        if (result.outcome != NoSession && result.outcome != NoAccount) m_uses.LoggedIn(call->peer());
         if (result.bytes) *reply = Shared(result.bytes);
         return StatusOf(result);
     });

@@ -44,17 +44,16 @@ fi
 umount "$small"
 
 # read-only FOLDER: makes FOLDER read-only in place, as a disk is remounted: files that are open stay writable. The
-# kernel refuses the remount while a write through the new mount is under way, as the game's saves may be at that
-# moment, so it is tried again until it holds, for a bounded time.
-cat >"$folder/read-only" <<'EOF_READ_ONLY'
+# kernel refuses to make a mount read-only while a file is open for writing through it, and the game may open one
+# through a mount laid over its folder at any moment; so the read-only mount is made where the game does not look, and
+# then moved over the folder in one step.
+mkdir "$folder/stage"
+cat >"$folder/read-only" <<EOF_READ_ONLY
 #!/usr/bin/env bash
 set -euo pipefail
-mount --bind "$1" "$1"
-for ((try = 1; ; ++try)); do
-    refused=$(mount -o remount,bind,ro "$1" 2>&1) && break
-    ((try < 100)) || { echo "$refused" >&2; exit 1; }
-    sleep 0.1
-done
+mount --bind "\$1" "$folder/stage"
+mount -o remount,bind,ro "$folder/stage"
+mount --move "$folder/stage" "\$1"
 EOF_READ_ONLY
 chmod +x "$folder/read-only"
 

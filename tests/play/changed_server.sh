@@ -21,10 +21,7 @@ exec "$(dirname "$0")/serve.sh" "$server_program" "$folder/\$1" "\${@:2}"
 EOF_START
 cat >"$folder/stop" <<EOF_STOP
 #!/usr/bin/env bash
-server=\$(cat "$folder/\$1/server.pid")
-kill "\$server"
-while kill -0 "\$server" 2>/dev/null; do sleep 0.1; done
-rm "$folder/\$1/server.pid"
+exec "$(dirname "$0")/unserve.sh" "$folder/\$1"
 EOF_STOP
 chmod +x "$folder/start" "$folder/stop"
 

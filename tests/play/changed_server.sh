@@ -79,6 +79,8 @@ wait-screen HeroSelectionScreen"
         cat "$folder/player_$name.log"
         status=1
     fi
+    # A message that came over another says so in the log, though it left nothing on screen.
+    ! grep "initialized for another reason" "$folder/player_$name.log" || { echo "$name: another message came"; status=1; }
     cmp -s "$folder/$name.kept" "$folder/player_$name/credentials.json" ||
         { echo "$name: the account was not kept"; status=1; }
 }

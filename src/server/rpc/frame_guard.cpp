@@ -121,6 +121,7 @@ void FrameGuard::OnClientFrame(const Frame& frame, std::string_view payload) {
             }
             break;
         case kRstStream:
+            m_answering.erase(frame.stream);
             // Only a stream that the server has not ended yet costs it anything to reset.
             if (m_streamWindows.erase(frame.stream) == 0) break;
             if (!m_resets->Take())
@@ -146,13 +147,24 @@ void FrameGuard::OnServerFrame(const Frame& frame) {
             const auto stream = m_streamWindows.find(frame.stream);
             if (stream == m_streamWindows.end()) break;
             stream->second -= frame.length;
-            if (frame.flags & kEndStream) m_streamWindows.erase(stream);
+            if (frame.flags & kEndStream) {
+                m_streamWindows.erase(stream);
+                m_answering.erase(frame.stream);
+            }
             break;
         }
         case kHeaders:
-            if (frame.flags & kEndStream) m_streamWindows.erase(frame.stream);
+            if (frame.flags & kEndStream) {
+                m_streamWindows.erase(frame.stream);
+                m_answering.erase(frame.stream);
+            } else if (m_streamWindows.contains(frame.stream)) {
+                m_answering.insert(frame.stream);
+            }
             break;
-        case kRstStream: m_streamWindows.erase(frame.stream); break;
+        case kRstStream:
+            m_streamWindows.erase(frame.stream);
+            m_answering.erase(frame.stream);
+            break;
         default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kinfolds::server {
 
@@ -74,6 +75,8 @@ public:
     std::size_t ServerBytesToFrameEnd() const;
     // The stream that the client opened last, for a GOAWAY.
     std::uint32_t LastClientStream() const { return m_lastClientStream; }
+    // Whether the server has begun an answer that it has not ended: what is left of it waits on the client.
+    bool Answering() const { return !m_answering.empty(); }
 
     // A GOAWAY frame that names the last stream and the error.
     static std::string GoAway(std::uint32_t lastStream, std::uint32_t error);
@@ -114,6 +117,8 @@ private:
     std::int64_t m_connectionWindow = 65535;
     std::int64_t m_initialWindow = 65535;
     std::unordered_map<std::uint32_t, std::int64_t> m_streamWindows;
+    // The client's streams whose answer's headers the server has sent, and not yet its end.
+    std::unordered_set<std::uint32_t> m_answering;
 };
 
 }  // namespace kinfolds::server

@@ -31,6 +31,9 @@ constexpr std::size_t kChunk = 64 << 10;
 // How long a connection told to go away may take to read it.
 constexpr auto kGoingAwayWithin = 1s;
 constexpr auto kLookEvery = 250ms;
+// How long a client may take nothing of what the server has for it before its connection is ended: the library
+// would hold the answers, and the memory, for as long as the connection lasts.
+constexpr auto kTakesNothingWithin = 5s;
 constexpr std::string_view kLibraryScheme = "unix-abstract:";
 constexpr std::string_view kNamePrefix = "kinfolds-relay-";
 // Addresses whose allowance of resets is whole again are forgotten past this many.
@@ -136,6 +139,10 @@ struct FrameRelay::Link {
     bool tlsWantsWrite = false;
     std::uint32_t error = 0;
     bool goneAway = false;
+    // The bytes written to the client, and when it last took any or had nothing waiting for it.
+    std::uint64_t sentToClient = 0;
+    std::uint64_t sentAtLook = 0;
+    Clock::time_point tookAt = Clock::now();
     Clock::time_point endBy;
     bool closed = false;
 };
@@ -177,9 +184,11 @@ ssize_t WriteClient(FrameRelay::Link& link, const char* bytes, std::size_t size)
     if (!link.ssl) {
         const ssize_t put = send(link.client, bytes, size, MSG_NOSIGNAL);
         if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+        if (put > 0) link.sentToClient += static_cast<std::uint64_t>(put);
         return put;
     }
     const int put = SSL_write(link.ssl, bytes, static_cast<int>(size));
+    if (put > 0) link.sentToClient += static_cast<std::uint64_t>(put);
     if (put > 0) return put;
     switch (SSL_get_error(link.ssl, put)) {
         case SSL_ERROR_WANT_READ:
@@ -221,6 +230,18 @@ void Watch(int epoll, int fd, std::uint32_t& watched, std::uint32_t wanted, Fram
     epoll_event event{wanted, {.ptr = &tag}};
     epoll_ctl(epoll, EPOLL_CTL_MOD, fd, &event);
     watched = wanted;
+}
+
+// Whether the client has taken nothing for long of what waits for it: bytes that the relay holds, or an answer that
+// the library has begun and keeps back while the client's flow-control window stays shut.
+bool TakesNothing(FrameRelay::Link& link, Clock::time_point now) {
+    const bool owed = !link.toClient.empty() || link.guard.Answering();
+    if (!owed || link.sentToClient != link.sentAtLook) {
+        link.sentAtLook = link.sentToClient;
+        link.tookAt = now;
+        return false;
+    }
+    return now - link.tookAt >= kTakesNothingWithin;
 }
 
 }  // namespace
@@ -450,7 +471,16 @@ void FrameRelay::Work(Worker& worker) {
             for (Link* link : worker.links) {
                 if (link->closed) continue;
                 // A connection told to go away, or whose library end has closed, that its client does not read.
-                if ((link->error && lookedAt >= link->endBy) || (!link->innerWatched && link->innerEnded)) end(*link);
+                if ((link->error && lookedAt >= link->endBy) || (!link->innerWatched && link->innerEnded)) {
+                    end(*link);
+                } else if (TakesNothing(*link, lookedAt)) {
+                    ++m_ended;
+                    Console::Warning(
+                        Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
+                               "connection was closed.",
+                               link->address, std::chrono::seconds(kTakesNothingWithin).count()));
+                    end(*link);
+                }
             }
         }
         if (!ended.empty()) {

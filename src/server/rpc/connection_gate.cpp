@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <string_view>
+#include <tuple>
 
 #include "base/address.h"
 #include "base/console.h"
@@ -389,6 +391,14 @@ void ConnectionGate::Take(int fd) {
         close(fd);
         return;
     }
+    if (m_relay && m_relay->Overdrawn(peer->address)) {
+        Console::Warning(
+            Format("A connection from {0} was refused: its connections left more calls unfinished as "
+                   "they closed than the server allows.",
+                   peer->address));
+        close(fd);
+        return;
+    }
     // The library names the peer of its calls by the relay's end.
     if (m_relay) peer->name = m_relay->NameFor(peer->name);
     {
@@ -444,17 +454,33 @@ bool ConnectionGate::Admit(const std::string& address) {
     return true;
 }
 
-// A connection whose peer name a later one has taken is no longer known to have calls, and goes first.
+// A connection whose peer name a later one has taken is no longer known to have calls, and goes first. Of those that
+// never logged in, one just let in keeps its place for a moment, so that a newcomer who logs in at once is not closed
+// for the next connection of a client that churns them; past those, the connections of the address with the most
+// waiting to log in go first.
 std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest() {
     const std::scoped_lock usesLock(m_uses.m_mutex);
+    const auto now = Clock::now();
+    const auto useOf = [&](const Connection& connection) -> const ConnectionUses::Use* {
+        const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+        return use && use->cookie == connection.cookie ? use : nullptr;
+    };
+    std::unordered_map<std::string_view, int> notLoggedIn;
+    for (const auto& [fd, connection] : m_connections) {
+        const ConnectionUses::Use* use = useOf(connection);
+        if (!connection.closing && !(use && use->loggedIn)) ++notLoggedIn[connection.address];
+    }
+    using Rank = std::tuple<bool, bool, int, Clock::time_point>;
     auto idlest = m_connections.end();
-    std::pair<bool, Clock::time_point> idlestRank;
+    Rank idlestRank;
     for (auto each = m_connections.begin(); each != m_connections.end(); ++each) {
         if (each->second.closing) continue;
-        const ConnectionUses::Use* use = m_uses.Find(each->second.peer);
-        const bool known = use && use->cookie == each->second.cookie;
-        if (known && use->calls > 0) continue;
-        const std::pair rank = known ? std::pair(use->loggedIn, use->lastCall) : std::pair(false, Clock::time_point());
+        const ConnectionUses::Use* use = useOf(each->second);
+        if (use && use->calls > 0) continue;
+        const bool loggedIn = use && use->loggedIn;
+        const bool justLetIn = use && !loggedIn && now - each->second.acceptedAt < m_limits.loginGrace;
+        const Rank rank(justLetIn, loggedIn, loggedIn ? 0 : -notLoggedIn[each->second.address],
+                        use ? use->lastCall : Clock::time_point());
         if (idlest == m_connections.end() || rank < idlestRank) {
             idlest = each;
             idlestRank = rank;

@@ -78,11 +78,14 @@ private:
 // It bounds the connections of one address and of all, below the open files that the process may hold, and closes
 // those that stay idle: soon when they never logged in, after long when they did. A connection beyond the bound of
 // its address is closed as soon as it is accepted. When all are taken, a newcomer is let in and the connection idle
-// longest with no call under way gives way to it, one that never logged in before one that did; only when every
-// connection has a call under way is the newcomer closed. Each refusal is logged, and the console counts those that
-// repeat. A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted,
-// the accepting thread is replaced and the socket, with its queue, stays as it is; the thread given up is ended, and
-// its stack given back, as soon as it comes out of what held it.
+// longest with no call under way gives way to it, one that never logged in before one that did, and of those, one of
+// the address with the most waiting to log in first; one just let in keeps its place for a moment, so that a
+// newcomer who logs in at once is not closed for the next connection of a client that churns them. Only when every
+// connection has a call under way is the newcomer closed. Nor is a connection taken from an address whose
+// connections left more calls unfinished as they closed than the relay allows. Each refusal is logged, and the console
+// counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when they wait and
+// nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it is; the thread
+// given up is ended, and its stack given back, as soon as it comes out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -93,6 +96,8 @@ public:
         std::chrono::milliseconds loginWithin = std::chrono::seconds(10);
         // How long one that has logged in may stay idle. The game opens a new connection when it next calls.
         std::chrono::milliseconds idleAfterLogin = std::chrono::minutes(5);
+        // How long one just let in keeps its place while it logs in, when the gate is full.
+        std::chrono::milliseconds loginGrace = std::chrono::seconds(1);
     };
 
     // Binds the address; throws IoException, saying why, when it cannot.

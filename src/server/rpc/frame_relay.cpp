@@ -112,13 +112,14 @@ struct FrameRelay::Link {
         bool client;
     };
 
-    Link(int clientFd, int innerFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets)
+    Link(int clientFd, int innerFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
+         std::shared_ptr<Allowance> allResets)
         : client(clientFd),
           inner(innerFd),
           ssl(tls),
           handshaking(tls != nullptr),
           address(std::move(from)),
-          guard(std::move(resets)) {}
+          guard(std::move(resets), std::move(allResets)) {}
 
     int client;
     int inner;
@@ -246,7 +247,8 @@ bool TakesNothing(FrameRelay::Link& link, Clock::time_point now) {
 
 }  // namespace
 
-FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
+FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
+    : m_allResets(std::make_shared<Allowance>(FrameGuard::kAllResetsAtOnce, FrameGuard::kAllResetsPerSecond)) {
     if (tls) {
         m_tls = MakeTlsContext(*tls);
         // TLS writes to the socket without asking the kernel to spare the process a signal.
@@ -318,7 +320,7 @@ int FrameRelay::Relay(int client, const std::string& address, const std::string&
         return -1;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address));
+    auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address), m_allResets);
     Worker& worker = *m_workers[m_nextWorker++ % m_workers.size()];
     {
         const std::scoped_lock lock(worker.mutex);
@@ -352,6 +354,12 @@ std::shared_ptr<Allowance> FrameRelay::ResetsOf(const std::string& address) {
     return resets;
 }
 
+bool FrameRelay::Overdrawn(const std::string& address) {
+    const std::scoped_lock lock(m_resetsMutex);
+    const auto found = m_resets.find(address);
+    return found != m_resets.end() && found->second->Left() < 0;
+}
+
 void FrameRelay::Work(Worker& worker) {
     std::array<epoll_event, 256> events{};
     char* const buffer = worker.buffer.data();
@@ -359,6 +367,8 @@ void FrameRelay::Work(Worker& worker) {
     const auto end = [&](Link& link) {
         if (link.closed) return;
         link.closed = true;
+        // Streams that the client leaves as it goes cost the server as much as streams that it resets.
+        if (!link.error) link.guard.Abandoned();
         epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.client, nullptr);
         if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
         close(link.inner);

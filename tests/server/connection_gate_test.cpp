@@ -255,6 +255,24 @@ TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressCh
     EXPECT_FALSE(clients[7]->Closed(0ms));
 }
 
+// An address that opens connections faster than its allowance has the rest closed at once, though it is within its
+// bound of connections at once; another address is not held up by it.
+TEST_F(ConnectionGateTest, AnAddressThatOpensConnectionsTooFastIsRefusedAndNoOtherIs) {
+    Open({40, 100, 1h, 1h, 1s, 0});
+    // Twice the bound at once, in two rounds within it.
+    for (int round = 0; round < 2; ++round) {
+        const auto clients = Connect(40, 1);
+        EXPECT_TRUE(Eventually([&] { return kept->Count() == 40; }));
+        kept->CloseAll();
+        EXPECT_TRUE(Eventually([&] { return gate->Connections() == 0; }));
+    }
+    const Client late(gate->Port(), 1);
+    EXPECT_TRUE(late.Closed(5s));
+    const Client other(gate->Port(), 2);
+    EXPECT_FALSE(other.Closed(300ms));
+    EXPECT_EQ(gate->Connections(), 1);
+}
+
 TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillClosedWhenIdle) {
     Open({10, 100, 1s});
     auto first = std::make_unique<Client>(gate->Port(), 1);

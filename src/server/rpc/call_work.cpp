@@ -79,7 +79,7 @@ bool WaitingAnswers::Admits(const std::string& connection, const std::string& ad
 
 bool WaitingAnswers::Hold(const std::string& connection, const std::string& address, std::size_t bytes) {
     const std::scoped_lock lock(m_mutex);
-    if (!Fits(connection, address, bytes)) return false;
+    if (bytes > kAlwaysHeld && !Fits(connection, address, bytes)) return false;
     m_connections[connection] += bytes;
     m_addresses[address] += bytes;
     m_total += bytes;

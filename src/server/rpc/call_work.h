@@ -61,6 +61,10 @@ public:
     static constexpr std::size_t kMostPerConnection = std::size_t{4} << 20;
     static constexpr std::size_t kMostPerAddress = std::size_t{16} << 20;
     static constexpr std::size_t kMost = std::size_t{128} << 20;
+    // A call is admitted before its work, and an answer this small, as a new account's credentials, then always
+    // waits, so that no work done for it is lost; a larger one, as a packet's reply that is stored and sent again
+    // to whoever sends the packet again, may yet be refused.
+    static constexpr std::size_t kAlwaysHeld = std::size_t{64} << 10;
 
     // Whether an answer of that many bytes may wait beside those waiting already; if so, it counts until Taken.
     bool Hold(const std::string& connection, const std::string& address, std::size_t bytes);

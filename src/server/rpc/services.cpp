@@ -135,23 +135,24 @@ const grpc::Status kTooManyWaiting(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                    "The server has too many calls waiting; send this again in a moment.");
 
 grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call,
-                                    std::function<std::size_t()> replyBytes, std::function<grpc::Status()> work) {
+                                    std::function<std::size_t()> replyBytes, std::function<void(FinishCall)> work) {
     auto* reactor = new WaitedCall(calls.waiting, call.peer(), AddressOf(FrameRelay::ClientOf(call.peer())));
     if (!calls.waiting.Admits(reactor->Connection(), reactor->Address())) {
         reactor->Finish(kAnswersNotTaken);
         return reactor;
     }
+    const auto finish = [&calls, reactor, replyBytes = std::move(replyBytes)](const grpc::Status& status) {
+        const std::size_t bytes = status.ok() ? replyBytes() : 0;
+        if (bytes > 0 && !calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes))
+            return reactor->Finish(kAnswersNotTaken);
+        reactor->Finish(status, bytes);
+    };
     const bool posted =
-        calls.work.Post(reactor->Address(), reactor->Connection(),
-                        [&calls, &call, reactor, replyBytes = std::move(replyBytes), work = std::move(work)] {
-                            // A call that its client gave up while it waited costs nothing more.
-                            if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
-                            const grpc::Status status = work();
-                            const std::size_t bytes = status.ok() ? replyBytes() : 0;
-                            if (bytes > 0 && !calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes))
-                                return reactor->Finish(kAnswersNotTaken);
-                            reactor->Finish(status, bytes);
-                        });
+        calls.work.Post(reactor->Address(), reactor->Connection(), [&call, reactor, finish, work = std::move(work)] {
+            // A call that its client gave up while it waited costs nothing more.
+            if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
+            work(finish);
+        });
     if (!posted) reactor->Finish(kTooManyWaiting);
     return reactor;
 }
@@ -160,11 +161,13 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
 
 grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
                                 std::function<grpc::Status()> work) {
-    return StartCall(calls, call, [&reply] { return reply.ByteSizeLong(); }, std::move(work));
+    return StartCall(
+        calls, call, [&reply] { return reply.ByteSizeLong(); },
+        [work = std::move(work)](const FinishCall& finish) { finish(work()); });
 }
 
-grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
-                                std::function<grpc::Status()> work) {
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
+                                        std::function<void(FinishCall)> work) {
     return StartCall(calls, call, [&reply] { return reply.Length(); }, std::move(work));
 }
 
@@ -260,15 +263,21 @@ grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext
 
 grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* call, const qs::PacketRequest* request,
                                                 grpc::ByteBuffer* reply) {
-    return Start(m_calls, *call, *reply, [this, call, request, reply] {
-        return Answer(m_calls.uses, *call, [&] {
-            const auto words = Credentials(*call, "Session");
-            if (words.size() != 2) return kNotAuthenticated;
-            const PacketResult result = m_game.Execute(words[0], words[1], *request);
-            if (result.outcome != PacketResult::Outcome::NoSession) m_calls.uses.LoggedIn(call->peer());
-            if (result.bytes) *reply = Shared(result.bytes);
-            return StatusOf(result);
-        });
+    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
+        const auto words = Credentials(*call, "Session");
+        if (words.size() != 2) return finish(kNotAuthenticated);
+        // The connection stays busy until the packet is on the disk and answered.
+        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
+        m_game.Execute(words[0], words[1], *request,
+                       [this, call, reply, busy, finish](PacketResult result, std::exception_ptr failure) {
+                           finish(Answer(m_calls.uses, *call, [&] {
+                               if (failure) std::rethrow_exception(failure);
+                               if (result.outcome != PacketResult::Outcome::NoSession)
+                                   m_calls.uses.LoggedIn(call->peer());
+                               if (result.bytes) *reply = Shared(result.bytes);
+                               return StatusOf(result);
+                           }));
+                       });
     });
 }
 

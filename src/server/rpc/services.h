@@ -36,8 +36,12 @@ grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc
 // or of all wait for a thread, or when too many of its connection's or address's answers wait on their client.
 grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
                                 std::function<grpc::Status()> work);
-grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
-                                std::function<grpc::Status()> work);
+// Finishes a call with its status; once, from any thread.
+using FinishCall = std::function<void(const grpc::Status& status)>;
+// The same for work that finishes the call itself, at once or later from another thread, as a packet does once it is
+// on the disk, so that no thread waits for that.
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
+                                        std::function<void(FinishCall finish)> work);
 
 // How many accounts each address may make: a few at once, then one every few minutes, so that no client fills the
 // disk with them.

@@ -13,6 +13,7 @@
 #include "battle/standalone/standalone_abilities.h"
 #include "battle/stats/stats_calculators.h"
 #include "battle/training_ground.h"
+#include "content/framework/content_exceptions.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -359,6 +360,22 @@ TEST_F(LoopContent, ACampaignWaveIsBuiltFromItsListsHoweverRagged) {
                 ElementsAre(HasSubstr("sku nothing is not correct"), HasSubstr("No level"), HasSubstr("No rank"),
                             HasSubstr("No enemy modifier sku"), HasSubstr("more enemy skus than"),
                             HasSubstr("Could not find wave definition")));
+}
+
+// Wherever a wave is read, one that names an enemy there is not is told by its row and column as content that the
+// game cannot use, rather than as a lookup that failed.
+TEST_F(LoopContent, AWaveThatNamesNoHeroIsToldByItsRowAndColumn) {
+    content.Replace("campaignLoopWave",
+                    R"(sku,campaignLoopStageId,waveNumber,enemiesSkus,enemiesLevel,enemiesRank,enemiesSlot
+                                           lost,54,1,rat;ghost,1;1,1;1,1;2)");
+    CampaignLoopEnemiesGenerator generator(Quest, Make<ContentStatsCalculator>(), Make<BaseStatsCalculator>(), nullptr,
+                                           Catalog().HeroTable(), Catalog().RankTable(),
+                                           Make<CampaignLoopManagedContent>(), nullptr);
+    const std::string told = "campaignLoopWave, row lost, column enemiesSkus: there is no hero ghost";
+    EXPECT_THAT([&] { generator.GetEnemiesDataForWave(1, 1, 1); },
+                testing::ThrowsMessage<content::UnusableCellException>(told));
+    EXPECT_THAT([&] { Make<CampaignLoopManagedContent>()->GetAllPossibleEnemies(Quest, 1, 1); },
+                testing::ThrowsMessage<content::UnusableCellException>(told));
 }
 
 TEST_F(LoopContent, ACampaignPaysAtTheEndOfAStageThatExists) {

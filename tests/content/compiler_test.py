@@ -63,6 +63,8 @@ class CompilerTest(unittest.TestCase):
             (role, "id,sku,name\n7,tank\n", "role.csv:2:3: error: 2 cells under 3 columns"),
             (hero, "id,sku,speed,hp\n1,a,1,6,3\n", 'hero.csv:2:3: error: bad float32 "1,6" in column "speed"'),
             (hero, "id,sku,hp,speed\n1,a,5,x,2\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
+            # Once, at the header, and not again at each row that has no id.
+            (hero, "sku,hp\na,1\nb,2\n", 'hero.csv:1:1: error: missing column "id"'),
         ]
         for name, text, message in cases:
             with self.subTest(message):
@@ -71,6 +73,16 @@ class CompilerTest(unittest.TestCase):
                 self.assertEqual(result.stderr.count(": error: "), 1, result.stderr)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertFalse(output.exists())
+
+    def test_reads_tables_and_texts_saved_with_a_byte_order_mark_as_without(self):
+        _, plain = self.compile({})
+        marked = ("tables/hero.csv", "tables/role.csv", "texts/a.csv")
+        result, output = self.compile({name: "\ufeff" + GOOD_FILES[name] for name in marked})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        written = sorted(path.relative_to(plain) for path in plain.rglob("*") if path.is_file())
+        self.assertIn(Path("Rules/hero.bytes"), written)
+        for name in written:
+            self.assertEqual((output / name).read_bytes(), (plain / name).read_bytes(), name)
 
     def test_the_shipped_data_has_no_fault(self):
         result = run_compiler(ROOT / "data", self.enterContext(tempfile.TemporaryDirectory()))

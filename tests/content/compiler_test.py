@@ -7,6 +7,7 @@ import unittest
 from pathlib import Path
 
 import msgpack
+import yaml
 
 ROOT = Path(__file__).resolve().parents[2]
 GOOD_FILES = {
@@ -83,6 +84,20 @@ class CompilerTest(unittest.TestCase):
         self.assertIn(Path("Rules/hero.bytes"), written)
         for name in written:
             self.assertEqual((output / name).read_bytes(), (plain / name).read_bytes(), name)
+
+    def test_the_shipped_tables_keep_their_ids(self):
+        """A table's id is its position in the schema, which must not change: a new table goes at the end, and none
+        moves."""
+        lines = (ROOT / "tests/content/table_ids.txt").read_text(encoding="utf-8").splitlines()
+        kept = [line for line in lines if line and not line.startswith("#")]
+        names = list(yaml.safe_load((ROOT / "data/schema.yaml").read_text(encoding="utf-8")))
+        for table_id, name in enumerate(kept):
+            with self.subTest(name):
+                self.assertIn(name, names, f"the table {name} is gone from data/schema.yaml, and its id {table_id} "
+                                           "with it")
+                self.assertEqual(names.index(name), table_id,
+                                 f"the table {name} has moved from id {table_id} to {names.index(name)}: a new table "
+                                 "goes at the end of data/schema.yaml and of tests/content/table_ids.txt")
 
     def test_the_shipped_data_has_no_fault(self):
         result = run_compiler(ROOT / "data", self.enterContext(tempfile.TemporaryDirectory()))

@@ -280,7 +280,7 @@ TEST_F(LoopContent, ARegularLoopsRankDecidesItsEnemiesAndRules) {
     EXPECT_EQ(loops.GetHeroAmountRequirements(Patrol, 1), Range(3, 3));
     EXPECT_EQ(loops.GetAllPossibleEnemies(Patrol, 0).size(), 2u);
     EXPECT_EQ(loops.GetPotentialRewards(Patrol, 0), "A[A[sc:100];A[sc:50];A[sc:3]]");
-    EXPECT_THROW(loops.GetInitialWave(Patrol, 2), KeyNotFoundException);
+    EXPECT_THROW(loops.GetInitialWave(Patrol, 2), content::MissingContentException);
 }
 
 TEST_F(LoopContent, AWavePaysItsHighestMilestoneThatTheRankHas) {

@@ -259,7 +259,10 @@ def main():
     parser.add_argument("output_dir", type=Path)
     arguments = parser.parse_args()
 
-    compiler = Compiler(arguments.data_dir, arguments.strict)
+    try:
+        compiler = Compiler(arguments.data_dir, arguments.strict)
+    except content_schema.SchemaError as error:
+        sys.exit(str(error))
     files = compiler.compile()
     if compiler.errors:
         sys.exit("\n".join(compiler.errors))

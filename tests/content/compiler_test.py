@@ -1,5 +1,6 @@
 """Runs the content compiler on small data folders, and strictly on the shipped one."""
 
+import re
 import subprocess
 import sys
 import tempfile
@@ -105,14 +106,20 @@ class CompilerTest(unittest.TestCase):
                                  "goes at the end of data/schema.yaml and of tests/content/table_ids.txt")
 
     def test_refuses_a_schema_that_does_not_say_what_a_column_holds(self):
-        for attribute, message in [("hp: int32", 'attribute "hp": a number needs its bounds'),
-                                   ("hp: text", 'attribute "hp": "text" says nothing of what the cell may hold'),
-                                   ("hp: int32 from 3 to 1", 'attribute "hp": the bounds leave nothing'),
-                                   ("hp: 'numbers, in step with legs'", 'names "legs", which is none of its attributes')]:
+        """Named once, at the line of the attribute, or of the table for what the table names."""
+        for attribute, message in [("hp: int32", '6: error: table "hero", attribute "hp": a number needs its bounds'),
+                                   ("hp: text", '6: error: table "hero", attribute "hp": "text" says nothing of what'),
+                                   ("hp: int32 from 3 to 1", '6: error: table "hero", attribute "hp": the bounds leave'),
+                                   ("hp: 'numbers, in step with legs'", '2: error: table "hero" names "legs", which is'),
+                                   ("hp: [int32", "7: error: expected ',' or ']', but got '<stream end>'")]:
             with self.subTest(attribute):
-                result, _ = self.compile({"schema.yaml": f"hero: {{about: x, attributes: {{sku: text, {attribute}}}}}"})
-                self.assertIn(message, result.stderr)
+                schema = f"# The tables.\nhero:\n  about: x\n  attributes:\n    sku: text\n    {attribute}\n"
+                result, _ = self.compile({"schema.yaml": schema})
+                self.assertRegex(result.stderr, r"^\S*schema\.yaml:" + re.escape(message))
+                self.assertEqual(result.stderr.count("error:"), 1, result.stderr)
                 self.assertNotEqual(result.returncode, 0)
+        result, _ = self.compile({"schema.yaml": "# Emptied.\n"})
+        self.assertRegex(result.stderr, r"^\S*schema\.yaml:1: error: the schema holds no tables")
 
     def test_the_shipped_data_has_no_fault(self):
         result = run_compiler(ROOT / "data", self.enterContext(tempfile.TemporaryDirectory()))

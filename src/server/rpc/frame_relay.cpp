@@ -31,6 +31,9 @@ constexpr std::size_t kChunk = 64 << 10;
 // How long a connection told to go away may take to read it.
 constexpr auto kGoingAwayWithin = 1s;
 constexpr auto kLookEvery = 250ms;
+// How long a client may take nothing of what the server has for it before its connection is ended: the library
+// would hold the answers, and the memory, for as long as the connection lasts.
+constexpr auto kTakesNothingWithin = 5s;
 constexpr std::string_view kLibraryScheme = "unix-abstract:";
 constexpr std::string_view kNamePrefix = "kinfolds-relay-";
 // Addresses whose allowance of resets is whole again are forgotten past this many.
@@ -109,13 +112,14 @@ struct FrameRelay::Link {
         bool client;
     };
 
-    Link(int clientFd, int innerFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets)
+    Link(int clientFd, int innerFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
+         std::shared_ptr<Allowance> allResets)
         : client(clientFd),
           inner(innerFd),
           ssl(tls),
           handshaking(tls != nullptr),
           address(std::move(from)),
-          guard(std::move(resets)) {}
+          guard(std::move(resets), std::move(allResets)) {}
 
     int client;
     int inner;
@@ -136,6 +140,10 @@ struct FrameRelay::Link {
     bool tlsWantsWrite = false;
     std::uint32_t error = 0;
     bool goneAway = false;
+    // The bytes written to the client, and when it last took any or had nothing waiting for it.
+    std::uint64_t sentToClient = 0;
+    std::uint64_t sentAtLook = 0;
+    Clock::time_point tookAt = Clock::now();
     Clock::time_point endBy;
     bool closed = false;
 };
@@ -177,9 +185,11 @@ ssize_t WriteClient(FrameRelay::Link& link, const char* bytes, std::size_t size)
     if (!link.ssl) {
         const ssize_t put = send(link.client, bytes, size, MSG_NOSIGNAL);
         if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+        if (put > 0) link.sentToClient += static_cast<std::uint64_t>(put);
         return put;
     }
     const int put = SSL_write(link.ssl, bytes, static_cast<int>(size));
+    if (put > 0) link.sentToClient += static_cast<std::uint64_t>(put);
     if (put > 0) return put;
     switch (SSL_get_error(link.ssl, put)) {
         case SSL_ERROR_WANT_READ:
@@ -223,9 +233,22 @@ void Watch(int epoll, int fd, std::uint32_t& watched, std::uint32_t wanted, Fram
     watched = wanted;
 }
 
+// Whether the client has taken nothing for long of what waits for it: bytes that the relay holds, or an answer that
+// the library has begun and keeps back while the client's flow-control window stays shut.
+bool TakesNothing(FrameRelay::Link& link, Clock::time_point now) {
+    const bool owed = !link.toClient.empty() || link.guard.Answering();
+    if (!owed || link.sentToClient != link.sentAtLook) {
+        link.sentAtLook = link.sentToClient;
+        link.tookAt = now;
+        return false;
+    }
+    return now - link.tookAt >= kTakesNothingWithin;
+}
+
 }  // namespace
 
-FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
+FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
+    : m_allResets(std::make_shared<Allowance>(FrameGuard::kAllResetsAtOnce, FrameGuard::kAllResetsPerSecond)) {
     if (tls) {
         m_tls = MakeTlsContext(*tls);
         // TLS writes to the socket without asking the kernel to spare the process a signal.
@@ -297,7 +320,7 @@ int FrameRelay::Relay(int client, const std::string& address, const std::string&
         return -1;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address));
+    auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address), m_allResets);
     Worker& worker = *m_workers[m_nextWorker++ % m_workers.size()];
     {
         const std::scoped_lock lock(worker.mutex);
@@ -331,6 +354,12 @@ std::shared_ptr<Allowance> FrameRelay::ResetsOf(const std::string& address) {
     return resets;
 }
 
+bool FrameRelay::Overdrawn(const std::string& address) {
+    const std::scoped_lock lock(m_resetsMutex);
+    const auto found = m_resets.find(address);
+    return found != m_resets.end() && found->second->Left() < 0;
+}
+
 void FrameRelay::Work(Worker& worker) {
     std::array<epoll_event, 256> events{};
     char* const buffer = worker.buffer.data();
@@ -338,6 +367,8 @@ void FrameRelay::Work(Worker& worker) {
     const auto end = [&](Link& link) {
         if (link.closed) return;
         link.closed = true;
+        // Streams that the client leaves as it goes cost the server as much as streams that it resets.
+        if (!link.error) link.guard.Abandoned();
         epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.client, nullptr);
         if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
         close(link.inner);
@@ -450,7 +481,16 @@ void FrameRelay::Work(Worker& worker) {
             for (Link* link : worker.links) {
                 if (link->closed) continue;
                 // A connection told to go away, or whose library end has closed, that its client does not read.
-                if ((link->error && lookedAt >= link->endBy) || (!link->innerWatched && link->innerEnded)) end(*link);
+                if ((link->error && lookedAt >= link->endBy) || (!link->innerWatched && link->innerEnded)) {
+                    end(*link);
+                } else if (TakesNothing(*link, lookedAt)) {
+                    ++m_ended;
+                    Console::Warning(
+                        Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
+                               "connection was closed.",
+                               link->address, std::chrono::seconds(kTakesNothingWithin).count()));
+                    end(*link);
+                }
             }
         }
         if (!ended.empty()) {

@@ -48,6 +48,10 @@ public:
     // pair, and the client's socket is closed then.
     int Relay(int client, const std::string& address, const std::string& named);
 
+    // Whether the clients of the address have left more streams by closing their connections than its allowance of
+    // resets holds, so that it may connect again only once the allowance has come back.
+    bool Overdrawn(const std::string& address);
+
     // The client's peer name from the library's name for a relayed connection; other names stay as they are.
     static std::string ClientOf(const std::string& libraryPeer);
     // Connections carried, for tests.
@@ -72,6 +76,8 @@ private:
     std::atomic<int> m_ended = 0;
     std::mutex m_resetsMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
+    // Of all addresses together.
+    std::shared_ptr<Allowance> m_allResets;
 };
 
 }  // namespace kinfolds::server

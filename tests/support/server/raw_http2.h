@@ -25,8 +25,16 @@ public:
                                   kWindowUpdate = 0x8;
     static constexpr std::uint32_t kFlowControlError = 0x3, kCancel = 0x8, kEnhanceYourCalm = 0xb;
 
-    // With a TLS context, the handshake is done before it returns.
-    explicit RawHttp2(int port, SSL_CTX* tls = nullptr) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    // With a TLS context, the handshake is done before it returns. The source is one of the loopback addresses, in
+    // the host's order.
+    explicit RawHttp2(int port, SSL_CTX* tls = nullptr, std::uint32_t source = INADDR_LOOPBACK)
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (source != INADDR_LOOPBACK) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(source);
+            bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        }
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -234,7 +234,11 @@ def generate(tables):
 
 
 def main(schema_path, output_dir):
-    for name, text in generate(content_schema.load(schema_path)).items():
+    try:
+        tables = content_schema.load(schema_path)
+    except content_schema.SchemaError as error:
+        sys.exit(str(error))
+    for name, text in generate(tables).items():
         path = Path(output_dir, "content", name)
         if not path.exists() or path.read_text(encoding="utf-8") != text:
             path.parent.mkdir(parents=True, exist_ok=True)

@@ -39,7 +39,9 @@ class Row:
         return self.cells.get(column, "")
 
     def place(self, column):
-        return f"{self.path}:{self.line}:{list(self.cells).index(column) + 1}"
+        """The cell, or the row's first when its file has no such column, which the header's fault has named."""
+        columns = list(self.cells)
+        return f"{self.path}:{self.line}:{columns.index(column) + 1 if column in columns else 1}"
 
 
 class Compiler:
@@ -57,7 +59,8 @@ class Compiler:
 
     def read_csv(self, path, required, optional=(), attributes=None):
         """Returns every row; those that cannot be read cell by cell are marked unsound once their fault is named."""
-        with open(path, newline="", encoding="utf-8") as file:
+        # A spreadsheet program saves a byte order mark before the header, which is no part of its first name.
+        with open(path, newline="", encoding="utf-8-sig") as file:
             reader = csv.reader(file)
             header = next(reader, [])
             sound_header = self.check_header(path, header, required, optional)
@@ -123,6 +126,9 @@ class Compiler:
         for name, rows in self.rows.items():
             ids = self.ids[name] = {}
             for row in rows:
+                if not row.sound:
+                    ids.setdefault(row["sku"], row["id"])
+                    continue
                 if not re.fullmatch(r"[1-9][0-9]{0,8}", row["id"]):
                     self.error(row.place("id"), f'bad id "{row["id"]}"')
                 elif places_by_id.setdefault(row["id"], row.place("id")) != row.place("id"):
@@ -253,7 +259,10 @@ def main():
     parser.add_argument("output_dir", type=Path)
     arguments = parser.parse_args()
 
-    compiler = Compiler(arguments.data_dir, arguments.strict)
+    try:
+        compiler = Compiler(arguments.data_dir, arguments.strict)
+    except content_schema.SchemaError as error:
+        sys.exit(str(error))
     files = compiler.compile()
     if compiler.errors:
         sys.exit("\n".join(compiler.errors))

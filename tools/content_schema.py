@@ -145,14 +145,51 @@ def _check_names(name, entry, attributes):
             raise ValueError(f'table "{name}" names "{key}", which is none of its attributes')
 
 
+class SchemaError(ValueError):
+    """A fault of the schema, as the build names it: "FILE:LINE: error: ..."."""
+
+
+def _lines(document):
+    """The line of each table, and of each of its attributes by (table, key)."""
+    lines = {}
+    for table_key, table in document.value if isinstance(document, yaml.MappingNode) else []:
+        lines[table_key.value] = table_key.start_mark.line + 1
+        for key, value in table.value if isinstance(table, yaml.MappingNode) else []:
+            if key.value == "attributes" and isinstance(value, yaml.MappingNode):
+                for attribute, _ in value.value:
+                    lines[(table_key.value, attribute.value)] = attribute.start_mark.line + 1
+    return lines
+
+
 def load(path):
-    """Returns the tables in id order."""
+    """Returns the tables in id order; raises SchemaError at the line of a fault."""
     with open(path, encoding="utf-8") as file:
-        document = yaml.safe_load(file)
+        text = file.read()
+    try:
+        lines = _lines(yaml.compose(text))
+        document = yaml.safe_load(text)
+    except yaml.MarkedYAMLError as error:
+        raise SchemaError(f"{path}:{error.problem_mark.line + 1}: error: {error.problem}") from None
+    if not isinstance(document, dict):
+        raise SchemaError(f"{path}:1: error: the schema holds no tables, each a name with its about and attributes")
     tables = []
     for index, (name, entry) in enumerate(document.items()):
-        attributes = [_attribute(name, key, form) for key, form in entry["attributes"].items()]
-        _check_names(name, entry, attributes)
-        tables.append(Table(index, name, entry["about"], entry.get("handWritten", []), attributes,
-                            entry.get("required", []), [keys.split() for keys in entry.get("unique", [])]))
+        def fault(error, key=None):
+            return SchemaError(f"{path}:{lines.get((name, key), lines.get(name, 1))}: error: {error}")
+        try:
+            attributes = []
+            for key, form in entry["attributes"].items():
+                try:
+                    attributes.append(_attribute(name, key, form))
+                except ValueError as error:
+                    raise fault(error, key) from None
+            _check_names(name, entry, attributes)
+            tables.append(Table(index, name, entry["about"], entry.get("handWritten", []), attributes,
+                                entry.get("required", []), [keys.split() for keys in entry.get("unique", [])]))
+        except SchemaError:
+            raise
+        except KeyError as error:
+            raise fault(f'table "{name}" has no "{error.args[0]}"') from None
+        except (ValueError, TypeError, AttributeError) as error:
+            raise fault(error if isinstance(error, ValueError) else f'table "{name}" is not written as a table') from None
     return tables

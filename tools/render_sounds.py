@@ -17,9 +17,21 @@ import yaml
 FORMAT = ["-r", "44100", "-c", "1"]
 
 
+class RecipeError(Exception):
+    """A recipe that cannot be rendered, with what is wrong in it and, when known, its line."""
+
+
+class VoiceError(Exception):
+    """What went wrong in one voice, and the voice's line."""
+
+
 def sox(*arguments):
     # -R makes the noise the same in every build.
-    subprocess.run(["sox", "-R", "-V1", *map(str, arguments)], check=True)
+    result = subprocess.run(["sox", "-R", "-V1", *map(str, arguments)], capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        # sox says what it could not read, as "sox FAIL synth: no type given".
+        complaint = result.stderr.strip().splitlines()[-1:] or ["sox failed"]
+        raise RecipeError(complaint[0].removeprefix("sox FAIL ").strip())
 
 
 def note_chain(note, tune):
@@ -45,21 +57,68 @@ def render_voice(voice, target):
     sox(dry, target, *voice.get("effects", "").split())
 
 
-def render_sound(sound, target):
+def render_sound(sound, target, voice_lines):
     with tempfile.TemporaryDirectory() as folder:
         voices = [Path(folder) / f"{index}.wav" for index in range(len(sound["voices"]))]
-        for voice, path in zip(sound["voices"], voices):
-            render_voice(voice, path)
+        for voice, path, line in zip(sound["voices"], voices, voice_lines):
+            try:
+                render_voice(voice, path)
+            except (RecipeError, KeyError, ValueError, TypeError, AttributeError) as error:
+                raise VoiceError(error, line) from None
         sox(*(["-m"] if len(voices) > 1 else []), *voices, "-b", 16, target, "gain", "-n", -3)
+
+
+def recipes(source):
+    """Each sound's name, recipe and line; a file that holds no sounds is named at its line, as a fault."""
+    text = source.read_text(encoding="utf-8-sig")
+    try:
+        document = yaml.compose(text)
+    except yaml.YAMLError as error:
+        mark = getattr(error, "problem_mark", None)
+        raise RecipeError(getattr(error, "problem", None) or str(error), mark.line + 1 if mark else 1) from None
+    top = {key.value: (key, value) for key, value in document.value} \
+        if isinstance(document, yaml.MappingNode) else {}
+    if "sounds" not in top or not isinstance(top["sounds"][1], yaml.MappingNode) or not top["sounds"][1].value:
+        line = top["sounds"][0].start_mark.line + 1 if "sounds" in top else 1
+        raise RecipeError('no sounds: the file holds "sounds:" and under it a recipe for each sound by its name', line)
+    sounds = yaml.safe_load(text)["sounds"]
+    return [(key.value, sounds[key.value], key.start_mark.line + 1, voice_lines(value))
+            for key, value in top["sounds"][1].value]
+
+
+def voice_lines(sound):
+    """The line of each voice of a sound's recipe."""
+    if isinstance(sound, yaml.MappingNode):
+        for key, value in sound.value:
+            if key.value == "voices" and isinstance(value, yaml.SequenceNode):
+                return [voice.start_mark.line + 1 for voice in value.value]
+    return []
+
+
+def describe(error):
+    return error.args[0] if isinstance(error, RecipeError) else f"{type(error).__name__}: {error}"
+
+
+def render(source, output):
+    for name, sound, line, lines in recipes(source):
+        if not isinstance(sound, dict) or not isinstance(sound.get("voices"), list) or not sound["voices"]:
+            raise RecipeError(f"cannot render '{name}': it needs a list of voices", line)
+        try:
+            render_sound(sound, output / f"{name}.wav", lines)
+        except VoiceError as error:
+            cause, voice_line = error.args
+            raise RecipeError(f"cannot render '{name}': {describe(cause)}", voice_line) from None
+        except RecipeError as error:
+            raise RecipeError(f"cannot render '{name}': {describe(error)}", line) from None
 
 
 def main(source, output):
     output.mkdir(parents=True, exist_ok=True)
-    for name, sound in yaml.safe_load(source.read_text())["sounds"].items():
-        try:
-            render_sound(sound, output / f"{name}.wav")
-        except (KeyError, ValueError, subprocess.CalledProcessError) as error:
-            sys.exit(f"{source}: cannot render '{name}': {type(error).__name__}")
+    try:
+        render(source, output)
+    except RecipeError as error:
+        line = error.args[1] if len(error.args) > 1 else 1
+        sys.exit(f"{source}:{line}: error: {error.args[0]}")
     (output / "done").touch()
 
 

@@ -23,6 +23,7 @@ namespace {
 struct ConsoleState {
     std::recursive_mutex mutex;
     std::vector<ConsoleListener*> listeners;
+    std::vector<FailureListener*> failureListeners;
     LogType echoLevel = LogType::Warning;
 };
 
@@ -206,6 +207,11 @@ void Console::Failure(const std::exception_ptr& failure) {
     } catch (...) {
         Write(LogType::Exception, MessageOf(failure));
     }
+    ConsoleState& state = State();
+    const std::scoped_lock lock(state.mutex);
+    for (FailureListener* listener : std::vector(state.failureListeners)) {
+        if (std::ranges::count(state.failureListeners, listener) > 0) listener->m_callback(failure);
+    }
 }
 
 void Console::SetEchoLevel(LogType level) {
@@ -239,6 +245,17 @@ ConsoleListener::ConsoleListener(std::function<void(LogType, std::string_view)> 
 ConsoleListener::~ConsoleListener() {
     const std::scoped_lock lock(State().mutex);
     std::erase(State().listeners, this);
+}
+
+FailureListener::FailureListener(std::function<void(const std::exception_ptr&)> callback)
+    : m_callback(std::move(callback)) {
+    const std::scoped_lock lock(State().mutex);
+    State().failureListeners.push_back(this);
+}
+
+FailureListener::~FailureListener() {
+    const std::scoped_lock lock(State().mutex);
+    std::erase(State().failureListeners, this);
 }
 
 std::string MessageOf(const std::exception_ptr& failure) {

@@ -53,6 +53,20 @@ private:
     std::function<void(LogType, std::string_view)> m_callback;
 };
 
+// Hears every failure that the console logs, as the failure itself, for as long as it exists, on the thread that
+// logged it, after its line is written. For those who tell some kinds of failure apart from the rest.
+class FailureListener {
+public:
+    explicit FailureListener(std::function<void(const std::exception_ptr&)> callback);
+    FailureListener(const FailureListener&) = delete;
+    FailureListener& operator=(const FailureListener&) = delete;
+    ~FailureListener();
+
+private:
+    friend class Console;
+    std::function<void(const std::exception_ptr&)> m_callback;
+};
+
 std::string MessageOf(const std::exception_ptr& failure);
 
 // Runs a callback and logs what it throws, so one failing callback does not end the game. False when it failed.

@@ -7,15 +7,17 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "content/framework/content_data_conversion_utils.h"
+#include "content/framework/content_exceptions.h"
 #include "foundation/kernel/type_name.h"
 
 namespace kinfolds::battle {
 
-// The row that a lookup found; for one that the rules cannot do without. `key` only words the error.
+// The row that a lookup found; for one that the rules cannot do without, so that a row missing is content that the game
+// cannot use. `key` only words the error.
 template <class Row>
 const Row& Required(const Row* row, const FormatArg& key) {
     if (!row) {
-        throw KeyNotFoundException(
+        throw content::MissingContentException(
             Format("The content has no {0} for \"{1}\".", foundation::SimpleTypeName(typeid(Row)), key.ToString()));
     }
     return *row;

@@ -1,9 +1,27 @@
 #pragma once
 
 #include "content/catalog/consumer_content_catalog.h"
+#include "content/framework/content_exceptions.h"
 #include "content/framework/content_service.h"
 
 namespace kinfolds::content {
+
+// A tutorial script that is no JSON, named by the script and the line and column at which reading it stopped.
+class TutorialScriptSyntaxException : public ContentException {
+public:
+    TutorialScriptSyntaxException(std::string script, int line, int column, std::string problem);
+
+    const std::string& Script() const { return m_script; }
+    int Line() const { return m_line; }
+    int Column() const { return m_column; }
+    const std::string& Problem() const { return m_problem; }
+
+private:
+    std::string m_script;
+    int m_line;
+    int m_column;
+    std::string m_problem;
+};
 
 // Owns everything that one loaded copy of the game's content needs. Sets are independent of each other, but each
 // belongs to one thread at a time.
@@ -38,7 +56,8 @@ private:
 // Sets content up.
 class ContentUtils {
 public:
-    // Builds the currency, loop and tutorial tables and gives them to the catalogue. A bad script is logged and thrown.
+    // Builds the currency, loop and tutorial tables and gives them to the catalogue. A bad script is logged and thrown;
+    // one that is no JSON throws TutorialScriptSyntaxException.
     static void InitializeCustomContentTables(IConsumerContentCatalog& contentCatalog,
                                               const IRawDataProvider& contentDataProvider);
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/application/launch_options.h"
+#include "content/framework/content_exceptions.h"
 #include "engine/ui/text/text.h"
 #include "foundation/application/application_service.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/persistence/persistence_service_local.h"
+#include "support/base/log_capture.h"
 #include "support/state/test_state.h"
 #include "support/ui/test_ui.h"
 #include "ui/framework/panels/modal_panel.h"
@@ -134,6 +137,41 @@ TEST_F(ErrorDispatcherTest, ARefusedServerStaysToldOverWhateverFailsAfter) {
         fresh.Dispose();
         game.Run(0.5);
     }
+}
+
+// Once the game is under way, content that it cannot use is told as it is met, whoever throws it, and its button quits;
+// other failures are only logged, and no later message covers it. What is met before waits, since the start-up tells
+// what stops it itself.
+TEST_F(ErrorDispatcherTest, ContentThatTheGameCannotUseIsToldOnceItIsUnderWayAndQuits) {
+    test::LogCapture log;
+    LaunchOptions::Current().unusableContent.reset();
+    const auto update = [&] {
+        services.engineEvents->ApplicationUpdate.Invoke();
+        return Shown();
+    };
+    Guarded([] { throw content::UnusableCellException("hero", "hero_x", "hp", "bad"); });
+    EXPECT_EQ(update(), Reason::Undefined);
+    dispatcher.WatchContent();
+    ASSERT_EQ(update(), Reason::GameError);
+    EXPECT_EQ(game.Get<engine::Text>("Window/Content")->GetText(),
+              "hero, row hero_x, column hp: bad\n\nReinstall the game, or undo the change to its data.");
+    EXPECT_EQ(LaunchOptions::Current().unusableContent, "hero, row hero_x, column hp: bad");
+    services.messenger->Broadcast(Events::OutOfSync);
+    EXPECT_EQ(update(), Reason::GameError);
+    game.Tap("YesButton");
+    game.Run(0.5);
+    EXPECT_TRUE(engine::Engine::Get().IsQuitting());
+    EXPECT_EQ(application->restarts, 0);
+}
+
+TEST_F(ErrorDispatcherTest, AFailureOfAnotherKindIsOnlyLogged) {
+    test::LogCapture log;
+    LaunchOptions::Current().unusableContent.reset();
+    dispatcher.WatchContent();
+    Guarded([] { throw InvalidOperationException("no screen"); });
+    services.engineEvents->ApplicationUpdate.Invoke();
+    EXPECT_EQ(Shown(), Reason::Undefined);
+    EXPECT_FALSE(LaunchOptions::Current().unusableContent);
 }
 
 TEST_F(ErrorDispatcherTest, OnlyAReturnAsksForTheServersTime) {

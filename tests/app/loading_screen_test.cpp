@@ -38,6 +38,8 @@ public:
     void ShowErrorPopup(const std::string& description, const std::string&, ButtonFlags) override {
         titles.push_back(description);
     }
+    void ShowUnusableContent(const std::string& problem) override { titles.push_back(problem); }
+    void WatchContent() override {}
     void Dispose() override {}
 
     std::vector<std::string> titles;

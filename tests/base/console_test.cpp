@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "base/console.h"
+#include "base/exceptions.h"
 #include "base/format.h"
 #include "base/text.h"
 #include "support/base/error_pipe.h"
@@ -50,6 +52,24 @@ TEST(Console, ALineThatComesAgainIsCountedAndTheOthersKeepTheirOrder) {
               "error: the disk has room\n"
               "info: this line came 10000 more times: error: a request failed\n"
               "info: this line came 4999 more times: error: a reply was lost\n");
+}
+
+// Those who tell failures apart hear each failure itself, from whichever thread logs it, but no cancellation, which is
+// no failure, and nothing once they are gone.
+TEST(Console, AFailureListenerHearsEachFailureButNoCancellation) {
+    std::vector<std::string> heard;
+    std::mutex lock;
+    {
+        const FailureListener listener([&](const std::exception_ptr& failure) {
+            const std::scoped_lock held(lock);
+            heard.push_back(MessageOf(failure));
+        });
+        Guarded([] { throw InvalidOperationException("here"); });
+        std::thread([] { Guarded([] { throw FormatException("there"); }); }).join();
+        Guarded([] { throw OperationCanceledException(); });
+    }
+    Guarded([] { throw InvalidOperationException("unheard"); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"here", "there"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "battle/standalone/standalone_abilities.h"
 #include "battle/stats/stats_calculators.h"
 #include "battle/training_ground.h"
+#include "content/framework/content_exceptions.h"
 
 namespace kinfolds::battle {
 namespace {
@@ -279,7 +280,7 @@ TEST_F(LoopContent, ARegularLoopsRankDecidesItsEnemiesAndRules) {
     EXPECT_EQ(loops.GetHeroAmountRequirements(Patrol, 1), Range(3, 3));
     EXPECT_EQ(loops.GetAllPossibleEnemies(Patrol, 0).size(), 2u);
     EXPECT_EQ(loops.GetPotentialRewards(Patrol, 0), "A[A[sc:100];A[sc:50];A[sc:3]]");
-    EXPECT_THROW(loops.GetInitialWave(Patrol, 2), KeyNotFoundException);
+    EXPECT_THROW(loops.GetInitialWave(Patrol, 2), content::MissingContentException);
 }
 
 TEST_F(LoopContent, AWavePaysItsHighestMilestoneThatTheRankHas) {
@@ -359,6 +360,22 @@ TEST_F(LoopContent, ACampaignWaveIsBuiltFromItsListsHoweverRagged) {
                 ElementsAre(HasSubstr("sku nothing is not correct"), HasSubstr("No level"), HasSubstr("No rank"),
                             HasSubstr("No enemy modifier sku"), HasSubstr("more enemy skus than"),
                             HasSubstr("Could not find wave definition")));
+}
+
+// Wherever a wave is read, one that names an enemy there is not is told by its row and column as content that the
+// game cannot use, rather than as a lookup that failed.
+TEST_F(LoopContent, AWaveThatNamesNoHeroIsToldByItsRowAndColumn) {
+    content.Replace("campaignLoopWave",
+                    R"(sku,campaignLoopStageId,waveNumber,enemiesSkus,enemiesLevel,enemiesRank,enemiesSlot
+                                           lost,54,1,rat;ghost,1;1,1;1,1;2)");
+    CampaignLoopEnemiesGenerator generator(Quest, Make<ContentStatsCalculator>(), Make<BaseStatsCalculator>(), nullptr,
+                                           Catalog().HeroTable(), Catalog().RankTable(),
+                                           Make<CampaignLoopManagedContent>(), nullptr);
+    const std::string told = "campaignLoopWave, row lost, column enemiesSkus: there is no hero ghost";
+    EXPECT_THAT([&] { generator.GetEnemiesDataForWave(1, 1, 1); },
+                testing::ThrowsMessage<content::UnusableCellException>(told));
+    EXPECT_THAT([&] { Make<CampaignLoopManagedContent>()->GetAllPossibleEnemies(Quest, 1, 1); },
+                testing::ThrowsMessage<content::UnusableCellException>(told));
 }
 
 TEST_F(LoopContent, ACampaignPaysAtTheEndOfAStageThatExists) {

@@ -1,5 +1,6 @@
 """Runs the content compiler on small data folders, and strictly on the shipped one."""
 
+import re
 import subprocess
 import sys
 import tempfile
@@ -7,6 +8,7 @@ import unittest
 from pathlib import Path
 
 import msgpack
+import yaml
 
 ROOT = Path(__file__).resolve().parents[2]
 GOOD_FILES = {
@@ -63,6 +65,8 @@ class CompilerTest(unittest.TestCase):
             (role, "id,sku,name\n7,tank\n", "role.csv:2:3: error: 2 cells under 3 columns"),
             (hero, "id,sku,speed,hp\n1,a,1,6,3\n", 'hero.csv:2:3: error: bad float32 "1,6" in column "speed"'),
             (hero, "id,sku,hp,speed\n1,a,5,x,2\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
+            # Once, at the header, and not again at each row that has no id.
+            (hero, "sku,hp\na,1\nb,2\n", 'hero.csv:1:1: error: missing column "id"'),
             # Neither a whole number nor one that its column's bounds refuse is taken for one split by a comma.
             (hero, "id,sku,hp,enabled\n1,a,1,5,true\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
             (hero, "id,sku,speed,enabled\n1,a,3,5,true\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
@@ -77,15 +81,45 @@ class CompilerTest(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertFalse(output.exists())
 
+    def test_reads_tables_and_texts_saved_with_a_byte_order_mark_as_without(self):
+        _, plain = self.compile({})
+        marked = ("tables/hero.csv", "tables/role.csv", "texts/a.csv")
+        result, output = self.compile({name: "\ufeff" + GOOD_FILES[name] for name in marked})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        written = sorted(path.relative_to(plain) for path in plain.rglob("*") if path.is_file())
+        self.assertIn(Path("Rules/hero.bytes"), written)
+        for name in written:
+            self.assertEqual((output / name).read_bytes(), (plain / name).read_bytes(), name)
+
+    def test_the_shipped_tables_keep_their_ids(self):
+        """A table's id is its position in the schema, which must not change: a new table goes at the end, and none
+        moves."""
+        lines = (ROOT / "tests/content/table_ids.txt").read_text(encoding="utf-8").splitlines()
+        kept = [line for line in lines if line and not line.startswith("#")]
+        names = list(yaml.safe_load((ROOT / "data/schema.yaml").read_text(encoding="utf-8")))
+        for table_id, name in enumerate(kept):
+            with self.subTest(name):
+                self.assertIn(name, names, f"the table {name} is gone from data/schema.yaml, and its id {table_id} "
+                                           "with it")
+                self.assertEqual(names.index(name), table_id,
+                                 f"the table {name} has moved from id {table_id} to {names.index(name)}: a new table "
+                                 "goes at the end of data/schema.yaml and of tests/content/table_ids.txt")
+
     def test_refuses_a_schema_that_does_not_say_what_a_column_holds(self):
-        for attribute, message in [("hp: int32", 'attribute "hp": a number needs its bounds'),
-                                   ("hp: text", 'attribute "hp": "text" says nothing of what the cell may hold'),
-                                   ("hp: int32 from 3 to 1", 'attribute "hp": the bounds leave nothing'),
-                                   ("hp: 'numbers, in step with legs'", 'names "legs", which is none of its attributes')]:
+        """Named once, at the line of the attribute, or of the table for what the table names."""
+        for attribute, message in [("hp: int32", '6: error: table "hero", attribute "hp": a number needs its bounds'),
+                                   ("hp: text", '6: error: table "hero", attribute "hp": "text" says nothing of what'),
+                                   ("hp: int32 from 3 to 1", '6: error: table "hero", attribute "hp": the bounds leave'),
+                                   ("hp: 'numbers, in step with legs'", '2: error: table "hero" names "legs", which is'),
+                                   ("hp: [int32", "7: error: expected ',' or ']', but got '<stream end>'")]:
             with self.subTest(attribute):
-                result, _ = self.compile({"schema.yaml": f"hero: {{about: x, attributes: {{sku: text, {attribute}}}}}"})
-                self.assertIn(message, result.stderr)
+                schema = f"# The tables.\nhero:\n  about: x\n  attributes:\n    sku: text\n    {attribute}\n"
+                result, _ = self.compile({"schema.yaml": schema})
+                self.assertRegex(result.stderr, r"^\S*schema\.yaml:" + re.escape(message))
+                self.assertEqual(result.stderr.count("error:"), 1, result.stderr)
                 self.assertNotEqual(result.returncode, 0)
+        result, _ = self.compile({"schema.yaml": "# Emptied.\n"})
+        self.assertRegex(result.stderr, r"^\S*schema\.yaml:1: error: the schema holds no tables")
 
     def test_the_shipped_data_has_no_fault(self):
         result = run_compiler(ROOT / "data", self.enterContext(tempfile.TemporaryDirectory()))

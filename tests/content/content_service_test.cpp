@@ -27,10 +27,12 @@ using testing::UnorderedElementsAre;
 TEST(Catalog, FindsTablesByIdNameAndType) {
     test::LogCapture log;
     const auto catalog = TestContent().Load();
-    EXPECT_EQ(catalog->ExportedTableNames().size(), 109u);
+    // The metadata comes after the tables of the schema, however many a new one makes them.
+    const int tables = Count(catalog->ExportedTableNames());
+    EXPECT_GE(tables, 109);
     EXPECT_EQ(catalog->TableNameToTableId("hero"), 31);
     EXPECT_EQ(catalog->TableIdToTableName(80), "settingsKinfolds");
-    EXPECT_EQ(catalog->TableIdToTableName(109), "Metadata");
+    EXPECT_EQ(catalog->TableIdToTableName(tables), "Metadata");
     EXPECT_EQ(catalog->MetadataTable()->GetDefinition(1)->Revision(), 1);
     EXPECT_EQ(catalog->GetTable<IHeroTable>(), catalog->HeroTable());
     EXPECT_EQ(catalog->GetTable<IShopTable>("shop"), catalog->ShopTable());
@@ -43,8 +45,9 @@ TEST(Catalog, FindsTablesByIdNameAndType) {
     EXPECT_THAT(log.Errors(), testing::IsEmpty());
 
     EXPECT_EQ(catalog->GetTable<IHeroTable>("villain"), nullptr);
-    EXPECT_EQ(catalog->TableIdToTableName(110), std::nullopt);
-    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("\"villain\""), HasSubstr("Id \"-1\""), HasSubstr("and 110")));
+    EXPECT_EQ(catalog->TableIdToTableName(tables + 1), std::nullopt);
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("\"villain\""), HasSubstr("Id \"-1\""),
+                                          HasSubstr("and " + std::to_string(tables + 1))));
 }
 
 TEST(Catalog, ReadsAttributesByName) {

@@ -170,6 +170,28 @@ TEST_F(LocaliserTest, ResolvesReferencesAndCutsCycles) {
     EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+// A "<" left open is told at its own text, not at one that embeds it, and only once every text is closed does the
+// check let them all through: tags and embedded texts are no fault.
+TEST_F(LocaliserTest, RequiringClosedReferencesNamesTheTextThatHoldsTheOpenOne) {
+    const auto texts = std::make_shared<LocaliserRawDataProvider_FromDictionary>();
+    texts->AddLanguage(
+        English, {{"EMBEDS", "See <BROKEN>"}, {"NAME", "Wick"}, {"RICH", "<b><NAME></b>"}, {"BROKEN", "<NAME> < 3"}});
+    Localiser& localiser = Make(texts);
+    localiser.Load();
+    try {
+        RequireClosedReferences(localiser);
+        FAIL() << "the open \"<\" went through";
+    } catch (const UnusableCellException& failure) {
+        EXPECT_STREQ(failure.what(), "languages, row BROKEN, column english: a \"<\" without its \">\"");
+    }
+
+    const auto closed = std::make_shared<LocaliserRawDataProvider_FromDictionary>();
+    closed->AddLanguage(English, {{"EMBEDS", "See <RICH> < 3 >"}, {"NAME", "Wick"}, {"RICH", "<b><NAME></b>"}});
+    Localiser& usable = Make(closed);
+    usable.Load();
+    EXPECT_NO_THROW(RequireClosedReferences(usable));
+}
+
 TEST_F(LocaliserTest, FillsParametersInOnePass) {
     const std::vector<std::string> values = {"%U1", "one", "", "", "", "", "", "", "", "", "ten"};
     const std::pair<const char*, const char*> cases[] = {

@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 
+#include "battle/secondary_loops/campaign_loop_content.h"
 #include "battle/snapshot/loop_data_parser.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/currency/currency_table.h"
@@ -378,8 +379,8 @@ TEST_F(SecondaryLoopsTest, LeavingALoopWhileItsEnvironmentLoadsBuildsNothingAndK
     EXPECT_TRUE(Service().IsHeroInARegularLoop(heroes[0]->instanceId));
 }
 
-// A restart takes the game scene away a few frames before the service ends; an application resumed then, or a tutorial
-// action, may still show a loop.
+// A restart takes the game scene away a few frames before the service ends; an application resumed then, or a
+// tutorial action, may still show a loop.
 TEST_F(SecondaryLoopsTest, ShowingALoopAfterItsLoaderHasGoneChangesOnlyTheRecord) {
     Boot();
     Start(kCoins);
@@ -773,11 +774,22 @@ TEST_F(SecondaryLoopsTest, WinningMovesThroughChaptersAndUnlocksLoops) {
     EXPECT_EQ(State(kXpLoop), Runnable);
     EXPECT_EQ(State(kGearLoop), Locked);
     EXPECT_FALSE(campaigns.ConsumeUnlockedChapterAnimPending(kCampaign));
-    EXPECT_EQ(win(1, 10), "2-1");
-    EXPECT_EQ(win(2, 10), "3-1");
+    // How many stages and chapters there are is read from the content, so that one added moves nothing here.
+    const auto last = [&](int chapter) {
+        return campaigns.GetCampaignLoopManagedContent().GetMaxStageOfChapter(kCampaign, chapter);
+    };
+    int chapters = 1;
+    while (last(chapters + 1) > 0) {
+        ++chapters;
+    }
+    ASSERT_GE(chapters, 3);
+    EXPECT_EQ(win(1, last(1)), "2-1");
+    EXPECT_EQ(win(2, last(2)), "3-1");
     EXPECT_TRUE(campaigns.ConsumeUnlockedChapterAnimPending(kCampaign));
     EXPECT_FALSE(campaigns.ConsumeUnlockedChapterAnimPending(kCampaign));
-    EXPECT_EQ(win(5, 10), "5-10");
+    // The last stage of all stays the player's.
+    const std::string end = std::to_string(chapters) + "-" + std::to_string(last(chapters));
+    EXPECT_EQ(win(chapters, last(chapters)), end);
     EXPECT_TRUE(Service().IsBossStage(kCampaign, 1, 10));
     EXPECT_FALSE(Service().IsBossStage(kCampaign, 1, 9));
 }

@@ -62,29 +62,40 @@ EOF_SPOIL
 # A saved game past consent and the opening, so that each start below goes straight to the first screen.
 "$playtest" --data-dir "$data" - <<<boot >"$folder/log" 2>&1 || { cat "$folder/log"; exit 1; }
 
-# Each way of spoiling the first stage's rewards, "A[sc:320;xp:200;playerXp:30]", and what the message says of it.
+# quits SPOILED PICTURE WHAT: SPOILED plays the script on standard input to the message, which it pictures as PICTURE,
+# and then the message's button, which must end the game; WHAT names the spoiling in a failure.
+quits() {
+    local spoiled_playtest=$1 picture=$2 what=$3
+    # The button quits, so the line after it finds the game gone.
+    { cat; printf 'run 1\nshot %s\ntap-text Quit\nrun 1\n' "$picture"; } |
+        "$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 && fail "the game played on at $what"
+    grep -q "the game has quit" "$folder/log" || fail "$what gave: $(cat "$folder/log")"
+}
+
+# Each way of spoiling a table or the texts, the file spoiled, and what the message says of it: where, and what is
+# wrong there. The first stage's rewards are "A[sc:320;xp:200;playerXp:30]"; a table keeps each text once, so the first
+# enemy's name changes in every wave that names it, and the first of them is met first.
+stage="Rules/campaignLoopStage.bytes|xp:200;playerXp:30]"
 where="campaignLoopStage, row stage_1_1, column rewards"
 cases=(
-    "xp:200;playerXp:30]|xq:200;playerXp:30]|Invalid currency sku"
-    "xp:200;playerXp:30]|xp:200;playerXp:300|expected ']'"
+    "$stage|xq:200;playerXp:30]|$where|Invalid currency sku"
+    "$stage|xp:200;playerXp:300|$where|expected ']'"
+    # The built-in server's check of the columns meets this one first, before the loop that reads the wave.
+    "Rules/campaignLoopWave.bytes|hero_scrapper|hero_scrappex|campaignLoopWave, row wave_1_1, column enemiesSkus|hero_scrappex"
+    # The runner reads a quote in a quoted word as \".
+    'Languages/english.bytes|Gains Attack|Gains <ttack|languages, row TID_PASSIVE_VOLT_DESC, column english|a \"<\" without its \">\"'
 )
 number=0
 for case in "${cases[@]}"; do
-    IFS='|' read -r from to problem <<<"$case"
+    IFS='|' read -r file from to place problem <<<"$case"
     number=$((number + 1))
-    spoiled_playtest=$(spoiled "$playtest" resources/Rules/campaignLoopStage.bytes "$from" "$to")
-    # The button quits, so the line after it finds the game gone.
-    "$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 <<EOF_SCRIPT && fail "the game played on at \"$to\""
+    spoiled_playtest=$(spoiled "$playtest" "resources/$file" "$from" "$to")
+    quits "$spoiled_playtest" "unusable_content_$number.png" "\"$to\"" <<EOF_SCRIPT
 launch
 expect-text "Unusable game data"
-expect-text "$where"
+expect-text "$place"
 expect-text "$problem"
-run 1
-shot unusable_content_$number.png
-tap-text Quit
-run 1
 EOF_SCRIPT
-    grep -q "the game has quit" "$folder/log" || fail "\"$to\" gave: $(cat "$folder/log")"
 done
 
 # An interface template that names a badge category the game does not know: the interface's root, which takes it in,
@@ -92,20 +103,34 @@ done
 template=assets/Moulds/UI/Root/PF_MainMenu.mould
 badges=("badges: [PlayerClaimRewards, KinfoldJoinRequest]" "badges: [PlayerClaimRewards, KinfoldJoinRequesX]")
 template_problem="$template:70: There is no badge category KinfoldJoinRequesX"
-spoiled_playtest=$(spoiled "$playtest" "$template" "${badges[@]}")
 # The interface is not up, so the start-up's own popup tells it, and its button quits rather than meet it again.
-"$spoiled_playtest" --data-dir "$data" --shots "$shots" - >"$folder/log" 2>&1 <<EOF_SCRIPT && fail "the game played on"
+spoiled_playtest=$(spoiled "$playtest" "$template" "${badges[@]}")
+quits "$spoiled_playtest" unusable_content_template.png "the spoiled template" <<EOF_SCRIPT
 launch
 expect-error "$template_problem"
 expect-error "Load operation failed for asset"
 expect-text "Unusable game data"
 expect-text "$template_problem"
-run 1
-shot unusable_content_template.png
-tap-text Quit
-run 1
 EOF_SCRIPT
-grep -q "the game has quit" "$folder/log" || fail "the spoiled template gave: $(cat "$folder/log")"
+
+# Templates of screens, spoiled: one that names a text there is not, on the first screen, which the start-up opens;
+# and one that names a file there is not, on a screen that the player opens later, which then tells it as it is met.
+# Each SCRIPT is what brings its screen up; the second is played past the start-up, so that "launch" would not do.
+templates=(
+    "assets/Moulds/UI/Screens/SecLoopsBriefing/Campaign/PF_CampaignInfoScreen.mould|tid: TID_UI_LOOP_BATTLE,|tid: TID_UI_LOOP_BATTLX,|:124: unknown text id 'TID_UI_LOOP_BATTLX'|launch"
+    "assets/Moulds/UI/Screens/HeroSelection/PF_HeroSelectionScreen.mould|HeroSelection/HeroTabs.mould|HeroSelection/HeroTab.mould|:11: there is no asset at Assets/Moulds/UI/Screens/HeroSelection/HeroTab.mould|launch\nrun 2\ntap HeroesButton"
+)
+for case in "${templates[@]}"; do
+    IFS='|' read -r file from to problem opening <<<"$case"
+    number=$((number + 1))
+    spoiled_playtest=$(spoiled "$playtest" "$file" "$from" "$to")
+    quits "$spoiled_playtest" "unusable_content_$number.png" "\"$to\"" <<EOF_SCRIPT
+$(printf '%b' "$opening")
+expect-error "$file$problem"
+expect-text "Unusable game data"
+expect-text "An asset could not be loaded: $file$problem"
+EOF_SCRIPT
+done
 
 # ends PROGRAM WHAT ENDING: PROGRAM, in a real window, stops at the content that it cannot use, WHAT, and after its
 # message says in one line, the one matching ENDING, as it ends, however it is ended.

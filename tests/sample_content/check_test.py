@@ -41,9 +41,19 @@ def drop_column(name):
 
 def replace(old, new):
     def edit(text):
-        assert old in text, f"{old!r} is no longer in the file"
+        assert old in text, f"{old!r} is no longer in the file: give the case another text of the same kind"
         return text.replace(old, new, 1)
+    edit.old = old
     return edit
+
+
+def at_line(message, path, edit):
+    """The message with "{line}" as the line of the shipped file at which the edit makes its change, so that rows and
+    texts added above it move nothing."""
+    if "{line}" not in message:
+        return message
+    text = (ROOT / path).read_text(encoding="utf-8")
+    return message.replace("{line}", str(text[:text.index(edit.old)].count("\n") + 1))
 
 
 # A mistake: the file it is made in, how, and the one error that the build must give, without its "error: ".
@@ -60,9 +70,9 @@ CASES = [
      "assets/Moulds/UI/Screens/SecLoopsBriefing/Campaign/PF_CampaignInfoScreen.mould:124: "
      "unknown text id 'TID_UI_LOOP_BATLE'"),
     ("an unknown text embedded in a text", TEXTS, replace("for 3 seconds.", "for 3 seconds. <TID_HERO_NAME_VOLTT>"),
-     f"{TEXTS}:97:2: no text or markup <TID_HERO_NAME_VOLTT>"),
+     f"{TEXTS}:{{line}}:2: no text or markup <TID_HERO_NAME_VOLTT>"),
     ("a < without its >", TEXTS, replace("Gains Attack", "Gains < Attack"),
-     f'{TEXTS}:99:2: a "<" without its ">"'),
+     f'{TEXTS}:{{line}}:2: a "<" without its ">"'),
     ("an unknown text id in a tutorial script", SCRIPT,
      replace('"TID_TUTORIAL_ADVENTURES_OPEN"', '"TID_TUTORIAL_ADVENTURES_OPN"'),
      f"{SCRIPT}:23: no text TID_TUTORIAL_ADVENTURES_OPN"),
@@ -121,7 +131,7 @@ CASES = [
      replace("hero_wonderKid\n", "hero_wonderKid;hero_scrapper\n"),
      "data/tables/currencySet.csv:2:3: hero_scrapper is an enemy, which no player may get"),
     ("a quote that is never closed", TEXTS, replace("TID_ABILITY_STALWARTH,Kindly", 'TID_ABILITY_STALWARTH,"Kindly'),
-     f"{TEXTS}:102:2: this quote is not closed on its line"),
+     f"{TEXTS}:{{line}}:2: this quote is not closed on its line"),
     ("two templates that use each other", HERO_BASE,
      replace("use: Assets/Art/Figures/Figure.mould", f"use: Assets/{VOLT[len('assets/'):]}"),
      f"{HERO_BASE}:3: the templates use one another: PF_HeroBase.mould uses PF_Volt.mould, which uses PF_HeroBase.mould"),
@@ -132,6 +142,13 @@ CASES = [
      "assets/Art/Figures/Volt.model:2: the models use one another: Volt.model uses Volt.model"),
     ("one cell too many beside a whole number", HEROES, replace(",ironvalePassive,1,12\n", ",ironvalePassive,1,1,12\n"),
      f"{HEROES}:2:24: 24 cells under 23 columns"),
+    # A spreadsheet program saves a table with a byte order mark before it, which is read as the spreadsheet means it.
+    ("a fault in a table saved with a byte order mark", STAGES,
+     lambda text: "\ufeff" + replace("hero_bruteHero]", "hero_belows]")(text),
+     f'{STAGES}:3:5: [REWARDS] Invalid currency sku "hero_belows"'),
+    ("a comma left out of a tutorial script", SCRIPT,
+     replace('"nextStepSku": "adventures_tour",', '"nextStepSku": "adventures_tour"'),
+     f'{SCRIPT}:{{line}}:39: a "," or "}}" is missing here'),
 ]
 
 
@@ -184,7 +201,7 @@ class CheckTest(unittest.TestCase):
                 build.edit(path, edit)
                 output, goes_on = build.run()
                 self.assertFalse(goes_on)
-                place, complaint = message.split(": ", 1)
+                place, complaint = at_line(message, path, edit).split(": ", 1)
                 errors = [line for line in output.splitlines() if ": error: " in line]
                 self.assertEqual(len(errors), 1, output)
                 self.assertRegex(errors[0], "^" + re.escape(f"{place}: error: {complaint}"))

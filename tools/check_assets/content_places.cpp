@@ -33,6 +33,7 @@ void ContentPlaces::AddScripts(const Path& base, const Path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
         const std::string name = entry.path().lexically_relative(base).generic_string();
+        m_scriptFiles[entry.path().stem().string()] = name;
         int line = 0;
         for (const std::string& text : Split(ReadFile(entry.path()), '\n')) {
             ++line;
@@ -66,6 +67,12 @@ std::string ContentPlaces::OfText(const std::string& tid) const {
     if (found == m_texts.end()) return "texts";
     // The wording is the second cell.
     return Format("{0}:{1}:2", found->second.first, found->second.second);
+}
+
+std::string ContentPlaces::OfScript(const std::string& script, int line, int column) const {
+    const auto found = m_scriptFiles.find(script);
+    if (found == m_scriptFiles.end()) return script;
+    return Format("{0}:{1}:{2}", found->second, line, column);
 }
 
 }  // namespace kinfolds::check

@@ -21,6 +21,9 @@ public:
     // alone, when the row is not known. The table "tutorial" is that of the scripts.
     std::string OfRow(const std::string& table, const std::string& sku, const std::string& column = {}) const;
     std::string OfText(const std::string& tid) const;
+    // A place in the script named by its file name without extension, as "FILE:LINE:COLUMN"; its name alone when no
+    // such script was added.
+    std::string OfScript(const std::string& script, int line, int column) const;
 
 private:
     struct Table {
@@ -32,6 +35,7 @@ private:
     std::map<std::string, Table> m_tables;
     std::map<std::string, std::pair<std::string, int>> m_texts;
     std::map<std::string, std::pair<std::string, int>> m_scripts;  // By sku.
+    std::map<std::string, std::string> m_scriptFiles;              // By file name without extension.
 };
 
 }  // namespace kinfolds::check

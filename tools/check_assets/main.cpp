@@ -67,7 +67,13 @@ std::vector<check::ContentProblem> CheckHeroArt(const content::IConsumerContentC
 void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localiser>& localiser, Report& report) {
     check::ContentPlaces places(placesFile);
     places.AddScripts(ShareFolder(), ShareFolder() / "data/resources/Tutorial");
-    const auto set = content::ContentUtils::CreateContentServiceWithGameContent();
+    std::shared_ptr<content::ContentSet> set;
+    try {
+        set = content::ContentUtils::CreateContentServiceWithGameContent();
+    } catch (const content::TutorialScriptSyntaxException& syntax) {
+        // Nothing more can be read of the content until the script is.
+        return report.Error(places.OfScript(syntax.Script(), syntax.Line(), syntax.Column()), syntax.Problem());
+    }
     std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser);
     for (check::ContentProblem& problem : CheckHeroArt(*set->Catalog())) {
         problems.push_back(std::move(problem));

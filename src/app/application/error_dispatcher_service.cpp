@@ -1,6 +1,9 @@
 #include "app/application/error_dispatcher_service.h"
 
 #include "app/application/launch_options.h"
+#include "app/application/unusable_content.h"
+#include "content/framework/content_exceptions.h"
+#include "device/assets/asset_refs_service.h"
 
 #include "device/native/native_device.h"
 #include "foundation/application/application_service.h"
@@ -33,7 +36,7 @@ ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMess
         m_messengerService->AddListener(name, this);
     }
     engineEventsService->ApplicationPause.Add(this, &ErrorDispatcherService::OnApplicationPause);
-    engineEventsService->ApplicationUpdate.Add(this, &ErrorDispatcherService::ShowPending);
+    engineEventsService->ApplicationUpdate.Add(this, &ErrorDispatcherService::Update);
     if (auto notice = std::exchange(LaunchOptions::Current().notice, std::nullopt)) {
         Show({Reason::UIFlow, notice->titleTid, notice->textTid, true, "TID_NOTICE_BUTTON", [] {}, notice->file});
     }
@@ -123,6 +126,49 @@ void ErrorDispatcherService::ShowErrorPopup(const std::string& description, cons
           restarts ? RestartAction() : nullptr});
 }
 
+void ErrorDispatcherService::ShowUnusableContent(const std::string& problem) {
+    if (!UnusableContent::Note(problem)) return;
+    foundation::LogChannels::Loading().LogInformation("The game stopped at content that it cannot use: " + problem);
+    // A refused server could be tried again; this cannot, so it is told over that.
+    m_refused = false;
+    Show({.reason = Reason::GameError,
+          .title = UnusableContent::Title,
+          .text = UnusableContent::Message(problem),
+          .localised = false,
+          .buttonTid = UnusableContent::ButtonText,
+          .onButton = UnusableContent::Quit,
+          .buttonLocalised = false});
+    m_contentUnusable = true;
+}
+
+void ErrorDispatcherService::Update() {
+    if (m_watchesContent) TellContentMet();
+    ShowPending();
+}
+
+void ErrorDispatcherService::OnFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const content::ContentException& unusable) {
+        const std::scoped_lock lock(m_contentMetLock);
+        if (!m_contentMet) m_contentMet = unusable.what();
+    } catch (...) {
+        // Other failures are only logged; the game goes on without what failed.
+    }
+}
+
+void ErrorDispatcherService::TellContentMet() {
+    std::optional<std::string> problem;
+    {
+        const std::scoped_lock lock(m_contentMetLock);
+        problem = std::exchange(m_contentMet, std::nullopt);
+    }
+    // The files of assets are the game's own, so one that fails to load was damaged or changed.
+    if (!problem && device::IAssetRefs::FirstLoadFailure())
+        problem = "An asset could not be loaded: " + *device::IAssetRefs::FirstLoadFailure();
+    if (problem) ShowUnusableContent(*problem);
+}
+
 void ErrorDispatcherService::ShowLostConnection() {
     // On a failing disk the failed save is already telling the player what is wrong.
     if (m_diskFailing && m_modalPanel && m_modalPanel->reason() == Reason::GameError) return;
@@ -169,17 +215,18 @@ Action ErrorDispatcherService::RestartAction() {
     return Bind(this, [this] { m_applicationService->RestartApp(); });
 }
 
-// Once the server is refused, what else fails follows from that, and would only hide why.
+// Once the server is refused, what else fails follows from that, and would only hide why. Content that the game cannot
+// use ends it, so nothing else is worth telling after that either.
 void ErrorDispatcherService::Show(Message message) {
-    if (m_refused) return;
+    if (m_refused || m_contentUnusable) return;
     m_pending = std::move(message);
     ShowPending();
 }
 
 void ErrorDispatcherService::ShowPending() {
-    if (!m_pending || !m_uiService->isInitialized() ||
-        !foundation::ServiceLocator::Instance().IsRegistered<foundation::ILocalizationService>())
-        return;
+    if (!m_pending || !m_uiService->isInitialized()) return;
+    const bool needsTexts = m_pending->localised || (m_pending->onButton && m_pending->buttonLocalised);
+    if (needsTexts && !foundation::ServiceLocator::Instance().IsRegistered<foundation::ILocalizationService>()) return;
     const Message message = *std::exchange(m_pending, std::nullopt);
     const auto words = [&](const std::string& text) {
         if (!message.localised) return text;
@@ -187,7 +234,9 @@ void ErrorDispatcherService::ShowPending() {
                                         : Format(foundation::Localise(text), message.argument);
     };
     ui::IUIService::OptionalButton button;
-    if (message.onButton) button = {foundation::Localise(message.buttonTid), message.onButton};
+    if (message.onButton)
+        button = {message.buttonLocalised ? foundation::Localise(message.buttonTid) : message.buttonTid,
+                  message.onButton};
     m_modalPanel =
         m_uiService->OpenSystemMessagePanel(words(message.title), words(message.text), false, message.reason, button);
 }

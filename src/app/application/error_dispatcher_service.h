@@ -1,5 +1,9 @@
 #pragma once
 
+#include <mutex>
+
+#include "base/console.h"
+
 #include "foundation/messaging/messenger_service.h"
 #include "network/network_events.h"
 #include "ui/framework/panels/action_error_popup.h"
@@ -24,12 +28,19 @@ class IErrorDispatcherService : public virtual foundation::IService {
 public:
     virtual void ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
                                 ButtonFlags buttons) = 0;
+    // Tells of content that the game cannot use, by what and where it is, with one button that quits. Only the first
+    // in a run is told; after it, no other message is.
+    virtual void ShowUnusableContent(const std::string& problem) = 0;
+    // From now on, content that the game meets and cannot use is told as it is met: a failure of the content's kind
+    // that a callback throws, or an asset that fails to load. What is met before waits until then, since the start-up
+    // tells what stops it itself.
+    virtual void WatchContent() = 0;
 };
 
-// Turns network trouble into blocking messages whose one button restarts the game or opens its store page, and a save
-// that fails into a message that the player can dismiss. A message
-// that comes before the texts and the interface exist waits for them; only the latest is kept, except that a server
-// that does not know the account or is not trusted stays told.
+// Turns network trouble into blocking messages whose one button restarts the game or opens its store page, a save
+// that fails into a message that the player can dismiss, and content that the game cannot use into one whose button
+// quits. A message that comes before the texts and the interface exist waits for them; only the latest is kept, except
+// that a server that does not know the account or is not trusted stays told, and unusable content stays told over all.
 class ErrorDispatcherService : public IErrorDispatcherService, public foundation::IMessageListener {
 public:
     // Shows developers every failure, with its details and ways to recover.
@@ -43,6 +54,8 @@ public:
 
     void ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
                         ButtonFlags buttons) override;
+    void ShowUnusableContent(const std::string& problem) override;
+    void WatchContent() override { m_watchesContent = true; }
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
     void Dispose() override;
 
@@ -59,6 +72,8 @@ private:
         Action onButton;
         // What "{0}" of a localised text stands for.
         std::string argument = {};
+        // Whether the button's is a text id, whatever the title and the text are.
+        bool buttonLocalised = true;
     };
 
     void OnActionError(const network::NetworkActionErrorData& error);
@@ -67,6 +82,10 @@ private:
     void OnActionSuccess();
     void OnTimeDiscrepancy();
     void OnApplicationPause(bool paused);
+    void Update();
+    // Keeps a content failure that a callback threw, on whichever thread, for the next update to tell.
+    void OnFailure(const std::exception_ptr& failure);
+    void TellContentMet();
 
     void ShowLostConnection();
     void ShowOutOfSync();
@@ -89,6 +108,11 @@ private:
     bool m_diskFailing = false;
     // Since the server was refused: nothing else is told over it.
     bool m_refused = false;
+    bool m_watchesContent = false;
+    bool m_contentUnusable = false;
+    std::mutex m_contentMetLock;
+    std::optional<std::string> m_contentMet;
+    FailureListener m_failures{[this](const std::exception_ptr& failure) { OnFailure(failure); }};
 };
 
 }  // namespace kinfolds::app

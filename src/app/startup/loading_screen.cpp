@@ -1,10 +1,9 @@
 #include "app/startup/loading_screen.h"
 
-#include <algorithm>
-
 #include "analytics/reporters/game_analytics_reporter.h"
 #include "app/application/application_service.h"
 #include "app/application/launch_options.h"
+#include "app/application/unusable_content.h"
 #include "app/composition/service_installer.h"
 #include "app/startup/assets_preloader.h"
 #include "app/startup/service_dependencies.h"
@@ -145,10 +144,7 @@ Task<> LoadingScreen::LoadAsync() {
             co_await RunStep(id);
             if (m_stopped) co_return;
         } catch (const content::ContentException& failure) {
-            // Some of these messages break their lines; the program says this one in one.
-            std::string problem = failure.what();
-            std::ranges::replace(problem, '\n', ' ');
-            StopForUnusableContent(problem);
+            StopForUnusableContent(failure.what());
             co_return;
         } catch (...) {
             OnStepFailed(id);
@@ -230,25 +226,21 @@ void LoadingScreen::OnStepFailed(LoadingStepId id) {
 
 void LoadingScreen::StopForUnusableContent(const std::string& problem) {
     ShowsPlayerSomething();
-    LaunchOptions::Current().unusableContent = problem;
     LogChannels::Loading().LogInformation("The start-up stopped at content that it cannot use: " + problem);
-    const std::string title = "Unusable game data";
-    const std::string text = problem + "\n\nReinstall the game, or undo the change to its data.";
-    m_loadingText->SetText(title);
-    if (m_services->uiService.IsSet() && m_services->uiService->isInitialized()) {
+    m_loadingText->SetText(UnusableContent::Title);
+    if (m_services->errorDispatcherService.IsSet() && m_services->uiService.IsSet() &&
+        m_services->uiService->isInitialized()) {
         m_parentCanvas->sortingOrder = 0;
-        const ui::ModalButtonSetup quit{"Quit", [] { engine::Engine::Get().RequestQuit(); }};
-        m_services->uiService->OpenSystemMessagePanel(title, text, false, ui::IUIService::ModalPanelReason::GameError,
-                                                      quit);
-        return;
+        return m_services->errorDispatcherService->ShowUnusableContent(problem);
     }
+    if (!UnusableContent::Note(problem)) return;
     // Before the interface is up, the start-up's own popup tells it; a restart would only meet the same data again.
     const auto popup = OpenRestartPopup();
-    popup->SetTitleText(title);
-    popup->SetMessageText(text);
-    popup->SetButtonText("Quit");
+    popup->SetTitleText(UnusableContent::Title);
+    popup->SetMessageText(UnusableContent::Message(problem));
+    popup->SetButtonText(UnusableContent::ButtonText);
     popup->onClick.Clear();
-    popup->onClick.Add(this, [] { engine::Engine::Get().RequestQuit(); });
+    popup->onClick.Add(this, [] { UnusableContent::Quit(); });
 }
 
 void LoadingScreen::TrackStepDuration(const std::string& stepName, float seconds) {

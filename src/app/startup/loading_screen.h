@@ -22,7 +22,8 @@ class GameLoader;
 
 namespace kinfolds::foundation {
 class CameraReferences;
-}
+class ILocaliser;
+}  // namespace kinfolds::foundation
 
 namespace kinfolds::app {
 
@@ -95,6 +96,7 @@ private:
     void InitializeContentLoadingStep();
     void InitializeLocalizationLoadingStep();
     Task<> LoadContentFilesLoadingStep();
+    static Task<> CheckTexts(std::shared_ptr<foundation::ILocaliser> localiser);
     void InitializeCustomContentLoadingStep();
     void InstallContentServicesLoadingStep();
     void LoadLocalPersistenceLoadingStep();

@@ -124,8 +124,10 @@ Task<> LoadingScreen::OpenInitialScreenLoadingStep() {
     if (const auto failure = ui->ScreenOpeningFailure(m_initialScreenId)) std::rethrow_exception(failure);
 }
 
+// The game is under way: content that it meets from now on and cannot use is told as it is met.
 void LoadingScreen::StopListeningGameEventsLoadingStep() {
     m_services->messengerService->RemoveListener(Events::SetInitialScreen, this);
+    m_services->errorDispatcherService->WatchContent();
 }
 
 void LoadingScreen::TrackingLoadingStep() {

@@ -9,6 +9,7 @@
 #include "content_delivery/customizer/customizer_updater.h"
 #include "device/assets/address_references.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/text_id.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text/text.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -78,8 +79,22 @@ void LoadingScreen::InitializeLocalizationLoadingStep() {
 }
 
 Task<> LoadingScreen::LoadContentFilesLoadingStep() {
-    return m_services->contentSet->CreateService(m_services->GetContentUpdater(), m_services->localiser.Get())
+    co_await m_services->contentSet->CreateService(m_services->GetContentUpdater(), m_services->localiser.Get())
         .LoadAsync();
+    co_await CheckTexts(m_services->localiser.Get());
+}
+
+// The texts are content files too: one that the game cannot show, and a template that names a text there is not, are
+// told before the player meets them. A load that fails leaves the texts as their ids, and is logged where it fails.
+Task<> LoadingScreen::CheckTexts(std::shared_ptr<foundation::ILocaliser> localiser) {
+    co_await localiser->LoadAsync();
+    if (!localiser->IsLoaded()) co_return;
+    content::RequireClosedReferences(*localiser);
+    engine::SetTextIdCheck([known = std::weak_ptr(localiser)](const std::string& tid) {
+        const auto texts = known.lock();
+        // Until its texts are read, and after it is gone, the localiser knows none: then any id is taken.
+        return !texts || texts->GetTids().empty() || texts->ContainsTid(tid);
+    });
 }
 
 void LoadingScreen::InitializeCustomContentLoadingStep() {

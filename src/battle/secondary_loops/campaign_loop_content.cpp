@@ -33,6 +33,11 @@ std::unique_ptr<RewardPack> ParseStageRewards(const ICampaignLoopStageDefinition
     }
 }
 
+// A wave that names an enemy there is not is content that the game cannot use, told with its row.
+UnusableCellException UnknownEnemy(const std::string& waveSku, const std::string& enemySku) {
+    return {"campaignLoopWave", waveSku, "enemiesSkus", "there is no hero " + enemySku};
+}
+
 void LogGeneratorError(const std::string& problem) {
     StandaloneLog::LogError("[CampaignLoopEnemiesGenerator] " + problem);
 }
@@ -104,7 +109,9 @@ std::vector<int> CampaignLoopManagedContent::GetAllPossibleEnemies(int loopConte
     OrderedSet<int> ids;
     for (const auto* wave : *waves) {
         for (const std::string& sku : SplitList(wave->EnemiesSkus())) {
-            ids.insert(heroTable->GetIdFromSku(sku));
+            const int id = heroTable->GetIdFromSku(sku);
+            if (id < 0) throw UnknownEnemy(wave->Sku(), sku);
+            ids.insert(id);
         }
     }
     return {ids.begin(), ids.end()};
@@ -138,7 +145,8 @@ const ICampaignLoopRuleDefinition& CampaignLoopManagedContent::GetRule(int campa
 // The lists of a wave row, which describe one enemy at each index.
 struct CampaignLoopEnemiesGenerator::WaveLists {
     WaveLists(const ICampaignLoopWaveDefinition& row, std::string where)
-        : skus(SplitList(row.EnemiesSkus())),
+        : rowSku(row.Sku()),
+          skus(SplitList(row.EnemiesSkus())),
           modifierSkus(SplitList(row.EnemiesModifierSkus())),
           levels(ContentDataConversionUtils::StringToIntArray(row.EnemiesLevel())),
           ranks(ContentDataConversionUtils::StringToIntArray(row.EnemiesRank())),
@@ -158,6 +166,7 @@ struct CampaignLoopEnemiesGenerator::WaveLists {
         return 1;
     }
 
+    std::string rowSku;
     std::vector<std::string> skus;
     std::vector<std::string> modifierSkus;
     std::vector<int> levels;
@@ -204,7 +213,9 @@ std::vector<LoopMemberRawData> CampaignLoopEnemiesGenerator::GetEnemiesDataForWa
 
 LoopHeroRawBattleData CampaignLoopEnemiesGenerator::GenerateEnemy(const WaveLists& wave, int index) const {
     const int level = wave.LevelOf(index);
-    LoopHeroRawBattleData enemy = MakeEnemyRawData(wave.skus[index], level, wave.RankOf(index));
+    const std::string& sku = wave.skus[index];
+    if (!m_heroTable->GetDefinitionBySku(sku)) throw UnknownEnemy(wave.rowSku, sku);
+    LoopHeroRawBattleData enemy = MakeEnemyRawData(sku, level, wave.RankOf(index));
     BattleStatusData& status = enemy.battleStatus;
     status.isBoss = Contains(wave.bossNumbers, index + 1);
     status.stats = ApplyTutorialModifier(ApplyWaveModifier(status.stats, wave, index), m_loopContentId);

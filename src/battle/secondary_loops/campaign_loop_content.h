@@ -8,7 +8,7 @@ namespace kinfolds::battle {
 
 // Answers questions about a campaign from the content. Chapters, stages and waves count from 1,
 // and a campaign loop's content id is the id of its campaign row. A position that does not exist
-// gives null, 0 or nothing; a campaign without its rule rows throws KeyNotFoundException.
+// gives null, 0 or nothing; a campaign without its rule rows throws MissingContentException.
 class CampaignLoopManagedContent {
 public:
     explicit CampaignLoopManagedContent(const content::IKinfoldsContentCatalog& catalog);

@@ -48,7 +48,9 @@ RegularLoopManagedContent::RegularLoopManagedContent(const IKinfoldsContentCatal
 const ISlRankUpsDefinition* RegularLoopManagedContent::GetDefinitionByLoopLevel(int loopContentId, int level) const {
     const auto* levels = FindValue(GetSloopRanks(), loopContentId);
     const int* id = levels ? FindValue(*levels, level) : nullptr;
-    if (!id) throw KeyNotFoundException(Format("The content has no rank {0} of loop {1}.", level, loopContentId));
+    if (!id)
+        throw content::MissingContentException(
+            Format("The content has no rank {0} of loop {1}.", level, loopContentId));
     return &RequiredRow(sloopsRankTable, *id);
 }
 

@@ -10,7 +10,7 @@
 namespace kinfolds::battle {
 
 // Answers questions about a regular loop from the content. "Level" is the loop's rank throughout.
-// A loop or level without its rows throws KeyNotFoundException.
+// A loop or level without its rows throws MissingContentException.
 class RegularLoopManagedContent {
 public:
     // Loop content id to level to the id of the rank-up row.

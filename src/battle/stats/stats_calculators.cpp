@@ -165,7 +165,8 @@ RegionModifiers RegionStatsCalculator::GetModifiers(const IMainLoopRegionProgres
         modifiers.push_back(&RequiredRow(m_mainLoopRegionModifierTable, sku));
     }
     if (modifiers.empty()) {
-        throw KeyNotFoundException(Format("The region progression \"{0}\" lists no modifier.", progression.Sku()));
+        throw content::UnusableCellException("mainLoopRegionProgression", progression.Sku(), "regionModifierSkus",
+                                             "it lists no modifier");
     }
     return modifiers;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The steps from a hero's content row to the stats it fights with; callers chain the ones they
-// need. A row that a step cannot do without throws KeyNotFoundException when it is missing.
+// need. A row that a step cannot do without throws MissingContentException when it is missing.
 namespace kinfolds::battle {
 
 // The stats written in a hero's row.

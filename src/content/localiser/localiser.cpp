@@ -3,6 +3,7 @@
 #include "base/dispatcher.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "content/framework/content_exceptions.h"
 #include "content/framework/log_channels.h"
 #include "content/localiser/localiser_raw_data_provider.h"
 #include "content/localiser/localiser_table.h"
@@ -232,6 +233,17 @@ std::string Localiser::ListMissingAndEmptyTids(ELanguageId language) const {
         }
     }
     return lines;
+}
+
+void RequireClosedReferences(foundation::ILocaliser& localiser) {
+    for (const std::string& tid : localiser.GetTids()) {
+        // What another text puts in is not searched again, so only the text that holds the "<" begins so.
+        if (localiser.Localise(tid).starts_with(LocaliserTable::UNCLOSED_REFERENCE)) {
+            const std::string& language = localiser.Config().GetLanguageConfigById(localiser.CurrentLanguageId()).Sku;
+            throw UnusableCellException(LocaliserTable::UPDATER_LOCALISER_TABLE_NAME, tid, language,
+                                        "a \"<\" without its \">\"");
+        }
+    }
 }
 
 }  // namespace kinfolds::content

@@ -94,4 +94,8 @@ private:
     bool m_areTextsReady = false;
 };
 
+// Throws UnusableCellException for the first text of the current language in which a "<" has no ">" after it, which
+// would be shown as an error in place of its words. A text that only embeds such a one is not named.
+void RequireClosedReferences(foundation::ILocaliser& localiser);
+
 }  // namespace kinfolds::content

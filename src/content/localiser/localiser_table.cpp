@@ -71,7 +71,7 @@ std::string LocaliserTable::ResolveReferences(const std::string& tid, const std:
     for (size_t open = text.find('<'); open != std::string::npos;) {
         const size_t close = text.find('>', open);
         if (close == std::string::npos) {
-            return "Sentence error in '" + result + text.substr(copied) + "' . The symbol > didn't find";
+            return std::string(UNCLOSED_REFERENCE) + result + text.substr(copied) + "' . The symbol > didn't find";
         }
         const std::string candidate = text.substr(open + 1, close - open - 1);
         if (m_rawDataProvider.ContainsTid(candidate)) {

@@ -15,6 +15,8 @@ class LocaliserTable final : public virtual Owner {
 public:
     // The table under which texts are patched: a row for each text id and a column for each language.
     static constexpr std::string_view UPDATER_LOCALISER_TABLE_NAME = "languages";
+    // How a text in which a "<" has no ">" after it begins, in place of its words.
+    static constexpr std::string_view UNCLOSED_REFERENCE = "Sentence error in '";
 
     // It starts in the default language. A text left empty in its language is taken from the fallback table, if any.
     LocaliserTable(const LocaliserConfig& config, const ILocaliserRawDataProvider& rawDataProvider,

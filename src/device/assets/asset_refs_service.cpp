@@ -75,14 +75,14 @@ void IAssetRefs::WhenVariantsLoaded(const engine::AnyOperationHandle& handle, co
 }
 
 void IAssetRefs::NoteLoadFailure(const engine::AnyOperationHandle& handle, const std::string& address) {
-    if (s_firstLoadFailure) return;
+    if (!s_firstLoadFailure) s_firstLoadFailure = DescribeLoadFailure(handle, address);
+}
+
+std::string IAssetRefs::DescribeLoadFailure(const engine::AnyOperationHandle& handle, const std::string& address) {
     const std::string problem = handle.FailureMessage();
     // A load that failed as it read its file mostly names that file, and the line, itself.
-    if (ToLower(problem).starts_with(ToLower(address) + ":")) {
-        s_firstLoadFailure = problem;
-    } else {
-        s_firstLoadFailure = address + ": " + (problem.empty() ? "it could not be loaded." : problem);
-    }
+    if (ToLower(problem).starts_with(ToLower(address) + ":")) return problem;
+    return address + ": " + (problem.empty() ? "it could not be loaded." : problem);
 }
 
 void IAssetRefs::LogError(const char* format, const std::string& first, const std::string& second) {

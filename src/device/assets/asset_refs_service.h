@@ -127,6 +127,8 @@ public:
     // every one has succeeded. A start-up that waits for its assets reads it, since a failed load never arrives.
     static const std::optional<std::string>& FirstLoadFailure() { return s_firstLoadFailure; }
     static void ForgetLoadFailures() { s_firstLoadFailure.reset(); }
+    // A failed load as `FirstLoadFailure` gives it: its address and what went wrong.
+    static std::string DescribeLoadFailure(const engine::AnyOperationHandle& handle, const std::string& address);
 
 protected:
     // Notes a failed load for `FirstLoadFailure`.

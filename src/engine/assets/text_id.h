@@ -8,7 +8,8 @@
 namespace kinfolds::engine {
 
 // A text id as a field reads it. The engine knows no texts: where a test of them is set, an id that fails it fails the
-// asset with its file and line. The asset check sets one; by default any id is taken.
+// asset with its file and line. The asset check sets one, and so does the game once its texts are read; by default any
+// id is taken. It may be set while assets are read.
 struct TextIdValue {
     std::string tid;
 };

@@ -65,6 +65,9 @@ void Run::Step(int frames) {
                                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(played));
         }
         m_engine->RunFrame();
+        // What stays on screen for a while, as a message waiting for a tap, is seen at this pace.
+        constexpr int kFramesBetweenInvariants = 15;
+        if (invariant && ++m_framesRun % kFramesBetweenInvariants == 0) invariant();
     }
 }
 

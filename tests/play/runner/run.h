@@ -93,6 +93,8 @@ public:
     std::vector<std::string> followingErrors;
     // Whether the game is waiting on the server against the real-time clock, as its start-up does.
     std::function<bool()> waitsOnServer;
+    // What must hold whatever the script does, looked at every few frames; it throws PlayFailure when it does not.
+    std::function<void()> invariant;
 
 private:
     void StartEngine();
@@ -100,6 +102,7 @@ private:
 
     // When the clock keeps to the system's: the moment at which its time was the system's.
     std::optional<std::chrono::steady_clock::time_point> m_pacedFrom;
+    int m_framesRun = 0;
     TemporaryFolder m_temporary;
     platform::DataFolder m_dataFolder;
     std::mutex m_errorsMutex;

@@ -102,8 +102,9 @@ TEST_F(ScreensTest, RequestsDuringALoadAreFoldedIntoIt) {
 }
 
 TEST_F(ScreensTest, AFailedLoadIsTriedAgain) {
+    // A template that does not load is content that the game cannot use, told by its file.
     EXPECT_FALSE(ui.Open("Detail"));
-    EXPECT_TRUE(log.Has("Error loading the UI screen asset"));
+    EXPECT_TRUE(log.Has("An asset could not be loaded: Assets/D.mould: There is no asset at Assets/D.mould"));
     AuthorDetail("");
     EXPECT_EQ(ui.Open("Detail")->state(), State::Foreground);
 

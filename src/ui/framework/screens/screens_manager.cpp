@@ -5,6 +5,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics/reporters/game_analytics_reporter.h"
+#include "content/framework/content_exceptions.h"
 #include "device/assets/asset_refs_service.h"
 #include "engine/scene/engine.h"
 #include "foundation/application/engine_events_service.h"
@@ -117,7 +118,15 @@ void ScreensManager::DiscardHalfBuilt(const std::string& screenId) {
 }
 
 void ScreensManager::BuildLoaded(const std::string& screenId) {
-    const Ref<Screen> screen = InstantiateScreen(m_loadOperations.at(screenId).handle);
+    const auto& handle = m_loadOperations.at(screenId).handle;
+    if (!handle.Succeeded()) {
+        const ScreenType* type = ScreenUtils::GetScreenType(screenId);
+        const std::string problem = device::IAssetRefs::DescribeLoadFailure(handle, type->address->Reference);
+        m_loadOperations.erase(screenId);
+        // The game's own template, damaged or changed: what it is and where is content that the game cannot use.
+        throw content::ContentException("An asset could not be loaded: " + problem);
+    }
+    const Ref<Screen> screen = InstantiateScreen(handle);
     // The record goes even after a failure, so that the next request tries again.
     const LoadingOperationData load = std::move(m_loadOperations.extract(screenId).mapped());
     if (!screen) return;

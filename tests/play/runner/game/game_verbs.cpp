@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <array>
 #include <iostream>
+#include <regex>
 #include <set>
 
 #include "app/application/launch_options.h"
 #include "app/startup/loading_screen.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/text.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/currency/currency_table.h"
 #include "content/tables/gear.h"
@@ -13,7 +16,9 @@
 #include "content/tables/main_loop_region.h"
 #include "engine/scene/component.h"
 #include "engine/ui/controls/selectable.h"
+#include "engine/ui/text/text.h"
 #include "foundation/application/application_service.h"
+#include "foundation/localization/localization_service.h"
 #include "kinfold/kinfold_service.h"
 #include "kinfold/modules/kinfold_members_module.h"
 #include "launcher/game_launch.h"
@@ -33,10 +38,13 @@
 #include "state/heroes/heroes_service.h"
 #include "state/records/persistence_data_heroes.h"
 #include "state/wallet/currency_service.h"
+#include "tutorial/overlay/tutorial_ui_highlight.h"
+#include "tutorial/overlay/tutorial_ui_popup.h"
 #include "ui/framework/panels/modal_panel.h"
 #include "ui/framework/ui_service.h"
 #include "ui/view_models/reward_dtos.h"
 #include "ui/widgets/pills/reward_pill.h"
+#include "ui/widgets/tutorial_ui_element.h"
 
 namespace kinfolds::play {
 namespace {
@@ -83,6 +91,42 @@ constexpr std::array kMonkeyFaults = {
     "secondaryloops/collectRewards",
 };
 
+// Whether the words, in capitals, are a hero's name: a hero is pointed at by its portrait, which shows no name.
+bool IsHeroName(const std::string& words) {
+    const auto content = ServiceWrapper<state::IContentService>().service();
+    if (!content) return false;
+    const auto heroes = content->catalog()->HeroTable()->GetDefinitions();
+    return std::ranges::any_of(heroes,
+                               [&](const auto* hero) { return ToUpper(foundation::Localise(hero->Name())) == words; });
+}
+
+// A tutorial message that tells the player to tap something by its name, as "Tap Battle to meet them", names what its
+// highlight points at: the name is one of the texts shown on the target, however cased. So a button renamed without
+// its message, or a message that names another, fails the script where it shows.
+void RequireTutorialTapsNameTheirTargets() {
+    static const std::regex named(R"(\bTap ([A-Z][\w']*(?: [A-Z][\w']*)*))");
+    for (const auto& highlight : engine::FindObjectsOfType<tutorial::TutorialUIHighlight>()) {
+        const auto& layout = highlight->currentLayout();
+        if (!layout || !layout->GetSceneObject().ActiveInHierarchy() || highlight->targets.empty()) continue;
+        const auto& target = highlight->targets.front();
+        if (!target) continue;
+        for (const auto& message : layout->GetComponentsInChildren<engine::Text>()) {
+            std::smatch match;
+            const std::string words = message->PlainText();
+            if (!std::regex_search(words, match, named)) continue;
+            const std::string name = ToUpper(match[1].str());
+            if (IsHeroName(name)) continue;
+            const auto shown = target->GetComponentsInChildren<engine::Text>();
+            const bool found = std::ranges::any_of(
+                shown, [&](const auto& text) { return ContainsText(ToUpper(text->PlainText()), name); });
+            if (!found) {
+                throw PlayFailure(Format("the tutorial says \"{0}\", and what it points at, {1}, shows no {2}", words,
+                                         target->GetSceneObject().Name(), match[1].str()));
+            }
+        }
+    }
+}
+
 // In the script's first scene unless another is named.
 launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     auto& launch = engine::Engine::System<RunningGame>().launch;
@@ -106,6 +150,7 @@ launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     run.monkeyExpectsAfterAway = {"TIMEOUT"};
     run.waitsOnServer = [] { return static_cast<bool>(engine::FindObjectOfType<app::LoadingScreen>()); };
     run.monkeyMischief = [&run](Random& random) { MonkeyMischief(run, random); };
+    run.invariant = RequireTutorialTapsNameTheirTargets;
     return *launch;
 }
 

@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 
 #include "base/console.h"
@@ -30,6 +32,10 @@ using namespace std::chrono_literals;
 constexpr std::size_t kChunk = 64 << 10;
 // How long a connection told to go away may take to read it.
 constexpr auto kGoingAwayWithin = 1s;
+// From the moment it is taken, waiting for its turn included.
+constexpr auto kHandshakeWithin = 10s;
+// The handshake thread gives way to those that carry bytes.
+constexpr int kHandshakeNiceness = 10;
 constexpr auto kLookEvery = 250ms;
 constexpr std::string_view kLibraryScheme = "unix-abstract:";
 constexpr std::string_view kNamePrefix = "kinfolds-relay-";
@@ -113,14 +119,13 @@ struct FrameRelay::Link {
         : client(clientFd),
           inner(innerFd),
           ssl(tls),
-          handshaking(tls != nullptr),
           address(std::move(from)),
-          guard(std::move(resets)) {}
+          guard(std::move(resets)),
+          handshakeBy(Clock::now() + kHandshakeWithin) {}
 
     int client;
     int inner;
     SSL* ssl;
-    bool handshaking;
     std::string address;
     FrameGuard guard;
     // What could not be written yet; while either holds bytes, its source is not read.
@@ -134,19 +139,49 @@ struct FrameRelay::Link {
     bool innerEnded = false;
     // TLS needs to write to the client before it can go on.
     bool tlsWantsWrite = false;
+    Clock::time_point handshakeBy;
+    // Its handshake is under way, rather than waiting for its turn.
+    bool shaking = false;
     std::uint32_t error = 0;
-    bool goneAway = false;
+    // The guard has given a verdict, or the library has ended its side: the connection ends by this time at the latest.
+    bool ending = false;
     Clock::time_point endBy;
+    bool goneAway = false;
+    // Everything is written and the client's side half closed; what it still sends is read and dropped.
+    bool lingering = false;
     bool closed = false;
 };
 
+// The threads that carry bytes take their connections from others through a queue, and own them from then on.
 struct FrameRelay::Worker {
     int epoll = -1;
     int wake = -1;
     std::atomic<bool> stop = false;
     std::mutex mutex;
+    std::vector<Link*> arriving;
     std::unordered_set<Link*> links;
     std::vector<char> buffer = std::vector<char>(kChunk);
+    std::thread thread;
+};
+
+struct FrameRelay::Handshakes {
+    // The handshakes of one address: those under way, and those that wait for their turn in the order they came.
+    struct Turns {
+        int underWay = 0;
+        std::deque<Link*> waiting;
+    };
+
+    int epoll = -1;
+    int wake = -1;
+    std::atomic<bool> stop = false;
+    std::mutex mutex;
+    std::vector<Link*> arriving;
+    // The rest is the handshake thread's alone.
+    std::unordered_set<Link*> links;
+    std::unordered_map<std::string, Turns> addresses;
+    // Addresses with handshakes waiting, taken in turn.
+    std::deque<std::string> queue;
+    int underWay = 0;
     std::thread thread;
 };
 
@@ -223,6 +258,49 @@ void Watch(int epoll, int fd, std::uint32_t& watched, std::uint32_t wanted, Fram
     watched = wanted;
 }
 
+// An epoll set and the eventfd that wakes it, which the set reports with no tag.
+std::pair<int, int> MakeWakeableEpoll() {
+    const int epoll = epoll_create1(EPOLL_CLOEXEC);
+    const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epoll < 0 || wake < 0) {
+        const int error = errno;
+        if (epoll >= 0) close(epoll);
+        if (wake >= 0) close(wake);
+        throw IoException(Format("The server cannot start: {0}.", std::strerror(error)));
+    }
+    epoll_event event{EPOLLIN, {.ptr = nullptr}};
+    epoll_ctl(epoll, EPOLL_CTL_ADD, wake, &event);
+    return {epoll, wake};
+}
+
+void Wake(int wake) {
+    const std::uint64_t one = 1;
+    if (write(wake, &one, sizeof one) < 0) {
+        // The counter is full, so the thread wakes anyway.
+    }
+}
+
+void Drained(int wake) {
+    std::uint64_t count = 0;
+    if (read(wake, &count, sizeof count) < 0) {
+        // Nothing was counted.
+    }
+}
+
+void Free(FrameRelay::Link* link) {
+    if (link->inner >= 0) close(link->inner);
+    if (link->ssl) SSL_free(link->ssl);
+    close(link->client);
+    delete link;
+}
+
+// Takes what another thread queued for this one.
+std::vector<FrameRelay::Link*> Arrived(std::mutex& mutex, std::vector<FrameRelay::Link*>& arriving, int wake) {
+    Drained(wake);
+    const std::scoped_lock lock(mutex);
+    return std::exchange(arriving, {});
+}
+
 }  // namespace
 
 FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
@@ -234,35 +312,39 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
     if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
     for (int i = 0; i < threads; ++i) {
         auto worker = std::make_unique<Worker>();
-        worker->epoll = epoll_create1(EPOLL_CLOEXEC);
-        worker->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (worker->epoll < 0 || worker->wake < 0) {
-            if (worker->epoll >= 0) close(worker->epoll);
-            if (worker->wake >= 0) close(worker->wake);
-            throw IoException(Format("The server cannot start: {0}.", std::strerror(errno)));
-        }
-        epoll_event event{EPOLLIN, {.ptr = nullptr}};
-        epoll_ctl(worker->epoll, EPOLL_CTL_ADD, worker->wake, &event);
+        std::tie(worker->epoll, worker->wake) = MakeWakeableEpoll();
         m_workers.push_back(std::move(worker));
+    }
+    if (m_tls) {
+        m_handshakes = std::make_unique<Handshakes>();
+        std::tie(m_handshakes->epoll, m_handshakes->wake) = MakeWakeableEpoll();
+        m_handshakes->thread = std::thread([this] { Shake(*m_handshakes); });
     }
     for (auto& worker : m_workers)
         worker->thread = std::thread([this, &worker = *worker] { Work(worker); });
 }
 
 FrameRelay::~FrameRelay() {
+    // The handshakes first, since a handshake done goes on to a worker.
+    if (m_handshakes) {
+        m_handshakes->stop = true;
+        Wake(m_handshakes->wake);
+        m_handshakes->thread.join();
+        for (Link* link : m_handshakes->links)
+            Free(link);
+        for (Link* link : m_handshakes->arriving)
+            Free(link);
+        close(m_handshakes->epoll);
+        close(m_handshakes->wake);
+    }
     for (auto& worker : m_workers) {
         worker->stop = true;
-        const std::uint64_t one = 1;
-        if (write(worker->wake, &one, sizeof one) < 0) {
-            // The counter is full, so the thread wakes anyway.
-        }
+        Wake(worker->wake);
         worker->thread.join();
-        for (Link* link : worker->links) {
-            close(link->inner);
-            if (link->ssl) SSL_free(link->ssl);
-            close(link->client);
-            delete link;
-        }
+        for (Link* link : worker->links)
+            Free(link);
+        for (Link* link : worker->arriving)
+            Free(link);
         close(worker->epoll);
         close(worker->wake);
     }
@@ -298,19 +380,26 @@ int FrameRelay::Relay(int client, const std::string& address, const std::string&
     }
     if (ssl) SSL_set_accept_state(ssl);
     auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address));
+    ++m_connections;
+    if (!ssl) {
+        Carry(link);
+    } else {
+        {
+            const std::scoped_lock lock(m_handshakes->mutex);
+            m_handshakes->arriving.push_back(link);
+        }
+        Wake(m_handshakes->wake);
+    }
+    return pair[1];
+}
+
+void FrameRelay::Carry(Link* link) {
     Worker& worker = *m_workers[m_nextWorker++ % m_workers.size()];
     {
         const std::scoped_lock lock(worker.mutex);
-        worker.links.insert(link);
+        worker.arriving.push_back(link);
     }
-    ++m_connections;
-    link->clientEvents = EPOLLIN;
-    link->innerEvents = EPOLLIN;
-    epoll_event clientEvent{EPOLLIN, {.ptr = &link->clientTag}};
-    epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
-    epoll_ctl(worker.epoll, EPOLL_CTL_ADD, pair[0], &innerEvent);
-    epoll_ctl(worker.epoll, EPOLL_CTL_ADD, client, &clientEvent);
-    return pair[1];
+    Wake(worker.wake);
 }
 
 std::string FrameRelay::ClientOf(const std::string& libraryPeer) {
@@ -332,6 +421,7 @@ std::shared_ptr<Allowance> FrameRelay::ResetsOf(const std::string& address) {
 }
 
 void FrameRelay::Work(Worker& worker) {
+    pthread_setname_np(pthread_self(), "kinfolds-relay");
     std::array<epoll_event, 256> events{};
     char* const buffer = worker.buffer.data();
     std::vector<Link*> ended;
@@ -340,24 +430,30 @@ void FrameRelay::Work(Worker& worker) {
         link.closed = true;
         epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.client, nullptr);
         if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-        close(link.inner);
+        if (link.inner >= 0) close(link.inner);
+        link.inner = -1;
         if (link.ssl) SSL_free(link.ssl);
         link.ssl = nullptr;
         close(link.client);
         --m_connections;
         ended.push_back(&link);
     };
+    const auto endsBy = [](Link& link) {
+        if (link.ending) return;
+        link.ending = true;
+        link.endBy = Clock::now() + kGoingAwayWithin;
+    };
     const auto clientToInner = [&](Link& link) {
         for (;;) {
             if (!Flush(link, link.toInner, WriteInner)) return false;
-            if (!link.toInner.empty() || link.error) return true;
+            if (!link.toInner.empty() || link.ending) return true;
             const ssize_t got = ReadClient(link, buffer, kChunk);
             if (got == kNoneYet) return true;
             if (got <= 0) return false;
             if (const FrameGuard::Verdict verdict = link.guard.FromClient(buffer, static_cast<std::size_t>(got))) {
                 // The library hears that the client is done, and lets go of its calls.
                 link.error = verdict.error;
-                link.endBy = Clock::now() + kGoingAwayWithin;
+                endsBy(link);
                 shutdown(link.inner, SHUT_WR);
                 ++m_ended;
                 Console::Warning(
@@ -380,40 +476,81 @@ void FrameRelay::Work(Worker& worker) {
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
             if (got <= 0) {
                 link.innerEnded = true;
-                return link.error != 0;
+                endsBy(link);
+                return true;
             }
             link.guard.FromServer(buffer, static_cast<std::size_t>(got));
             if (!Pass(link, link.toClient, buffer, static_cast<std::size_t>(got), WriteClient)) return false;
         }
     };
+    // Once everything is written, what the client still sends is read, rather than left to reset the connection when
+    // its socket closes, which might keep the last frames from the client: after a verdict, with the client's side
+    // half closed; once the library has gone, each call that the client began meanwhile is refused, so that it makes
+    // it again on a new connection, until the client closes or the time runs out.
+    const auto linger = [&](Link& link) {
+        if (link.error) {
+            if (link.ssl) {
+                SSL_shutdown(link.ssl);
+                ERR_clear_error();
+            }
+            shutdown(link.client, SHUT_WR);
+        } else {
+            link.guard.NoteNewStreams();
+        }
+        if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+        link.innerWatched = false;
+        close(link.inner);
+        link.inner = -1;
+        link.lingering = true;
+        link.endBy = Clock::now() + kGoingAwayWithin;
+    };
+    const auto refuse = [&](Link& link, std::size_t size) {
+        if (link.error || link.guard.FromClient(buffer, size)) {
+            link.error = link.error ? link.error : FrameGuard::kEnhanceYourCalm;
+            return true;
+        }
+        for (const std::uint32_t stream : link.guard.TakeNewStreams()) {
+            const std::string frame = FrameGuard::Reset(stream, FrameGuard::kRefusedStream);
+            if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
+        }
+        return true;
+    };
+    const auto drain = [&](Link& link) {
+        if (!Flush(link, link.toClient, WriteClient)) return end(link);
+        for (;;) {
+            const ssize_t got = ReadClient(link, buffer, kChunk);
+            if (got == kNoneYet) break;
+            if (got <= 0 || !refuse(link, static_cast<std::size_t>(got))) return end(link);
+        }
+        Watch(worker.epoll, link.client, link.clientEvents,
+              EPOLLIN | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u), link.clientTag);
+    };
+    // Once the guard has given a verdict, after the library's frame under way, or once the library has ended its side
+    // and everything it wrote has gone: a GOAWAY, unless the library sent its own, tells the client which of its calls
+    // were never taken up, so that it makes them again on a new connection.
+    const auto goAway = [&](Link& link) {
+        if (!link.ending || !link.toClient.empty() || link.guard.ServerBytesToFrameEnd() > 0) return true;
+        if (!link.error && !link.innerEnded) return true;
+        if (!link.goneAway) {
+            link.goneAway = true;
+            if (link.error || !link.guard.ServerWentAway()) {
+                const std::string frame =
+                    link.error ? FrameGuard::GoAway(link.guard.LastClientStream(), link.error)
+                               : FrameGuard::GoAway(link.guard.LastAnsweredStream(), FrameGuard::kNoError);
+                if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
+            }
+        }
+        if (link.toClient.empty()) linger(link);
+        return true;
+    };
     const auto pump = [&](Link& link) {
-        if (link.handshaking) {
-            const int done = SSL_accept(link.ssl);
-            link.tlsWantsWrite = false;
-            if (done != 1) {
-                const int why = SSL_get_error(link.ssl, done);
-                if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) {
-                    ERR_clear_error();
-                    return end(link);
-                }
-                link.tlsWantsWrite = why == SSL_ERROR_WANT_WRITE;
-                return Watch(worker.epoll, link.client, link.clientEvents,
-                             EPOLLIN | (link.tlsWantsWrite ? EPOLLOUT : 0u), link.clientTag);
-            }
-            link.handshaking = false;
-        }
+        if (link.lingering) return drain(link);
         link.tlsWantsWrite = false;
-        if (!clientToInner(link) || !innerToClient(link)) return end(link);
-        if (link.error && link.toClient.empty() && link.guard.ServerBytesToFrameEnd() == 0) {
-            if (!link.goneAway) {
-                link.goneAway = true;
-                const std::string goAway = FrameGuard::GoAway(link.guard.LastClientStream(), link.error);
-                if (!Pass(link, link.toClient, goAway.data(), goAway.size(), WriteClient)) return end(link);
-            }
-            if (link.toClient.empty()) return end(link);
-        }
-        if (link.error && link.innerEnded && link.guard.ServerBytesToFrameEnd() > 0) return end(link);
-        const bool readsClient = !link.error && link.toInner.empty();
+        if (!clientToInner(link) || !innerToClient(link) || !goAway(link)) return end(link);
+        if (link.lingering) return drain(link);
+        // The library ended mid-frame, so nothing of the relay's own can follow.
+        if (link.innerEnded && link.guard.ServerBytesToFrameEnd() > 0 && link.toClient.empty()) return end(link);
+        const bool readsClient = !link.ending && link.toInner.empty();
         Watch(worker.epoll, link.client, link.clientEvents,
               (readsClient ? EPOLLIN : 0u) | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u),
               link.clientTag);
@@ -423,6 +560,19 @@ void FrameRelay::Work(Worker& worker) {
                   link.innerTag);
         }
     };
+    const auto adopt = [&](Link* link) {
+        {
+            const std::scoped_lock lock(worker.mutex);
+            worker.links.insert(link);
+        }
+        link->clientEvents = EPOLLIN;
+        link->innerEvents = EPOLLIN;
+        epoll_event clientEvent{EPOLLIN, {.ptr = &link->clientTag}};
+        epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
+        epoll_ctl(worker.epoll, EPOLL_CTL_ADD, link->inner, &innerEvent);
+        epoll_ctl(worker.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
+        pump(*link);
+    };
 
     auto lookedAt = Clock::now();
     while (!worker.stop) {
@@ -430,7 +580,12 @@ void FrameRelay::Work(Worker& worker) {
                                      static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
         for (int i = 0; i < count; ++i) {
             auto* tag = static_cast<Link::Tag*>(events[i].data.ptr);
-            if (!tag || tag->link->closed) continue;
+            if (!tag) {
+                for (Link* link : Arrived(worker.mutex, worker.arriving, worker.wake))
+                    adopt(link);
+                continue;
+            }
+            if (tag->link->closed) continue;
             Link& link = *tag->link;
             const bool failed = events[i].events & (EPOLLHUP | EPOLLERR);
             if (failed && tag->client) {
@@ -441,6 +596,7 @@ void FrameRelay::Work(Worker& worker) {
                 // The library has closed its end; what it wrote before is still read, as the client takes it.
                 epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
                 link.innerWatched = false;
+                endsBy(link);
             }
             pump(link);
         }
@@ -448,9 +604,8 @@ void FrameRelay::Work(Worker& worker) {
             lookedAt = Clock::now();
             const std::scoped_lock lock(worker.mutex);
             for (Link* link : worker.links) {
-                if (link->closed) continue;
                 // A connection told to go away, or whose library end has closed, that its client does not read.
-                if ((link->error && lookedAt >= link->endBy) || (!link->innerWatched && link->innerEnded)) end(*link);
+                if (!link->closed && link->ending && lookedAt >= link->endBy) end(*link);
             }
         }
         if (!ended.empty()) {
@@ -461,6 +616,133 @@ void FrameRelay::Work(Worker& worker) {
             }
             ended.clear();
         }
+    }
+}
+
+void FrameRelay::Shake(Handshakes& handshakes) {
+    pthread_setname_np(pthread_self(), "kinfolds-tls");
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHandshakeNiceness);
+    std::array<epoll_event, 256> events{};
+    std::vector<Link*> ended;
+    const auto release = [&](Link& link) {
+        if (!link.shaking) return;
+        link.shaking = false;
+        --handshakes.underWay;
+        --handshakes.addresses[link.address].underWay;
+    };
+    const auto forget = [&](Link& link) {
+        epoll_ctl(handshakes.epoll, EPOLL_CTL_DEL, link.client, nullptr);
+        epoll_ctl(handshakes.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+        handshakes.links.erase(&link);
+        const auto turns = handshakes.addresses.find(link.address);
+        if (!link.shaking) std::erase(turns->second.waiting, &link);
+        release(link);
+        if (turns->second.underWay == 0 && turns->second.waiting.empty()) handshakes.addresses.erase(turns);
+    };
+    const auto end = [&](Link& link) {
+        if (link.closed) return;
+        forget(link);
+        link.closed = true;
+        ended.push_back(&link);
+        --m_connections;
+    };
+    // Handed on once the events already taken are done with, since they may name it.
+    std::vector<Link*> established;
+    const auto step = [&](Link& link) {
+        const int done = SSL_accept(link.ssl);
+        if (done == 1) {
+            forget(link);
+            link.closed = true;
+            established.push_back(&link);
+            return;
+        }
+        const int why = SSL_get_error(link.ssl, done);
+        if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) {
+            ERR_clear_error();
+            return end(link);
+        }
+        Watch(handshakes.epoll, link.client, link.clientEvents, why == SSL_ERROR_WANT_WRITE ? EPOLLOUT : EPOLLIN,
+              link.clientTag);
+    };
+    // Each address with handshakes waiting starts one in turn, while it is within its share and all within theirs.
+    const auto startTurns = [&] {
+        for (bool started = true; started && handshakes.underWay < kHandshakesAtOnce;) {
+            started = false;
+            for (std::size_t left = handshakes.queue.size(); left > 0 && handshakes.underWay < kHandshakesAtOnce;
+                 --left) {
+                const std::string address = std::move(handshakes.queue.front());
+                handshakes.queue.pop_front();
+                const auto turns = handshakes.addresses.find(address);
+                if (turns == handshakes.addresses.end() || turns->second.waiting.empty()) continue;
+                if (turns->second.underWay < kHandshakesPerAddress) {
+                    Link& link = *turns->second.waiting.front();
+                    turns->second.waiting.pop_front();
+                    link.shaking = true;
+                    ++turns->second.underWay;
+                    ++handshakes.underWay;
+                    started = true;
+                    step(link);
+                }
+                if (const auto still = handshakes.addresses.find(address);
+                    still != handshakes.addresses.end() && !still->second.waiting.empty())
+                    handshakes.queue.push_back(address);
+            }
+        }
+    };
+    // Until its turn comes, a connection is watched only for its end: the client's, and the library's, which epoll
+    // reports unasked.
+    const auto arrive = [&](Link* link) {
+        handshakes.links.insert(link);
+        link->clientEvents = EPOLLRDHUP;
+        link->innerEvents = 0;
+        epoll_event clientEvent{EPOLLRDHUP, {.ptr = &link->clientTag}};
+        epoll_event innerEvent{0, {.ptr = &link->innerTag}};
+        epoll_ctl(handshakes.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
+        epoll_ctl(handshakes.epoll, EPOLL_CTL_ADD, link->inner, &innerEvent);
+        Handshakes::Turns& turns = handshakes.addresses[link->address];
+        if (turns.waiting.empty()) handshakes.queue.push_back(link->address);
+        turns.waiting.push_back(link);
+    };
+
+    auto lookedAt = Clock::now();
+    while (!handshakes.stop) {
+        const int count = epoll_wait(handshakes.epoll, events.data(), static_cast<int>(events.size()),
+                                     static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
+        for (int i = 0; i < count; ++i) {
+            auto* tag = static_cast<Link::Tag*>(events[i].data.ptr);
+            if (!tag) {
+                for (Link* link : Arrived(handshakes.mutex, handshakes.arriving, handshakes.wake))
+                    arrive(link);
+                continue;
+            }
+            if (tag->link->closed) continue;
+            Link& link = *tag->link;
+            // The client gone, or the library's end closed, as it is once the library's own wait for the client runs
+            // out.
+            if (events[i].events & (EPOLLHUP | EPOLLERR) || !tag->client || !link.shaking) {
+                end(link);
+            } else {
+                step(link);
+            }
+        }
+        if (Clock::now() - lookedAt >= kLookEvery) {
+            lookedAt = Clock::now();
+            std::vector<Link*> late;
+            for (Link* link : handshakes.links) {
+                if (lookedAt >= link->handshakeBy) late.push_back(link);
+            }
+            for (Link* link : late)
+                end(*link);
+        }
+        startTurns();
+        for (Link* link : ended)
+            Free(link);
+        ended.clear();
+        for (Link* link : established) {
+            link->closed = false;
+            Carry(link);
+        }
+        established.clear();
     }
 }
 

@@ -23,7 +23,13 @@ class Allowance;
 // frames; when it gives a verdict, the connection gets a GOAWAY with its error after the frame under way, and ends.
 //
 // A few threads of its own carry the bytes, without waiting on any one connection, and keep no buffer for a
-// connection whose bytes go straight through.
+// connection whose bytes go straight through. TLS handshakes, whose keys cost the processor far more than carrying
+// bytes, take place on one thread of their own, of lower priority, so that a flood of them slows no connection already
+// made; an address has a few under way at once, and every address together a bound, while the rest wait their turn,
+// watched only for their end. A handshake waiting on its client costs nothing, and one not done within 10 s fails.
+// Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
+// library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
+// reaches it.
 class FrameRelay {
 public:
     // The PEM texts of the certificate chain and its key; empty for plain text.
@@ -55,17 +61,26 @@ public:
     // Connections ended for what their client did, for tests.
     int Ended() const { return m_ended; }
 
+    // Handshakes under way at once, from one address and from all.
+    static constexpr int kHandshakesPerAddress = 8;
+    static constexpr int kHandshakesAtOnce = 512;
+
     // One connection carried; only the relay's own code knows it.
     struct Link;
 
 private:
     struct Worker;
+    struct Handshakes;
 
     std::shared_ptr<Allowance> ResetsOf(const std::string& address);
     void Work(Worker& worker);
+    void Shake(Handshakes& handshakes);
+    // Gives a connection whose handshake is done, or that has none, to one of the threads that carry bytes.
+    void Carry(Link* link);
 
     SSL_CTX* m_tls = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::unique_ptr<Handshakes> m_handshakes;
     std::atomic<unsigned> m_nextWorker = 0;
     std::atomic<std::uint64_t> m_serial = 0;
     std::atomic<int> m_connections = 0;

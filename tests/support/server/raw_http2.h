@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +22,11 @@ namespace kinfolds::test {
 class RawHttp2 {
 public:
     // Frame types and error codes.
-    static constexpr std::uint8_t kData = 0x0, kHeaders = 0x1, kRstStream = 0x3, kSettings = 0x4, kGoAway = 0x7,
-                                  kWindowUpdate = 0x8;
-    static constexpr std::uint32_t kFlowControlError = 0x3, kCancel = 0x8, kEnhanceYourCalm = 0xb;
+    static constexpr std::uint8_t kData = 0x0, kHeaders = 0x1, kPriority = 0x2, kRstStream = 0x3, kSettings = 0x4,
+                                  kPushPromise = 0x5, kPing = 0x6, kGoAway = 0x7, kWindowUpdate = 0x8,
+                                  kContinuation = 0x9;
+    static constexpr std::uint32_t kNoError = 0x0, kProtocolError = 0x1, kFlowControlError = 0x3, kRefusedStream = 0x7,
+                                   kCancel = 0x8, kEnhanceYourCalm = 0xb;
 
     // With a TLS context, the handshake is done before it returns.
     explicit RawHttp2(int port, SSL_CTX* tls = nullptr) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
@@ -82,6 +85,15 @@ public:
         Frame(kWindowUpdate, 0, stream, by);
     }
 
+    // Any frame, as it stands.
+    void Frame(std::uint8_t type, std::uint8_t flags, std::uint32_t stream, std::string_view payload) {
+        BigEndian(m_out, static_cast<std::uint32_t>(payload.size()), 3);
+        m_out.push_back(static_cast<char>(type));
+        m_out.push_back(static_cast<char>(flags));
+        BigEndian(m_out, stream, 4);
+        m_out.append(payload);
+    }
+
     // Writes what was gathered, reading the server meanwhile; false once the server has closed the connection.
     bool Send() {
         std::size_t at = 0;
@@ -129,6 +141,13 @@ public:
     bool Open() const { return m_open; }
     // The error code of the server's GOAWAY, once it has sent one.
     std::optional<std::uint32_t> GoAwayError() const { return m_goAway; }
+    // The last stream that the server's GOAWAY names.
+    std::optional<std::uint32_t> GoAwayLastStream() const { return m_goAwayLastStream; }
+    // The error code with which the server reset a stream, if it did.
+    std::optional<std::uint32_t> ResetError(std::uint32_t stream) const {
+        const auto reset = m_resets.find(stream);
+        return reset == m_resets.end() ? std::nullopt : std::optional(reset->second);
+    }
     // Frames of a type that the server sent, as SETTINGS acknowledgements.
     int Received(std::uint8_t type) const { return m_received[type & 0xf]; }
 
@@ -162,12 +181,8 @@ private:
         to.append(value);
     }
 
-    void Frame(std::uint8_t type, std::uint8_t flags, std::uint32_t stream, std::string_view payload) {
-        BigEndian(m_out, static_cast<std::uint32_t>(payload.size()), 3);
-        m_out.push_back(static_cast<char>(type));
-        m_out.push_back(static_cast<char>(flags));
-        BigEndian(m_out, stream, 4);
-        m_out.append(payload);
+    static std::uint32_t Word(const unsigned char* bytes) {
+        return std::uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
     }
 
     void Parse(std::string_view bytes) {
@@ -179,9 +194,10 @@ private:
             if (m_in.size() - at < 9 + length) break;
             ++m_received[header[3] & 0xf];
             if (header[3] == kGoAway && length >= 8) {
-                const auto* code = header + 9 + 4;
-                m_goAway = std::uint32_t{code[0]} << 24 | code[1] << 16 | code[2] << 8 | code[3];
+                m_goAwayLastStream = Word(header + 9) & 0x7fffffff;
+                m_goAway = Word(header + 9 + 4);
             }
+            if (header[3] == kRstStream && length == 4) m_resets[Word(header + 5) & 0x7fffffff] = Word(header + 9);
             at += 9 + length;
         }
         m_in.erase(0, at);
@@ -193,6 +209,8 @@ private:
     std::string m_out;
     std::string m_in;
     std::optional<std::uint32_t> m_goAway;
+    std::optional<std::uint32_t> m_goAwayLastStream;
+    std::map<std::uint32_t, std::uint32_t> m_resets;
     int m_received[16] = {};
 };
 

@@ -351,21 +351,6 @@ TEST(FrameRelay, CallsMadeAfterTheLibraryEndsAConnectionUnannouncedAreRefusedToB
     }
 }
 
-// A TLS client's first message, as a client's library writes it.
-std::string ClientHello(SSL_CTX* tls) {
-    SSL* ssl = SSL_new(tls);
-    BIO* in = BIO_new(BIO_s_mem());
-    BIO* out = BIO_new(BIO_s_mem());
-    SSL_set_bio(ssl, in, out);
-    SSL_set_tlsext_host_name(ssl, "localhost");
-    SSL_connect(ssl);
-    char* bytes = nullptr;
-    const long size = BIO_get_mem_data(out, &bytes);
-    std::string hello(bytes, static_cast<std::size_t>(size));
-    SSL_free(ssl);
-    return hello;
-}
-
 // A connection from 127.0.0.(2 + source), with the first bytes given sent.
 int ConnectFrom(int port, int source, std::string_view first = {}) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -428,7 +413,7 @@ double ProcessorSeconds() {
 // handshakes beyond it wait for one of those to end, while other addresses' go ahead.
 TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWaitTheirTurn) {
     const Served served(true);
-    const std::string hello = ClientHello(served.Tls());
+    const std::string hello = test::TlsClientHello(served.Tls());
     ASSERT_GT(hello.size(), 100u);
     std::vector<int> stalled;
     for (int i = 0; i < 32; ++i) {

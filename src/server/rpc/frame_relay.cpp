@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -115,9 +116,12 @@ struct FrameRelay::Link {
         bool client;
     };
 
-    Link(int clientFd, int innerFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets)
+    Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
+         std::function<void(int)> handOnTo)
         : client(clientFd),
           inner(innerFd),
+          library(libraryFd),
+          handOn(std::move(handOnTo)),
           ssl(tls),
           address(std::move(from)),
           guard(std::move(resets)),
@@ -125,6 +129,9 @@ struct FrameRelay::Link {
 
     int client;
     int inner;
+    // The library's end, until it is handed on.
+    int library;
+    std::function<void(int)> handOn;
     SSL* ssl;
     std::string address;
     FrameGuard guard;
@@ -287,7 +294,14 @@ void Drained(int wake) {
     }
 }
 
+// Whether the client has closed its side of the connection, or it has failed.
+bool HungUp(int fd) {
+    pollfd event{fd, POLLRDHUP, 0};
+    return poll(&event, 1, 0) > 0 && (event.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
 void Free(FrameRelay::Link* link) {
+    if (link->library >= 0) close(link->library);
     if (link->inner >= 0) close(link->inner);
     if (link->ssl) SSL_free(link->ssl);
     close(link->client);
@@ -357,11 +371,12 @@ std::string FrameRelay::NameFor(const std::string& peer) {
     return name.substr(0, kLibraryScheme.size() + sizeof(sockaddr_un::sun_path) - 1);
 }
 
-int FrameRelay::Relay(int client, const std::string& address, const std::string& named) {
+void FrameRelay::Relay(int client, const std::string& address, const std::string& named,
+                       std::function<void(int)> handOn) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
         close(client);
-        return -1;
+        return;
     }
     // The library names the peer of its end by the name of this one.
     const std::string_view name = std::string_view(named).substr(kLibraryScheme.size());
@@ -376,24 +391,33 @@ int FrameRelay::Relay(int client, const std::string& address, const std::string&
         close(pair[0]);
         close(pair[1]);
         close(client);
-        return -1;
+        return;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address));
+    auto* link = new Link(client, pair[0], pair[1], ssl, address, ResetsOf(address), std::move(handOn));
     ++m_connections;
-    if (!ssl) {
-        Carry(link);
-    } else {
-        {
-            const std::scoped_lock lock(m_handshakes->mutex);
-            m_handshakes->arriving.push_back(link);
-        }
-        Wake(m_handshakes->wake);
+    if (!ssl) return Carry(link);
+    {
+        const std::scoped_lock lock(m_handshakes->mutex);
+        m_handshakes->arriving.push_back(link);
     }
-    return pair[1];
+    Wake(m_handshakes->wake);
+}
+
+void FrameRelay::StopHandingOn() {
+    const std::scoped_lock lock(m_handingOnMutex);
+    m_handsOn = false;
 }
 
 void FrameRelay::Carry(Link* link) {
+    {
+        const std::scoped_lock lock(m_handingOnMutex);
+        // The library closes its end when it is done, or when it cannot take it.
+        if (m_handsOn) link->handOn(link->library);
+        if (!m_handsOn) close(link->library);
+        link->library = -1;
+        link->handOn = nullptr;
+    }
     Worker& worker = *m_workers[m_nextWorker++ % m_workers.size()];
     {
         const std::scoped_lock lock(worker.mutex);
@@ -632,7 +656,6 @@ void FrameRelay::Shake(Handshakes& handshakes) {
     };
     const auto forget = [&](Link& link) {
         epoll_ctl(handshakes.epoll, EPOLL_CTL_DEL, link.client, nullptr);
-        epoll_ctl(handshakes.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
         handshakes.links.erase(&link);
         const auto turns = handshakes.addresses.find(link.address);
         if (!link.shaking) std::erase(turns->second.waiting, &link);
@@ -661,8 +684,8 @@ void FrameRelay::Shake(Handshakes& handshakes) {
             ERR_clear_error();
             return end(link);
         }
-        Watch(handshakes.epoll, link.client, link.clientEvents, why == SSL_ERROR_WANT_WRITE ? EPOLLOUT : EPOLLIN,
-              link.clientTag);
+        Watch(handshakes.epoll, link.client, link.clientEvents,
+              EPOLLRDHUP | (why == SSL_ERROR_WANT_WRITE ? EPOLLOUT : EPOLLIN), link.clientTag);
     };
     // Each address with handshakes waiting starts one in turn, while it is within its share and all within theirs.
     const auto startTurns = [&] {
@@ -681,7 +704,12 @@ void FrameRelay::Shake(Handshakes& handshakes) {
                     ++turns->second.underWay;
                     ++handshakes.underWay;
                     started = true;
-                    step(link);
+                    // Its end may not have been seen yet, and its first message would cost as much as any.
+                    if (HungUp(link.client)) {
+                        end(link);
+                    } else {
+                        step(link);
+                    }
                 }
                 if (const auto still = handshakes.addresses.find(address);
                     still != handshakes.addresses.end() && !still->second.waiting.empty())
@@ -689,16 +717,12 @@ void FrameRelay::Shake(Handshakes& handshakes) {
             }
         }
     };
-    // Until its turn comes, a connection is watched only for its end: the client's, and the library's, which epoll
-    // reports unasked.
+    // Until its turn comes, a connection is watched only for the client's end. The library has not heard of it yet.
     const auto arrive = [&](Link* link) {
         handshakes.links.insert(link);
         link->clientEvents = EPOLLRDHUP;
-        link->innerEvents = 0;
         epoll_event clientEvent{EPOLLRDHUP, {.ptr = &link->clientTag}};
-        epoll_event innerEvent{0, {.ptr = &link->innerTag}};
         epoll_ctl(handshakes.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
-        epoll_ctl(handshakes.epoll, EPOLL_CTL_ADD, link->inner, &innerEvent);
         Handshakes::Turns& turns = handshakes.addresses[link->address];
         if (turns.waiting.empty()) handshakes.queue.push_back(link->address);
         turns.waiting.push_back(link);
@@ -717,9 +741,9 @@ void FrameRelay::Shake(Handshakes& handshakes) {
             }
             if (tag->link->closed) continue;
             Link& link = *tag->link;
-            // The client gone, or the library's end closed, as it is once the library's own wait for the client runs
-            // out.
-            if (events[i].events & (EPOLLHUP | EPOLLERR) || !tag->client || !link.shaking) {
+            // The client gone, or half gone, which leaves its handshake nobody to finish with: the keys are not
+            // worked out for it.
+            if (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP) || !link.shaking) {
                 end(link);
             } else {
                 step(link);

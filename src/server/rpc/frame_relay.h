@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,10 +50,14 @@ public:
     // The name by which the library will know the peer of a connection that the relay is to carry, from the client's
     // peer name as in "ipv4:10.0.0.7:40112"; each call gives a new one.
     std::string NameFor(const std::string& peer);
-    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave, and gives the end
-    // to hand to the library; the relay owns the client's socket from now on. -1 when the process has no file for the
-    // pair, and the client's socket is closed then.
-    int Relay(int client, const std::string& address, const std::string& named);
+    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave; the relay owns it
+    // from now on. Once the connection is ready for the library, at once without TLS and after the handshake with it,
+    // the relay calls handOn, on a thread of its own, with the end to hand to the library. When the process has no
+    // file for the pair, the client's socket is closed and nothing handed on.
+    void Relay(int client, const std::string& address, const std::string& named, std::function<void(int)> handOn);
+    // From now on, and once any call under way has returned, hands nothing more on, so that whoever handOn calls may
+    // go.
+    void StopHandingOn();
 
     // The client's peer name from the library's name for a relayed connection; other names stay as they are.
     static std::string ClientOf(const std::string& libraryPeer);
@@ -75,7 +80,8 @@ private:
     std::shared_ptr<Allowance> ResetsOf(const std::string& address);
     void Work(Worker& worker);
     void Shake(Handshakes& handshakes);
-    // Gives a connection whose handshake is done, or that has none, to one of the threads that carry bytes.
+    // Hands the library its end of a connection whose handshake is done, or that has none, and gives the connection to
+    // one of the threads that carry bytes.
     void Carry(Link* link);
 
     SSL_CTX* m_tls = nullptr;
@@ -85,6 +91,9 @@ private:
     std::atomic<std::uint64_t> m_serial = 0;
     std::atomic<int> m_connections = 0;
     std::atomic<int> m_ended = 0;
+    // Held while a connection is handed on.
+    std::mutex m_handingOnMutex;
+    bool m_handsOn = true;
     std::mutex m_resetsMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
 };

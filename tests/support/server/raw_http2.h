@@ -16,6 +16,21 @@
 
 namespace kinfolds::test {
 
+// A TLS client's first message, as a client's library writes it, to send by hand.
+inline std::string TlsClientHello(SSL_CTX* tls) {
+    SSL* ssl = SSL_new(tls);
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    SSL_set_tlsext_host_name(ssl, "localhost");
+    SSL_connect(ssl);
+    char* bytes = nullptr;
+    const long size = BIO_get_mem_data(out, &bytes);
+    std::string hello(bytes, static_cast<std::size_t>(size));
+    SSL_free(ssl);
+    return hello;
+}
+
 // A client that writes HTTP/2 frames by hand, as a hostile one would, over plain text or TLS, to the server on a
 // loopback port. Frames are gathered and go out together on Send; whatever the server writes is read and dropped,
 // but for the error code of a GOAWAY.
@@ -28,8 +43,15 @@ public:
     static constexpr std::uint32_t kNoError = 0x0, kProtocolError = 0x1, kFlowControlError = 0x3, kRefusedStream = 0x7,
                                    kCancel = 0x8, kEnhanceYourCalm = 0xb;
 
-    // With a TLS context, the handshake is done before it returns.
-    explicit RawHttp2(int port, SSL_CTX* tls = nullptr) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    // With a TLS context, the handshake is done before it returns. With a source, from the loopback address
+    // 127.0.0.(2 + source).
+    explicit RawHttp2(int port, SSL_CTX* tls = nullptr, int source = -1) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (source >= 0) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + static_cast<std::uint32_t>(source));
+            bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        }
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -7,10 +7,13 @@ Under OUTPUT_DIR/content/ it writes:
   tables/game_tables.* the table ids, names and the catalogue's getters
   rows/NAME.h          the row and table classes over the content files; rows/factory.cpp creates them by table id
   standalone/NAME.h    the same over dictionaries of texts; standalone/factory.cpp creates them by table name
+  tables/schema_rules.cpp  what each column may hold, for the checks that the build and the server share
 
 Files whose text is unchanged are left alone, so a schema edit recompiles only what it touches.
 """
 
+import json
+import math
 import sys
 import textwrap
 from pathlib import Path
@@ -161,6 +164,57 @@ def standalone_factory_source(tables):
     return source(includes, body, "kinfolds::content::standalone", header=False)
 
 
+GRAMMAR_KINDS = {"reward": "Reward", "price": "Price", "numbers": "Numbers", "stat values": "StatValues",
+                 "unlock conditions": "UnlockConditions", "tutorial script": "TutorialScript",
+                 "table name": "TableName", "word list": "WordList"}
+
+
+def text_literal(text):
+    return json.dumps(text)
+
+
+def cell_form(form):
+    """A designated initialiser of content::CellForm."""
+    if form.kind == "grammar":
+        kind = GRAMMAR_KINDS[form.grammar]
+    else:
+        kind = {"number": "Number", "flag": "Flag", "tid": "Tid", "sku": "Skus", "words": "Words",
+                "allowed": "Allowed"}[form.kind]
+    parts = [f".kind = CellForm::Kind::{kind}"]
+    if form.kind == "number" and form.type != "float32":
+        parts.append(".whole = true")
+    if form.least != -math.inf:
+        parts.append(f".least = {form.least!r}")
+    if form.above:
+        parts.append(".aboveLeast = true")
+    if form.most != math.inf:
+        parts.append(f".most = {form.most!r}")
+    names = "|".join(form.targets or form.words) or form.by
+    if names:
+        parts.append(f".names = {text_literal(names)}")
+    if form.is_list:
+        parts.append(".list = true")
+    return "{" + ", ".join(parts) + "}"
+
+
+def schema_rules_source(tables):
+    body = ["const std::vector<TableRules>& SchemaRules() {", "    static const std::vector<TableRules> rules = {"]
+    for table in tables:
+        body += [f"        {{{text_literal(table.name)},", "         {"]
+        for a in table.attributes:
+            if not a.forms:
+                continue
+            forms = ", ".join(cell_form(form) for form in a.forms)
+            extra = ""
+            if a.in_step_with or a.after:
+                extra = f", {text_literal(a.in_step_with)}, {text_literal(a.after)}"
+            body.append(f"             {{{text_literal(a.key)}, {{{forms}}}{extra}}},")
+        unique = ", ".join("{" + ", ".join(text_literal(key) for key in keys) + "}" for keys in table.unique)
+        body += [f"         }},", f"         {{{unique}}}}},"]
+    body += ["    };", "    return rules;", "}"]
+    return source(["framework/column_rules.h"], body, header=False)
+
+
 def generate(tables):
     """Returns the text of every file by its path."""
     files = {
@@ -170,6 +224,7 @@ def generate(tables):
         "tables/game_tables.cpp": game_tables_source(tables),
         "rows/factory.cpp": factory_source(tables),
         "standalone/factory.cpp": standalone_factory_source(tables),
+        "tables/schema_rules.cpp": schema_rules_source(tables),
     }
     for table in tables:
         files[f"tables/{table.file_stem}.h"] = interface_header(table)

@@ -55,28 +55,40 @@ class Compiler:
     def error(self, place, message):
         self.errors.append(f"{place}: error: {message}")
 
-    def read_csv(self, path, required, optional=(), types=None):
+    def read_csv(self, path, required, optional=(), attributes=None):
         """Returns every row; those that cannot be read cell by cell are marked unsound once their fault is named."""
         with open(path, newline="", encoding="utf-8") as file:
             reader = csv.reader(file)
             header = next(reader, [])
             sound_header = self.check_header(path, header, required, optional)
             rows = []
-            for cells in filter(None, reader):
-                row = Row(path, reader.line_num, dict(zip(header, cells)), sound_header)
-                if len(cells) != len(header):
-                    row.sound = False
-                    self.report_cell_count(row, header, cells, types or {})
-                rows.append(row)
+            start = reader.line_num + 1
+            for cells in reader:
+                if cells:
+                    rows.append(self.read_row(path, start, reader.line_num, header, cells, sound_header, attributes or {}))
+                start = reader.line_num + 1
             return rows
 
-    def report_cell_count(self, row, header, cells, types):
+    def read_row(self, path, start, end, header, cells, sound_header, attributes):
+        """A quoted cell may hold a comma but never a line break: a record that runs over several lines has a quote
+        that its first line does not close, which is named there rather than where the next quote ends it."""
+        row = Row(path, start, dict(zip(header, cells)), sound_header)
+        if end != start:
+            row.sound = False
+            column = next((index + 1 for index, cell in enumerate(cells) if "\n" in cell), len(cells))
+            self.error(f"{path}:{start}:{column}", "this quote is not closed on its line")
+        elif len(cells) != len(header):
+            row.sound = False
+            self.report_cell_count(row, header, cells, attributes)
+        return row
+
+    def report_cell_count(self, row, header, cells, attributes):
         """A number written with a decimal comma splits into two cells; that is named as the bad number it is."""
-        split = find_split_number(header, cells, types)
+        split = find_split_number(header, cells, attributes)
         if split is not None:
             column = header[split]
             self.error(f"{row.path}:{row.line}:{split + 1}",
-                       f'bad {types[column]} "{cells[split]},{cells[split + 1]}" in column "{column}": '
+                       f'bad {attributes[column].type} "{cells[split]},{cells[split + 1]}" in column "{column}": '
                        f"a decimal point is written \".\"")
         else:
             self.error(f"{row.path}:{row.line}:{min(len(cells), len(header)) + 1}",
@@ -98,10 +110,10 @@ class Compiler:
         paths = {path.stem: path for path in sorted((self.data_dir / "tables").glob("*.csv"))}
         for table in self.tables:
             written = [a.key for a in table.attributes if not a.id_of]
-            types = {a.key: a.type for a in table.attributes}
             path = paths.pop(table.name, None)
             required = ("id", "sku", *table.required)
-            self.rows[table.name] = self.read_csv(path, required, written, types) if path else []
+            attributes = {a.key: a for a in table.attributes}
+            self.rows[table.name] = self.read_csv(path, required, written, attributes) if path else []
         for path in paths.values():
             self.error(f"{path}:1:1", "the schema has no such table")
 
@@ -198,19 +210,30 @@ class Compiler:
         return {"tables": tables, "texts": texts}
 
 
-def find_split_number(header, cells, types):
-    """The column of a number that a comma has split into the cell under it and the next, if one explains the row."""
+def find_split_number(header, cells, attributes):
+    """The column of a number that a comma has split into the cell under it and the next, if one explains the row: a
+    decimal number that its column allows, with every cell after it then of its column's type."""
     if len(cells) != len(header) + 1:
         return None
     for index, column in enumerate(header):
-        if types.get(column) not in ("float32", *INTEGER_BITS):
+        attribute = attributes.get(column)
+        # A whole number has no decimal point to advise.
+        if not attribute or attribute.type != "float32":
             continue
         if not (re.fullmatch(r"-?[0-9]+", cells[index]) and re.fullmatch(r"[0-9]+", cells[index + 1])):
             continue
+        if not allows(attribute, float(f"{cells[index]}.{cells[index + 1]}")):
+            continue
         rest = zip(header[index + 1:], cells[index + 2:])
-        if all(not value or is_valid(types.get(name, "text"), value) for name, value in rest):
+        if all(not value or name not in attributes or is_valid(attributes[name].type, value) for name, value in rest):
             return index
     return None
+
+
+def allows(attribute, number):
+    """Whether the bounds of the column's number take it."""
+    return any(form.kind == "number" and (number > form.least if form.above else number >= form.least)
+               and number <= form.most for form in attribute.forms)
 
 
 def is_valid(value_type, text):

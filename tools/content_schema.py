@@ -1,11 +1,18 @@
 """Reads data/schema.yaml, which describes the content tables, for the code generator and the content compiler."""
 
+import math
 import re
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 import yaml
 
 PLAIN_TYPES = ("text", "int32", "int64", "float32", "flag")
+NUMBER_TYPES = ("int32", "int64", "float32")
+# Texts of a grammar of their own, which the game's parsers read; the bounds of those that take them apply to the
+# amounts or numbers in them.
+GRAMMARS = ("reward", "price", "numbers", "stat values", "unlock conditions", "tutorial script", "table name",
+            "word list")
+BOUNDED_GRAMMARS = ("reward", "price", "numbers", "stat values")
 
 
 def capitalised(name):
@@ -13,13 +20,32 @@ def capitalised(name):
 
 
 @dataclass
+class Form:
+    """One way in which a cell may be written: a number within bounds, one of some words, skus of some tables, a text
+    id, a flag, or a text of one of the GRAMMARS."""
+    kind: str  # number, flag, tid, sku, words, grammar or allowed (the words or skus that another column's row names)
+    type: str = "text"  # How the game reads the cell.
+    least: float = -math.inf
+    above: bool = False  # Whether the least is excluded.
+    most: float = math.inf
+    targets: tuple = ()  # For sku: the tables in which the skus must exist.
+    is_list: bool = False
+    words: tuple = ()
+    grammar: str = ""
+    by: str = ""  # For allowed: the column whose row says what is allowed.
+
+
+@dataclass
 class Attribute:
     key: str
     type: str  # One of PLAIN_TYPES: how the game reads the cell.
     is_tid: bool = False
-    targets: tuple = ()  # The tables in which the cell's skus must exist.
+    targets: tuple = ()  # The tables in which the cell's skus must exist, for the compiler to fill ids from.
     is_list: bool = False
     id_of: str = ""  # The attribute whose row's id this one holds.
+    forms: list = field(default_factory=list)  # What the cell may hold: any one of these.
+    in_step_with: str = ""  # The list that this one goes in step with, one entry for each of its entries.
+    after: str = ""  # The column whose row, in the same table, this one's row must come after.
 
     @property
     def property(self):
@@ -34,6 +60,7 @@ class Table:
     hand_written: list
     attributes: list
     required: list  # The keys of the attributes that no row of the table can do without.
+    unique: list = field(default_factory=list)  # Lists of keys whose cells no two rows share.
 
     @property
     def stem(self):
@@ -44,29 +71,88 @@ class Table:
         return re.sub(r"(?<=[a-z])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])", "_", self.name).lower()
 
 
-def _attribute(key, form):
-    if form in PLAIN_TYPES:
-        return Attribute(key, form)
-    if form == "tid":
-        return Attribute(key, "text", is_tid=True)
-    kind, _, subject = form.partition(" of ")
-    if kind == "id":
-        return Attribute(key, "int32", id_of=subject)
-    if kind in ("sku", "skus"):
-        return Attribute(key, "text", targets=tuple(subject.split("|")), is_list=kind == "skus")
-    raise ValueError(f'attribute "{key}" has the unknown type "{form}"')
+def _bounds(form, words, where):
+    """Reads "from N", "above N" and "to N" into the form."""
+    while words:
+        if len(words) < 2 or words[0] not in ("from", "above", "to"):
+            raise ValueError(f'{where}: cannot read "{" ".join(words)}"')
+        bound = float(words[1])
+        if words[0] == "to":
+            form.most = bound
+        else:
+            form.least, form.above = bound, words[0] == "above"
+        words = words[2:]
+    if form.least > form.most:
+        raise ValueError(f"{where}: the bounds leave nothing")
+
+
+def _form(text, where):
+    words = text.split()
+    if text in ("flag", "tid"):
+        return Form(text, "flag" if text == "flag" else "text")
+    if words[0] in NUMBER_TYPES:
+        form = Form("number", words[0])
+        _bounds(form, words[1:], where)
+        if form.least == -math.inf and form.most == math.inf:
+            raise ValueError(f"{where}: a number needs its bounds, as \"{words[0]} from 0\"")
+        return form
+    if words[:2] == ["one", "of"] and len(words) == 3:
+        return Form("words", words=tuple(words[2].split("|")))
+    if words[0] in ("sku", "skus") and len(words) == 3 and words[1] == "of":
+        return Form("sku", targets=tuple(words[2].split("|")), is_list=words[0] == "skus")
+    if words[:2] == ["allowed", "by"] and len(words) == 3:
+        return Form("allowed", by=words[2])
+    for grammar in GRAMMARS:
+        if text == grammar or text.startswith(grammar + " "):
+            form = Form("grammar", grammar=grammar)
+            rest = text[len(grammar):].split()
+            if rest and grammar not in BOUNDED_GRAMMARS:
+                raise ValueError(f"{where}: a {grammar} takes no bounds")
+            _bounds(form, rest, where)
+            return form
+    raise ValueError(f'{where}: "{text}" says nothing of what the cell may hold')
+
+
+def _attribute(table, key, text):
+    where = f'table "{table}", attribute "{key}"'
+    if key == "sku" and text == "text":
+        return Attribute(key, "text")
+    if text.startswith("id of "):
+        return Attribute(key, "int32", id_of=text[len("id of "):])
+    clauses = [clause.strip() for clause in text.split(",")]
+    forms = [_form(alternative.strip(), where) for alternative in clauses[0].split(" or ")]
+    attribute = Attribute(key, forms[0].type if len(forms) == 1 else "text", forms=forms)
+    if len(forms) == 1:
+        attribute.is_tid = forms[0].kind == "tid"
+        attribute.targets, attribute.is_list = forms[0].targets, forms[0].is_list
+    for clause in clauses[1:]:
+        if clause.startswith("in step with "):
+            attribute.in_step_with = clause[len("in step with "):]
+        elif clause.startswith("after "):
+            attribute.after = clause[len("after "):]
+        else:
+            raise ValueError(f'{where}: cannot read "{clause}"')
+    return attribute
+
+
+def _check_names(name, entry, attributes):
+    keys = {a.key for a in attributes}
+    named = [*entry.get("required", []), *(key for keys in entry.get("unique", []) for key in keys.split())]
+    named += [a.in_step_with for a in attributes if a.in_step_with] + [a.after for a in attributes if a.after]
+    named += [form.by for a in attributes for form in a.forms if form.by]
+    for key in named:
+        if key not in keys:
+            raise ValueError(f'table "{name}" names "{key}", which is none of its attributes')
 
 
 def load(path):
     """Returns the tables in id order."""
     with open(path, encoding="utf-8") as file:
         document = yaml.safe_load(file)
-    for name, entry in document.items():
-        for key in entry.get("required", []):
-            if key not in entry["attributes"]:
-                raise ValueError(f'table "{name}" requires "{key}", which is none of its attributes')
-    return [
-        Table(index, name, entry["about"], entry.get("handWritten", []),
-              [_attribute(key, form) for key, form in entry["attributes"].items()], entry.get("required", []))
-        for index, (name, entry) in enumerate(document.items())
-    ]
+    tables = []
+    for index, (name, entry) in enumerate(document.items()):
+        attributes = [_attribute(name, key, form) for key, form in entry["attributes"].items()]
+        _check_names(name, entry, attributes)
+        tables.append(Table(index, name, entry["about"], entry.get("handWritten", []), attributes,
+                            entry.get("required", []), [keys.split() for keys in entry.get("unique", [])]))
+    return tables

@@ -9,6 +9,7 @@ execute_process(
     COMMAND_ERROR_IS_FATAL ANY)
 target_sources(content PRIVATE
     ${KINFOLDS_GENERATED_DIR}/content/tables/game_tables.cpp
+    ${KINFOLDS_GENERATED_DIR}/content/tables/schema_rules.cpp
     ${KINFOLDS_GENERATED_DIR}/content/rows/factory.cpp
     ${KINFOLDS_GENERATED_DIR}/content/standalone/factory.cpp)
 

@@ -75,6 +75,8 @@ struct KinfoldContext : Owner {
     // The slot keys that the player has changed since the last main-loop sync was sent. That sync's reply was made
     // before those changes reached the server, so it says nothing true of these slots.
     std::set<int> slotsChangedSinceSync;
+    // Likewise for the kinfold's own card (its name, privacy and wanted roles) once the player has changed it.
+    bool cardChangedSinceSync = false;
 
 private:
     static void Fail(const char* errorLine, const network::ResponseStatus& status, const Action& onFailure);

@@ -38,6 +38,8 @@ public:
 class IKinfoldUI : public state::ITextNotifier {
 public:
     virtual void OpenWelcomeToKinfoldScreen() = 0;
+    // False until the player has been shown what a kinfold is: news of it would mean nothing before then.
+    virtual bool IsKinfoldIntroduced() const = 0;
 };
 
 }  // namespace kinfolds::kinfold

@@ -196,6 +196,7 @@ void KinfoldService::ChangeKinfoldName(const std::string& name, Action onRequest
     if (!m_context.ValidateKinfold("ChangeKinfoldName")) return;
     const std::string previous = GetKinfoldName();
     m_context.record->SetName(name);
+    m_context.cardChangedSinceSync = true;
     InvokeIfSet(onRequestSent);
 
     const auto settle = [this, onResponseReceived](const std::string& nameInForce) {
@@ -232,6 +233,7 @@ void KinfoldService::SetKinfoldPrivacy(bool isPrivate) {
                                            "Only a master can change the visibility of a team"}});
     };
     m_context.record->SetPrivacy(isPrivate);
+    m_context.cardChangedSinceSync = true;
     PrivacyRequest request;
     request.set_privacy(isPrivate ? PrivacyRequest::PRIVATE : PrivacyRequest::PUBLIC);
     m_context.Send(Actions::Update::Privacy, request,

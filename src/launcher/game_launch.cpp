@@ -8,6 +8,7 @@
 #include "base/console.h"
 #include "base/format.h"
 #include "base/text.h"
+#include "content/framework/content_exceptions.h"
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
 #include "devtools/cheats/developer_tools.h"
@@ -177,6 +178,12 @@ void GameLaunch::FinishServerStart() {
     StartedServer started;
     try {
         started = m_serverStart.get();
+    } catch (const content::ContentException&) {
+        // The built-in server refuses the game's own data, which the start-up that waited for it tells as it tells any
+        // content that it cannot use, with a button that quits; every later start-up meets it again.
+        network::NetworkSettingsLocator::AwaitServerAddress(
+            [failure = std::current_exception()] { std::rethrow_exception(failure); });
+        throw;
     } catch (...) {
         // Every later start-up fails for the same reason, rather than looking for the settings' own servers, and the
         // game ends after this frame.

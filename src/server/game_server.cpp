@@ -11,6 +11,7 @@
 #include "content/content_set.h"
 #include "content/framework/metadata.h"
 #include "server/game/population.h"
+#include "state/rules/content_rules.h"
 
 namespace kinfolds::server {
 namespace {
@@ -66,7 +67,12 @@ void CheckRecords(Database& database, const char* select) {
 
 }  // namespace
 
-CatalogPool::CatalogPool(int most) : m_most(most) {}
+CatalogPool::CatalogPool(int most) : m_most(most) {
+    const auto set = content::ContentUtils::CreateContentServiceWithGameContent();
+    state::RefuseUnusableContent(*set);
+    m_idle.push_back(set->Catalog());
+    m_made = 1;
+}
 
 CatalogPool::Lease CatalogPool::Take() {
     std::unique_lock lock(m_mutex);

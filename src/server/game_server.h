@@ -35,6 +35,8 @@ public:
         Catalog m_catalog;
     };
 
+    // Makes the first catalog at once, and refuses content that breaks the rules of its columns
+    // (state::CheckColumns): the rest are read from the same files.
     explicit CatalogPool(int most);
 
     Lease Take();
@@ -192,9 +194,10 @@ private:
     // Only while some call still sends them.
     std::map<std::string, SharedReply> m_sharedReplies;
     std::mutex m_faultsMutex;
+    // Before the database, so that content that the server refuses leaves no database made.
+    CatalogPool m_catalogs{8};
     Database m_database;
     Accounts m_accounts{m_database};
-    CatalogPool m_catalogs{8};
     std::mutex m_slowAccountsMutex;
     std::set<std::string> m_slowAccounts;
     SlowLane m_slowLane{2};

@@ -11,9 +11,9 @@ import msgpack
 ROOT = Path(__file__).resolve().parents[2]
 GOOD_FILES = {
     "schema.yaml": """
-role: {about: x, required: [name], attributes: {sku: text, name: text}}
-hero: {about: x, attributes: {sku: text, hp: int32, speed: float32, enabled: flag, roleSku: sku of role,
-                              friends: skus of hero, roleId: id of roleSku}}
+role: {about: x, required: [name], attributes: {sku: text, name: word list}}
+hero: {about: x, attributes: {sku: text, hp: int32 from 1, speed: float32 from 0 to 2, enabled: flag,
+                              roleSku: sku of role, friends: skus of hero, roleId: id of roleSku}}
 """,
     "metadata.yaml": "{revision: 3, gameVersion: '1'}",
     "tables/role.csv": "id,sku,name\n7,tank,Guard\n",
@@ -63,6 +63,11 @@ class CompilerTest(unittest.TestCase):
             (role, "id,sku,name\n7,tank\n", "role.csv:2:3: error: 2 cells under 3 columns"),
             (hero, "id,sku,speed,hp\n1,a,1,6,3\n", 'hero.csv:2:3: error: bad float32 "1,6" in column "speed"'),
             (hero, "id,sku,hp,speed\n1,a,5,x,2\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
+            # Neither a whole number nor one that its column's bounds refuse is taken for one split by a comma.
+            (hero, "id,sku,hp,enabled\n1,a,1,5,true\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
+            (hero, "id,sku,speed,enabled\n1,a,3,5,true\n", "hero.csv:2:5: error: 5 cells under 4 columns"),
+            # A quote that its line does not close is named there, not where a later quote ends the cell.
+            ("texts/b.csv", 'tid,english\nHO,"Ho\nHA,Ha\nHE,"He"\n', "b.csv:2:2: error: this quote is not closed"),
         ]
         for name, text, message in cases:
             with self.subTest(message):
@@ -71,6 +76,16 @@ class CompilerTest(unittest.TestCase):
                 self.assertEqual(result.stderr.count(": error: "), 1, result.stderr)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertFalse(output.exists())
+
+    def test_refuses_a_schema_that_does_not_say_what_a_column_holds(self):
+        for attribute, message in [("hp: int32", 'attribute "hp": a number needs its bounds'),
+                                   ("hp: text", 'attribute "hp": "text" says nothing of what the cell may hold'),
+                                   ("hp: int32 from 3 to 1", 'attribute "hp": the bounds leave nothing'),
+                                   ("hp: 'numbers, in step with legs'", 'names "legs", which is none of its attributes')]:
+            with self.subTest(attribute):
+                result, _ = self.compile({"schema.yaml": f"hero: {{about: x, attributes: {{sku: text, {attribute}}}}}"})
+                self.assertIn(message, result.stderr)
+                self.assertNotEqual(result.returncode, 0)
 
     def test_the_shipped_data_has_no_fault(self):
         result = run_compiler(ROOT / "data", self.enterContext(tempfile.TemporaryDirectory()))

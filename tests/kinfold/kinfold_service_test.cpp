@@ -49,6 +49,7 @@ struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
     std::optional<Standing> GetStanding() const override { return standing; }
     void ShowTextNotification(const std::string& text) override { notices.push_back(text); }
     void OpenWelcomeToKinfoldScreen() override { ++welcomes; }
+    bool IsKinfoldIntroduced() const override { return introduced; }
 
     static std::map<int, std::string> AlliesOf(const KinfoldDTO& kinfold) {
         std::map<int, std::string> byPosition;
@@ -64,6 +65,7 @@ struct Surroundings : IKinfoldLoopsMediator, IKinfoldMainLoop, IKinfoldUI {
     std::vector<std::string> notices;
     std::optional<Standing> standing;
     int welcomes = 0;
+    bool introduced = true;
 };
 
 class KinfoldServiceTest : public testing::Test {
@@ -128,6 +130,17 @@ protected:
         EXPECT_EQ(around->allies, Surroundings::AlliesOf(ServersKinfold())) << after;
     }
 
+    // Ben applies, is accepted and is promoted, each step agreed with the server.
+    void AdmitBenAsASecondMaster() {
+        ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+        service->applications().SendRefreshIncomingRequest();
+        Exchange();
+        service->applications().Accept(service->applications().GetIncoming().at(0).senderId);
+        ExpectAgreement("accept");
+        service->members().PromoteKinfoldMember(ben.Id());
+        ExpectAgreement("promote");
+    }
+
     template <class Request, class Response>
     void Answer(protocol::ActionName<Request, Response> action, const char* reply) {
         game.network->Reply(action, protocol::ParseJson<Response>(reply));
@@ -164,13 +177,7 @@ TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
     service->SetKinfoldPrivacy(false);
     ExpectAgreement("remove and rename");
 
-    ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
-    service->applications().SendRefreshIncomingRequest();
-    Exchange();
-    service->applications().Accept(service->applications().GetIncoming().at(0).senderId);
-    ExpectAgreement("accept");
-    service->members().PromoteKinfoldMember(ben.Id());
-    ExpectAgreement("promote");
+    AdmitBenAsASecondMaster();
     ben.Call(Names::Kinfolds::Heroes::Add, Format(R"({{"instanceId": "{0}", "slotIndex": 4, "battlePosition": 2}})",
                                                   ben.Record().heroes(1).instanceid()));
     ben.Call(Names::Kinfolds::Heroes::SetBattlePosition, R"({"positions": {"0": 5}})");
@@ -191,21 +198,54 @@ TEST_F(KinfoldServiceTest, ALifeInTwoKinfoldsAgreesWithTheServerAtEveryStep) {
     EXPECT_EQ(std::tuple(service->GetKinfoldName(), around->welcomes), std::tuple("Harbour Watch", 1));
 }
 
-// The main loop's sync asks a master for the applications received: a new one is told once, and a player who no longer
-// leads keeps none of them.
+// The kinfold's card (its name, privacy and wanted roles) is the master's to change, and reaches the other members
+// through the main loop's sync; the player's own change is not undone by a reply made before it reached the server.
+TEST_F(KinfoldServiceTest, AMastersRenameReachesAMemberAndAStaleReplyLeavesTheirOwn) {
+    service->CreateNewKinfold("Night {0} Owls", true, "role_any", {}, {});
+    ExpectAgreement("create");
+    AdmitBenAsASecondMaster();
+
+    ben.Call(Names::Kinfolds::Update::Name, R"({"name": "Lantern Court"})");
+    ben.Call(Names::Kinfolds::Update::Privacy, R"({"privacy": "PRIVATE"})");
+    test::Journal heard;
+    heard.Watch(*game.messenger, {Events::KinfoldInfoChanged});
+    ExpectAgreement("the other master's rename");
+    game.messenger->RemoveListener(Events::KinfoldInfoChanged, &heard);
+    EXPECT_EQ(std::tuple(service->GetKinfoldName(), service->IsKinfoldPrivate(), heard.lines.size()),
+              std::tuple("Lantern Court", true, 1u));
+
+    service->sync().OnSyncSent();
+    const KinfoldDTO answered = ServersKinfold();
+    service->ChangeKinfoldName("Lantern Yard", {}, {});
+    service->sync().ProcessSyncResponse(answered);
+    EXPECT_EQ(service->GetKinfoldName(), "Lantern Yard");
+    ExpectAgreement("a rename across a late sync");
+    EXPECT_EQ(service->GetKinfoldName(), "Lantern Yard");
+}
+
+// The main loop's sync asks a master for the applications received: a new one is told once, not before the player knows
+// what a kinfold is, and a player who no longer leads keeps none of them.
 TEST_F(KinfoldServiceTest, AMasterHearsOfANewApplicationWhilePlayingAndAMemberKeepsNone) {
     service->CreateNewKinfold("Night Owls", true, "role_any", {}, {});
     ExpectAgreement("create");
     Exchange();
     around->notices.clear();
 
+    // Before the player has been shown their kinfold an application waits, untold, until they have.
+    around->introduced = false;
     ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
     for (int round = 0; round < 2; ++round) {
         Sync();
         Exchange();
     }
-    EXPECT_EQ(around->notices, std::vector<std::string>{Format("{0} asks to join your kinfold", ben.Record().name())});
+    EXPECT_TRUE(around->notices.empty());
     ASSERT_EQ(service->applications().GetIncoming().size(), 1u);
+    around->introduced = true;
+    for (int round = 0; round < 2; ++round) {
+        Sync();
+        Exchange();
+    }
+    EXPECT_EQ(around->notices, std::vector<std::string>{Format("{0} asks to join your kinfold", ben.Record().name())});
 
     service->SearchKinfoldsByName("harbour");
     Exchange();

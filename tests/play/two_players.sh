@@ -2,9 +2,10 @@
 # two_players.sh PLAYTEST SERVER [SHOTS]: two players at once on one server run apart, each on the kinfold screens while
 # the other acts. The master hears of an application and sees its dot, the applicant's row says it is sent; a member
 # promoted to master and demoted again gets and loses the PUBLIC switch where it stands; a member kicked is told and
-# sees their own new kinfold at once; an invitation is on the list as soon as the list is opened. Each waits for the
-# other through files, and the moves of one reach the other through the main loop's sync, as they would between two
-# phones. Pictures go into SHOTS, or shots/ beside the program.
+# sees their own new kinfold at once; an invitation is on the list as soon as the list is opened; the master's new name
+# for the kinfold reaches the member where they stand. Each waits for the other through files, and the moves of one
+# reach the other through the main loop's sync, as they would between two phones. Pictures go into SHOTS, or shots/
+# beside the program.
 set -euo pipefail
 playtest=$1
 server_program=$2
@@ -63,6 +64,17 @@ expect PromoteButton
 sh "touch $said/accepted"
 
 wait-file $said/member
+# A new name, which reaches the member where they stand.
+tap Header/KinfoldName/EditButton
+wait-screen KinfoldChangeNamePopUpScreen
+tap NameField
+key SelectAll
+type "Lantern Court"
+tap ConfirmButton
+wait-screen KinfoldScreen
+expect-text-at Header/KinfoldName/Name "Lantern Court"
+sh "touch $said/renamed"
+wait-file $said/told-name
 tap PromoteButton
 tap YesButton
 expect-text "Member promoted"
@@ -139,6 +151,11 @@ expect-no Tabs/RecruitmentTab/Badge/Dot
 run 1
 shot two_member.png
 sh "touch $said/member"
+wait-file $said/renamed
+expect-text-at Header/KinfoldName/Name "Lantern Court"
+run 1
+shot two_renamed.png
+sh "touch $said/told-name"
 
 wait-file $said/promoted
 expect Privacy/PublicSwitch
@@ -151,7 +168,7 @@ sh "touch $said/member-again"
 
 wait-file $said/kicked
 expect-text "The changing winds have move you to another team"
-expect-no-text "Lantern Hall"
+expect-no-text "Lantern Court"
 expect-no-text "Aldermoss"
 expect Privacy/PublicSwitch
 run 1
@@ -163,12 +180,12 @@ tap OtherKinfoldsButton
 wait-screen KinfoldChangeSearchScreen
 tap InvitationsTab
 wait-screen KinfoldChangeInvitationsScreen
-expect-text "Lantern Hall"
+expect-text "Lantern Court"
 run 1
 shot two_invited.png
 tap AcceptButton
 wait-screen WelcomeToKinfoldScreen
-expect-text "Lantern Hall"
+expect-text "Lantern Court"
 sh "touch $said/back"
 EOF_SCRIPT
 

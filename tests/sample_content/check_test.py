@@ -21,6 +21,12 @@ WAVES = "data/tables/campaignLoopWave.csv"
 HEROES = "data/tables/hero.csv"
 TEXTS = "data/texts/content.csv"
 SCRIPT = "data/resources/Tutorial/tutorial_adventures.json"
+OFFERS = "data/tables/normalShopItem.csv"
+SHOPS = "data/tables/shop.csv"
+EFFECTS = "data/tables/heroAbilityEffect.csv"
+PARAMETERS = "data/tables/abilityParameter.csv"
+HERO_BASE = "assets/Moulds/Gameplay/Characters/PF_HeroBase.mould"
+VOLT = "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould"
 
 
 def drop_column(name):
@@ -78,6 +84,54 @@ CASES = [
      f"{HEROES}:2:23: 22 cells under 23 columns"),
     ("a decimal comma", HEROES, replace(",0.05,1.5,", ",0.05,1,5,"),
      f'{HEROES}:2:13: bad float32 "1,5" in column "critDmg"'),
+    # Values that only the meaning of their column rules out.
+    ("a shop offer's price below 0", OFFERS, replace("gear_common,1,10,400,", "gear_common,1,-150,400,"),
+     f"{OFFERS}:2:6: -150 is not from 1"),
+    ("a shop offer of nothing", OFFERS, replace("gear_common,1,10,400,", "gear_common,0,10,400,"),
+     f"{OFFERS}:2:5: 0 is not from 1"),
+    ("a stage reward of no coins", STAGES, replace("A[sc:320;", "A[sc:0;"),
+     f"{STAGES}:2:5: the amount of sc is 0, and must be from 1"),
+    ("a mission naming an unknown campaign", "data/tables/mission.csv",
+     replace(",campaign_main,", ",campaign_mian,"),
+     'data/tables/mission.csv:2:11: "campaign_mian" is none of: a sku of campaignLoop, secondaryLoops or shop'),
+    ("a rank that ranks up into itself", "data/tables/rankUpRequirements.csv",
+     replace("rank_up_common,rank_common,rank_rare,", "rank_up_common,rank_common,rank_common,"),
+     "data/tables/rankUpRequirements.csv:2:4: rank_common must come after rank_common, its baseRankSku, in the table rank"),
+    ("a max level that goes down", "data/tables/maxLevelPerRank.csv", replace(",20,10", ",20,-10"),
+     "data/tables/maxLevelPerRank.csv:2:4: -10 is not from 1"),
+    ("a critical chance above 1", HEROES, replace(",65,0.05,1.5,", ",65,5,1.5,"),
+     f"{HEROES}:2:12: 5 is not from 0 to 1"),
+    ("an unknown icon", STAGES, replace("SC_Env_City_1,icon_hero", "SC_Env_City_1,icon_heros"),
+     f'{STAGES}:3:7: "icon_heros" is not icon_chest, icon_hero or icon_gear'),
+    ("an unknown way to pay", SHOPS, replace("random,specialThenHc,", "random,specialThenHC,"),
+     f'{SHOPS}:2:10: "specialThenHC" is not hc, special, specialThenHc, both or none'),
+    ("an unknown sound", "assets/Art/Vfx/VFXMoulds/PF_VFX_Clicker_Lightning.mould",
+     replace("m_audioId: Attack_HitHeavy", "m_audioId: Attack_HitHevy"),
+     "assets/Art/Vfx/VFXMoulds/PF_VFX_Clicker_Lightning.mould:4: unknown sound id 'Attack_HitHevy'"),
+    # Mistakes named at the row of the table that holds them, not at a row that uses it.
+    ("an unknown effect of an ability", EFFECTS, replace("ally:lessHp,,heal\n", "ally:lessHp,,heall\n"),
+     f'{EFFECTS}:5:6: "heall" is not damage, heal'),
+    ("an unknown target of an ability", EFFECTS, replace("stalwarth_heal,true,ally:lessHp,", "stalwarth_heal,true,ally:lesHp,"),
+     f'{EFFECTS}:5:4: "ally:lesHp" is not previous, ally:all'),
+    ("an unknown stat of an ability", PARAMETERS, replace("ironvale_damage,true,stat,,attack", "ironvale_damage,true,stat,,attak"),
+     f'{PARAMETERS}:3:7: "attak" is not a stat: hp, attack'),
+    ("two stages with the same order", STAGES, replace("stage_1_2,chapter_1,2,", "stage_1_2,chapter_1,1,"),
+     f"{STAGES}:3:4: stage_1_1 has campaignLoopChapterSku chapter_1 and order 1 too"),
+    ("an enemy in the recruits' pool", "data/tables/currencySet.csv",
+     replace("hero_wonderKid\n", "hero_wonderKid;hero_scrapper\n"),
+     "data/tables/currencySet.csv:2:3: hero_scrapper is an enemy, which no player may get"),
+    ("a quote that is never closed", TEXTS, replace("TID_ABILITY_STALWARTH,Kindly", 'TID_ABILITY_STALWARTH,"Kindly'),
+     f"{TEXTS}:102:2: this quote is not closed on its line"),
+    ("two templates that use each other", HERO_BASE,
+     replace("use: Assets/Art/Figures/Figure.mould", f"use: Assets/{VOLT[len('assets/'):]}"),
+     f"{HERO_BASE}:3: the templates use one another: PF_HeroBase.mould uses PF_Volt.mould, which uses PF_HeroBase.mould"),
+    ("a { left open in a template", VOLT, replace("with: {model: Volt}", "with: {model: Volt"),
+     f"{VOLT}:2: this {{ is not closed"),
+    ("a model that uses itself", "assets/Art/Figures/Volt.model",
+     replace("use: Assets/Art/Figures/rig.model", "use: Assets/Art/Figures/Volt.model"),
+     "assets/Art/Figures/Volt.model:2: the models use one another: Volt.model uses Volt.model"),
+    ("one cell too many beside a whole number", HEROES, replace(",ironvalePassive,1,12\n", ",ironvalePassive,1,1,12\n"),
+     f"{HEROES}:2:24: 24 cells under 23 columns"),
 ]
 
 

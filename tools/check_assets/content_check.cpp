@@ -1,6 +1,8 @@
 #include "check_assets/content_check.h"
 
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "base/console.h"
 
@@ -16,6 +18,7 @@
 #include "content/content_set.h"
 #include "content/currency/currency_table.h"
 #include "content/definitions/extended_definitions.h"
+#include "content/framework/column_rules.h"
 #include "content/framework/content_data_conversion_utils.h"
 #include "content/localiser/localiser.h"
 #include "content/raw/byte_array_tables.h"
@@ -37,30 +40,6 @@ using Columns = std::vector<std::pair<std::string, std::string>>;
 
 // The objective that the achievements never count.
 constexpr std::string_view kLogInOnADay = "general_log_in_different_day";
-
-const Columns kPositiveColumns = {
-    {"hero", "hp attack def attackSpeed critDmg"},
-    {"heroAbility", "cooldown"},
-    {"levelUpParameters", "specialLevel speedControl"},
-    {"xpVariables", "specialLevel wallLevel"},
-    {"specialXpVariables", "specialLevel"},
-    {"scVariables", "specialLevel"},
-    {"playerLevelFormulaMultipliers", "multiplier boostValue"},
-    {"gearRarity", "baseXpGiven gearXpDivider maxLevel"},
-    {"mainLoopEnemy", "spawnWave probability"},
-    {"mainLoopRegion", "enemyPerWave reviveTimer"},
-    {"mainLoopRegionProgression", "wavesToLevelUp wavesToRankUp"},
-    {"mainLoopStatModifier",
-     "hpModifier attackModifier defModifier critChanceModifier critDmgModifier magicAtkModifier physicAtkModifier "
-     "magicResModifier physicResModifier recoveryModifier lifestealModifier attackSpeedModifier"},
-    {"slScalingRule", "levelInterval rankInterval"},
-    {"slRankUps", "endTime waveBaseRewardMultiplier"},
-    {"campaignLoopRule", "endTime"},
-    {"settingsKinfolds", "outgoingApplicationsLimit outgoingInvitationsLimit"},
-    {"settingsMainLoop", "regionWavesBase regionWavesMult"},
-    {"shop", "slots refreshTimeSecs"},
-    {"mission", "targetValue"},
-};
 
 const Columns kRewardColumns = {
     {"playerProfile", "resources"},
@@ -123,8 +102,9 @@ public:
         : m_set(set), m_catalog(*set.Catalog()), m_localiser(std::move(localiser)) {}
 
     std::vector<ContentProblem> Run() {
+        m_problems = state::CheckColumns(m_set);
+        if (!m_problems.empty()) return m_problems;
         CheckFixedRows();
-        CheckNumbers();
         CheckTexts();
         CheckWordings();
         CheckRewardsAndPrices();
@@ -222,17 +202,13 @@ private:
         }
     }
 
-    void CheckNumbers() {
-        ForCells(kPositiveColumns, [&](const std::string& column, const std::string& text) {
-            Require(TryParse<float>(text) > 0, column + " must be above 0");
-        });
-    }
-
     void CheckTexts() {
         Columns columns;
-        for (const std::string& table : m_catalog.ExportedTableNames()) {
-            for (const std::string_view column : Raw(table).AttributeNames()) {
-                if (column == "name" || column.starts_with("tid")) columns.emplace_back(table, column);
+        for (const TableRules& table : SchemaRules()) {
+            const auto& present = Raw(std::string(table.table)).AttributeNames();
+            for (const ColumnRule& column : table.columns) {
+                if (column.forms.front().kind == CellForm::Kind::Tid && Contains(present, column.column))
+                    columns.emplace_back(table.table, column.column);
             }
         }
         ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });
@@ -281,13 +257,13 @@ private:
             const auto possible = pack->ConsolidateAllPossibleRewards();
             for (const auto& [sku, amount] : possible.currencies()) {
                 m_earned.insert(sku);
+                m_givers.try_emplace(sku, m_table, m_sku, m_column);
             }
         });
         ForCells(kPriceColumns, [&](const std::string&, const std::string& text) {
             if (text.empty()) return;
             const auto price = state::Price::PriceFromString(text).value_or(state::Price());
             for (const auto& [sku, amount] : price.currencies) {
-                Require(m_catalog.CurrencyPlainTable()->GetIdFromSku(sku) >= 0, "no currency " + sku);
                 m_spent.insert(sku);
             }
         });
@@ -387,32 +363,16 @@ private:
                                          [&](const auto& narrative) { RequireSequence(narrative.NarrativeSku()); });
     }
 
-    // A wave's lists go in step: the n-th of each belongs to its n-th enemy. The battle would drop an enemy without
-    // its level, rank or slot.
+    // The lists of a wave go in step, as the schema holds them: the n-th of each belongs to the n-th enemy.
     void CheckWave(const ICampaignLoopWaveDefinition& wave) {
-        const int count = Count(Utils::StringToArray(wave.EnemiesSkus()));
-        const std::pair<const char*, std::string> lists[] = {{"enemiesLevel", wave.EnemiesLevel()},
-                                                             {"enemiesRank", wave.EnemiesRank()},
-                                                             {"enemiesSlot", wave.EnemiesSlot()}};
-        for (const auto& [column, list] : lists) {
-            m_column = column;
-            const auto numbers = Utils::StringToIntArray(list);
-            Require(Count(numbers) == count, Format("enemiesSkus has {0} and {1} has {2}: the lists go in step, "
-                                                    "one entry for each enemy",
-                                                    count, column, Count(numbers)));
-            Require(numbers.empty() || std::ranges::min(numbers) > 0, "needs a number above 0 for each enemy");
-        }
-        m_column = "enemiesModifierSkus";
-        const int modifiers = Count(Utils::StringToArray(wave.EnemiesModifierSkus()));
-        Require(modifiers == 0 || modifiers == count,
-                Format("enemiesSkus has {0} and enemiesModifierSkus has {1}: one modifier for each enemy, or none",
-                       count, modifiers));
         m_column = "enemiesSlot";
         const auto slots = Utils::StringToIntArray(wave.EnemiesSlot());
-        Require(std::set(slots.begin(), slots.end()).size() == slots.size() &&
-                    (slots.empty() || std::ranges::max(slots) <= 5),
-                "slots must be distinct and at most 5");
+        Require(std::set(slots.begin(), slots.end()).size() == slots.size(), "two enemies cannot share a slot");
         m_column = "bossIndexes";
+        const int count = Count(Utils::StringToArray(wave.EnemiesSkus()));
+        const auto bosses = Utils::StringToIntArray(wave.BossIndexes());
+        Require(wave.BossIndexes().empty() || std::ranges::max(bosses) <= count,
+                "a boss counts from 1 among the enemies");
         Require(Count(Utils::StringToArray(wave.BossIndexes())) < count,
                 "the idle battle needs an enemy that is no boss");
         m_column.clear();
@@ -423,9 +383,6 @@ private:
             Require(m_catalog.CurrencyTable()->GetIdFromSku(Split(loop.IconSku(), '_').at(1)) >= 0,
                     "its icon must name its main reward");
             RequireSequence(loop.NarrativeSku());
-            for (const std::string& condition : Utils::StringToArray(loop.UnlockConditions())) {
-                Require(IsUnlockCondition(Split(condition, ':')), "bad unlock condition " + condition);
-            }
             Require(m_catalog.SlRankUpsTable()->GetMaxRank(loop.Sku()) == loop.MaximumRank(), "maximumRank is off");
             for (int rank = 0; rank <= loop.MaximumRank(); ++rank) {
                 Require(m_catalog.SlRankUpsTable()->GetDefinitionByLoopSkuAndLevel(loop.Sku(), rank),
@@ -433,16 +390,6 @@ private:
                 Require(PaysEveryWave(loop, rank), Format("no reward for every wave at rank {0}", rank));
             }
         });
-    }
-
-    bool IsUnlockCondition(const std::vector<std::string>& tokens) const {
-        if (tokens[0] == "playerLevel") return TryParse<int>(tokens.at(1)) > 0;
-        if (tokens[0] == "loopRank") {
-            return m_catalog.SlRankUpsTable()->GetDefinitionByLoopSkuAndLevel(tokens.at(1), Parse<int>(tokens.at(2)));
-        }
-        return tokens[0] == "campaignLoopStageCompleted" &&
-               m_catalog.CampaignLoopTable()->GetDefinitionBySku(tokens.at(1)) &&
-               m_catalog.CampaignLoopStageTable()->GetDefinitionBySku(tokens.at(2));
     }
 
     bool PaysEveryWave(const ISecondaryLoopsDefinition& loop, int rank) const {
@@ -462,7 +409,6 @@ private:
             Require(shop.PurchaseAllCurrency() == "hc" || !shop.PurchaseAllSpecialPrice().empty(),
                     "no special price for buying all");
             if (shop.ShopType() == "normal") return;
-            Require(shop.ShopType() == "random", "unknown shop type");
             Require(shop.PurchaseAllCurrency() != "both" && shop.PurchaseSingleCurrency() != "both",
                     "a random shop cannot offer both prices");
             Require(!shop.PurchaseSinglePrice().empty(), "no single price");
@@ -474,7 +420,10 @@ private:
                      for (const std::string& sku : Utils::StringToArray(items)) {
                          const auto* set = m_catalog.CurrencySetTable()->GetDefinitionBySku(sku);
                          const auto skus = Utils::StringToArray(set ? set->CurrencySkus() : sku);
-                         m_earned.insert(skus.begin(), skus.end());
+                         for (const std::string& given : skus) {
+                             m_earned.insert(given);
+                             m_givers.try_emplace(given, m_table, m_sku, m_column);
+                         }
                      }
                  });
     }
@@ -557,9 +506,25 @@ private:
         });
         ForRows<IGearTable>("gear",
                             [&](const auto& gear) { Require(m_earned.contains(gear.Sku()), "nothing gives it"); });
-        ForRows<IHeroTable>("hero", [&](const IHeroDefinition& hero) {
-            Require(m_earned.contains(hero.Sku()) == hero.Enabled(), "heroes must be obtainable, and enemies must not");
-        });
+        for (const auto* hero : m_catalog.HeroTable()->GetDefinitions()) {
+            if (!hero->Enabled() && m_earned.contains(hero->Sku())) {
+                RefuseEnemyGiven(*hero);
+            } else if (hero->Enabled() && !m_earned.contains(hero->Sku())) {
+                Check("hero", hero->Sku(), [&] { Require(false, "nothing gives it, and a hero must be obtainable"); });
+            }
+        }
+    }
+
+    // The mistake is where an enemy is given: in the set of currencies that lists it, which whatever draws from the
+    // set shares, or else in the first reward that names it.
+    void RefuseEnemyGiven(const IHeroDefinition& enemy) {
+        const std::string problem = enemy.Sku() + " is an enemy, which no player may get";
+        for (const auto* set : m_catalog.CurrencySetTable()->GetDefinitions()) {
+            if (!Contains(Utils::StringToArray(set->CurrencySkus()), enemy.Sku())) continue;
+            return Check("currencySet", set->Sku(), [&] { Require(false, problem); }, "currencySkus");
+        }
+        const auto& [table, sku, column] = m_givers.at(enemy.Sku());
+        Check(table, sku, [&] { Require(false, problem); }, column);
     }
 
     ContentSet& m_set;
@@ -569,15 +534,13 @@ private:
     std::string m_sku;
     std::string m_column;
     std::set<std::string> m_earned;
+    // By sku, the first reward that gives it: its table, row and column.
+    std::map<std::string, std::tuple<std::string, std::string, std::string>> m_givers;
     std::set<std::string> m_spent;
     std::vector<ContentProblem> m_problems;
 };
 
 }  // namespace
-
-std::string ContentProblem::Text() const {
-    return Format("{0}/{1}: {2}", table, sku, message);
-}
 
 std::vector<ContentProblem> CheckContent(ContentSet& set, std::shared_ptr<Localiser> localiser) {
     return Checker(set, localiser ? std::move(localiser) : Localiser::CreateWithGameContent()).Run();

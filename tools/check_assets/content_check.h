@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "state/rules/content_rules.h"
+
 namespace kinfolds::content {
 class ContentSet;
 class Localiser;
@@ -12,21 +14,15 @@ class Localiser;
 namespace kinfolds::check {
 
 // One thing that the game's code takes on trust but the content does not provide: in the row of a table with that sku,
-// or in the text of that id when `table` is "texts". `column` is empty where the fault is the row's as a whole.
-struct ContentProblem {
-    std::string table;
-    std::string sku;
-    std::string column;
-    std::string message;
+// or in the text of that id when `table` is "texts".
+using ContentProblem = state::ContentFault;
 
-    // "table/sku: message".
-    std::string Text() const;
-};
-
-// Checks the loaded tables and the texts with the rules and parsers that read them: rewards, prices, text ids, the
-// texts that a text embeds and its markup, the lists of a wave that go in step, and the rows that the code relies on.
-// The content compiler has already checked the form of cells and that references resolve. The texts are the shipped
-// ones unless others are given.
+// Checks the loaded tables and the texts with the rules and parsers that read them. First each cell against what its
+// column may hold (state::CheckColumns, which the server runs too); a table with such a fault would only fault again
+// for the same reason below, so those faults alone are given. Then text ids, the texts that a text embeds and its
+// markup, the rows that the code relies on and the rules that join the rows of several tables. The content compiler
+// has already checked the form of cells and that references resolve. The texts are the shipped ones unless others are
+// given.
 std::vector<ContentProblem> CheckContent(content::ContentSet& set,
                                          std::shared_ptr<content::Localiser> localiser = nullptr);
 

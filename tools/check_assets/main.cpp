@@ -17,8 +17,10 @@
 #include "content/localiser/localiser.h"
 #include "content/tables/hero.h"
 #include "engine/assets/asset_check.h"
+#include "engine/assets/assets.h"
 #include "engine/assets/fields.h"
 #include "engine/assets/text_id.h"
+#include "engine/audio/sound_id.h"
 #include "engine/scene/engine.h"
 #include "launcher/game_launch.h"
 #include "platform/folders.h"
@@ -78,6 +80,20 @@ void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localis
     }
 }
 
+// Every sound of every bank: a template may play any sound that the scene it is shown in has loaded.
+std::set<std::string> SoundIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator(ShareFolder() / "assets/Audio")) {
+        if (entry.path().extension() != ".sounds") continue;
+        const std::string address = "Assets/Audio/" + entry.path().filename().string();
+        const engine::Node sounds = engine::Assets::Document(address)["sounds"];
+        for (const auto& [id, sound] : sounds.Entries()) {
+            ids.insert(id);
+        }
+    }
+    return ids;
+}
+
 int Check(const Path& placesFile) {
     Console::SetEchoLevel(LogType::Exception);
     std::vector<std::string> logged;
@@ -90,6 +106,8 @@ int Check(const Path& placesFile) {
     launcher::GameLaunch::RegisterTypes();
     const auto localiser = content::Localiser::CreateWithGameContent();
     engine::SetTextIdCheck([&localiser](const std::string& tid) { return localiser->ContainsTid(tid); });
+    const std::set<std::string> sounds = SoundIds();
+    engine::SetSoundIdCheck([&sounds](const std::string& id) { return sounds.contains(id); });
     Report report;
     const std::vector<engine::AssetFault> faults = engine::CheckAssets();
     for (const engine::AssetFault& fault : faults) {
@@ -103,6 +121,7 @@ int Check(const Path& placesFile) {
     // Content that the assets cannot load would fault again here for the same reason.
     if (report.Clean()) CheckContent(placesFile, localiser, report);
     engine::SetTextIdCheck(nullptr);
+    engine::SetSoundIdCheck(nullptr);
     return report.Clean() ? 0 : 1;
 }
 

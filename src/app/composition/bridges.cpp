@@ -6,6 +6,7 @@
 #include "loops/main_loop/main_loop_controller_client.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "protocol/messages.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/framework/ui_service.h"
 
 namespace kinfolds::app {
@@ -13,6 +14,9 @@ namespace {
 
 using namespace rpc::dtos::kinfolds;
 using foundation::ServiceLocator;
+
+// The tutorial's sequence that shows the player their kinfold.
+constexpr const char* kKinfoldTutorial = "tutorial_kinfold";
 
 KinfoldMemberDTO MemberToDTO(const kinfold::KinfoldMemberInstance& member) {
     KinfoldMemberDTO dto;
@@ -56,6 +60,13 @@ void InterfaceBridge::ShowTextNotification(const std::string& text) {
 
 void InterfaceBridge::OpenWelcomeToKinfoldScreen() {
     m_uiService->OpenScreen("WelcomeToKinfoldScreen");
+}
+
+bool InterfaceBridge::IsKinfoldIntroduced() const {
+    const ServiceLocator& locator = ServiceLocator::Instance();
+    const auto tutorial =
+        locator.IsRegistered<tutorial::ITutorialService>() ? locator.Get<tutorial::ITutorialService>() : nullptr;
+    return !tutorial || !tutorial->GetSequence(kKinfoldTutorial) || tutorial->IsSequenceCompleted(kKinfoldTutorial);
 }
 
 bool InterfaceBridge::IsScreenClosed(const std::string& screenId) const {

@@ -19,6 +19,8 @@ public:
 
     void ShowTextNotification(const std::string& text) override;
     void OpenWelcomeToKinfoldScreen() override;
+    // Once the tutorial's kinfold sequence is over, or when the tutorial is off.
+    bool IsKinfoldIntroduced() const override;
     bool IsScreenClosed(const std::string& screenId) const override;
     void Dispose() override {}
 

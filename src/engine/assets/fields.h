@@ -166,11 +166,12 @@ public:
         m_type.fields.push_back(detail::MemberField(name, false, OffsetOf<V>(member), detail::ValueTypeOf<V>()));
     }
 
-    // An optional field behind a getter and a setter. The setter also runs before Awake, while the tree is being built.
+    // A field behind a getter and a setter, optional unless said. The setter also runs before Awake, while the tree is
+    // being built.
     template <class Getter, class Setter>
-    void Property(const char* name, Getter get, Setter set) {
+    void Property(const char* name, Getter get, Setter set, bool required = false) {
         using V = std::remove_cvref_t<std::invoke_result_t<Getter, T&>>;
-        FieldInfo& field = m_type.fields.emplace_back(FieldInfo{name});
+        FieldInfo& field = m_type.fields.emplace_back(FieldInfo{name, required});
         field.read = [get, set](void* object, const Node& node, const ReadContext& context) {
             V value = std::invoke(get, Self(object));
             FieldCodec<V>::Read(node, value, context);

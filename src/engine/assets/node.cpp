@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <optional>
 #include <variant>
 
 #include "base/collections.h"
@@ -56,11 +57,49 @@ private:
     std::shared_ptr<const std::string> m_file;
 };
 
+namespace {
+
+// Where a bracket of a flow that is still open at `end` was opened, as a line counting from 1 and the bracket. The
+// parser finds such a flow unclosed only where something else cannot go on, often lines later. Quotes and comments
+// are passed over, and a bracket counts only where a flow may begin, so a brace inside a plain text does not.
+std::optional<std::pair<int, char>> OpenFlowBefore(std::string_view yaml, size_t end) {
+    std::vector<std::pair<int, char>> open;
+    int line = 1;
+    char lastSeen = '\n';  // The last character that is not a blank.
+    for (size_t at = 0; at < std::min(end, yaml.size()); ++at) {
+        const char c = yaml[at];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '#' && (lastSeen == '\n' || yaml[at - 1] == ' ')) {
+            at = std::min(yaml.find('\n', at), yaml.size()) - 1;
+            continue;
+        } else if ((c == '"' || c == '\'') && Contains(std::string_view(":-,[{\n"), lastSeen)) {
+            for (++at; at < yaml.size() && yaml[at] != c; ++at) {
+                if (yaml[at] == '\\' && c == '"') ++at;
+                if (at < yaml.size() && yaml[at] == '\n') ++line;
+            }
+        } else if ((c == '{' || c == '[') && Contains(std::string_view(":-,[{\n"), lastSeen)) {
+            open.emplace_back(line, c);
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            open.pop_back();
+        }
+        if (c != ' ' && c != '\t') lastSeen = c;
+    }
+    if (open.empty()) return std::nullopt;
+    return open.back();
+}
+
+}  // namespace
+
 Node Node::Parse(const std::string& yaml, const std::string& fileName) {
     try {
         return NodeReader(fileName).Read(YAML::Load(yaml), 1);
     } catch (const YAML::Exception& error) {
-        throw AssetException(Format("{0}:{1}: {2}", fileName, error.mark.line + 1, error.msg));
+        const int line = error.mark.line + 1;
+        const size_t end = error.mark.pos >= 0 ? static_cast<size_t>(error.mark.pos) : yaml.size();
+        if (const auto open = OpenFlowBefore(yaml, end); open && open->first < line)
+            throw AssetException(Format("{0}:{1}: this {2} is not closed", fileName, open->first, open->second));
+        throw AssetException(Format("{0}:{1}: {2}", fileName, line, error.msg));
     }
 }
 

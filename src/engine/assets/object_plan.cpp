@@ -8,11 +8,10 @@
 #include "base/text.h"
 #include "engine/assets/fields.h"
 #include "engine/assets/theme.h"
+#include "engine/assets/use_chain.h"
 
 namespace kinfolds::engine {
 namespace {
-
-constexpr int kDeepestUse = 24;
 
 std::string FillText(std::string text, const Node& parameters) {
     for (const auto& [name, value] : parameters.Entries()) {
@@ -82,16 +81,17 @@ class PlanReader {
 public:
     ObjectPlan ReadFile(const std::string& address, const Node& arguments) {
         const Node document = Assets::Document(address);
-        if (++m_depth > kDeepestUse) document.Fail("the template uses itself");
+        m_files.push_back(address);
         const Node defaults = document["params"];
         for (const auto& [name, value] : arguments.Entries()) {
-            if (!Contains(defaults.Entries() | std::views::transform(&Node::Entry::key), name))
-                value.Fail(Format("{0} has no parameter '{1}'", address, name));
+            if (Contains(defaults.Entries() | std::views::transform(&Node::Entry::key), name)) continue;
+            m_uses.RefuseCycleFrom(address);
+            value.Fail(Format("{0} has no parameter '{1}'", address, name));
         }
         const Node body = document.Without("params").Without("partial");
         ObjectPlan plan =
             ReadObject(Path(address).stem(), defaults ? FillParameters(body, defaults.MergedWith(arguments)) : body);
-        --m_depth;
+        m_files.pop_back();
         return plan;
     }
 
@@ -99,9 +99,16 @@ private:
     ObjectPlan ReadObject(const std::string& name, const Node& node) {
         const Node used = node["use"];
         if (used && !Assets::Exists(used.Text())) used.Fail("there is no asset at " + used.Text());
-        ObjectPlan plan = used ? ReadFile(used.Text(), node["with"]) : ObjectPlan{.settings = node.WithEntries({})};
+        ObjectPlan plan = used ? ReadUsed(used, node["with"]) : ObjectPlan{.settings = node.WithEntries({})};
         plan.name = name;
         Apply(plan, used ? node.Without("use").Without("with") : node.Without("use"));
+        return plan;
+    }
+
+    ObjectPlan ReadUsed(const Node& used, const Node& arguments) {
+        m_uses.Follow(m_files.back(), used);
+        ObjectPlan plan = ReadFile(used.Text(), arguments);
+        m_uses.Leave();
         return plan;
     }
 
@@ -151,7 +158,8 @@ private:
         }
     }
 
-    int m_depth = 0;
+    std::vector<std::string> m_files;  // The file being read, after those that use it.
+    UseChain m_uses{"templates"};
 };
 
 }  // namespace

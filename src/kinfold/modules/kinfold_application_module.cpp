@@ -59,15 +59,20 @@ void KinfoldApplicationModule::WatchIncoming() {
     if (!leads && !GetIncoming().empty()) Incoming().Clear();
 }
 
-void KinfoldApplicationModule::AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const {
+void KinfoldApplicationModule::AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) {
+    if (!m_context.ui->IsKinfoldIntroduced()) {
+        m_heldBack = true;
+        return;
+    }
     std::vector<std::string> names;
     for (const ApplicationIncomingKinfold& application : GetIncoming()) {
         const bool known = std::ranges::any_of(before, [&](const ApplicationIncomingKinfold& earlier) {
             return earlier.senderId == application.senderId;
         });
-        if (!known && application.status == ApplicationStatus::PENDING)
+        if ((m_heldBack || !known) && application.status == ApplicationStatus::PENDING)
             names.push_back(application.playerTransferData.playerName);
     }
+    m_heldBack = false;
     if (names.size() == 1) m_context.Notice(Format("{0} asks to join your kinfold", names.front()));
     if (names.size() > 1) m_context.Notice(Format("{0} players ask to join your kinfold", names.size()));
 }

@@ -49,13 +49,17 @@ private:
     WatchedList<ApplicationIncomingKinfold> Incoming() const;
     // A list asked for while playing tells of what is new in it; one asked for on the list's screen shows it there.
     void AskIncoming(bool tellNewcomers);
-    // Tells the master of the applications that a reply brings which the list did not hold.
-    void AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before) const;
+    // Tells the master of the applications that a reply brings which the list did not hold, or of all those waiting
+    // when news of them was held back before the kinfold was introduced.
+    void AnnounceNewcomers(const std::vector<ApplicationIncomingKinfold>& before);
 
     KinfoldContext& m_context;
     bool m_isFirstTimeAskingOutgoing = true;
     bool m_isFirstTimeAskingIncoming = true;
     bool m_isAskingIncoming = false;
+    // Set while news was held back because the player did not yet know of kinfolds: the first news once they do tells
+    // of every application still waiting.
+    bool m_heldBack = false;
 };
 
 }  // namespace kinfolds::kinfold

@@ -169,6 +169,7 @@ void KinfoldMembersModule::SendWantedRoles(std::vector<std::string> roleSkus) {
                                            "Only a master can change the advertised role in the kinfold"}});
     };
     m_context.record->SetWantedRoles(std::move(roleSkus));
+    m_context.cardChangedSinceSync = true;
     m_context.Send(Actions::Update::Role, request, {"OnChangeKinfoldRoleResponse error: {0}", "RoleRequest error: {0}"},
                    onReply, undo);
     m_context.network->FlushGameActions();

@@ -58,6 +58,7 @@ MainLoopSyncChangeData KinfoldSyncModule::ProcessSyncResponse(const rpc::dtos::k
     if (!valid) return {};
 
     if (parsed.instanceId == m_context.record->kinfoldId()) {
+        TakeCard(parsed);
         CheckChangesInSlots(slots);
     } else {
         m_context.record->Change() = std::move(parsed);
@@ -79,6 +80,20 @@ std::map<int, KinfoldSyncModule::MemberSlot> KinfoldSyncModule::IndexSlots(
         }
     }
     return slots;
+}
+
+void KinfoldSyncModule::TakeCard(const KinfoldInstance& reply) {
+    if (m_context.cardChangedSinceSync) return;
+    const KinfoldInstance& own = m_context.record->kinfoldInstance();
+    const auto card = [](auto& kinfold) {
+        return std::tie(kinfold.name, kinfold.description, kinfold.isPublic, kinfold.memberCount,
+                        kinfold.wantedRolesSku);
+    };
+    if (card(own) == card(reply)) return;
+    KinfoldInstance& changed = m_context.record->Change();
+    card(changed) = card(reply);
+    m_context.record->SetDirty(true);
+    m_context.Broadcast(Events::KinfoldInfoChanged);
 }
 
 void KinfoldSyncModule::CheckChangesInSlots(const std::map<int, MemberSlot>& reply) {

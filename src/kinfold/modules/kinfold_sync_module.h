@@ -31,9 +31,12 @@ public:
         : m_context(context), m_applications(applications) {}
 
     // To be called as the sync is sent: its reply tells the truth of every slot changed before then.
-    void OnSyncSent() { m_context.slotsChangedSinceSync.clear(); }
-    // Slots that the player has changed since the sync was sent are left as they are. A master's sync also asks after
-    // the kinfold's received applications.
+    void OnSyncSent() {
+        m_context.slotsChangedSinceSync.clear();
+        m_context.cardChangedSinceSync = false;
+    }
+    // Slots that the player has changed since the sync was sent are left as they are, and so is the kinfold's card
+    // once the player has changed it. A master's sync also asks after the kinfold's received applications.
     MainLoopSyncChangeData ProcessSyncResponse(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
 
     std::string GetLocalizedHeroNameString(int heroContentId) const;
@@ -46,6 +49,8 @@ private:
     };
 
     static std::map<int, MemberSlot> IndexSlots(const rpc::dtos::kinfolds::KinfoldDTO& kinfold);
+    // The card carries what a master changes for everyone, such as the kinfold's name.
+    void TakeCard(const KinfoldInstance& reply);
     void CheckChangesInSlots(const std::map<int, MemberSlot>& reply);
     void ProcessSyncResponse_HeroLeft(int key, const KinfoldMemberInstance& member);
     // These two answer the notice for what they changed, if anything.

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/assets/fields.h"
+#include "engine/audio/sound_id.h"
 #include "engine/ui/controls/toggle.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "presentation/audio/audio_service.h"
@@ -23,7 +24,7 @@ void LogMissingControl(const char* control) {
 void PlayAudioBase::Describe(engine::Fields<PlayAudioBase>& fields) {
     fields.Optional("m_triggerEvent", &PlayAudioBase::triggerEvent);
     fields.Optional("m_soundType", &PlayAudioBase::soundType);
-    fields.Optional("m_audioId", &PlayAudioBase::audioId);
+    engine::DescribeSoundId(fields, "m_audioId", &PlayAudioBase::audioId);
     fields.Operation("Play", &PlayAudioBase::Play);
     fields.Operation("Stop", &PlayAudioBase::Stop);
 }
@@ -57,7 +58,7 @@ void PlayAudioBase::PlayAudioInternal() {
 }
 
 void PlayAudioAnimator::Describe(engine::Fields<PlayAudioAnimator>& fields) {
-    fields.Required("m_audioId", &PlayAudioAnimator::m_audioId);
+    engine::DescribeSoundId(fields, "m_audioId", &PlayAudioAnimator::m_audioId, true);
 }
 
 void PlayAudioAnimator::OnStateEnter(engine::Animator& animator) {

@@ -93,9 +93,10 @@ void View::OnDestroy() {
     ForgetHero();
 }
 
-// The next battle has no cutscene running yet.
+// Whoever takes the view next decides whether it is hidden: a reason of its last user, such as a cutscene, an ability
+// or a battle playing unseen in the background, would leave it invisible where it stands.
 void View::OnGetFromPool() {
-    m_customHideFlags &= ~static_cast<int>(HideFlag::Cutscene);
+    m_customHideFlags = static_cast<int>(HideFlag::InPool);
     SetHideFlag(HideFlag::InPool, false);
 }
 

@@ -6,6 +6,7 @@
 #include "base/numbers.h"
 #include "battle/stats/stats_calculators.h"
 #include "content/catalog/consumer_content_catalog.h"
+#include "content/tables/hero.h"
 #include "content/tables/power_multiplier.h"
 #include "content/tables/stat.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -13,6 +14,8 @@
 #include "state/gear/gear_service.h"
 #include "state/heroes/heroes_service.h"
 #include "state/ports/game_ports.h"
+#include "state/rules/content_rows.h"
+#include "state/rules/hero_rules.h"
 #include "state/rules/power_rules.h"
 
 namespace kinfolds::state {
@@ -50,6 +53,12 @@ StatsData StatsService::GetHeroStats(const HeroInstance& hero) const {
 
 StatsData StatsService::GetHeroStats(int heroContentId) const {
     return m_contentStatsCalculator->GetHeroContentStats(heroContentId);
+}
+
+StatsData StatsService::GetNewHeroStats(int heroContentId) const {
+    const auto& catalog = *m_contentService->catalog();
+    const int rank = HeroRules(catalog).GetInitialRank(RequireRow(catalog.HeroTable(), heroContentId));
+    return GetGrownStats(heroContentId, 1, rank);
 }
 
 StatsData StatsService::GetKinfoldHeroStats(int slotIndex) const {

@@ -50,6 +50,9 @@ public:
     StatsData GetHeroStats(const foundation::HeroInstance& hero) const;
     // As the content has them.
     StatsData GetHeroStats(int heroContentId) const;
+    // Those of a hero of this kind as the player receives it: at the first level and its kind's first rank, without
+    // gear.
+    StatsData GetNewHeroStats(int heroContentId) const;
     // All 0, with an error line, when nobody fights for that slot.
     StatsData GetKinfoldHeroStats(int slotIndex) const;
     // With that gear in place of the hero's own; all 0 for a hero that the player does not own.

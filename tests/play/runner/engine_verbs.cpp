@@ -117,6 +117,17 @@ void ExpectCovered(Run&, const Arguments& path) {
     if (ReachablePoint(*matches.back())) throw PlayFailure("it can be tapped");
 }
 
+void ExpectWhole(Run& run, const Arguments& path) {
+    const auto cutOff = [&] {
+        const std::vector<SceneObject*> matches = ShownAtPath(path[0]);
+        const auto cut = std::ranges::find_if(matches, [](const SceneObject* match) { return !IsWhollyShown(*match); });
+        return matches.empty()        ? std::optional<std::string>("nothing like that is on screen")
+               : cut != matches.end() ? std::optional<std::string>("it is cut off: " + (*cut)->PathInScene())
+                                      : std::nullopt;
+    };
+    if (!run.PlayUntil([&] { return !cutOff(); }, 5)) throw PlayFailure(*cutOff());
+}
+
 void ExpectValue(Run&, const Arguments& arguments) {
     const std::vector<SceneObject*> matches = ShownAtPath(arguments[0]);
     const auto slider = matches.empty() ? nullptr : matches.back()->GetComponent<Slider>();
@@ -352,6 +363,8 @@ Verbs ExpectationVerbs() {
          }},
         {"check-assets [PREFIX]", "every asset whose address starts so loads", CheckAssets},
         {"expect-covered PATH", "the object is on screen and cannot be tapped", ExpectCovered},
+        {"expect-whole PATH", "wait until every object whose path ends so is shown whole, cut off by no edge or mask",
+         ExpectWhole},
         {"expect-value PATH SHARE", "the slider stands at about this share of its way", ExpectValue},
         {"expect-error TEXT", "the line before logged, or soon leads to, an error that holds this",
          [](Run& run, const Arguments& text) { run.WaitFor("it", [&] { return run.TakeErrors(text[0]); }); }},

@@ -73,6 +73,23 @@ std::vector<SceneObject*> ShownObjects() {
     return shown;
 }
 
+bool IsWhollyShown(const SceneObject& object) {
+    // A unit of slack, for the rounding of sizes laid out in fractions.
+    constexpr float kSlack = 1;
+    const Rect bounds = BoundsOf(object);
+    const auto holds = [&](const Rect& outer) {
+        return glm::all(glm::greaterThanEqual(bounds.min, outer.min - kSlack)) &&
+               glm::all(glm::lessThanEqual(bounds.Max(), outer.Max() + kSlack));
+    };
+    if (!holds({Vector2(0), Display::Size()})) return false;
+    for (const Transform* node = object.GetTransform().Parent(); node; node = node->Parent()) {
+        if (EnabledComponent<Mask>(*node) && node->GetComponent<RectTransform>() &&
+            !holds(BoundsOf(node->GetSceneObject())))
+            return false;
+    }
+    return true;
+}
+
 std::vector<SceneObject*> ShownAtPath(const std::string& pathTail) {
     std::vector<SceneObject*> found = ShownObjects();
     std::erase_if(found, [&](const SceneObject* object) { return !("/" + PathOf(*object)).ends_with("/" + pathTail); });

@@ -20,6 +20,9 @@ std::string TextOf(const engine::SceneObject& object);
 // Those that read exactly so come last, after those that only contain it.
 std::vector<engine::SceneObject*> ShownWithText(const std::string& piece);
 
+// Whether all of the object lies inside the display and every mask above it, so that none of it is cut off.
+bool IsWhollyShown(const engine::SceneObject& object);
+
 // A pixel at which a press reaches the object, something inside it, or the control that it is part of.
 std::optional<engine::Vector2> ReachablePoint(const engine::SceneObject& object);
 engine::Vector2 CentreOf(const engine::SceneObject& object);

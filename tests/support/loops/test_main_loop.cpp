@@ -15,6 +15,7 @@ namespace {
 struct SilentInterface : kinfold::IKinfoldUI {
     void ShowTextNotification(const std::string&) override {}
     void OpenWelcomeToKinfoldScreen() override {}
+    bool IsKinfoldIntroduced() const override { return true; }
 };
 
 }  // namespace

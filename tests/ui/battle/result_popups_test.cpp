@@ -122,6 +122,7 @@ TEST_F(TrackPopupTest, TheButtonsFollowTheRewardsAndSurviveARefusal) {
     EXPECT_TRUE(IsShown("Track/Window/CloseButton"));
 }
 
+// A run that beats the best wave is the best one now: its star stands beside its own wave, not the one it beat.
 TEST_F(TrackPopupTest, AFirstRunTellsOfItsRecordAndNotOfABestWaveOfNone) {
     const auto popup = OpenPopup();
     const auto loop = RefusedLoop::s_loaded->loop;
@@ -130,13 +131,18 @@ TEST_F(TrackPopupTest, AFirstRunTellsOfItsRecordAndNotOfABestWaveOfNone) {
         int reached;
         bool bestShown;
         bool record;
-    } cases[] = {{0, 3, false, true}, {5, 3, true, false}, {5, 8, true, true}};
+        int bestTold;
+    } cases[] = {{0, 3, false, true, 0}, {5, 3, true, false, 5}, {5, 8, true, true, 8}, {11, 19, true, true, 19}};
     for (const auto& each : cases) {
         loop->maxWaveReached = each.best;
         loop->currentWave = each.reached;
         popup->DoRefresh();
         EXPECT_EQ(IsShown("Record/BestWave"), each.bestShown) << each.best << " " << each.reached;
         EXPECT_EQ(IsShown("Record/NewRecord"), each.record) << each.best << " " << each.reached;
+        if (each.bestShown) {
+            EXPECT_EQ(game.Get<QsText>("Record/BestWave")->Replacements, std::vector{std::to_string(each.bestTold)})
+                << each.best << " " << each.reached;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/tables/hero.h"
 #include "engine/ui/text/text.h"
 #include "gear/gearActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"
@@ -9,6 +10,8 @@
 #include "state/content/content_service.h"
 #include "state/ports/ui_badge_service.h"
 #include "state/records/persistence_data_badges.h"
+#include "state/rules/hero_rules.h"
+#include "state/rules/price.h"
 #include "ui/framework/panels/notifications.h"
 #include "ui/screens/heroes/hero_index_screen.h"
 #include "ui/screens/heroes/hero_level_up_screen.h"
@@ -16,6 +19,7 @@
 #include "ui/screens/heroes/hero_selection_screens.h"
 #include "ui/screens/heroes/new_hero_screen.h"
 #include "ui/screens/shop/shop_item_pill.h"
+#include "ui/text/qs_text.h"
 #include "ui/view_models/hero_dtos.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/hero_picker/select_hero_widget.h"
@@ -191,6 +195,31 @@ TEST_F(HeroScreensTest, ARankUpSacrificesTheChosenCopyAndTheTopRankOffersNone) {
     EXPECT_FALSE(IsShown("RankUpButton"));
 }
 
+// A rank that takes two heroes, with one to give: the line says so, placed or not, and never that there are none.
+TEST_F(HeroScreensTest, TooFewHeroesToSacrificeAreCountedNotDenied) {
+    player.AddHero("rare", "hero_volt", 1, 2);
+    player.AddHero("copy", "hero_volt", 1, 2);
+    const auto screen =
+        OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("rare"));
+    const std::string line = LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_RANK_UP_TOO_FEW_HEROES", {"1", "2"});
+    EXPECT_EQ(TextOf("InfoMessageText"), line);
+    screen->OnWidgetMartyrSelected(
+        std::make_shared<UIHeroDTO>(*player.heroes->heroesPersistenceData()->GetHero("copy")));
+    game.Run(0.5);
+    EXPECT_THAT(screen->martyrInstanceIds(), ElementsAre("copy", ""));
+    EXPECT_EQ(TextOf("InfoMessageText"), line);
+    screen->RankUp();
+    game.Run(0.2);
+    EXPECT_THAT(Toasts(), testing::Contains(line));
+    EXPECT_EQ(player.heroes->heroesPersistenceData()->GetHero("rare")->rank, 2);
+
+    // With nobody to give, it says there is nobody.
+    player.heroes->heroesPersistenceData()->RemoveHero("copy");
+    screen->SelectHero("rare");
+    game.Run(0.5);
+    EXPECT_EQ(TextOf("InfoMessageText"), LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_RANK_UP_NO_HEROES"));
+}
+
 TEST_F(HeroScreensTest, TheResultComparesTheHeroReachedWithTheArrows) {
     const auto screen =
         OpenOn<HeroRankUpScreen>("HeroRankUpScreen", std::make_shared<HeroRankUpScreenParameters>("volt"));
@@ -273,6 +302,53 @@ TEST_F(HeroScreensTest, AHeroAtItsLevelCapIsToldSoAndCannotPay) {
     EXPECT_EQ(Level("capped"), cap);
     EXPECT_THAT(Toasts(), ElementsAre(LocaliseTid("TID_UI_HERO_SCREEN_FEEDBACK_MAX_LEVEL")));
     EXPECT_EQ(player.network->Count(Actions::Heroes::LevelUp), 0);
+}
+
+// After a level-up held for a while, each extra button that shows offers a level above the hero's, and a tap on it
+// takes the hero there, whether the press ended on an even or an odd level-up, before or past a milestone (each ninth
+// level), and whether the wallet ran out.
+TEST_F(HeroScreensTest, TheExtraLevelUpButtonsOfferOnlyLevelsThatATapReaches) {
+    const auto offered = [](const std::string& button) {
+        return std::stoi(test::TestInterface::Get<QsText>(button + "/Label")->Replacements.at(0));
+    };
+    int round = 0;
+    int taps = 0;
+    for (const int affordable : {9, 12, 25}) {
+        for (const int held : {1, 2, 3, 4, 5, 6, 7, 8}) {
+            for (const std::string button : {"MilestoneButton", "MaxButton"}) {
+                const std::string id = Format("held{0}", ++round);
+                player.AddHero(id, "hero_volt", 3);
+                state::Price price;
+                for (int level = 4; level <= affordable; ++level) {
+                    price = price + player.heroes->GetLevelUpPrice(level);
+                }
+                for (const auto& [sku, amount] : price.currencies) {
+                    player.SetBalance(sku, amount);
+                }
+                const auto screen =
+                    OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>(id));
+                for (int i = 0; i < held; ++i) {
+                    screen->autoLevellingUp()->LevelUp();
+                    game.Run(0.1);
+                }
+                screen->autoLevellingUp()->StopLevelUp();
+                game.Run(0.5);
+                const std::string after = Format("{0} after {1} levels of {2}", button, held, affordable - 3);
+                if (IsShown(button)) {
+                    const int target = offered(button);
+                    EXPECT_GT(target, Level(id)) << after;
+                    game.Tap(button);
+                    game.Run(0.5);
+                    EXPECT_EQ(Level(id), target) << after;
+                    ++taps;
+                }
+                ui.service->CloseScreen("HeroLevelUpScreen", false);
+                game.Run(0.5);
+            }
+        }
+    }
+    // Most presses end with an offer.
+    EXPECT_GT(taps, 20);
 }
 
 TEST_F(HeroScreensTest, GearButtonsWithNothingToDoSaySoAndFreeTheInput) {
@@ -360,6 +436,28 @@ TEST_F(HeroScreensTest, TheNewHeroScreenWalksTheQueueAndClosesWhenItIsEmpty) {
     ui.service->OpenScreen("NewHeroScreen", parameters);
     game.Run(0.5);
     EXPECT_FALSE(screen->isOpen());
+}
+
+// A new hero arrives at the first level of its kind's first rank, and the screen that presents it gives the stats that
+// its own page then shows.
+TEST_F(HeroScreensTest, TheNewHeroScreenGivesTheStatsOfTheHeroAsItArrives) {
+    const auto parameters = std::make_shared<NewHeroScreenParams>();
+    parameters->mode = NewHeroScreenParams::Mode::PreviewShopHero;
+    for (const std::string sku : {"hero_volt", "hero_kabuki"}) {
+        const auto hero = player.AddHero(sku, sku);
+        hero->rank = state::HeroRules(*player.catalog)
+                         .GetInitialRank(*player.catalog->HeroTable()->GetDefinition(hero->contentId));
+        parameters->heroId = hero->contentId;
+        OpenOn<NewHeroScreen>("NewHeroScreen", parameters);
+        const auto chips = [] {
+            return std::vector<std::string>{TextOf("HpChip/Value"), TextOf("AttackChip/Value"),
+                                            TextOf("DefenseChip/Value")};
+        };
+        const std::vector<std::string> presented = chips();
+        ui.service->CloseScreen("NewHeroScreen", false);
+        OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>(sku));
+        EXPECT_EQ(presented, chips()) << sku;
+    }
 }
 
 // Each hero the screen presents shows its figure, whether its template is ready or arrives in a later frame.

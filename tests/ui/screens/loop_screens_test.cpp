@@ -8,6 +8,7 @@
 #include "loops/main_loop/main_loop_service.h"
 #include "loops/secondary/records/persistence_data_secondary_loops.h"
 #include "platform/reachability.h"
+#include "presentation/effects/pool_service.h"
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "state/ports/progress_data.h"
 #include "state/ports/progress_recorder_service.h"
@@ -206,6 +207,26 @@ TEST_F(LoopScreensTest, AutoFillDuringADragLeavesTheTicksTheFiguresAndTheSlotsAg
     EXPECT_EQ(FiguresOnStage(), Count(placed));
     EXPECT_EQ(panel.dragAndDropSystem()->assignedSlotsCount(), Count(placed));
     EXPECT_FALSE(panel.dragAndDropSystem()->isDragging());
+}
+
+// A figure that the kinfold's battle let go while it played unseen behind this screen, as when a kinfold is joined,
+// stands on the slot of the next player to take it from the pool: a hidden reason of its last user is not its own.
+TEST_F(LoopScreensTest, AFigureLetGoByABattleInTheBackgroundStandsOnItsSlot) {
+    PrebattleWidget& panel = OpenPreBattle();
+    const auto pool = foundation::ServiceLocator::Instance().Get<presentation::IPoolService>();
+    for (const auto flag : {presentation::HeroBattleInstanceView::HideFlag::InBackground,
+                            presentation::HeroBattleInstanceView::HideFlag::Ability}) {
+        const auto figure = pool->GetHeroView("hero_volt");
+        ASSERT_TRUE(figure);
+        figure->SetHideFlag(flag, true);
+        pool->ReturnHeroView(figure);
+        game.Tap(Pill(0));
+        game.Run(1);
+        ASSERT_EQ(panel.GetAssignedSlots().size(), 1u);
+        EXPECT_EQ(FiguresOnStage(), 1) << static_cast<int>(flag);
+        panel.UnassignAllSlots();
+        game.Run(0.5);
+    }
 }
 
 TEST_F(LoopScreensTest, ClosingDuringTheOpeningOrADragLeavesNothingBehind) {

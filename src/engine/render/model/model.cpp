@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/random.h"
 #include "engine/assets/fields.h"
+#include "engine/assets/use_chain.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/model/shapes.h"
 
@@ -19,13 +20,14 @@ constexpr int FewestSidesOfACurve = 5;
 const Matrix4 MirrorX = glm::scale(Vector3(-1, 1, 1));
 
 // The file's sections, laid over those of the file that it uses.
-Node ReadWithBase(const std::string& address, int depth = 0) {
+Node ReadWithBase(const std::string& address, UseChain& uses) {
     const Node own = Assets::Document(address);
     own.AllowOnly({"use", "portrait", "around", "joints", "colors", "groups", "parts"});
     if (!own["use"]) return own;
-    if (depth > DeepestNesting) own.Fail("the model uses itself");
 
-    const Node base = ReadWithBase(own["use"].As<AssetReference>().Address(), depth + 1);
+    uses.Follow(address, own["use"]);
+    const Node base = ReadWithBase(own["use"].As<AssetReference>().Address(), uses);
+    uses.Leave();
     std::vector<Node::Entry> joints;
     for (const auto& [name, joint] : own["joints"].Entries()) {
         joints.push_back({name, base["joints"][name].MergedWith(joint)});
@@ -239,7 +241,8 @@ private:
 
 std::shared_ptr<Asset> Model::Load(const std::string& address, const Path&) {
     auto model = std::make_shared<Model>();
-    ModelReader(*model, ReadWithBase(address)).Read();
+    UseChain uses("models");
+    ModelReader(*model, ReadWithBase(address, uses)).Read();
     return model;
 }
 

@@ -234,23 +234,23 @@ void AutoHeroLevellingUp::StopRoutine() {
 }
 
 void AutoHeroLevellingUp::LevelUp() {
-    if (!CanBeLevelledTo(SnapshotLevel() + 1)) return;
+    m_screen.RefreshHeroLevel();
+    const int reached = SnapshotLevel() + 1;
+    if (!CanBeLevelledTo(reached)) return;
     m_screen.OnLevelUpButton(true, 0, -1, true);
     ++m_levelsCount;
-    if (SnapshotLevel() + 1 == state::HeroContentService::GetMaxLevelPerRank(SnapshotRank())) {
+    if (reached == state::HeroContentService::GetMaxLevelPerRank(SnapshotRank())) {
         StopRoutine();
         m_screen.HideMilestoneLevellingUpButton();
         m_screen.HideMaxLevellingUpButton();
         return;
     }
-    const int milestone = NextMilestone(SnapshotLevel());
-    m_screen.RefreshMilestoneLevellingUpButtonText(milestone);
-    if (m_levelsCount % 2 == 0) HideExtraButtonsAfterDelay(milestone);
+    if (m_levelsCount % 2 == 0) HideExtraButtonsAfterDelay();
 }
 
-void AutoHeroLevellingUp::HideExtraButtonsAfterDelay(int milestone) {
+void AutoHeroLevellingUp::HideExtraButtonsAfterDelay() {
     StopRoutine();
-    ShowAndHideExtraButtonsAfterDelay(milestone);
+    ShowAndHideExtraButtonsAfterDelay();
 }
 
 int AutoHeroLevellingUp::GetMaximumPossibleLevel() {
@@ -258,17 +258,21 @@ int AutoHeroLevellingUp::GetMaximumPossibleLevel() {
     return m_heroesService->GetMaximumLevelHeroCanLevelUpRightNow(SnapshotLevel(), SnapshotRank());
 }
 
-void AutoHeroLevellingUp::ShowAndHideExtraButtonsAfterDelay(int milestone) {
+// Each button offers a level above the hero's own, which a tap on it reaches; one that would offer less is not shown.
+void AutoHeroLevellingUp::ShowAndHideExtraButtonsAfterDelay() {
     const int possible = GetMaximumPossibleLevel();
-    if (possible == milestone) {
-        m_screen.HideMilestoneLevellingUpButton();
-    } else if (CanBeLevelledTo(NextMilestone(SnapshotLevel()))) {
+    const int milestone = NextMilestone(SnapshotLevel());
+    if (possible != milestone && CanBeLevelledTo(milestone)) {
         m_screen.RefreshMilestoneLevellingUpButtonText(milestone);
         m_screen.ShowMilestoneLevellingUpButton();
+    } else {
+        m_screen.HideMilestoneLevellingUpButton();
     }
-    if (CanBeLevelledTo(possible)) {
+    if (possible > SnapshotLevel() && CanBeLevelledTo(possible)) {
         m_screen.RefreshMaxLevellingUpButtonText(possible);
         m_screen.ShowMaxLevellingUpButton();
+    } else {
+        m_screen.HideMaxLevellingUpButton();
     }
     m_routine = foundation::CoroutineManager::DelayedCall(
         this,
@@ -280,6 +284,7 @@ void AutoHeroLevellingUp::ShowAndHideExtraButtonsAfterDelay(int milestone) {
 }
 
 void AutoHeroLevellingUp::LevelUpToNextMilestone() {
+    m_screen.RefreshHeroLevel();
     const int level = SnapshotLevel();
     const int target = NextMilestone(level);
     if (!CanBeLevelledTo(target)) return;
@@ -294,18 +299,14 @@ void AutoHeroLevellingUp::LevelUpToNextMilestone() {
         m_screen.HideMaxLevellingUpButton();
         return;
     }
-    if (CanBeLevelledTo(NextMilestone(SnapshotLevel()))) {
-        HideExtraButtonsAfterDelay(m_heroesService->GetNextMilestoneLevel(target, SnapshotRank(), m_specialLevel));
-    } else {
-        m_screen.HideMilestoneLevellingUpButton();
-    }
+    // The buttons offer again from the level reached, for as long as they would have shown.
+    HideExtraButtonsAfterDelay();
 }
 
 void AutoHeroLevellingUp::LevelUpToMaxPossibleLevel() {
-    if (!CanBeLevelledTo(m_heroesService->GetMaximumLevelHeroCanLevelUpRightNow(SnapshotLevel(), SnapshotRank())))
-        return;
     const int target = GetMaximumPossibleLevel();
     const int level = SnapshotLevel();
+    if (target <= level || !CanBeLevelledTo(target)) return;
     for (int i = level + 1; i <= target; ++i) {
         if (i == target) {
             m_screen.OnLevelUpButton(true, target - level, target, true);

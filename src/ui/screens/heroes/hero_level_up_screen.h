@@ -120,8 +120,8 @@ public:
 };
 
 // Levels the shown hero while the level-up button is held, and offers, for a while after the second level of a
-// press, to level it at once to its next milestone or as far as the wallet goes. It reads the screen's snapshot of
-// the hero, which still holds the level from before the last level-up.
+// press, to level it at once to its next milestone or as far as the wallet goes. Each operation first takes a fresh
+// snapshot of the hero from the screen, so that what it offers and what it does start from the hero's true level.
 class AutoHeroLevellingUp : public IAutoHeroLevellingUp, public Owner {
 public:
     explicit AutoHeroLevellingUp(HeroLevelUpScreen& screen);
@@ -138,8 +138,8 @@ private:
     int SnapshotLevel() const;
     int SnapshotRank() const;
     int NextMilestone(int level) const;
-    void HideExtraButtonsAfterDelay(int milestone);
-    void ShowAndHideExtraButtonsAfterDelay(int milestone);
+    void HideExtraButtonsAfterDelay();
+    void ShowAndHideExtraButtonsAfterDelay();
     int GetMaximumPossibleLevel();
     void StopRoutine();
 

@@ -23,6 +23,20 @@ namespace kinfolds::ui {
 
 using Status = IHeroRankUpScreenController::RankUpStatus;
 
+namespace {
+
+// With some heroes to sacrifice, though too few, the player is told how many of how many, not that there are none.
+const char* MissingMartyrsTid(const IHeroRankUpScreenController::RankUpData& data) {
+    return data.availableMartyrsAmount == 0 ? "TID_UI_HERO_SCREEN_FEEDBACK_RANK_UP_NO_HEROES"
+                                            : "TID_UI_HERO_SCREEN_FEEDBACK_RANK_UP_TOO_FEW_HEROES";
+}
+
+std::vector<std::string> MartyrCounts(const IHeroRankUpScreenController::RankUpData& data) {
+    return {std::to_string(data.availableMartyrsAmount), std::to_string(data.requiredMartyrsAmount)};
+}
+
+}  // namespace
+
 HeroRankUpScreenController::HeroRankUpScreenController()
     : m_heroesService(FindService<state::IHeroesService>()), m_featureService(FindService<state::FeatureService>()) {}
 
@@ -39,6 +53,7 @@ std::optional<IHeroRankUpScreenController::RankUpData> HeroRankUpScreenControlle
     data.rankUpStatus =
         m_heroesService->HasEnoughValidMartyrsToRankUp(heroId) ? Status::Ok : Status::NoAvailableMartyrs;
     data.requiredMartyrsAmount = m_heroesService->GetMartyrsNeeded(hero->rank);
+    data.availableMartyrsAmount = Count(m_heroesService->GetValidMartyrs(heroId));
     const std::string& rankSku = m_heroesService->rankTable()->GetSkuByNumericValue(hero->rank);
     if (const auto* row = m_heroesService->rankUpRequirementsTable()->GetRankUpRequirementsByBaseRank(rankSku)) {
         data.requiredMartyrRankSku = row->RankNeededSku();
@@ -295,7 +310,8 @@ void HeroRankUpScreen::RefreshRankUpPanel() {
         case Status::NoAvailableMartyrs:
             config.buttonInteractable = false;
             config.showGenericError = true;
-            config.genericErrorTid = "TID_UI_HERO_SCREEN_FEEDBACK_RANK_UP_NO_HEROES";
+            config.genericErrorTid = MissingMartyrsTid(*data);
+            config.genericErrorReplacements = MartyrCounts(*data);
             break;
         case Status::MaxRankReached:
             config.showButton = false;
@@ -434,7 +450,7 @@ void HeroRankUpScreen::RankUp() {
     const auto toast = [this](const char* tid) { uiService()->ShowTextNotification(LocaliseTid(tid)); };
     if (data->rankUpStatus == Status::MaxRankReached) return toast("TID_UI_HERO_SCREEN_FEEDBACK_MAX_RANK");
     if (data->rankUpStatus == Status::NoAvailableMartyrs) {
-        return toast("TID_UI_HERO_SCREEN_FEEDBACK_RANK_UP_NO_HEROES");
+        return uiService()->ShowTextNotification(LocaliseTid(MissingMartyrsTid(*data), MartyrCounts(*data)));
     }
     if (!m_rankUpController->CanBeRankedUpWithSelectedMartyrs(m_heroId, m_martyrInstanceIds)) {
         return toast("TID_HERO_RANKUP_FEEDBACK_MISSING_HEROES");

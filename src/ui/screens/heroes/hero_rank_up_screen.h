@@ -26,6 +26,8 @@ public:
     struct RankUpData {
         int rank = 0;
         int requiredMartyrsAmount = 0;
+        // The owned heroes that could be sacrificed, placed or not.
+        int availableMartyrsAmount = 0;
         // Empty at the highest rank.
         std::string requiredMartyrRankSku;
         RankUpStatus rankUpStatus = RankUpStatus::Ok;

@@ -33,6 +33,11 @@ namespace kinfolds::ui {
 using foundation::LogChannels;
 using foundation::StringUtils;
 
+std::string FormatStat(float value) {
+    if (value < 100000.0f) return StringUtils::FormatNumber(value, 0, 0, true, false);
+    return StringUtils::FormatBigNumber(value, 2, 0);
+}
+
 std::string LocaliseTid(const std::string& tid, const std::vector<std::string>& replacements) {
     const auto localization = FindService<foundation::ILocalizationService>();
     const auto localiser = localization ? localization->localiser() : nullptr;
@@ -166,11 +171,6 @@ void HeroScreen::SyncHeroIndex() {
     if (!m_ownedHeroes) return;
     const auto found = std::ranges::find(*m_ownedHeroes, m_heroId, &UIHeroDTO::instanceId);
     m_heroIndex = found == m_ownedHeroes->end() ? 0 : static_cast<int>(found - m_ownedHeroes->begin());
-}
-
-std::string HeroScreen::FormatStat(float value) const {
-    if (value < 100000.0f) return StringUtils::FormatNumber(value, 0, 0, true, false);
-    return StringUtils::FormatBigNumber(value, 2, 0);
 }
 
 void HeroScreen::RefreshHeroStats() {

@@ -177,7 +177,6 @@ private:
     void OnHeroModelLoaded(const engine::Ref<engine::SceneObject>& asset);
     void OnRoleIconLoaded(std::shared_ptr<engine::Sprite> icon);
     void PlayIdle();
-    std::string FormatStat(float value) const;
 
     // Renewed for each model request, so that a late load for an earlier hero is dropped.
     Owner m_modelLoad;
@@ -190,6 +189,9 @@ std::shared_ptr<T> FindService() {
     auto& locator = foundation::ServiceLocator::Instance();
     return locator.IsRegistered<T>() ? locator.Get<T>() : nullptr;
 }
+
+// A hero's stat as every hero screen writes it: whole, with thousands separators, and shortened from 100,000 on.
+std::string FormatStat(float value);
 
 // Localises a text id for a toast.
 std::string LocaliseTid(const std::string& tid, const std::vector<std::string>& replacements = {});

@@ -28,7 +28,7 @@ using foundation::LogChannels;
 UIHeroDTOPtr NewHeroScreenController::GetHeroDTO(int heroContentId) {
     auto hero = std::make_shared<UIHeroDTO>(heroContentId);
     const float range = hero->visualsConfig ? static_cast<float>(hero->visualsConfig->attackRange.x) : 0.f;
-    hero->stats = std::make_shared<UIStatsDTO>(lookups::Service<state::StatsService>().GetHeroStats(heroContentId),
+    hero->stats = std::make_shared<UIStatsDTO>(lookups::Service<state::StatsService>().GetNewHeroStats(heroContentId),
                                                foundation::StatsSource::Hero, range);
     return hero;
 }
@@ -128,9 +128,9 @@ void NewHeroScreen::OnRefresh() {
     m_rankText->Localise(m_hero->tidRank);
     if (m_hero->roleVisualConfig) ShowRoleIcon(&m_loads, m_roleIcon, *m_hero->roleVisualConfig);
     m_roleText->Localise(m_hero->tidRole);
-    m_healthText->SetText(Format("{0}", m_hero->stats->hp));
-    m_attackText->SetText(Format("{0}", m_hero->stats->attack));
-    m_defenseText->SetText(Format("{0}", m_hero->stats->defense));
+    m_healthText->SetText(FormatStat(m_hero->stats->hp));
+    m_attackText->SetText(FormatStat(m_hero->stats->attack));
+    m_defenseText->SetText(FormatStat(m_hero->stats->defense));
     m_abilityNameText->Localise(m_hero->tidAbilityName);
     m_abilityDescriptionText->Localise(m_hero->tidAbilityDescription);
     ShowColours();

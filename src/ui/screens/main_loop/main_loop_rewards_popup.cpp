@@ -1,6 +1,8 @@
 #include "ui/screens/main_loop/main_loop_rewards_popup.h"
 
 #include "engine/assets/fields.h"
+#include "engine/ui/layout/layout_groups.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/text/string_utils.h"
 #include "state/rules/currencies_collection.h"
 #include "ui/animation/show_hide_animator.h"
@@ -26,6 +28,8 @@ void RewardsPopup::Describe(engine::Fields<RewardsPopup>& fields) {
     fields.Base<Screen>();
     fields.Required("m_popupAnim", &RewardsPopup::m_popupAnim);
     fields.Required("m_rewardsContainer", &RewardsPopup::m_rewardsContainer);
+    fields.Required("m_rewardsView", &RewardsPopup::m_rewardsView);
+    fields.Optional("m_mostRowsShown", &RewardsPopup::m_mostRowsShown);
     fields.Required("m_rewardPillTemplate", &RewardsPopup::m_rewardPillTemplate);
     fields.Required("m_noRewardsAvailableRoot", &RewardsPopup::m_noRewardsAvailableRoot);
     fields.Required("m_collectRewardsButton", &RewardsPopup::m_collectRewardsButton);
@@ -56,11 +60,24 @@ void RewardsPopup::OnRefresh() {
     m_noRewardsAvailableRoot->SetActive(rewards.currencies().empty());
     m_collectRewardsButton->SetDisabled(rewards.currencies().empty());
     m_rewardPills.Show(rewards);
+    FitRewardsView();
     if (m_partlyCollected && !rewards.currencies().empty()) {
         m_summary->Localise(kRewardsLeftTid, {foundation::StringUtils::FormatNumber(state::MostItemsAtOnce)});
     } else {
         m_summary->Localise(kSummaryTid);
     }
+}
+
+void RewardsPopup::FitRewardsView() {
+    const auto grid = m_rewardsContainer->GetSceneObject().GetComponent<engine::GridLayout>();
+    if (!grid) return;
+    const auto rows = [&](int count) {
+        return static_cast<float>(count) * grid->cellSize.y + static_cast<float>(count - 1) * grid->spacing.y +
+               grid->padding.Total(engine::Vertical);
+    };
+    const float content = grid->PreferredSize(engine::Vertical).value_or(0);
+    engine::RectTransform::Of(m_rewardsView->GetSceneObject())
+        .SetSize(engine::Vertical, std::clamp(content, rows(1), rows(m_mostRowsShown)));
 }
 
 void RewardsPopup::OnClickCollectRewards() {

@@ -28,6 +28,8 @@ private:
     void OnInitialize() override;
     void OnOpen() override;
     void OnRefresh() override;
+    // The list takes as many rows as its rewards fill, from one up to a few; beyond those it scrolls.
+    void FitRewardsView();
 
     void OnCollected(const battle::RewardPackResult& asked, const battle::RewardPackResult& collected);
     void OnCollectFailed(const std::string& message);
@@ -36,6 +38,7 @@ private:
 
     engine::Ref<ShowHideAnimator> m_popupAnim;
     engine::Ref<engine::Transform> m_rewardsContainer;
+    engine::Ref<engine::Transform> m_rewardsView;
     engine::Ref<RewardPill> m_rewardPillTemplate;
     engine::Ref<engine::SceneObject> m_noRewardsAvailableRoot;
     engine::Ref<ExtendedButton> m_collectRewardsButton;
@@ -43,6 +46,7 @@ private:
     engine::Ref<QsText> m_summary;
     bool m_useMockData = false;
     std::shared_ptr<engine::Asset> m_mockModel;
+    int m_mostRowsShown = 3;
     std::shared_ptr<IMainLoopRewardsPopupController> m_controller;
     RewardPillList m_rewardPills;
     bool m_partlyCollected = false;

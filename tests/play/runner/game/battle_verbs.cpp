@@ -50,6 +50,20 @@ LoopClientControllerBase& WaitForBattle(Run& run) {
     return *BattleUnderWay();
 }
 
+// The figures that stand on the pre-battle slots: shown, and not yet taken by a battle.
+int FiguresOnSlots() {
+    return static_cast<int>(
+        std::ranges::count_if(engine::FindObjectsOfType<presentation::HeroBattleInstanceView>(), [](const auto& view) {
+            return view->GetSceneObject().ActiveInHierarchy() && view->isVisible() && !view->GetInstanceClient();
+        }));
+}
+
+void ExpectSlotFigures(Run& run, const Arguments& count) {
+    const int wanted = Parse<int>(count[0]);
+    if (!run.PlayUntil([&] { return FiguresOnSlots() == wanted; }, 5))
+        throw PlayFailure(Format("{0} figures stand on the slots", FiguresOnSlots()));
+}
+
 void Stalemate(Run& run, const Arguments&) {
     battle::LoopModel& model = *WaitForBattle(run).sharedLoopModel();
     model.autoAbilities = false;
@@ -226,6 +240,8 @@ void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back({"expect-arena",
                      "the loop on screen stands in its scene, shown and alone, now; print the scene's name",
                      ExpectArena});
+    verbs.push_back({"expect-slot-figures COUNT", "wait until so many heroes' figures stand on the pre-battle slots",
+                     ExpectSlotFigures});
     verbs.push_back({"battle-report", "wait for a battle to end, and print its team and how it ended", BattleReport});
     verbs.push_back({"ability HERO", "put that hero in an ally's place and wait until its ability begins", UseAbility});
 }

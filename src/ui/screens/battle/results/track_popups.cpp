@@ -165,8 +165,9 @@ void TrackPopup::RefreshLoopProgressionInfo() {
 }
 
 void TrackPopup::RefreshMaxWave() {
-    // Before a first run ends there is no best wave to tell of, only the record that this one sets.
-    ShowNumberIn(*m_maxWaveText, m_uiLoopData->maxWaveReached, m_uiLoopData->maxWaveReached > 0);
+    // Before a first run ends there is no best wave to tell of, only the record that this one sets. A run that beats
+    // the best is the best now, which the line gives beside its star.
+    ShowNumberIn(*m_maxWaveText, GetMaxWaveReached(), m_uiLoopData->maxWaveReached > 0);
     m_maxWaveNewRecordGroup->SetActive(IsNewRecord());
 }
 

@@ -96,6 +96,8 @@ public:
     // The last of the client's streams that the server has sent a frame on, so that a GOAWAY of the relay's own,
     // once the library has ended its side, tells the client which calls were never taken up.
     std::uint32_t LastAnsweredStream() const { return m_lastAnsweredStream; }
+    // Whether the client has sent the whole preface that opens a connection.
+    bool ClientSpoke() const { return m_client.prefaceLeft == 0; }
     // Whether the server has sent a GOAWAY itself.
     bool ServerWentAway() const { return m_serverWentAway; }
 

@@ -555,6 +555,8 @@ void FrameRelay::Work(Worker& worker) {
     const auto goAway = [&](Link& link) {
         if (!link.ending || !link.toClient.empty() || link.guard.ServerBytesToFrameEnd() > 0) return true;
         if (!link.error && !link.innerEnded) return true;
+        // A client that has not begun to speak HTTP/2 has no calls to be told of.
+        if (!link.error && !link.guard.ClientSpoke()) return false;
         if (!link.goneAway) {
             link.goneAway = true;
             if (link.error || !link.guard.ServerWentAway()) {

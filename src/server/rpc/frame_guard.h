@@ -65,9 +65,10 @@ public:
     static constexpr double kResetsPerSecond = 20;
     static constexpr double kSettingsAtOnce = 50;
     static constexpr double kSettingsPerSecond = 5;
-    // Frames of every kind on one connection: an honest client that calls as fast as it can sends a few for each call.
-    static constexpr double kFramesAtOnce = 10'000;
-    static constexpr double kFramesPerSecond = 50'000;
+    // Frames of every kind on one connection: a client of the library sends four for each call, and one that calls as
+    // fast as it can, sixteen at a time, sent 125,000 a second to a server of two cores.
+    static constexpr double kFramesAtOnce = 100'000;
+    static constexpr double kFramesPerSecond = 500'000;
     // Frames that ask nothing of the server, on one connection.
     static constexpr double kIdleFramesAtOnce = 100;
     static constexpr double kIdleFramesPerSecond = 20;

@@ -181,8 +181,9 @@ TEST(FrameGuard, FramesBeyondAnHonestRateAreToldToCalmDown) {
         std::string within = kPreface + Settings() + Headers(1);
         for (int i = 2; i < each.allowed; ++i)
             within += each.frame;
+        // As many again, far more than the allowance could grow by while they are read.
         std::string beyond;
-        for (int i = 0; i < each.allowed / 10; ++i)
+        for (int i = 0; i < each.allowed; ++i)
             beyond += each.frame;
         Guarded guarded;
         EXPECT_EQ(guarded.Client(within), 0u);

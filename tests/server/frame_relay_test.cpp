@@ -205,6 +205,16 @@ void OpenStream(Raw& raw, std::uint32_t stream, bool endHeaders) {
     raw.Frame(Raw::kHeaders, endHeaders ? 0x4 : 0, stream, "\x83\x86");
 }
 
+// A connection of its own, over TLS when served so, on which a client has asked the time once.
+std::unique_ptr<Raw> AskedTheTime(const Served& served, const std::string& token) {
+    auto raw = std::make_unique<Raw>(served.Port(), served.Tls());
+    raw->Headers(1, kTimeSync, "Bearer " + token);
+    raw->Message(1, "");
+    raw->Send();
+    raw->Read(300);
+    return raw;
+}
+
 // A WINDOW_UPDATE past the largest window is a flow-control error, and a flood of frames of any kind, on a connection
 // that has logged in, is told to calm down rather than read for ever: settings after a few answers, and frames that
 // ask nothing of the server after a few more.
@@ -243,19 +253,15 @@ TEST(FrameRelay, AWindowPastTheLargestAndFloodsOfFramesEndTheConnection) {
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
-        Raw raw(served.Port());
-        raw.Headers(1, kTimeSync, "Bearer " + token);
-        raw.Message(1, "");
-        raw.Send();
-        raw.Read(300);
-        ASSERT_GE(raw.Received(Raw::kHeaders), 1);
-        each.send(raw);
-        raw.Send();
-        raw.Read(2000);
-        EXPECT_FALSE(raw.Open());
-        EXPECT_EQ(raw.GoAwayError(), each.error);
-        EXPECT_LT(raw.Received(Raw::kSettings), 200);
-        EXPECT_LT(raw.Received(Raw::kPing), 200);
+        const auto raw = AskedTheTime(served, token);
+        ASSERT_GE(raw->Received(Raw::kHeaders), 1);
+        each.send(*raw);
+        raw->Send();
+        raw->Read(2000);
+        EXPECT_FALSE(raw->Open());
+        EXPECT_EQ(raw->GoAwayError(), each.error);
+        EXPECT_LT(raw->Received(Raw::kSettings), 200);
+        EXPECT_LT(raw->Received(Raw::kPing), 200);
     }
 }
 
@@ -296,20 +302,16 @@ TEST(FrameRelay, FramesAreReadAsTheProtocolSays) {
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
-        Raw raw(served.Port());
-        raw.Headers(1, kTimeSync, "Bearer " + token);
-        raw.Message(1, "");
-        raw.Send();
-        raw.Read(300);
-        ASSERT_EQ(raw.Received(Raw::kHeaders), 2);
-        each.send(raw);
-        raw.Headers(3, kTimeSync, "Bearer " + token);
-        raw.Message(3, "");
-        raw.Send();
-        raw.Read(1000);
-        EXPECT_EQ(raw.GoAwayError(), each.error);
-        EXPECT_EQ(raw.Open(), !each.error);
-        if (!each.error) EXPECT_EQ(raw.Received(Raw::kHeaders), 4);
+        const auto raw = AskedTheTime(served, token);
+        ASSERT_EQ(raw->Received(Raw::kHeaders), 2);
+        each.send(*raw);
+        raw->Headers(3, kTimeSync, "Bearer " + token);
+        raw->Message(3, "");
+        raw->Send();
+        raw->Read(1000);
+        EXPECT_EQ(raw->GoAwayError(), each.error);
+        EXPECT_EQ(raw->Open(), !each.error);
+        if (!each.error) EXPECT_EQ(raw->Received(Raw::kHeaders), 4);
     }
 }
 
@@ -331,22 +333,18 @@ TEST(FrameRelay, CallsMadeAfterTheLibraryEndsAConnectionUnannouncedAreRefusedToB
         for (const Case& each : {Case{"a WINDOW_UPDATE of nothing", WindowUpdateFrame(0, 0), 1},
                                  Case{"headers that cannot be read", HeadersFrame(3, "\xff\xff\xff\xff\x0f"), 3}}) {
             SCOPED_TRACE(each.what);
-            Raw raw(served.Port(), served.Tls());
-            raw.Headers(1, kTimeSync, "Bearer " + token);
-            raw.Message(1, "");
-            raw.Send();
-            raw.Read(300);
-            ASSERT_EQ(raw.Received(Raw::kHeaders), 2);
-            each.frame(raw);
-            raw.Send();
-            raw.Read(300);
-            raw.Headers(5, kTimeSync, "Bearer " + token);
-            raw.Message(5, "");
-            raw.Send();
-            raw.Read(1000);
-            EXPECT_EQ(raw.GoAwayError(), Raw::kNoError);
-            EXPECT_EQ(raw.GoAwayLastStream(), each.lastTakenUp);
-            EXPECT_EQ(raw.ResetError(5), Raw::kRefusedStream);
+            const auto raw = AskedTheTime(served, token);
+            ASSERT_EQ(raw->Received(Raw::kHeaders), 2);
+            each.frame(*raw);
+            raw->Send();
+            raw->Read(300);
+            raw->Headers(5, kTimeSync, "Bearer " + token);
+            raw->Message(5, "");
+            raw->Send();
+            raw->Read(1000);
+            EXPECT_EQ(raw->GoAwayError(), Raw::kNoError);
+            EXPECT_EQ(raw->GoAwayLastStream(), each.lastTakenUp);
+            EXPECT_EQ(raw->ResetError(5), Raw::kRefusedStream);
         }
     }
 }

@@ -159,37 +159,39 @@ struct FrameRelay::Link {
     bool closed = false;
 };
 
-// The threads that carry bytes take their connections from others through a queue, and own them from then on.
-struct FrameRelay::Worker {
+namespace {
+
+// A thread of the relay's: its epoll set, the eventfd that wakes it, which the set reports with no tag, and the
+// connections that other threads queue for it, which it owns once it has taken them.
+struct Loop {
     int epoll = -1;
     int wake = -1;
     std::atomic<bool> stop = false;
     std::mutex mutex;
-    std::vector<Link*> arriving;
-    std::unordered_set<Link*> links;
-    std::vector<char> buffer = std::vector<char>(kChunk);
+    std::vector<FrameRelay::Link*> arriving;
     std::thread thread;
 };
 
-struct FrameRelay::Handshakes {
+}  // namespace
+
+struct FrameRelay::Worker : Loop {
+    std::unordered_set<Link*> links;
+    std::vector<char> buffer = std::vector<char>(kChunk);
+};
+
+struct FrameRelay::Handshakes : Loop {
     // The handshakes of one address: those under way, and those that wait for their turn in the order they came.
     struct Turns {
         int underWay = 0;
         std::deque<Link*> waiting;
     };
 
-    int epoll = -1;
-    int wake = -1;
-    std::atomic<bool> stop = false;
-    std::mutex mutex;
-    std::vector<Link*> arriving;
-    // The rest is the handshake thread's alone.
+    // The handshake thread's alone.
     std::unordered_set<Link*> links;
     std::unordered_map<std::string, Turns> addresses;
     // Addresses with handshakes waiting, taken in turn.
     std::deque<std::string> queue;
     int underWay = 0;
-    std::thread thread;
 };
 
 namespace {
@@ -265,32 +267,67 @@ void Watch(int epoll, int fd, std::uint32_t& watched, std::uint32_t wanted, Fram
     watched = wanted;
 }
 
-// An epoll set and the eventfd that wakes it, which the set reports with no tag.
-std::pair<int, int> MakeWakeableEpoll() {
-    const int epoll = epoll_create1(EPOLL_CLOEXEC);
-    const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (epoll < 0 || wake < 0) {
+void Open(Loop& loop) {
+    loop.epoll = epoll_create1(EPOLL_CLOEXEC);
+    loop.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (loop.epoll < 0 || loop.wake < 0) {
         const int error = errno;
-        if (epoll >= 0) close(epoll);
-        if (wake >= 0) close(wake);
+        if (loop.epoll >= 0) close(loop.epoll);
+        if (loop.wake >= 0) close(loop.wake);
         throw IoException(Format("The server cannot start: {0}.", std::strerror(error)));
     }
     epoll_event event{EPOLLIN, {.ptr = nullptr}};
-    epoll_ctl(epoll, EPOLL_CTL_ADD, wake, &event);
-    return {epoll, wake};
+    epoll_ctl(loop.epoll, EPOLL_CTL_ADD, loop.wake, &event);
 }
 
-void Wake(int wake) {
+void Wake(Loop& loop) {
     const std::uint64_t one = 1;
-    if (write(wake, &one, sizeof one) < 0) {
+    if (write(loop.wake, &one, sizeof one) < 0) {
         // The counter is full, so the thread wakes anyway.
     }
 }
 
-void Drained(int wake) {
+void Queue(Loop& loop, FrameRelay::Link* link) {
+    {
+        const std::scoped_lock lock(loop.mutex);
+        loop.arriving.push_back(link);
+    }
+    Wake(loop);
+}
+
+// Takes what other threads queued.
+std::vector<FrameRelay::Link*> Arrived(Loop& loop) {
     std::uint64_t count = 0;
-    if (read(wake, &count, sizeof count) < 0) {
+    if (read(loop.wake, &count, sizeof count) < 0) {
         // Nothing was counted.
+    }
+    const std::scoped_lock lock(loop.mutex);
+    return std::exchange(loop.arriving, {});
+}
+
+// Runs the thread's loop until it is stopped: each connection queued for it goes to arrive, each event to onEvent,
+// every so often look is called with the time, and after each wait, afterwards.
+template <class Arrive, class OnEvent, class Look, class Afterwards>
+void Run(Loop& loop, Arrive&& arrive, OnEvent&& onEvent, Look&& look, Afterwards&& afterwards) {
+    std::array<epoll_event, 256> events{};
+    auto lookedAt = Clock::now();
+    while (!loop.stop) {
+        const int count = epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()),
+                                     static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
+        for (int i = 0; i < count; ++i) {
+            auto* tag = static_cast<FrameRelay::Link::Tag*>(events[i].data.ptr);
+            if (!tag) {
+                for (FrameRelay::Link* link : Arrived(loop))
+                    arrive(link);
+            } else if (!tag->link->closed) {
+                onEvent(*tag, events[i].events);
+            }
+        }
+        if (Clock::now() - lookedAt >= kLookEvery) {
+            lookedAt = Clock::now();
+            look(lookedAt);
+        }
+        afterwards();
     }
 }
 
@@ -308,11 +345,18 @@ void Free(FrameRelay::Link* link) {
     delete link;
 }
 
-// Takes what another thread queued for this one.
-std::vector<FrameRelay::Link*> Arrived(std::mutex& mutex, std::vector<FrameRelay::Link*>& arriving, int wake) {
-    Drained(wake);
-    const std::scoped_lock lock(mutex);
-    return std::exchange(arriving, {});
+// Stops the thread, and frees what it held.
+template <class Links>
+void Stop(Loop& loop, const Links& links) {
+    loop.stop = true;
+    Wake(loop);
+    loop.thread.join();
+    for (FrameRelay::Link* link : links)
+        Free(link);
+    for (FrameRelay::Link* link : loop.arriving)
+        Free(link);
+    close(loop.epoll);
+    close(loop.wake);
 }
 
 }  // namespace
@@ -325,13 +369,12 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
     }
     if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
     for (int i = 0; i < threads; ++i) {
-        auto worker = std::make_unique<Worker>();
-        std::tie(worker->epoll, worker->wake) = MakeWakeableEpoll();
-        m_workers.push_back(std::move(worker));
+        m_workers.push_back(std::make_unique<Worker>());
+        Open(*m_workers.back());
     }
     if (m_tls) {
         m_handshakes = std::make_unique<Handshakes>();
-        std::tie(m_handshakes->epoll, m_handshakes->wake) = MakeWakeableEpoll();
+        Open(*m_handshakes);
         m_handshakes->thread = std::thread([this] { Shake(*m_handshakes); });
     }
     for (auto& worker : m_workers)
@@ -340,28 +383,9 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
 
 FrameRelay::~FrameRelay() {
     // The handshakes first, since a handshake done goes on to a worker.
-    if (m_handshakes) {
-        m_handshakes->stop = true;
-        Wake(m_handshakes->wake);
-        m_handshakes->thread.join();
-        for (Link* link : m_handshakes->links)
-            Free(link);
-        for (Link* link : m_handshakes->arriving)
-            Free(link);
-        close(m_handshakes->epoll);
-        close(m_handshakes->wake);
-    }
-    for (auto& worker : m_workers) {
-        worker->stop = true;
-        Wake(worker->wake);
-        worker->thread.join();
-        for (Link* link : worker->links)
-            Free(link);
-        for (Link* link : worker->arriving)
-            Free(link);
-        close(worker->epoll);
-        close(worker->wake);
-    }
+    if (m_handshakes) Stop(*m_handshakes, m_handshakes->links);
+    for (auto& worker : m_workers)
+        Stop(*worker, worker->links);
     if (m_tls) SSL_CTX_free(m_tls);
 }
 
@@ -397,11 +421,7 @@ void FrameRelay::Relay(int client, const std::string& address, const std::string
     auto* link = new Link(client, pair[0], pair[1], ssl, address, ResetsOf(address), std::move(handOn));
     ++m_connections;
     if (!ssl) return Carry(link);
-    {
-        const std::scoped_lock lock(m_handshakes->mutex);
-        m_handshakes->arriving.push_back(link);
-    }
-    Wake(m_handshakes->wake);
+    Queue(*m_handshakes, link);
 }
 
 void FrameRelay::StopHandingOn() {
@@ -418,12 +438,7 @@ void FrameRelay::Carry(Link* link) {
         link->library = -1;
         link->handOn = nullptr;
     }
-    Worker& worker = *m_workers[m_nextWorker++ % m_workers.size()];
-    {
-        const std::scoped_lock lock(worker.mutex);
-        worker.arriving.push_back(link);
-    }
-    Wake(worker.wake);
+    Queue(*m_workers[m_nextWorker++ % m_workers.size()], link);
 }
 
 std::string FrameRelay::ClientOf(const std::string& libraryPeer) {
@@ -446,7 +461,6 @@ std::shared_ptr<Allowance> FrameRelay::ResetsOf(const std::string& address) {
 
 void FrameRelay::Work(Worker& worker) {
     pthread_setname_np(pthread_self(), "kinfolds-relay");
-    std::array<epoll_event, 256> events{};
     char* const buffer = worker.buffer.data();
     std::vector<Link*> ended;
     const auto end = [&](Link& link) {
@@ -600,55 +614,40 @@ void FrameRelay::Work(Worker& worker) {
         pump(*link);
     };
 
-    auto lookedAt = Clock::now();
-    while (!worker.stop) {
-        const int count = epoll_wait(worker.epoll, events.data(), static_cast<int>(events.size()),
-                                     static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
-        for (int i = 0; i < count; ++i) {
-            auto* tag = static_cast<Link::Tag*>(events[i].data.ptr);
-            if (!tag) {
-                for (Link* link : Arrived(worker.mutex, worker.arriving, worker.wake))
-                    adopt(link);
-                continue;
-            }
-            if (tag->link->closed) continue;
-            Link& link = *tag->link;
-            const bool failed = events[i].events & (EPOLLHUP | EPOLLERR);
-            if (failed && tag->client) {
-                end(link);
-                continue;
-            }
-            if (failed && !tag->client && link.innerWatched) {
-                // The library has closed its end; what it wrote before is still read, as the client takes it.
-                epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-                link.innerWatched = false;
-                endsBy(link);
-            }
-            pump(link);
+    const auto onEvent = [&](Link::Tag& tag, std::uint32_t events) {
+        Link& link = *tag.link;
+        const bool failed = events & (EPOLLHUP | EPOLLERR);
+        if (failed && tag.client) return end(link);
+        if (failed && !tag.client && link.innerWatched) {
+            // The library has closed its end; what it wrote before is still read, as the client takes it.
+            epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+            link.innerWatched = false;
+            endsBy(link);
         }
-        if (Clock::now() - lookedAt >= kLookEvery) {
-            lookedAt = Clock::now();
-            const std::scoped_lock lock(worker.mutex);
-            for (Link* link : worker.links) {
-                // A connection told to go away, or whose library end has closed, that its client does not read.
-                if (!link->closed && link->ending && lookedAt >= link->endBy) end(*link);
-            }
+        pump(link);
+    };
+    // A connection told to go away, or whose library end has closed, that its client does not read.
+    const auto look = [&](Clock::time_point now) {
+        const std::scoped_lock lock(worker.mutex);
+        for (Link* link : worker.links) {
+            if (!link->closed && link->ending && now >= link->endBy) end(*link);
         }
-        if (!ended.empty()) {
-            const std::scoped_lock lock(worker.mutex);
-            for (Link* link : ended) {
-                worker.links.erase(link);
-                delete link;
-            }
-            ended.clear();
+    };
+    const auto afterwards = [&] {
+        if (ended.empty()) return;
+        const std::scoped_lock lock(worker.mutex);
+        for (Link* link : ended) {
+            worker.links.erase(link);
+            delete link;
         }
-    }
+        ended.clear();
+    };
+    Run(worker, adopt, onEvent, look, afterwards);
 }
 
 void FrameRelay::Shake(Handshakes& handshakes) {
     pthread_setname_np(pthread_self(), "kinfolds-tls");
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHandshakeNiceness);
-    std::array<epoll_event, 256> events{};
     std::vector<Link*> ended;
     const auto release = [&](Link& link) {
         if (!link.shaking) return;
@@ -730,36 +729,21 @@ void FrameRelay::Shake(Handshakes& handshakes) {
         turns.waiting.push_back(link);
     };
 
-    auto lookedAt = Clock::now();
-    while (!handshakes.stop) {
-        const int count = epoll_wait(handshakes.epoll, events.data(), static_cast<int>(events.size()),
-                                     static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
-        for (int i = 0; i < count; ++i) {
-            auto* tag = static_cast<Link::Tag*>(events[i].data.ptr);
-            if (!tag) {
-                for (Link* link : Arrived(handshakes.mutex, handshakes.arriving, handshakes.wake))
-                    arrive(link);
-                continue;
-            }
-            if (tag->link->closed) continue;
-            Link& link = *tag->link;
-            // The client gone, or half gone, which leaves its handshake nobody to finish with: the keys are not
-            // worked out for it.
-            if (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP) || !link.shaking) {
-                end(link);
-            } else {
-                step(link);
-            }
+    const auto onEvent = [&](Link::Tag& tag, std::uint32_t events) {
+        // The client gone, or half gone, which leaves its handshake nobody to finish with: the keys are not worked
+        // out for it.
+        if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP) || !tag.link->shaking) return end(*tag.link);
+        step(*tag.link);
+    };
+    const auto look = [&](Clock::time_point now) {
+        std::vector<Link*> late;
+        for (Link* link : handshakes.links) {
+            if (now >= link->handshakeBy) late.push_back(link);
         }
-        if (Clock::now() - lookedAt >= kLookEvery) {
-            lookedAt = Clock::now();
-            std::vector<Link*> late;
-            for (Link* link : handshakes.links) {
-                if (lookedAt >= link->handshakeBy) late.push_back(link);
-            }
-            for (Link* link : late)
-                end(*link);
-        }
+        for (Link* link : late)
+            end(*link);
+    };
+    const auto afterwards = [&] {
         startTurns();
         for (Link* link : ended)
             Free(link);
@@ -769,7 +753,8 @@ void FrameRelay::Shake(Handshakes& handshakes) {
             Carry(link);
         }
         established.clear();
-    }
+    };
+    Run(handshakes, arrive, onEvent, look, afterwards);
 }
 
 }  // namespace kinfolds::server

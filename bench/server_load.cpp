@@ -3,7 +3,7 @@
 // Whether one player can slow down everybody else on a shared server. Fifty clients each send 200 ordinary packets,
 // 10 ms apart, to a server in a process of its own: once alone, and once while another client sends, one after another,
 // the costliest packets that the server lets through. Prints the ordinary clients' latencies in both runs and the
-// server's peak memory.
+// server's peak memory; then how many packets a second the fifty get answered when each sends the next at once.
 
 #include <google/rpc/status.pb.h>
 #include <grpcpp/create_channel.h>
@@ -297,6 +297,7 @@ private:
 };
 
 struct Figures {
+    double packetsPerSecond = 0;
     double p50 = 0;
     double p99 = 0;
     double peakMib = 0;
@@ -309,7 +310,7 @@ double Percentile(std::vector<double> values, double fraction) {
     return values.at(static_cast<size_t>(fraction * static_cast<double>(values.size() - 1)));
 }
 
-Figures Measure(bool withHostile) {
+Figures Measure(bool withHostile, std::chrono::milliseconds pause = Pause) {
     const TemporaryFolder folder;
     ServerProcess server = StartServer(folder.Location(), Clients + 1);
     std::vector<std::vector<double>> latencies(Clients);
@@ -317,6 +318,7 @@ Figures Measure(bool withHostile) {
     Hostile hostile(server.port, server.accounts.back());
     std::jthread attacker;
     if (withHostile) attacker = std::jthread([&] { hostile.Run(done); });
+    const auto start = Stopwatch::now();
     {
         std::vector<std::jthread> clients;
         for (int i = 0; i < Clients; ++i) {
@@ -324,14 +326,16 @@ Figures Measure(bool withHostile) {
                 Client client(server.port, server.accounts[i]);
                 for (int number = 0; number < PacketsEach; ++number) {
                     latencies[i].push_back(client.Send(OrdinaryPacket(number)));
-                    std::this_thread::sleep_for(Pause);
+                    std::this_thread::sleep_for(pause);
                 }
             });
         }
     }
+    const double seconds = std::chrono::duration<double>(Stopwatch::now() - start).count();
     done = true;
     if (attacker.joinable()) attacker.join();
     Figures figures;
+    figures.packetsPerSecond = Clients * PacketsEach / seconds;
     figures.peakMib = server.PeakMib();
     server.End();
     std::vector<double> all;
@@ -375,6 +379,7 @@ int main(int argc, char** argv) {
             const std::string run = withHostile ? "beset" : "alone";
             figures[run + "_p50_ms"].push_back(measured.p50);
             figures[run + "_p99_ms"].push_back(measured.p99);
+            figures[run + "_packets_per_s"].push_back(measured.packetsPerSecond);
             figures[run + "_server_peak_mib"].push_back(measured.peakMib);
             if (withHostile) {
                 figures["hostile_packets"].push_back(measured.hostilePackets);
@@ -382,6 +387,8 @@ int main(int argc, char** argv) {
             }
         }
         figures["p50_ratio"].push_back(figures["beset_p50_ms"].back() / figures["alone_p50_ms"].back());
+        // Without the pauses, only the server bounds how fast the packets go.
+        figures["flat_out_packets_per_s"].push_back(Measure(false, std::chrono::milliseconds(0)).packetsPerSecond);
     }
     // Figures taken on a busy machine read differently.
     double load = 0;

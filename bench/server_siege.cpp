@@ -4,7 +4,8 @@
 // Whether one hostile host can take the shared server's doors or memory, and whether it comes back after. Each storm
 // runs against the real kinfolds-server, started at its default limits in a data folder of its own, while honest
 // clients play beside it. For each storm it prints the honest clients' p99 while it lasted, the seconds from its end
-// until a new client is served, the server's memory at the start, at the peak and once settled, and its threads.
+// until a new client is served, the server's memory at the start, at the peak and once settled, its threads, and the
+// processor time that it took while the storm lasted. The server is pinned to two cores unless told otherwise.
 
 #include <fcntl.h>
 #include <google/protobuf/stubs/logging.h>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -145,9 +147,10 @@ public:
         // A soft open-file limit for the server; 0 leaves it as it is.
         rlim_t openFiles = 0;
         bool undrainedErrors = false;
-        // The processors that the server may run on; empty for all.
-        std::vector<int> cores;
     };
+
+    // The cores that every server runs on; none leaves it to the system.
+    static inline std::vector<int> s_cores;
 
     explicit ServerProcess(const Start& start) {
         int out[2];
@@ -161,12 +164,11 @@ public:
         }
         m_pid = fork();
         if (m_pid == 0) {
-            if (!start.cores.empty()) {
+            if (!s_cores.empty()) {
                 cpu_set_t cores;
                 CPU_ZERO(&cores);
-                for (const int core : start.cores) {
+                for (const int core : s_cores)
                     CPU_SET(core, &cores);
-                }
                 sched_setaffinity(0, sizeof cores, &cores);
             }
             if (start.openFiles > 0) {
@@ -232,18 +234,15 @@ public:
     }
 
     // The processor time that the server has taken, in seconds.
-    double ProcessorSeconds() const {
+    double CpuSeconds() const {
         std::ifstream stat(Format("/proc/{0}/stat", m_pid));
         std::string text((std::istreambuf_iterator<char>(stat)), {});
-        // The fields after the name, which is in parentheses and may hold spaces: utime and stime are the 12th and
-        // 13th of them.
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 1; i <= 13 && fields >> field; ++i) {
-            if (i >= 12) ticks += std::stod(field);
-        }
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+        // The fields after the program's name, which may hold spaces, start with the state.
+        std::istringstream fields(text.substr(std::min(text.size(), text.rfind(')') + 2)));
+        std::vector<std::string> field((std::istream_iterator<std::string>(fields)), {});
+        if (field.size() < 13) return 0;
+        return static_cast<double>(std::stoll(field[11]) + std::stoll(field[12])) /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
 private:
@@ -390,9 +389,8 @@ public:
         return status;
     }
 
-    void Sign(grpc::ClientContext& call) const {
-        call.AddMetadata("authorization", Format("Session {0} {1}", m_credentials.id, m_sessionToken));
-    }
+    void Sign(grpc::ClientContext& call) const { call.AddMetadata("authorization", Authorization()); }
+    std::string Authorization() const { return Format("Session {0} {1}", m_credentials.id, m_sessionToken); }
 
     int NextPacketId() const { return m_nextPacketId; }
     const std::string& LoginToken() const { return m_loginToken; }
@@ -448,6 +446,12 @@ public:
         return Percentile(m_latencies, 0.99) * 1000;
     }
 
+    // The packets that failed for other than the rules while counted.
+    int Failed() {
+        const std::scoped_lock lock(m_mutex);
+        return m_failed;
+    }
+
     // The packets answered as done that were sent after the time.
     int AcknowledgedSince(Stopwatch::time_point since) {
         const std::scoped_lock lock(m_mutex);
@@ -471,6 +475,7 @@ private:
                 const std::scoped_lock lock(m_mutex);
                 m_latencies.push_back(seconds);
                 if (status.ok()) m_acknowledged.push_back(start);
+                if (!status.ok() && status.error_code() != grpc::StatusCode::FAILED_PRECONDITION) ++m_failed;
             }
             std::this_thread::sleep_for(HonestPause);
         }
@@ -481,6 +486,7 @@ private:
     std::mutex m_mutex;
     std::vector<double> m_latencies;
     std::vector<Stopwatch::time_point> m_acknowledged;
+    int m_failed = 0;
     std::vector<std::jthread> m_threads;
 };
 
@@ -508,6 +514,7 @@ struct Trial {
     std::function<void(Ground&)> storm;
     // Whether a newcomer can be served once the storm ends, as it can unless the storm took the server's data.
     bool servesAfter = true;
+    int honestClients = HonestClients;
 };
 
 // A client that has never connected: logged in and in a session on a new connection.
@@ -521,9 +528,6 @@ double SecondsUntilServed(int port, const Tls* tls, const Credentials& account) 
     return RecoveryLimitSeconds;
 }
 
-// The processors that each server is pinned to, as --cores gives them.
-std::vector<int> s_cores;
-
 void RunTrial(const std::string& program, const Trial& trial, std::map<std::string, double>& figures) {
     const TemporaryFolder folder;
     const Path data = folder.Location() / "data";
@@ -531,11 +535,11 @@ void RunTrial(const std::string& program, const Trial& trial, std::map<std::stri
     std::optional<Tls> tls;
     if (trial.tls) tls = MakeCertificate(folder.Location());
     std::vector<Credentials> accounts = MakeAccounts(data, HonestClients + 1 + trial.accounts);
-    const std::vector<Credentials> honest(accounts.begin(), accounts.begin() + HonestClients);
+    const std::vector<Credentials> honest(accounts.begin(), accounts.begin() + trial.honestClients);
     const Credentials newcomer = accounts[HonestClients];
     accounts.erase(accounts.begin(), accounts.begin() + HonestClients + 1);
 
-    ServerProcess server({program, data, tls ? &*tls : nullptr, trial.openFiles, trial.undrainedErrors, s_cores});
+    ServerProcess server({program, data, tls ? &*tls : nullptr, trial.openFiles, trial.undrainedErrors});
     Sampler sampler(server);
     HonestPlayers players(server.Port(), tls ? &*tls : nullptr, honest);
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -543,11 +547,11 @@ void RunTrial(const std::string& program, const Trial& trial, std::map<std::stri
     Ground ground{server.Port(), tls ? &*tls : nullptr, std::move(accounts), figures, trial.name, data, &players,
                   newcomer};
     players.StartCounting();
-    const double processorBefore = server.ProcessorSeconds();
+    const double cpuBefore = server.CpuSeconds();
     const auto stormStart = Stopwatch::now();
     trial.storm(ground);
     const double stormSeconds = SecondsSince(stormStart);
-    const double processor = server.ProcessorSeconds() - processorBefore;
+    const double cpu = server.CpuSeconds() - cpuBefore;
     players.StopCounting();
     const double served = trial.servesAfter ? SecondsUntilServed(server.Port(), ground.tls, newcomer) : -1;
     std::this_thread::sleep_for(Seconds(SettleSeconds));
@@ -555,15 +559,16 @@ void RunTrial(const std::string& program, const Trial& trial, std::map<std::stri
     const auto [peakMib, peakThreads] = sampler.Peak();
     const std::string& name = trial.name;
     figures[name + "_honest_p99_ms"] = players.P99Ms();
+    figures[name + "_honest_failed"] = players.Failed();
     if (trial.servesAfter) figures[name + "_new_client_s"] = served;
-    figures[name + "_server_cpu_s"] = processor;
-    figures[name + "_server_cpu_percent"] = processor / std::max(stormSeconds, 1e-9) * 100;
     figures[name + "_start_mib"] = startMib;
     figures[name + "_peak_mib"] = peakMib;
     figures[name + "_settled_mib"] = settledMib;
     figures[name + "_start_threads"] = startThreads;
     figures[name + "_peak_threads"] = peakThreads;
     figures[name + "_settled_threads"] = settledThreads;
+    figures[name + "_server_cpu_s"] = cpu;
+    figures[name + "_server_cpu_percent"] = 100 * cpu / std::max(stormSeconds, 1e-9);
 }
 
 sockaddr_in Loopback(int port) {
@@ -641,13 +646,10 @@ int ConnectFrom(int port, int source, bool wait) {
     return fd;
 }
 
-// 6: one account logged in on as many connections as the server takes, from sixteen addresses, and each then idle;
-// a newcomer is timed while they stay.
-void LoggedInIdle(Ground& ground) {
+// One account logged in on as many connections as the server takes, from the first sixteen addresses, each then idle.
+std::vector<std::shared_ptr<grpc::Channel>> LoggedInCrowd(Ground& ground, const Player& owner) {
     constexpr int Connections = 1000;
     constexpr int Sources = 16;
-    Player owner(ground.port, ground.tls, ground.accounts.at(0));
-    if (!owner.Join(30)) return;
     std::vector<std::shared_ptr<grpc::Channel>> crowd;
     for (int i = 0; i < Connections; ++i) {
         const int fd = ConnectFrom(ground.port, i % Sources, true);
@@ -661,52 +663,62 @@ void LoggedInIdle(Ground& ground) {
             crowd.push_back(std::move(channel));
     }
     ground.figures[ground.name + "_logged_in"] = static_cast<double>(crowd.size());
+    return crowd;
+}
+
+// 6: that crowd; a newcomer is timed while they stay.
+void LoggedInIdle(Ground& ground) {
+    Player owner(ground.port, ground.tls, ground.accounts.at(0));
+    if (!owner.Join(30)) return;
+    const auto crowd = LoggedInCrowd(ground, owner);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ground.figures[ground.name + "_during_new_client_s"] = SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
     std::this_thread::sleep_for(std::chrono::seconds(3));
 }
 
+// Idle connections from the addresses 127.0.0.(2 + first) on, that never log in, each opened again as soon as the
+// server closes it, looking every so many milliseconds, until stopped; counts the connections opened again.
+void Churn(Ground& ground, int connections, int sources, int first, int lookMs, const std::atomic<bool>& stop,
+           std::atomic<int>& reopened) {
+    std::vector<std::pair<int, int>> sockets;  // fd and source
+    for (int i = 0; i < connections; ++i) {
+        if (const int fd = ConnectFrom(ground.port, first + i % sources, false); fd >= 0)
+            sockets.emplace_back(fd, first + i % sources);
+    }
+    while (!stop) {
+        std::vector<pollfd> polls;
+        for (const auto& [fd, source] : sockets) {
+            polls.push_back({fd, POLLIN, 0});
+        }
+        poll(polls.data(), polls.size(), lookMs);
+        for (size_t i = 0; i < polls.size(); ++i) {
+            if (polls[i].revents == 0) continue;
+            char byte = 0;
+            // The server's settings are read and left unanswered; an end or an error is the connection closed.
+            if (recv(polls[i].fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) > 0 && !(polls[i].revents & (POLLHUP | POLLERR))) {
+                char drained[4096];
+                while (recv(polls[i].fd, drained, sizeof drained, MSG_DONTWAIT) > 0) {
+                }
+                continue;
+            }
+            close(sockets[i].first);
+            sockets[i].first = ConnectFrom(ground.port, sockets[i].second, false);
+            ++reopened;
+        }
+        std::erase_if(sockets, [](const auto& each) { return each.first < 0; });
+    }
+    for (const auto& [fd, source] : sockets) {
+        close(fd);
+    }
+}
+
 // 7: idle connections from sixteen addresses that never log in, each opened again as soon as the server closes it;
 // a newcomer is timed once the server has closed the first of them.
 void ReopenedIdle(Ground& ground) {
-    constexpr int Connections = 1000;
-    constexpr int Sources = 16;
     constexpr auto Lasting = std::chrono::seconds(20);
     std::atomic<bool> stop = false;
     std::atomic<int> reopened = 0;
-    std::jthread storm([&] {
-        std::vector<std::pair<int, int>> sockets;  // fd and source
-        for (int i = 0; i < Connections; ++i) {
-            if (const int fd = ConnectFrom(ground.port, i % Sources, false); fd >= 0)
-                sockets.emplace_back(fd, i % Sources);
-        }
-        while (!stop) {
-            std::vector<pollfd> polls;
-            for (const auto& [fd, source] : sockets) {
-                polls.push_back({fd, POLLIN, 0});
-            }
-            poll(polls.data(), polls.size(), 50);
-            for (size_t i = 0; i < polls.size(); ++i) {
-                if (polls[i].revents == 0) continue;
-                char byte = 0;
-                // The server's settings are read and left unanswered; an end or an error is the connection closed.
-                if (recv(polls[i].fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) > 0 &&
-                    !(polls[i].revents & (POLLHUP | POLLERR))) {
-                    char drained[4096];
-                    while (recv(polls[i].fd, drained, sizeof drained, MSG_DONTWAIT) > 0) {
-                    }
-                    continue;
-                }
-                close(sockets[i].first);
-                sockets[i].first = ConnectFrom(ground.port, sockets[i].second, false);
-                ++reopened;
-            }
-            std::erase_if(sockets, [](const auto& each) { return each.first < 0; });
-        }
-        for (const auto& [fd, source] : sockets) {
-            close(fd);
-        }
-    });
+    std::jthread storm([&] { Churn(ground, 1000, 16, 0, 50, stop, reopened); });
     const auto start = Stopwatch::now();
     std::this_thread::sleep_for(std::chrono::seconds(12));
     ground.figures[ground.name + "_during_new_client_s"] = SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
@@ -778,10 +790,9 @@ rpc::cheats::AddCurrenciesCheatRequest Grant(int currencyId, std::int64_t amount
     return request;
 }
 
-// 2a: a packet answered with a reply of megabytes, sent again a thousand times at once.
-void StoredReply(Ground& ground) {
-    Player player(ground.port, ground.tls, ground.accounts.at(0));
-    if (!player.Join(30)) return;
+// A packet of the player's answered with a reply of megabytes, stored for it and sent again to whoever sends it again,
+// and the reply's size in MiB.
+std::pair<qs::PacketRequest, double> LargeStoredReply(Player& player) {
     // All but the last few that fit beside the heroes that a new player has.
     const int times = server::Inventory::kMostHeroes / server::Inventory::kMostItemsAtOnce - 1;
     player.Send(Actions(times, Action(Names::Mission::Collect, Grant(HeroId, server::Inventory::kMostItemsAtOnce))));
@@ -794,8 +805,16 @@ void StoredReply(Ground& ground) {
     qs::PacketResponse reply;
     const int packetId = player.NextPacketId();
     player.Send(large, &reply, 60);
-    ground.figures["stored_reply_mib"] = static_cast<double>(reply.ByteSizeLong()) / (1 << 20);
-    SendCopies(player, player.Packet(large, packetId), 1000);
+    return {player.Packet(large, packetId), static_cast<double>(reply.ByteSizeLong()) / (1 << 20)};
+}
+
+// 2a: a packet answered with a reply of megabytes, sent again a thousand times at once.
+void StoredReply(Ground& ground) {
+    Player player(ground.port, ground.tls, ground.accounts.at(0));
+    if (!player.Join(30)) return;
+    const auto [packet, mib] = LargeStoredReply(player);
+    ground.figures["stored_reply_mib"] = mib;
+    SendCopies(player, packet, 1000);
 }
 
 // 2b: a packet of as many actions as allowed, sent two thousand times at once.
@@ -866,7 +885,7 @@ std::string LoginToken(Ground& ground) {
 using Frames = std::function<int(test::RawHttp2&, std::uint32_t& stream)>;
 
 void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameTally& tally, const Frames& frames,
-                int source = -1, const Frames& opening = {}) {
+                std::uint32_t source = INADDR_LOOPBACK, const Frames& opening = {}) {
     const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(seconds));
     while (Stopwatch::now() < until && !tally.stoppedShort) {
         test::RawHttp2 raw(ground.port, nullptr, source);
@@ -984,7 +1003,8 @@ void FrameStorms(Ground& ground, int threads, int addresses, double seconds, con
         std::vector<std::jthread> storms;
         for (int i = 0; i < threads; ++i) {
             storms.emplace_back([&, i] {
-                FrameStorm(ground, token, seconds, tallies[i], frames, addresses > 1 ? i % addresses : -1, opening);
+                const std::uint32_t source = addresses > 1 ? INADDR_LOOPBACK + 2 + i % addresses : INADDR_LOOPBACK;
+                FrameStorm(ground, token, seconds, tallies[i], frames, source, opening);
             });
         }
         std::this_thread::sleep_for(Seconds(seconds / 2));
@@ -1180,12 +1200,242 @@ double CreationMs(Ground& ground) {
     return Percentile(times, 0.5);
 }
 
+// Newcomers, one every half second while it lasts, each timed from its first try until it is served; the figure is
+// the slowest.
+class Newcomers {
+public:
+    explicit Newcomers(const Ground& ground) {
+        m_thread = std::jthread([this, &ground](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
+                const double seconds = SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
+                {
+                    const std::scoped_lock lock(m_mutex);
+                    m_seconds.push_back(seconds);
+                }
+                for (int i = 0; i < 10 && !stop.stop_requested(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+
+    void Into(Ground& ground) {
+        m_thread = {};
+        ground.figures[ground.name + "_during_new_client_s"] =
+            m_seconds.empty() ? RecoveryLimitSeconds : *std::ranges::max_element(m_seconds);
+        ground.figures[ground.name + "_during_newcomers"] = static_cast<double>(m_seconds.size());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<double> m_seconds;
+    std::jthread m_thread;
+};
+
+std::uint32_t LoopbackSource(int source) {
+    return INADDR_LOOPBACK + 2 + static_cast<std::uint32_t>(source);
+}
+
+constexpr std::string_view Login = "/velmora.quastel.rpc.AuthService/login";
+constexpr std::string_view Execute = "/velmora.quastel.rpc.GameService/execute";
+
+// Connections from the addresses given that set their flow-control window to nothing and then make sixteen calls,
+// whose answers they never take, each opened again as soon as the server closes it, for the seconds given; a newcomer
+// is timed throughout.
+void UnreadAnswers(Ground& ground, int connections, int sources, double seconds,
+                   const std::function<void(test::RawHttp2&, std::uint32_t stream)>& call) {
+    const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(seconds));
+    std::atomic<int> opened = 0;
+    std::atomic<int> closed = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < connections; ++i) {
+            threads.emplace_back([&, i] {
+                while (Stopwatch::now() < until) {
+                    test::RawHttp2 raw(ground.port, nullptr, LoopbackSource(i % sources));
+                    ++opened;
+                    raw.Settings(std::string("\0\x4\0\0\0\0", 6));  // SETTINGS_INITIAL_WINDOW_SIZE 0
+                    for (std::uint32_t stream = 1; stream < 32; stream += 2)
+                        call(raw, stream);
+                    raw.Send();
+                    while (raw.Read(100) && Stopwatch::now() < until) {
+                    }
+                    if (!raw.Open()) ++closed;
+                    // A refused connection is not tried again at once.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            });
+        }
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_connections"] = opened;
+    ground.figures[ground.name + "_closed"] = closed;
+}
+
+// 10a: sixteen connections from eight addresses, each sending sixteen logins with valid credentials, for 20 s.
+void UnreadLogins(Ground& ground) {
+    qs::AccountCredentials credentials;
+    credentials.set_id(ground.accounts.at(0).id);
+    credentials.set_secret(ground.accounts.at(0).secret);
+    const std::string login = credentials.SerializeAsString();
+    UnreadAnswers(ground, 16, 8, 20, [&](test::RawHttp2& raw, std::uint32_t stream) {
+        raw.Headers(stream, Login);
+        raw.Message(stream, login);
+    });
+}
+
+// 10b: 144 connections from nine addresses, each asking sixteen times for a stored reply of megabytes, for 20 s.
+void UnreadReplies(Ground& ground) {
+    Player player(ground.port, ground.tls, ground.accounts.at(0));
+    if (!player.Join(30)) return;
+    const auto [packet, mib] = LargeStoredReply(player);
+    ground.figures[ground.name + "_reply_mib"] = mib;
+    const std::string bytes = packet.SerializeAsString();
+    const std::string authorization = player.Authorization();
+    UnreadAnswers(ground, 144, 9, 20, [&](test::RawHttp2& raw, std::uint32_t stream) {
+        raw.Headers(stream, Execute, authorization);
+        raw.Message(stream, bytes);
+    });
+}
+
+// 11a: 256 addresses each opening and resetting 95 streams at once on a new connection, every 5 s for 15 s.
+void ResetsFromMany(Ground& ground) {
+    constexpr int Sources = 256;
+    constexpr int Threads = 16;
+    constexpr int Rounds = 3;
+    constexpr int Each = 95;
+    std::atomic<int> connections = 0;
+    std::atomic<int> calmed = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < Rounds; ++round) {
+                    const auto next = Stopwatch::now() + std::chrono::seconds(5);
+                    std::vector<std::unique_ptr<test::RawHttp2>> raws;
+                    for (int source = t; source < Sources; source += Threads) {
+                        auto& raw = *raws.emplace_back(
+                            std::make_unique<test::RawHttp2>(ground.port, nullptr, LoopbackSource(source)));
+                        ++connections;
+                        for (std::uint32_t stream = 1; stream < 2 * Each; stream += 2) {
+                            raw.Headers(stream, TimeSync, "Bearer made-up");
+                            raw.Message(stream, "");
+                            raw.Reset(stream);
+                        }
+                        raw.Send();
+                    }
+                    while (Stopwatch::now() < next) {
+                        for (auto& raw : raws)
+                            raw->Read(0);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    for (auto& raw : raws)
+                        calmed += raw->GoAwayError() == test::RawHttp2::kEnhanceYourCalm;
+                }
+            });
+        }
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_connections"] = connections;
+    ground.figures[ground.name + "_calmed"] = calmed;
+}
+
+// 11b: 64 addresses each opening sixteen streams that ask the time with a login token, then closing the connection
+// under them and opening another at once, for 10 s.
+void ClosedOnStreams(Ground& ground) {
+    constexpr int Sources = 64;
+    constexpr int Threads = 16;
+    constexpr double Lasting = 10;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(Lasting));
+    std::atomic<int> connections = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int source = t; Stopwatch::now() < until; source = (source + Threads) % Sources) {
+                    test::RawHttp2 raw(ground.port, nullptr, LoopbackSource(source));
+                    ++connections;
+                    for (std::uint32_t stream = 1; stream < 32; stream += 2) {
+                        raw.Headers(stream, TimeSync, "Bearer " + token);
+                        raw.Message(stream, "");
+                    }
+                    raw.Send();
+                }
+            });
+        }
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_connections_per_s"] = connections / Lasting;
+}
+
+// 11c: 1,000 connections from sixteen addresses that never log in, each opened again the moment the server closes
+// it, against 1,024 open files, for 20 s; newcomers are timed throughout.
+void ChurnedIdle(Ground& ground) {
+    std::atomic<bool> stop = false;
+    std::atomic<int> reopened = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] { Churn(ground, 250, 4, 4 * t, 1, stop, reopened); });
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        stop = true;
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_reopened_per_s"] = reopened / 20.0;
+}
+
+// 11d: the logged-in crowd of storm 6 filling the server, beside four threads that churn connections that never log
+// in from four addresses more, for 20 s; newcomers are timed throughout.
+void ChurnBesideFull(Ground& ground) {
+    Player owner(ground.port, ground.tls, ground.accounts.at(0));
+    if (!owner.Join(30)) return;
+    const auto crowd = LoggedInCrowd(ground, owner);
+    std::atomic<bool> stop = false;
+    std::atomic<int> reopened = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] { Churn(ground, 64, 1, 16 + t, 1, stop, reopened); });
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        stop = true;
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_reopened_per_s"] = reopened / 20.0;
+}
+
+// What an honest call costs with no storm: one client asking the time on one connection, one call after another,
+// for 5 s.
+void SmallCalls(Ground& ground) {
+    Player player(ground.port, ground.tls, ground.newcomer);
+    if (!player.Join(30)) return;
+    std::vector<double> seconds;
+    const auto start = Stopwatch::now();
+    while (SecondsSince(start) < 5) {
+        grpc::ClientContext call;
+        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+        call.AddMetadata("authorization", "Bearer " + player.LoginToken());
+        pb::Timestamp time;
+        const auto sent = Stopwatch::now();
+        if (player.Game().timeSync(&call, pb::Timestamp(), &time).ok()) seconds.push_back(SecondsSince(sent));
+    }
+    ground.figures["small_calls_per_s"] = static_cast<double>(seconds.size()) / SecondsSince(start);
+    ground.figures["small_calls_p50_ms"] = Percentile(seconds, 0.5) * 1000;
+    ground.figures["small_calls_p99_ms"] = Percentile(seconds, 0.99) * 1000;
+}
+
 constexpr const char* Help = R"(Usage: bench_server_siege [--server PROGRAM] [--only NAME,...]
 
 Runs storms that one hostile host can raise against the real server, each against a fresh server at its default
 limits with honest clients playing beside it, and prints "figure value" lines: the honest clients' p99 during the
-storm, the seconds from its end until a new client is served (30 is never), the server's memory (MiB) at the start,
-at the peak and settled, its threads, and account creation at 10 and at 10,000 accounts.
+storm and the calls of theirs that failed, the seconds from its end until a new client is served (30 is never), the
+server's memory (MiB) at the start, at the peak and settled, its threads, the processor time that it took during the
+storm, and account creation at 10 and at 10,000 accounts.
 
 Storms of HTTP/2 frames, which also print what the storm sent each second, its connections, and those that the server
 told to calm down: rapid_reset, rapid_reset_bursts, rapid_reset_logged_in, settings_flood, unknown_frames,
@@ -1193,12 +1443,21 @@ empty_continuation, empty_data, ping_flood.
 
 Storms of TLS handshakes, which also time a newcomer while they last: pending_handshakes, handshake_flood.
 
+Storms of clients that take none of their answers, which also print their connections and those that the server
+closed, and storms of bursts and churn from many addresses, which also print how they went; each times a newcomer
+every half second while it lasts: unread_logins, unread_replies, resets_from_many, closed_on_streams, churned_idle,
+churn_beside_full.
+
+small_calls: no storm and no honest players, one client's calls one after another on one connection, as calls a
+second and the p50 and p99 of one.
+
 Storms: idle_plain, idle_tls, stored_reply, wide_packets, half_open_tls, log_flood, invitations, applications,
 logged_in_idle, reopened_idle, data_folder_removed, creation.
 
   --server PROGRAM   the server to run; kinfolds-server beside this program by default
   --only NAMES       run only these storms, separated by commas
-  --cores LIST       pin each server to these processors, as 0,1; its processor time is printed for every storm
+  --cores LIST       the cores that the server runs on, separated by commas; the last two of this machine by
+                     default, "all" for any
 )";
 
 }  // namespace
@@ -1206,6 +1465,7 @@ logged_in_idle, reopened_idle, data_folder_removed, creation.
 int main(int argc, char** argv) {
     std::string program = (std::filesystem::path(argv[0]).parent_path() / "kinfolds-server").string();
     std::set<std::string> only;
+    bool coresGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help") {
@@ -1215,9 +1475,11 @@ int main(int argc, char** argv) {
         if (argument == "--server" && i + 1 < argc) {
             program = argv[++i];
         } else if (argument == "--cores" && i + 1 < argc) {
-            std::stringstream cores(argv[++i]);
-            for (std::string core; std::getline(cores, core, ',');) {
-                s_cores.push_back(std::stoi(core));
+            const std::string list = argv[++i];
+            std::stringstream cores(list);
+            coresGiven = true;
+            for (std::string core; list != "all" && std::getline(cores, core, ',');) {
+                ServerProcess::s_cores.push_back(std::stoi(core));
             }
         } else if (argument == "--only" && i + 1 < argc) {
             std::stringstream names(argv[++i]);
@@ -1229,6 +1491,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!coresGiven) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        ServerProcess::s_cores = {std::max(0, cores - 2), std::max(0, cores - 1)};
+    }
+    std::cout << "server_cores " << ServerProcess::s_cores.size() << "\n";
     // The storms need more sockets than a shell gives; the server gets its own limit back.
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -1262,6 +1529,13 @@ int main(int argc, char** argv) {
         {"logged_in_idle", false, 1024, false, 1, LoggedInIdle},
         {"reopened_idle", false, 1024, false, 1, ReopenedIdle},
         {"data_folder_removed", false, serverOpenFiles, false, 1, DataFolderRemoved, false},
+        {"unread_logins", false, serverOpenFiles, false, 1, UnreadLogins},
+        {"unread_replies", false, serverOpenFiles, false, 1, UnreadReplies},
+        {"resets_from_many", false, serverOpenFiles, false, 1, ResetsFromMany},
+        {"closed_on_streams", false, serverOpenFiles, false, 1, ClosedOnStreams},
+        {"churned_idle", false, 1024, false, 1, ChurnedIdle},
+        {"churn_beside_full", false, 1024, false, 1, ChurnBesideFull},
+        {"small_calls", false, serverOpenFiles, false, 1, SmallCalls, true, 0},
     };
     for (const Trial& trial : trials) {
         if (only.empty() || only.contains(trial.name)) RunTrial(program, trial, figures);

@@ -18,6 +18,12 @@ namespace {
 
 using Outcome = PacketResult::Outcome;
 
+// Whether the result tells the client of what was saved, its own packet's work or a reply stored for it, and so must
+// wait until that is on the disk.
+bool TellsOfSaved(const PacketResult& result) {
+    return result.outcome == Outcome::Done || result.outcome == Outcome::Refused;
+}
+
 // As many of the first replies as fit beside a refusal.
 int FittingReplies(const qs::PacketResponse& response) {
     // The two packet ids, and each reply's tag and length.
@@ -205,6 +211,7 @@ void GameServer::WithRecords(const std::string& accountId, const std::function<v
         ActionContext context{*catalog, workspace.store, workspace.items, accountId};
         work(context);
     });
+    m_database.AwaitSaved();
 }
 
 qs::AccountCredentials GameServer::CreateAccount() {
@@ -216,11 +223,14 @@ qs::AccountCredentials GameServer::CreateAccount() {
             credentials.set_id(CreatePlayer(context).id());
         },
         [&] { credentials.set_secret(m_accounts.Create(credentials.id())); });
+    m_database.AwaitSaved();
     return credentials;
 }
 
 std::optional<std::string> GameServer::LogIn(const qs::AccountCredentials& credentials) {
-    return m_accounts.LogIn(credentials.id(), credentials.secret());
+    auto token = m_accounts.LogIn(credentials.id(), credentials.secret());
+    m_database.AwaitSaved();
+    return token;
 }
 
 std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) {
@@ -230,6 +240,7 @@ std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) 
 qs::SessionResponse GameServer::StartSession(const std::string& accountId) {
     const auto turn = m_turns.Take(accountId, false);
     const Accounts::Session session = m_accounts.StartSession(accountId);
+    m_database.AwaitSaved();
     qs::SessionResponse response;
     response.set_sessionid(session.id);
     response.set_sessiontoken(session.token);
@@ -239,6 +250,28 @@ qs::SessionResponse GameServer::StartSession(const std::string& accountId) {
 
 PacketResult GameServer::Execute(const std::string& accountId, const std::string& sessionToken,
                                  const qs::PacketRequest& packet) {
+    PacketResult result = ExecuteUnsaved(accountId, sessionToken, packet);
+    if (TellsOfSaved(result)) m_database.AwaitSaved();
+    return result;
+}
+
+void GameServer::Execute(const std::string& accountId, const std::string& sessionToken, const qs::PacketRequest& packet,
+                         PacketAnswer answer) {
+    auto result = std::make_shared<PacketResult>();
+    try {
+        *result = ExecuteUnsaved(accountId, sessionToken, packet);
+    } catch (...) {
+        answer({}, std::current_exception());
+        return;
+    }
+    if (!TellsOfSaved(*result)) return answer(std::move(*result), nullptr);
+    m_database.WhenSaved([result, answer = std::move(answer)](std::exception_ptr failure) {
+        answer(failure ? PacketResult{} : std::move(*result), failure);
+    });
+}
+
+PacketResult GameServer::ExecuteUnsaved(const std::string& accountId, const std::string& sessionToken,
+                                        const qs::PacketRequest& packet) {
     // Looked up once before the account is held, so that a stranger's calls make no lock.
     if (!m_accounts.FindSession(accountId, sessionToken)) return {Outcome::NoSession};
     const auto turn = m_turns.Take(accountId, true);

@@ -132,7 +132,8 @@ private:
 // run side by side and take turns only to save, and work that read a record that another saved meanwhile is done again.
 //
 // A packet's effects and its reply are committed together before the reply is given out, so a packet that is sent
-// again gets the same reply and changes nothing. An action that fails leaves no trace and ends its packet.
+// again gets the same reply and changes nothing. An action that fails leaves no trace and ends its packet. Nothing is
+// answered as done before what it saved, and every commit before it, is on the disk.
 //
 // What a packet may cost is bounded: the number of its actions, the items that one action gives or takes, the items
 // that a player holds and the length of its replies. A packet beyond one of them is refused like any other.
@@ -161,6 +162,12 @@ public:
     qs::SessionResponse StartSession(const std::string& accountId);
     PacketResult Execute(const std::string& accountId, const std::string& sessionToken,
                          const qs::PacketRequest& packet);
+    // The same for a transport that answers calls as they complete: the packet runs now, on this thread, and its result
+    // goes to `answer` once it is on the disk, without a thread kept waiting for that: at once, or on the thread that
+    // syncs the disk, so `answer` should be brief. It has the failure instead when the packet or the disk failed.
+    using PacketAnswer = std::function<void(PacketResult result, std::exception_ptr failure)>;
+    void Execute(const std::string& accountId, const std::string& sessionToken, const qs::PacketRequest& packet,
+                 PacketAnswer answer);
 
     void InjectFault(const std::string& action, Fault fault);
     // Runs the work, as an action of that account would run, and saves what it changed.
@@ -173,6 +180,9 @@ private:
     // The stored reply of the session's last packet, shared with the calls that send it now.
     std::shared_ptr<const std::string> LastReply(const Accounts::Session& session);
     void ShareReply(const Accounts::Session& session, int packetId, std::shared_ptr<const std::string> bytes);
+    // Answers the packet as soon as it is done, before it is on the disk.
+    PacketResult ExecuteUnsaved(const std::string& accountId, const std::string& sessionToken,
+                                const qs::PacketRequest& packet);
     PacketResult Replay(const Accounts::Session& session);
     PacketResult RunPacket(const Accounts::Session& session, const qs::PacketRequest& packet);
     // Runs the first `count` actions until one is refused.

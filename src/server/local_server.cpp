@@ -26,10 +26,9 @@ namespace {
 constexpr int kMostStreamsPerConnection = 16;
 // Long enough for a slow network, and short enough that half-open handshakes do not pile up.
 constexpr int kHandshakeMilliseconds = 10'000;
-// What the library may take for the buffers of all connections together, and the threads for all calls. Calls
-// beyond the threads are refused with a status that clients send again after.
+// What the library may take for the buffers of all connections together. Its threads only carry bytes: the calls'
+// work is done on the server's own, and no call holds a thread while its answer waits on the client.
 constexpr size_t kTransportBytes = 256 << 20;
-constexpr int kMostThreads = 256;
 
 struct PemBio {
     explicit PemBio(const std::string& text) : bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size()))) {}
@@ -94,14 +93,18 @@ void LogLibraryLinesOnTheConsole() {
 struct LocalServer::Running {
     explicit Running(const Options& options)
         : game(options.dataFolder, options.dev),
-          contentEndpoint(game, options.dataFolder, uses),
-          customizerEndpoint(game, options.dataFolder, uses) {}
+          contentEndpoint(game, options.dataFolder, calls),
+          customizerEndpoint(game, options.dataFolder, calls) {}
 
     ConnectionUses uses;
     std::unique_ptr<FrameRelay> relay;
     GameServer game;
-    AuthEndpoint authEndpoint{game, uses};
-    GameEndpoint gameEndpoint{game, uses};
+    WaitingAnswers waiting;
+    // Outlives the endpoints' calls: the library's shutdown waits for them, and they for the work's threads.
+    CallWork work;
+    Calls calls{uses, work, waiting};
+    AuthEndpoint authEndpoint{game, calls};
+    GameEndpoint gameEndpoint{game, calls};
     ContentEndpoint contentEndpoint;
     CustomizerEndpoint customizerEndpoint;
     std::unique_ptr<ConnectionGate> gate;
@@ -131,7 +134,7 @@ LocalServer::LocalServer(const Options& options) {
     builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, kMostStreamsPerConnection);
     builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, kHandshakeMilliseconds);
     grpc::ResourceQuota quota("kinfolds-server");
-    quota.Resize(kTransportBytes).SetMaxThreads(kMostThreads);
+    quota.Resize(kTransportBytes);
     builder.SetResourceQuota(quota);
     builder.RegisterService(&m_running->authEndpoint);
     builder.RegisterService(&m_running->gameEndpoint);

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "battle/loops/loop_reward_provider.h"
+#include "battle/passives/passive_factory.h"
+#include "battle/passives/team_reward_modifiers.h"
 #include "battle/standalone/hero_battle_instance_standalone.h"
 #include "battle/training_ground.h"
 
@@ -535,6 +537,65 @@ TEST_F(Passives, OnlyAnAllyChangesRewards) {
     EXPECT_EQ(paid.ToString(), "sc:13,hc:1");
     Model().RemoveHero(pet);
     EXPECT_EQ(Loop().rewardProvider()->GetRewardFromEnemy(71).ToString(), "sc:3");
+}
+
+// A team with a passive that raises rewards, and the foes that it meets.
+struct RewardTeam {
+    std::string condition;
+    bool stackable;
+    std::vector<std::string> allies;
+    std::vector<std::string> foes;
+};
+
+void PrintTo(const RewardTeam& team, std::ostream* out) {
+    *out << team.condition << (team.stackable ? " stacking, " : ", ") << Join(team.allies, "+") << " against "
+         << Join(team.foes, "+");
+}
+
+class TeamRewards : public TrainingGround, public testing::WithParamInterface<RewardTeam> {};
+
+// Worked out from the team and its foes alone, the modifiers scale a reward as those that the battle's passives hold.
+TEST_P(TeamRewards, AreThoseThatTheBattleEndsWith) {
+    const RewardTeam& team = GetParam();
+    Trait("knight",
+          {"self " + team.condition + " modifyRewards percentage=0.5 modification=increase affectedCurrencySkus=sc"},
+          team.stackable);
+    const auto member = [&](const std::string& sku, bool isAlly) {
+        return TeamRewardModifiers::Member{Catalog().HeroTable()->GetIdFromSku(sku), 1, isAlly};
+    };
+    std::vector<TeamRewardModifiers::Member> allies, foes;
+    for (const std::string& sku : team.allies) {
+        Ally(sku);
+        allies.push_back(member(sku, true));
+    }
+    for (const std::string& sku : team.foes) {
+        Enemy(sku);
+        foes.push_back(member(sku, false));
+    }
+    RewardPackResult worked;
+    worked.Add("sc", 3);
+    TeamRewardModifiers modifiers(Catalog(), std::make_shared<PassiveFactory>(Catalog()));
+    for (const auto& modifier : modifiers.AtTheEnd(allies, foes)) {
+        worked.Multiply(modifier->multiplier, false, modifier->allowedRewardSkus);
+    }
+    EXPECT_EQ(worked.ToString(), Loop().rewardProvider()->GetRewardFromEnemy(71).ToString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passives, TeamRewards,
+                         testing::Values(RewardTeam{"always", false, {"knight"}, {"rat", "rat"}},
+                                         RewardTeam{"always", false, {"knight", "knight"}, {"rat"}},
+                                         RewardTeam{"always", true, {"knight", "knight"}, {"rat"}},
+                                         RewardTeam{"facingRats", false, {"knight"}, {"rat"}},
+                                         RewardTeam{"facingRats", false, {"knight"}, {}},
+                                         RewardTeam{"always", false, {"rat"}, {"knight"}},
+                                         RewardTeam{"always", false, {"knight", "rat"}, {}}));
+
+TEST_F(Passives, ThePageOfAPassiveNamesTheLowestRankThatUnlocksAnyOfItsEffects) {
+    Trait("knight", {"self always modifyCooldowns percentage=0.5 modification=increase rank=4",
+                     "self always modifyCooldowns percentage=0.5 modification=increase rank=3"});
+    Trait("rat", {});
+    EXPECT_EQ(RankThatUnlocksPassive(Catalog(), Catalog().HeroTable()->GetIdFromSku("knight")), 3);
+    EXPECT_EQ(RankThatUnlocksPassive(Catalog(), Catalog().HeroTable()->GetIdFromSku("rat")), 0);
 }
 
 TEST_F(Passives, ABounceBackFollowsItsTriggerOnTheOwnersSideButNeverItself) {

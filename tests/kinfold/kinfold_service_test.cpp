@@ -319,7 +319,7 @@ TEST_F(KinfoldServiceTest, RefusalsThatOnlyAStaleClientMeetsAreUndoneToo) {
     service->SetHero(1, heroIds[1]);
     Answer(Kinfolds::Heroes::Change, R"({"status": 100})");
     service->SetHero(2, heroIds[1]);
-    Answer(Kinfolds::Heroes::Add, R"({"status": "ERROR_SLOT_INDEX_OCCUPIED"})");
+    Answer(Kinfolds::Heroes::Add, R"({"status": "ERROR_BATTLE_POSITION_OCCUPIED"})");
     service->SwapBattlePositions(1, 2);
     Answer(Kinfolds::Heroes::SetBattlePosition, "{}");
     service->SetKinfoldPrivacy(!service->IsKinfoldPrivate());
@@ -339,15 +339,58 @@ TEST_F(KinfoldServiceTest, RefusalsThatOnlyAStaleClientMeetsAreUndoneToo) {
 
     EXPECT_EQ(record->ToText(), before);
     EXPECT_EQ(around->allies, allies);
-    EXPECT_EQ(around->notices,
-              (std::vector<std::string>{"You have to wait some time before changing hero again",
-                                        "Only a master can change the visibility of a team",
-                                        "Only a master can change the advertised role in the kinfold",
-                                        "Cannot change team name. You don't have the permissions to do so",
-                                        "Member promoted", "Could not promote member. ErrorTargetNotLeaderRole",
-                                        "Could not kick member. Only a master can kick a team member",
-                                        "Cannot send an invitation. You don't have permission",
-                                        "Cannot join kinfold. It is full"}));
+    EXPECT_EQ(
+        around->notices,
+        (std::vector<std::string>{
+            "You have to wait some time before changing hero again", "Another hero has just taken that position",
+            "The kinfold has just changed. Try again in a moment", "Only a master can change the visibility of a team",
+            "Only a master can change the advertised role in the kinfold",
+            "Cannot change team name. You don't have the permissions to do so", "Member promoted",
+            "Could not promote member. ErrorTargetNotLeaderRole",
+            "Could not kick member. Only a master can kick a team member",
+            "Cannot send an invitation. You don't have permission", "Cannot join kinfold. It is full"}));
+}
+
+// Two members place heroes at once: the slot that the player's record holds free has just been taken by the other, so
+// the player's hero goes to the next free one and stands there. What the server cannot do, the player is told of.
+TEST_F(KinfoldServiceTest, APlacementMeetingAnotherMembersIsPlacedOrToldWhyNot) {
+    namespace Heroes = Names::Kinfolds::Heroes;
+    ben.Call(Names::Kinfolds::Applications::Apply, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+    service->applications().SendRefreshIncomingRequest();
+    Exchange();
+    service->applications().Accept(ben.Id());
+    ExpectAgreement("accept");
+    around->notices.clear();
+    ASSERT_EQ(std::pair(service->GetKinfoldSlotByBattlePosition(1), service->GetKinfoldSlotByBattlePosition(2)),
+              std::pair(0, 1));
+    ben.Call(Heroes::Add, Format(R"({{"instanceId": "{0}", "slotIndex": 2, "battlePosition": 3}})",
+                                 ben.Record().heroes(1).instanceid()));
+    service->SetHero(4, heroIds[1]);
+    ExpectAgreement("placed at once");
+    EXPECT_EQ(Surroundings::AlliesOf(ServersKinfold()).at(4), heroIds[1]);
+    EXPECT_EQ(service->GetSlotForHeroInstanceId(heroIds[1]), 3);
+    EXPECT_THAT(around->notices,
+                testing::Not(testing::Contains("The kinfold has just changed. Try again in a moment")));
+
+    // Ben moves to the position that the player then asks for; a hero who fights already cannot fight twice.
+    ben.Call(Heroes::SetBattlePosition, R"({"positions": {"1": 5}})");
+    service->SetHero(5, heroIds[2]);
+    ExpectAgreement("a position taken");
+    service->SetHero(2, heroIds[1]);
+    ExpectAgreement("a hero placed twice");
+    // A member does not move another member's hero, and nothing is sent for it.
+    service->members().PromoteKinfoldMember(ben.Id());
+    Exchange();
+    ben.Call(Names::Kinfolds::Members::Demote, Format(R"({{"memberUid": "{0}"}})", me.Id()));
+    Sync();
+    const size_t sent = game.network->sent.size();
+    service->SwapBattlePositions(5, 4);
+    EXPECT_EQ(game.network->sent.size(), sent);
+    ExpectAgreement("another member's hero");
+    // Besides what the syncs tell of the other member's moves.
+    EXPECT_THAT(around->notices, testing::IsSupersetOf({"Another hero has just taken that position",
+                                                        "That hero already fights for the kinfold", "Member promoted",
+                                                        "Only a master can move another member's hero"}));
 }
 
 TEST_F(KinfoldServiceTest, ALostRequestUndoesItsChangeAndEndsItsWait) {

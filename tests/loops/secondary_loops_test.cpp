@@ -5,6 +5,7 @@
 #include "battle/snapshot/loop_data_parser.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/currency/currency_table.h"
+#include "content/tables/hero.h"
 #include "engine/animation/animator.h"
 #include "loops/controllers/victory_cutscenes.h"
 #include "loops/hero/hero_battle_instance_client.h"
@@ -18,6 +19,7 @@
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "presentation/loop/environment_service.h"
 #include "secondaryloops/secondaryLoopsActions.pb.h"
+#include "server/game/inventory.h"
 #include "state/records/persistence_data_tutorial.h"
 #include "support/base/log_capture.h"
 #include "support/content/test_content.h"
@@ -536,6 +538,41 @@ TEST_F(SecondaryLoopsTest, AStageIsWonAndTheNextLostRetriedAndWon) {
     EXPECT_EQ(Network().Count(Regular::SaveSnapshot), 0);
 
     Restart(0);
+    EXPECT_EQ(Position(), "1-3");
+    EXPECT_EQ(log.Errors(), Strings());
+}
+
+// Gavel's passive raises a battle's coins. The victory shows them so, and the server pays what it shows.
+TEST_F(SecondaryLoopsTest, AStageWonWithAPassiveThatRaisesRewardsPaysWhatTheVictoryShows) {
+    me.emplace(server);
+    server.WithRecords(me->Id(), [&](server::ActionContext& context) {
+        server::RewardsDTO granted;
+        server::Inventory(context).Grant(catalog->HeroTable()->GetDefinitionBySku("hero_theBoss")->Id(), 1, granted);
+    });
+    Boot();
+    ASSERT_EQ(heroes.at(3)->contentId, catalog->HeroTable()->GetIdFromSku("hero_theBoss"));
+    // The second stage is fought on after a restart, which builds the battle again from what was saved.
+    for (const auto& [restarted, table] : {std::pair{false, 320U}, std::pair{true, 350U}}) {
+        const uint64_t serversBefore = ServersCoins();
+        Start(kCampaign, 4);
+        Exchange();
+        if (restarted) {
+            Restart(0);
+            client->loops.Show(kCampaign);
+        }
+        ASSERT_TRUE(FightToTheEnd(kCampaign));
+        const battle::LoopRawState& battle = Record().RequireLoop(kCampaign).battleSnapshot;
+        const uint32_t shown =
+            battle::LoopControllerBase::GetPackResultFromRawData(battle.rewardsGainFromLive).GetAmount("sc");
+        EXPECT_GT(shown, table);
+        client->game.Run(3);
+        const uint64_t coinsBefore = Coins();
+        Service().CollectLoopReward(kCampaign);
+        Exchange();
+        EXPECT_EQ(Coins(), coinsBefore + shown);
+        EXPECT_EQ(ServersCoins(), serversBefore + shown);
+        Service().ClearLoopView();
+    }
     EXPECT_EQ(Position(), "1-3");
     EXPECT_EQ(log.Errors(), Strings());
 }

@@ -7,18 +7,8 @@
 # reach the other through the main loop's sync, as they would between two phones. Pictures go into SHOTS, or shots/
 # beside the program.
 set -euo pipefail
-playtest=$1
-server_program=$2
-shots=${3:-$(dirname "$playtest")/../shots/two_players}
-folder=$(mktemp -d)
-server=
-trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
-mkdir -p "$shots"
-
-"$(dirname "$0")/serve.sh" "$server_program" "$folder"
-server=$(cat "$folder/server.pid")
-address=$(cat "$folder/address")
-said=$folder/signs
+source "$(dirname "$0")/two_games.sh"
+share_server two_players "$@"
 
 # The master: takes a name to be known by, renames their kinfold so that the other can find it, keeps it private, and
 # acts on the other player.
@@ -189,15 +179,4 @@ expect-text "Lantern Court"
 sh "touch $said/back"
 EOF_SCRIPT
 
-mkdir "$said"
-status=0
-"$playtest" --seed 1 --server "$address" --data-dir "$folder/master" --shots "$shots" "$folder/master.play" \
-    >"$folder/master.log" 2>&1 &
-master=$!
-"$playtest" --seed 2 --server "$address" --data-dir "$folder/other" --shots "$shots" "$folder/other.play" \
-    >"$folder/other.log" 2>&1 &
-other=$!
-wait "$master" || { echo "the master:"; cat "$folder/master.log"; status=1; }
-wait "$other" || { echo "the other player:"; cat "$folder/other.log"; status=1; }
-kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
-exit $status
+play_both master other

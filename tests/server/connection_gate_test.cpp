@@ -199,7 +199,7 @@ TEST_F(ConnectionGateTest, ALoggedInConnectionIdleForLongIsClosedToo) {
 // Each newcomer to a full gate takes the place of one that has no call under way: one that never logged in first,
 // then the one idle longest. When every connection has a call under way, the newcomer is closed.
 TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdleLongest) {
-    Open({100, 3, 1h, 1h});
+    Open({100, 3, 1h, 1h, 0ms});
     std::vector<std::unique_ptr<Client>> clients;
     const auto connect = [&] {
         clients.push_back(std::make_unique<Client>(gate->Port(), static_cast<int>(clients.size()) + 1));
@@ -228,6 +228,49 @@ TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdle
     clients.push_back(std::make_unique<Client>(gate->Port(), 9));
     EXPECT_TRUE(clients.back()->Closed(5s));
     EXPECT_EQ(closed(), (std::vector{0, 1, 5}));
+}
+
+// A newcomer let into a full gate keeps its place while it logs in, though another address churns connections that
+// never log in: the idle one that did log in goes, then the churned ones, oldest first.
+TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressChurns) {
+    Open({100, 4, 1h, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&](int source) {
+        clients.push_back(std::make_unique<Client>(gate->Port(), source));
+        const int count = static_cast<int>(clients.size());
+        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
+        return clients.back()->Peer();
+    };
+    uses.LoggedIn(connect(1));
+    connect(2);
+    connect(2);
+    connect(3);  // the newcomer
+    for (int i = 0; i < 4; ++i)
+        connect(2);
+    EXPECT_TRUE(clients[0]->Closed(5s));
+    EXPECT_TRUE(clients[1]->Closed(5s));
+    EXPECT_TRUE(clients[2]->Closed(5s));
+    EXPECT_TRUE(clients[4]->Closed(5s));
+    EXPECT_FALSE(clients[3]->Closed(200ms));
+    EXPECT_FALSE(clients[7]->Closed(0ms));
+}
+
+// An address that opens connections faster than its allowance has the rest closed at once, though it is within its
+// bound of connections at once; another address is not held up by it.
+TEST_F(ConnectionGateTest, AnAddressThatOpensConnectionsTooFastIsRefusedAndNoOtherIs) {
+    Open({40, 100, 1h, 1h, 1s, 0});
+    // Twice the bound at once, in two rounds within it.
+    for (int round = 0; round < 2; ++round) {
+        const auto clients = Connect(40, 1);
+        EXPECT_TRUE(Eventually([&] { return kept->Count() == 40; }));
+        kept->CloseAll();
+        EXPECT_TRUE(Eventually([&] { return gate->Connections() == 0; }));
+    }
+    const Client late(gate->Port(), 1);
+    EXPECT_TRUE(late.Closed(5s));
+    const Client other(gate->Port(), 2);
+    EXPECT_FALSE(other.Closed(300ms));
+    EXPECT_EQ(gate->Connections(), 1);
 }
 
 TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillClosedWhenIdle) {

@@ -6,14 +6,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include "base/collections.h"
 #include "base/format.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "server/storage/database.h"
 #include "server/storage/record_store.h"
+#include "support/base/log_capture.h"
 
 namespace kinfolds::server {
 namespace {
@@ -292,6 +297,88 @@ TEST(DatabaseTest, TheLogStartsOverWhileReadersAndAWriterNeverPause) {
     readers.clear();
     EXPECT_EQ(database.Read("SELECT count(*) FROM blobs"), std::vector<Database::Row>{{"16"}});
     EXPECT_LT(std::filesystem::file_size(folder.Location() / "server.db-wal"), 32 << 20);
+}
+
+// A sound copy of a database, as an operator makes one, by the library's own backup.
+void CopyDatabase(const Path& from, const Path& to) {
+    sqlite3* source = nullptr;
+    sqlite3* copy = nullptr;
+    ASSERT_EQ(sqlite3_open(from.c_str(), &source), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(to.c_str(), &copy), SQLITE_OK);
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+    sqlite3_backup_finish(backup);
+    sqlite3_close(copy);
+    sqlite3_close(source);
+}
+
+// A copy made a moment ago is put in the place of the file while the server writes: the server neither writes the
+// copy nor lets the old file's journal reach it, at its stop or after it is killed, and the next start opens the copy
+// as it was, keeping that journal aside. Its own journal, after a kill, it applies, and so it does in a copy of the
+// whole folder, where every file is another.
+TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJournalOfTheOldOne) {
+    struct Case {
+        const char* name;
+        bool replaced;
+        bool killed;
+        bool folderCopied = false;
+    };
+    for (const Case& each :
+         {Case{"replaced, then a stop", true, false}, Case{"replaced, then a kill", true, true},
+          Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true}}) {
+        SCOPED_TRACE(each.name);
+        const TemporaryFolder parent;
+        const Path folder = parent / "data";
+        std::filesystem::create_directories(folder);
+        const Path file = folder / "server.db";
+        auto database = std::make_unique<Database>(folder);
+        const std::string record(2000, 'r');
+        const auto write = [&](const char* prefix) {
+            for (int i = 0; i < 100; ++i) {
+                database->Run("INSERT INTO players (id, name, record) VALUES (?, 'Ana', ?)",
+                              {Format("{0}{1}", prefix, 100 + i), Database::Blob{record}});
+            }
+        };
+        write("early");
+        if (each.replaced) CopyDatabase(file, folder / "copy.db");
+        write("late");
+        if (each.replaced) {
+            std::filesystem::rename(folder / "copy.db", file);
+            EXPECT_THROW(write("after"), IoException);
+            // Readers opened now, and the copying of the log, which runs every quarter of a second, must keep to the
+            // file that the server had.
+            std::vector<std::jthread> readers;
+            for (int i = 0; i < 4; ++i) {
+                readers.emplace_back([&] { database->Read("SELECT count(*) FROM players"); });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        // What a killed server leaves: the files as they stand, without what its stop would do.
+        std::map<Path, std::string> left;
+        for (const char* ending : {"", "-wal", "-shm"}) {
+            const Path companion = Path(file) += ending;
+            if (each.killed && std::filesystem::exists(companion)) left[companion] = ReadFile(companion);
+        }
+        database.reset();
+        for (const auto& [path, bytes] : left) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        }
+        const Path opened = each.folderCopied ? parent / "copy" : folder;
+        if (each.folderCopied) std::filesystem::copy(folder, opened);
+
+        const test::LogCapture log;
+        Database reopened(opened);
+        const auto count = [&](const char* prefix) {
+            return Parse<int>(
+                reopened.Read("SELECT count(*) FROM players WHERE id LIKE ?", {Format("{0}%", prefix)})[0][0]);
+        };
+        EXPECT_EQ(reopened.Read("PRAGMA integrity_check")[0][0], "ok");
+        EXPECT_EQ(std::tuple(count("early"), count("late"), count("after")),
+                  std::tuple(100, each.replaced ? 0 : 100, 0));
+        EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced);
+        EXPECT_EQ(log.Has("belongs to the file that stood there before it"), each.replaced);
+    }
 }
 
 }  // namespace

@@ -135,6 +135,38 @@ TEST(FrameGuard, SettingsBeyondTheAllowanceAndResetsBeyondTheAddressesAreToldToC
     EXPECT_FALSE(answered.FromClient(late.data(), late.size()));
 }
 
+// Past its own first few, each address's resets take from the allowance of all addresses together, so that many
+// addresses together are told to calm down once it is used up; and streams that a client leaves unanswered as it
+// closes its connection are spent from its address's allowance as resets are, past what is left of it.
+TEST(FrameGuard, ResetsOfManyAddressesShareABoundAndStreamsLeftByClosingCountAsResets) {
+    const auto resetsUntilCalmed = [](const std::shared_ptr<Allowance>& all) {
+        FrameGuard guard(std::make_shared<Allowance>(FrameGuard::kResetsAtOnce, 0), all);
+        std::string opening = kPreface;
+        guard.FromClient(opening.data(), opening.size());
+        for (std::uint32_t stream = 1; stream < 2 * FrameGuard::kResetsAtOnce; stream += 2) {
+            std::string storm = Headers(stream) + Reset(stream);
+            if (guard.FromClient(storm.data(), storm.size())) return static_cast<int>(stream / 2 + 1);
+        }
+        return 0;
+    };
+    EXPECT_EQ(resetsUntilCalmed(nullptr), 0) << "an address alone";
+    const auto all = std::make_shared<Allowance>(30, 0);
+    EXPECT_EQ(resetsUntilCalmed(all), 31) << "the first address, which takes the whole";
+    for (int address = 0; address < 3; ++address)
+        EXPECT_EQ(resetsUntilCalmed(all), FrameGuard::kOwnResets) << "address " << address;
+
+    const auto resets = std::make_shared<Allowance>(10, 0);
+    FrameGuard left(resets, all);
+    std::string streams = kPreface;
+    for (std::uint32_t stream = 1; stream < 2 * 12; stream += 2)
+        streams += Headers(stream);
+    left.FromClient(streams.data(), streams.size());
+    const std::string answered = Frame(0x1, 0x5, 1);
+    left.FromServer(answered.data(), answered.size());
+    left.Abandoned();
+    EXPECT_DOUBLE_EQ(resets->Left(), -1) << "eleven left against ten";
+}
+
 // Frames come in pieces of any size, and the server's own frames tell where a frame of the guard's may go.
 TEST(FrameGuard, FramesSplitAnywhereAreReadAsWhole) {
     Guarded guarded;

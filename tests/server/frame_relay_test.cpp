@@ -15,6 +15,7 @@
 #include "protocol/fwd.h"
 #include "server/local_server.h"
 #include "server/rpc/frame_relay.h"
+#include "support/base/log_capture.h"
 #include "support/platform/http_peer.h"
 #include "support/server/raw_http2.h"
 #include "velmora/quastel/protobuf/authService.grpc.pb.h"
@@ -83,16 +84,23 @@ public:
         return grpc::CreateCustomChannel(Format("127.0.0.1:{0}", Port()), credentials, arguments);
     }
 
+    // A new account's credentials, empty when none was made.
+    qs::AccountCredentials MakeAccount() const {
+        qs::AccountCredentials account;
+        grpc::ClientContext made;
+        made.set_deadline(std::chrono::system_clock::now() + 10s);
+        if (!qs::AuthService::NewStub(Channel())->init(&made, pb::Empty(), &account).ok()) return {};
+        return account;
+    }
+
     // A new account's login token.
     std::string LogIn() const {
-        const auto auth = qs::AuthService::NewStub(Channel());
-        qs::AccountCredentials account;
+        const qs::AccountCredentials account = MakeAccount();
         qs::LoginResponse login;
-        grpc::ClientContext made;
         grpc::ClientContext logged;
-        made.set_deadline(std::chrono::system_clock::now() + 10s);
         logged.set_deadline(std::chrono::system_clock::now() + 10s);
-        if (!auth->init(&made, pb::Empty(), &account).ok() || !auth->login(&logged, account, &login).ok()) return {};
+        if (account.id().empty() || !qs::AuthService::NewStub(Channel())->login(&logged, account, &login).ok())
+            return {};
         return login.token();
     }
 
@@ -439,6 +447,48 @@ TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWait
         close(fd);
     for (const int fd : stalled)
         close(fd);
+}
+
+// Clients that shut their flow-control window and then log in, over and over on each of their connections, each
+// answer waiting on them for ever: an honest player is answered throughout and a newcomer logs in, the server holds
+// no more memory than a bound, and each such connection is closed within moments, and said to be.
+TEST(FrameRelay, ClientsThatTakeNoneOfTheirAnswersHoldUpNobodyAndAreClosed) {
+    const test::LogCapture log;
+    const Served served(false);
+    HonestPlayer honest(served);
+    ASSERT_TRUE(honest.LoggedIn());
+    const qs::AccountCredentials account = served.MakeAccount();
+    ASSERT_FALSE(account.id().empty());
+    const double before = ResidentMib();
+    constexpr int kConnections = 24;
+    std::vector<std::unique_ptr<test::RawHttp2>> unread;
+    for (int i = 0; i < kConnections; ++i) {
+        auto& raw = *unread.emplace_back(std::make_unique<test::RawHttp2>(served.Port()));
+        raw.Settings(std::string("\0\x4\0\0\0\0", 6));  // SETTINGS_INITIAL_WINDOW_SIZE 0
+        for (std::uint32_t stream = 1; stream < 32; stream += 2) {
+            raw.Headers(stream, "/velmora.quastel.rpc.AuthService/login");
+            raw.Message(stream, account.SerializeAsString());
+        }
+        raw.Send();
+    }
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(served.LogIn().empty()) << "a newcomer";
+    const auto start = Clock::now();
+    int open = kConnections;
+    while (open > 0 && Clock::now() - start < 15s) {
+        open = 0;
+        for (const auto& raw : unread)
+            open += raw->Read(50);
+    }
+    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+    honest.Stop();
+    EXPECT_EQ(open, 0);
+    EXPECT_LT(waited, 10) << "s";
+    EXPECT_TRUE(log.Has("took nothing of what was sent to it"));
+    EXPECT_LT(ResidentMib() - before, kMostGrowthMib) << "MiB";
+    EXPECT_GT(honest.Answered(), 100);
+    EXPECT_EQ(honest.Failed(), 0);
+    EXPECT_LT(honest.Slowest(), 1) << "s";
 }
 
 // The library knows each connection by the relay's end, and the server still tells its client by the client's

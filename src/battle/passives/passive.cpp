@@ -48,8 +48,7 @@ const std::vector<HeroBattleInstance*>& PassiveEffectSelfTarget::FilterTargets(H
 
 // Every passive of the loop asks at every change of wave, so a tag is counted only as far as the amount.
 bool PassiveEffectCondition::Validate(const LoopControllerBase& controller) const {
-    if (checkHeroCount) return controller.GetHeroCount(requiredSku, allyTeam) >= amountRequired;
-    return controller.HasTagCount(TagKey{requiredSku, requiredTagId}, allyTeam, amountRequired);
+    return HoldsIn(controller);
 }
 
 LoopSides PassiveEffect::SidesRead(bool ownerIsAlly) const {

@@ -92,6 +92,13 @@ struct PassiveEffectCondition {
     int requiredTagId = TagKey::NotLookedUp;
 
     bool Validate(const LoopControllerBase& controller) const;
+    // The same test of anything that counts a side's heroes as the loop controller does, such as a team that is only
+    // about to fight.
+    template <class Sides>
+    bool HoldsIn(const Sides& sides) const {
+        if (checkHeroCount) return sides.GetHeroCount(requiredSku, allyTeam) >= amountRequired;
+        return sides.HasTagCount(TagKey{requiredSku, requiredTagId}, allyTeam, amountRequired);
+    }
     LoopSides SideRead() const { return allyTeam ? AlliedSide : EnemySide; }
 };
 

@@ -175,6 +175,9 @@ public:
                        const PassiveChange& change) const override;
     void Reapply(HeroBattleInstance& owner, LoopControllerBase& controller, PassiveChange& change) const override;
 
+    // What enabling adds to the loop's reward provider.
+    const std::shared_ptr<const RewardModifier>& rewardModifier() const { return m_rewardModifier; }
+
 private:
     std::shared_ptr<const RewardModifier> m_rewardModifier;
 };

@@ -78,6 +78,19 @@ PassiveFactory::PassiveFactory(const IKinfoldsContentCatalog& catalog)
       m_statTable(catalog.GetTable<IStatTable>()),
       m_tagTable(catalog.GetTable<ITagTable>()) {}
 
+int RankThatUnlocksPassive(const IKinfoldsContentCatalog& catalog, int heroContentId) {
+    const auto* hero = catalog.GetTable<IHeroTable>()->GetDefinition(heroContentId);
+    const auto* row = hero ? catalog.GetTable<IHeroPassiveTable>()->GetDefinitionBySku(hero->PassiveSku()) : nullptr;
+    if (!row || !row->Enabled()) return 0;
+    std::optional<int> lowest;
+    for (const std::string& sku : SplitList(row->PassiveEffectSkus())) {
+        const auto* effect = catalog.GetTable<IHeroPassiveEffectTable>()->GetDefinitionBySku(sku);
+        if (effect && effect->Enabled())
+            lowest = std::min(lowest.value_or(effect->PassiveRankToUnlock()), effect->PassiveRankToUnlock());
+    }
+    return lowest.value_or(0);
+}
+
 std::shared_ptr<const Passive> PassiveFactory::GeneratePassive(int heroContentId, int heroRank) {
     auto& passive = m_passiveByHeroAndRank[{heroContentId, heroRank}];
     if (!passive) passive = BuildPassive(heroContentId, heroRank);

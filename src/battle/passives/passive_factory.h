@@ -36,6 +36,10 @@ struct PassiveConstants {
     static constexpr std::string_view EnemyTeam = "enemy";
 };
 
+// The lowest rank from which some effect of the hero's passive works, as GeneratePassive unlocks them; 0 for a hero
+// whose passive has no effect to unlock.
+int RankThatUnlocksPassive(const content::IKinfoldsContentCatalog& catalog, int heroContentId);
+
 // Builds a hero's passive from the content, with the effects that its rank has unlocked. A
 // faulty effect is logged and left out. Every wave asks again, so each passive is built once.
 class PassiveFactory {

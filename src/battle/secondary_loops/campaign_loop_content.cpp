@@ -110,6 +110,19 @@ std::vector<int> CampaignLoopManagedContent::GetAllPossibleEnemies(int loopConte
     return {ids.begin(), ids.end()};
 }
 
+std::vector<int> CampaignLoopManagedContent::GetEnemiesOfAVictory(int loopContentId, int chapter, int stage) const {
+    const int wavesToWin = GetNumberOfCompletedWavesToWin(loopContentId);
+    OrderedSet<int> ids;
+    for (int wave = 1; wavesToWin == 0 || wave <= wavesToWin; ++wave) {
+        const auto* row = GetWavesDefinitionByCampaignChapterStageAndWave(loopContentId, chapter, stage, wave);
+        if (!row) break;
+        for (const std::string& sku : SplitList(row->EnemiesSkus())) {
+            ids.insert(heroTable->GetIdFromSku(sku));
+        }
+    }
+    return {ids.begin(), ids.end()};
+}
+
 std::string CampaignLoopManagedContent::GetPotentialRewards(int loopContentId, int chapter, int stage) const {
     const auto* row = FindStageOrLog(*this, loopContentId, chapter, stage);
     if (!row) return "";

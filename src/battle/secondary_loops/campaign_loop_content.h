@@ -31,6 +31,8 @@ public:
     Range GetHeroAmountRequirements(int campaignId) const;
     // Hero content ids, each once.
     std::vector<int> GetAllPossibleEnemies(int loopContentId, int chapter, int stage) const;
+    // The same, of the waves that a victory fights: as many as it takes to win, or all of them where time decides.
+    std::vector<int> GetEnemiesOfAVictory(int loopContentId, int chapter, int stage) const;
     // The stage's reward expression.
     std::string GetPotentialRewards(int loopContentId, int chapter, int stage) const;
 

@@ -4,6 +4,7 @@
 #include "content/tables/settings_main_loop.h"
 #include "kinfold/modules/kinfold_service_tracking.h"
 #include "kinfolds/kinfoldsHeroesActions.pb.h"
+#include "protocol/enum_names.h"
 #include "state/records/persistence_data_heroes.h"
 
 namespace kinfolds::kinfold {
@@ -11,6 +12,13 @@ namespace kinfolds::kinfold {
 using namespace rpc::kinfolds::heroes;
 using foundation::HeroInstance;
 namespace Actions = NetworkActionsNames::Kinfolds::Heroes;
+
+namespace {
+
+constexpr const char* kKinfoldChangedNotice = "The kinfold has just changed. Try again in a moment";
+constexpr const char* kHeroFightsNotice = "That hero already fights for the kinfold";
+
+}  // namespace
 
 OrderedMap<int, SlotPtr> HeroSlots::All() const {
     OrderedMap<int, SlotPtr> slots;
@@ -35,8 +43,12 @@ int HeroSlots::GetKinfoldSlotByBattlePosition(int battlePosition) const {
 }
 
 int HeroSlots::GetFirstEmptySlot() const {
+    return GetFirstEmptySlotBut({});
+}
+
+int HeroSlots::GetFirstEmptySlotBut(const std::set<int>& taken) const {
     for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
-        if (!m_context.record->kinfoldInstance().GetSlot(key)) return key;
+        if (!m_context.record->kinfoldInstance().GetSlot(key) && !taken.contains(key)) return key;
     }
     return -1;
 }
@@ -57,7 +69,18 @@ void HeroSlots::SetHero(int battlePosition, const std::string& heroInstanceId) {
 }
 
 void HeroSlots::AddHero(int battlePosition, const std::string& heroInstanceId) {
-    const int key = GetFirstEmptySlot();
+    PlaceHero(battlePosition, heroInstanceId, {});
+}
+
+// The record may not know yet that another member has just taken the slot that it holds free, which the server then
+// refuses; the hero goes on to the next one that the record holds free.
+void HeroSlots::PlaceHero(int battlePosition, const std::string& heroInstanceId, std::set<int> takenByOthers) {
+    const int key = GetFirstEmptySlotBut(takenByOthers);
+    if (key == -1 && !takenByOthers.empty()) {
+        KinfoldContext::Log().LogWarningFormat("Other members hold every slot left for the hero {0}", heroInstanceId);
+        return m_context.Notice(kKinfoldChangedNotice);
+    }
+    if (PlayerHolds(heroInstanceId)) return m_context.Notice(kHeroFightsNotice);
     if (!AddHeroInternal(key, battlePosition, heroInstanceId)) return;
     m_context.slotsChangedSinceSync.insert(key);
     m_context.record->SetLastHeroChangeTimestamp(key, m_context.network->ServerTimeUTC());
@@ -67,8 +90,20 @@ void HeroSlots::AddHero(int battlePosition, const std::string& heroInstanceId) {
     request.set_slotindex(key);
     request.set_battleposition(battlePosition);
     const auto undo = [this, key] { RemoveHeroInternal(key); };
-    const auto onReply = [undo](const AddResponse& reply) {
-        if (reply.status() != AddResponse::SUCCESS) undo();
+    const auto onReply = [this, undo, key, battlePosition, heroInstanceId,
+                          takenByOthers = std::move(takenByOthers)](const AddResponse& reply) mutable {
+        if (reply.status() == AddResponse::SUCCESS) return;
+        undo();
+        if (reply.status() == AddResponse::ERROR_SLOT_INDEX_OCCUPIED) {
+            takenByOthers.insert(key);
+            return PlaceHero(battlePosition, heroInstanceId, std::move(takenByOthers));
+        }
+        KinfoldContext::Log().LogWarningFormat("The hero {0} was not placed at position {1}: {2}", heroInstanceId,
+                                               battlePosition, protocol::EnumName(reply.status()));
+        m_context.Notice(reply.status(),
+                         {{AddResponse::ERROR_BATTLE_POSITION_OCCUPIED, "Another hero has just taken that position"},
+                          {AddResponse::ERROR_HERO_ALREADY_IN_KINFOLD, kHeroFightsNotice},
+                          {AddResponse::ERROR_HERO_NOT_OWNED, "You don't own the hero you want to place"}});
     };
     m_context.Send(Actions::Add, request, {"OnAddResponse error: {0}", "SendKinfoldAddHeroRequest error: {0}"}, onReply,
                    undo);
@@ -128,6 +163,7 @@ void HeroSlots::RemoveHero(int battlePosition) {
 }
 
 void HeroSlots::SwapBattlePositions(int position1, int position2) {
+    if (const char* reason = ReasonNotToSwap(position1, position2)) return m_context.Notice(reason);
     const auto swap = [this, position1, position2] { SwapBattlePositionsInternal(position1, position2); };
     for (const int position : {position1, position2}) {
         if (const int key = GetKinfoldSlotByBattlePosition(position); key != -1)
@@ -138,13 +174,38 @@ void HeroSlots::SwapBattlePositions(int position1, int position2) {
     for (const auto& [key, slot] : All()) {
         (*request.mutable_positions())[key] = slot->battlePosition;
     }
-    const auto onReply = [swap](const SetBattlePositionResponse& reply) {
-        if (reply.status() != SetBattlePositionResponse::SUCCESS) swap();
+    // The server takes the positions of every slot at once, so any that has moved meanwhile makes it refuse.
+    const auto onReply = [this, swap](const SetBattlePositionResponse& reply) {
+        if (reply.status() == SetBattlePositionResponse::SUCCESS) return;
+        KinfoldContext::Log().LogWarning("The server refused to move the kinfold's battle positions");
+        m_context.Notice(kKinfoldChangedNotice);
+        swap();
     };
     m_context.Send(Actions::SetBattlePosition, request,
                    {"SendSetBattlePositionsRequest error: {0}", "SendSetBattlePositionsRequest error: {0}"}, onReply,
                    swap);
     m_context.network->FlushGameActions();
+}
+
+bool HeroSlots::PlayerHolds(const std::string& heroInstanceId) const {
+    const MemberPtr player = m_context.ThePlayer();
+    return player && std::ranges::any_of(player->kinfoldSlots, [&](const auto& held) {
+               return held.second->heroInstance->instanceId == heroInstanceId;
+           });
+}
+
+// Only a master moves the heroes of other members, so a member moves their own heroes only to positions that no other
+// member's hero holds.
+const char* HeroSlots::ReasonNotToSwap(int position1, int position2) const {
+    const MemberPtr player = m_context.ThePlayer();
+    if (!player || player->privilegesRole == KinfoldPrivilegesRole::Admin ||
+        player->privilegesRole == KinfoldPrivilegesRole::Master)
+        return nullptr;
+    for (const int position : {position1, position2}) {
+        const int key = GetKinfoldSlotByBattlePosition(position);
+        if (key != -1 && !player->kinfoldSlots.contains(key)) return "Only a master can move another member's hero";
+    }
+    return nullptr;
 }
 
 void HeroSlots::ChangeHeroGear(int kinfoldSlot, const HeroInstance& hero) {

@@ -2,6 +2,8 @@
 
 #include "kinfold/kinfold_context.h"
 
+#include <set>
+
 namespace kinfolds::kinfold {
 
 class KinfoldServiceTracking;
@@ -17,6 +19,8 @@ public:
     int GetSlotForHeroInstanceId(const std::string& heroInstanceId) const;
     int GetKinfoldSlotByBattlePosition(int battlePosition) const;
     int GetFirstEmptySlot() const;
+    // The same, leaving out these keys.
+    int GetFirstEmptySlotBut(const std::set<int>& taken) const;
     DateTime GetLastHeroChangeTimestamp(int kinfoldSlot) const;
     TimeSpan GetHeroChangeRemainingCooldown(int kinfoldSlot) const;
 
@@ -30,6 +34,12 @@ public:
 
 private:
     void AddHero(int battlePosition, const std::string& heroInstanceId);
+    // Into the first slot free but for those that the server has said other members hold.
+    void PlaceHero(int battlePosition, const std::string& heroInstanceId, std::set<int> takenByOthers);
+    // Whether one of the player's own slots holds this hero.
+    bool PlayerHolds(const std::string& heroInstanceId) const;
+    // Null where the player may swap the heroes of these positions.
+    const char* ReasonNotToSwap(int position1, int position2) const;
     void ChangeHero(int kinfoldSlot, const std::string& heroInstanceId);
 
     // The local halves. Each answers false, with an error line, when it changed nothing.

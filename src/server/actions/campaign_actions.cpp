@@ -1,4 +1,7 @@
 #include "base/numbers.h"
+#include "battle/passives/passive_factory.h"
+#include "battle/passives/team_reward_modifiers.h"
+#include "battle/secondary_loops/campaign_loop_content.h"
 #include "campaigns/campaignActions.pb.h"
 #include "content/tables/campaign_loop.h"
 #include "content/tables/campaign_loop_chapter.h"
@@ -25,6 +28,32 @@ const content::ICampaignLoopStageDefinition* FindStage(const ActionContext& cont
         context.catalog.CampaignLoopChapterTable()->GetDefinitionByCampaignAndChapterOrder(campaignId, chapter);
     return row ? context.catalog.CampaignLoopStageTable()->GetDefinitionByChapterAndStageOrder(row->Id(), stage)
                : nullptr;
+}
+
+// What a won stage pays: its reward scaled, as the battle scaled it, by the reward modifiers of the team that fought.
+battle::RewardPackResult StageReward(ActionContext& context, const CampaignDTO& fought,
+                                     const content::ICampaignLoopStageDefinition& won, int chapter, int stage) {
+    if (won.Rewards().empty()) return {};
+    const auto rules = std::make_shared<battle::CampaignLoopManagedContent>(context.catalog);
+    battle::TeamRewardModifiers team(context.catalog, std::make_shared<battle::PassiveFactory>(context.catalog));
+    Inventory inventory(context);
+    std::vector<battle::TeamRewardModifiers::Member> allies;
+    for (const auto& [position, heroId] : protocol::SortedByKey(fought.heroes())) {
+        // The heroes count at the ranks they have now; one given up since the start counts for nothing.
+        if (const HeroDTO* hero = inventory.FindHero(heroId)) allies.push_back({hero->contentid(), hero->rank(), true});
+    }
+    std::vector<battle::TeamRewardModifiers::Member> foes;
+    for (const int enemy : rules->GetEnemiesOfAVictory(fought.contentid(), chapter, stage)) {
+        foes.push_back({enemy, 1, false});
+    }
+    // The draws are the action's own, lent for the one reward.
+    battle::CampaignLoopStageRewardProvider provider(
+        fought.contentid(), chapter, stage,
+        std::shared_ptr<foundation::RandomMD5>(std::shared_ptr<void>(), &context.random), rules);
+    for (auto& modifier : team.AtTheEnd(allies, foes)) {
+        provider.AddRewardModifier(std::move(modifier));
+    }
+    return provider.GetStageReward(fought.contentid(), chapter, stage);
 }
 
 void StopAt(CampaignDTO& campaign, int chapter, int nextStage) {
@@ -66,13 +95,14 @@ StopResponse Stop(ActionContext& context, const StopRequest& request) {
     RefuseUnless(campaign.status() == CampaignDTO::STARTED || !request.success(), "No stage is being fought.");
     const int chapter = campaign.chapter();
     const int stage = CurrentStage(campaign);
+    const CampaignDTO fought = campaign;
     StopAt(campaign, chapter, stage);
 
     StopResponse reply;
     if (request.success()) {
         const auto& won = Known(FindStage(context, request.contentid(), chapter, stage), "stage");
         *reply.mutable_givencurrencies() =
-            Inventory::ToPack(Inventory(context).Grant(RollRewards(context, won.Rewards())));
+            Inventory::ToPack(Inventory(context).Grant(StageReward(context, fought, won, chapter, stage)));
         if (FindStage(context, request.contentid(), chapter, stage + 1)) {
             StopAt(campaign, chapter, stage + 1);
         } else if (FindStage(context, request.contentid(), chapter + 1, 1)) {

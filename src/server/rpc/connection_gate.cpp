@@ -17,11 +17,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <string_view>
+#include <tuple>
 
 #include "base/address.h"
 #include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "server/rpc/frame_guard.h"
 #include "server/rpc/frame_relay.h"
 
 namespace kinfolds::server {
@@ -39,6 +42,8 @@ constexpr auto kOutOfFilesPause = 50ms;
 // Connections told to close still hold their files until the library closes them, which it does within moments. Past
 // this many, no more are closed to let newcomers in.
 constexpr int kMostClosing = 16;
+// Past this many connections of one address waiting to log in, none of them is kept while it does.
+constexpr int kFewWaitingToLogIn = 4;
 
 std::string Unbracketed(const std::string& host) {
     return host.starts_with('[') ? host.substr(1, host.size() - 2) : host;
@@ -390,6 +395,22 @@ void ConnectionGate::Take(int fd) {
         close(fd);
         return;
     }
+    if (!TakeNewConnection(peer->address)) {
+        Console::Warning(
+            Format("A connection from {0} was refused: that address opens connections faster than any "
+                   "client would.",
+                   peer->address));
+        close(fd);
+        return;
+    }
+    if (m_relay && m_relay->Overdrawn(peer->address)) {
+        Console::Warning(
+            Format("A connection from {0} was refused: its connections left more calls unfinished as "
+                   "they closed than the server allows.",
+                   peer->address));
+        close(fd);
+        return;
+    }
     // The library names the peer of its calls by the relay's end.
     if (m_relay) peer->name = m_relay->NameFor(peer->name);
     {
@@ -416,6 +437,21 @@ void ConnectionGate::HandOn(int fd) {
     handed.listener_fd = m_listener;
     handed.fd = fd;
     m_acceptor->HandleNewConnection(&handed);
+}
+
+bool ConnectionGate::TakeNewConnection(const std::string& address) {
+    // Addresses whose allowance is whole again are forgotten past this many.
+    constexpr std::size_t kMostRemembered = 10'000;
+    std::shared_ptr<Allowance> allowance;
+    {
+        const std::scoped_lock lock(m_newMutex);
+        if (m_newConnections.size() >= kMostRemembered)
+            std::erase_if(m_newConnections, [](const auto& entry) { return entry.second->Whole(); });
+        auto& found = m_newConnections[address];
+        if (!found) found = std::make_shared<Allowance>(std::max(2 * m_limits.perAddress, 32), m_limits.newPerSecond);
+        allowance = found;
+    }
+    return allowance->Take();
 }
 
 bool ConnectionGate::Admit(const std::string& address) {
@@ -450,17 +486,34 @@ bool ConnectionGate::Admit(const std::string& address) {
     return true;
 }
 
-// A connection whose peer name a later one has taken is no longer known to have calls, and goes first.
+// A connection whose peer name a later one has taken is no longer known to have calls, and goes first. Of those that
+// never logged in, one just let in from an address with few such keeps its place for a moment, so that a newcomer who
+// logs in at once is not closed for the next connection of a client that churns them; past those, the connections of
+// the address with the most waiting to log in go first.
 std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest() {
     const std::scoped_lock usesLock(m_uses.m_mutex);
+    const auto now = Clock::now();
+    const auto useOf = [&](const Connection& connection) -> const ConnectionUses::Use* {
+        const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+        return use && use->cookie == connection.cookie ? use : nullptr;
+    };
+    std::unordered_map<std::string_view, int> notLoggedIn;
+    for (const auto& [fd, connection] : m_connections) {
+        const ConnectionUses::Use* use = useOf(connection);
+        if (!connection.closing && !(use && use->loggedIn)) ++notLoggedIn[connection.address];
+    }
+    using Rank = std::tuple<bool, bool, int, Clock::time_point>;
     auto idlest = m_connections.end();
-    std::pair<bool, Clock::time_point> idlestRank;
+    Rank idlestRank;
     for (auto each = m_connections.begin(); each != m_connections.end(); ++each) {
         if (each->second.closing) continue;
-        const ConnectionUses::Use* use = m_uses.Find(each->second.peer);
-        const bool known = use && use->cookie == each->second.cookie;
-        if (known && use->calls > 0) continue;
-        const std::pair rank = known ? std::pair(use->loggedIn, use->lastCall) : std::pair(false, Clock::time_point());
+        const ConnectionUses::Use* use = useOf(each->second);
+        if (use && use->calls > 0) continue;
+        const bool loggedIn = use && use->loggedIn;
+        const int waiting = loggedIn ? 0 : notLoggedIn[each->second.address];
+        const bool kept =
+            use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace;
+        const Rank rank(kept, loggedIn, -waiting, use ? use->lastCall : Clock::time_point());
         if (idlest == m_connections.end() || rank < idlestRank) {
             idlest = each;
             idlestRank = rank;

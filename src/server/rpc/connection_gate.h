@@ -21,6 +21,7 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
+class Allowance;
 class FrameRelay;
 
 // Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
@@ -77,12 +78,16 @@ private:
 //
 // It bounds the connections of one address and of all, below the open files that the process may hold, and closes
 // those that stay idle: soon when they never logged in, after long when they did. A connection beyond the bound of
-// its address is closed as soon as it is accepted. When all are taken, a newcomer is let in and the connection idle
-// longest with no call under way gives way to it, one that never logged in before one that did; only when every
-// connection has a call under way is the newcomer closed. Each refusal is logged, and the console counts those that
-// repeat. A probe of its own watches the clients waiting in the listen queue: when they wait and nothing is accepted,
-// the accepting thread is replaced and the socket, with its queue, stays as it is; the thread given up is ended, and
-// its stack given back, as soon as it comes out of what held it.
+// its address is closed as soon as it is accepted, and so is one from an address past its allowance of new
+// connections, which a client that churns them would take a core with, or from one whose connections left more calls
+// unfinished as they closed than the relay allows. When all are taken, a newcomer is let in and the connection idle
+// longest with no call under way gives way to it, one that never logged in before one that did, and of those, one of
+// the address with the most waiting to log in first. One just let in from an address with few waiting keeps its
+// place for a moment, so that a newcomer who logs in at once is not closed for the next connection of a client that
+// churns them. Only when every connection has a call under way is the newcomer closed. Each refusal is logged, and
+// the console counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when they
+// wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it is; the
+// thread given up is ended, and its stack given back, as soon as it comes out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -93,6 +98,10 @@ public:
         std::chrono::milliseconds loginWithin = std::chrono::seconds(10);
         // How long one that has logged in may stay idle. The game opens a new connection when it next calls.
         std::chrono::milliseconds idleAfterLogin = std::chrono::minutes(5);
+        // How long one just let in keeps its place while it logs in, when the gate is full.
+        std::chrono::milliseconds loginGrace = std::chrono::seconds(1);
+        // New connections that one address may open each second, after twice its bound at once (and 32 at least).
+        double newPerSecond = 16;
     };
 
     // Binds the address; throws IoException, saying why, when it cannot.
@@ -141,6 +150,8 @@ private:
     // With the gate held.
     void SweepHeld();
     void TrimAfterCalls();
+    // Whether the address has new connections left in its allowance, taking one.
+    bool TakeNewConnection(const std::string& address);
     // With the gate held: whether a newcomer from the address may come in, making room for it when all are taken.
     bool Admit(const std::string& address);
     // With the gate held: the connection to give way to a newcomer, or none when every one has a call under way.
@@ -165,6 +176,8 @@ private:
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
+    std::mutex m_newMutex;
+    std::unordered_map<std::string, std::shared_ptr<Allowance>> m_newConnections;
     // Connections told to close that the library has not closed yet.
     int m_closing = 0;
     int m_mostSinceTrimmed = 0;

@@ -68,60 +68,69 @@ std::map<int, ContentEndpoint::Revision> ContentEndpoint::RevisionsOf(const qs::
     return revisions;
 }
 
-grpc::Status ContentEndpoint::sync(grpc::ServerContext* call, const qs::ContentSyncRequest* request, SyncReply* reply) {
-    return Answer(m_uses, *call, [&] {
-        const auto revisions = RevisionsOf(request->gameversion());
-        const auto named = revisions.find(request->revision());
-        if (named == revisions.end()) {
-            reply->set_status(SyncReply::VERSION_MISMATCH);
-            return grpc::Status::OK;
-        }
-        const auto lastActive =
-            std::find_if(revisions.rbegin(), revisions.rend(), [](const auto& each) { return each.second.isActive; });
-        const bool isCurrent = named->first == lastActive->first;
-        if (named->second.crc != request->crc()) {
-            reply->set_status(isCurrent ? SyncReply::CRC_MISMATCH : SyncReply::INVALID);
-            return grpc::Status::OK;
-        }
-        reply->set_status(isCurrent ? SyncReply::OK : SyncReply::UPDATE);
-        for (const auto& [field, revision] :
-             {std::pair{reply->mutable_last(), revisions.rbegin()}, {reply->mutable_lastactive(), lastActive}}) {
-            field->set_delta(revision->first);
-            field->set_crc(revision->second.crc);
-        }
-        return grpc::Status::OK;
-    });
-}
-
-grpc::Status ContentEndpoint::getDeltas(grpc::ServerContext* call, const qs::DeltaRequest* request,
-                                        qs::DeltaResponse* reply) {
-    return Answer(m_uses, *call, [&] {
-        const auto revisions = RevisionsOf(request->gameversion());
-        const auto target = revisions.find(request->torevision());
-        if (target == revisions.end()) return grpc::Status(grpc::StatusCode::NOT_FOUND, "There is no such revision.");
-        protocol::ParseJsonInto(target->second.patches, *reply);
-        return grpc::Status::OK;
-    });
-}
-
-grpc::Status CustomizerEndpoint::customizer(grpc::ServerContext* call, const qs::CustomizerRequest* request,
-                                            qs::CustomizerResponse* reply) {
-    return AnswerForAccount(m_game, m_uses, *call, [&](const std::string&) {
-        ListEntries<qs::PlayerCampaign>(m_folder / "campaigns", *reply->mutable_campaigns());
-        ListEntries<qs::PlayerExperiment>(m_folder / "experiments", *reply->mutable_experiments());
-        std::string headers;
-        for (Entries* entries : {reply->mutable_campaigns(), reply->mutable_experiments()}) {
-            for (qs::Cacheable& entry : *entries) {
-                headers += entry.header().SerializeAsString();
-                if (request->customizationformat() == qs::CustomizerRequest::SLIM ||
-                    IsHeld(entry.header(), request->fromcache()))
-                    entry.clear_data();
+grpc::ServerUnaryReactor* ContentEndpoint::sync(grpc::CallbackServerContext* call,
+                                                const qs::ContentSyncRequest* request, SyncReply* reply) {
+    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+        return Answer(m_calls.uses, *call, [&] {
+            const auto revisions = RevisionsOf(request->gameversion());
+            const auto named = revisions.find(request->revision());
+            if (named == revisions.end()) {
+                reply->set_status(SyncReply::VERSION_MISMATCH);
+                return grpc::Status::OK;
             }
-        }
-        qs::CachedMetadata fingerprint;
-        fingerprint.set_crc(QsByte::Crc32(headers));
-        call->AddTrailingMetadata("cache-bin", fingerprint.SerializeAsString());
-        return grpc::Status::OK;
+            const auto lastActive = std::find_if(revisions.rbegin(), revisions.rend(),
+                                                 [](const auto& each) { return each.second.isActive; });
+            const bool isCurrent = named->first == lastActive->first;
+            if (named->second.crc != request->crc()) {
+                reply->set_status(isCurrent ? SyncReply::CRC_MISMATCH : SyncReply::INVALID);
+                return grpc::Status::OK;
+            }
+            reply->set_status(isCurrent ? SyncReply::OK : SyncReply::UPDATE);
+            for (const auto& [field, revision] :
+                 {std::pair{reply->mutable_last(), revisions.rbegin()}, {reply->mutable_lastactive(), lastActive}}) {
+                field->set_delta(revision->first);
+                field->set_crc(revision->second.crc);
+            }
+            return grpc::Status::OK;
+        });
+    });
+}
+
+grpc::ServerUnaryReactor* ContentEndpoint::getDeltas(grpc::CallbackServerContext* call, const qs::DeltaRequest* request,
+                                                     qs::DeltaResponse* reply) {
+    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+        return Answer(m_calls.uses, *call, [&] {
+            const auto revisions = RevisionsOf(request->gameversion());
+            const auto target = revisions.find(request->torevision());
+            if (target == revisions.end())
+                return grpc::Status(grpc::StatusCode::NOT_FOUND, "There is no such revision.");
+            protocol::ParseJsonInto(target->second.patches, *reply);
+            return grpc::Status::OK;
+        });
+    });
+}
+
+grpc::ServerUnaryReactor* CustomizerEndpoint::customizer(grpc::CallbackServerContext* call,
+                                                         const qs::CustomizerRequest* request,
+                                                         qs::CustomizerResponse* reply) {
+    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+        return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string&) {
+            ListEntries<qs::PlayerCampaign>(m_folder / "campaigns", *reply->mutable_campaigns());
+            ListEntries<qs::PlayerExperiment>(m_folder / "experiments", *reply->mutable_experiments());
+            std::string headers;
+            for (Entries* entries : {reply->mutable_campaigns(), reply->mutable_experiments()}) {
+                for (qs::Cacheable& entry : *entries) {
+                    headers += entry.header().SerializeAsString();
+                    if (request->customizationformat() == qs::CustomizerRequest::SLIM ||
+                        IsHeld(entry.header(), request->fromcache()))
+                        entry.clear_data();
+                }
+            }
+            qs::CachedMetadata fingerprint;
+            fingerprint.set_crc(QsByte::Crc32(headers));
+            call->AddTrailingMetadata("cache-bin", fingerprint.SerializeAsString());
+            return grpc::Status::OK;
+        });
     });
 }
 

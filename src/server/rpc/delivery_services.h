@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/game_server.h"
-#include "server/rpc/connection_gate.h"
+#include "server/rpc/services.h"
 #include "velmora/quastel/protobuf/contentService.grpc.pb.h"
 #include "velmora/quastel/protobuf/customizer.grpc.pb.h"
 
@@ -10,15 +10,15 @@ namespace kinfolds::server {
 
 // The shipped content is the first active revision. "revisions/7.json" publishes revision 7 and "7.draft.json" holds it
 // back from players; each is a DeltaResponse in JSON, relative to the shipped tables.
-class ContentEndpoint final : public qs::ContentService::Service {
+class ContentEndpoint final : public qs::ContentService::CallbackService {
 public:
-    ContentEndpoint(const GameServer& game, const Path& dataFolder, ConnectionUses& uses)
-        : m_game(game), m_folder(dataFolder / "revisions"), m_uses(uses) {}
+    ContentEndpoint(const GameServer& game, const Path& dataFolder, Calls& calls)
+        : m_game(game), m_folder(dataFolder / "revisions"), m_calls(calls) {}
 
-    grpc::Status sync(grpc::ServerContext* call, const qs::ContentSyncRequest* request,
-                      qs::ContentSyncResponse* reply) override;
-    grpc::Status getDeltas(grpc::ServerContext* call, const qs::DeltaRequest* request,
-                           qs::DeltaResponse* reply) override;
+    grpc::ServerUnaryReactor* sync(grpc::CallbackServerContext* call, const qs::ContentSyncRequest* request,
+                                   qs::ContentSyncResponse* reply) override;
+    grpc::ServerUnaryReactor* getDeltas(grpc::CallbackServerContext* call, const qs::DeltaRequest* request,
+                                        qs::DeltaResponse* reply) override;
 
 private:
     struct Revision {
@@ -32,23 +32,23 @@ private:
 
     const GameServer& m_game;
     Path m_folder;
-    ConnectionUses& m_uses;
+    Calls& m_calls;
 };
 
 // Every player gets every PlayerCampaign in "campaigns/" and every PlayerExperiment in "experiments/", one to a JSON
 // file.
-class CustomizerEndpoint final : public qs::CustomizerService::Service {
+class CustomizerEndpoint final : public qs::CustomizerService::CallbackService {
 public:
-    CustomizerEndpoint(GameServer& game, Path dataFolder, ConnectionUses& uses)
-        : m_game(game), m_folder(std::move(dataFolder)), m_uses(uses) {}
+    CustomizerEndpoint(GameServer& game, Path dataFolder, Calls& calls)
+        : m_game(game), m_folder(std::move(dataFolder)), m_calls(calls) {}
 
-    grpc::Status customizer(grpc::ServerContext* call, const qs::CustomizerRequest* request,
-                            qs::CustomizerResponse* reply) override;
+    grpc::ServerUnaryReactor* customizer(grpc::CallbackServerContext* call, const qs::CustomizerRequest* request,
+                                         qs::CustomizerResponse* reply) override;
 
 private:
     GameServer& m_game;
     Path m_folder;
-    ConnectionUses& m_uses;
+    Calls& m_calls;
 };
 
 }  // namespace kinfolds::server

@@ -70,12 +70,24 @@ bool Allowance::Take(Clock::time_point now) {
     return true;
 }
 
+void Allowance::Spend(double amount, Clock::time_point now) {
+    const std::scoped_lock lock(m_mutex);
+    m_left = LeftAt(now) - amount;
+    m_at = now;
+}
+
+double Allowance::Left(Clock::time_point now) {
+    const std::scoped_lock lock(m_mutex);
+    return LeftAt(now);
+}
+
 bool Allowance::Whole(Clock::time_point now) {
     const std::scoped_lock lock(m_mutex);
     return LeftAt(now) >= m_atOnce;
 }
 
-FrameGuard::FrameGuard(std::shared_ptr<Allowance> resets) : m_resets(std::move(resets)) {
+FrameGuard::FrameGuard(std::shared_ptr<Allowance> resets, std::shared_ptr<Allowance> allResets)
+    : m_resets(std::move(resets)), m_allResets(std::move(allResets)) {
     m_client.prefaceLeft = kPrefaceSize;
 }
 
@@ -216,10 +228,10 @@ void FrameGuard::OnClientFrame(const Frame& frame, std::string_view head) {
             }
             break;
         case kRstStream:
+            m_answering.erase(frame.stream);
             // Only a stream that the server has not ended yet costs it anything to reset.
             if (m_streamWindows.erase(frame.stream) == 0) break;
-            if (!m_resets->Take())
-                m_verdict = {kEnhanceYourCalm, "opened and reset streams faster than any client would"};
+            if (!TakeReset()) m_verdict = {kEnhanceYourCalm, "opened and reset streams faster than any client would"};
             break;
         case kSettings:
             if (frame.flags & kAck) break;
@@ -234,6 +246,20 @@ void FrameGuard::OnClientFrame(const Frame& frame, std::string_view head) {
     }
 }
 
+bool FrameGuard::TakeReset() {
+    const auto now = Allowance::Clock::now();
+    if (!m_resets->Take(now)) return false;
+    return !m_allResets || m_allResets->Take(now) || m_resets->Left(now) > kResetsAtOnce - kOwnResets;
+}
+
+void FrameGuard::Abandoned() {
+    if (m_verdict || m_streamWindows.empty()) return;
+    const auto left = static_cast<double>(m_streamWindows.size());
+    m_streamWindows.clear();
+    m_resets->Spend(left);
+    if (m_allResets) m_allResets->Spend(left);
+}
+
 void FrameGuard::OnServerFrame(const Frame& frame) {
     if (frame.stream % 2 == 1) m_lastAnsweredStream = std::max(m_lastAnsweredStream, frame.stream);
     switch (frame.type) {
@@ -242,13 +268,24 @@ void FrameGuard::OnServerFrame(const Frame& frame) {
             const auto stream = m_streamWindows.find(frame.stream);
             if (stream == m_streamWindows.end()) break;
             stream->second -= frame.length;
-            if (frame.flags & kEndStream) m_streamWindows.erase(stream);
+            if (frame.flags & kEndStream) {
+                m_streamWindows.erase(stream);
+                m_answering.erase(frame.stream);
+            }
             break;
         }
         case kHeaders:
-            if (frame.flags & kEndStream) m_streamWindows.erase(frame.stream);
+            if (frame.flags & kEndStream) {
+                m_streamWindows.erase(frame.stream);
+                m_answering.erase(frame.stream);
+            } else if (m_streamWindows.contains(frame.stream)) {
+                m_answering.insert(frame.stream);
+            }
             break;
-        case kRstStream: m_streamWindows.erase(frame.stream); break;
+        case kRstStream:
+            m_streamWindows.erase(frame.stream);
+            m_answering.erase(frame.stream);
+            break;
         case kGoAway: m_serverWentAway = true; break;
         default: break;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
 
     // False, and nothing spent, once it is used up.
     bool Take(Clock::time_point now = Clock::now());
+    // Spends what was used already, even past what is left: it then comes back only with time.
+    void Spend(double amount, Clock::time_point now = Clock::now());
+    // What is left to take.
+    double Left(Clock::time_point now = Clock::now());
     // Whether it is whole again, so that nobody need remember it.
     bool Whole(Clock::time_point now = Clock::now());
 
@@ -40,7 +45,10 @@ private:
 // gives way:
 // - opens streams and resets them itself before the server has ended them, faster than its address's allowance of
 //   resets, shared by all the address's connections, so that new connections bring no new allowance; the library
-//   would start work for each stream and, the stream reset, no longer count it against the bound of streams at once;
+//   would start work for each stream and, the stream reset, no longer count it against the bound of streams at once.
+//   Past a few of its own, each reset also takes from an allowance of all addresses together, so that many
+//   addresses together start no more than a bound either; streams that a client leaves by closing its connection
+//   count as reset, past what is left of the allowance;
 // - sends SETTINGS faster than a connection's allowance, each of which the library would answer;
 // - takes a flow-control window past 2^31-1 with a WINDOW_UPDATE or a new initial window size, which the protocol
 //   makes a connection error;
@@ -63,6 +71,10 @@ public:
 
     static constexpr double kResetsAtOnce = 100;
     static constexpr double kResetsPerSecond = 20;
+    // The allowance of all addresses together, and the resets of an address's own before it takes from it.
+    static constexpr double kAllResetsAtOnce = 1000;
+    static constexpr double kAllResetsPerSecond = 200;
+    static constexpr double kOwnResets = 10;
     static constexpr double kSettingsAtOnce = 50;
     static constexpr double kSettingsPerSecond = 5;
     // Frames of every kind on one connection: a client of the library sends four for each call, and one that calls as
@@ -83,7 +95,9 @@ public:
         explicit operator bool() const { return error != 0; }
     };
 
-    explicit FrameGuard(std::shared_ptr<Allowance> resets);
+    // The allowance of the address's resets, and of all addresses' together; without the latter, only the address's
+    // bounds them.
+    explicit FrameGuard(std::shared_ptr<Allowance> resets, std::shared_ptr<Allowance> allResets = nullptr);
 
     // What the client sent, with the flags that no frame type defines cleared in place; once a verdict is given,
     // later bytes change nothing.
@@ -92,6 +106,8 @@ public:
     void FromServer(const char* bytes, std::size_t size);
     // The bytes left of the frame that the server is sending, so that a frame of the guard's own can follow it.
     std::size_t ServerBytesToFrameEnd() const;
+    // The client has closed its connection: the streams that the server had not ended count as reset.
+    void Abandoned();
     // The stream that the client opened last, for a GOAWAY.
     std::uint32_t LastClientStream() const { return m_lastClientStream; }
     // The last of the client's streams that the server has sent a frame on, so that a GOAWAY of the relay's own,
@@ -105,6 +121,8 @@ public:
     // From now on, the streams that the client opens are noted, for the relay to refuse once the library has gone.
     void NoteNewStreams() { m_notesNewStreams = true; }
     std::vector<std::uint32_t> TakeNewStreams() { return std::exchange(m_newStreams, {}); }
+    // Whether the server has begun an answer that it has not ended: what is left of it waits on the client.
+    bool Answering() const { return !m_answering.empty(); }
 
     // A GOAWAY frame that names the last stream and the error.
     static std::string GoAway(std::uint32_t lastStream, std::uint32_t error);
@@ -144,7 +162,11 @@ private:
     void OnWindowUpdate(std::uint32_t stream, std::string_view payload);
     void Grow(std::int64_t& window, std::int64_t by);
 
+    // With the frame's stream reset while the server had not ended it: whether the allowances take it.
+    bool TakeReset();
+
     std::shared_ptr<Allowance> m_resets;
+    std::shared_ptr<Allowance> m_allResets;
     Allowance m_settings{kSettingsAtOnce, kSettingsPerSecond};
     Allowance m_frames{kFramesAtOnce, kFramesPerSecond};
     Allowance m_idleFrames{kIdleFramesAtOnce, kIdleFramesPerSecond};
@@ -166,6 +188,8 @@ private:
     std::int64_t m_connectionWindow = 65535;
     std::int64_t m_initialWindow = 65535;
     std::unordered_map<std::uint32_t, std::int64_t> m_streamWindows;
+    // The client's streams whose answer's headers the server has sent, and not yet its end.
+    std::unordered_set<std::uint32_t> m_answering;
 };
 
 }  // namespace kinfolds::server

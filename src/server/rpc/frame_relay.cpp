@@ -38,6 +38,9 @@ constexpr auto kHandshakeWithin = 10s;
 // The handshake thread gives way to those that carry bytes.
 constexpr int kHandshakeNiceness = 10;
 constexpr auto kLookEvery = 250ms;
+// How long a client may take nothing of what the server has for it before its connection is ended: the library
+// would hold the answers, and the memory, for as long as the connection lasts.
+constexpr auto kTakesNothingWithin = 5s;
 constexpr std::string_view kLibraryScheme = "unix-abstract:";
 constexpr std::string_view kNamePrefix = "kinfolds-relay-";
 // Addresses whose allowance of resets is whole again are forgotten past this many.
@@ -117,14 +120,14 @@ struct FrameRelay::Link {
     };
 
     Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
-         std::function<void(int)> handOnTo)
+         std::shared_ptr<Allowance> allResets, std::function<void(int)> handOnTo)
         : client(clientFd),
           inner(innerFd),
           library(libraryFd),
           handOn(std::move(handOnTo)),
           ssl(tls),
           address(std::move(from)),
-          guard(std::move(resets)),
+          guard(std::move(resets), std::move(allResets)),
           handshakeBy(Clock::now() + kHandshakeWithin) {}
 
     int client;
@@ -152,6 +155,10 @@ struct FrameRelay::Link {
     std::uint32_t error = 0;
     // The guard has given a verdict, or the library has ended its side: the connection ends by this time at the latest.
     bool ending = false;
+    // The bytes written to the client, and when it last took any or had nothing waiting for it.
+    std::uint64_t sentToClient = 0;
+    std::uint64_t sentAtLook = 0;
+    Clock::time_point tookAt = Clock::now();
     Clock::time_point endBy;
     bool goneAway = false;
     // Everything is written and the client's side half closed; what it still sends is read and dropped.
@@ -221,9 +228,11 @@ ssize_t WriteClient(FrameRelay::Link& link, const char* bytes, std::size_t size)
     if (!link.ssl) {
         const ssize_t put = send(link.client, bytes, size, MSG_NOSIGNAL);
         if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+        if (put > 0) link.sentToClient += static_cast<std::uint64_t>(put);
         return put;
     }
     const int put = SSL_write(link.ssl, bytes, static_cast<int>(size));
+    if (put > 0) link.sentToClient += static_cast<std::uint64_t>(put);
     if (put > 0) return put;
     switch (SSL_get_error(link.ssl, put)) {
         case SSL_ERROR_WANT_READ:
@@ -359,9 +368,22 @@ void Stop(Loop& loop, const Links& links) {
     close(loop.wake);
 }
 
+// Whether the client has taken nothing for long of what waits for it: bytes that the relay holds, or an answer that
+// the library has begun and keeps back while the client's flow-control window stays shut.
+bool TakesNothing(FrameRelay::Link& link, Clock::time_point now) {
+    const bool owed = !link.toClient.empty() || link.guard.Answering();
+    if (!owed || link.sentToClient != link.sentAtLook) {
+        link.sentAtLook = link.sentToClient;
+        link.tookAt = now;
+        return false;
+    }
+    return now - link.tookAt >= kTakesNothingWithin;
+}
+
 }  // namespace
 
-FrameRelay::FrameRelay(std::optional<Tls> tls, int threads) {
+FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
+    : m_allResets(std::make_shared<Allowance>(FrameGuard::kAllResetsAtOnce, FrameGuard::kAllResetsPerSecond)) {
     if (tls) {
         m_tls = MakeTlsContext(*tls);
         // TLS writes to the socket without asking the kernel to spare the process a signal.
@@ -418,7 +440,7 @@ void FrameRelay::Relay(int client, const std::string& address, const std::string
         return;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link = new Link(client, pair[0], pair[1], ssl, address, ResetsOf(address), std::move(handOn));
+    auto* link = new Link(client, pair[0], pair[1], ssl, address, ResetsOf(address), m_allResets, std::move(handOn));
     ++m_connections;
     if (!ssl) return Carry(link);
     Queue(*m_handshakes, link);
@@ -459,6 +481,12 @@ std::shared_ptr<Allowance> FrameRelay::ResetsOf(const std::string& address) {
     return resets;
 }
 
+bool FrameRelay::Overdrawn(const std::string& address) {
+    const std::scoped_lock lock(m_resetsMutex);
+    const auto found = m_resets.find(address);
+    return found != m_resets.end() && found->second->Left() < 0;
+}
+
 void FrameRelay::Work(Worker& worker) {
     pthread_setname_np(pthread_self(), "kinfolds-relay");
     char* const buffer = worker.buffer.data();
@@ -466,6 +494,9 @@ void FrameRelay::Work(Worker& worker) {
     const auto end = [&](Link& link) {
         if (link.closed) return;
         link.closed = true;
+        // Streams that the client leaves as it goes cost the server as much as streams that it resets; those that the
+        // relay or the library ended are not the client's to count.
+        if (!link.ending) link.guard.Abandoned();
         epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.client, nullptr);
         if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
         if (link.inner >= 0) close(link.inner);
@@ -626,11 +657,22 @@ void FrameRelay::Work(Worker& worker) {
         }
         pump(link);
     };
-    // A connection told to go away, or whose library end has closed, that its client does not read.
+    // A connection told to go away, or whose library end has closed, that its client does not read; and one whose
+    // client takes nothing of what waits for it.
     const auto look = [&](Clock::time_point now) {
         const std::scoped_lock lock(worker.mutex);
         for (Link* link : worker.links) {
-            if (!link->closed && link->ending && now >= link->endBy) end(*link);
+            if (link->closed) continue;
+            if (link->ending && now >= link->endBy) {
+                end(*link);
+            } else if (!link->ending && TakesNothing(*link, now)) {
+                ++m_ended;
+                Console::Warning(
+                    Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
+                           "connection was closed.",
+                           link->address, std::chrono::seconds(kTakesNothingWithin).count()));
+                end(*link);
+            }
         }
     };
     const auto afterwards = [&] {

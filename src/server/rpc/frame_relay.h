@@ -59,6 +59,10 @@ public:
     // go.
     void StopHandingOn();
 
+    // Whether the clients of the address have left more streams by closing their connections than its allowance of
+    // resets holds, so that it may connect again only once the allowance has come back.
+    bool Overdrawn(const std::string& address);
+
     // The client's peer name from the library's name for a relayed connection; other names stay as they are.
     static std::string ClientOf(const std::string& libraryPeer);
     // Connections carried, for tests.
@@ -96,6 +100,8 @@ private:
     bool m_handsOn = true;
     std::mutex m_resetsMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
+    // Of all addresses together.
+    std::shared_ptr<Allowance> m_allResets;
 };
 
 }  // namespace kinfolds::server

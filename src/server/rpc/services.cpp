@@ -15,7 +15,7 @@ namespace {
 const grpc::Status kNotAuthenticated(grpc::StatusCode::UNAUTHENTICATED, "The credentials are not valid.");
 
 // The words after the scheme, or none when the call bears another scheme.
-std::vector<std::string> Credentials(const grpc::ServerContext& call, const std::string& scheme) {
+std::vector<std::string> Credentials(const grpc::ServerContextBase& call, const std::string& scheme) {
     const auto found = call.client_metadata().find("authorization");
     if (found == call.client_metadata().end()) return {};
     const std::vector<std::string> words = Split({found->second.data(), found->second.size()}, ' ');
@@ -73,7 +73,8 @@ grpc::ByteBuffer Shared(std::shared_ptr<const std::string> bytes) {
     return {&slice, 1};
 }
 
-grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContext& call, const std::function<grpc::Status()>& work) {
+grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContextBase& call,
+                    const std::function<grpc::Status()>& work) {
     const ConnectionUses::Busy busy = uses.Enter(call.peer());
     grpc::Status status(grpc::StatusCode::INTERNAL, "The server failed.");
     try {
@@ -89,7 +90,7 @@ grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContext& call, const
     return status;
 }
 
-grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc::ServerContext& call,
+grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc::ServerContextBase& call,
                               const std::function<grpc::Status(const std::string&)>& work) {
     return Answer(uses, call, [&] {
         const auto words = Credentials(call, "Bearer");
@@ -98,6 +99,76 @@ grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc
         uses.LoggedIn(call.peer());
         return work(*accountId);
     });
+}
+
+namespace {
+
+// A call whose answer the library holds until its client has taken it; the bytes count as waiting meanwhile.
+class WaitedCall final : public grpc::ServerUnaryReactor {
+public:
+    WaitedCall(WaitingAnswers& waiting, std::string connection, std::string address)
+        : m_waiting(waiting), m_connection(std::move(connection)), m_address(std::move(address)) {}
+
+    const std::string& Connection() const { return m_connection; }
+    const std::string& Address() const { return m_address; }
+
+    void Finish(const grpc::Status& status, std::size_t heldBytes = 0) {
+        m_heldBytes = heldBytes;
+        ServerUnaryReactor::Finish(status);
+    }
+
+    void OnDone() override {
+        if (m_heldBytes > 0) m_waiting.Taken(m_connection, m_address, m_heldBytes);
+        delete this;
+    }
+
+private:
+    WaitingAnswers& m_waiting;
+    std::string m_connection;
+    std::string m_address;
+    std::size_t m_heldBytes = 0;
+};
+
+const grpc::Status kAnswersNotTaken(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                    "The answers sent before have not been taken yet; send this again once they are.");
+const grpc::Status kTooManyWaiting(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                   "The server has too many calls waiting; send this again in a moment.");
+
+grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call,
+                                    std::function<std::size_t()> replyBytes, std::function<void(FinishCall)> work) {
+    auto* reactor = new WaitedCall(calls.waiting, call.peer(), AddressOf(FrameRelay::ClientOf(call.peer())));
+    if (!calls.waiting.Admits(reactor->Connection(), reactor->Address())) {
+        reactor->Finish(kAnswersNotTaken);
+        return reactor;
+    }
+    const auto finish = [&calls, reactor, replyBytes = std::move(replyBytes)](const grpc::Status& status) {
+        const std::size_t bytes = status.ok() ? replyBytes() : 0;
+        if (bytes > 0 && !calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes))
+            return reactor->Finish(kAnswersNotTaken);
+        reactor->Finish(status, bytes);
+    };
+    const bool posted =
+        calls.work.Post(reactor->Address(), reactor->Connection(), [&call, reactor, finish, work = std::move(work)] {
+            // A call that its client gave up while it waited costs nothing more.
+            if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
+            work(finish);
+        });
+    if (!posted) reactor->Finish(kTooManyWaiting);
+    return reactor;
+}
+
+}  // namespace
+
+grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
+                                std::function<grpc::Status()> work) {
+    return StartCall(
+        calls, call, [&reply] { return reply.ByteSizeLong(); },
+        [work = std::move(work)](const FinishCall& finish) { finish(work()); });
+}
+
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
+                                        std::function<void(FinishCall)> work) {
+    return StartCall(calls, call, [&reply] { return reply.Length(); }, std::move(work));
 }
 
 bool AccountQuota::Take(const std::string& address) {
@@ -134,67 +205,89 @@ std::string AddressOf(const std::string& peer) {
     return network == numeric ? address : network;
 }
 
-grpc::Status AuthEndpoint::init(grpc::ServerContext* call, const pb::Empty*, qs::AccountCredentials* reply) {
-    return Answer(m_uses, *call, [&] {
-        if (!m_quota.Take(AddressOf(FrameRelay::ClientOf(call->peer())))) {
-            return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
-                                "Too many accounts were made from this address. Try again in a few minutes.");
-        }
-        *reply = m_game.CreateAccount();
-        return grpc::Status::OK;
+grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty*,
+                                             qs::AccountCredentials* reply) {
+    return Start(m_calls, *call, *reply, [this, call, reply] {
+        return Answer(m_calls.uses, *call, [&] {
+            if (!m_quota.Take(AddressOf(FrameRelay::ClientOf(call->peer())))) {
+                return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                    "Too many accounts were made from this address. Try again in a few minutes.");
+            }
+            *reply = m_game.CreateAccount();
+            return grpc::Status::OK;
+        });
     });
 }
 
-grpc::Status AuthEndpoint::login(grpc::ServerContext* call, const qs::AccountCredentials* request,
-                                 qs::LoginResponse* reply) {
-    return Answer(m_uses, *call, [&] {
-        const auto token = m_game.LogIn(*request);
-        reply->set_token(token.value_or(""));
-        if (!token) return kNotAuthenticated;
-        m_uses.LoggedIn(call->peer());
-        return grpc::Status::OK;
+grpc::ServerUnaryReactor* AuthEndpoint::login(grpc::CallbackServerContext* call, const qs::AccountCredentials* request,
+                                              qs::LoginResponse* reply) {
+    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+        return Answer(m_calls.uses, *call, [&] {
+            const auto token = m_game.LogIn(*request);
+            reply->set_token(token.value_or(""));
+            if (!token) return kNotAuthenticated;
+            m_calls.uses.LoggedIn(call->peer());
+            return grpc::Status::OK;
+        });
     });
 }
 
-GameEndpoint::GameEndpoint(GameServer& game, ConnectionUses& uses) : m_game(game), m_uses(uses) {
+GameEndpoint::GameEndpoint(GameServer& game, Calls& calls) : m_game(game), m_calls(calls) {
     Add("startSession", &GameEndpoint::startSession);
     Add("execute", &GameEndpoint::execute);
     Add("timeSync", &GameEndpoint::timeSync);
 }
 
 template <class Request, class Reply>
-void GameEndpoint::Add(const char* name,
-                       grpc::Status (GameEndpoint::*method)(grpc::ServerContext*, const Request*, Reply*)) {
+void GameEndpoint::Add(const char* name, grpc::ServerUnaryReactor* (GameEndpoint::*method)(grpc::CallbackServerContext*,
+                                                                                           const Request*, Reply*)) {
     const std::string& path =
         m_methodNames.emplace_back(Format("/{0}/{1}", qs::GameService::service_full_name(), name));
-    AddMethod(new grpc::internal::RpcServiceMethod(
-        path.c_str(), grpc::internal::RpcMethod::NORMAL_RPC,
-        new grpc::internal::RpcMethodHandler<GameEndpoint, Request, Reply>(std::mem_fn(method), this)));
+    AddMethod(new grpc::internal::RpcServiceMethod(path.c_str(), grpc::internal::RpcMethod::NORMAL_RPC, nullptr));
+    MarkMethodCallback(static_cast<int>(m_methodNames.size()) - 1,
+                       new grpc::internal::CallbackUnaryHandler<Request, Reply>(
+                           [this, method](grpc::CallbackServerContext* call, const Request* request, Reply* reply) {
+                               return (this->*method)(call, request, reply);
+                           }));
 }
 
-grpc::Status GameEndpoint::startSession(grpc::ServerContext* call, const pb::Empty*, qs::SessionResponse* reply) {
-    return AnswerForAccount(m_game, m_uses, *call, [&](const std::string& accountId) {
-        *reply = m_game.StartSession(accountId);
-        return grpc::Status::OK;
+grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext* call, const pb::Empty*,
+                                                     qs::SessionResponse* reply) {
+    return Start(m_calls, *call, *reply, [this, call, reply] {
+        return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string& accountId) {
+            *reply = m_game.StartSession(accountId);
+            return grpc::Status::OK;
+        });
     });
 }
 
-grpc::Status GameEndpoint::execute(grpc::ServerContext* call, const qs::PacketRequest* request,
-                                   grpc::ByteBuffer* reply) {
-    return Answer(m_uses, *call, [&] {
+grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* call, const qs::PacketRequest* request,
+                                                grpc::ByteBuffer* reply) {
+    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
         const auto words = Credentials(*call, "Session");
-        if (words.size() != 2) return kNotAuthenticated;
-        const PacketResult result = m_game.Execute(words[0], words[1], *request);
-        if (result.outcome != PacketResult::Outcome::NoSession) m_uses.LoggedIn(call->peer());
-        if (result.bytes) *reply = Shared(result.bytes);
-        return StatusOf(result);
+        if (words.size() != 2) return finish(kNotAuthenticated);
+        // The connection stays busy until the packet is on the disk and answered.
+        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
+        m_game.Execute(words[0], words[1], *request,
+                       [this, call, reply, busy, finish](PacketResult result, std::exception_ptr failure) {
+                           finish(Answer(m_calls.uses, *call, [&] {
+                               if (failure) std::rethrow_exception(failure);
+                               if (result.outcome != PacketResult::Outcome::NoSession)
+                                   m_calls.uses.LoggedIn(call->peer());
+                               if (result.bytes) *reply = Shared(result.bytes);
+                               return StatusOf(result);
+                           }));
+                       });
     });
 }
 
-grpc::Status GameEndpoint::timeSync(grpc::ServerContext* call, const pb::Timestamp*, pb::Timestamp* reply) {
-    return AnswerForAccount(m_game, m_uses, *call, [&](const std::string&) {
-        *reply = protocol::ToTimestamp(DateTime::UtcNow());
-        return grpc::Status::OK;
+grpc::ServerUnaryReactor* GameEndpoint::timeSync(grpc::CallbackServerContext* call, const pb::Timestamp*,
+                                                 pb::Timestamp* reply) {
+    return Start(m_calls, *call, *reply, [this, call, reply] {
+        return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string&) {
+            *reply = protocol::ToTimestamp(DateTime::UtcNow());
+            return grpc::Status::OK;
+        });
     });
 }
 

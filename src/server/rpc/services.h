@@ -2,24 +2,46 @@
 
 #include <grpcpp/server_context.h>
 #include <grpcpp/support/byte_buffer.h>
+#include <grpcpp/support/server_callback.h>
 
 #include <deque>
-
 #include <map>
 #include <mutex>
 
 #include "server/game_server.h"
+#include "server/rpc/call_work.h"
 #include "server/rpc/connection_gate.h"
 #include "velmora/quastel/protobuf/authService.grpc.pb.h"
 #include "velmora/quastel/protobuf/gameService.grpc.pb.h"
 
 namespace kinfolds::server {
 
+// What every endpoint answers its calls with.
+struct Calls {
+    ConnectionUses& uses;
+    CallWork& work;
+    WaitingAnswers& waiting;
+};
+
 // Runs a call's work, holding its connection busy meanwhile. A failure inside becomes a status.
-grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContext& call, const std::function<grpc::Status()>& work);
+grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContextBase& call,
+                    const std::function<grpc::Status()>& work);
 // The same, for the account whose login token the call bears.
-grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc::ServerContext& call,
+grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc::ServerContextBase& call,
                               const std::function<grpc::Status(const std::string& accountId)>& work);
+
+// Answers a call on the server's own threads: the work, which throws nothing, runs there and its status finishes the
+// call; the reply's bytes then count as waiting on the client until the library has sent them. A call is refused
+// with RESOURCE_EXHAUSTED, which clients send again after, and no work done, when too many of its address's calls
+// or of all wait for a thread, or when too many of its connection's or address's answers wait on their client.
+grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
+                                std::function<grpc::Status()> work);
+// Finishes a call with its status; once, from any thread.
+using FinishCall = std::function<void(const grpc::Status& status)>;
+// The same for work that finishes the call itself, at once or later from another thread, as a packet does once it is
+// on the disk, so that no thread waits for that.
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
+                                        std::function<void(FinishCall finish)> work);
 
 // How many accounts each address may make: a few at once, then one every few minutes, so that no client fills the
 // disk with them.
@@ -46,17 +68,18 @@ private:
 std::string AddressOf(const std::string& peer);
 
 // Accounts and logins over gRPC.
-class AuthEndpoint final : public qs::AuthService::Service {
+class AuthEndpoint final : public qs::AuthService::CallbackService {
 public:
-    AuthEndpoint(GameServer& game, ConnectionUses& uses) : m_game(game), m_uses(uses) {}
+    AuthEndpoint(GameServer& game, Calls& calls) : m_game(game), m_calls(calls) {}
 
-    grpc::Status init(grpc::ServerContext* call, const pb::Empty* request, qs::AccountCredentials* reply) override;
-    grpc::Status login(grpc::ServerContext* call, const qs::AccountCredentials* request,
-                       qs::LoginResponse* reply) override;
+    grpc::ServerUnaryReactor* init(grpc::CallbackServerContext* call, const pb::Empty* request,
+                                   qs::AccountCredentials* reply) override;
+    grpc::ServerUnaryReactor* login(grpc::CallbackServerContext* call, const qs::AccountCredentials* request,
+                                    qs::LoginResponse* reply) override;
 
 private:
     GameServer& m_game;
-    ConnectionUses& m_uses;
+    Calls& m_calls;
     AccountQuota m_quota;
 };
 
@@ -64,18 +87,22 @@ private:
 // call that sends it shares, rather than as a message that each call would copy and write out again.
 class GameEndpoint final : public grpc::Service {
 public:
-    GameEndpoint(GameServer& game, ConnectionUses& uses);
+    GameEndpoint(GameServer& game, Calls& calls);
 
-    grpc::Status startSession(grpc::ServerContext* call, const pb::Empty* request, qs::SessionResponse* reply);
-    grpc::Status execute(grpc::ServerContext* call, const qs::PacketRequest* request, grpc::ByteBuffer* reply);
-    grpc::Status timeSync(grpc::ServerContext* call, const pb::Timestamp* request, pb::Timestamp* reply);
+    grpc::ServerUnaryReactor* startSession(grpc::CallbackServerContext* call, const pb::Empty* request,
+                                           qs::SessionResponse* reply);
+    grpc::ServerUnaryReactor* execute(grpc::CallbackServerContext* call, const qs::PacketRequest* request,
+                                      grpc::ByteBuffer* reply);
+    grpc::ServerUnaryReactor* timeSync(grpc::CallbackServerContext* call, const pb::Timestamp* request,
+                                       pb::Timestamp* reply);
 
 private:
     template <class Request, class Reply>
-    void Add(const char* name, grpc::Status (GameEndpoint::*method)(grpc::ServerContext*, const Request*, Reply*));
+    void Add(const char* name,
+             grpc::ServerUnaryReactor* (GameEndpoint::*method)(grpc::CallbackServerContext*, const Request*, Reply*));
 
     GameServer& m_game;
-    ConnectionUses& m_uses;
+    Calls& m_calls;
     // The library keeps pointers to them.
     std::deque<std::string> m_methodNames;
 };

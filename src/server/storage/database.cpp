@@ -4,11 +4,15 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <sstream>
 
+#include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
 
@@ -17,7 +21,8 @@ namespace {
 
 constexpr const char* kFile = "server.db";
 
-// A commit survives the process being killed; only a power cut can take back the last few, and never half of one.
+// A commit survives the process being killed as soon as it is made, and a power cut once the log is synced, which the
+// library leaves to the sync thread; it syncs on its own only when it copies the log into the file.
 constexpr const char* kSchema = R"(
     PRAGMA journal_mode = WAL;
     PRAGMA synchronous = NORMAL;
@@ -58,11 +63,45 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
     }
 }
 
-// The device and number of the file at the path; none when nothing stands there.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> IdentityOf(const Path& file) {
-    struct stat status{};
-    if (stat(file.c_str(), &status) != 0) return std::nullopt;
-    return std::pair<std::uint64_t, std::uint64_t>(status.st_dev, status.st_ino);
+// That of the file at the path; none when nothing stands there. A file system that keeps no time of making gives 0.
+std::optional<Database::Identity> IdentityOf(const Path& file) {
+    struct statx status{};
+    if (statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
+    Database::Identity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
+    if (status.stx_mask & STATX_BTIME) {
+        identity.madeSeconds = status.stx_btime.tv_sec;
+        identity.madeNanoseconds = status.stx_btime.tv_nsec;
+    }
+    return identity;
+}
+
+// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS":
+// the file that the journal belongs to, and the lock file itself. In a copy of the whole folder neither is the file
+// that the line names, and the journal, copied with its file, is that file's own.
+constexpr const char* kOwnerWord = "journal-of";
+
+std::string IdentityText(const Database::Identity& identity) {
+    return Format("{0} {1} {2} {3}", identity.device, identity.number, identity.madeSeconds, identity.madeNanoseconds);
+}
+
+std::istream& operator>>(std::istream& text, Database::Identity& identity) {
+    return text >> identity.device >> identity.number >> identity.madeSeconds >> identity.madeNanoseconds;
+}
+
+std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock) {
+    return Format("{0} {1} in {2}\n", kOwnerWord, IdentityText(owner), IdentityText(lock));
+}
+
+// The file that the journal belongs to, when the line was written in this very lock file.
+std::optional<Database::Identity> ParseOwnerLine(const std::string& text, const Database::Identity& lock) {
+    std::istringstream line(text);
+    std::string word;
+    std::string in;
+    Database::Identity owner;
+    Database::Identity writtenIn;
+    if (!(line >> word >> owner >> in >> writtenIn) || word != kOwnerWord || in != "in" || writtenIn != lock)
+        return std::nullopt;
+    return owner;
 }
 
 }  // namespace
@@ -82,6 +121,7 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     if (flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
         throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
     }
+    KeepAsideJournalOfAnother();
     // A folder in the place of the log or its index holds nothing of the game, yet the library cannot open the file
     // beside it: only the folder is kept aside, and the saved game opens as it was last copied into its file.
     // Whatever else stands there (a link that leads in a circle, say) is for the library to open or to refuse, with
@@ -97,11 +137,21 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
         throw DamagedDatabaseException(
             Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
     m_connection = Open(true);
-    if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail(m_connection.handle.get());
+    // Named before the library reads the file, and so before any of its log can reach the disk.
     const auto identity = IdentityOf(m_file);
     if (!identity) throw IoException(Format("The server's database {0} vanished as it was opened.", m_file.string()));
     m_identity = *identity;
+    if (JournalOwner() != m_identity) RecordJournalOwner(m_identity);
+    if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(m_connection.handle.get());
+    // The sync thread syncs the log: a file system that cannot share the log's index would leave a journal of
+    // another kind, which each commit would have to sync itself.
+    if (const auto mode = Run("PRAGMA journal_mode"); mode.empty() || mode[0][0] != "wal")
+        throw IoException(
+            Format("The server's database {0} cannot keep a log of changes on this file system.", m_file.string()));
+    sqlite3_file_control(m_connection.handle.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &m_log);
+    if (!m_log || !m_log->pMethods)
+        throw IoException(Format("The server's database {0} has no log of changes open.", m_file.string()));
     // A file cut short or overwritten in part can still open; the check reads every page once, and also finds an
     // index that has lost a row, which would leave a player or a login unfound on every start. For a saved game's
     // few pages that costs a fraction of a millisecond more than reading the pages alone.
@@ -134,12 +184,161 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
             return SQLITE_OK;
         },
         this);
+    // Opened now, while the file is surely the one just checked: opened later, it could open a file put in its place,
+    // and copy this file's log into that one.
+    m_copier = Open();
+    // A connection knows of the log only once it has read the file.
+    Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
+    m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
     m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
 }
 
+// What is still to sync is synced before the connections close.
 Database::~Database() {
     m_checkpoints.request_stop();
     if (m_checkpoints.joinable()) m_checkpoints.join();
+    m_syncs.request_stop();
+    if (m_syncs.joinable()) m_syncs.join();
+    if (const auto there = IdentityOf(m_file); there && *there != m_identity) LeaveJournal();
+}
+
+std::optional<Database::Identity> Database::JournalOwner() const {
+    struct stat status{};
+    if (fstat(fileno(m_lock.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const Path lockFile = m_file.parent_path() / "server.lock";
+    const auto lock = IdentityOf(lockFile);
+    const auto text = TryReadFile(lockFile);
+    return lock && text ? ParseOwnerLine(*text, *lock) : std::nullopt;
+}
+
+// Written in place, since the lock is held on this very file, and synced with its folder before the library writes
+// anything: a journal that reached the disk under an older line would be kept aside at the next start. A line cut
+// short by a power cut names no file, and the journal is then trusted, as by a server before these lines.
+void Database::RecordJournalOwner(const Identity& owner) {
+    const int descriptor = fileno(m_lock.get());
+    const auto lock = IdentityOf(m_file.parent_path() / "server.lock");
+    if (!lock) return;
+    const std::string line = OwnerLine(owner, *lock);
+    const bool written = ftruncate(descriptor, 0) == 0 &&
+                         pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
+                         fdatasync(descriptor) == 0;
+    const int folder = open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool folderSynced = folder >= 0 && fsync(folder) == 0;
+    if (folder >= 0) close(folder);
+    if (!written || !folderSynced)
+        throw IoException(Format("The folder {0} cannot be used. Cannot write {1}: {2}", m_file.parent_path().string(),
+                                 (m_file.parent_path() / "server.lock").string(),
+                                 std::generic_category().message(errno)));
+}
+
+// The library would take a journal at the file's path for the file's own, whatever file stands there now, and copy
+// pages of another database into it.
+void Database::KeepAsideJournalOfAnother() {
+    const auto owner = JournalOwner();
+    if (!owner || IdentityOf(m_file) == owner) return;
+    constexpr std::array kEndings = {"-wal", "-shm"};
+    std::error_code unknown;
+    const bool present = std::ranges::any_of(kEndings, [&](const char* ending) {
+        return std::filesystem::symlink_status(Path(m_file) += ending, unknown).type() !=
+               std::filesystem::file_type::not_found;
+    });
+    if (!present) return;
+    const Path aside = FreeAsideName(m_file, {"-wal", "-shm"});
+    const std::string suffix = aside.string().substr(m_file.string().size());
+    for (const char* ending : kEndings) {
+        const Path companion = Path(m_file) += ending;
+        if (std::filesystem::symlink_status(companion, unknown).type() != std::filesystem::file_type::not_found)
+            std::filesystem::rename(companion, Path(companion) += suffix);
+    }
+    Console::Warning(
+        Format("The journal beside the server's database {0} belongs to the file that stood there "
+               "before it, which was replaced: it is kept aside as {1} and {2}, and the database opens "
+               "without it.",
+               m_file.string(), (Path(m_file) += std::string("-wal") + suffix).string(),
+               (Path(m_file) += std::string("-shm") + suffix).string()));
+}
+
+void Database::LeaveJournal() {
+    const auto leave = [](Connection& connection) {
+        if (!connection.handle) return;
+        int persist = 1;
+        sqlite3_file_control(connection.handle.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        // Else the log that stays would be cut to nothing.
+        sqlite3_exec(connection.handle.get(), "PRAGMA journal_size_limit = -1", nullptr, nullptr, nullptr);
+    };
+    leave(m_connection);
+    leave(m_copier);
+    for (const auto& reader : m_readers) {
+        leave(*reader);
+    }
+    Console::Warning(
+        Format("Another file stands in the place of the server's database {0}: it is left as it is, "
+               "with the journal beside it, which belongs to the file that the server had. The next "
+               "start keeps that journal aside and opens the file that stands there.",
+               m_file.string()));
+}
+
+void Database::NoteCommit() {
+    {
+        const std::scoped_lock lock(m_syncMutex);
+        ++m_commits;
+    }
+    m_committed.notify_one();
+}
+
+void Database::AwaitSaved() {
+    std::unique_lock lock(m_syncMutex);
+    const std::uint64_t commits = m_commits;
+    m_synced.wait(lock, [&] { return m_commitsSynced >= commits || m_failed; });
+    if (m_commitsSynced < commits) throw IoException(m_unsaved);
+}
+
+void Database::WhenSaved(std::function<void(std::exception_ptr)> then) {
+    std::exception_ptr failure;
+    {
+        const std::scoped_lock lock(m_syncMutex);
+        if (m_commitsSynced < m_commits && !m_failed) {
+            m_waiting.emplace(m_commits, std::move(then));
+            return;
+        }
+        if (m_commitsSynced < m_commits) failure = std::make_exception_ptr(IoException(m_unsaved));
+    }
+    then(failure);
+}
+
+// One sync at a time, of whatever is committed when it starts; the commits made while it runs wait for the next.
+void Database::Sync(const std::stop_token& stop) {
+    for (;;) {
+        std::unique_lock lock(m_syncMutex);
+        if (!m_committed.wait(lock, stop, [&] { return m_commitsSynced < m_commits && !m_failed; })) return;
+        const std::uint64_t covered = m_commits;
+        lock.unlock();
+        const int result = m_log->pMethods->xSync(m_log, SQLITE_SYNC_NORMAL);
+        lock.lock();
+        std::exception_ptr failure;
+        auto done = m_waiting.end();
+        if (result == SQLITE_OK) {
+            m_commitsSynced = covered;
+            done = m_waiting.upper_bound(covered);
+        } else {
+            m_unsaved = Format(
+                "The server's database {0} cannot be saved to its disk: {1}. What it took since its "
+                "last sync may be lost, and nothing more is saved until the server starts again.",
+                m_file.string(), sqlite3_errstr(result));
+            m_failed = true;
+            failure = std::make_exception_ptr(IoException(m_unsaved));
+        }
+        std::vector<std::function<void(std::exception_ptr)>> answers;
+        for (auto waiting = m_waiting.begin(); waiting != done; waiting = m_waiting.erase(waiting)) {
+            answers.push_back(std::move(waiting->second));
+        }
+        lock.unlock();
+        m_synced.notify_all();
+        if (failure) Console::Error(m_unsaved);
+        for (const auto& answer : answers) {
+            answer(failure);
+        }
+    }
 }
 
 Path Database::KeepAside(const Path& folder) {
@@ -174,24 +373,15 @@ Database::Connection Database::Open(bool create) const {
 // long copies the last of it, with the other writers held, and waits for the readers of older states, which are brief.
 void Database::Checkpoint(const std::stop_token& stop) {
     constexpr auto kEvery = std::chrono::milliseconds(250);
-    std::optional<Connection> connection;
     while (!stop.stop_requested()) {
         {
             std::unique_lock lock(m_logMutex);
             m_logGrew.wait_for(lock, stop, kEvery, [&] { return m_logLong; });
             m_logLong = false;
         }
-        try {
-            if (!connection) {
-                connection = Open();
-                // A connection knows of the log only once it has read the file.
-                sqlite3_exec(connection->handle.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-            }
-            const std::scoped_lock copying(m_copying);
-            sqlite3_wal_checkpoint_v2(connection->handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        } catch (const IoException&) {
-            // The writers report what is wrong with the file.
-        }
+        // The writers report what is wrong with the file.
+        const std::scoped_lock copying(m_copying);
+        sqlite3_wal_checkpoint_v2(m_copier.handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
 }
 
@@ -223,6 +413,10 @@ sqlite3_stmt* Database::Prepare(Connection& connection, const char* sql) {
 }
 
 void Database::RequireInPlace() {
+    if (m_failed) {
+        const std::scoped_lock lock(m_syncMutex);
+        throw IoException(m_unsaved);
+    }
     if (!m_lost && IdentityOf(m_file) == m_identity) return;
     m_lost = true;
     throw IoException(
@@ -238,7 +432,10 @@ std::vector<Database::Row> Database::Run(const char* sql, const std::vector<Valu
     const bool committing = m_depth == 0 && !sqlite3_stmt_readonly(Prepare(m_connection, sql));
     if (committing) RequireInPlace();
     std::vector<Row> rows = Run(m_connection, sql, parameters);
-    if (committing) RequireInPlace();
+    if (committing) {
+        NoteCommit();
+        RequireInPlace();
+    }
     return rows;
 }
 
@@ -254,12 +451,19 @@ std::vector<Database::Row> Database::Read(const char* sql, const std::vector<Val
             m_readers.pop_back();
         }
     }
+    // The file is looked at before and after the opening, so that it is the one opened: a connection opened on a file
+    // put in its place would read this file's log as that file's, and could copy it there. One that has read nothing
+    // has touched nothing.
     if (!reader) {
         if (IdentityOf(m_file) != m_identity) {
             m_lost = true;
             return Run(sql, parameters);
         }
         reader = std::make_unique<Connection>(Open());
+        if (IdentityOf(m_file) != m_identity) {
+            m_lost = true;
+            return Run(sql, parameters);
+        }
     }
     std::vector<Row> rows = Run(*reader, sql, parameters);
     const std::scoped_lock lock(m_readersMutex);
@@ -308,8 +512,10 @@ void Database::Transaction(const Action& work) {
     }
     --m_depth;
     m_writing = outer;
+    if (nested) return;
+    NoteCommit();
     // The file may have gone while it was written.
-    if (!nested) RequireInPlace();
+    RequireInPlace();
 }
 
 }  // namespace kinfolds::server

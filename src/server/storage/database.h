@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "base/owner.h"
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace kinfolds::server {
@@ -32,9 +35,18 @@ public:
 // by side on connections of their own, and see what was last committed. Most of the log of changes is copied into the
 // file on a thread of its own.
 //
+// A commit is in the log at once, which outlives the process, but on the disk only once the log is synced: a power cut
+// or a failing disk takes back what was not. A thread of its own syncs the log whenever it holds commits that are not
+// on the disk yet, so one sync covers every commit that came in while the last one ran. Whoever tells a client that
+// something is saved first waits for that with AwaitSaved, or hands the answer to WhenSaved. A sync that fails leaves
+// unknown what it covered, so every write from then on is refused, saying so, until the server starts again.
+//
 // A write is answered only once its file is found still standing at its path. When the file is gone from there (its
 // folder removed, say) or another file stands in its place, every write from then on is refused with IoException,
-// saying so, and reads go on from the file as the server had it.
+// saying so, and reads go on from the file as the server had it. No connection is opened on the file in its place,
+// and the journal beside it is left as it was at the stop, since it belongs to the file that was replaced. The folder's
+// lock file names the file that its journal belongs to, and a start that finds the journal of another file keeps it
+// aside rather than let it be applied to the file there now. A copy of the whole folder keeps its journal.
 class Database {
 public:
     struct Blob {
@@ -65,6 +77,22 @@ public:
     // Keeps all of the work's changes or, when it throws, none. Transactions nest. Other threads wait until it ends.
     void Transaction(const Action& work);
 
+    // Waits until every commit made so far is on the disk. Throws IoException when the disk failed to take it.
+    void AwaitSaved();
+    // Calls `then` once every commit made so far is on the disk, with nothing, or with the IoException that kept it
+    // from the disk: at once, or on the thread that syncs the log. It holds up the next sync, so it should be brief.
+    void WhenSaved(std::function<void(std::exception_ptr failure)> then);
+
+    // What tells one file from another that takes its name: a file put in the place of another has another number, or
+    // when its number was free again, was made at another time.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t number = 0;
+        std::int64_t madeSeconds = 0;
+        std::uint32_t madeNanoseconds = 0;
+        bool operator==(const Identity&) const = default;
+    };
+
 private:
     template <class T>
     using Owned = std::unique_ptr<T, std::function<void(T*)>>;
@@ -74,10 +102,20 @@ private:
     };
 
     Connection Open(bool create = false) const;
+    // The lock file's word on which file the journal beside the database belongs to, and writing it.
+    std::optional<Identity> JournalOwner() const;
+    void RecordJournalOwner(const Identity& owner);
+    // Keeps aside a journal that belongs to another file than the one at the path.
+    void KeepAsideJournalOfAnother();
+    // Leaves the journal beside the file as it is when the connections close, rather than copy it into the file and
+    // remove it from its path, which may by now be another file's.
+    void LeaveJournal();
+    void NoteCommit();
+    void Sync(const std::stop_token& stop);
     static std::vector<Row> Run(Connection& connection, const char* sql, const std::vector<Value>& parameters);
     static sqlite3_stmt* Prepare(Connection& connection, const char* sql);
     [[noreturn]] static void Fail(sqlite3* connection, const Path& opening = {});
-    // Throws when the file that was opened no longer stands at its path.
+    // Throws when the file that was opened no longer stands at its path, or its disk failed to take a sync.
     void RequireInPlace();
     void Checkpoint(const std::stop_token& stop);
 
@@ -87,14 +125,17 @@ private:
     static constexpr int kLogPagesToRestart = 4096;
 
     Path m_file;
-    // The device and number of the file that was opened, which a file put in its place does not have.
-    std::pair<std::uint64_t, std::uint64_t> m_identity;
+    // That of the file that was opened, which a file put in its place does not have.
+    Identity m_identity;
     std::atomic<bool> m_lost = false;
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_writing;
     int m_depth = 0;
     Owned<std::FILE> m_lock;
     Connection m_connection;
+    // The writing connection's log, which the sync thread syncs; the file is opened for as long as the connection.
+    sqlite3_file* m_log = nullptr;
+    Connection m_copier;
     std::mutex m_readersMutex;
     std::vector<std::unique_ptr<Connection>> m_readers;
     // Held while the log is copied: only one connection at a time can.
@@ -102,6 +143,17 @@ private:
     std::mutex m_logMutex;
     std::condition_variable_any m_logGrew;
     bool m_logLong = false;
+    std::mutex m_syncMutex;
+    std::condition_variable_any m_committed;
+    std::condition_variable m_synced;
+    // Commits are counted as they are made, and a sync covers all those counted before it began.
+    std::uint64_t m_commits = 0;
+    std::uint64_t m_commitsSynced = 0;
+    std::multimap<std::uint64_t, std::function<void(std::exception_ptr)>> m_waiting;
+    // Why the disk failed to take a sync, once it has.
+    std::string m_unsaved;
+    std::atomic<bool> m_failed = false;
+    std::jthread m_syncs;
     std::jthread m_checkpoints;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/view_models/hero_dtos.h"
 
 #include "base/text.h"
+#include "battle/passives/passive_factory.h"
 #include "content/tables/hero.h"
 #include "content/tables/hero_ability.h"
 #include "content/tables/hero_passive.h"
@@ -101,6 +102,10 @@ void UIHeroDTO::ReadDefinition(const content::IHeroDefinition& definition) {
         tidSinergyName = passive->TidName();
         tidSinergyDescription = passive->TidDescription();
     }
+    synergyUnlockRank = battle::RankThatUnlocksPassive(catalog, definition.Id());
+    if (const auto* unlocking =
+            catalog.RankTable()->GetDefinitionBySku(catalog.RankTable()->GetSkuByNumericValue(synergyUnlockRank)))
+        tidSynergyUnlockRank = unlocking->Name();
     for (const std::string& tagSku : Split(definition.TagsSku(), ';')) {
         if (const auto* tag = catalog.TagTable()->GetDefinitionBySku(tagSku)) tidTags.push_back(tag->Tid());
     }
@@ -126,6 +131,8 @@ void UIHeroDTO::CopyHeroFrom(const UIHeroDTO& other) {
     tidAbilityName = other.tidAbilityName;
     tidSinergyDescription = other.tidSinergyDescription;
     tidSinergyName = other.tidSinergyName;
+    synergyUnlockRank = other.synergyUnlockRank;
+    tidSynergyUnlockRank = other.tidSynergyUnlockRank;
     tidRole = other.tidRole;
     tidRank = other.tidRank;
     tidTags = other.tidTags;

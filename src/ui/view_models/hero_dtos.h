@@ -72,6 +72,10 @@ public:
     // Of the passive; empty for a hero without one.
     std::string tidSinergyDescription;
     std::string tidSinergyName;
+    // The rank from which the passive works; 0 where no rank holds it back.
+    int synergyUnlockRank = 0;
+    // That rank's name.
+    std::string tidSynergyUnlockRank;
     std::string tidRole;
     std::string tidRank;
     std::vector<std::string> tidTags;

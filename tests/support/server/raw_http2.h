@@ -43,13 +43,14 @@ public:
     static constexpr std::uint32_t kNoError = 0x0, kProtocolError = 0x1, kFlowControlError = 0x3, kRefusedStream = 0x7,
                                    kCancel = 0x8, kEnhanceYourCalm = 0xb;
 
-    // With a TLS context, the handshake is done before it returns. With a source, from the loopback address
-    // 127.0.0.(2 + source).
-    explicit RawHttp2(int port, SSL_CTX* tls = nullptr, int source = -1) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        if (source >= 0) {
+    // With a TLS context, the handshake is done before it returns. The source is one of the loopback addresses, in
+    // the host's order.
+    explicit RawHttp2(int port, SSL_CTX* tls = nullptr, std::uint32_t source = INADDR_LOOPBACK)
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (source != INADDR_LOOPBACK) {
             sockaddr_in from{};
             from.sin_family = AF_INET;
-            from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + static_cast<std::uint32_t>(source));
+            from.sin_addr.s_addr = htonl(source);
             bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
         }
         sockaddr_in to{};

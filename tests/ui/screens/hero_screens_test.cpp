@@ -155,6 +155,15 @@ TEST_F(HeroScreensTest, LevellingUpCostsTheWalletAndIsRefusedWithAToastWhenItCan
     EXPECT_EQ(player.network->Count(Actions::Heroes::LevelUp), 1);
 }
 
+// Gavel's passive works from his first rank, so his page shows it unlocked.
+TEST_F(HeroScreensTest, APassiveShowsLockedOnlyBelowTheRankThatUnlocksIt) {
+    player.AddHero("gavel", "hero_theBoss", 1, 3);
+    OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>("gavel"));
+    ASSERT_TRUE(IsShown("SynergyName"));
+    EXPECT_FALSE(IsShown("SynergyLock"));
+    EXPECT_FALSE(IsShown("SynergyLockText"));
+}
+
 TEST_F(HeroScreensTest, TheArrowsStartFromTheHeroTheScreenWasOpenedOn) {
     // Carousel order: iron, volt, twin. Opened on the last, the previous hero is the middle one.
     const auto screen =

@@ -675,10 +675,12 @@ void HeroLevelUpScreen::RefreshSynergy() {
     if (!m_hero) return;
     m_synergyTitle->Localise(m_hero->tidSinergyName);
     m_synergyDescription->Localise(m_hero->tidSinergyDescription);
-    const bool locked = m_hero->rank < 5;
+    const bool locked = m_hero->rank < m_hero->synergyUnlockRank;
     SetActiveIfSet(m_synergyLockIcon, locked);
     SetActiveIfSet(m_synergyLockIconPressed, locked);
     SetActiveIfSet(m_synergyLockText, locked);
+    if (locked && m_synergyLockText)
+        m_synergyLockText->Localise("TID_UI_HERO_SCREEN_SYNERGY_LOCKED", {LocaliseTid(m_hero->tidSynergyUnlockRank)});
 }
 
 void HeroLevelUpScreen::ShowRemovedGearStats() {

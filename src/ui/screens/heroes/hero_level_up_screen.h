@@ -245,7 +245,7 @@ private:
     engine::Ref<QsText> m_synergyDescription;
     engine::Ref<engine::SceneObject> m_synergyLockIcon;
     engine::Ref<engine::SceneObject> m_synergyLockIconPressed;
-    engine::Ref<engine::SceneObject> m_synergyLockText;
+    engine::Ref<QsText> m_synergyLockText;
     engine::Ref<engine::Text> m_tagText;
     engine::Ref<engine::Button> m_backButton;
     engine::Ref<engine::ParticleSystem> m_levelUpParticles;

@@ -154,17 +154,29 @@ void KinfoldScreen::OnWidgetHeroSelected(const UIHeroDTOPtr& hero) {
     RefreshChangeHeroSelectionWidget();
 }
 
+// A hero who fights at another position is not taken from there: the player is told, and picks another.
 void KinfoldScreen::OnClickAssignHero() {
     if (m_selectedBattlePosition == -1) return;
     const auto inLoop = m_controller->GetPlayerHeroesInKinfold();
-    const bool alreadyFights =
-        std::ranges::any_of(inLoop, [this](const auto& entry) { return entry.second == m_previewHeroInstanceId; });
-    if (!m_previewHeroInstanceId.empty() && !alreadyFights)
+    const auto standing =
+        std::ranges::find_if(inLoop, [this](const auto& entry) { return entry.second == m_previewHeroInstanceId; });
+    if (!m_previewHeroInstanceId.empty() && standing != inLoop.end() && standing->first != m_selectedBattlePosition)
+        return TellHeroFightsAt(standing->first);
+    if (!m_previewHeroInstanceId.empty() && standing == inLoop.end())
         m_controller->SetKinfoldHero(m_selectedBattlePosition, m_previewHeroInstanceId);
     ToggleSelectHeroWidget(false, true);
     m_selectedBattlePosition = -1;
     Refresh();
     m_selectHeroWidget->Refresh(true);
+}
+
+void KinfoldScreen::TellHeroFightsAt(int battlePosition) {
+    std::string name;
+    for (const UIHeroSelectableDTOPtr& hero : m_controller->GetOwnedHeroes()) {
+        if (hero->instanceId == m_previewHeroInstanceId) name = Localise(hero->tidName);
+    }
+    uiService()->ShowTextNotification(foundation::CurrentLocaliser()->Localise(
+        HeroFightsElsewhereTid, {name, foundation::StringUtils::FormatNumber(battlePosition)}));
 }
 
 void KinfoldScreen::OnCloseSelectHeroWidget() {

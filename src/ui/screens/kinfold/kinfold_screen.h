@@ -21,6 +21,7 @@ public:
     static inline const device::AddressReference& s_address =
         device::AddressReferences::Moulds::UI::Screens::KinfoldManagement::KinfoldMyKinfold::PF_KinfoldScreen;
     static constexpr const char* ChangeHeroNotAvailableTid = "TID_UI_KINFOLD_MGMT_CHANGE_HERO_NO_AVAILABLE";
+    static constexpr const char* HeroFightsElsewhereTid = "TID_UI_KINFOLD_HERO_FIGHTS_ELSEWHERE";
 
     static void Describe(engine::Fields<KinfoldScreen>& fields);
 
@@ -29,6 +30,8 @@ public:
     void OnClickChangeHero(std::shared_ptr<UIKinfoldSlotDTO> slot);
     void OnWidgetHeroSelected(const UIHeroDTOPtr& hero);
     void OnClickAssignHero();
+    // The previewed hero stands at that position already.
+    void TellHeroFightsAt(int battlePosition);
     void OnCloseSelectHeroWidget();
     void EndHeroSelection(bool animate);
     void OnClickRemoveHero(std::shared_ptr<UIKinfoldSlotDTO> slot);

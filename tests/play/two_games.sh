@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sourced by the scripts in which two games play at once on one server run apart, each waiting for the other through
+# files.
+#   share_server NAME PLAYTEST SERVER [SHOTS]   starts the server; sets folder, address and said (the folder of the files
+#                                               waited for); pictures go into SHOTS, or shots/NAME beside the program
+#   play_both FIRST SECOND                      plays $folder/FIRST.play and $folder/SECOND.play at once, and fails
+#                                               with their logs
+share_server() {
+    playtest=$2
+    server_program=$3
+    shots=${4:-$(dirname "$playtest")/../shots/$1}
+    folder=$(mktemp -d)
+    server=
+    trap '[[ -z $server ]] || kill "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+    mkdir -p "$shots"
+    "$(dirname "${BASH_SOURCE[0]}")/serve.sh" "$server_program" "$folder"
+    server=$(cat "$folder/server.pid")
+    address=$(cat "$folder/address")
+    said=$folder/signs
+    mkdir "$said"
+}
+
+play_both() {
+    local status=0 seed=0 name
+    local -A games=()
+    for name in "$@"; do
+        seed=$((seed + 1))
+        "$playtest" --seed "$seed" --server "$address" --data-dir "$folder/$name" --shots "$shots" \
+            "$folder/$name.play" >"$folder/$name.log" 2>&1 &
+        games[$name]=$!
+    done
+    for name in "$@"; do
+        wait "${games[$name]}" || { echo "the $name:"; cat "$folder/$name.log"; status=1; }
+    done
+    kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
+    return $status
+}

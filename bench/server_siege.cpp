@@ -992,8 +992,8 @@ Frames OpenStream(bool endHeaders) {
     };
 }
 
-// Frame storms on connections that have logged in, from as many threads as given at once, each from an address of its
-// own when the addresses are more than one; a newcomer is timed halfway through.
+// Frame storms on connections that have logged in, from as many threads as given at once, spread over the addresses
+// 127.0.0.2 on, none the honest clients'; a newcomer is timed halfway through.
 void FrameStorms(Ground& ground, int threads, int addresses, double seconds, const Frames& frames,
                  const Frames& opening = {}) {
     const std::string token = LoginToken(ground);
@@ -1003,8 +1003,7 @@ void FrameStorms(Ground& ground, int threads, int addresses, double seconds, con
         std::vector<std::jthread> storms;
         for (int i = 0; i < threads; ++i) {
             storms.emplace_back([&, i] {
-                const std::uint32_t source = addresses > 1 ? INADDR_LOOPBACK + 2 + i % addresses : INADDR_LOOPBACK;
-                FrameStorm(ground, token, seconds, tallies[i], frames, source, opening);
+                FrameStorm(ground, token, seconds, tallies[i], frames, INADDR_LOOPBACK + 2 + i % addresses, opening);
             });
         }
         std::this_thread::sleep_for(Seconds(seconds / 2));

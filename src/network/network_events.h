@@ -35,7 +35,12 @@ struct NetworkServiceEventData {
         ForceAppClose,
         ForceAppUpdate,
         // The server answers again after it was found away.
-        ServerBack
+        ServerBack,
+        // The server refuses the account that the device keeps for its address: it is another server, or one that
+        // lost its accounts. The account stays kept, for the server that knows it.
+        AccountUnknown,
+        // The server shows a certificate that the game does not trust, so the game says nothing to it.
+        ServerNotTrusted
     };
 
     Status status = Status::LoggedIn;

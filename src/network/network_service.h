@@ -54,6 +54,9 @@ public:
     // Whether the server was found away, as while it restarts, and has answered nothing since. Whatever was on its
     // way to it is sent again once it is back.
     virtual bool IsServerAway() const { return false; }
+    // Whether this server cannot be played on as things stand, which the player has been told: it does not know the
+    // account, or its certificate is not trusted. Trying again cannot help until the server or the game changes.
+    virtual bool IsRefused() const { return false; }
     // The account id; empty before the login.
     virtual std::string GetUUID() const = 0;
     // The account id kept on the device, else the current one, else empty.

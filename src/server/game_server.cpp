@@ -273,7 +273,8 @@ void GameServer::Execute(const std::string& accountId, const std::string& sessio
 PacketResult GameServer::ExecuteUnsaved(const std::string& accountId, const std::string& sessionToken,
                                         const qs::PacketRequest& packet) {
     // Looked up once before the account is held, so that a stranger's calls make no lock.
-    if (!m_accounts.FindSession(accountId, sessionToken)) return {Outcome::NoSession};
+    if (!m_accounts.FindSession(accountId, sessionToken))
+        return {m_accounts.Exists(accountId) ? Outcome::NoSession : Outcome::NoAccount};
     const auto turn = m_turns.Take(accountId, true);
     if (!turn) return {Outcome::Busy};
     const auto session = m_accounts.FindSession(accountId, sessionToken);

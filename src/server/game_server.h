@@ -78,8 +78,9 @@ private:
 
 // How a packet ended.
 struct PacketResult {
-    // Busy: the session has a packet at work and another waiting.
-    enum class Outcome { Done, Refused, NoSession, WrongPacketId, Dropped, Busy };
+    // Busy: the session has a packet at work and another waiting. NoAccount: the session names an account that this
+    // server does not have, as after it was started on another folder.
+    enum class Outcome { Done, Refused, NoSession, NoAccount, WrongPacketId, Dropped, Busy };
 
     Outcome outcome = Outcome::Done;
     // The replies of the actions that ran, when a later one was refused.

@@ -112,6 +112,30 @@ TEST_F(ErrorDispatcherTest, AFailedSaveIsToldAndDismissedWithoutARestartButYield
     EXPECT_EQ(application->restarts, 1);
 }
 
+// What else fails after follows from the refusal, and would only hide why.
+TEST_F(ErrorDispatcherTest, ARefusedServerStaysToldOverWhateverFailsAfter) {
+    dispatcher.Dispose();
+    for (const auto& [status, tid] : {std::pair{ServiceStatus::AccountUnknown, "TID_ACCOUNT_UNKNOWN_TEXT"},
+                                      {ServiceStatus::ServerNotTrusted, "TID_SERVER_NOT_TRUSTED_TEXT"}}) {
+        // As after the restart that its button asks for.
+        ErrorDispatcherService fresh{services.messenger,    ui.service,       application,
+                                     services.engineEvents, services.network, foundation::QsLogger::Instance()};
+        Report(status);
+        ASSERT_EQ(Shown(), Reason::GameError);
+        Report(ServiceStatus::ForceAppClose);
+        network::BroadcastActionError("shop/buy", {network::StatusCode::Timeout, ""});
+        services.messenger->Broadcast(Events::TimeSyncDiscrepancy, std::int64_t{0});
+        fresh.ShowErrorPopup("Session start timed out", "", ButtonFlags::RestartWithOptions);
+        EXPECT_EQ(Shown(), Reason::GameError);
+        EXPECT_EQ(game.Get<engine::Text>("Window/Content")->GetText(), foundation::Localise(tid));
+        const int before = application->restarts;
+        game.Tap("YesButton");
+        EXPECT_EQ(application->restarts, before + 1);
+        fresh.Dispose();
+        game.Run(0.5);
+    }
+}
+
 TEST_F(ErrorDispatcherTest, OnlyAReturnAsksForTheServersTime) {
     services.engineEvents->ApplicationPause.Invoke(true);
     EXPECT_EQ(services.network->timeSyncCount, 0);

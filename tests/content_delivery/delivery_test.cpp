@@ -128,10 +128,17 @@ protected:
         return documents;
     }
 
+    // Some tests restart the game dozens of times a second, each start with connections of its own: faster than the
+    // gate lets one address connect, which is the gate's business and not these tests'.
+    static server::LocalServer::Options ServerOptions(const Path& folder) {
+        server::LocalServer::Options options{folder};
+        options.connections.newPerSecond = 10'000;
+        return options;
+    }
+
     test::TestEngine world;
     Path folder = world.folder / "server";
-    std::unique_ptr<server::LocalServer> server =
-        std::make_unique<server::LocalServer>(server::LocalServer::Options{folder});
+    std::unique_ptr<server::LocalServer> server = std::make_unique<server::LocalServer>(ServerOptions(folder));
     std::shared_ptr<device::IQsPlayerPrefs> prefs = std::make_shared<device::QsPlayerPrefs_Memory>("network");
     std::shared_ptr<network::NetworkServiceQuastel> network;
     std::shared_ptr<content::ContentSet> tables;

@@ -391,6 +391,34 @@ TEST_P(FacadeTest, ARefusedTokenLogsInAgainWhenTheServerIsBackRatherThanClosingT
     EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
 }
 
+// As a server started on another folder: it knows neither the token nor the account.
+TEST_P(FacadeTest, AServerThatRefusesTheAccountIsToldOnceAndTheAccountIsKept) {
+    Start();
+    world.Run(6);
+    const std::string id = network->accountCredentials()->id();
+    peer->Script("execute", kUnauthorized);
+    peer->Script("startSession", kUnauthorized);
+    peer->Script("login", kUnauthorized, 10);
+    events.lines.clear();
+    Send("a");
+    world.Run(10);
+    EXPECT_EQ(std::ranges::count(events.lines, "AccountUnknown AUTH"), 1);
+    EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
+    EXPECT_TRUE(network->IsRefused());
+    network->Dispose();
+
+    // The next start is refused at its login, and neither makes a new account nor forgets the one it has.
+    events.lines.clear();
+    Create();
+    world.Run(10);
+    EXPECT_EQ(std::ranges::count(events.lines, "AccountUnknown AUTH"), 1);
+    EXPECT_THAT(events.lines, Not(Contains(testing::StartsWith("ForceAppClose"))));
+    EXPECT_TRUE(network->IsRefused());
+    EXPECT_FALSE(network->IsLogged());
+    EXPECT_EQ(network->accountCredentials()->id(), id);
+    EXPECT_EQ(std::ranges::count(peer->Methods(), "init"), 1);
+}
+
 TEST_P(FacadeTest, ASuccessCallbackThatThrowsEndsInInternalError) {
     Start();
     events.lines.clear();
@@ -514,15 +542,14 @@ TEST_P(FacadeTest, OnlyATrustedCertificateIsAccepted) {
     peer.emplace(&own);
     // The peer's certificate names its loopback address too, which needs no hosts file to be reached.
     tls = true;
-    // The gRPC library words a refused certificate as it words any failed handshake, so there it is a server that
-    // cannot be reached, and is tried again; the HTTP library names it.
-    const char* refused = GetParam() == NetworkProtocol::Rpc ? "ConnectionLost" : "TimeSyncDiscrepancy 0";
+    // Both libraries name a refused certificate, which is told once for good rather than as a server away.
     for (const std::string& untrusted : {std::string(), other.certificate}) {
         certificate = untrusted;
         events.lines.clear();
         Create();
         world.Run(20);
-        EXPECT_THAT(events.lines, ElementsAre("ServiceStarted AUTH", refused, "error CreateAccount"));
+        EXPECT_THAT(events.lines, ElementsAre("ServiceStarted AUTH", "ServerNotTrusted AUTH", "error CreateAccount"));
+        EXPECT_TRUE(network->IsRefused());
         network->Dispose();
     }
     EXPECT_THAT(peer->Methods(), ElementsAre());

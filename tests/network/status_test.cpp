@@ -100,9 +100,17 @@ TEST(StatusMappingTest, RpcFailuresMapByCodeAndDetails) {
     EXPECT_EQ(summary(grpc::FAILED_PRECONDITION, {&upgrade}),
               "ApiVersionServerAhead Required-Version=0.1 Requested-Version=0.1");
     EXPECT_EQ(summary(grpc::FAILED_PRECONDITION, {}), "BadRequest");
-    EXPECT_EQ(summary(grpc::UNAVAILABLE, {}, "Empty update"), "UntrustedCertificate");
+    // A certificate that does not verify, or does not name the server, in the words of the TLS library.
+    for (const char* text :
+         {"Empty update",
+          "failed to connect to all addresses; last error: UNKNOWN: ipv4:127.0.0.1:7700: Ssl "
+          "handshake failed: error:0A000086:SSL routines::certificate verify failed",
+          "Handshake failed: CERTIFICATE_VERIFY_FAILED", "Peer name localhost is not in peer certificate"}) {
+        EXPECT_EQ(summary(grpc::UNAVAILABLE, {}, text), "UntrustedCertificate") << text;
+    }
+    // A handshake that fails otherwise, as with a peer that speaks no encryption, is a server not there.
     for (const char* text : {"Empty update ", "empty update", "failed to connect: SSL handshake failed",
-                             "CERTIFICATE_VERIFY_FAILED", "Peer name localhost is not in peer certificate"}) {
+                             "Ssl handshake failed: error:0A00010B:SSL routines::wrong version number"}) {
         EXPECT_EQ(summary(grpc::UNAVAILABLE, {&retry}, text), "ServiceUnavailable Retry-After=2") << text;
     }
     EXPECT_EQ(Summary(FromRpcException({17, "beyond the last code"})), "InternalError");

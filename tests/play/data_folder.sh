@@ -43,6 +43,20 @@ elif [[ $answer != "kinfolds: The folder $small/data cannot be used: its disk ha
 fi
 umount "$small"
 
+# read-only FOLDER: makes FOLDER read-only in place, as a disk is remounted: files that are open stay writable. The
+# kernel refuses to make a mount read-only while a file is open for writing through it, and the game may open one
+# through a mount laid over its folder at any moment; so the read-only mount is made where the game does not look, and
+# then moved over the folder in one step.
+mkdir "$folder/stage"
+cat >"$folder/read-only" <<EOF_READ_ONLY
+#!/usr/bin/env bash
+set -euo pipefail
+mount --bind "\$1" "$folder/stage"
+mount -o remount,bind,ro "$folder/stage"
+mount --move "$folder/stage" "\$1"
+EOF_READ_ONLY
+chmod +x "$folder/read-only"
+
 # In play: the folder fills up, then becomes read-only, and room comes back each time.
 mount -t tmpfs -o size=64m tmpfs "$small"
 for trouble in full read-only; do
@@ -51,8 +65,7 @@ for trouble in full read-only; do
         spoil="sh \"cat /dev/zero >$small/filler 2>/dev/null; true\""
         mend="sh \"rm $small/filler\""
     else
-        # Files that are open stay writable, as on a disk that is remounted read-only.
-        spoil="sh \"mount --bind $small/data $small/data && mount -o remount,bind,ro $small/data\""
+        spoil="sh \"$folder/read-only $small/data\""
         # Made writable again in place, as a disk is remounted: files opened meanwhile stay open.
         mend="sh \"mount -o remount,bind,rw $small/data\""
     fi

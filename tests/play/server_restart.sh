@@ -18,10 +18,7 @@ EOF_START
 # stop: as an operator stops it, and waits until it has gone.
 cat >"$folder/stop" <<EOF_STOP
 #!/usr/bin/env bash
-server=\$(cat "$folder/server.pid")
-kill "\$server"
-while kill -0 "\$server" 2>/dev/null; do sleep 0.1; done
-rm "$folder/server.pid"
+exec "$(dirname "$0")/unserve.sh" "$folder"
 EOF_STOP
 chmod +x "$folder/start" "$folder/stop"
 "$folder/start" 127.0.0.1:0

@@ -112,7 +112,10 @@ grep -q "the game has quit" "$folder/log" || fail "the spoiled template gave: $(
 ends() {
     local spoiled_program=$1 what=$2 ending=$3
     local log=$folder/program.log
-    "$spoiled_program" --dev --data-dir "$data" >"$log" 2>&1 &
+    # Emptied before the game starts, so that the wait cannot find what the game before wrote while this one has yet
+    # to open the log.
+    : >"$log"
+    "$spoiled_program" --dev --data-dir "$data" >>"$log" 2>&1 &
     game=$!
     # A start-up that waits for ever is the fault this looks for, so the wait has an end.
     for ((wait = 0; ; ++wait)); do

@@ -84,6 +84,9 @@ TEST_F(GameServerTest, StrangersAndBadAmountsChangeNothing) {
     EXPECT_FALSE(server.LogIn(guess));
     EXPECT_FALSE(server.AccountOf(""));
     EXPECT_EQ(server.Execute(ana.Id(), ben.session.sessiontoken(), ana.Packet({})).outcome, Outcome::NoSession);
+    // A session of an account that this server never had, as another server's: the client is to log in again.
+    EXPECT_EQ(server.Execute("no-such-account", ana.session.sessiontoken(), ana.Packet({})).outcome,
+              Outcome::NoAccount);
     EXPECT_THROW(ana.Call(NetworkActionsCheatNames::Cheat::Currencies::Add, R"({"currencies": {"160001": 5}})"),
                  Refusal);
     for (const char* currencies :

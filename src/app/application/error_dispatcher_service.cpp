@@ -66,6 +66,8 @@ void ErrorDispatcherService::OnActionError(const network::NetworkActionErrorData
 
 void ErrorDispatcherService::OnServiceEvent(const network::NetworkServiceEventData& event) {
     if (event.status == ServiceStatus::ServerBack) return OnActionSuccess();
+    if (event.status == ServiceStatus::AccountUnknown) return ShowRefused("TID_ACCOUNT_UNKNOWN");
+    if (event.status == ServiceStatus::ServerNotTrusted) return ShowRefused("TID_SERVER_NOT_TRUSTED");
     if (EnableDebugPopup) return OnServiceEventForDevelopers(event);
     if (event.status == ServiceStatus::AuthFailed || event.status == ServiceStatus::ServiceDown) ShowLostConnection();
     if (event.status == ServiceStatus::ForceAppClose) ShowOutOfSync();
@@ -138,6 +140,13 @@ void ErrorDispatcherService::ShowOutOfSync() {
           RestartAction()});
 }
 
+// A reload meets the same answer until the server, or the certificate that the game is started with, changes; the
+// button tries again for when it has.
+void ErrorDispatcherService::ShowRefused(const std::string& tid) {
+    Show({Reason::GameError, tid + "_TITLE", tid + "_TEXT", true, "TID_GEN_TRY_AGAIN", RestartAction()});
+    m_refused = true;
+}
+
 void ErrorDispatcherService::ShowUpdateRequired() {
     Show({Reason::UpdateRequired, "TID_INTERRUPTION_NEW_UPDATE_TITLE", "TID_INTERRUPTION_NEW_UPDATE_TEXT", true,
           "TID_INTERRUPTION_NEW_UPDATE_BUTTON", [] { device::NativeDevice::Instance().OpenAppInStore(); }});
@@ -160,7 +169,9 @@ Action ErrorDispatcherService::RestartAction() {
     return Bind(this, [this] { m_applicationService->RestartApp(); });
 }
 
+// Once the server is refused, what else fails follows from that, and would only hide why.
 void ErrorDispatcherService::Show(Message message) {
+    if (m_refused) return;
     m_pending = std::move(message);
     ShowPending();
 }

@@ -28,7 +28,8 @@ public:
 
 // Turns network trouble into blocking messages whose one button restarts the game or opens its store page, and a save
 // that fails into a message that the player can dismiss. A message
-// that comes before the texts and the interface exist waits for them; only the latest is kept.
+// that comes before the texts and the interface exist waits for them; only the latest is kept, except that a server
+// that does not know the account or is not trusted stays told.
 class ErrorDispatcherService : public IErrorDispatcherService, public foundation::IMessageListener {
 public:
     // Shows developers every failure, with its details and ways to recover.
@@ -70,6 +71,8 @@ private:
     void ShowLostConnection();
     void ShowOutOfSync();
     void ShowUpdateRequired();
+    // TID_TITLE and TID_TEXT say why the server cannot be played on.
+    void ShowRefused(const std::string& tid);
     void ShowSaveFailed();
     void Show(Message message);
     void ShowPending();
@@ -84,6 +87,8 @@ private:
     std::optional<Message> m_pending;
     // Since a save failed: the server's failures are then told as the disk's.
     bool m_diskFailing = false;
+    // Since the server was refused: nothing else is told over it.
+    bool m_refused = false;
 };
 
 }  // namespace kinfolds::app

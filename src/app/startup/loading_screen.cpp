@@ -143,6 +143,7 @@ Task<> LoadingScreen::LoadAsync() {
         const auto id = static_cast<LoadingStepId>(number);
         try {
             co_await RunStep(id);
+            if (m_stopped) co_return;
         } catch (const content::ContentException& failure) {
             // Some of these messages break their lines; the program says this one in one.
             std::string problem = failure.what();

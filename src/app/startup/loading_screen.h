@@ -108,6 +108,7 @@ private:
     // False, with the error line, when the time ran out first. A method, so that it ends with the loading screen.
     Task<bool> WaitForServer(std::function<bool()> condition, const char* timeOutLine);
     Task<> WaitForReply(std::string actionName, const char* timeOutLine);
+    void StopAtRefusedServer();
     void ShowLoginTimeOut();
     Task<> LoginLoadingStep();
     Task<> GameSessionLoadingStep();
@@ -163,6 +164,8 @@ private:
     int m_totalSteps = 1;
     std::optional<engine::Engine::LoadingHold> m_fastFrames;
     bool m_showsPlayerSomething = false;
+    // Set by a step after which the start-up cannot go on, having told the player why.
+    bool m_stopped = false;
     // By action name: whether the reply was a success.
     std::map<std::string, bool> m_actionResponseReceived;
     OrderedMap<std::string, StepTimeData> m_pendingLoadingStepReports;

@@ -33,11 +33,16 @@ Task<> BringToForeground(std::weak_ptr<loops::IMainLoopService> mainLoop) {
 }  // namespace
 
 // The time runs only while the server is there: while it is away the player is told so, and the wait goes on until it
-// is back, rather than ending in a message that the game cannot go on over a game that then goes on.
+// is back, rather than ending in a message that the game cannot go on over a game that then goes on. A server that
+// refuses the account or is not trusted ends the start-up here, under the message that says so.
 Task<bool> LoadingScreen::WaitForServer(std::function<bool()> condition, const char* timeOutLine) {
     double deadline = Time::RealtimeSinceStartup() + ActionsRequestTimeout;
     while (Time::RealtimeSinceStartup() <= deadline) {
         if (condition()) co_return true;
+        if (m_services->networkService->IsRefused()) {
+            StopAtRefusedServer();
+            co_return true;
+        }
         co_await NextFrame();
         if (m_services->networkService->IsServerAway())
             deadline = std::max(deadline, Time::RealtimeSinceStartup() + ActionsRequestTimeout);
@@ -48,6 +53,13 @@ Task<bool> LoadingScreen::WaitForServer(std::function<bool()> condition, const c
 
 Task<> LoadingScreen::WaitForReply(std::string actionName, const char* timeOutLine) {
     co_await WaitForServer([&] { return m_actionResponseReceived.contains(actionName); }, timeOutLine);
+}
+
+// What comes after needs the server, and the player has been told why it cannot be played on.
+void LoadingScreen::StopAtRefusedServer() {
+    ShowsPlayerSomething();
+    m_stopped = true;
+    LogChannels::Loading().LogInformation("The start-up stopped at a server that cannot be played on as things stand.");
 }
 
 void LoadingScreen::ShowLoginTimeOut() {

@@ -299,7 +299,7 @@ void ServiceManager::OnLoginFailed(const ResponseStatus& status) {
         m_loginAgainDue = true;
         return;
     }
-    EventsCallback()->OnForceClose(std::string(m_failedAuthServiceId), {Reason::LOGIN_FAILED_REPETEADLY});
+    EventsCallback()->OnForceClose(std::string(m_failedAuthServiceId), {Reason::LOGIN_FAILED_REPETEADLY, status});
 }
 
 void ServiceManager::StartServicesAwaitingLogin() {

@@ -85,7 +85,9 @@ public:
         if (!response) {
             if (status.StatusCode == StatusCode::ServiceUnavailable)
                 m_gameManager.TryAgainLater(GameFlowStatus::AccountCreated);
-            return ReportFailure("Login", status);
+            ReportFailure("Login", status);
+            if (status.StatusCode == StatusCode::AccessUnauthorized) m_gameManager.OnAccountUnknown();
+            return;
         }
         m_gameManager.OnServerAnswered();
         Log().LogInformation("[GAME] OnLogin: logged in");
@@ -163,8 +165,12 @@ public:
     void OnServiceDown(const std::string& serviceId) override {
         BroadcastServiceEvent(EventStatus::ServiceDown, serviceId);
     }
-    void OnForceClose(const std::string& serviceId, const ServiceManager::EventData&) override {
-        BroadcastServiceEvent(EventStatus::ForceAppClose, serviceId);
+    // The game closes, unless it is the login that the server refuses: a reload would only meet that again.
+    void OnForceClose(const std::string& serviceId, const ServiceManager::EventData& data) override {
+        const bool accountRefused = data.EventReason == ServiceManager::EventData::Reason::LOGIN_FAILED_REPETEADLY &&
+                                    data.ServiceResponseStatus.StatusCode == StatusCode::AccessUnauthorized;
+        if (!accountRefused) return BroadcastServiceEvent(EventStatus::ForceAppClose, serviceId);
+        if (m_lifetime.IsAlive()) m_facade.OnAccountUnknown();
     }
 
     void OnAuthFailed(const std::string& serviceId, const ServiceManager::EventData& data) override {
@@ -172,10 +178,9 @@ public:
                        "\nIgnoring the event, the auth will be attempted again automatically.\n" + Describe(data));
     }
 
-    // A wrong device clock is the usual cause, and the error dispatcher says so.
     void OnCertificateFailed(const std::string& serviceId) override {
-        BroadcastNetworkEvent(MessengerEvents::TimeSyncDiscrepancy, std::int64_t{0});
         Log().LogError("Certificate Failed: There was an issue with certificates in service \"" + serviceId + "\"");
+        if (m_lifetime.IsAlive()) m_facade.OnServerNotTrusted(serviceId);
     }
 
     void OnForceUpdate(const std::string& serviceId, const ServiceManager::EventData& data) override {
@@ -370,6 +375,25 @@ void NetworkServiceQuastel::OnServerAway() {
 // Whatever the answer, the message that the server is away goes, also when no action comes back with it.
 void NetworkServiceQuastel::OnServerAnswered() {
     if (std::exchange(m_serverAway, false)) BroadcastServiceEvent(EventStatus::ServerBack, "");
+}
+
+// The account stays kept for this address: the server that knows it may come back there, as when it was started on
+// another folder by mistake.
+void NetworkServiceQuastel::OnAccountUnknown() {
+    const std::string id = m_accountCredentials ? m_accountCredentials->id() : "";
+    Log().LogWarningFormat("The server at {0} does not know the account '{1}', which stays kept for it.", authUrl(),
+                           id);
+    Refuse(EventStatus::AccountUnknown, Constants::ServiceIdAuth);
+}
+
+void NetworkServiceQuastel::OnServerNotTrusted(const std::string& serviceId) {
+    Log().LogWarningFormat("The server at {0} shows a certificate that is not trusted.", authUrl());
+    Refuse(EventStatus::ServerNotTrusted, serviceId);
+}
+
+void NetworkServiceQuastel::Refuse(EventStatus why, const std::string& serviceId) {
+    if (std::exchange(m_refused, true)) return;
+    BroadcastServiceEvent(why, serviceId);
 }
 
 void NetworkServiceQuastel::OnCreateAccount(const qs::AccountCredentials& credentials) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/core/service_manager.h"
+#include "network/network_events.h"
 #include "network/network_service.h"
 #include "velmora/quastel/protobuf/authService.pb.h"
 
@@ -16,7 +17,8 @@ class QsGameService;
 // The game's real network service. It sets the service manager up from the environment's settings, creates the
 // device's account once, logs in, starts the game service and keeps the server's time; every result becomes a callback
 // and a messenger event. An account creation or login that finds the server away is tried again until it is back;
-// one that the server refuses is not. The player is told once when the server is found away.
+// one that the server refuses is not. The player is told once when the server is found away, and once, for good, when
+// it does not know the account or shows a certificate that is not trusted.
 class NetworkServiceQuastel : public INetworkService {
 public:
     enum class GameFlowStatus {
@@ -62,6 +64,7 @@ public:
     bool IsLogged() const override;
     bool HasGameSessionStarted() const override;
     bool IsServerAway() const override { return m_serverAway; }
+    bool IsRefused() const override { return m_refused; }
     std::string GetUUID() const override;
     std::string GetCachedUUID() override;
 
@@ -105,6 +108,10 @@ private:
     void TryAgainLater(GameFlowStatus next);
     void OnServerAway();
     void OnServerAnswered();
+    void OnAccountUnknown();
+    void OnServerNotTrusted(const std::string& serviceId);
+    // Told once: the server or the game must change before anything else can be said to it.
+    void Refuse(NetworkServiceEventData::Status why, const std::string& serviceId);
     void OnExplicitTimeSync(const RequestHandle& requestHandle, const pb::Timestamp* response,
                             const ResponseStatus& status);
 
@@ -128,6 +135,7 @@ private:
     GameFlowStatus m_statusAfterWait = GameFlowStatus::Init;
     double m_tryAgainAt = 0;
     bool m_serverAway = false;
+    bool m_refused = false;
     CancellationSource m_cancellationTokenSource;
     DateTime m_serverSyncTimeStamp;
     float m_elapsedSecondsOnSync = 0;

@@ -105,10 +105,14 @@ StatusCode PlainHttpCode(int code) {
     }
 }
 
-// The library reports a refused certificate only in words. A failed handshake in general is not taken for one: a
-// peer that speaks no encryption or another protocol fails it as well, and is simply unavailable.
+// The library reports a refused certificate only in words: the TLS library's own, that the chain did not verify or
+// does not name the address, passed on inside its detail. A failed handshake in general is not taken for one: a peer
+// that speaks no encryption or another protocol fails it as well, and is simply unavailable.
 bool IsCertificateFailure(const std::string& detail) {
-    return detail == "Empty update";
+    if (detail == "Empty update") return true;
+    const std::string words = ToLower(detail);
+    return ContainsText(words, "certificate verify failed") || ContainsText(words, "certificate_verify_failed") ||
+           ContainsText(words, "is not in peer certificate");
 }
 
 StatusCode PlainRpcCode(const RpcResult& result) {

@@ -57,6 +57,8 @@ grpc::Status StatusOf(const PacketResult& result) {
         case PacketResult::Outcome::Busy:
             return {grpc::StatusCode::RESOURCE_EXHAUSTED,
                     "The session's last packet is still at work; send this one again once it is answered."};
+        // The client then logs in again, and so learns that its account is not known here.
+        case PacketResult::Outcome::NoAccount: return kNotAuthenticated;
         case PacketResult::Outcome::NoSession: break;
     }
     return SessionNotValid();
@@ -272,7 +274,8 @@ grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* cal
                        [this, call, reply, busy, finish](PacketResult result, std::exception_ptr failure) {
                            finish(Answer(m_calls.uses, *call, [&] {
                                if (failure) std::rethrow_exception(failure);
-                               if (result.outcome != PacketResult::Outcome::NoSession)
+                               using enum PacketResult::Outcome;
+                               if (result.outcome != NoSession && result.outcome != NoAccount)
                                    m_calls.uses.LoggedIn(call->peer());
                                if (result.bytes) *reply = Shared(result.bytes);
                                return StatusOf(result);

@@ -55,6 +55,10 @@ std::optional<std::string> Accounts::FindByLoginToken(const std::string& token) 
     return rows.empty() ? std::nullopt : std::optional(rows[0][0]);
 }
 
+bool Accounts::Exists(const std::string& accountId) {
+    return !m_database.Read("SELECT 1 FROM accounts WHERE id = ?", {accountId}).empty();
+}
+
 Accounts::Session Accounts::StartSession(const std::string& accountId) {
     const std::string token = NewSecret();
     m_database.Run(

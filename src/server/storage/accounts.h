@@ -27,6 +27,7 @@ public:
     // Answers a login token, or nothing for an unknown account or a wrong secret.
     std::optional<std::string> LogIn(const std::string& accountId, const std::string& secret);
     std::optional<std::string> FindByLoginToken(const std::string& token);
+    bool Exists(const std::string& accountId);
 
     Session StartSession(const std::string& accountId);
     std::optional<Session> FindSession(const std::string& accountId, const std::string& token);

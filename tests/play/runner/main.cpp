@@ -38,6 +38,11 @@ int Main(int argc, char** argv) {
                     "HOST:PORT of a server to use in place of the local one; as it keeps the system's time, the game "
                     "then plays in real time, and away waits as long as it says")
         ->check([](const std::string& text) { return ExplainAddressArgument(text); });
+    program
+        .add_option("--tls-certificate", options.trustedCertificates,
+                    "Speak TLS to that server, and trust the certificates of this PEM file as well")
+        ->type_name("FILE")
+        ->needs("--server");
     program.add_option("--scene", options.scene, "Scene to start in");
     program.add_option("--shots", options.shotFolder, "Folder for pictures; shots/ beside bin/ by default");
     program

@@ -27,6 +27,8 @@ struct Options {
     Path dataFolder;
     Path shotFolder;
     std::string server;
+    // A PEM file whose certificates that server may show; then the game speaks TLS to it.
+    Path trustedCertificates;
     std::string scene;
     // Pixels of the display; the default one when zero.
     glm::ivec2 displaySize{0, 0};

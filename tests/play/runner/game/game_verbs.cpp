@@ -83,9 +83,13 @@ constexpr std::array kMonkeyFaults = {
 launcher::GameLaunch& Launch(Run& run, const std::string& scene = {}) {
     auto& launch = engine::Engine::System<RunningGame>().launch;
     if (launch) return *launch;
-    launch = std::make_unique<launcher::GameLaunch>(
-        launcher::GameLaunch::Options{run.options.server, scene.empty() ? run.options.scene : scene,
-                                      s_developerTools.value_or(run.options.dev), run.options.tutorial});
+    launch = std::make_unique<launcher::GameLaunch>(launcher::GameLaunch::Options{
+        .server = run.options.server,
+        .scene = scene.empty() ? run.options.scene : scene,
+        .dev = s_developerTools.value_or(run.options.dev),
+        .tutorial = run.options.tutorial,
+        .trustedCertificates = run.options.trustedCertificates,
+    });
     run.engineEnding.Clear();
     run.engineEnding.AddUnowned([] { engine::Engine::System<RunningGame>().launch.reset(); });
     run.monkeyAvoids = ConfirmsQuitting;

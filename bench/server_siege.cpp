@@ -882,11 +882,13 @@ std::string LoginToken(Ground& ground) {
 // One hostile client on connections of its own, each opened again as soon as the server closes it, for the seconds
 // given: with a token, each connection first asks the time as a player would, and counts as logged in. Each round
 // sends what the frames give, a batch at a time.
-void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameTally& tally,
-                const std::function<int(test::RawHttp2&, std::uint32_t& stream)>& frames) {
+using Frames = std::function<int(test::RawHttp2&, std::uint32_t& stream)>;
+
+void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameTally& tally, const Frames& frames,
+                std::uint32_t source = INADDR_LOOPBACK, const Frames& opening = {}) {
     const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(seconds));
     while (Stopwatch::now() < until && !tally.stoppedShort) {
-        test::RawHttp2 raw(ground.port);
+        test::RawHttp2 raw(ground.port, nullptr, source);
         ++tally.connections;
         std::uint32_t stream = 1;
         if (!token.empty()) {
@@ -894,6 +896,7 @@ void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameT
             raw.Message(stream, "");
             stream += 2;
         }
+        if (opening) tally.sent += opening(raw, stream);
         while (raw.Open() && Stopwatch::now() < until) {
             tally.sent += frames(raw, stream);
             raw.Send();
@@ -909,7 +912,7 @@ void FrameStorm(Ground& ground, const std::string& token, double seconds, FrameT
 }
 
 // A hundred streams opened and reset at once, each asking the time with the authorization given.
-std::function<int(test::RawHttp2&, std::uint32_t&)> OpenAndReset(std::string authorization) {
+Frames OpenAndReset(std::string authorization) {
     return [authorization = std::move(authorization)](test::RawHttp2& raw, std::uint32_t& stream) {
         constexpr int Batch = 100;
         for (int i = 0; i < Batch; ++i, stream += 2) {
@@ -967,6 +970,128 @@ void SettingsFlood(Ground& ground) {
     });
     tally.Into(ground, "settings_flood", Lasting);
     ground.figures["settings_flood_answered"] = tally.settingsAnswered;
+}
+
+// The same frame, a thousand at a time, on the connection or on the stream opened last.
+Frames Repeated(std::uint8_t type, bool onTheStreamOpened, std::string payload = {}) {
+    return [=](test::RawHttp2& raw, std::uint32_t& next) {
+        constexpr int Batch = 1000;
+        for (int i = 0; i < Batch; ++i) {
+            raw.Frame(type, 0, onTheStreamOpened ? next - 2 : 0, payload);
+        }
+        return Batch;
+    };
+}
+
+// A stream of the storm's own, left open: its headers not ended, or its call waiting for its message.
+Frames OpenStream(bool endHeaders) {
+    return [=](test::RawHttp2& raw, std::uint32_t& stream) {
+        raw.Frame(test::RawHttp2::kHeaders, endHeaders ? 0x4 : 0, stream, "\x83\x86");
+        stream += 2;
+        return 1;
+    };
+}
+
+// Frame storms on connections that have logged in, from as many threads as given at once, spread over the addresses
+// 127.0.0.2 on, none the honest clients'; a newcomer is timed halfway through.
+void FrameStorms(Ground& ground, int threads, int addresses, double seconds, const Frames& frames,
+                 const Frames& opening = {}) {
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    std::vector<FrameTally> tallies(threads);
+    {
+        std::vector<std::jthread> storms;
+        for (int i = 0; i < threads; ++i) {
+            storms.emplace_back([&, i] {
+                FrameStorm(ground, token, seconds, tallies[i], frames, INADDR_LOOPBACK + 2 + i % addresses, opening);
+            });
+        }
+        std::this_thread::sleep_for(Seconds(seconds / 2));
+        ground.figures[ground.name + "_during_new_client_s"] =
+            SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
+    }
+    FrameTally total;
+    for (const FrameTally& each : tallies) {
+        total.sent += each.sent;
+        total.connections += each.connections;
+        total.calmed += each.calmed;
+        total.stoppedShort = total.stoppedShort || each.stoppedShort;
+    }
+    total.Into(ground, ground.name, seconds);
+}
+
+// 11a: frames of a type unknown after a login, as fast as two connections send them.
+void UnknownFrames(Ground& ground) {
+    FrameStorms(ground, 2, 1, 10, Repeated(0x20, false));
+}
+
+// 11b: empty CONTINUATION frames that never end the headers of a stream.
+void EmptyContinuation(Ground& ground) {
+    FrameStorms(ground, 2, 1, 10, Repeated(test::RawHttp2::kContinuation, true), OpenStream(false));
+}
+
+// 11c: empty DATA frames on a stream whose call waits for its message.
+void EmptyData(Ground& ground) {
+    FrameStorms(ground, 2, 1, 10, Repeated(test::RawHttp2::kData, true), OpenStream(true));
+}
+
+// 11d: PING frames from eight addresses.
+void PingFlood(Ground& ground) {
+    FrameStorms(ground, 8, 8, 10, Repeated(test::RawHttp2::kPing, false, std::string(8, 'p')));
+}
+
+// 10a: TLS handshakes from 47 addresses that stop where they are: before sending anything, after a byte, partway
+// through the client's first message or after all of it, held while a newcomer is timed and then closed.
+void PendingHandshakes(Ground& ground) {
+    constexpr int Connections = 3000;
+    constexpr int Sources = 47;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    const std::string hello = test::TlsClientHello(context);
+    SSL_CTX_free(context);
+    const std::size_t stops[] = {0, 1, hello.size() / 2, hello.size()};
+    std::vector<int> sockets;
+    for (int i = 0; i < Connections; ++i) {
+        const int fd = ConnectFrom(ground.port, i % Sources, true);
+        if (fd < 0) break;
+        send(fd, hello.data(), stops[i % 4], MSG_NOSIGNAL);
+        sockets.push_back(fd);
+    }
+    ground.figures[ground.name + "_held"] = static_cast<double>(sockets.size());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ground.figures[ground.name + "_during_new_client_s"] = SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    CloseAll(sockets);
+}
+
+// 10b: whole TLS handshakes as fast as sixteen addresses make them, two at a time each, every connection closed once
+// its handshake is done; a newcomer is timed halfway through.
+void HandshakeFlood(Ground& ground) {
+    constexpr int Sources = 16;
+    constexpr double Lasting = 10;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    std::atomic<int> done = 0;
+    {
+        const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(Lasting));
+        std::vector<std::jthread> storms;
+        for (int i = 0; i < 2 * Sources; ++i) {
+            storms.emplace_back([&, i] {
+                while (Stopwatch::now() < until) {
+                    const int fd = ConnectFrom(ground.port, i % Sources, true);
+                    if (fd < 0) continue;
+                    SSL* ssl = SSL_new(context);
+                    SSL_set_fd(ssl, fd);
+                    if (SSL_connect(ssl) == 1) ++done;
+                    SSL_free(ssl);
+                    close(fd);
+                }
+            });
+        }
+        std::this_thread::sleep_for(Seconds(Lasting / 2));
+        ground.figures[ground.name + "_during_new_client_s"] =
+            SecondsUntilServed(ground.port, ground.tls, ground.newcomer);
+    }
+    SSL_CTX_free(context);
+    ground.figures[ground.name + "_per_s"] = done / Lasting;
 }
 
 // 4: refused and malformed packets as fast as sixteen clients send them, while nobody reads the server's errors.
@@ -1312,7 +1437,10 @@ server's memory (MiB) at the start, at the peak and settled, its threads, the pr
 storm, and account creation at 10 and at 10,000 accounts.
 
 Storms of HTTP/2 frames, which also print what the storm sent each second, its connections, and those that the server
-told to calm down: rapid_reset, rapid_reset_bursts, rapid_reset_logged_in, settings_flood.
+told to calm down: rapid_reset, rapid_reset_bursts, rapid_reset_logged_in, settings_flood, unknown_frames,
+empty_continuation, empty_data, ping_flood.
+
+Storms of TLS handshakes, which also time a newcomer while they last: pending_handshakes, handshake_flood.
 
 Storms of clients that take none of their answers, which also print their connections and those that the server
 closed, and storms of bursts and churn from many addresses, which also print how they went; each times a newcomer
@@ -1388,6 +1516,12 @@ int main(int argc, char** argv) {
         {"rapid_reset_bursts", false, serverOpenFiles, false, 1, RapidResetBursts},
         {"rapid_reset_logged_in", false, serverOpenFiles, false, 1, RapidResetLoggedIn},
         {"settings_flood", false, serverOpenFiles, false, 1, SettingsFlood},
+        {"pending_handshakes", true, serverOpenFiles, false, 1, PendingHandshakes},
+        {"handshake_flood", true, serverOpenFiles, false, 1, HandshakeFlood},
+        {"unknown_frames", false, serverOpenFiles, false, 1, UnknownFrames},
+        {"empty_continuation", false, serverOpenFiles, false, 1, EmptyContinuation},
+        {"empty_data", false, serverOpenFiles, false, 1, EmptyData},
+        {"ping_flood", false, serverOpenFiles, false, 1, PingFlood},
         {"log_flood", false, serverOpenFiles, true, 16, Flood},
         {"invitations", false, serverOpenFiles, false, 1001, Invitations},
         {"applications", false, serverOpenFiles, false, 1002, Applications},

@@ -51,7 +51,7 @@ struct Guarded {
     std::shared_ptr<Allowance> resets = std::make_shared<Allowance>(FrameGuard::kResetsAtOnce, 0);
     FrameGuard guard{resets};
 
-    std::uint32_t Client(const std::string& bytes) { return guard.FromClient(bytes.data(), bytes.size()).error; }
+    std::uint32_t Client(std::string bytes) { return guard.FromClient(bytes.data(), bytes.size()).error; }
     void Server(const std::string& bytes) { guard.FromServer(bytes.data(), bytes.size()); }
 };
 
@@ -144,7 +144,7 @@ TEST(FrameGuard, ResetsOfManyAddressesShareABoundAndStreamsLeftByClosingCountAsR
         std::string opening = kPreface;
         guard.FromClient(opening.data(), opening.size());
         for (std::uint32_t stream = 1; stream < 2 * FrameGuard::kResetsAtOnce; stream += 2) {
-            const std::string storm = Headers(stream) + Reset(stream);
+            std::string storm = Headers(stream) + Reset(stream);
             if (guard.FromClient(storm.data(), storm.size())) return static_cast<int>(stream / 2 + 1);
         }
         return 0;
@@ -186,6 +186,96 @@ TEST(FrameGuard, FramesSplitAnywhereAreReadAsWhole) {
     EXPECT_EQ(guarded.guard.ServerBytesToFrameEnd(), 0u);
 
     EXPECT_EQ(FrameGuard::GoAway(7, FrameGuard::kEnhanceYourCalm), Frame(0x7, 0, 0, Word(7) + Word(0xb)));
+}
+
+// Every kind of frame counts, and those that ask nothing of the server count far sooner: all in one piece, so that no
+// time passes to give more.
+TEST(FrameGuard, FramesBeyondAnHonestRateAreToldToCalmDown) {
+    struct Case {
+        const char* what;
+        std::string frame;
+        double allowed;
+    };
+    const std::vector<Case> cases = {
+        {"a type unknown", Frame(0x20, 0, 0), FrameGuard::kIdleFramesAtOnce},
+        {"empty CONTINUATION", Frame(0x9, 0, 1), FrameGuard::kIdleFramesAtOnce},
+        {"empty DATA", Frame(0x0, 0, 1), FrameGuard::kIdleFramesAtOnce},
+        {"PING", Frame(0x6, 0, 0, std::string(8, 'p')), FrameGuard::kIdleFramesAtOnce},
+        {"PRIORITY", Frame(0x2, 0, 1, Word(0) + "\x10"), FrameGuard::kIdleFramesAtOnce},
+        {"RST_STREAM of a stream ended", Reset(1), FrameGuard::kIdleFramesAtOnce},
+        {"WINDOW_UPDATE", WindowUpdate(0, 1), FrameGuard::kFramesAtOnce},
+        {"DATA that carries a byte", Data(1, 1), FrameGuard::kFramesAtOnce},
+        {"PING acknowledgements", Frame(0x6, 0x1, 0, std::string(8, 'p')), FrameGuard::kFramesAtOnce},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        // The preface's SETTINGS and the stream's HEADERS count among all frames.
+        std::string within = kPreface + Settings() + Headers(1);
+        for (int i = 2; i < each.allowed; ++i)
+            within += each.frame;
+        // As many again, far more than the allowance could grow by while they are read.
+        std::string beyond;
+        for (int i = 0; i < each.allowed; ++i)
+            beyond += each.frame;
+        Guarded guarded;
+        EXPECT_EQ(guarded.Client(within), 0u);
+        EXPECT_EQ(guarded.Client(beyond), FrameGuard::kEnhanceYourCalm);
+    }
+}
+
+// Flags that a frame's type does not define are cleared before the library sees them, wherever the frame is split;
+// those of a type unknown are left as they are.
+TEST(FrameGuard, FlagsThatATypeDoesNotDefineAreCleared) {
+    const std::string sent = kPreface + Frame(0x4, 0xff, 0) + Frame(0x6, 0xfe, 0, std::string(8, 'p')) +
+                             Frame(0x0, 0xff, 1, "x") + Frame(0x20, 0xff, 0);
+    const std::string cleared = kPreface + Frame(0x4, 0x1, 0) + Frame(0x6, 0, 0, std::string(8, 'p')) +
+                                Frame(0x0, 0x9, 1, "x") + Frame(0x20, 0xff, 0);
+    for (std::size_t split = 0; split <= sent.size(); split += 3) {
+        SCOPED_TRACE(split);
+        std::string bytes = sent;
+        FrameGuard guard(std::make_shared<Allowance>(1, 0));
+        guard.FromClient(bytes.data(), split);
+        guard.FromClient(bytes.data() + split, bytes.size() - split);
+        EXPECT_EQ(bytes, cleared);
+    }
+}
+
+// The protocol's connection errors: frames of a stream on stream 0, frames of the connection on a stream, a push.
+TEST(FrameGuard, FramesOnTheWrongStreamAreProtocolErrors) {
+    const std::vector<std::string> wrong = {
+        Frame(0x0, 0, 0, "x"),
+        Frame(0x1, 0x4, 0, "\x83"),
+        Frame(0x2, 0, 0, Word(3) + "\x10"),
+        Frame(0x3, 0, 0, Word(8)),
+        Frame(0x9, 0x4, 0, "\x83"),
+        Frame(0x4, 0, 1),
+        Frame(0x6, 0, 1, Word(0) + Word(0)),
+        Frame(0x7, 0, 3, Word(0) + Word(0)),
+        Frame(0x5, 0x4, 1, Word(2) + "\x83"),
+    };
+    for (const std::string& frame : wrong) {
+        SCOPED_TRACE(static_cast<int>(frame[3]));
+        Guarded guarded;
+        EXPECT_EQ(guarded.Client(kPreface + Settings()), 0u);
+        EXPECT_EQ(guarded.Client(frame), FrameGuard::kProtocolError);
+    }
+}
+
+// A SETTINGS frame of any length is read to its end, and of its values in order, the largest decides whether a window
+// passes the largest, and the last where each window stays.
+TEST(FrameGuard, SettingsOfAnyLengthAreReadEntryByEntry) {
+    std::string entries;
+    for (int i = 0; i < 20'000; ++i)
+        entries += std::string{0, 3} + Word(100);
+    Guarded passes;
+    passes.Client(kPreface + Settings() + Headers(1) + WindowUpdate(1, kLargest - (1 << 20)));
+    EXPECT_EQ(passes.Client(Settings(InitialWindow(1 << 20) + entries + InitialWindow(65535))), 0u);
+    EXPECT_EQ(passes.Client(WindowUpdate(1, (1 << 20) - 65535)), 0u);
+    EXPECT_EQ(passes.Client(WindowUpdate(1, 1)), FrameGuard::kFlowControlError);
+    Guarded overflows;
+    overflows.Client(kPreface + Settings() + Headers(1) + WindowUpdate(1, kLargest - (1 << 20)));
+    EXPECT_EQ(overflows.Client(Settings(entries + InitialWindow((1 << 20) + 65536) + InitialWindow(65535))),
+              FrameGuard::kFlowControlError);
 }
 
 }  // namespace

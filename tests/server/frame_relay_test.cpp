@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "base/format.h"
 #include "protocol/fwd.h"
 #include "server/local_server.h"
+#include "server/rpc/frame_relay.h"
 #include "support/base/log_capture.h"
 #include "support/platform/http_peer.h"
 #include "support/server/raw_http2.h"
@@ -26,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kTimeSync = "/velmora.quastel.rpc.GameService/timeSync";
 constexpr std::uint32_t kFlowControlError = test::RawHttp2::kFlowControlError;
 constexpr std::uint32_t kEnhanceYourCalm = test::RawHttp2::kEnhanceYourCalm;
+constexpr std::uint32_t kProtocolError = test::RawHttp2::kProtocolError;
+using Raw = test::RawHttp2;
 
 #ifndef __has_feature
 #define __has_feature(feature) 0
@@ -179,49 +185,268 @@ TEST(FrameRelay, ARapidResetStaysWithinABoundOfMemoryWhileAnHonestPlayerIsAnswer
     }
 }
 
-// A WINDOW_UPDATE past the largest window is a flow-control error, and a flood of settings, on a connection that has
-// logged in, is told to calm down after a few answers rather than answered for ever.
-TEST(FrameRelay, AWindowPastTheLargestAndAFloodOfSettingsEndTheConnection) {
+std::string Word(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xff), static_cast<char>(value >> 8 & 0xff),
+            static_cast<char>(value & 0xff)};
+}
+
+// A frame, many times over, sent a thousand at a time for as long as the connection stays open.
+std::function<void(Raw&)> Flood(std::uint8_t type, std::uint8_t flags, std::uint32_t stream, std::string payload) {
+    return [=](Raw& raw) {
+        for (int i = 0; i < 1'000'000 && raw.Open(); ++i) {
+            raw.Frame(type, flags, stream, payload);
+            if (i % 1000 == 999) raw.Send();
+        }
+    };
+}
+
+std::function<void(Raw&)> WindowUpdateFrame(std::uint32_t stream, std::uint32_t by) {
+    return [=](Raw& raw) { raw.WindowUpdate(stream, by); };
+}
+
+std::function<void(Raw&)> HeadersFrame(std::uint32_t stream, std::string block) {
+    return [=](Raw& raw) { raw.Frame(Raw::kHeaders, 0x4, stream, block); };
+}
+
+// A stream's headers that go on in CONTINUATION frames, or a stream left open for DATA.
+void OpenStream(Raw& raw, std::uint32_t stream, bool endHeaders) {
+    raw.Frame(Raw::kHeaders, endHeaders ? 0x4 : 0, stream, "\x83\x86");
+}
+
+// A connection of its own, over TLS when served so, on which a client has asked the time once.
+std::unique_ptr<Raw> AskedTheTime(const Served& served, const std::string& token) {
+    auto raw = std::make_unique<Raw>(served.Port(), served.Tls());
+    raw->Headers(1, kTimeSync, "Bearer " + token);
+    raw->Message(1, "");
+    raw->Send();
+    raw->Read(300);
+    return raw;
+}
+
+// A WINDOW_UPDATE past the largest window is a flow-control error, and a flood of frames of any kind, on a connection
+// that has logged in, is told to calm down rather than read for ever: settings after a few answers, and frames that
+// ask nothing of the server after a few more.
+TEST(FrameRelay, AWindowPastTheLargestAndFloodsOfFramesEndTheConnection) {
     const Served served(false);
     const std::string token = served.LogIn();
     ASSERT_FALSE(token.empty());
     struct Case {
         const char* what;
-        std::function<void(test::RawHttp2&)> send;
+        std::function<void(Raw&)> send;
         std::uint32_t error;
     };
+    const auto after = [](std::function<void(Raw&)> first, std::function<void(Raw&)> then) {
+        return [=](Raw& raw) {
+            first(raw);
+            then(raw);
+        };
+    };
     const std::vector<Case> cases = {
-        {"the connection's window", [](test::RawHttp2& raw) { raw.WindowUpdate(0, 0x7fffffff); }, kFlowControlError},
+        {"the connection's window", [](Raw& raw) { raw.WindowUpdate(0, 0x7fffffff); }, kFlowControlError},
         {"a stream's window",
-         [](test::RawHttp2& raw) {
+         [](Raw& raw) {
              raw.Headers(3, kTimeSync);
              raw.WindowUpdate(3, 0x7fffffff);
          },
          kFlowControlError},
-        {"settings",
-         [](test::RawHttp2& raw) {
-             for (int i = 0; i < 100'000 && raw.Open(); ++i) {
-                 raw.Settings();
-                 if (i % 1000 == 999) raw.Send();
-             }
-         },
-         kEnhanceYourCalm},
+        {"settings", Flood(Raw::kSettings, 0, 0, ""), kEnhanceYourCalm},
+        {"frames of a type unknown", Flood(0x20, 0, 0, ""), kEnhanceYourCalm},
+        {"empty CONTINUATION frames that do not end the headers",
+         after([](Raw& raw) { OpenStream(raw, 3, false); }, Flood(Raw::kContinuation, 0, 3, "")), kEnhanceYourCalm},
+        {"empty DATA frames on an open stream",
+         after([](Raw& raw) { OpenStream(raw, 3, true); }, Flood(Raw::kData, 0, 3, "")), kEnhanceYourCalm},
+        {"PING frames", Flood(Raw::kPing, 0, 0, std::string(8, 'p')), kEnhanceYourCalm},
+        {"PRIORITY frames", Flood(Raw::kPriority, 0, 1, Word(0) + "\x10"), kEnhanceYourCalm},
+        {"WINDOW_UPDATE frames of one byte", Flood(Raw::kWindowUpdate, 0, 0, Word(1)), kEnhanceYourCalm},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
-        test::RawHttp2 raw(served.Port());
-        raw.Headers(1, kTimeSync, "Bearer " + token);
-        raw.Message(1, "");
-        raw.Send();
-        raw.Read(300);
-        ASSERT_GE(raw.Received(test::RawHttp2::kHeaders), 1);
-        each.send(raw);
-        raw.Send();
-        raw.Read(2000);
-        EXPECT_FALSE(raw.Open());
-        EXPECT_EQ(raw.GoAwayError(), each.error);
-        EXPECT_LT(raw.Received(test::RawHttp2::kSettings), 200);
+        const auto raw = AskedTheTime(served, token);
+        ASSERT_GE(raw->Received(Raw::kHeaders), 1);
+        each.send(*raw);
+        raw->Send();
+        raw->Read(2000);
+        EXPECT_FALSE(raw->Open());
+        EXPECT_EQ(raw->GoAwayError(), each.error);
+        EXPECT_LT(raw->Received(Raw::kSettings), 200);
+        EXPECT_LT(raw->Received(Raw::kPing), 200);
     }
+}
+
+// Where the protocol makes a frame a connection error, the connection ends with PROTOCOL_ERROR; flags that a type
+// does not define are ignored; a SETTINGS frame is read to its end, however long. Each connection has asked the time
+// once; one that stays open is still answered.
+TEST(FrameRelay, FramesAreReadAsTheProtocolSays) {
+    const Served served(false);
+    const std::string token = served.LogIn();
+    ASSERT_FALSE(token.empty());
+    struct Case {
+        const char* what;
+        std::function<void(Raw&)> send;
+        std::optional<std::uint32_t> error;
+    };
+    const std::string ping(8, 'p');
+    const std::vector<Case> cases = {
+        {"SETTINGS with flags that it does not define", [](Raw& raw) { raw.Frame(Raw::kSettings, 0xfe, 0, ""); }, {}},
+        {"PING with flags that it does not define", [&](Raw& raw) { raw.Frame(Raw::kPing, 0xfe, 0, ping); }, {}},
+        {"DATA on stream 0", [](Raw& raw) { raw.Frame(Raw::kData, 0, 0, "x"); }, kProtocolError},
+        {"HEADERS on stream 0", [](Raw& raw) { OpenStream(raw, 0, true); }, kProtocolError},
+        {"RST_STREAM on stream 0", [](Raw& raw) { raw.Frame(Raw::kRstStream, 0, 0, Word(8)); }, kProtocolError},
+        {"PRIORITY on stream 0", [](Raw& raw) { raw.Frame(Raw::kPriority, 0, 0, Word(3) + "\x10"); }, kProtocolError},
+        {"PING on a stream", [&](Raw& raw) { raw.Frame(Raw::kPing, 0, 1, ping); }, kProtocolError},
+        {"GOAWAY on a stream", [](Raw& raw) { raw.Frame(Raw::kGoAway, 0, 1, Word(0) + Word(0)); }, kProtocolError},
+        {"PUSH_PROMISE", [](Raw& raw) { raw.Frame(Raw::kPushPromise, 0x4, 1, Word(2) + "\x83\x86"); }, kProtocolError},
+        {"an initial window past the largest at the end of SETTINGS longer than 64 KiB",
+         [](Raw& raw) {
+             OpenStream(raw, 5, true);
+             raw.WindowUpdate(5, 0x7fffffff - 65535);
+             std::string entries;
+             for (int i = 0; i < 12'000; ++i)
+                 entries += std::string{0, 3} + Word(100);  // MAX_CONCURRENT_STREAMS
+             entries += std::string{0, 4} + Word(65536);    // INITIAL_WINDOW_SIZE
+             raw.Settings(entries);
+         },
+         kFlowControlError},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto raw = AskedTheTime(served, token);
+        ASSERT_EQ(raw->Received(Raw::kHeaders), 2);
+        each.send(*raw);
+        raw->Headers(3, kTimeSync, "Bearer " + token);
+        raw->Message(3, "");
+        raw->Send();
+        raw->Read(1000);
+        EXPECT_EQ(raw->GoAwayError(), each.error);
+        EXPECT_EQ(raw->Open(), !each.error);
+        if (!each.error) EXPECT_EQ(raw->Received(Raw::kHeaders), 4);
+    }
+}
+
+// The library ends some connections with no word to the client, as one on which a call came with headers past its
+// bound, so that a call that the client makes meanwhile would be lost: the relay tells the client with a GOAWAY which
+// calls were taken up, and refuses each that it begins after, so that the client makes them again on a new connection.
+TEST(FrameRelay, CallsMadeAfterTheLibraryEndsAConnectionUnannouncedAreRefusedToBeMadeAgain) {
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "over TLS" : "over plain text");
+        const Served served(tls);
+        const std::string token = served.LogIn();
+        ASSERT_FALSE(token.empty());
+        struct Case {
+            const char* what;
+            std::function<void(Raw&)> frame;
+            // The library answers the stream that it could not read before it ends.
+            std::uint32_t lastTakenUp;
+        };
+        for (const Case& each : {Case{"a WINDOW_UPDATE of nothing", WindowUpdateFrame(0, 0), 1},
+                                 Case{"headers that cannot be read", HeadersFrame(3, "\xff\xff\xff\xff\x0f"), 3}}) {
+            SCOPED_TRACE(each.what);
+            const auto raw = AskedTheTime(served, token);
+            ASSERT_EQ(raw->Received(Raw::kHeaders), 2);
+            each.frame(*raw);
+            raw->Send();
+            raw->Read(300);
+            raw->Headers(5, kTimeSync, "Bearer " + token);
+            raw->Message(5, "");
+            raw->Send();
+            raw->Read(1000);
+            EXPECT_EQ(raw->GoAwayError(), Raw::kNoError);
+            EXPECT_EQ(raw->GoAwayLastStream(), each.lastTakenUp);
+            EXPECT_EQ(raw->ResetError(5), Raw::kRefusedStream);
+        }
+    }
+}
+
+// A connection from 127.0.0.(2 + source), with the first bytes given sent.
+int ConnectFrom(int port, int source, std::string_view first = {}) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + source);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
+        send(fd, first.data(), first.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(first.size())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A client's side of a TLS handshake on a connection, taken as far as it goes within the time each time it is asked.
+class Handshake {
+public:
+    Handshake(int fd, SSL_CTX* tls) : m_fd(fd), m_ssl(SSL_new(tls)) {
+        SSL_set_fd(m_ssl, fd);
+        SSL_set_tlsext_host_name(m_ssl, "localhost");
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    Handshake(const Handshake&) = delete;
+    Handshake& operator=(const Handshake&) = delete;
+    ~Handshake() {
+        SSL_free(m_ssl);
+        close(m_fd);
+    }
+
+    bool DoneWithin(std::chrono::milliseconds within) {
+        for (const auto until = Clock::now() + within; Clock::now() < until;) {
+            const int result = SSL_connect(m_ssl);
+            if (result == 1) return true;
+            const int why = SSL_get_error(m_ssl, result);
+            if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) return false;
+            pollfd event{m_fd, static_cast<short>(why == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
+            poll(&event, 1, 10);
+        }
+        return false;
+    }
+
+private:
+    int m_fd;
+    SSL* m_ssl;
+};
+
+double ProcessorSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// Connections that stop in their TLS handshake, having sent nothing, one byte, part of the client's first message or
+// all of it, cost the server no processor while they wait; each address has a share of handshakes under way, and its
+// handshakes beyond it wait for one of those to end, while other addresses' go ahead.
+TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWaitTheirTurn) {
+    const Served served(true);
+    const std::string hello = test::TlsClientHello(served.Tls());
+    ASSERT_GT(hello.size(), 100u);
+    std::vector<int> stalled;
+    for (int i = 0; i < 32; ++i) {
+        const std::size_t sent[] = {0, 1, hello.size() / 2, hello.size()};
+        stalled.push_back(ConnectFrom(served.Port(), 1 + i % 4, std::string_view(hello).substr(0, sent[i / 8])));
+        ASSERT_GE(stalled.back(), 0);
+    }
+    std::this_thread::sleep_for(200ms);
+    const double before = ProcessorSeconds();
+    std::this_thread::sleep_for(2s);
+    EXPECT_LT(ProcessorSeconds() - before, 0.3) << "s of processor time in 2 s";
+
+    std::vector<int> shared;
+    for (int i = 0; i < FrameRelay::kHandshakesPerAddress; ++i)
+        shared.push_back(ConnectFrom(served.Port(), 0, hello));
+    Handshake beyond(ConnectFrom(served.Port(), 0), served.Tls());
+    Handshake elsewhere(ConnectFrom(served.Port(), 5), served.Tls());
+    EXPECT_TRUE(elsewhere.DoneWithin(2s));
+    EXPECT_FALSE(beyond.DoneWithin(500ms));
+    close(shared.front());
+    shared.erase(shared.begin());
+    EXPECT_TRUE(beyond.DoneWithin(2s));
+    EXPECT_FALSE(served.LogIn().empty());
+    for (const int fd : shared)
+        close(fd);
+    for (const int fd : stalled)
+        close(fd);
 }
 
 // Clients that shut their flow-control window and then log in, over and over on each of their connections, each

@@ -220,6 +220,7 @@ ConnectionGate::ConnectionGate(const HostAndPort& address, Limits limits, Connec
 
 ConnectionGate::~ConnectionGate() {
     Close();
+    if (m_relay) m_relay->StopHandingOn();
     close(m_listener);
     close(m_wake);
 }
@@ -425,11 +426,16 @@ void ConnectionGate::Take(int fd) {
         const std::scoped_lock usesLock(m_uses.m_mutex);
         m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
     }
+    // The relay hands the library its end once the connection is ready for it; without a pair the client's socket is
+    // closed, and the next sweep forgets it.
+    if (m_relay) return m_relay->Relay(fd, peer->address, peer->name, [this](int inner) { HandOn(inner); });
+    HandOn(fd);
+}
+
+void ConnectionGate::HandOn(int fd) {
     grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters handed;
     handed.listener_fd = m_listener;
-    handed.fd = m_relay ? m_relay->Relay(fd, peer->address, peer->name) : fd;
-    // Without a pair the client's socket is closed, and the next sweep forgets it.
-    if (handed.fd < 0) return;
+    handed.fd = fd;
     m_acceptor->HandleNewConnection(&handed);
 }
 

@@ -144,6 +144,8 @@ private:
 
     void Accept(Shift& shift);
     void Take(int fd);
+    // Gives the library a connection to speak HTTP/2 on: the client's own, or the relay's end of one. Any thread.
+    void HandOn(int fd);
     void Sweep();
     // With the gate held.
     void SweepHeld();

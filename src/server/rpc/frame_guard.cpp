@@ -7,19 +7,40 @@ namespace {
 
 constexpr std::size_t kPrefaceSize = 24;
 constexpr std::int64_t kLargestWindow = 0x7fffffff;
-// Payloads past this are not kept; the library refuses frames that large itself.
-constexpr std::size_t kLongestKeptPayload = 1 << 16;
 
 enum FrameType : std::uint8_t {
     kData = 0x0,
     kHeaders = 0x1,
+    kPriority = 0x2,
     kRstStream = 0x3,
     kSettings = 0x4,
+    kPushPromise = 0x5,
+    kPing = 0x6,
+    kGoAway = 0x7,
     kWindowUpdate = 0x8,
+    kContinuation = 0x9,
 };
 constexpr std::uint8_t kEndStream = 0x1;
 constexpr std::uint8_t kAck = 0x1;
+constexpr std::uint8_t kEndHeaders = 0x4;
 constexpr std::uint16_t kInitialWindowSize = 0x4;
+
+// The flags that each type of frame defines; the others are to be ignored.
+std::uint8_t DefinedFlags(std::uint8_t type) {
+    switch (type) {
+        case kData: return 0x09;     // END_STREAM, PADDED
+        case kHeaders: return 0x2d;  // END_STREAM, END_HEADERS, PADDED, PRIORITY
+        case kSettings:
+        case kPing: return kAck;
+        case kPushPromise: return 0x0c;  // END_HEADERS, PADDED
+        case kContinuation: return kEndHeaders;
+        case kPriority:
+        case kRstStream:
+        case kGoAway:
+        case kWindowUpdate: return 0;
+        default: return 0xff;
+    }
+}
 
 std::uint32_t ReadBigEndian(const unsigned char* bytes, int count) {
     std::uint32_t value = 0;
@@ -70,10 +91,11 @@ FrameGuard::FrameGuard(std::shared_ptr<Allowance> resets, std::shared_ptr<Allowa
     m_client.prefaceLeft = kPrefaceSize;
 }
 
-template <class OnFrame>
-void FrameGuard::Read(Reader& reader, const char* bytes, std::size_t size, bool keepsPayloads, OnFrame&& onFrame) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
-    const auto* end = at + size;
+template <class OnHeader, class OnPayload, class OnEnd>
+void FrameGuard::Read(Reader& reader, char* bytes, std::size_t size, bool clearsFlags, OnHeader&& onHeader,
+                      OnPayload&& onPayload, OnEnd&& onEnd) {
+    auto* at = reinterpret_cast<unsigned char*>(bytes);
+    auto* const end = at + size;
     const auto skip = std::min<std::size_t>(reader.prefaceLeft, end - at);
     reader.prefaceLeft -= skip;
     at += skip;
@@ -81,38 +103,56 @@ void FrameGuard::Read(Reader& reader, const char* bytes, std::size_t size, bool 
         if (reader.headerHave < sizeof reader.header) {
             const auto take = std::min<std::size_t>(sizeof reader.header - reader.headerHave, end - at);
             std::copy_n(at, take, reader.header + reader.headerHave);
+            // The type comes before the flags, so they can be cleared in the piece that holds them.
+            constexpr std::size_t kFlagsAt = 4;
+            if (clearsFlags && reader.headerHave <= kFlagsAt && reader.headerHave + take > kFlagsAt) {
+                reader.header[kFlagsAt] &= DefinedFlags(reader.header[3]);
+                at[kFlagsAt - reader.headerHave] = reader.header[kFlagsAt];
+            }
             reader.headerHave += take;
             at += take;
             if (reader.headerHave < sizeof reader.header) break;
-            reader.payloadLeft = ReadBigEndian(reader.header, 3);
-            const std::uint8_t type = reader.header[3];
-            reader.keepsPayload = keepsPayloads && (type == kSettings || type == kWindowUpdate) &&
-                                  reader.payloadLeft <= kLongestKeptPayload;
-            reader.payload.clear();
+            reader.frame = {ReadBigEndian(reader.header, 3), reader.header[3], reader.header[4],
+                            ReadBigEndian(reader.header + 5, 4) & 0x7fffffff};
+            reader.payloadLeft = reader.frame.length;
+            reader.headHave = 0;
+            onHeader(reader.frame);
         }
         const auto take = std::min<std::size_t>(reader.payloadLeft, end - at);
-        if (reader.keepsPayload) reader.payload.append(reinterpret_cast<const char*>(at), take);
+        const auto toHead = std::min(take, sizeof reader.head - reader.headHave);
+        std::copy_n(at, toHead, reader.head + reader.headHave);
+        reader.headHave += toHead;
+        if (take > 0) onPayload(at, take);
         reader.payloadLeft -= take;
         at += take;
         if (reader.payloadLeft > 0) break;
-        const Frame frame{ReadBigEndian(reader.header, 3), reader.header[3], reader.header[4],
-                          ReadBigEndian(reader.header + 5, 4) & 0x7fffffff};
         reader.headerHave = 0;
-        onFrame(frame, std::string_view(reader.payload));
+        onEnd(reader.frame, std::string_view(reinterpret_cast<const char*>(reader.head), reader.headHave));
     }
 }
 
-FrameGuard::Verdict FrameGuard::FromClient(const char* bytes, std::size_t size) {
-    if (!m_verdict) {
-        Read(m_client, bytes, size, true, [this](const Frame& frame, std::string_view payload) {
-            if (!m_verdict) OnClientFrame(frame, payload);
+FrameGuard::Verdict FrameGuard::FromClient(char* bytes, std::size_t size) {
+    if (m_verdict) return m_verdict;
+    Read(
+        m_client, bytes, size, true,
+        [this](const Frame& frame) {
+            if (!m_verdict) OnClientHeader(frame);
+        },
+        [this](const unsigned char* payload, std::size_t length) {
+            if (!m_verdict && m_client.frame.type == kSettings && !(m_client.frame.flags & kAck))
+                OnSettingsBytes(payload, length);
+        },
+        [this](const Frame& frame, std::string_view head) {
+            if (!m_verdict) OnClientFrame(frame, head);
         });
-    }
     return m_verdict;
 }
 
 void FrameGuard::FromServer(const char* bytes, std::size_t size) {
-    Read(m_server, bytes, size, false, [this](const Frame& frame, std::string_view) { OnServerFrame(frame); });
+    // Nothing is written: the server's flags are left as they are.
+    Read(
+        m_server, const_cast<char*>(bytes), size, false, [](const Frame&) {}, [](const unsigned char*, std::size_t) {},
+        [this](const Frame& frame, std::string_view) { OnServerFrame(frame); });
 }
 
 std::size_t FrameGuard::ServerBytesToFrameEnd() const {
@@ -121,12 +161,67 @@ std::size_t FrameGuard::ServerBytesToFrameEnd() const {
     return m_server.payloadLeft;
 }
 
-void FrameGuard::OnClientFrame(const Frame& frame, std::string_view payload) {
+void FrameGuard::OnClientHeader(const Frame& frame) {
+    CountFrame(frame);
+    if (!m_verdict) CheckStreamOf(frame);
+    if (frame.type == kSettings) {
+        m_entryHave = 0;
+        m_mostInitialWindow = m_lastInitialWindow = -1;
+    }
+}
+
+// Every frame costs the library something, and one that asks nothing costs it that for nothing.
+void FrameGuard::CountFrame(const Frame& frame) {
+    const bool empty = frame.length == 0;
+    bool asksNothing = false;
+    switch (frame.type) {
+        case kData: asksNothing = empty && !(frame.flags & kEndStream); break;
+        case kContinuation: asksNothing = empty && !(frame.flags & kEndHeaders); break;
+        case kPing: asksNothing = !(frame.flags & kAck); break;
+        case kPriority:
+        case kGoAway: asksNothing = true; break;
+        // A stream that the server has ended already.
+        case kRstStream: asksNothing = !m_streamWindows.contains(frame.stream); break;
+        case kHeaders:
+        case kSettings:
+        case kPushPromise:
+        case kWindowUpdate: break;
+        default: asksNothing = true; break;
+    }
+    if (!m_frames.Take()) {
+        m_verdict = {kEnhanceYourCalm, "sent frames faster than any client would"};
+    } else if (asksNothing && !m_idleFrames.Take()) {
+        m_verdict = {kEnhanceYourCalm, "sent frames that ask nothing faster than any client would"};
+    }
+}
+
+// Frames that belong to a stream on the connection's, and the reverse, are connection errors; so is a push.
+void FrameGuard::CheckStreamOf(const Frame& frame) {
+    switch (frame.type) {
+        case kData:
+        case kHeaders:
+        case kPriority:
+        case kRstStream:
+        case kContinuation:
+            if (frame.stream == 0) m_verdict = {kProtocolError, "sent a frame of a stream on stream 0"};
+            break;
+        case kSettings:
+        case kPing:
+        case kGoAway:
+            if (frame.stream != 0) m_verdict = {kProtocolError, "sent a frame of the connection on a stream"};
+            break;
+        case kPushPromise: m_verdict = {kProtocolError, "sent a PUSH_PROMISE, which only a server may"}; break;
+        default: break;
+    }
+}
+
+void FrameGuard::OnClientFrame(const Frame& frame, std::string_view head) {
     switch (frame.type) {
         case kHeaders:
             // Streams that the client opens have odd numbers, each above the last; trailers come on an open one.
             if (frame.stream % 2 == 1 && frame.stream > m_lastClientStream) {
                 m_lastClientStream = frame.stream;
+                if (m_notesNewStreams) m_newStreams.push_back(frame.stream);
                 m_streamWindows.emplace(frame.stream, m_initialWindow);
                 if (m_streamWindows.size() > kMostStreamsFollowed)
                     m_verdict = {kEnhanceYourCalm, "opened more streams at once than any client would"};
@@ -144,9 +239,9 @@ void FrameGuard::OnClientFrame(const Frame& frame, std::string_view payload) {
                 m_verdict = {kEnhanceYourCalm, "sent settings faster than any client would"};
                 break;
             }
-            OnSettings(payload);
+            OnSettingsEnd();
             break;
-        case kWindowUpdate: OnWindowUpdate(frame.stream, payload); break;
+        case kWindowUpdate: OnWindowUpdate(frame.stream, head); break;
         default: break;
     }
 }
@@ -166,6 +261,7 @@ void FrameGuard::Abandoned() {
 }
 
 void FrameGuard::OnServerFrame(const Frame& frame) {
+    if (frame.stream % 2 == 1) m_lastAnsweredStream = std::max(m_lastAnsweredStream, frame.stream);
     switch (frame.type) {
         case kData: {
             m_connectionWindow -= frame.length;
@@ -190,25 +286,46 @@ void FrameGuard::OnServerFrame(const Frame& frame) {
             m_streamWindows.erase(frame.stream);
             m_answering.erase(frame.stream);
             break;
+        case kGoAway: m_serverWentAway = true; break;
         default: break;
     }
 }
 
-void FrameGuard::OnSettings(std::string_view payload) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data());
-    for (std::size_t at = 0; at + 6 <= payload.size() && !m_verdict; at += 6) {
-        if (ReadBigEndian(bytes + at, 2) != kInitialWindowSize) continue;
-        const std::int64_t size = ReadBigEndian(bytes + at + 2, 4);
-        if (size > kLargestWindow) {
-            m_verdict = {kFlowControlError, "set an initial window past the largest"};
-            break;
-        }
-        // A new initial size moves every open stream's window by the difference.
-        const std::int64_t change = size - m_initialWindow;
-        m_initialWindow = size;
-        for (auto& [stream, window] : m_streamWindows)
-            Grow(window, change);
+// A SETTINGS frame may be as long as the largest frame that the server takes, so its entries are read as they come.
+void FrameGuard::OnSettingsBytes(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t at = 0; at < size && !m_verdict;) {
+        const auto take = std::min(size - at, sizeof m_entry - m_entryHave);
+        std::copy_n(bytes + at, take, m_entry + m_entryHave);
+        m_entryHave += take;
+        at += take;
+        if (m_entryHave < sizeof m_entry) break;
+        m_entryHave = 0;
+        OnSetting(static_cast<std::uint16_t>(ReadBigEndian(m_entry, 2)), ReadBigEndian(m_entry + 2, 4));
     }
+}
+
+void FrameGuard::OnSetting(std::uint16_t identifier, std::uint32_t value) {
+    if (identifier != kInitialWindowSize) return;
+    if (value > kLargestWindow) {
+        m_verdict = {kFlowControlError, "set an initial window past the largest"};
+        return;
+    }
+    m_mostInitialWindow = std::max<std::int64_t>(m_mostInitialWindow, value);
+    m_lastInitialWindow = value;
+}
+
+// The values take effect in order, each moving every open stream's window by its difference from the one before; so
+// the largest in the frame decides whether a window passes the largest, and the last where they stay.
+void FrameGuard::OnSettingsEnd() {
+    if (m_lastInitialWindow < 0) return;
+    for (auto& [stream, window] : m_streamWindows) {
+        if (window + (m_mostInitialWindow - m_initialWindow) > kLargestWindow) {
+            m_verdict = {kFlowControlError, "took a flow-control window past the largest"};
+            return;
+        }
+        window += m_lastInitialWindow - m_initialWindow;
+    }
+    m_initialWindow = m_lastInitialWindow;
 }
 
 void FrameGuard::OnWindowUpdate(std::uint32_t stream, std::string_view payload) {
@@ -227,6 +344,16 @@ void FrameGuard::OnWindowUpdate(std::uint32_t stream, std::string_view payload) 
 void FrameGuard::Grow(std::int64_t& window, std::int64_t by) {
     window += by;
     if (window > kLargestWindow) m_verdict = {kFlowControlError, "took a flow-control window past the largest"};
+}
+
+std::string FrameGuard::Reset(std::uint32_t stream, std::uint32_t error) {
+    std::string frame;
+    WriteBigEndian(frame, 4, 3);
+    frame.push_back(static_cast<char>(kRstStream));
+    frame.push_back(0);
+    WriteBigEndian(frame, stream & 0x7fffffff, 4);
+    WriteBigEndian(frame, error, 4);
+    return frame;
 }
 
 std::string FrameGuard::GoAway(std::uint32_t lastStream, std::uint32_t error) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace kinfolds::server {
 
@@ -49,12 +51,22 @@ private:
 //   count as reset, past what is left of the allowance;
 // - sends SETTINGS faster than a connection's allowance, each of which the library would answer;
 // - takes a flow-control window past 2^31-1 with a WINDOW_UPDATE or a new initial window size, which the protocol
-//   makes a connection error.
-// It looks only at frame headers and at the few payloads that it needs, and keeps nothing of the calls themselves.
+//   makes a connection error;
+// - sends frames of any kind faster than any client would, or frames that ask nothing of the server (PING, PRIORITY,
+//   frames of types unknown, DATA and CONTINUATION that carry nothing and end nothing) faster than a far lower rate,
+//   since the library would spend the processor on each for ever;
+// - sends a frame where the protocol makes it a connection error: one that belongs to a stream on stream 0, one that
+//   belongs to the connection on a stream, or a PUSH_PROMISE, which only a server may send.
+// It also clears the flags that a frame's type does not define, which the protocol says to ignore and the library
+// would refuse. It looks only at frame headers and at the few payload bytes that it needs, reading SETTINGS of any
+// length an entry at a time, and keeps nothing of the calls themselves.
 class FrameGuard {
 public:
     // Error codes of a GOAWAY frame.
+    static constexpr std::uint32_t kNoError = 0x0;
+    static constexpr std::uint32_t kProtocolError = 0x1;
     static constexpr std::uint32_t kFlowControlError = 0x3;
+    static constexpr std::uint32_t kRefusedStream = 0x7;
     static constexpr std::uint32_t kEnhanceYourCalm = 0xb;
 
     static constexpr double kResetsAtOnce = 100;
@@ -65,6 +77,13 @@ public:
     static constexpr double kOwnResets = 10;
     static constexpr double kSettingsAtOnce = 50;
     static constexpr double kSettingsPerSecond = 5;
+    // Frames of every kind on one connection: a client of the library sends four for each call, and one that calls as
+    // fast as it can, sixteen at a time, sent 125,000 a second to a server of two cores.
+    static constexpr double kFramesAtOnce = 100'000;
+    static constexpr double kFramesPerSecond = 500'000;
+    // Frames that ask nothing of the server, on one connection.
+    static constexpr double kIdleFramesAtOnce = 100;
+    static constexpr double kIdleFramesPerSecond = 20;
     // Far more than the library lets a connection have at once, which it refuses past that and says so.
     static constexpr std::size_t kMostStreamsFollowed = 1024;
 
@@ -80,8 +99,9 @@ public:
     // bounds them.
     explicit FrameGuard(std::shared_ptr<Allowance> resets, std::shared_ptr<Allowance> allResets = nullptr);
 
-    // What the client sent; once a verdict is given, later bytes change nothing.
-    Verdict FromClient(const char* bytes, std::size_t size);
+    // What the client sent, with the flags that no frame type defines cleared in place; once a verdict is given,
+    // later bytes change nothing.
+    Verdict FromClient(char* bytes, std::size_t size);
     // What the server sent.
     void FromServer(const char* bytes, std::size_t size);
     // The bytes left of the frame that the server is sending, so that a frame of the guard's own can follow it.
@@ -90,34 +110,55 @@ public:
     void Abandoned();
     // The stream that the client opened last, for a GOAWAY.
     std::uint32_t LastClientStream() const { return m_lastClientStream; }
+    // The last of the client's streams that the server has sent a frame on, so that a GOAWAY of the relay's own,
+    // once the library has ended its side, tells the client which calls were never taken up.
+    std::uint32_t LastAnsweredStream() const { return m_lastAnsweredStream; }
+    // Whether the client has sent the whole preface that opens a connection.
+    bool ClientSpoke() const { return m_client.prefaceLeft == 0; }
+    // Whether the server has sent a GOAWAY itself.
+    bool ServerWentAway() const { return m_serverWentAway; }
+
+    // From now on, the streams that the client opens are noted, for the relay to refuse once the library has gone.
+    void NoteNewStreams() { m_notesNewStreams = true; }
+    std::vector<std::uint32_t> TakeNewStreams() { return std::exchange(m_newStreams, {}); }
     // Whether the server has begun an answer that it has not ended: what is left of it waits on the client.
     bool Answering() const { return !m_answering.empty(); }
 
     // A GOAWAY frame that names the last stream and the error.
     static std::string GoAway(std::uint32_t lastStream, std::uint32_t error);
+    static std::string Reset(std::uint32_t stream, std::uint32_t error);
 
 private:
-    // One direction's frames, read a header and the payloads that matter at a time.
+    struct Frame {
+        std::uint32_t length = 0;
+        std::uint8_t type = 0;
+        std::uint8_t flags = 0;
+        std::uint32_t stream = 0;
+    };
+    // One direction's frames, read a header at a time, with the first bytes of each payload.
     struct Reader {
         std::size_t prefaceLeft = 0;
         unsigned char header[9] = {};
         std::size_t headerHave = 0;
+        Frame frame;
         std::size_t payloadLeft = 0;
-        bool keepsPayload = false;
-        std::string payload;
-    };
-    struct Frame {
-        std::uint32_t length;
-        std::uint8_t type;
-        std::uint8_t flags;
-        std::uint32_t stream;
+        unsigned char head[8] = {};
+        std::size_t headHave = 0;
     };
 
-    template <class OnFrame>
-    void Read(Reader& reader, const char* bytes, std::size_t size, bool keepsPayloads, OnFrame&& onFrame);
-    void OnClientFrame(const Frame& frame, std::string_view payload);
+    // Calls onHeader(frame) once a frame's header is in, onPayload(bytes, size) for each piece of its payload, and
+    // onEnd(frame, head) once it is all in.
+    template <class OnHeader, class OnPayload, class OnEnd>
+    static void Read(Reader& reader, char* bytes, std::size_t size, bool clearsFlags, OnHeader&& onHeader,
+                     OnPayload&& onPayload, OnEnd&& onEnd);
+    void OnClientHeader(const Frame& frame);
+    void OnClientFrame(const Frame& frame, std::string_view head);
     void OnServerFrame(const Frame& frame);
-    void OnSettings(std::string_view payload);
+    void CountFrame(const Frame& frame);
+    void CheckStreamOf(const Frame& frame);
+    void OnSettingsBytes(const unsigned char* bytes, std::size_t size);
+    void OnSetting(std::uint16_t identifier, std::uint32_t value);
+    void OnSettingsEnd();
     void OnWindowUpdate(std::uint32_t stream, std::string_view payload);
     void Grow(std::int64_t& window, std::int64_t by);
 
@@ -127,10 +168,21 @@ private:
     std::shared_ptr<Allowance> m_resets;
     std::shared_ptr<Allowance> m_allResets;
     Allowance m_settings{kSettingsAtOnce, kSettingsPerSecond};
+    Allowance m_frames{kFramesAtOnce, kFramesPerSecond};
+    Allowance m_idleFrames{kIdleFramesAtOnce, kIdleFramesPerSecond};
     Reader m_client;
     Reader m_server;
     Verdict m_verdict;
     std::uint32_t m_lastClientStream = 0;
+    std::uint32_t m_lastAnsweredStream = 0;
+    bool m_serverWentAway = false;
+    bool m_notesNewStreams = false;
+    std::vector<std::uint32_t> m_newStreams;
+    // The SETTINGS frame under way: a part of an entry, and the largest and the last initial window size in it.
+    unsigned char m_entry[6] = {};
+    std::size_t m_entryHave = 0;
+    std::int64_t m_mostInitialWindow = -1;
+    std::int64_t m_lastInitialWindow = -1;
     // What the server may still send, on the connection and on each stream that the client opened and that has not
     // ended.
     std::int64_t m_connectionWindow = 65535;

@@ -3,8 +3,10 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 
 #include "base/console.h"
@@ -30,6 +33,10 @@ using namespace std::chrono_literals;
 constexpr std::size_t kChunk = 64 << 10;
 // How long a connection told to go away may take to read it.
 constexpr auto kGoingAwayWithin = 1s;
+// From the moment it is taken, waiting for its turn included.
+constexpr auto kHandshakeWithin = 10s;
+// The handshake thread gives way to those that carry bytes.
+constexpr int kHandshakeNiceness = 10;
 constexpr auto kLookEvery = 250ms;
 // How long a client may take nothing of what the server has for it before its connection is ended: the library
 // would hold the answers, and the memory, for as long as the connection lasts.
@@ -112,19 +119,23 @@ struct FrameRelay::Link {
         bool client;
     };
 
-    Link(int clientFd, int innerFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
-         std::shared_ptr<Allowance> allResets)
+    Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
+         std::shared_ptr<Allowance> allResets, std::function<void(int)> handOnTo)
         : client(clientFd),
           inner(innerFd),
+          library(libraryFd),
+          handOn(std::move(handOnTo)),
           ssl(tls),
-          handshaking(tls != nullptr),
           address(std::move(from)),
-          guard(std::move(resets), std::move(allResets)) {}
+          guard(std::move(resets), std::move(allResets)),
+          handshakeBy(Clock::now() + kHandshakeWithin) {}
 
     int client;
     int inner;
+    // The library's end, until it is handed on.
+    int library;
+    std::function<void(int)> handOn;
     SSL* ssl;
-    bool handshaking;
     std::string address;
     FrameGuard guard;
     // What could not be written yet; while either holds bytes, its source is not read.
@@ -138,24 +149,56 @@ struct FrameRelay::Link {
     bool innerEnded = false;
     // TLS needs to write to the client before it can go on.
     bool tlsWantsWrite = false;
+    Clock::time_point handshakeBy;
+    // Its handshake is under way, rather than waiting for its turn.
+    bool shaking = false;
     std::uint32_t error = 0;
-    bool goneAway = false;
+    // The guard has given a verdict, or the library has ended its side: the connection ends by this time at the latest.
+    bool ending = false;
     // The bytes written to the client, and when it last took any or had nothing waiting for it.
     std::uint64_t sentToClient = 0;
     std::uint64_t sentAtLook = 0;
     Clock::time_point tookAt = Clock::now();
     Clock::time_point endBy;
+    bool goneAway = false;
+    // Everything is written and the client's side half closed; what it still sends is read and dropped.
+    bool lingering = false;
     bool closed = false;
 };
 
-struct FrameRelay::Worker {
+namespace {
+
+// A thread of the relay's: its epoll set, the eventfd that wakes it, which the set reports with no tag, and the
+// connections that other threads queue for it, which it owns once it has taken them.
+struct Loop {
     int epoll = -1;
     int wake = -1;
     std::atomic<bool> stop = false;
     std::mutex mutex;
+    std::vector<FrameRelay::Link*> arriving;
+    std::thread thread;
+};
+
+}  // namespace
+
+struct FrameRelay::Worker : Loop {
     std::unordered_set<Link*> links;
     std::vector<char> buffer = std::vector<char>(kChunk);
-    std::thread thread;
+};
+
+struct FrameRelay::Handshakes : Loop {
+    // The handshakes of one address: those under way, and those that wait for their turn in the order they came.
+    struct Turns {
+        int underWay = 0;
+        std::deque<Link*> waiting;
+    };
+
+    // The handshake thread's alone.
+    std::unordered_set<Link*> links;
+    std::unordered_map<std::string, Turns> addresses;
+    // Addresses with handshakes waiting, taken in turn.
+    std::deque<std::string> queue;
+    int underWay = 0;
 };
 
 namespace {
@@ -233,6 +276,98 @@ void Watch(int epoll, int fd, std::uint32_t& watched, std::uint32_t wanted, Fram
     watched = wanted;
 }
 
+void Open(Loop& loop) {
+    loop.epoll = epoll_create1(EPOLL_CLOEXEC);
+    loop.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (loop.epoll < 0 || loop.wake < 0) {
+        const int error = errno;
+        if (loop.epoll >= 0) close(loop.epoll);
+        if (loop.wake >= 0) close(loop.wake);
+        throw IoException(Format("The server cannot start: {0}.", std::strerror(error)));
+    }
+    epoll_event event{EPOLLIN, {.ptr = nullptr}};
+    epoll_ctl(loop.epoll, EPOLL_CTL_ADD, loop.wake, &event);
+}
+
+void Wake(Loop& loop) {
+    const std::uint64_t one = 1;
+    if (write(loop.wake, &one, sizeof one) < 0) {
+        // The counter is full, so the thread wakes anyway.
+    }
+}
+
+void Queue(Loop& loop, FrameRelay::Link* link) {
+    {
+        const std::scoped_lock lock(loop.mutex);
+        loop.arriving.push_back(link);
+    }
+    Wake(loop);
+}
+
+// Takes what other threads queued.
+std::vector<FrameRelay::Link*> Arrived(Loop& loop) {
+    std::uint64_t count = 0;
+    if (read(loop.wake, &count, sizeof count) < 0) {
+        // Nothing was counted.
+    }
+    const std::scoped_lock lock(loop.mutex);
+    return std::exchange(loop.arriving, {});
+}
+
+// Runs the thread's loop until it is stopped: each connection queued for it goes to arrive, each event to onEvent,
+// every so often look is called with the time, and after each wait, afterwards.
+template <class Arrive, class OnEvent, class Look, class Afterwards>
+void Run(Loop& loop, Arrive&& arrive, OnEvent&& onEvent, Look&& look, Afterwards&& afterwards) {
+    std::array<epoll_event, 256> events{};
+    auto lookedAt = Clock::now();
+    while (!loop.stop) {
+        const int count = epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()),
+                                     static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
+        for (int i = 0; i < count; ++i) {
+            auto* tag = static_cast<FrameRelay::Link::Tag*>(events[i].data.ptr);
+            if (!tag) {
+                for (FrameRelay::Link* link : Arrived(loop))
+                    arrive(link);
+            } else if (!tag->link->closed) {
+                onEvent(*tag, events[i].events);
+            }
+        }
+        if (Clock::now() - lookedAt >= kLookEvery) {
+            lookedAt = Clock::now();
+            look(lookedAt);
+        }
+        afterwards();
+    }
+}
+
+// Whether the client has closed its side of the connection, or it has failed.
+bool HungUp(int fd) {
+    pollfd event{fd, POLLRDHUP, 0};
+    return poll(&event, 1, 0) > 0 && (event.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
+void Free(FrameRelay::Link* link) {
+    if (link->library >= 0) close(link->library);
+    if (link->inner >= 0) close(link->inner);
+    if (link->ssl) SSL_free(link->ssl);
+    close(link->client);
+    delete link;
+}
+
+// Stops the thread, and frees what it held.
+template <class Links>
+void Stop(Loop& loop, const Links& links) {
+    loop.stop = true;
+    Wake(loop);
+    loop.thread.join();
+    for (FrameRelay::Link* link : links)
+        Free(link);
+    for (FrameRelay::Link* link : loop.arriving)
+        Free(link);
+    close(loop.epoll);
+    close(loop.wake);
+}
+
 // Whether the client has taken nothing for long of what waits for it: bytes that the relay holds, or an answer that
 // the library has begun and keeps back while the client's flow-control window stays shut.
 bool TakesNothing(FrameRelay::Link& link, Clock::time_point now) {
@@ -256,39 +391,23 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
     }
     if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
     for (int i = 0; i < threads; ++i) {
-        auto worker = std::make_unique<Worker>();
-        worker->epoll = epoll_create1(EPOLL_CLOEXEC);
-        worker->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (worker->epoll < 0 || worker->wake < 0) {
-            if (worker->epoll >= 0) close(worker->epoll);
-            if (worker->wake >= 0) close(worker->wake);
-            throw IoException(Format("The server cannot start: {0}.", std::strerror(errno)));
-        }
-        epoll_event event{EPOLLIN, {.ptr = nullptr}};
-        epoll_ctl(worker->epoll, EPOLL_CTL_ADD, worker->wake, &event);
-        m_workers.push_back(std::move(worker));
+        m_workers.push_back(std::make_unique<Worker>());
+        Open(*m_workers.back());
+    }
+    if (m_tls) {
+        m_handshakes = std::make_unique<Handshakes>();
+        Open(*m_handshakes);
+        m_handshakes->thread = std::thread([this] { Shake(*m_handshakes); });
     }
     for (auto& worker : m_workers)
         worker->thread = std::thread([this, &worker = *worker] { Work(worker); });
 }
 
 FrameRelay::~FrameRelay() {
-    for (auto& worker : m_workers) {
-        worker->stop = true;
-        const std::uint64_t one = 1;
-        if (write(worker->wake, &one, sizeof one) < 0) {
-            // The counter is full, so the thread wakes anyway.
-        }
-        worker->thread.join();
-        for (Link* link : worker->links) {
-            close(link->inner);
-            if (link->ssl) SSL_free(link->ssl);
-            close(link->client);
-            delete link;
-        }
-        close(worker->epoll);
-        close(worker->wake);
-    }
+    // The handshakes first, since a handshake done goes on to a worker.
+    if (m_handshakes) Stop(*m_handshakes, m_handshakes->links);
+    for (auto& worker : m_workers)
+        Stop(*worker, worker->links);
     if (m_tls) SSL_CTX_free(m_tls);
 }
 
@@ -298,11 +417,12 @@ std::string FrameRelay::NameFor(const std::string& peer) {
     return name.substr(0, kLibraryScheme.size() + sizeof(sockaddr_un::sun_path) - 1);
 }
 
-int FrameRelay::Relay(int client, const std::string& address, const std::string& named) {
+void FrameRelay::Relay(int client, const std::string& address, const std::string& named,
+                       std::function<void(int)> handOn) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
         close(client);
-        return -1;
+        return;
     }
     // The library names the peer of its end by the name of this one.
     const std::string_view name = std::string_view(named).substr(kLibraryScheme.size());
@@ -317,23 +437,30 @@ int FrameRelay::Relay(int client, const std::string& address, const std::string&
         close(pair[0]);
         close(pair[1]);
         close(client);
-        return -1;
+        return;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link = new Link(client, pair[0], ssl, address, ResetsOf(address), m_allResets);
-    Worker& worker = *m_workers[m_nextWorker++ % m_workers.size()];
-    {
-        const std::scoped_lock lock(worker.mutex);
-        worker.links.insert(link);
-    }
+    auto* link = new Link(client, pair[0], pair[1], ssl, address, ResetsOf(address), m_allResets, std::move(handOn));
     ++m_connections;
-    link->clientEvents = EPOLLIN;
-    link->innerEvents = EPOLLIN;
-    epoll_event clientEvent{EPOLLIN, {.ptr = &link->clientTag}};
-    epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
-    epoll_ctl(worker.epoll, EPOLL_CTL_ADD, pair[0], &innerEvent);
-    epoll_ctl(worker.epoll, EPOLL_CTL_ADD, client, &clientEvent);
-    return pair[1];
+    if (!ssl) return Carry(link);
+    Queue(*m_handshakes, link);
+}
+
+void FrameRelay::StopHandingOn() {
+    const std::scoped_lock lock(m_handingOnMutex);
+    m_handsOn = false;
+}
+
+void FrameRelay::Carry(Link* link) {
+    {
+        const std::scoped_lock lock(m_handingOnMutex);
+        // The library closes its end when it is done, or when it cannot take it.
+        if (m_handsOn) link->handOn(link->library);
+        if (!m_handsOn) close(link->library);
+        link->library = -1;
+        link->handOn = nullptr;
+    }
+    Queue(*m_workers[m_nextWorker++ % m_workers.size()], link);
 }
 
 std::string FrameRelay::ClientOf(const std::string& libraryPeer) {
@@ -361,34 +488,41 @@ bool FrameRelay::Overdrawn(const std::string& address) {
 }
 
 void FrameRelay::Work(Worker& worker) {
-    std::array<epoll_event, 256> events{};
+    pthread_setname_np(pthread_self(), "kinfolds-relay");
     char* const buffer = worker.buffer.data();
     std::vector<Link*> ended;
     const auto end = [&](Link& link) {
         if (link.closed) return;
         link.closed = true;
-        // Streams that the client leaves as it goes cost the server as much as streams that it resets.
-        if (!link.error) link.guard.Abandoned();
+        // Streams that the client leaves as it goes cost the server as much as streams that it resets; those that the
+        // relay or the library ended are not the client's to count.
+        if (!link.ending) link.guard.Abandoned();
         epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.client, nullptr);
         if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-        close(link.inner);
+        if (link.inner >= 0) close(link.inner);
+        link.inner = -1;
         if (link.ssl) SSL_free(link.ssl);
         link.ssl = nullptr;
         close(link.client);
         --m_connections;
         ended.push_back(&link);
     };
+    const auto endsBy = [](Link& link) {
+        if (link.ending) return;
+        link.ending = true;
+        link.endBy = Clock::now() + kGoingAwayWithin;
+    };
     const auto clientToInner = [&](Link& link) {
         for (;;) {
             if (!Flush(link, link.toInner, WriteInner)) return false;
-            if (!link.toInner.empty() || link.error) return true;
+            if (!link.toInner.empty() || link.ending) return true;
             const ssize_t got = ReadClient(link, buffer, kChunk);
             if (got == kNoneYet) return true;
             if (got <= 0) return false;
             if (const FrameGuard::Verdict verdict = link.guard.FromClient(buffer, static_cast<std::size_t>(got))) {
                 // The library hears that the client is done, and lets go of its calls.
                 link.error = verdict.error;
-                link.endBy = Clock::now() + kGoingAwayWithin;
+                endsBy(link);
                 shutdown(link.inner, SHUT_WR);
                 ++m_ended;
                 Console::Warning(
@@ -411,40 +545,83 @@ void FrameRelay::Work(Worker& worker) {
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
             if (got <= 0) {
                 link.innerEnded = true;
-                return link.error != 0;
+                endsBy(link);
+                return true;
             }
             link.guard.FromServer(buffer, static_cast<std::size_t>(got));
             if (!Pass(link, link.toClient, buffer, static_cast<std::size_t>(got), WriteClient)) return false;
         }
     };
+    // Once everything is written, what the client still sends is read, rather than left to reset the connection when
+    // its socket closes, which might keep the last frames from the client: after a verdict, with the client's side
+    // half closed; once the library has gone, each call that the client began meanwhile is refused, so that it makes
+    // it again on a new connection, until the client closes or the time runs out.
+    const auto linger = [&](Link& link) {
+        if (link.error) {
+            if (link.ssl) {
+                SSL_shutdown(link.ssl);
+                ERR_clear_error();
+            }
+            shutdown(link.client, SHUT_WR);
+        } else {
+            link.guard.NoteNewStreams();
+        }
+        if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+        link.innerWatched = false;
+        close(link.inner);
+        link.inner = -1;
+        link.lingering = true;
+        link.endBy = Clock::now() + kGoingAwayWithin;
+    };
+    const auto refuse = [&](Link& link, std::size_t size) {
+        if (link.error || link.guard.FromClient(buffer, size)) {
+            link.error = link.error ? link.error : FrameGuard::kEnhanceYourCalm;
+            return true;
+        }
+        for (const std::uint32_t stream : link.guard.TakeNewStreams()) {
+            const std::string frame = FrameGuard::Reset(stream, FrameGuard::kRefusedStream);
+            if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
+        }
+        return true;
+    };
+    const auto drain = [&](Link& link) {
+        if (!Flush(link, link.toClient, WriteClient)) return end(link);
+        for (;;) {
+            const ssize_t got = ReadClient(link, buffer, kChunk);
+            if (got == kNoneYet) break;
+            if (got <= 0 || !refuse(link, static_cast<std::size_t>(got))) return end(link);
+        }
+        Watch(worker.epoll, link.client, link.clientEvents,
+              EPOLLIN | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u), link.clientTag);
+    };
+    // Once the guard has given a verdict, after the library's frame under way, or once the library has ended its side
+    // and everything it wrote has gone: a GOAWAY, unless the library sent its own, tells the client which of its calls
+    // were never taken up, so that it makes them again on a new connection.
+    const auto goAway = [&](Link& link) {
+        if (!link.ending || !link.toClient.empty() || link.guard.ServerBytesToFrameEnd() > 0) return true;
+        if (!link.error && !link.innerEnded) return true;
+        // A client that has not begun to speak HTTP/2 has no calls to be told of.
+        if (!link.error && !link.guard.ClientSpoke()) return false;
+        if (!link.goneAway) {
+            link.goneAway = true;
+            if (link.error || !link.guard.ServerWentAway()) {
+                const std::string frame =
+                    link.error ? FrameGuard::GoAway(link.guard.LastClientStream(), link.error)
+                               : FrameGuard::GoAway(link.guard.LastAnsweredStream(), FrameGuard::kNoError);
+                if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
+            }
+        }
+        if (link.toClient.empty()) linger(link);
+        return true;
+    };
     const auto pump = [&](Link& link) {
-        if (link.handshaking) {
-            const int done = SSL_accept(link.ssl);
-            link.tlsWantsWrite = false;
-            if (done != 1) {
-                const int why = SSL_get_error(link.ssl, done);
-                if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) {
-                    ERR_clear_error();
-                    return end(link);
-                }
-                link.tlsWantsWrite = why == SSL_ERROR_WANT_WRITE;
-                return Watch(worker.epoll, link.client, link.clientEvents,
-                             EPOLLIN | (link.tlsWantsWrite ? EPOLLOUT : 0u), link.clientTag);
-            }
-            link.handshaking = false;
-        }
+        if (link.lingering) return drain(link);
         link.tlsWantsWrite = false;
-        if (!clientToInner(link) || !innerToClient(link)) return end(link);
-        if (link.error && link.toClient.empty() && link.guard.ServerBytesToFrameEnd() == 0) {
-            if (!link.goneAway) {
-                link.goneAway = true;
-                const std::string goAway = FrameGuard::GoAway(link.guard.LastClientStream(), link.error);
-                if (!Pass(link, link.toClient, goAway.data(), goAway.size(), WriteClient)) return end(link);
-            }
-            if (link.toClient.empty()) return end(link);
-        }
-        if (link.error && link.innerEnded && link.guard.ServerBytesToFrameEnd() > 0) return end(link);
-        const bool readsClient = !link.error && link.toInner.empty();
+        if (!clientToInner(link) || !innerToClient(link) || !goAway(link)) return end(link);
+        if (link.lingering) return drain(link);
+        // The library ended mid-frame, so nothing of the relay's own can follow.
+        if (link.innerEnded && link.guard.ServerBytesToFrameEnd() > 0 && link.toClient.empty()) return end(link);
+        const bool readsClient = !link.ending && link.toInner.empty();
         Watch(worker.epoll, link.client, link.clientEvents,
               (readsClient ? EPOLLIN : 0u) | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u),
               link.clientTag);
@@ -454,54 +631,172 @@ void FrameRelay::Work(Worker& worker) {
                   link.innerTag);
         }
     };
+    const auto adopt = [&](Link* link) {
+        {
+            const std::scoped_lock lock(worker.mutex);
+            worker.links.insert(link);
+        }
+        link->clientEvents = EPOLLIN;
+        link->innerEvents = EPOLLIN;
+        epoll_event clientEvent{EPOLLIN, {.ptr = &link->clientTag}};
+        epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
+        epoll_ctl(worker.epoll, EPOLL_CTL_ADD, link->inner, &innerEvent);
+        epoll_ctl(worker.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
+        pump(*link);
+    };
 
-    auto lookedAt = Clock::now();
-    while (!worker.stop) {
-        const int count = epoll_wait(worker.epoll, events.data(), static_cast<int>(events.size()),
-                                     static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
-        for (int i = 0; i < count; ++i) {
-            auto* tag = static_cast<Link::Tag*>(events[i].data.ptr);
-            if (!tag || tag->link->closed) continue;
-            Link& link = *tag->link;
-            const bool failed = events[i].events & (EPOLLHUP | EPOLLERR);
-            if (failed && tag->client) {
-                end(link);
-                continue;
-            }
-            if (failed && !tag->client && link.innerWatched) {
-                // The library has closed its end; what it wrote before is still read, as the client takes it.
-                epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-                link.innerWatched = false;
-            }
-            pump(link);
+    const auto onEvent = [&](Link::Tag& tag, std::uint32_t events) {
+        Link& link = *tag.link;
+        const bool failed = events & (EPOLLHUP | EPOLLERR);
+        if (failed && tag.client) return end(link);
+        if (failed && !tag.client && link.innerWatched) {
+            // The library has closed its end; what it wrote before is still read, as the client takes it.
+            epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+            link.innerWatched = false;
+            endsBy(link);
         }
-        if (Clock::now() - lookedAt >= kLookEvery) {
-            lookedAt = Clock::now();
-            const std::scoped_lock lock(worker.mutex);
-            for (Link* link : worker.links) {
-                if (link->closed) continue;
-                // A connection told to go away, or whose library end has closed, that its client does not read.
-                if ((link->error && lookedAt >= link->endBy) || (!link->innerWatched && link->innerEnded)) {
-                    end(*link);
-                } else if (TakesNothing(*link, lookedAt)) {
-                    ++m_ended;
-                    Console::Warning(
-                        Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
-                               "connection was closed.",
-                               link->address, std::chrono::seconds(kTakesNothingWithin).count()));
-                    end(*link);
+        pump(link);
+    };
+    // A connection told to go away, or whose library end has closed, that its client does not read; and one whose
+    // client takes nothing of what waits for it.
+    const auto look = [&](Clock::time_point now) {
+        const std::scoped_lock lock(worker.mutex);
+        for (Link* link : worker.links) {
+            if (link->closed) continue;
+            if (link->ending && now >= link->endBy) {
+                end(*link);
+            } else if (!link->ending && TakesNothing(*link, now)) {
+                ++m_ended;
+                Console::Warning(
+                    Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
+                           "connection was closed.",
+                           link->address, std::chrono::seconds(kTakesNothingWithin).count()));
+                end(*link);
+            }
+        }
+    };
+    const auto afterwards = [&] {
+        if (ended.empty()) return;
+        const std::scoped_lock lock(worker.mutex);
+        for (Link* link : ended) {
+            worker.links.erase(link);
+            delete link;
+        }
+        ended.clear();
+    };
+    Run(worker, adopt, onEvent, look, afterwards);
+}
+
+void FrameRelay::Shake(Handshakes& handshakes) {
+    pthread_setname_np(pthread_self(), "kinfolds-tls");
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHandshakeNiceness);
+    std::vector<Link*> ended;
+    const auto release = [&](Link& link) {
+        if (!link.shaking) return;
+        link.shaking = false;
+        --handshakes.underWay;
+        --handshakes.addresses[link.address].underWay;
+    };
+    const auto forget = [&](Link& link) {
+        epoll_ctl(handshakes.epoll, EPOLL_CTL_DEL, link.client, nullptr);
+        handshakes.links.erase(&link);
+        const auto turns = handshakes.addresses.find(link.address);
+        if (!link.shaking) std::erase(turns->second.waiting, &link);
+        release(link);
+        if (turns->second.underWay == 0 && turns->second.waiting.empty()) handshakes.addresses.erase(turns);
+    };
+    const auto end = [&](Link& link) {
+        if (link.closed) return;
+        forget(link);
+        link.closed = true;
+        ended.push_back(&link);
+        --m_connections;
+    };
+    // Handed on once the events already taken are done with, since they may name it.
+    std::vector<Link*> established;
+    const auto step = [&](Link& link) {
+        const int done = SSL_accept(link.ssl);
+        if (done == 1) {
+            forget(link);
+            link.closed = true;
+            established.push_back(&link);
+            return;
+        }
+        const int why = SSL_get_error(link.ssl, done);
+        if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) {
+            ERR_clear_error();
+            return end(link);
+        }
+        Watch(handshakes.epoll, link.client, link.clientEvents,
+              EPOLLRDHUP | (why == SSL_ERROR_WANT_WRITE ? EPOLLOUT : EPOLLIN), link.clientTag);
+    };
+    // Each address with handshakes waiting starts one in turn, while it is within its share and all within theirs.
+    const auto startTurns = [&] {
+        for (bool started = true; started && handshakes.underWay < kHandshakesAtOnce;) {
+            started = false;
+            for (std::size_t left = handshakes.queue.size(); left > 0 && handshakes.underWay < kHandshakesAtOnce;
+                 --left) {
+                const std::string address = std::move(handshakes.queue.front());
+                handshakes.queue.pop_front();
+                const auto turns = handshakes.addresses.find(address);
+                if (turns == handshakes.addresses.end() || turns->second.waiting.empty()) continue;
+                if (turns->second.underWay < kHandshakesPerAddress) {
+                    Link& link = *turns->second.waiting.front();
+                    turns->second.waiting.pop_front();
+                    link.shaking = true;
+                    ++turns->second.underWay;
+                    ++handshakes.underWay;
+                    started = true;
+                    // Its end may not have been seen yet, and its first message would cost as much as any.
+                    if (HungUp(link.client)) {
+                        end(link);
+                    } else {
+                        step(link);
+                    }
                 }
+                if (const auto still = handshakes.addresses.find(address);
+                    still != handshakes.addresses.end() && !still->second.waiting.empty())
+                    handshakes.queue.push_back(address);
             }
         }
-        if (!ended.empty()) {
-            const std::scoped_lock lock(worker.mutex);
-            for (Link* link : ended) {
-                worker.links.erase(link);
-                delete link;
-            }
-            ended.clear();
+    };
+    // Until its turn comes, a connection is watched only for the client's end. The library has not heard of it yet.
+    const auto arrive = [&](Link* link) {
+        handshakes.links.insert(link);
+        link->clientEvents = EPOLLRDHUP;
+        epoll_event clientEvent{EPOLLRDHUP, {.ptr = &link->clientTag}};
+        epoll_ctl(handshakes.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
+        Handshakes::Turns& turns = handshakes.addresses[link->address];
+        if (turns.waiting.empty()) handshakes.queue.push_back(link->address);
+        turns.waiting.push_back(link);
+    };
+
+    const auto onEvent = [&](Link::Tag& tag, std::uint32_t events) {
+        // The client gone, or half gone, which leaves its handshake nobody to finish with: the keys are not worked
+        // out for it.
+        if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP) || !tag.link->shaking) return end(*tag.link);
+        step(*tag.link);
+    };
+    const auto look = [&](Clock::time_point now) {
+        std::vector<Link*> late;
+        for (Link* link : handshakes.links) {
+            if (now >= link->handshakeBy) late.push_back(link);
         }
-    }
+        for (Link* link : late)
+            end(*link);
+    };
+    const auto afterwards = [&] {
+        startTurns();
+        for (Link* link : ended)
+            Free(link);
+        ended.clear();
+        for (Link* link : established) {
+            link->closed = false;
+            Carry(link);
+        }
+        established.clear();
+    };
+    Run(handshakes, arrive, onEvent, look, afterwards);
 }
 
 }  // namespace kinfolds::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,7 +24,13 @@ class Allowance;
 // frames; when it gives a verdict, the connection gets a GOAWAY with its error after the frame under way, and ends.
 //
 // A few threads of its own carry the bytes, without waiting on any one connection, and keep no buffer for a
-// connection whose bytes go straight through.
+// connection whose bytes go straight through. TLS handshakes, whose keys cost the processor far more than carrying
+// bytes, take place on one thread of their own, of lower priority, so that a flood of them slows no connection already
+// made; an address has a few under way at once, and every address together a bound, while the rest wait their turn,
+// watched only for their end. A handshake waiting on its client costs nothing, and one not done within 10 s fails.
+// Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
+// library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
+// reaches it.
 class FrameRelay {
 public:
     // The PEM texts of the certificate chain and its key; empty for plain text.
@@ -43,10 +50,14 @@ public:
     // The name by which the library will know the peer of a connection that the relay is to carry, from the client's
     // peer name as in "ipv4:10.0.0.7:40112"; each call gives a new one.
     std::string NameFor(const std::string& peer);
-    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave, and gives the end
-    // to hand to the library; the relay owns the client's socket from now on. -1 when the process has no file for the
-    // pair, and the client's socket is closed then.
-    int Relay(int client, const std::string& address, const std::string& named);
+    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave; the relay owns it
+    // from now on. Once the connection is ready for the library, at once without TLS and after the handshake with it,
+    // the relay calls handOn, on a thread of its own, with the end to hand to the library. When the process has no
+    // file for the pair, the client's socket is closed and nothing handed on.
+    void Relay(int client, const std::string& address, const std::string& named, std::function<void(int)> handOn);
+    // From now on, and once any call under way has returned, hands nothing more on, so that whoever handOn calls may
+    // go.
+    void StopHandingOn();
 
     // Whether the clients of the address have left more streams by closing their connections than its allowance of
     // resets holds, so that it may connect again only once the allowance has come back.
@@ -59,21 +70,34 @@ public:
     // Connections ended for what their client did, for tests.
     int Ended() const { return m_ended; }
 
+    // Handshakes under way at once, from one address and from all.
+    static constexpr int kHandshakesPerAddress = 8;
+    static constexpr int kHandshakesAtOnce = 512;
+
     // One connection carried; only the relay's own code knows it.
     struct Link;
 
 private:
     struct Worker;
+    struct Handshakes;
 
     std::shared_ptr<Allowance> ResetsOf(const std::string& address);
     void Work(Worker& worker);
+    void Shake(Handshakes& handshakes);
+    // Hands the library its end of a connection whose handshake is done, or that has none, and gives the connection to
+    // one of the threads that carry bytes.
+    void Carry(Link* link);
 
     SSL_CTX* m_tls = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::unique_ptr<Handshakes> m_handshakes;
     std::atomic<unsigned> m_nextWorker = 0;
     std::atomic<std::uint64_t> m_serial = 0;
     std::atomic<int> m_connections = 0;
     std::atomic<int> m_ended = 0;
+    // Held while a connection is handed on.
+    std::mutex m_handingOnMutex;
+    bool m_handsOn = true;
     std::mutex m_resetsMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
     // Of all addresses together.

@@ -9,11 +9,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kinfolds::test {
+
+// A TLS client's first message, as a client's library writes it, to send by hand.
+inline std::string TlsClientHello(SSL_CTX* tls) {
+    SSL* ssl = SSL_new(tls);
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    SSL_set_tlsext_host_name(ssl, "localhost");
+    SSL_connect(ssl);
+    char* bytes = nullptr;
+    const long size = BIO_get_mem_data(out, &bytes);
+    std::string hello(bytes, static_cast<std::size_t>(size));
+    SSL_free(ssl);
+    return hello;
+}
 
 // A client that writes HTTP/2 frames by hand, as a hostile one would, over plain text or TLS, to the server on a
 // loopback port. Frames are gathered and go out together on Send; whatever the server writes is read and dropped,
@@ -21,9 +37,11 @@ namespace kinfolds::test {
 class RawHttp2 {
 public:
     // Frame types and error codes.
-    static constexpr std::uint8_t kData = 0x0, kHeaders = 0x1, kRstStream = 0x3, kSettings = 0x4, kGoAway = 0x7,
-                                  kWindowUpdate = 0x8;
-    static constexpr std::uint32_t kFlowControlError = 0x3, kCancel = 0x8, kEnhanceYourCalm = 0xb;
+    static constexpr std::uint8_t kData = 0x0, kHeaders = 0x1, kPriority = 0x2, kRstStream = 0x3, kSettings = 0x4,
+                                  kPushPromise = 0x5, kPing = 0x6, kGoAway = 0x7, kWindowUpdate = 0x8,
+                                  kContinuation = 0x9;
+    static constexpr std::uint32_t kNoError = 0x0, kProtocolError = 0x1, kFlowControlError = 0x3, kRefusedStream = 0x7,
+                                   kCancel = 0x8, kEnhanceYourCalm = 0xb;
 
     // With a TLS context, the handshake is done before it returns. The source is one of the loopback addresses, in
     // the host's order.
@@ -90,6 +108,15 @@ public:
         Frame(kWindowUpdate, 0, stream, by);
     }
 
+    // Any frame, as it stands.
+    void Frame(std::uint8_t type, std::uint8_t flags, std::uint32_t stream, std::string_view payload) {
+        BigEndian(m_out, static_cast<std::uint32_t>(payload.size()), 3);
+        m_out.push_back(static_cast<char>(type));
+        m_out.push_back(static_cast<char>(flags));
+        BigEndian(m_out, stream, 4);
+        m_out.append(payload);
+    }
+
     // Writes what was gathered, reading the server meanwhile; false once the server has closed the connection.
     bool Send() {
         std::size_t at = 0;
@@ -137,6 +164,13 @@ public:
     bool Open() const { return m_open; }
     // The error code of the server's GOAWAY, once it has sent one.
     std::optional<std::uint32_t> GoAwayError() const { return m_goAway; }
+    // The last stream that the server's GOAWAY names.
+    std::optional<std::uint32_t> GoAwayLastStream() const { return m_goAwayLastStream; }
+    // The error code with which the server reset a stream, if it did.
+    std::optional<std::uint32_t> ResetError(std::uint32_t stream) const {
+        const auto reset = m_resets.find(stream);
+        return reset == m_resets.end() ? std::nullopt : std::optional(reset->second);
+    }
     // Frames of a type that the server sent, as SETTINGS acknowledgements.
     int Received(std::uint8_t type) const { return m_received[type & 0xf]; }
 
@@ -170,12 +204,8 @@ private:
         to.append(value);
     }
 
-    void Frame(std::uint8_t type, std::uint8_t flags, std::uint32_t stream, std::string_view payload) {
-        BigEndian(m_out, static_cast<std::uint32_t>(payload.size()), 3);
-        m_out.push_back(static_cast<char>(type));
-        m_out.push_back(static_cast<char>(flags));
-        BigEndian(m_out, stream, 4);
-        m_out.append(payload);
+    static std::uint32_t Word(const unsigned char* bytes) {
+        return std::uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
     }
 
     void Parse(std::string_view bytes) {
@@ -187,9 +217,10 @@ private:
             if (m_in.size() - at < 9 + length) break;
             ++m_received[header[3] & 0xf];
             if (header[3] == kGoAway && length >= 8) {
-                const auto* code = header + 9 + 4;
-                m_goAway = std::uint32_t{code[0]} << 24 | code[1] << 16 | code[2] << 8 | code[3];
+                m_goAwayLastStream = Word(header + 9) & 0x7fffffff;
+                m_goAway = Word(header + 9 + 4);
             }
+            if (header[3] == kRstStream && length == 4) m_resets[Word(header + 5) & 0x7fffffff] = Word(header + 9);
             at += 9 + length;
         }
         m_in.erase(0, at);
@@ -201,6 +232,8 @@ private:
     std::string m_out;
     std::string m_in;
     std::optional<std::uint32_t> m_goAway;
+    std::optional<std::uint32_t> m_goAwayLastStream;
+    std::map<std::uint32_t, std::uint32_t> m_resets;
     int m_received[16] = {};
 };
 

@@ -13,14 +13,7 @@ cat >"$folder/master.play" <<EOF_SCRIPT
 boot
 open KinfoldScreen
 wait-screen KinfoldScreen
-tap Header/KinfoldName/EditButton
-wait-screen KinfoldChangeNamePopUpScreen
-tap NameField
-key SelectAll
-type "Copper Row"
-tap ConfirmButton
-wait-screen KinfoldScreen
-expect-text-at Header/KinfoldName/Name "Copper Row"
+$(name_kinfold "Copper Row")
 sh "touch $said/named"
 wait-file $said/applied
 tap Tabs/RecruitmentTab
@@ -77,22 +70,9 @@ EOF_SCRIPT
 # The member applies, then places a hero at the same moment as the master.
 cat >"$folder/member.play" <<EOF_SCRIPT
 boot
-tap ProfileButton
-wait-screen ConfigScreen
-tap NameField
-key SelectAll
-type "Quillfeather"
-key Return
-run 3
-tap CloseButton
+$(name_player "Quillfeather")
 wait-file $said/named
-open KinfoldScreen
-wait-screen KinfoldScreen
-tap OtherKinfoldsButton
-wait-screen KinfoldChangeSearchScreen
-tap SearchField
-type "Copper Row"
-tap SearchButton
+$(find_kinfold "Copper Row")
 tap ApplyButton
 tap YesButton
 expect Applied/Label

@@ -5,6 +5,9 @@
 #                                               waited for); pictures go into SHOTS, or shots/NAME beside the program
 #   play_both FIRST SECOND                      plays $folder/FIRST.play and $folder/SECOND.play at once, and fails
 #                                               with their logs
+#   name_player NAME, name_kinfold NAME, find_kinfold NAME
+#                                               print the lines of a script that give the player, or their kinfold, a
+#                                               name, or that search for another kinfold by its name
 share_server() {
     playtest=$2
     server_program=$3
@@ -34,4 +37,20 @@ play_both() {
     done
     kill -0 "$server" || { echo "the server went down:"; cat "$folder/server.said" "$folder/server.log"; status=1; }
     return $status
+}
+
+name_player() {
+    printf '%s\n' "tap ProfileButton" "wait-screen ConfigScreen" "tap NameField" "key SelectAll" "type \"$1\"" \
+        "key Return" "run 3" "tap CloseButton"
+}
+
+name_kinfold() {
+    printf '%s\n' "tap Header/KinfoldName/EditButton" "wait-screen KinfoldChangeNamePopUpScreen" "tap NameField" \
+        "key SelectAll" "type \"$1\"" "tap ConfirmButton" "wait-screen KinfoldScreen" \
+        "expect-text-at Header/KinfoldName/Name \"$1\""
+}
+
+find_kinfold() {
+    printf '%s\n' "open KinfoldScreen" "wait-screen KinfoldScreen" "tap OtherKinfoldsButton" \
+        "wait-screen KinfoldChangeSearchScreen" "tap SearchField" "type \"$1\"" "tap SearchButton"
 }

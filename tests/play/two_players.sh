@@ -14,25 +14,11 @@ share_server two_players "$@"
 # acts on the other player.
 cat >"$folder/master.play" <<EOF_SCRIPT
 boot
-tap ProfileButton
-wait-screen ConfigScreen
-tap NameField
-key SelectAll
-type "Aldermoss"
-key Return
-run 3
-tap CloseButton
+$(name_player "Aldermoss")
 open KinfoldScreen
 wait-screen KinfoldScreen
 expect Privacy/PublicSwitch
-tap Header/KinfoldName/EditButton
-wait-screen KinfoldChangeNamePopUpScreen
-tap NameField
-key SelectAll
-type "Lantern Hall"
-tap ConfirmButton
-wait-screen KinfoldScreen
-expect-text-at Header/KinfoldName/Name "Lantern Hall"
+$(name_kinfold "Lantern Hall")
 sh "touch $said/named"
 
 # An application comes while the master looks at their kinfold.
@@ -99,22 +85,9 @@ EOF_SCRIPT
 # The other player: takes a name to be found by, applies, and stays on the kinfold screen through what the master does.
 cat >"$folder/other.play" <<EOF_SCRIPT
 boot
-tap ProfileButton
-wait-screen ConfigScreen
-tap NameField
-key SelectAll
-type "Brindlewick"
-key Return
-run 3
-tap CloseButton
+$(name_player "Brindlewick")
 wait-file $said/named
-open KinfoldScreen
-wait-screen KinfoldScreen
-tap OtherKinfoldsButton
-wait-screen KinfoldChangeSearchScreen
-tap SearchField
-type "Lantern Hall"
-tap SearchButton
+$(find_kinfold "Lantern Hall")
 expect ApplyButton
 tap ApplyButton
 tap YesButton

@@ -50,7 +50,7 @@ fi
 
 # A user whom sudo refuses is given the one line to run as root, as one without sudo is. The stand-in dpkg-query finds
 # nothing installed, and the stand-in sudo refuses as a real one does for a user not in its list.
-if ((EUID == 0)) && id nobody >/dev/null 2>&1; then
+if ((EUID == 0)) && id nobody >/dev/null 2>&1 && runuser -u nobody -- test -r "$root/scripts/common.sh"; then
     rm -f "$folder/called"
     printf '#!/bin/sh\necho "nobody is not in the sudoers file." >&2\nexit 1\n' >"$folder/bin/sudo"
     chmod -R a+rX "$folder"

@@ -35,7 +35,6 @@ bool CallWork::Post(const std::string& address, const std::string& connection, s
         Address& poster = Activate(address);
         const bool full = m_count >= kMostWaiting;
         if (poster.waiting >= kMostWaitingPerAddress || (full && !(evicted = Evict(poster)))) {
-            ForgetIfDone(address);
             return false;
         }
         auto& jobs = poster.jobs[connection];
@@ -52,7 +51,7 @@ bool CallWork::Post(const std::string& address, const std::string& connection, s
 
 CallWork::Address& CallWork::Activate(const std::string& name) {
     Address& address = m_addresses[name];
-    address.name = name;
+    if (address.name.empty()) address.name = name;
     // An address that was idle comes back with no credit for the time it was away, and keeps what it still owes.
     if (address.waiting == 0 && address.running == 0) address.used = std::max(address.used, m_virtualNow);
     return address;
@@ -83,27 +82,26 @@ std::optional<std::function<void()>> CallWork::Evict(const Address& besides) {
     auto& jobs = most.jobs.at(connection);
     std::function<void()> refused = std::move(jobs.back().refused);
     jobs.pop_back();
-    if (jobs.empty()) {
-        most.jobs.erase(connection);
-        most.turns.pop_back();
-    }
+    if (jobs.empty()) most.turns.pop_back();
     --m_count;
     SetWaiting(most, most.waiting - 1);
     if (most.waiting == 0) Unready(most);
-    ForgetIfDone(name);
     return refused;
 }
 
-void CallWork::ForgetIfDone(const std::string& name) {
-    const auto found = m_addresses.find(name);
-    const auto idle = [this](const Address& address) {
-        return address.waiting == 0 && address.running == 0 && address.used <= m_virtualNow;
-    };
-    if (found == m_addresses.end() || !idle(found->second)) return;
-    m_addresses.erase(found);
-    // Those that still owe core time are remembered until the others have caught up.
-    if (m_addresses.size() > 2 * static_cast<std::size_t>(kMostWaiting))
-        std::erase_if(m_addresses, [&](const auto& entry) { return idle(entry.second); });
+// An address's queues stay when they empty, so that a call of an address that calls again makes none anew; those
+// that have nothing waiting, nothing at work and nothing owed are forgotten once there are many. Those that still owe
+// core time are remembered until the others have caught up.
+void CallWork::Sweep(Address& address) {
+    constexpr std::size_t kEmptyQueuesKept = 16;
+    if (address.jobs.size() > address.turns.size() + kEmptyQueuesKept)
+        std::erase_if(address.jobs, [](const auto& entry) { return entry.second.empty(); });
+    if (m_addresses.size() < m_sweepAt) return;
+    std::erase_if(m_addresses, [this](const auto& entry) {
+        const Address& other = entry.second;
+        return other.waiting == 0 && other.running == 0 && other.used <= m_virtualNow;
+    });
+    m_sweepAt = std::max(kAddressesKept, 2 * m_addresses.size());
 }
 
 CallWork::Turn CallWork::Take() {
@@ -113,11 +111,7 @@ CallWork::Turn CallWork::Take() {
     const auto waiting = address.jobs.find(connection);
     Turn turn{std::move(waiting->second.front()), address.name, address.expectedCost};
     waiting->second.pop_front();
-    if (waiting->second.empty()) {
-        address.jobs.erase(waiting);
-    } else {
-        address.turns.push_back(std::move(connection));
-    }
+    if (!waiting->second.empty()) address.turns.push_back(std::move(connection));
     --m_count;
     SetWaiting(address, address.waiting - 1);
     ++address.running;
@@ -127,13 +121,16 @@ CallWork::Turn CallWork::Take() {
     address.used += turn.charged;
     Unready(address);
     if (address.waiting > 0) Ready(address);
+    // Measuring costs a little, and matters only while others wait for their turn.
+    turn.measured = !m_ready.empty();
     return turn;
 }
 
 void CallWork::Settle(const Turn& turn, double cost) {
     Address& address = m_addresses.at(turn.address);
-    cost = std::max(cost, kLeastCoreSeconds);
     --address.running;
+    if (!turn.measured) return Sweep(address);
+    cost = std::max(cost, kLeastCoreSeconds);
     constexpr double kWeightOfLatest = 0.25;
     address.expectedCost += (cost - address.expectedCost) * kWeightOfLatest;
     if (cost != turn.charged) {
@@ -143,7 +140,7 @@ void CallWork::Settle(const Turn& turn, double cost) {
             Ready(address);
         }
     }
-    ForgetIfDone(turn.address);
+    Sweep(address);
 }
 
 void CallWork::Serve(const std::stop_token& stop) {
@@ -157,14 +154,14 @@ void CallWork::Serve(const std::stop_token& stop) {
             turn = Take();
         }
         t_charged = 0;
-        const double start = ThreadCoreSeconds();
+        const double start = turn.measured ? ThreadCoreSeconds() : 0;
         try {
             turn.job.run();
         } catch (...) {
             // The job answers its own failures; one that escapes still ends no more than the job.
             Console::Failure(std::current_exception());
         }
-        const double cost = ThreadCoreSeconds() - start + t_charged;
+        const double cost = turn.measured ? ThreadCoreSeconds() - start + t_charged : 0;
         turn.job = {};
         const std::scoped_lock lock(m_mutex);
         Settle(turn, cost);

@@ -77,12 +77,13 @@ private:
     // Takes out the latest job of the address with the most waiting, when that is more than `besides` has, and gives
     // what refuses it.
     std::optional<std::function<void()>> Evict(const Address& besides);
-    void ForgetIfDone(const std::string& name);
+    void Sweep(Address& address);
     struct Turn {
         Job job;
         std::string address;
         // What the address was weighed as for it before it ran.
         double charged = 0;
+        bool measured = false;
     };
     Turn Take();
     void Settle(const Turn& turn, double cost);
@@ -96,6 +97,8 @@ private:
     double m_virtualNow = 0;
     std::uint64_t m_order = 0;
     int m_count = 0;
+    static constexpr std::size_t kAddressesKept = 1024;
+    std::size_t m_sweepAt = kAddressesKept;
     std::vector<std::jthread> m_threads;
 };
 

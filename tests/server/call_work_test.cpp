@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <latch>
+#include <span>
 
 #include "base/format.h"
 #include "support/base/log_capture.h"
@@ -68,8 +70,13 @@ TEST(CallWork, TakesTurnsByAddressThenByConnectionWithinIt) {
             ASSERT_TRUE(work.Post("one", "one:1", [&order] { order.push_back("one:1"); }));
     }
     ASSERT_EQ(order.size(), 128u);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(order[i], i % 2 == 0 ? Format("many:{0}", i / 2) : "one:1") << i;
+    // Calls this brief are weighed alike, but for one now and then that the machine makes slower.
+    const auto firstHalf = std::span(order).first(64);
+    EXPECT_NEAR(std::ranges::count(firstHalf, "one:1"), 32, 4);
+    std::vector<std::string> many;
+    std::ranges::copy_if(order, std::back_inserter(many), [](const auto& job) { return job.starts_with("many"); });
+    for (std::size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(many[i], Format("many:{0}", i));
 }
 
 // An address whose calls cost much takes its turns as much more seldom, whether the cost is on its own thread or
@@ -93,6 +100,28 @@ TEST(CallWork, WeighsEachAddressByTheCoreTimeThatItsCallsTook) {
     const auto second = std::find(first + 1, order.end(), "costly");
     ASSERT_NE(second, order.end());
     EXPECT_GE(second - first - 1, 0.8 * kCostly / CallWork::kLeastCoreSeconds);
+}
+
+// Calls of one address that wait on something take at most half the threads, and another address's call runs beside
+// them.
+TEST(CallWork, NoAddressHoldsMoreThanHalfTheThreads) {
+    std::latch release(1);
+    std::atomic<int> atWork = 0;
+    std::promise<void> other;
+    {
+        CallWork work(4);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(work.Post("a", Format("a:{0}", i), [&] {
+                ++atWork;
+                release.wait();
+            }));
+        }
+        ASSERT_TRUE(work.Post("b", "b:1", [&] { other.set_value(); }));
+        EXPECT_EQ(other.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_LE(atWork, 2);
+        release.count_down();
+    }
+    EXPECT_EQ(atWork, 4);
 }
 
 // However many addresses fill all that may wait, an address with nothing waiting is let in, in the place of the

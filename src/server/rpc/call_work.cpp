@@ -12,7 +12,7 @@ thread_local double t_charged = 0;
 
 }  // namespace
 
-CallWork::CallWork(int threads) {
+CallWork::CallWork(int threads) : m_mostAtWork(std::max(1, threads / 2)) {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this](const std::stop_token& stop) { Serve(stop); });
 }
@@ -104,8 +104,15 @@ void CallWork::Sweep(Address& address) {
     m_sweepAt = std::max(kAddressesKept, 2 * m_addresses.size());
 }
 
-CallWork::Turn CallWork::Take() {
-    Address& address = m_addresses.at(m_ready.begin()->second);
+CallWork::Address* CallWork::Next() {
+    for (const auto& [rank, name] : m_ready) {
+        Address& address = m_addresses.at(name);
+        if (address.running < m_mostAtWork) return &address;
+    }
+    return nullptr;
+}
+
+CallWork::Turn CallWork::Take(Address& address) {
     std::string connection = std::move(address.turns.front());
     address.turns.pop_front();
     const auto waiting = address.jobs.find(connection);
@@ -128,7 +135,8 @@ CallWork::Turn CallWork::Take() {
 
 void CallWork::Settle(const Turn& turn, double cost) {
     Address& address = m_addresses.at(turn.address);
-    --address.running;
+    // Its next call may have waited for this thread to end.
+    if (address.running-- == m_mostAtWork && address.waiting > 0) m_posted.notify_one();
     if (!turn.measured) return Sweep(address);
     cost = std::max(cost, kLeastCoreSeconds);
     constexpr double kWeightOfLatest = 0.25;
@@ -148,10 +156,11 @@ void CallWork::Serve(const std::stop_token& stop) {
         Turn turn;
         {
             std::unique_lock lock(m_mutex);
-            m_posted.wait(lock, stop, [this] { return !m_ready.empty(); });
-            // Once asked to stop, a thread still does what waits.
-            if (m_ready.empty()) return;
-            turn = Take();
+            Address* next = nullptr;
+            m_posted.wait(lock, stop, [&] { return (next = Next()) != nullptr; });
+            // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
+            if (!next) return;
+            turn = Take(*next);
         }
         t_charged = 0;
         const double start = turn.measured ? ThreadCoreSeconds() : 0;

@@ -25,8 +25,9 @@ namespace kinfolds::server {
 // than one with one. An address's turns are weighed by the core time that its calls took, so that an address whose
 // calls cost much, as bootstraps of large accounts, gets its share of the cores and no more. What may wait is bounded
 // for each address and for all; when all is full, the address with the most waiting gives way: its own calls are
-// refused, and another's take the place of its latest, so that an address with nothing waiting is always let in. A
-// job that throws fails alone. Any thread may post.
+// refused, and another's take the place of its latest, so that an address with nothing waiting is always let in. No
+// address has more than half the threads at work at once, so that one host's calls that wait, as on the slow lane,
+// never hold every thread. A job that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
@@ -85,7 +86,9 @@ private:
         double charged = 0;
         bool measured = false;
     };
-    Turn Take();
+    // The address whose turn it is, of those that have fewer than the most at work.
+    Address* Next();
+    Turn Take(Address& address);
     void Settle(const Turn& turn, double cost);
 
     std::mutex m_mutex;
@@ -99,6 +102,7 @@ private:
     int m_count = 0;
     static constexpr std::size_t kAddressesKept = 1024;
     std::size_t m_sweepAt = kAddressesKept;
+    const int m_mostAtWork;
     std::vector<std::jthread> m_threads;
 };
 

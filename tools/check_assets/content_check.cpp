@@ -471,21 +471,21 @@ private:
                     false, Format("it has nothing to offer at level {0}: no offer of it weighs above 0 there", level));
             }
         });
+        RequireWeighed<INormalShopItemTable, INormalShopItemsProbabilityTable>(
+            "normalShopItem", "normalShopItemsProbability", &INormalShopItemsProbabilityDefinition::NormalShopItemsId);
+        RequireWeighed<IRandomShopItemTable, IRandomShopItemsProbabilityTable>(
+            "randomShopItem", "randomShopItemsProbability", &IRandomShopItemsProbabilityDefinition::RandomShopItemsId);
+    }
+
+    template <class ItemTable, class WeightTable, class Weight>
+    void RequireWeighed(std::string_view items, std::string_view weights, int (Weight::*itemIdOf)() const) {
         std::set<int> weighed;
-        for (const auto* row : m_catalog.NormalShopItemsProbabilityTable()->GetDefinitions()) {
-            if (row->Probability() > 0) weighed.insert(row->NormalShopItemsId());
+        for (const auto* row : m_catalog.GetTable<WeightTable>(weights)->GetDefinitions()) {
+            if (row->Probability() > 0) weighed.insert((row->*itemIdOf)());
         }
-        ForRows<INormalShopItemTable>("normalShopItem", [&](const auto& item) {
+        ForRows<ItemTable>(items, [&](const auto& item) {
             Require(weighed.contains(item.Id()),
-                    "it is never offered: no row of normalShopItemsProbability gives it a weight above 0");
-        });
-        weighed.clear();
-        for (const auto* row : m_catalog.RandomShopItemsProbabilityTable()->GetDefinitions()) {
-            if (row->Probability() > 0) weighed.insert(row->RandomShopItemsId());
-        }
-        ForRows<IRandomShopItemTable>("randomShopItem", [&](const auto& item) {
-            Require(weighed.contains(item.Id()),
-                    "it is never offered: no row of randomShopItemsProbability gives it a weight above 0");
+                    Format("it is never offered: no row of {0} gives it a weight above 0", weights));
         });
     }
 

@@ -73,9 +73,10 @@ class Compiler:
             if cells:
                 records.append((start, reader.line_num, cells))
             start = reader.line_num + 1
-        # Every line of a table ends with a line break, the last one too: a file that ends without one was cut off,
-        # and the rows that it lost would be missed only where other tables name them.
-        cut = bool(text) and not text.endswith(("\n", "\r")) and bool(records)
+        # A file that ends in the middle of a row, without its line break, was cut off there, and the rows that it
+        # lost would otherwise be missed only where other tables name them.
+        last = records[-1] if records else None
+        cut = last and not text.endswith(("\n", "\r")) and (len(last[2]) < len(header) or last[0] != last[1])
         if cut:
             self.cut_tables.add(path.stem)
         return [self.read_row(path, start, end, header, cells, sound_header, attributes or {},
@@ -87,9 +88,9 @@ class Compiler:
         that its first line does not close, which is named there rather than where the next quote ends it."""
         row = Row(path, start, dict(zip(header, cells)), sound_header)
         if cut:
-            row.sound = len(cells) == len(header) and end == start
-            where = "in the middle of this row" if not row.sound else "after this row without a line break"
-            self.error(f"{path}:{start}:{len(cells)}", f"the file ends {where}: it was cut off here")
+            row.sound = False
+            self.error(f"{path}:{start}:{len(cells)}", f"the file ends in the middle of this row, {len(cells)} cells "
+                       f"under {len(header)} columns: it was cut off here")
         elif end != start:
             row.sound = False
             column = next((index + 1 for index, cell in enumerate(cells) if "\n" in cell), len(cells))

@@ -206,7 +206,7 @@ CASES = [
      drop_lines(",ironvale_passive1_percentage,"),
      "data/tables/heroPassiveEffect.csv:2: the effect modifyDamageSourceReceived needs a parameter"),
     ("a table file cut off", "data/tables/currencyPlain.csv", cut_after("160005,playerXp"),
-     "data/tables/currencyPlain.csv:{line}:2: the file ends in the middle of this row: it was cut off here"),
+     "data/tables/currencyPlain.csv:{line}:2: the file ends in the middle of this row, 2 cells under 4 columns"),
 ]
 
 

@@ -15,26 +15,25 @@ namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// Holds the only thread of a CallWork until released, so that what is posted meanwhile waits.
+// Holds the only thread of a CallWork until released, so that what is posted meanwhile waits. What the job uses
+// outlives the test's own frame, since the job may still be returning from its wait when the test ends.
 class HeldThread {
 public:
     explicit HeldThread(CallWork& work) {
-        std::promise<void> holding;
-        EXPECT_TRUE(work.Post("holder", "holder:1", [&] {
-            holding.set_value();
-            m_release.wait();
+        EXPECT_TRUE(work.Post("holder", "holder:1", [held = m_held] {
+            held->holding.count_down();
+            held->release.wait();
         }));
-        holding.get_future().wait();
+        m_held->holding.wait();
     }
-    ~HeldThread() { Release(); }
-
-    void Release() {
-        if (!std::exchange(m_released, true)) m_release.count_down();
-    }
+    ~HeldThread() { m_held->release.count_down(); }
 
 private:
-    std::latch m_release{1};
-    bool m_released = false;
+    struct Held {
+        std::latch holding{1};
+        std::latch release{1};
+    };
+    std::shared_ptr<Held> m_held = std::make_shared<Held>();
 };
 
 // With its one thread held, jobs wait; a connection with many waiting holds up another's by one job, and past the

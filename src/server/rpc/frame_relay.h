@@ -59,6 +59,11 @@ public:
     // go.
     void StopHandingOn();
 
+    // Shuts the client's socket of a connection that the relay carries, by the name that NameFor gave it, so that the
+    // connection ends; false when it has ended already. The relay closes a socket only under the same lock, so a
+    // number that the process has handed out again is never shut for a connection that had it before.
+    bool Shut(const std::string& named);
+
     // Whether the clients of the address have left more streams by closing their connections than its allowance of
     // resets holds, so that it may connect again only once the allowance has come back.
     bool Overdrawn(const std::string& address);
@@ -87,6 +92,11 @@ private:
     // Hands the library its end of a connection whose handshake is done, or that has none, and gives the connection to
     // one of the threads that carry bytes.
     void Carry(Link* link);
+    // Stops the thread, and frees the connections that it held.
+    template <class Thread>
+    void Stop(Thread& thread);
+    void Free(Link* link);
+    void CloseClient(Link& link);
 
     SSL_CTX* m_tls = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;
@@ -98,6 +108,9 @@ private:
     // Held while a connection is handed on.
     std::mutex m_handingOnMutex;
     bool m_handsOn = true;
+    // The connections carried, by the name that the library knows them by, until their client's socket closes.
+    std::mutex m_namedMutex;
+    std::unordered_map<std::string, Link*> m_named;
     std::mutex m_resetsMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
     // Of all addresses together.

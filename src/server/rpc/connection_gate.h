@@ -31,6 +31,9 @@ bool IsLoopbackAddress(const std::string& numeric);
 // it comes as IPv6, or the /64 network of an IPv6 one, since a single host is given a whole /64 to take addresses from.
 // As in "ipv4:10.0.0.7" or "ipv6:[2001:db8::]/64"; an address that is not numeric stays as it is.
 std::string ClientNetwork(const std::string& numeric);
+// The /48 network of an IPv6 address, as in "ipv6:[2001:db8:1::]/48", which a site is given to make its own /64s
+// from; empty for an IPv4 address or one that is not numeric.
+std::string ClientSite(const std::string& numeric);
 
 // What the calls of each connection have told the gate: whether one is under way, and whether one ever bore
 // credentials that the server knows. Connections are named as the library names a call's peer, as in
@@ -102,6 +105,9 @@ public:
         std::chrono::milliseconds loginGrace = std::chrono::seconds(1);
         // New connections that one address may open each second, after twice its bound at once (and 32 at least).
         double newPerSecond = 16;
+        // Of the /48 network of IPv6 addresses, which one site may take any /64 of: sixteen addresses' worth, and as
+        // many times an address's rate of new connections.
+        int perSite = 1024;
     };
 
     // Binds the address; throws IoException, saying why, when it cannot.
@@ -136,6 +142,7 @@ private:
     struct Connection {
         std::uint64_t cookie = 0;
         std::string address;
+        std::string site;
         std::string peer;
         std::chrono::steady_clock::time_point acceptedAt;
         bool closing = false;
@@ -150,10 +157,12 @@ private:
     // With the gate held.
     void SweepHeld();
     void TrimAfterCalls();
-    // Whether the address has new connections left in its allowance, taking one.
-    bool TakeNewConnection(const std::string& address);
-    // With the gate held: whether a newcomer from the address may come in, making room for it when all are taken.
-    bool Admit(const std::string& address);
+    // Whether the address, or the site, has new connections left in its allowance, taking one; the allowance is
+    // sized for that many connections at once.
+    bool TakeNewConnection(const std::string& address, int atOnce);
+    // With the gate held: whether a newcomer from the address and the site may come in, making room for it when all
+    // are taken.
+    bool Admit(const std::string& address, const std::string& site);
     // With the gate held: the connection to give way to a newcomer, or none when every one has a call under way.
     std::unordered_map<int, Connection>::iterator Idlest();
     // With the gate held.
@@ -176,6 +185,7 @@ private:
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
+    std::map<std::string, int> m_perSite;
     std::mutex m_newMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_newConnections;
     // Connections told to close that the library has not closed yet.

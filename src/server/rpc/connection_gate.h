@@ -103,8 +103,10 @@ public:
         std::chrono::milliseconds idleAfterLogin = std::chrono::minutes(5);
         // How long one just let in keeps its place while it logs in, when the gate is full.
         std::chrono::milliseconds loginGrace = std::chrono::seconds(1);
-        // New connections that one address may open each second, after twice its bound at once (and 32 at least).
-        double newPerSecond = 16;
+        // New connections that one address may open each second, after twice its bound at once (and 32 at least):
+        // twice what eight players behind one address open at most, when every call fails and the game makes a new
+        // connection for each of its four services' next calls, a second apart.
+        double newPerSecond = 64;
         // Of the /48 network of IPv6 addresses, which one site may take any /64 of: sixteen addresses' worth, and as
         // many times an address's rate of new connections.
         int perSite = 1024;

@@ -84,13 +84,15 @@ private:
 // its address is closed as soon as it is accepted, and so is one from an address past its allowance of new
 // connections, which a client that churns them would take a core with, or from one whose connections left more calls
 // unfinished as they closed than the relay allows. When all are taken, a newcomer is let in and the connection idle
-// longest with no call under way gives way to it, one that never logged in before one that did, and of those, one of
-// the address with the most waiting to log in first. One just let in from an address with few waiting keeps its
-// place for a moment, so that a newcomer who logs in at once is not closed for the next connection of a client that
-// churns them. Only when every connection has a call under way is the newcomer closed. Each refusal is logged, and
-// the console counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when they
-// wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it is; the
-// thread given up is ended, and its stack given back, as soon as it comes out of what held it.
+// longest with no call under way gives way to it, every one that never logged in before any that did, and of those,
+// one of the address with the most waiting to log in first. One just let in from an address with few waiting goes
+// after the other strangers for a moment, so that a newcomer who logs in at once is not closed for the next
+// connection of a client that churns them. Connections of an IPv6 /48, which one site may make any number of /64s
+// in, are bounded together as well. Only when every connection has a call under way is the newcomer closed. Each
+// refusal is logged, and the console counts those that repeat. A probe of its own watches the clients waiting in the
+// listen queue: when they wait and nothing is accepted, the accepting thread is replaced and the socket, with its
+// queue, stays as it is; the thread given up is ended, and its stack given back, as soon as it comes out of what held
+// it.
 class ConnectionGate {
 public:
     struct Limits {

@@ -27,7 +27,9 @@ class Allowance;
 // connection whose bytes go straight through. TLS handshakes, whose keys cost the processor far more than carrying
 // bytes, take place on one thread of their own, of lower priority, so that a flood of them slows no connection already
 // made; an address has a few under way at once, and every address together a bound, while the rest wait their turn,
-// watched only for their end. A handshake waiting on its client costs nothing, and one not done within 10 s fails.
+// watched only for their end. Once the bound is full, a newcomer from an address that holds fewer takes the place of
+// the oldest handshake of the address that holds the most. A handshake waiting on its client costs nothing, and one
+// not done within 10 s fails.
 // Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
 // library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
 // reaches it.

@@ -487,44 +487,52 @@ TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWait
         close(fd);
 }
 
-// Addresses that each hold their share of handshakes that go nowhere, as many as take every place, keep no newcomer
-// waiting: a newcomer from an address that holds none takes the place of the oldest of an address that holds the
-// most, and that is said once, not for each.
+// Addresses that hold handshakes that go nowhere, as many as take every place, keep no newcomer waiting: a newcomer
+// from an address that holds none takes the place of the oldest of an address that holds the most, and that is said
+// once, not for each. So it is whether few addresses hold their whole share each or many hold one each.
 TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHoldsTheMost) {
-    const test::LogCapture log;
-    const Served served(true);
-    constexpr int kAddresses = FrameRelay::kHandshakesAtOnce / FrameRelay::kHandshakesPerAddress;
-    std::vector<int> stalled;
-    for (int address = 0; address < kAddresses; ++address) {
-        for (int i = 0; i < FrameRelay::kHandshakesPerAddress; ++i) {
-            stalled.push_back(ConnectFrom(served.Port(), 10 + address));
-            ASSERT_GE(stalled.back(), 0);
-        }
-    }
-    std::this_thread::sleep_for(300ms);
-    const auto closed = [&] {
-        std::vector<int> which;
-        for (int i = 0; i < std::ssize(stalled); ++i) {
-            pollfd event{stalled[i], POLLIN, 0};
-            if (poll(&event, 1, 0) > 0) which.push_back(i);
-        }
-        return which;
+    struct Case {
+        int perAddress;
+        // Of the connections in the order they were made.
+        std::vector<int> closedForNewcomers;
     };
-    ASSERT_TRUE(closed().empty());
-    // One newcomer that goes nowhere either, then one that does.
-    const int quiet = ConnectFrom(served.Port(), 10 + kAddresses);
-    std::this_thread::sleep_for(300ms);
-    Handshake handshake(ConnectFrom(served.Port(), 11 + kAddresses), served.Tls());
-    EXPECT_TRUE(handshake.DoneWithin(1s));
-    // Every address held as many, so the oldest of all went first, then the oldest of the next address.
-    EXPECT_EQ(closed(), (std::vector{0, FrameRelay::kHandshakesPerAddress}));
-    close(quiet);
-    int said = 0;
-    for (const auto& line : log.Lines())
-        said += line.text.find("give way to newcomers") != std::string::npos;
-    EXPECT_EQ(said, 1);
-    for (const int fd : stalled)
-        close(fd);
+    for (const Case& each :
+         {Case{FrameRelay::kHandshakesPerAddress, {0, FrameRelay::kHandshakesPerAddress}}, Case{1, {0, 1}}}) {
+        SCOPED_TRACE(each.perAddress);
+        const test::LogCapture log;
+        const Served served(true);
+        const int addresses = FrameRelay::kHandshakesAtOnce / each.perAddress;
+        std::vector<int> stalled;
+        for (int address = 0; address < addresses; ++address) {
+            for (int i = 0; i < each.perAddress; ++i) {
+                stalled.push_back(ConnectFrom(served.Port(), 10 + address));
+                ASSERT_GE(stalled.back(), 0);
+            }
+        }
+        std::this_thread::sleep_for(300ms);
+        const auto closed = [&] {
+            std::vector<int> which;
+            for (int i = 0; i < std::ssize(stalled); ++i) {
+                pollfd event{stalled[i], POLLIN, 0};
+                if (poll(&event, 1, 0) > 0) which.push_back(i);
+            }
+            return which;
+        };
+        ASSERT_TRUE(closed().empty());
+        // One newcomer that goes nowhere either, then one that does.
+        const int quiet = ConnectFrom(served.Port(), 10 + addresses);
+        std::this_thread::sleep_for(300ms);
+        Handshake handshake(ConnectFrom(served.Port(), 11 + addresses), served.Tls());
+        EXPECT_TRUE(handshake.DoneWithin(1s));
+        EXPECT_EQ(closed(), each.closedForNewcomers);
+        int said = 0;
+        for (const auto& line : log.Lines())
+            said += line.text.find("give way to newcomers") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        close(quiet);
+        for (const int fd : stalled)
+            close(fd);
+    }
 }
 
 // Eight players behind one address, each with a connection for each of the game's four services, which the game

@@ -630,8 +630,8 @@ struct FrameRelay::Handshakes : Loop {
 private:
     void StartTurns();
     void Start(Turns& turns);
-    // Closes the oldest handshake of the address that holds the most, when it holds more than one more than the
-    // newcomer's address does; false when none does.
+    // Closes the oldest handshake of the address that holds the most, when it holds two more than the newcomer's
+    // address does, or any when that holds none; false when none does.
     bool MakeRoomBeside(std::size_t heldByNewcomer);
     void Step(Link& link);
     void Forget(Link& link);
@@ -733,7 +733,10 @@ bool FrameRelay::Handshakes::MakeRoomBeside(std::size_t heldByNewcomer) {
             mostAddress = &address;
         }
     }
-    if (!most || most->shaking.size() <= heldByNewcomer + 1) return false;
+    // Between addresses that hold some, only a difference of two moves a place, so that places do not pass back and
+    // forth between them as their clients connect again; an address that holds none always takes one.
+    const std::size_t enough = heldByNewcomer == 0 ? 1 : heldByNewcomer + 2;
+    if (!most || most->shaking.size() < enough) return false;
     if (m_shed++ == 0) {
         Console::Warning(
             Format("All {0} TLS handshakes that the server takes at once are under way: the oldest of "

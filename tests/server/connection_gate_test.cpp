@@ -132,6 +132,14 @@ protected:
         return clients;
     }
 
+    // One more client from the source, once the gate has handed it on; as the library names it.
+    std::string Join(std::vector<std::unique_ptr<Client>>& clients, int source) {
+        clients.push_back(std::make_unique<Client>(gate->Port(), source));
+        const int count = static_cast<int>(clients.size());
+        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
+        return clients.back()->Peer();
+    }
+
     ConnectionUses uses;
     std::unique_ptr<ConnectionGate> gate;
     KeptConnections* kept = nullptr;
@@ -238,12 +246,7 @@ TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdle
 TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressChurns) {
     Open({100, 4, 1h, 1h, 1h});
     std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) {
-        clients.push_back(std::make_unique<Client>(gate->Port(), source));
-        const int count = static_cast<int>(clients.size());
-        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
-        return clients.back()->Peer();
-    };
+    const auto connect = [&](int source) { return Join(clients, source); };
     uses.LoggedIn(connect(1));
     connect(2);
     connect(2);
@@ -262,12 +265,7 @@ TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressCh
 TEST_F(ConnectionGateTest, AFullGateClosesAStrangerJustLetInBeforeAnIdlePlayer) {
     Open({100, 4, 1h, 1h, 1h});
     std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) {
-        clients.push_back(std::make_unique<Client>(gate->Port(), source));
-        const int count = static_cast<int>(clients.size());
-        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
-        return clients.back()->Peer();
-    };
+    const auto connect = [&](int source) { return Join(clients, source); };
     uses.LoggedIn(connect(1));
     uses.LoggedIn(connect(2));
     connect(3);

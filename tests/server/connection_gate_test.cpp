@@ -314,6 +314,22 @@ TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillC
     EXPECT_TRUE(again.Closed(5s));
 }
 
+// A client that logs in on every connection it opens gives way, connection by connection, before a player of another
+// address who has been idle longer.
+TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMostFirst) {
+    Open({100, 4, 1h, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&](int source) { return Join(clients, source); };
+    uses.LoggedIn(connect(1));
+    for (int i = 0; i < 3; ++i)
+        uses.LoggedIn(connect(2));
+    for (int i = 0; i < 2; ++i)
+        uses.LoggedIn(connect(3));
+    for (const int many : {1, 2})
+        EXPECT_TRUE(clients[many]->Closed(5s)) << many;
+    EXPECT_FALSE(clients[0]->Closed(200ms));
+}
+
 // The library has closed a connection and the process has given its number to another socket before the gate has
 // swept: closing that connection leaves the other socket alone.
 TEST_F(ConnectionGateTest, ClosingAConnectionWhoseNumberWasHandedOutAgainLeavesTheNewSocketAlone) {

@@ -517,7 +517,9 @@ bool ConnectionGate::Admit(const std::string& address, const std::string& site) 
 // never logged in goes before any player who did, however young: a stranger who churns connections would otherwise
 // close players for each of its own. Of those that never logged in, one just let in from an address with few such
 // keeps its place for a moment, so that a newcomer who logs in at once is not closed for the next connection of a
-// client that churns them; past those, the connections of the address with the most waiting to log in go first.
+// client that churns them; past those, the connections of the address with the most waiting to log in go first. Of
+// players who logged in, those of the address with the most such connections go first, so that a client that logs
+// in on each connection it opens, with one account, closes no player of another address until it holds no more.
 std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest() {
     const std::scoped_lock usesLock(m_uses.m_mutex);
     const auto now = Clock::now();
@@ -526,9 +528,10 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         return use && use->cookie == connection.cookie ? use : nullptr;
     };
     std::unordered_map<std::string_view, int> notLoggedIn;
+    std::unordered_map<std::string_view, int> loggedInOf;
     for (const auto& [fd, connection] : m_connections) {
         const ConnectionUses::Use* use = useOf(connection);
-        if (!connection.closing && !(use && use->loggedIn)) ++notLoggedIn[connection.address];
+        if (!connection.closing) ++(use && use->loggedIn ? loggedInOf : notLoggedIn)[connection.address];
     }
     using Rank = std::tuple<bool, bool, int, Clock::time_point>;
     auto idlest = m_connections.end();
@@ -538,7 +541,7 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         const ConnectionUses::Use* use = useOf(each->second);
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
-        const int waiting = loggedIn ? 0 : notLoggedIn[each->second.address];
+        const int waiting = (loggedIn ? loggedInOf : notLoggedIn)[each->second.address];
         const bool kept =
             use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace;
         const Rank rank(loggedIn, kept, -waiting, use ? use->lastCall : Clock::time_point());

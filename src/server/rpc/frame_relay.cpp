@@ -641,8 +641,8 @@ private:
     // Addresses with handshakes waiting, taken in turn.
     std::deque<std::string> m_queue;
     int m_underWay = 0;
-    // Handshakes closed to make room since all places were last taken; the first is logged.
-    int m_shed = 0;
+    // When a handshake last gave up its place to a newcomer.
+    Clock::time_point m_lastShed;
     // Ended, and handed on, once the events already taken are done with, since they may name them.
     std::vector<Link*> m_ended;
     std::vector<Link*> m_established;
@@ -706,7 +706,6 @@ void FrameRelay::Handshakes::StartTurns() {
                 m_queue.push_back(address);
         }
     }
-    if (m_underWay < kHandshakesAtOnce) m_shed = 0;
 }
 
 void FrameRelay::Handshakes::Start(Turns& turns) {
@@ -737,7 +736,9 @@ bool FrameRelay::Handshakes::MakeRoomBeside(std::size_t heldByNewcomer) {
     // forth between them as their clients connect again; an address that holds none always takes one.
     const std::size_t enough = heldByNewcomer == 0 ? 1 : heldByNewcomer + 2;
     if (!most || most->shaking.size() < enough) return false;
-    if (m_shed++ == 0) {
+    // Said once for a storm: again only after a spell as long as a handshake may take without any place given up.
+    const auto now = Clock::now();
+    if (now - std::exchange(m_lastShed, now) >= kHandshakeWithin) {
         Console::Warning(
             Format("All {0} TLS handshakes that the server takes at once are under way: the oldest of "
                    "the addresses that hold the most, {1} first, give way to newcomers.",

@@ -1,10 +1,10 @@
 """Compiles the CSV tables and texts of data/ into the MessagePack files that the game reads.
 
-Usage: content_compiler.py [--strict] [--places FILE] DATA_DIR OUTPUT_DIR
+Usage: content_compiler.py [--places FILE] DATA_DIR OUTPUT_DIR
 
 Every problem is reported once, as FILE:LINE:COLUMN, where COLUMN counts cells, and nothing is written when there is
 one. A row that cannot be read cell by cell still names its sku, so that the rows that refer to it are not faulted.
-A text id that two files word differently is a warning (the first file wins), or an error with --strict.
+A text id that two files word differently is an error at the second, since the game would show only one of them.
 """
 
 import argparse
@@ -45,9 +45,8 @@ class Row:
 
 
 class Compiler:
-    def __init__(self, data_dir, strict):
+    def __init__(self, data_dir):
         self.data_dir = data_dir
-        self.strict = strict
         self.tables = content_schema.load(data_dir / "schema.yaml")
         self.errors = []
         self.rows = {}  # By table name.
@@ -175,6 +174,9 @@ class Compiler:
                 first = rows_by_tid.setdefault(row["tid"], row)
                 if not row["tid"] or not row["english"]:
                     self.error(row.place("tid"), "a text needs an id and its wording")
+                elif row["tid"] != row["tid"].strip():
+                    # Every table and template that names the text would be refused instead, far from here.
+                    self.error(row.place("tid"), f'the text id "{row["tid"]}" begins or ends with a space')
                 elif first is not row:
                     self.report_repeated_text(first, row)
         self.text_rows = rows_by_tid
@@ -183,11 +185,8 @@ class Compiler:
     def report_repeated_text(self, first, row):
         """Areas may each list a text they share, as long as they agree on its wording."""
         message = f'duplicate text id "{row["tid"]}", first at {first.place("tid")}'
-        differs = first["english"] != row["english"]
-        if first.path == row.path or (differs and self.strict):
+        if first.path == row.path or first["english"] != row["english"]:
             self.error(row.place("tid"), message)
-        elif differs:
-            print(f'{row.place("tid")}: warning: {message}', file=sys.stderr)
 
     def compile_metadata(self, files):
         version = yaml.safe_load((self.data_dir / "metadata.yaml").read_text(encoding="utf-8"))
@@ -253,14 +252,13 @@ def is_valid(value_type, text):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--strict", action="store_true")
     parser.add_argument("--places", type=Path, help="also writes where each row and text stands, as JSON")
     parser.add_argument("data_dir", type=Path)
     parser.add_argument("output_dir", type=Path)
     arguments = parser.parse_args()
 
     try:
-        compiler = Compiler(arguments.data_dir, arguments.strict)
+        compiler = Compiler(arguments.data_dir)
     except content_schema.SchemaError as error:
         sys.exit(str(error))
     files = compiler.compile()

@@ -21,6 +21,8 @@ WAVES = "data/tables/campaignLoopWave.csv"
 HEROES = "data/tables/hero.csv"
 TEXTS = "data/texts/content.csv"
 SCRIPT = "data/resources/Tutorial/tutorial_adventures.json"
+MAIN_SCRIPT = "data/resources/Tutorial/tutorial_main.json"
+HERO_TEXTS = "data/texts/heroes.csv"
 OFFERS = "data/tables/normalShopItem.csv"
 SHOPS = "data/tables/shop.csv"
 EFFECTS = "data/tables/heroAbilityEffect.csv"
@@ -75,7 +77,7 @@ CASES = [
      f'{TEXTS}:{{line}}:2: a "<" without its ">"'),
     ("an unknown text id in a tutorial script", SCRIPT,
      replace('"TID_TUTORIAL_ADVENTURES_OPEN"', '"TID_TUTORIAL_ADVENTURES_OPN"'),
-     f"{SCRIPT}:23: no text TID_TUTORIAL_ADVENTURES_OPN"),
+     f"{SCRIPT}:{{line}}: no text TID_TUTORIAL_ADVENTURES_OPN"),
     ("a new id for a row that the code knows by its id", HEROES,
      replace("20001,hero_ironvale,", "20099,hero_ironvale,"), f"{HEROES}:2:1: the code relies on its id 20001"),
     ("a column that every hero needs left out", HEROES, drop_column("hp"), f'{HEROES}:1:1: missing column "hp"'),
@@ -149,6 +151,27 @@ CASES = [
     ("a comma left out of a tutorial script", SCRIPT,
      replace('"nextStepSku": "adventures_tour",', '"nextStepSku": "adventures_tour"'),
      f'{SCRIPT}:{{line}}:39: a "," or "}}" is missing here'),
+    # What a tutorial points at, and the texts, named at the line of the script or text that a person must change.
+    ("a tutorial's target misspelt", MAIN_SCRIPT,
+     replace('["campaign_battle_button"]', '["campaign_battle_buton"]'),
+     f"{MAIN_SCRIPT}:{{line}}: no template or code gives an element the id campaign_battle_buton"),
+    ("a tutorial's target naming a loop there is not", SCRIPT,
+     replace('"pill_regular_loop_loop_coins"', '"pill_regular_loop_loop_coin"'),
+     f"{SCRIPT}:{{line}}: no template or code gives an element the id pill_regular_loop_loop_coin"),
+    ("a tutorial waiting for a screen there is not", MAIN_SCRIPT,
+     replace('"screenId": "CampaignPreBattleScreen"', '"screenId": "CampaignPrebattleScreen"'),
+     f"{MAIN_SCRIPT}:{{line}}: no screen is called CampaignPrebattleScreen"),
+    ("a tutorial step's screen misspelt", SCRIPT,
+     replace('"screenId": "RegularLoopSelectionScreen"', '"screenId": "RegularLoopSelectScreen"'),
+     f"{SCRIPT}:{{line}}: no screen is called RegularLoopSelectScreen"),
+    ("a text id with a space after it", TEXTS, replace("TID_HERO_NAME_VOLT,", "TID_HERO_NAME_VOLT ,"),
+     f'{TEXTS}:{{line}}:1: the text id "TID_HERO_NAME_VOLT " begins or ends with a space'),
+    ("a text worded again in a second file", HERO_TEXTS, lambda text: text + "TID_HERO_NAME_VOLT,Volt\n",
+     f'{HERO_TEXTS}:{len((ROOT / HERO_TEXTS).read_text(encoding="utf-8").splitlines()) + 1}:1: '
+     f'duplicate text id "TID_HERO_NAME_VOLT", first at {TEXTS}:'),
+    ("a parameter in a text that is shown as written", TEXTS,
+     replace("TID_SHOP_RESOURCES,Market\n", "TID_SHOP_RESOURCES,Market %U1\n"),
+     f'{TEXTS}:{{line}}:2: "%U1" is never filled in: shop, column tidName shows this text as written'),
 ]
 
 

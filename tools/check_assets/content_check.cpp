@@ -1,6 +1,7 @@
 #include "check_assets/content_check.h"
 
 #include <map>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -17,6 +18,7 @@
 #include "content/catalog/shared_content_utils.h"
 #include "content/content_set.h"
 #include "content/currency/currency_table.h"
+#include "content/currency/loop_table.h"
 #include "content/definitions/extended_definitions.h"
 #include "content/framework/column_rules.h"
 #include "content/framework/content_data_conversion_utils.h"
@@ -82,6 +84,9 @@ const Columns kFixedRows = {
     {"slHeroPool", "hero_pool_1"},
 };
 
+// The text columns whose texts the code fills with parameters; every other table's text is shown as written.
+const std::set<std::pair<std::string, std::string>> kTextsWithParameters = {{"mission", "tid"}};
+
 // Abilities whose performance on screen applies particular effects itself.
 const Columns kEffectsByAbility = {
     {"biohazardSpell1", "damageAoe"},
@@ -98,8 +103,11 @@ const Columns kEffectsByAbility = {
 
 class Checker {
 public:
-    Checker(ContentSet& set, std::shared_ptr<Localiser> localiser)
-        : m_set(set), m_catalog(*set.Catalog()), m_localiser(std::move(localiser)) {}
+    Checker(ContentSet& set, std::shared_ptr<Localiser> localiser, TutorialNames tutorialNames)
+        : m_set(set),
+          m_catalog(*set.Catalog()),
+          m_localiser(std::move(localiser)),
+          m_tutorialNames(std::move(tutorialNames)) {}
 
     std::vector<ContentProblem> Run() {
         m_problems = state::CheckColumns(m_set);
@@ -211,13 +219,30 @@ private:
                     columns.emplace_back(table.table, column.column);
             }
         }
-        ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });
+        ForCells(columns, [&](const std::string& column, const std::string& tid) {
+            RequireText(tid);
+            if (!kTextsWithParameters.contains({m_table, column})) RequireNoParameter(tid);
+        });
         // A name that is not known is named once, above, and not again for its plural.
         for (const auto* currency : m_catalog.CurrencyTable()->GetDefinitions()) {
             const std::string& name = currency->TidName();
             if (!name.empty() && !m_localiser->ContainsTid(name)) continue;
             Check("currency", currency->Sku(), [&] { RequireText(name + "_PL"); });
         }
+    }
+
+    // A "%U1" in a text that the code fills with nothing would be shown as written. It is the text's fault, named
+    // once at the text.
+    void RequireNoParameter(const std::string& tid) {
+        if (tid.empty() || !m_localiser->ContainsTid(tid) || !m_unfilled.insert(tid).second) return;
+        static const std::regex parameter("%U[0-9]+");
+        std::smatch found;
+        const std::string text = m_localiser->Localise(tid);
+        if (!std::regex_search(text, found, parameter)) return;
+        const std::string user = Format("{0}, column {1}", m_table, m_column);
+        Check("texts", tid, [&] {
+            Require(false, Format("\"{0}\" is never filled in: {1} shows this text as written", found.str(), user));
+        });
     }
 
     // A text as the player would see it: what it embeds put in, and its markup read as the text on screen reads it.
@@ -455,7 +480,7 @@ private:
                                       [&](const auto& row) { Require(used.contains(row.Id()), "no milestones"); });
     }
 
-    // The script parser checks no reference.
+    // The script parser checks no reference. Each fault is named at the name that it is about.
     void CheckTutorial() {
         const auto& steps = *m_catalog.TutorialStepTable();
         for (const auto* sequence : m_catalog.TutorialSequenceTable()->GetDefinitions()) {
@@ -465,9 +490,11 @@ private:
         for (const auto* step : steps.GetDefinitions()) {
             Check("tutorial", step->Sku(), [&] {
                 Require(step->NextStepSku.empty() || steps.GetIdFromSku(step->NextStepSku) >= 0, "no next step");
+                RequireScreen(step->ScreenId);
                 for (const auto& action : step->Actions) {
                     CheckAction(*step, *action);
                 }
+                m_column.clear();
             });
         }
     }
@@ -477,14 +504,83 @@ private:
         Require(action.JumpToActionId.empty() || std::ranges::any_of(step.Actions, isTarget),
                 "no action " + action.JumpToActionId);
         if (const auto* popup = dynamic_cast<const TutorialActionPopupDefinition*>(&action)) {
-            RequireText(popup->TidMessage);
+            RequireScriptText(popup->TidMessage);
         } else if (const auto* highlight = dynamic_cast<const TutorialActionHighlightDefinition*>(&action)) {
-            RequireText(highlight->TidMessage);
+            RequireScriptText(highlight->TidMessage);
         } else if (const auto* dialogue = dynamic_cast<const TutorialActionDialogueDefinition*>(&action)) {
             for (const auto& line : dialogue->Lines) {
-                RequireText(line.tidMessage);
+                RequireScriptText(line.tidMessage);
             }
         }
+        if (const auto* ui = dynamic_cast<const TutorialActionUIDefinition*>(&action)) {
+            for (const std::string& id : ui->TargetElements) {
+                RequireElement(id);
+            }
+        }
+        if (const auto* wait = dynamic_cast<const TutorialActionWaitForScreenDefinition*>(&action)) {
+            RequireScreen(wait->ScreenId);
+        } else if (const auto* close = dynamic_cast<const TutorialActionCloseScreenDefinition*>(&action)) {
+            RequireScreen(close->ScreenId);
+        }
+        for (const std::string& loop : LoopsNamed(action)) {
+            RequireScriptName(m_catalog.LoopTable()->GetIdFromSku(loop) >= 0, loop, "no loop " + loop);
+        }
+        for (const std::string& hero : HeroesNamed(action)) {
+            RequireScriptName(m_catalog.HeroTable()->GetIdFromSku(hero) >= 0, hero, "no hero " + hero);
+        }
+    }
+
+    // A fault of a script, at the name that it is about.
+    void RequireScriptName(bool condition, const std::string& name, const std::string& problem) {
+        m_column = name;
+        Require(condition, problem);
+    }
+
+    void RequireScriptText(const std::string& tid) {
+        RequireScriptName(tid.empty() || m_localiser->ContainsTid(tid), tid, "no text " + tid);
+    }
+
+    void RequireElement(const std::string& id) {
+        if (!m_tutorialNames.isElement) return;
+        RequireScriptName(m_tutorialNames.isElement(id), id, "no template or code gives an element the id " + id);
+    }
+
+    void RequireScreen(const std::string& screenId) {
+        if (screenId.empty() || !m_tutorialNames.isScreen) return;
+        RequireScriptName(m_tutorialNames.isScreen(screenId), screenId, "no screen is called " + screenId);
+    }
+
+    static std::vector<std::string> LoopsNamed(const TutorialActionDefinition& action) {
+        std::string loop;
+        if (const auto* a = dynamic_cast<const TutorialActionPauseBattleDefinition*>(&action)) loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionSetAllyStartingAbilityCooldownDefinition*>(&action))
+            loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionHighlightDuringBattleDefinition*>(&action))
+            loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionChangeBattleStatsDefinition*>(&action)) loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForLoopDefinition*>(&action)) loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForLoopTeamDefinition*>(&action)) loop = a->LoopSku;
+        return loop.empty() ? std::vector<std::string>() : std::vector{loop};
+    }
+
+    static std::vector<std::string> HeroesNamed(const TutorialActionDefinition& action) {
+        std::vector<std::string> heroes;
+        if (const auto* a = dynamic_cast<const TutorialActionHeroDefinition*>(&action)) heroes.push_back(a->HeroSku);
+        if (const auto* a = dynamic_cast<const TutorialActionOpenNewHeroScreenDefinition*>(&action))
+            heroes.push_back(a->HeroSku);
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForHeroLevelDefinition*>(&action))
+            heroes.push_back(a->HeroSku);
+        if (const auto* a = dynamic_cast<const TutorialActionSetAllyStartingAbilityCooldownDefinition*>(&action))
+            heroes.insert(heroes.end(), a->HeroSkus.begin(), a->HeroSkus.end());
+        if (const auto* a = dynamic_cast<const TutorialActionSetHeroIsDiscoverFlagDefinition*>(&action))
+            heroes.insert(heroes.end(), a->HeroSkus.begin(), a->HeroSkus.end());
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForLoopTeamDefinition*>(&action)) {
+            for (const auto& skus : {a->RequiredHeroSkus, a->AcceptedHeroSkus}) {
+                if (skus) heroes.insert(heroes.end(), skus->begin(), skus->end());
+            }
+        }
+        std::erase(heroes, "");
+        return heroes;
     }
 
     void CheckVisuals() {
@@ -530,6 +626,7 @@ private:
     ContentSet& m_set;
     const IConsumerContentCatalog& m_catalog;
     std::shared_ptr<Localiser> m_localiser;
+    TutorialNames m_tutorialNames;
     std::string m_table;
     std::string m_sku;
     std::string m_column;
@@ -537,13 +634,16 @@ private:
     // By sku, the first reward that gives it: its table, row and column.
     std::map<std::string, std::tuple<std::string, std::string, std::string>> m_givers;
     std::set<std::string> m_spent;
+    std::set<std::string> m_unfilled;  // The texts shown as written that have been looked at.
     std::vector<ContentProblem> m_problems;
 };
 
 }  // namespace
 
-std::vector<ContentProblem> CheckContent(ContentSet& set, std::shared_ptr<Localiser> localiser) {
-    return Checker(set, localiser ? std::move(localiser) : Localiser::CreateWithGameContent()).Run();
+std::vector<ContentProblem> CheckContent(ContentSet& set, std::shared_ptr<Localiser> localiser,
+                                         TutorialNames tutorialNames) {
+    return Checker(set, localiser ? std::move(localiser) : Localiser::CreateWithGameContent(), std::move(tutorialNames))
+        .Run();
 }
 
 }  // namespace kinfolds::check

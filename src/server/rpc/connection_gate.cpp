@@ -442,8 +442,14 @@ void ConnectionGate::Take(int fd) {
     }
     // The relay hands the library its end once the connection is ready for it; without a pair the client's socket is
     // closed, and the next sweep forgets it.
-    if (m_relay) return m_relay->Relay(fd, peer->address, peer->name, [this](int inner) { HandOn(inner); });
-    HandOn(fd);
+    if (!m_relay) return HandOn(fd);
+    m_relay->Relay(fd, peer->address, peer->name, [this](int inner) { HandOn(inner); });
+    // Told to close before the relay knew it, it is closed now.
+    const std::scoped_lock lock(m_gateMutex);
+    if (const auto taken = m_connections.find(fd); taken != m_connections.end() && taken->second.cookie == cookie) {
+        taken->second.relayed = true;
+        if (taken->second.closing) m_relay->Shut(taken->second.peer);
+    }
 }
 
 void ConnectionGate::HandOn(int fd) {
@@ -554,11 +560,12 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
 }
 
 // The library sees the connection end, and closes it. The relay owns the client's socket and shuts it by its name,
-// since the number may have been closed and handed out again since the last sweep; a socket that the library owns
-// is looked at first, and one that is no longer the same is only forgotten at the next sweep.
+// since the number may have been closed and handed out again since the last sweep, once it has taken it (Take shuts
+// one told to close before then); a socket that the library owns is looked at first, and one that is no longer the
+// same is only forgotten at the next sweep.
 void ConnectionGate::CloseConnection(int fd, Connection& connection) {
     if (m_relay) {
-        m_relay->Shut(connection.peer);
+        if (connection.relayed) m_relay->Shut(connection.peer);
     } else if (CookieOf(fd) == connection.cookie) {
         shutdown(fd, SHUT_RDWR);
     }

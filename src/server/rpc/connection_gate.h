@@ -150,6 +150,8 @@ private:
         std::string peer;
         std::chrono::steady_clock::time_point acceptedAt;
         bool closing = false;
+        // The relay has taken it, and closes it when asked.
+        bool relayed = false;
     };
     struct Shift;
 

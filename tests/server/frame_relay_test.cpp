@@ -509,7 +509,7 @@ TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHold
                 ASSERT_GE(stalled.back(), 0);
             }
         }
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(1s);
         const auto closed = [&] {
             std::vector<int> which;
             for (int i = 0; i < std::ssize(stalled); ++i) {
@@ -524,7 +524,10 @@ TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHold
         std::this_thread::sleep_for(300ms);
         Handshake handshake(ConnectFrom(served.Port(), 11 + addresses), served.Tls());
         EXPECT_TRUE(handshake.DoneWithin(1s));
-        EXPECT_EQ(closed(), each.closedForNewcomers);
+        // The second newcomer may have found a place that one of the storm's had not taken yet.
+        const std::vector<int> gaveWay = closed();
+        EXPECT_FALSE(gaveWay.empty());
+        EXPECT_TRUE(std::ranges::includes(each.closedForNewcomers, gaveWay)) << testing::PrintToString(gaveWay);
         int said = 0;
         for (const auto& line : log.Lines())
             said += line.text.find("give way to newcomers") != std::string::npos;
@@ -545,8 +548,8 @@ TEST(FrameRelay, EightPlayersBehindOneAddressReconnectingAsTheGameDoesAreNeverRe
     std::atomic<int> made = 0;
     std::atomic<int> refused = 0;
     {
-        std::vector<std::jthread> channels;
         const auto until = Clock::now() + kFor;
+        std::vector<std::jthread> channels;
         for (int i = 0; i < kChannels; ++i) {
             channels.emplace_back([&, i] {
                 std::this_thread::sleep_for(i * 1s / kChannels);

@@ -1,5 +1,6 @@
 #include "check_assets/content_check.h"
 
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -28,9 +29,12 @@
 #include "content/tables/all.h"
 #include "content/tutorial/tutorial_action_definitions.h"
 #include "content/tutorial/tutorial_tables.h"
+#include "dtos/shopsDTOs.pb.h"
 #include "engine/ui/text/markup.h"
 #include "foundation/kernel/random_md5.h"
+#include "foundation/kernel/standalone_log.h"
 #include "state/rules/price.h"
+#include "state/rules/shop_rules.h"
 
 namespace kinfolds::check {
 namespace {
@@ -116,6 +120,7 @@ public:
         CheckTexts();
         CheckWordings();
         CheckRewardsAndPrices();
+        CheckEffects();
         CheckHeroes();
         CheckAbilityRows();
         CheckGear();
@@ -294,13 +299,62 @@ private:
         });
     }
 
+    // Each effect is built on its own, so that one that lacks a parameter row is named at its row, where the rows
+    // that it needs are missing, rather than at every hero who uses it.
+    void CheckEffects() {
+        battle::AbilityFactoryStandalone abilities(m_catalog);
+        for (const auto* effect : m_catalog.HeroAbilityEffectTable()->GetDefinitions()) {
+            if (!effect->Enabled()) continue;
+            CheckEffect("heroAbilityEffect", effect->Sku(), [&] {
+                // The rules of the columns have passed its target, type and conditions, so a lack of parameters is
+                // what is left to fail it; the factory's own log of that is held back for the row's own words.
+                const int level = foundation::StandaloneLog::GetCurrentLogLevel();
+                foundation::StandaloneLog::ChangeLogLevel(std::numeric_limits<int>::max());
+                const bool built = abilities.GenerateIngredient(effect->Sku()) != nullptr;
+                foundation::StandaloneLog::ChangeLogLevel(level);
+                const std::string given = abilities.ParseAbilityParameters(effect->Sku()).ToString();
+                const std::string names = given.substr(std::min(given.find(' '), given.size()));
+                Require(built,
+                        Format("the effect {0} needs a parameter that no row of abilityParameter gives: it has{1}",
+                               effect->EffectType(), names.empty() ? " none" : names));
+            });
+        }
+        battle::PassiveFactory passives(m_catalog);
+        for (const auto* effect : m_catalog.HeroPassiveEffectTable()->GetDefinitions()) {
+            if (!effect->Enabled()) continue;
+            CheckEffect("heroPassiveEffect", effect->Sku(), [&] {
+                bool knownType = true;
+                bool hasParameters = true;
+                passives.ParsePassiveEffect(effect->Sku(), std::numeric_limits<int>::max(), knownType, hasParameters);
+                Require(knownType, "the passives know no effect " + effect->EffectType());
+                Require(hasParameters, Format("the effect {0} needs a parameter that no row of passiveParameter gives",
+                                              effect->EffectType()));
+            });
+        }
+    }
+
+    void CheckEffect(std::string_view table, const std::string& sku, const std::function<void()>& build) {
+        const size_t known = m_problems.size();
+        Check(table, sku, build);
+        if (m_problems.size() > known) m_faultyEffects.insert(sku);
+    }
+
+    bool UsesFaultyEffect(const std::string& effectSkus) const {
+        return std::ranges::any_of(Utils::StringToArray(effectSkus),
+                                   [&](const std::string& sku) { return m_faultyEffects.contains(sku); });
+    }
+
     void CheckHeroes() {
         battle::AbilityFactoryStandalone abilities(m_catalog);
         battle::PassiveFactory passives(m_catalog);
         const auto ranks = m_catalog.RankTable()->GetDefinitions();
         ForRows<IHeroTable>("hero", [&](const IHeroDefinition& hero) {
-            Require(abilities.GenerateAbility(hero.Id()) != nullptr, "its ability cannot be built");
-            passives.GeneratePassive(hero.Id(), Count(ranks));
+            const auto* ability = m_catalog.HeroAbilityTable()->GetDefinitionBySku(hero.AbilitySku());
+            if (!ability || !UsesFaultyEffect(ability->AbilityEffectSkus()))
+                Require(abilities.GenerateAbility(hero.Id()) != nullptr, "its ability cannot be built");
+            const auto* passive = m_catalog.HeroPassiveTable()->GetDefinitionBySku(hero.PassiveSku());
+            if (!passive || !UsesFaultyEffect(passive->PassiveEffectSkus()))
+                passives.GeneratePassive(hero.Id(), Count(ranks));
             Require(!hero.Enabled() || !hero.PassiveSku().empty(), "a hero needs a passive");
             Require(Contains(Utils::StringToArray(hero.TagsSku()), "tag_fighter"), "passives rely on tag_fighter");
             Require(TryParse<int>(Split(hero.FactionSku(), '_').at(1)).has_value(), "its faction has no number");
@@ -426,7 +480,42 @@ private:
                });
     }
 
+    // Each refresh draws a shop's offers by their weights at its level: a shop with nothing to draw at some level
+    // shows an empty tab, and an offer that weighs nothing at every level is never shown.
+    void CheckDraws() {
+        const state::ShopRules rules(m_catalog);
+        ForRows<IShopTable>("shop", [&](const IShopDefinition& shop) {
+            if (!shop.Enabled()) return;
+            const auto levels = m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku());
+            const int top = levels && !levels->empty() ? levels->back()->Level() : 1;
+            const auto configuration = state::ShopConfiguration::FromDefinition(shop);
+            for (int level = 1; level <= top; ++level) {
+                foundation::RandomMD5 random(1);
+                if (!rules.RollOffers(configuration, level, random).empty()) continue;
+                return Require(
+                    false, Format("it has nothing to offer at level {0}: no offer of it weighs above 0 there", level));
+            }
+        });
+        RequireWeighed<INormalShopItemTable, INormalShopItemsProbabilityTable>(
+            "normalShopItem", "normalShopItemsProbability", &INormalShopItemsProbabilityDefinition::NormalShopItemsId);
+        RequireWeighed<IRandomShopItemTable, IRandomShopItemsProbabilityTable>(
+            "randomShopItem", "randomShopItemsProbability", &IRandomShopItemsProbabilityDefinition::RandomShopItemsId);
+    }
+
+    template <class ItemTable, class WeightTable, class Weight>
+    void RequireWeighed(std::string_view items, std::string_view weights, int (Weight::*itemIdOf)() const) {
+        std::set<int> weighed;
+        for (const auto* row : m_catalog.GetTable<WeightTable>(weights)->GetDefinitions()) {
+            if (row->Probability() > 0) weighed.insert((row->*itemIdOf)());
+        }
+        ForRows<ItemTable>(items, [&](const auto& item) {
+            Require(weighed.contains(item.Id()),
+                    Format("it is never offered: no row of {0} gives it a weight above 0", weights));
+        });
+    }
+
     void CheckShops() {
+        CheckDraws();
         ForRows<IShopTable>("shop", [&](const IShopDefinition& shop) {
             Require(
                 m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku())->front()->Level() == 2,
@@ -635,6 +724,8 @@ private:
     std::map<std::string, std::tuple<std::string, std::string, std::string>> m_givers;
     std::set<std::string> m_spent;
     std::set<std::string> m_unfilled;  // The texts shown as written that have been looked at.
+    // The ability and passive effects whose faults are named at their rows, and not again at the heroes who use them.
+    std::set<std::string> m_faultyEffects;
     std::vector<ContentProblem> m_problems;
 };
 

@@ -182,8 +182,11 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         reactor->Finish(kAnswersNotTaken);
         return reactor;
     }
-    const FinishCall finish([&calls, reactor, replyBytes = std::move(replyBytes)](const grpc::Status& status,
-                                                                                  std::shared_ptr<const void> shared) {
+    // A call that waits for a thread is as much under way as one at work, so its connection does not look idle to the
+    // gate while it waits.
+    auto waits = std::make_shared<ConnectionUses::Busy>(calls.uses, call.peer());
+    const FinishCall finish([&calls, reactor, replyBytes = std::move(replyBytes), waits](
+                                const grpc::Status& status, std::shared_ptr<const void> shared) {
         try {
             const WaitingAnswers::Bytes bytes{status.ok() ? replyBytes() : 0, std::move(shared)};
             if (bytes.size == 0) return reactor->Finish(status);

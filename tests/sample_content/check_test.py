@@ -27,6 +27,8 @@ EFFECTS = "data/tables/heroAbilityEffect.csv"
 PARAMETERS = "data/tables/abilityParameter.csv"
 HERO_BASE = "assets/Moulds/Gameplay/Characters/PF_HeroBase.mould"
 VOLT = "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould"
+VOLT_VISUALS = "assets/Settings/Visuals/Heroes/Volt.asset"
+COIN_ICON = "assets/Art/UI/Icons/Currencies/ic_sc.svg"
 
 
 def drop_column(name):
@@ -149,6 +151,21 @@ CASES = [
     ("a comma left out of a tutorial script", SCRIPT,
      replace('"nextStepSku": "adventures_tour",', '"nextStepSku": "adventures_tour"'),
      f'{SCRIPT}:{{line}}:39: a "," or "}}" is missing here'),
+    # Art that the game would show wrong or play in silence: each stops at the file and line that hold it.
+    ("an unknown sound in a hero's visuals", VOLT_VISUALS,
+     replace("audioClipId: Attack_Laser}", "audioClipId: Attack_Lazer}"),
+     f"{VOLT_VISUALS}:{{line}}: unknown sound id 'Attack_Lazer'"),
+    ("an unknown sound in an ability's visuals", "assets/Settings/Visuals/Abilities/Shade.asset",
+     replace("m_dashSFX: Attack_Swing", "m_dashSFX: Attack_Swung"),
+     "assets/Settings/Visuals/Abilities/Shade.asset:{line}: unknown sound id 'Attack_Swung'"),
+    ("an icon drawn too small, which is blurred", COIN_ICON, replace('width="256" height="256"', 'width="16" height="16"'),
+     f"{COIN_ICON}:1: an icon of 16 x 16 is blurred where it is shown; draw it at 96 or more"),
+    ("an icon that is not square, which is squeezed", COIN_ICON,
+     replace('width="256" height="256" viewBox="0 0 64 64"', 'width="256" height="16" viewBox="0 0 64 4"'),
+     f"{COIN_ICON}:1: an icon is square, and this is 256 x 16"),
+    ("a drawing that does not fill its picture, which shows it shrunk", "assets/Art/UI/Loops/boss.svg",
+     replace('width="160" height="160"', 'width="160" height="40"'),
+     "assets/Art/UI/Loops/boss.svg:1: its drawing of 64 x 64 does not fill its picture of 160 x 40"),
 ]
 
 

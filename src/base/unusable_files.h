@@ -11,7 +11,8 @@ namespace kinfolds {
 // its file, and its line where that is known, as "FILE:LINE: what is wrong". Any thread may tell.
 class UnusableFiles {
 public:
-    // A problem told again while it is still kept is kept once.
+    // A problem told again while it is still kept is kept once. Of the files named before it, the first of which led
+    // to the others, only the last is kept.
     static void Tell(std::string problem);
     static bool Any();
     // Every problem told since the last Take, in the order told; they are forgotten.

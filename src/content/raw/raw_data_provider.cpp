@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/resources.h"
 #include "base/text.h"
+#include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
 #include "content/framework/metadata.h"
 #include "content/raw/byte_array_tables.h"
@@ -37,9 +38,13 @@ Task<> StartImport(IRawDataTable& table, std::string bytes) {
     return NameFailure(table.Id(), static_cast<RawDataTable_AsByteArray&>(table).LoadAsyncTask(std::move(bytes)));
 }
 
+// A table that the game ships is one it needs, so its missing file is unusable content, told as the file a person
+// would put back.
 Task<> MissingFile(const std::string& path) {
+    const std::string problem = Format("resources/{0}.bytes: the file of this table is missing", path);
+    UnusableFiles::Tell(problem);
     const TaskSource<> source;
-    source.SetException(std::make_exception_ptr(IoException(Format("Content file \"{0}\" was not found", path))));
+    source.SetException(std::make_exception_ptr(MissingContentException(problem)));
     return source.GetTask();
 }
 
@@ -109,7 +114,7 @@ Task<> RawDataProvider_FromBinaryFiles::LoadTablesAsync(const std::vector<int>& 
         auto bytes = Resources::Load(GetTableResourcePath(id));
         if (!bytes) {
             loads.push_back(MissingFile(GetTableResourcePath(id)));
-            break;
+            continue;
         }
         loads.push_back(StartImport(*table, std::move(*bytes)));
     }

@@ -40,8 +40,12 @@ Task<> StartImport(IRawDataTable& table, std::string bytes) {
 
 // A table that the game ships is one it needs, so its missing file is unusable content, told as the file a person
 // would put back.
+std::string MissingFileProblem(const std::string& path) {
+    return Format("resources/{0}.bytes: the file of this table is missing", path);
+}
+
 Task<> MissingFile(const std::string& path) {
-    const std::string problem = Format("resources/{0}.bytes: the file of this table is missing", path);
+    const std::string problem = MissingFileProblem(path);
     UnusableFiles::Tell(problem);
     const TaskSource<> source;
     source.SetException(std::make_exception_ptr(MissingContentException(problem)));
@@ -113,12 +117,22 @@ Task<> RawDataProvider_FromBinaryFiles::LoadTablesAsync(const std::vector<int>& 
         if (!table) continue;
         auto bytes = Resources::Load(GetTableResourcePath(id));
         if (!bytes) {
+            TellEveryMissingFile();
             loads.push_back(MissingFile(GetTableResourcePath(id)));
             continue;
         }
         loads.push_back(StartImport(*table, std::move(*bytes)));
     }
     return WhenAllLoaded(std::move(loads));
+}
+
+// Tables are loaded as they are first read, so one missing file would be met at a time; a person putting them back
+// hears of all of them at once.
+void RawDataProvider_FromBinaryFiles::TellEveryMissingFile() const {
+    for (int id = 0; id < Count(m_fileNames); ++id) {
+        if (!Resources::Locate(GetTableResourcePath(id)))
+            UnusableFiles::Tell(MissingFileProblem(GetTableResourcePath(id)));
+    }
 }
 
 RawDataProvider_Metadata::RawDataProvider_Metadata(std::string metadataPath, int tableId)

@@ -1,5 +1,6 @@
 #include "app/application/application_service.h"
 
+#include "app/application/launch_options.h"
 #include "base/frame_time.h"
 #include "base/waits.h"
 #include "device/scenes/scene_loader_service.h"
@@ -55,7 +56,8 @@ void KeepTheLiveAdventure(const ServiceLocator& locator) {
 // services: a tutorial step that finished at once, whose report waits behind the packet in flight, would never be
 // reported. So the start that follows waits until they are answered, for as long as the server answers at all.
 Task<> SendWhatWaits(const ServiceLocator& locator) {
-    if (!locator.IsRegistered<network::INetworkService>()) co_return;
+    // An account that the server has lost, which the next start tells of, takes nothing more.
+    if (LaunchOptions::Current().notice || !locator.IsRegistered<network::INetworkService>()) co_return;
     const auto network = locator.Get<network::INetworkService>();
     network->FlushGameActions();
     const double until = Time::RealtimeSinceStartup() + ApplicationService::kMostSecondsForAnswers;

@@ -173,12 +173,15 @@ public:
         if (m_lifetime.IsAlive()) m_facade.OnAccountUnknown();
     }
 
+    // Once the server is refused, its failures are what the player was told already, and what a try meets.
     void OnAuthFailed(const std::string& serviceId, const ServiceManager::EventData& data) override {
+        if (m_lifetime.IsAlive() && m_facade.IsRefused()) return;
         Log().LogError("[GAME] Received event AUTH_FAILED from service " + serviceId +
                        "\nIgnoring the event, the auth will be attempted again automatically.\n" + Describe(data));
     }
 
     void OnCertificateFailed(const std::string& serviceId) override {
+        if (m_lifetime.IsAlive() && m_facade.IsRefused()) return;
         Log().LogError("Certificate Failed: There was an issue with certificates in service \"" + serviceId + "\"");
         if (m_lifetime.IsAlive()) m_facade.OnServerNotTrusted(serviceId);
     }
@@ -191,6 +194,27 @@ public:
 
     void OnServiceUnreachable(const std::string&) override {
         if (m_lifetime.IsAlive()) m_facade.OnServerAway();
+    }
+
+private:
+    NetworkServiceQuastel& m_facade;
+    LifetimeToken m_lifetime;
+};
+
+// Its answers only say whether the server takes the account now; a new account that it makes is kept like any other.
+class NetworkServiceQuastel::RefusalCallback : public QsAuthService::Callback {
+public:
+    explicit RefusalCallback(NetworkServiceQuastel& facade) : m_facade(facade), m_lifetime(facade.Token()) {}
+
+    void OnCreateAccount(const RequestHandle&, const qs::AccountCredentials* response, const ResponseStatus&) override {
+        if (!m_lifetime.IsAlive()) return;
+        if (response) m_facade.OnCreateAccount(*response);
+        m_facade.OnRefusedTry(response != nullptr);
+    }
+
+    void OnLogin(const RequestHandle&, const qs::AccountCredentials&, const qs::LoginResponse* response,
+                 const ResponseStatus&) override {
+        if (m_lifetime.IsAlive()) m_facade.OnRefusedTry(response != nullptr);
     }
 
 private:
@@ -323,7 +347,10 @@ void NetworkServiceQuastel::Reset() {
 
 Task<> NetworkServiceQuastel::UpdateFSM(CancellationToken token) {
     while (true) {
-        Guarded([this] { AdvanceLogin(); });
+        Guarded([this] {
+            AdvanceLogin();
+            TryRefusedServer();
+        });
         co_await NextFrame(token);
     }
 }
@@ -393,7 +420,33 @@ void NetworkServiceQuastel::OnServerNotTrusted(const std::string& serviceId) {
 
 void NetworkServiceQuastel::Refuse(EventStatus why, const std::string& serviceId) {
     if (std::exchange(m_refused, true)) return;
+    m_refusedTryAt = Time::RealtimeSinceStartup() + SecondsBetweenRefusedTries;
     BroadcastServiceEvent(why, serviceId);
+}
+
+// The same call as a login, on a connection made anew after a failure, so that it meets the server as it is now.
+void NetworkServiceQuastel::TryRefusedServer() {
+    if (!m_refused || m_acceptedAgain || m_refusedTrying || !m_authService) return;
+    if (Time::RealtimeSinceStartup() < m_refusedTryAt) return;
+    m_refusedTrying = true;
+    const auto callback = std::make_shared<RefusalCallback>(*this);
+    if (m_accountCredentials) {
+        m_authService->Login(*m_accountCredentials, callback);
+    } else {
+        m_authService->CreateAccount(callback);
+    }
+}
+
+void NetworkServiceQuastel::OnRefusedTry(bool accepted) {
+    m_refusedTrying = false;
+    m_refusedTryAt = Time::RealtimeSinceStartup() + SecondsBetweenRefusedTries;
+    if (!accepted || std::exchange(m_acceptedAgain, true)) return;
+    Log().LogInformationFormat("The server at {0} takes the account again.", authUrl());
+    BroadcastServiceEvent(EventStatus::ServerAcceptsAgain, Constants::ServiceIdAuth);
+}
+
+std::vector<std::string> NetworkServiceQuastel::UnansweredActions() const {
+    return m_gameService ? m_gameService->UnansweredActionNames() : std::vector<std::string>();
 }
 
 void NetworkServiceQuastel::OnCreateAccount(const qs::AccountCredentials& credentials) {

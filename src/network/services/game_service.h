@@ -33,6 +33,8 @@ public:
     RequestHandle TimeSync(std::shared_ptr<Callback> callback) { return TimeSync(0, std::move(callback)); }
 
     void FlushGameActions();
+    // Those in flight, then those waiting for the next packet.
+    std::vector<std::string> UnansweredActionNames() const;
     // A queued action is never sent; one in flight keeps its place in the reply but gets no callback.
     void CancelRequest(const RequestHandle& requestHandle) override;
     static void SetContentRevision(int revision) { QsGameServiceDriver::ContentRevision = revision; }

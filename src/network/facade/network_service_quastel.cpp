@@ -130,6 +130,7 @@ public:
             InvokeIfSet(callbacks.callbackOK, response->response());
             BroadcastActionSuccess(request.name(), response->response());
         } else {
+            if (m_lifetime.IsAlive()) m_facade.NoteFailure(request.name(), status);
             InvokeIfSet(callbacks.callbackKO, status);
             BroadcastActionError(request.name(), status);
         }
@@ -445,8 +446,19 @@ void NetworkServiceQuastel::OnRefusedTry(bool accepted) {
     BroadcastServiceEvent(EventStatus::ServerAcceptsAgain, Constants::ServiceIdAuth);
 }
 
+// Failures that say the server never had the action: it could not be sent, or the server was not one to send it to.
+void NetworkServiceQuastel::NoteFailure(const std::string& actionName, const ResponseStatus& status) {
+    using enum StatusCode;
+    const StatusCode code = status.StatusCode;
+    const bool neverReached = code == ServiceDown || code == UntrustedCertificate || code == AccessUnauthorized;
+    // Each kind once, since only the kinds are told.
+    if (neverReached && !Contains(m_notTaken, actionName)) m_notTaken.push_back(actionName);
+}
+
 std::vector<std::string> NetworkServiceQuastel::UnansweredActions() const {
-    return m_gameService ? m_gameService->UnansweredActionNames() : std::vector<std::string>();
+    std::vector<std::string> names = m_notTaken;
+    if (m_gameService) std::ranges::copy(m_gameService->UnansweredActionNames(), std::back_inserter(names));
+    return names;
 }
 
 void NetworkServiceQuastel::OnCreateAccount(const qs::AccountCredentials& credentials) {
@@ -521,6 +533,7 @@ int NetworkServiceQuastel::dispatchFrequencySetting() const {
 void NetworkServiceQuastel::Send(GameAction action) {
     if (action.messageId.empty()) throw ArgumentNullException("messageId");
     if (!m_gameService || !m_gameService->IsAvailable()) {
+        NoteFailure(std::string(action.messageId), ResponseStatus::ServiceDown());
         InvokeIfSet(action.callbackKO, ResponseStatus::ServiceDown());
         return BroadcastActionError(action.messageId, ResponseStatus::ServiceDown());
     }

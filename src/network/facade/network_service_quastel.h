@@ -116,6 +116,7 @@ private:
     void OnServerNotTrusted(const std::string& serviceId);
     // Told once: the server or the game must change before anything else can be said to it.
     void Refuse(NetworkServiceEventData::Status why, const std::string& serviceId);
+    void NoteFailure(const std::string& actionName, const ResponseStatus& status);
     // Once refused, asks now and then whether the server takes the account again, which is said once.
     void TryRefusedServer();
     void OnRefusedTry(bool accepted);
@@ -147,6 +148,8 @@ private:
     double m_refusedTryAt = 0;
     bool m_refusedTrying = false;
     bool m_acceptedAgain = false;
+    // The actions that failed without reaching the server, each name once, in the order they first failed.
+    std::vector<std::string> m_notTaken;
     CancellationSource m_cancellationTokenSource;
     DateTime m_serverSyncTimeStamp;
     float m_elapsedSecondsOnSync = 0;

@@ -719,7 +719,11 @@ TEST_F(SecondaryLoopsTest, AStageAfterARefusedOrAnOutOfStepClaimPaysTheGearThatI
                 EXPECT_EQ(paid, shown);
                 EXPECT_FALSE(toldApart);
                 break;
-            case Befalls::ServerElsewhere: EXPECT_EQ(toldApart, paid != shown); break;
+            // This seed picks other gear than the game's stream does.
+            case Befalls::ServerElsewhere:
+                EXPECT_NE(paid, shown);
+                EXPECT_TRUE(toldApart);
+                break;
         }
         Service().ClearLoopView();
     }

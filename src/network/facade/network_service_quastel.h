@@ -68,6 +68,7 @@ public:
     bool IsServerAway() const override { return m_serverAway; }
     bool IsRefused() const override { return m_refused; }
     std::vector<std::string> UnansweredActions() const override;
+    bool HasGameActionsUnanswered() const override;
     std::string GetUUID() const override;
     std::string GetCachedUUID() override;
 

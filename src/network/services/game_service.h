@@ -35,6 +35,10 @@ public:
     void FlushGameActions();
     // Those in flight, then those waiting for the next packet.
     std::vector<std::string> UnansweredActionNames() const;
+    // Whether actions wait to be sent, or for the packet that carries them to be answered.
+    bool HasActionsUnanswered() const {
+        return !m_pendingActions.empty() || !m_processingActions.empty() || m_retryPacket.has_value();
+    }
     // A queued action is never sent; one in flight keeps its place in the reply but gets no callback.
     void CancelRequest(const RequestHandle& requestHandle) override;
     static void SetContentRevision(int revision) { QsGameServiceDriver::ContentRevision = revision; }

@@ -703,10 +703,13 @@ void IdleConnections(Ground& ground) {
     CloseAll(sockets);
 }
 
-// A connection from the loopback address 127.0.0.(2 + source), made or on its way; -1 when no socket is left.
+// A connection from the loopback address 127.0.0.(2 + source), made or on its way; -1 when no socket is left. One
+// waited for gives up after 5 s, as when the server's queue of connections to take is full.
 int ConnectFrom(int port, int source, bool wait) {
     const int fd = socket(AF_INET, SOCK_STREAM | (wait ? 0 : SOCK_NONBLOCK), 0);
     if (fd < 0) return -1;
+    const timeval giveUp{5, 0};
+    if (wait) setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
     sockaddr_in from{};
     from.sin_family = AF_INET;
     from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + source);

@@ -20,7 +20,9 @@ install_packages() {
     done
     ((${#missing[@]})) || return 0
     if ((EUID != 0)); then
-        if ! command -v sudo >/dev/null; then
+        # Without sudo, or with a sudo that does not let this user in, the one line to run as root is all there is to
+        # say; sudo has already said why it refused.
+        if ! command -v sudo >/dev/null || ! sudo true; then
             echo "These Debian packages are missing: ${missing[*]}" >&2
             echo "Install them as root, then run this again:" >&2
             echo "    apt-get install --no-install-recommends ${missing[*]}" >&2
@@ -31,6 +33,14 @@ install_packages() {
     echo "Installing Debian packages: ${missing[*]}" >&2
     "${sudo[@]}" apt-get update -qq >&2
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# answer_help "$@": when the script is asked for -h or --help, prints its opening comment, which says what it does
+# and takes, and ends there, before anything is installed or built.
+answer_help() {
+    [[ ${1:-} == -h || ${1:-} == --help ]] || return 0
+    sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0" | sed '1s/^/Usage: /'
+    exit 0
 }
 
 # build PRESET [TARGET...]: builds with JOBS jobs at once, every core by default.

@@ -202,13 +202,21 @@ def schema_rules_source(tables):
     for table in tables:
         body += [f"        {{{text_literal(table.name)},", "         {"]
         for a in table.attributes:
-            if not a.forms:
+            required = a.key in table.required
+            if not a.forms and not required:
                 continue
             forms = ", ".join(cell_form(form) for form in a.forms)
-            extra = ""
-            if a.in_step_with or a.after:
-                extra = f", {text_literal(a.in_step_with)}, {text_literal(a.after)}"
-            body.append(f"             {{{text_literal(a.key)}, {{{forms}}}{extra}}},")
+            parts = [f".column = {text_literal(a.key)}", f".forms = {{{forms}}}"]
+            if a.in_step_with:
+                parts.append(f".inStepWith = {text_literal(a.in_step_with)}")
+            if a.after:
+                parts.append(f".after = {text_literal(a.after)}")
+            if required:
+                parts.append(".required = true")
+            if a.needed_where:
+                parts += [f".neededWhere = {text_literal(a.needed_where)}",
+                          f".neededFor = {text_literal('|'.join(a.needed_for))}"]
+            body.append(f"             {{{', '.join(parts)}}},")
         unique = ", ".join("{" + ", ".join(text_literal(key) for key in keys) + "}" for keys in table.unique)
         body += [f"         }},", f"         {{{unique}}}}},"]
     body += ["    };", "    return rules;", "}"]

@@ -1,14 +1,15 @@
 """Compiles the CSV tables and texts of data/ into the MessagePack files that the game reads.
 
-Usage: content_compiler.py [--strict] [--places FILE] DATA_DIR OUTPUT_DIR
+Usage: content_compiler.py [--places FILE] DATA_DIR OUTPUT_DIR
 
 Every problem is reported once, as FILE:LINE:COLUMN, where COLUMN counts cells, and nothing is written when there is
 one. A row that cannot be read cell by cell still names its sku, so that the rows that refer to it are not faulted.
-A text id that two files word differently is a warning (the first file wins), or an error with --strict.
+A text id that two files word differently is an error at the second, since the game would show only one of them.
 """
 
 import argparse
 import csv
+import io
 import json
 import re
 import sys
@@ -45,14 +46,14 @@ class Row:
 
 
 class Compiler:
-    def __init__(self, data_dir, strict):
+    def __init__(self, data_dir):
         self.data_dir = data_dir
-        self.strict = strict
         self.tables = content_schema.load(data_dir / "schema.yaml")
         self.errors = []
         self.rows = {}  # By table name.
         self.ids = {}  # By table name, then by sku.
         self.text_rows = {}  # By text id, the first row that words it.
+        self.cut_tables = set()  # The tables whose files end in the middle of a line, whose later rows are lost.
 
     def error(self, place, message):
         self.errors.append(f"{place}: error: {message}")
@@ -61,22 +62,35 @@ class Compiler:
         """Returns every row; those that cannot be read cell by cell are marked unsound once their fault is named."""
         # A spreadsheet program saves a byte order mark before the header, which is no part of its first name.
         with open(path, newline="", encoding="utf-8-sig") as file:
-            reader = csv.reader(file)
-            header = next(reader, [])
-            sound_header = self.check_header(path, header, required, optional)
-            rows = []
+            text = file.read()
+        reader = csv.reader(io.StringIO(text, newline=""))
+        header = next(reader, [])
+        sound_header = self.check_header(path, header, required, optional)
+        records = []
+        start = reader.line_num + 1
+        for cells in reader:
+            if cells:
+                records.append((start, reader.line_num, cells))
             start = reader.line_num + 1
-            for cells in reader:
-                if cells:
-                    rows.append(self.read_row(path, start, reader.line_num, header, cells, sound_header, attributes or {}))
-                start = reader.line_num + 1
-            return rows
+        # A file that ends in the middle of a row, without its line break, was cut off there, and the rows that it
+        # lost would otherwise be missed only where other tables name them.
+        last = records[-1] if records else None
+        cut = last and not text.endswith(("\n", "\r")) and (len(last[2]) < len(header) or last[0] != last[1])
+        if cut:
+            self.cut_tables.add(path.stem)
+        return [self.read_row(path, start, end, header, cells, sound_header, attributes or {},
+                              cut and index == len(records) - 1)
+                for index, (start, end, cells) in enumerate(records)]
 
-    def read_row(self, path, start, end, header, cells, sound_header, attributes):
+    def read_row(self, path, start, end, header, cells, sound_header, attributes, cut=False):
         """A quoted cell may hold a comma but never a line break: a record that runs over several lines has a quote
         that its first line does not close, which is named there rather than where the next quote ends it."""
         row = Row(path, start, dict(zip(header, cells)), sound_header)
-        if end != start:
+        if cut:
+            row.sound = False
+            self.error(f"{path}:{start}:{len(cells)}", f"the file ends in the middle of this row, {len(cells)} cells "
+                       f"under {len(header)} columns: it was cut off here")
+        elif end != start:
             row.sound = False
             column = next((index + 1 for index, cell in enumerate(cells) if "\n" in cell), len(cells))
             self.error(f"{path}:{start}:{column}", "this quote is not closed on its line")
@@ -86,13 +100,16 @@ class Compiler:
         return row
 
     def report_cell_count(self, row, header, cells, attributes):
-        """A number written with a decimal comma splits into two cells; that is named as the bad number it is."""
+        """A number written with a decimal comma, or with a comma between its thousands, splits into two cells; that
+        is named as the bad number it is."""
         split = find_split_number(header, cells, attributes)
         if split is not None:
             column = header[split]
+            advice = ("a decimal point is written \".\"" if attributes[column].type == "float32" else
+                      f'a number is written without a thousands separator, as "{cells[split]}{cells[split + 1]}"')
             self.error(f"{row.path}:{row.line}:{split + 1}",
                        f'bad {attributes[column].type} "{cells[split]},{cells[split + 1]}" in column "{column}": '
-                       f"a decimal point is written \".\"")
+                       f"{advice}")
         else:
             self.error(f"{row.path}:{row.line}:{min(len(cells), len(header)) + 1}",
                        f"{len(cells)} cells under {len(header)} columns")
@@ -146,7 +163,8 @@ class Compiler:
         text = row[attribute.key]
         if text and not is_valid(attribute.type, text):
             self.error(row.place(attribute.key), f'bad {attribute.type} "{text}" in column "{attribute.key}"')
-        if text and attribute.targets:
+        # A row that a cut-off file lost is named once, where the file was cut.
+        if text and attribute.targets and not self.cut_tables.intersection(attribute.targets):
             for sku in text.split(";") if attribute.is_list else [text]:
                 if not self.find_id(attribute, sku):
                     self.error(row.place(attribute.key), f'no row "{sku}" in {" or ".join(attribute.targets)}')
@@ -175,6 +193,9 @@ class Compiler:
                 first = rows_by_tid.setdefault(row["tid"], row)
                 if not row["tid"] or not row["english"]:
                     self.error(row.place("tid"), "a text needs an id and its wording")
+                elif row["tid"] != row["tid"].strip():
+                    # Every table and template that names the text would be refused instead, far from here.
+                    self.error(row.place("tid"), f'the text id "{row["tid"]}" begins or ends with a space')
                 elif first is not row:
                     self.report_repeated_text(first, row)
         self.text_rows = rows_by_tid
@@ -183,11 +204,8 @@ class Compiler:
     def report_repeated_text(self, first, row):
         """Areas may each list a text they share, as long as they agree on its wording."""
         message = f'duplicate text id "{row["tid"]}", first at {first.place("tid")}'
-        differs = first["english"] != row["english"]
-        if first.path == row.path or (differs and self.strict):
+        if first.path == row.path or first["english"] != row["english"]:
             self.error(row.place("tid"), message)
-        elif differs:
-            print(f'{row.place("tid")}: warning: {message}', file=sys.stderr)
 
     def compile_metadata(self, files):
         version = yaml.safe_load((self.data_dir / "metadata.yaml").read_text(encoding="utf-8"))
@@ -218,17 +236,19 @@ class Compiler:
 
 def find_split_number(header, cells, attributes):
     """The column of a number that a comma has split into the cell under it and the next, if one explains the row: a
-    decimal number that its column allows, with every cell after it then of its column's type."""
+    decimal number, or a whole number with a comma before its last three digits, that its column allows, with every
+    cell after it then of its column's type. The first column that explains the row is the one named."""
     if len(cells) != len(header) + 1:
         return None
     for index, column in enumerate(header):
         attribute = attributes.get(column)
-        # A whole number has no decimal point to advise.
-        if not attribute or attribute.type != "float32":
+        if not attribute or attribute.type not in ("float32", *INTEGER_BITS):
             continue
-        if not (re.fullmatch(r"-?[0-9]+", cells[index]) and re.fullmatch(r"[0-9]+", cells[index + 1])):
+        fraction = r"[0-9]+" if attribute.type == "float32" else r"[0-9]{3}"
+        if not (re.fullmatch(r"-?[0-9]+", cells[index]) and re.fullmatch(fraction, cells[index + 1])):
             continue
-        if not allows(attribute, float(f"{cells[index]}.{cells[index + 1]}")):
+        joined = f"{cells[index]}.{cells[index + 1]}" if attribute.type == "float32" else cells[index] + cells[index + 1]
+        if not allows(attribute, float(joined)):
             continue
         rest = zip(header[index + 1:], cells[index + 2:])
         if all(not value or name not in attributes or is_valid(attributes[name].type, value) for name, value in rest):
@@ -253,14 +273,13 @@ def is_valid(value_type, text):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--strict", action="store_true")
     parser.add_argument("--places", type=Path, help="also writes where each row and text stands, as JSON")
     parser.add_argument("data_dir", type=Path)
     parser.add_argument("output_dir", type=Path)
     arguments = parser.parse_args()
 
     try:
-        compiler = Compiler(arguments.data_dir, arguments.strict)
+        compiler = Compiler(arguments.data_dir)
     except content_schema.SchemaError as error:
         sys.exit(str(error))
     files = compiler.compile()

@@ -46,6 +46,10 @@ class Attribute:
     forms: list = field(default_factory=list)  # What the cell may hold: any one of these.
     in_step_with: str = ""  # The list that this one goes in step with, one entry for each of its entries.
     after: str = ""  # The column whose row, in the same table, this one's row must come after.
+    # The column that names a row of abilityParameterType, and the abilityTypes of those rows for which the cell must be
+    # filled, as a numeric parameter needs its number.
+    needed_where: str = ""
+    needed_for: tuple = ()
 
     @property
     def property(self):
@@ -130,6 +134,9 @@ def _attribute(table, key, text):
             attribute.in_step_with = clause[len("in step with "):]
         elif clause.startswith("after "):
             attribute.after = clause[len("after "):]
+        elif clause.startswith("needed where ") and len(clause.split()) == 5 and clause.split()[3] == "is":
+            _, _, attribute.needed_where, _, types = clause.split()
+            attribute.needed_for = tuple(types.split("|"))
         else:
             raise ValueError(f'{where}: cannot read "{clause}"')
     return attribute
@@ -139,6 +146,7 @@ def _check_names(name, entry, attributes):
     keys = {a.key for a in attributes}
     named = [*entry.get("required", []), *(key for keys in entry.get("unique", []) for key in keys.split())]
     named += [a.in_step_with for a in attributes if a.in_step_with] + [a.after for a in attributes if a.after]
+    named += [a.needed_where for a in attributes if a.needed_where]
     named += [form.by for a in attributes for form in a.forms if form.by]
     for key in named:
         if key not in keys:

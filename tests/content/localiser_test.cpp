@@ -179,7 +179,7 @@ TEST_F(LocaliserTest, RequiringClosedReferencesNamesTheTextThatHoldsTheOpenOne) 
     Localiser& localiser = Make(texts);
     localiser.Load();
     try {
-        RequireClosedReferences(localiser);
+        RequireUsableTexts(localiser);
         FAIL() << "the open \"<\" went through";
     } catch (const UnusableCellException& failure) {
         EXPECT_STREQ(failure.what(), "languages, row BROKEN, column english: a \"<\" without its \">\"");
@@ -189,7 +189,21 @@ TEST_F(LocaliserTest, RequiringClosedReferencesNamesTheTextThatHoldsTheOpenOne) 
     closed->AddLanguage(English, {{"EMBEDS", "See <RICH> < 3 >"}, {"NAME", "Wick"}, {"RICH", "<b><NAME></b>"}});
     Localiser& usable = Make(closed);
     usable.Load();
-    EXPECT_NO_THROW(RequireClosedReferences(usable));
+    EXPECT_NO_THROW(RequireUsableTexts(usable));
+}
+
+// An emptied text would show its id, "@TID_NAME", where its words belong.
+TEST_F(LocaliserTest, RequiringUsableTextsNamesAnEmptyText) {
+    const auto texts = std::make_shared<LocaliserRawDataProvider_FromDictionary>();
+    texts->AddLanguage(English, {{"NAME", "Wick"}, {"EMPTIED", ""}, {"EMBEDS", "See <NAME>"}});
+    Localiser& localiser = Make(texts);
+    localiser.Load();
+    try {
+        RequireUsableTexts(localiser);
+        FAIL() << "the empty text went through";
+    } catch (const UnusableCellException& failure) {
+        EXPECT_STREQ(failure.what(), "languages, row EMPTIED, column english: the text is empty");
+    }
 }
 
 TEST_F(LocaliserTest, FillsParametersInOnePass) {

@@ -21,10 +21,14 @@ WAVES = "data/tables/campaignLoopWave.csv"
 HEROES = "data/tables/hero.csv"
 TEXTS = "data/texts/content.csv"
 SCRIPT = "data/resources/Tutorial/tutorial_adventures.json"
+MAIN_SCRIPT = "data/resources/Tutorial/tutorial_main.json"
+HERO_TEXTS = "data/texts/heroes.csv"
 OFFERS = "data/tables/normalShopItem.csv"
 SHOPS = "data/tables/shop.csv"
 EFFECTS = "data/tables/heroAbilityEffect.csv"
 PARAMETERS = "data/tables/abilityParameter.csv"
+OFFER_WEIGHTS = "data/tables/normalShopItemsProbability.csv"
+RECRUIT_WEIGHTS = "data/tables/randomShopItemsProbability.csv"
 HERO_BASE = "assets/Moulds/Gameplay/Characters/PF_HeroBase.mould"
 VOLT = "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould"
 
@@ -44,6 +48,36 @@ def replace(old, new):
         assert old in text, f"{old!r} is no longer in the file: give the case another text of the same kind"
         return text.replace(old, new, 1)
     edit.old = old
+    return edit
+
+
+def drop_lines(text):
+    """Takes out every line that holds the text."""
+    def edit(content):
+        assert text in content, f"{text!r} is no longer in the file: give the case another text of the same kind"
+        return "".join(line for line in content.splitlines(keepends=True) if text not in line)
+    return edit
+
+
+def sub(pattern, replacement):
+    def edit(text):
+        assert re.search(pattern, text), f"{pattern!r} no longer matches the file"
+        return re.sub(pattern, replacement, text)
+    return edit
+
+
+def cut_after(old):
+    """Ends the file just after the text, as a copy that stopped half way would."""
+    def edit(text):
+        assert old in text, f"{old!r} is no longer in the file: give the case another text of the same kind"
+        return text[:text.index(old) + len(old)]
+    edit.old = old
+    return edit
+
+
+def also(edit, *others):
+    """An edit that goes with edits of other files, each a path and its edit."""
+    edit.others = others
     return edit
 
 
@@ -75,7 +109,7 @@ CASES = [
      f'{TEXTS}:{{line}}:2: a "<" without its ">"'),
     ("an unknown text id in a tutorial script", SCRIPT,
      replace('"TID_TUTORIAL_ADVENTURES_OPEN"', '"TID_TUTORIAL_ADVENTURES_OPN"'),
-     f"{SCRIPT}:23: no text TID_TUTORIAL_ADVENTURES_OPN"),
+     f"{SCRIPT}:{{line}}: no text TID_TUTORIAL_ADVENTURES_OPN"),
     ("a new id for a row that the code knows by its id", HEROES,
      replace("20001,hero_ironvale,", "20099,hero_ironvale,"), f"{HEROES}:2:1: the code relies on its id 20001"),
     ("a column that every hero needs left out", HEROES, drop_column("hp"), f'{HEROES}:1:1: missing column "hp"'),
@@ -149,6 +183,53 @@ CASES = [
     ("a comma left out of a tutorial script", SCRIPT,
      replace('"nextStepSku": "adventures_tour",', '"nextStepSku": "adventures_tour"'),
      f'{SCRIPT}:{{line}}:39: a "," or "}}" is missing here'),
+    # What a tutorial points at, and the texts, named at the line of the script or text that a person must change.
+    ("a tutorial's target misspelt", MAIN_SCRIPT,
+     replace('["campaign_battle_button"]', '["campaign_battle_buton"]'),
+     f"{MAIN_SCRIPT}:{{line}}: no template or code gives an element the id campaign_battle_buton"),
+    ("a tutorial's target naming a loop there is not", SCRIPT,
+     replace('"pill_regular_loop_loop_coins"', '"pill_regular_loop_loop_coin"'),
+     f"{SCRIPT}:{{line}}: no template or code gives an element the id pill_regular_loop_loop_coin"),
+    ("a tutorial waiting for a screen there is not", MAIN_SCRIPT,
+     replace('"screenId": "CampaignPreBattleScreen"', '"screenId": "CampaignPrebattleScreen"'),
+     f"{MAIN_SCRIPT}:{{line}}: no screen is called CampaignPrebattleScreen"),
+    ("a tutorial step's screen misspelt", SCRIPT,
+     replace('"screenId": "RegularLoopSelectionScreen"', '"screenId": "RegularLoopSelectScreen"'),
+     f"{SCRIPT}:{{line}}: no screen is called RegularLoopSelectScreen"),
+    ("a text id with a space after it", TEXTS, replace("TID_HERO_NAME_VOLT,", "TID_HERO_NAME_VOLT ,"),
+     f'{TEXTS}:{{line}}:1: the text id "TID_HERO_NAME_VOLT " begins or ends with a space'),
+    ("a text worded again in a second file", HERO_TEXTS, lambda text: text + "TID_HERO_NAME_VOLT,Volt\n",
+     f'{HERO_TEXTS}:{len((ROOT / HERO_TEXTS).read_text(encoding="utf-8").splitlines()) + 1}:1: '
+     f'duplicate text id "TID_HERO_NAME_VOLT", first at {TEXTS}:'),
+    ("a parameter in a text that is shown as written", TEXTS,
+     replace("TID_SHOP_RESOURCES,Market\n", "TID_SHOP_RESOURCES,Market %U1\n"),
+     f'{TEXTS}:{{line}}:2: "%U1" is never filled in: shop, column tidName shows this text as written'),
+    # Blank cells that the game would read as 0 or as nothing, draws with nothing to draw, and mistakes once named at
+    # a row that only uses the one that holds them.
+    ("a gem price left blank", OFFERS, replace("gear_common,1,10,400,", "gear_common,1,,400,"),
+     f'{OFFERS}:2:6: empty "priceHC": every row of normalShopItem needs one'),
+    ("an amount left blank", OFFERS, replace("gear_common,1,10,400,", "gear_common,,10,400,"),
+     f'{OFFERS}:2:5: empty "amount": every row of normalShopItem needs one'),
+    ("a heal percentage left blank", PARAMETERS,
+     replace("stalwarth_heal,true,percentage,0.8,", "stalwarth_heal,true,percentage,,"),
+     f"{PARAMETERS}:15:6: empty: the numeric parameter percentage needs its value here"),
+    ("every recruit weighing 0 at level 1", RECRUIT_WEIGHTS, sub(r"(_level_1,\w+,1,)[0-9.]+", r"\g<1>0"),
+     f"{SHOPS}:2: it has nothing to offer at level 1"),
+    ("every Outfitter offer removed", OFFERS,
+     also(drop_lines(",shop_gear,"), (OFFER_WEIGHTS, drop_lines(",offer_gear_"))),
+     f"{SHOPS}:3: it has nothing to offer at level 1"),
+    ("a shop offer without a row of probability", OFFER_WEIGHTS, drop_lines(",offer_coins,"),
+     f"{OFFERS}:7: it is never offered"),
+    ("a thousands separator in a whole number", HEROES, replace(";tag_fighter,1900,", ";tag_fighter,1,900,"),
+     f'{HEROES}:2:9: bad int32 "1,900" in column "hp"'),
+    ("an ability effect without a parameter row that it needs", PARAMETERS,
+     drop_lines(",ironvale_damage_percentage,"),
+     f"{EFFECTS}:2: the effect damage needs a parameter that no row of abilityParameter gives: it has stat statSource"),
+    ("a passive effect without a parameter row that it needs", "data/tables/passiveParameter.csv",
+     drop_lines(",ironvale_passive1_percentage,"),
+     "data/tables/heroPassiveEffect.csv:2: the effect modifyDamageSourceReceived needs a parameter"),
+    ("a table file cut off", "data/tables/currencyPlain.csv", cut_after("160005,playerXp"),
+     "data/tables/currencyPlain.csv:{line}:2: the file ends in the middle of this row, 2 cells under 4 columns"),
 ]
 
 
@@ -199,12 +280,23 @@ class CheckTest(unittest.TestCase):
             with self.subTest(name):
                 build.restore()
                 build.edit(path, edit)
+                for other, more in getattr(edit, "others", ()):
+                    build.edit(other, more)
                 output, goes_on = build.run()
                 self.assertFalse(goes_on)
                 place, complaint = at_line(message, path, edit).split(": ", 1)
                 errors = [line for line in output.splitlines() if ": error: " in line]
                 self.assertEqual(len(errors), 1, output)
                 self.assertRegex(errors[0], "^" + re.escape(f"{place}: error: {complaint}"))
+
+    def test_takes_every_parameter_type_that_the_battle_reads(self):
+        build = Build(Path(self.enterContext(tempfile.TemporaryDirectory(dir=CHECK.parent.parent))))
+        build.restore()
+        build.edit("data/tables/abilityParameterType.csv",
+                   lambda text: replace("modification,enum,", "modification,string,")(text) + "40020,loud,boolean,,\n")
+        build.edit(PARAMETERS, lambda text: text + "30136,kabuki_push_loud,kabuki_push,true,loud,,TRUE\n")
+        output, goes_on = build.run()
+        self.assertTrue(goes_on, output)
 
 
 if __name__ == "__main__":

@@ -85,7 +85,8 @@ TEST(ContentCheck, NamesTheRowOfEachFault) {
     const auto problems = Texts(CheckContent(*set));
     for (const char* expected :
          {"hero/hero_volt: no text TID_NOWHERE [name]", "environment/SC_Env_Moon: no visual",
-          "hero/hero_nuclear: its ability", "campaignLoopWave/wave_1_1: two enemies cannot share a slot [enemiesSlot]",
+          "heroAbilityEffect/nuclear_shield: the effect push needs a parameter",
+          "campaignLoopWave/wave_1_1: two enemies cannot share a slot [enemiesSlot]",
           "campaignLoopWave/wave_1_2: a boss counts from 1 among the enemies [bossIndexes]",
           "mission/achievements_1: the achievements do not count days of logging in",
           "currencySet/heroes_rare: hero_scrapper is an enemy, which no player may get [currencySkus]"}) {

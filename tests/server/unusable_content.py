@@ -1,6 +1,6 @@
 """The server refuses to start on content that the build's check refuses, with one line and a status that is not zero:
-here a shop offer whose price is below 0, which would give the goods away. With the shipped content beside it in the
-same way, it starts.
+here a shop offer whose price is below 0, which would give the goods away, and cells left blank in the installed tables
+themselves, past the build. With the shipped content beside it in the same way, it starts.
 
 Usage: unusable_content.py SERVER
 """
@@ -12,6 +12,8 @@ import sys
 import tempfile
 import unittest
 from pathlib import Path
+
+import msgpack
 
 ROOT = Path(__file__).resolve().parents[2]
 SERVER = Path(sys.argv.pop(1)).resolve()
@@ -41,6 +43,14 @@ class Install:
     def compile(self):
         subprocess.run([sys.executable, "-B", ROOT / "tools/content_compiler.py", self.share / "data",
                         self.share / "resources"], check=True)
+
+    def blank_installed(self, table, sku, column):
+        """Empties one cell of a compiled table, as an edit of the installed files would."""
+        path = self.share / "resources" / "Rules" / f"{table}.bytes"
+        grid = msgpack.unpackb(path.read_bytes())
+        row = next(row for row in grid[1:] if row[grid[0].index("sku")] == sku)
+        row[grid[0].index(column)] = ""
+        path.write_bytes(msgpack.packb(grid))
 
     def start(self):
         """Its first line, and whether it went on to listen; a server that listens is stopped."""
@@ -74,6 +84,19 @@ class UnusableContentTest(unittest.TestCase):
         self.assertEqual(errors.splitlines(),
                          ["kinfolds-server: normalShopItem, row offer_gear_common, column priceHC: -150 is not from 1"])
         self.assertFalse(install.accounts.exists(), "the server opened its database before it refused")
+
+    def test_refuses_a_blank_cell_in_the_installed_tables(self):
+        # A blank price reads as 0 and a blank amount gives nothing.
+        for column in ("priceHC", "amount"):
+            with self.subTest(column):
+                install = self.install()
+                install.compile()
+                install.blank_installed("normalShopItem", "offer_gear_common", column)
+                errors, listens = install.start()
+                self.assertFalse(listens)
+                self.assertEqual(errors.splitlines(), [
+                    f"kinfolds-server: normalShopItem, row offer_gear_common, column {column}: "
+                    "empty: every row of normalShopItem needs one"])
 
 
 if __name__ == "__main__":

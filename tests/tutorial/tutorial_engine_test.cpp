@@ -330,6 +330,25 @@ TEST_F(TutorialStepTest, WaitsForItsScreen) {
     EXPECT_TRUE(Trace().empty());
 }
 
+// A tap whose target never appears would leave the wait after it holding the blocker over every button, for ever and
+// again after a restart. The step ends there instead, as done, and the next one runs.
+TEST_F(TutorialStepTest, AStepWhoseTargetNeverAppearsEndsAndLeavesThePlayerFree) {
+    Build({Script("main", "tap",
+                  {Step("tap", "next",
+                        {R"({"type": "tap", "targetElements": ["nowhere"], "highlightType": "Finger"})",
+                         R"({"type": "waitForSeconds", "duration": 600, "lockUI": true})"}),
+                   Step("next", "", {Held()})})});
+    Sequence("main").StartFromLastCheckpoint();
+    game.Run(1);
+    EXPECT_TRUE(overlay->isUIBlockerShown());
+
+    game.Run(1.5);
+    EXPECT_FALSE(overlay->isUIBlockerShown());
+    EXPECT_EQ(StepOf("tap").state(), StepState::Finished);
+    EXPECT_THAT(Trace(), ElementsAre("next/waitForEvent_1 execute"));
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("Timeout while waiting for target UI elements")));
+}
+
 using TutorialActionTest = TutorialTest;
 
 TEST_F(TutorialActionTest, TimeOutsActAsConfiguredAndOnlyForTheirOwnRun) {

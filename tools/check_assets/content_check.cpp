@@ -1,6 +1,8 @@
 #include "check_assets/content_check.h"
 
+#include <limits>
 #include <map>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -17,6 +19,7 @@
 #include "content/catalog/shared_content_utils.h"
 #include "content/content_set.h"
 #include "content/currency/currency_table.h"
+#include "content/currency/loop_table.h"
 #include "content/definitions/extended_definitions.h"
 #include "content/framework/column_rules.h"
 #include "content/framework/content_data_conversion_utils.h"
@@ -26,9 +29,12 @@
 #include "content/tables/all.h"
 #include "content/tutorial/tutorial_action_definitions.h"
 #include "content/tutorial/tutorial_tables.h"
+#include "dtos/shopsDTOs.pb.h"
 #include "engine/ui/text/markup.h"
 #include "foundation/kernel/random_md5.h"
+#include "foundation/kernel/standalone_log.h"
 #include "state/rules/price.h"
+#include "state/rules/shop_rules.h"
 
 namespace kinfolds::check {
 namespace {
@@ -82,6 +88,9 @@ const Columns kFixedRows = {
     {"slHeroPool", "hero_pool_1"},
 };
 
+// The text columns whose texts the code fills with parameters; every other table's text is shown as written.
+const std::set<std::pair<std::string, std::string>> kTextsWithParameters = {{"mission", "tid"}};
+
 // Abilities whose performance on screen applies particular effects itself.
 const Columns kEffectsByAbility = {
     {"biohazardSpell1", "damageAoe"},
@@ -98,8 +107,11 @@ const Columns kEffectsByAbility = {
 
 class Checker {
 public:
-    Checker(ContentSet& set, std::shared_ptr<Localiser> localiser)
-        : m_set(set), m_catalog(*set.Catalog()), m_localiser(std::move(localiser)) {}
+    Checker(ContentSet& set, std::shared_ptr<Localiser> localiser, TutorialNames tutorialNames)
+        : m_set(set),
+          m_catalog(*set.Catalog()),
+          m_localiser(std::move(localiser)),
+          m_tutorialNames(std::move(tutorialNames)) {}
 
     std::vector<ContentProblem> Run() {
         m_problems = state::CheckColumns(m_set);
@@ -108,6 +120,7 @@ public:
         CheckTexts();
         CheckWordings();
         CheckRewardsAndPrices();
+        CheckEffects();
         CheckHeroes();
         CheckAbilityRows();
         CheckGear();
@@ -211,13 +224,30 @@ private:
                     columns.emplace_back(table.table, column.column);
             }
         }
-        ForCells(columns, [&](const std::string&, const std::string& tid) { RequireText(tid); });
+        ForCells(columns, [&](const std::string& column, const std::string& tid) {
+            RequireText(tid);
+            if (!kTextsWithParameters.contains({m_table, column})) RequireNoParameter(tid);
+        });
         // A name that is not known is named once, above, and not again for its plural.
         for (const auto* currency : m_catalog.CurrencyTable()->GetDefinitions()) {
             const std::string& name = currency->TidName();
             if (!name.empty() && !m_localiser->ContainsTid(name)) continue;
             Check("currency", currency->Sku(), [&] { RequireText(name + "_PL"); });
         }
+    }
+
+    // A "%U1" in a text that the code fills with nothing would be shown as written. It is the text's fault, named
+    // once at the text.
+    void RequireNoParameter(const std::string& tid) {
+        if (tid.empty() || !m_localiser->ContainsTid(tid) || !m_unfilled.insert(tid).second) return;
+        static const std::regex parameter("%U[0-9]+");
+        std::smatch found;
+        const std::string text = m_localiser->Localise(tid);
+        if (!std::regex_search(text, found, parameter)) return;
+        const std::string user = Format("{0}, column {1}", m_table, m_column);
+        Check("texts", tid, [&] {
+            Require(false, Format("\"{0}\" is never filled in: {1} shows this text as written", found.str(), user));
+        });
     }
 
     // A text as the player would see it: what it embeds put in, and its markup read as the text on screen reads it.
@@ -269,13 +299,62 @@ private:
         });
     }
 
+    // Each effect is built on its own, so that one that lacks a parameter row is named at its row, where the rows
+    // that it needs are missing, rather than at every hero who uses it.
+    void CheckEffects() {
+        battle::AbilityFactoryStandalone abilities(m_catalog);
+        for (const auto* effect : m_catalog.HeroAbilityEffectTable()->GetDefinitions()) {
+            if (!effect->Enabled()) continue;
+            CheckEffect("heroAbilityEffect", effect->Sku(), [&] {
+                // The rules of the columns have passed its target, type and conditions, so a lack of parameters is
+                // what is left to fail it; the factory's own log of that is held back for the row's own words.
+                const int level = foundation::StandaloneLog::GetCurrentLogLevel();
+                foundation::StandaloneLog::ChangeLogLevel(std::numeric_limits<int>::max());
+                const bool built = abilities.GenerateIngredient(effect->Sku()) != nullptr;
+                foundation::StandaloneLog::ChangeLogLevel(level);
+                const std::string given = abilities.ParseAbilityParameters(effect->Sku()).ToString();
+                const std::string names = given.substr(std::min(given.find(' '), given.size()));
+                Require(built,
+                        Format("the effect {0} needs a parameter that no row of abilityParameter gives: it has{1}",
+                               effect->EffectType(), names.empty() ? " none" : names));
+            });
+        }
+        battle::PassiveFactory passives(m_catalog);
+        for (const auto* effect : m_catalog.HeroPassiveEffectTable()->GetDefinitions()) {
+            if (!effect->Enabled()) continue;
+            CheckEffect("heroPassiveEffect", effect->Sku(), [&] {
+                bool knownType = true;
+                bool hasParameters = true;
+                passives.ParsePassiveEffect(effect->Sku(), std::numeric_limits<int>::max(), knownType, hasParameters);
+                Require(knownType, "the passives know no effect " + effect->EffectType());
+                Require(hasParameters, Format("the effect {0} needs a parameter that no row of passiveParameter gives",
+                                              effect->EffectType()));
+            });
+        }
+    }
+
+    void CheckEffect(std::string_view table, const std::string& sku, const std::function<void()>& build) {
+        const size_t known = m_problems.size();
+        Check(table, sku, build);
+        if (m_problems.size() > known) m_faultyEffects.insert(sku);
+    }
+
+    bool UsesFaultyEffect(const std::string& effectSkus) const {
+        return std::ranges::any_of(Utils::StringToArray(effectSkus),
+                                   [&](const std::string& sku) { return m_faultyEffects.contains(sku); });
+    }
+
     void CheckHeroes() {
         battle::AbilityFactoryStandalone abilities(m_catalog);
         battle::PassiveFactory passives(m_catalog);
         const auto ranks = m_catalog.RankTable()->GetDefinitions();
         ForRows<IHeroTable>("hero", [&](const IHeroDefinition& hero) {
-            Require(abilities.GenerateAbility(hero.Id()) != nullptr, "its ability cannot be built");
-            passives.GeneratePassive(hero.Id(), Count(ranks));
+            const auto* ability = m_catalog.HeroAbilityTable()->GetDefinitionBySku(hero.AbilitySku());
+            if (!ability || !UsesFaultyEffect(ability->AbilityEffectSkus()))
+                Require(abilities.GenerateAbility(hero.Id()) != nullptr, "its ability cannot be built");
+            const auto* passive = m_catalog.HeroPassiveTable()->GetDefinitionBySku(hero.PassiveSku());
+            if (!passive || !UsesFaultyEffect(passive->PassiveEffectSkus()))
+                passives.GeneratePassive(hero.Id(), Count(ranks));
             Require(!hero.Enabled() || !hero.PassiveSku().empty(), "a hero needs a passive");
             Require(Contains(Utils::StringToArray(hero.TagsSku()), "tag_fighter"), "passives rely on tag_fighter");
             Require(TryParse<int>(Split(hero.FactionSku(), '_').at(1)).has_value(), "its faction has no number");
@@ -401,7 +480,42 @@ private:
                });
     }
 
+    // Each refresh draws a shop's offers by their weights at its level: a shop with nothing to draw at some level
+    // shows an empty tab, and an offer that weighs nothing at every level is never shown.
+    void CheckDraws() {
+        const state::ShopRules rules(m_catalog);
+        ForRows<IShopTable>("shop", [&](const IShopDefinition& shop) {
+            if (!shop.Enabled()) return;
+            const auto levels = m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku());
+            const int top = levels && !levels->empty() ? levels->back()->Level() : 1;
+            const auto configuration = state::ShopConfiguration::FromDefinition(shop);
+            for (int level = 1; level <= top; ++level) {
+                foundation::RandomMD5 random(1);
+                if (!rules.RollOffers(configuration, level, random).empty()) continue;
+                return Require(
+                    false, Format("it has nothing to offer at level {0}: no offer of it weighs above 0 there", level));
+            }
+        });
+        RequireWeighed<INormalShopItemTable, INormalShopItemsProbabilityTable>(
+            "normalShopItem", "normalShopItemsProbability", &INormalShopItemsProbabilityDefinition::NormalShopItemsId);
+        RequireWeighed<IRandomShopItemTable, IRandomShopItemsProbabilityTable>(
+            "randomShopItem", "randomShopItemsProbability", &IRandomShopItemsProbabilityDefinition::RandomShopItemsId);
+    }
+
+    template <class ItemTable, class WeightTable, class Weight>
+    void RequireWeighed(std::string_view items, std::string_view weights, int (Weight::*itemIdOf)() const) {
+        std::set<int> weighed;
+        for (const auto* row : m_catalog.GetTable<WeightTable>(weights)->GetDefinitions()) {
+            if (row->Probability() > 0) weighed.insert((row->*itemIdOf)());
+        }
+        ForRows<ItemTable>(items, [&](const auto& item) {
+            Require(weighed.contains(item.Id()),
+                    Format("it is never offered: no row of {0} gives it a weight above 0", weights));
+        });
+    }
+
     void CheckShops() {
+        CheckDraws();
         ForRows<IShopTable>("shop", [&](const IShopDefinition& shop) {
             Require(
                 m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku())->front()->Level() == 2,
@@ -455,7 +569,7 @@ private:
                                       [&](const auto& row) { Require(used.contains(row.Id()), "no milestones"); });
     }
 
-    // The script parser checks no reference.
+    // The script parser checks no reference. Each fault is named at the name that it is about.
     void CheckTutorial() {
         const auto& steps = *m_catalog.TutorialStepTable();
         for (const auto* sequence : m_catalog.TutorialSequenceTable()->GetDefinitions()) {
@@ -465,9 +579,11 @@ private:
         for (const auto* step : steps.GetDefinitions()) {
             Check("tutorial", step->Sku(), [&] {
                 Require(step->NextStepSku.empty() || steps.GetIdFromSku(step->NextStepSku) >= 0, "no next step");
+                RequireScreen(step->ScreenId);
                 for (const auto& action : step->Actions) {
                     CheckAction(*step, *action);
                 }
+                m_column.clear();
             });
         }
     }
@@ -477,14 +593,83 @@ private:
         Require(action.JumpToActionId.empty() || std::ranges::any_of(step.Actions, isTarget),
                 "no action " + action.JumpToActionId);
         if (const auto* popup = dynamic_cast<const TutorialActionPopupDefinition*>(&action)) {
-            RequireText(popup->TidMessage);
+            RequireScriptText(popup->TidMessage);
         } else if (const auto* highlight = dynamic_cast<const TutorialActionHighlightDefinition*>(&action)) {
-            RequireText(highlight->TidMessage);
+            RequireScriptText(highlight->TidMessage);
         } else if (const auto* dialogue = dynamic_cast<const TutorialActionDialogueDefinition*>(&action)) {
             for (const auto& line : dialogue->Lines) {
-                RequireText(line.tidMessage);
+                RequireScriptText(line.tidMessage);
             }
         }
+        if (const auto* ui = dynamic_cast<const TutorialActionUIDefinition*>(&action)) {
+            for (const std::string& id : ui->TargetElements) {
+                RequireElement(id);
+            }
+        }
+        if (const auto* wait = dynamic_cast<const TutorialActionWaitForScreenDefinition*>(&action)) {
+            RequireScreen(wait->ScreenId);
+        } else if (const auto* close = dynamic_cast<const TutorialActionCloseScreenDefinition*>(&action)) {
+            RequireScreen(close->ScreenId);
+        }
+        for (const std::string& loop : LoopsNamed(action)) {
+            RequireScriptName(m_catalog.LoopTable()->GetIdFromSku(loop) >= 0, loop, "no loop " + loop);
+        }
+        for (const std::string& hero : HeroesNamed(action)) {
+            RequireScriptName(m_catalog.HeroTable()->GetIdFromSku(hero) >= 0, hero, "no hero " + hero);
+        }
+    }
+
+    // A fault of a script, at the name that it is about.
+    void RequireScriptName(bool condition, const std::string& name, const std::string& problem) {
+        m_column = name;
+        Require(condition, problem);
+    }
+
+    void RequireScriptText(const std::string& tid) {
+        RequireScriptName(tid.empty() || m_localiser->ContainsTid(tid), tid, "no text " + tid);
+    }
+
+    void RequireElement(const std::string& id) {
+        if (!m_tutorialNames.isElement) return;
+        RequireScriptName(m_tutorialNames.isElement(id), id, "no template or code gives an element the id " + id);
+    }
+
+    void RequireScreen(const std::string& screenId) {
+        if (screenId.empty() || !m_tutorialNames.isScreen) return;
+        RequireScriptName(m_tutorialNames.isScreen(screenId), screenId, "no screen is called " + screenId);
+    }
+
+    static std::vector<std::string> LoopsNamed(const TutorialActionDefinition& action) {
+        std::string loop;
+        if (const auto* a = dynamic_cast<const TutorialActionPauseBattleDefinition*>(&action)) loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionSetAllyStartingAbilityCooldownDefinition*>(&action))
+            loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionHighlightDuringBattleDefinition*>(&action))
+            loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionChangeBattleStatsDefinition*>(&action)) loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForLoopDefinition*>(&action)) loop = a->LoopSku;
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForLoopTeamDefinition*>(&action)) loop = a->LoopSku;
+        return loop.empty() ? std::vector<std::string>() : std::vector{loop};
+    }
+
+    static std::vector<std::string> HeroesNamed(const TutorialActionDefinition& action) {
+        std::vector<std::string> heroes;
+        if (const auto* a = dynamic_cast<const TutorialActionHeroDefinition*>(&action)) heroes.push_back(a->HeroSku);
+        if (const auto* a = dynamic_cast<const TutorialActionOpenNewHeroScreenDefinition*>(&action))
+            heroes.push_back(a->HeroSku);
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForHeroLevelDefinition*>(&action))
+            heroes.push_back(a->HeroSku);
+        if (const auto* a = dynamic_cast<const TutorialActionSetAllyStartingAbilityCooldownDefinition*>(&action))
+            heroes.insert(heroes.end(), a->HeroSkus.begin(), a->HeroSkus.end());
+        if (const auto* a = dynamic_cast<const TutorialActionSetHeroIsDiscoverFlagDefinition*>(&action))
+            heroes.insert(heroes.end(), a->HeroSkus.begin(), a->HeroSkus.end());
+        if (const auto* a = dynamic_cast<const TutorialActionWaitForLoopTeamDefinition*>(&action)) {
+            for (const auto& skus : {a->RequiredHeroSkus, a->AcceptedHeroSkus}) {
+                if (skus) heroes.insert(heroes.end(), skus->begin(), skus->end());
+            }
+        }
+        std::erase(heroes, "");
+        return heroes;
     }
 
     void CheckVisuals() {
@@ -530,6 +715,7 @@ private:
     ContentSet& m_set;
     const IConsumerContentCatalog& m_catalog;
     std::shared_ptr<Localiser> m_localiser;
+    TutorialNames m_tutorialNames;
     std::string m_table;
     std::string m_sku;
     std::string m_column;
@@ -537,13 +723,18 @@ private:
     // By sku, the first reward that gives it: its table, row and column.
     std::map<std::string, std::tuple<std::string, std::string, std::string>> m_givers;
     std::set<std::string> m_spent;
+    std::set<std::string> m_unfilled;  // The texts shown as written that have been looked at.
+    // The ability and passive effects whose faults are named at their rows, and not again at the heroes who use them.
+    std::set<std::string> m_faultyEffects;
     std::vector<ContentProblem> m_problems;
 };
 
 }  // namespace
 
-std::vector<ContentProblem> CheckContent(ContentSet& set, std::shared_ptr<Localiser> localiser) {
-    return Checker(set, localiser ? std::move(localiser) : Localiser::CreateWithGameContent()).Run();
+std::vector<ContentProblem> CheckContent(ContentSet& set, std::shared_ptr<Localiser> localiser,
+                                         TutorialNames tutorialNames) {
+    return Checker(set, localiser ? std::move(localiser) : Localiser::CreateWithGameContent(), std::move(tutorialNames))
+        .Run();
 }
 
 }  // namespace kinfolds::check

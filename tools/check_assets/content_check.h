@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +18,21 @@ namespace kinfolds::check {
 // or in the text of that id when `table` is "texts".
 using ContentProblem = state::ContentFault;
 
+// What a tutorial script names besides the content: the ids of interface elements, and screens. Left unchecked where
+// not given.
+struct TutorialNames {
+    std::function<bool(const std::string& id)> isElement;
+    std::function<bool(const std::string& screenId)> isScreen;
+};
+
 // Checks the loaded tables and the texts with the rules and parsers that read them. First each cell against what its
 // column may hold (state::CheckColumns, which the server runs too); a table with such a fault would only fault again
 // for the same reason below, so those faults alone are given. Then text ids, the texts that a text embeds and its
 // markup, the rows that the code relies on and the rules that join the rows of several tables. The content compiler
 // has already checked the form of cells and that references resolve. The texts are the shipped ones unless others are
-// given.
+// given. A fault of a tutorial script has the name that it is about as its column, to find its line by.
 std::vector<ContentProblem> CheckContent(content::ContentSet& set,
-                                         std::shared_ptr<content::Localiser> localiser = nullptr);
+                                         std::shared_ptr<content::Localiser> localiser = nullptr,
+                                         TutorialNames tutorialNames = {});
 
 }  // namespace kinfolds::check

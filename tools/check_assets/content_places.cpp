@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "base/collections.h"
 #include "base/format.h"
 #include "base/json.h"
 #include "base/text.h"
@@ -34,9 +35,9 @@ void ContentPlaces::AddScripts(const Path& base, const Path& folder) {
         if (entry.path().extension() != ".json") continue;
         const std::string name = entry.path().lexically_relative(base).generic_string();
         m_scriptFiles[entry.path().stem().string()] = name;
-        int line = 0;
-        for (const std::string& text : Split(ReadFile(entry.path()), '\n')) {
-            ++line;
+        std::vector<std::string>& lines = m_scriptLines[name] = Split(ReadFile(entry.path()), '\n');
+        for (int line = 1; line <= Count(lines); ++line) {
+            const std::string& text = lines[line - 1];
             if (std::smatch sku; std::regex_search(text, sku, named)) m_scripts.try_emplace(sku[1], name, line);
         }
     }
@@ -44,7 +45,7 @@ void ContentPlaces::AddScripts(const Path& base, const Path& folder) {
 
 std::string ContentPlaces::OfRow(const std::string& table, const std::string& sku, const std::string& column) const {
     if (const auto script = m_scripts.find(sku); table == "tutorial" && script != m_scripts.end()) {
-        return Format("{0}:{1}", script->second.first, script->second.second);
+        return OfScriptName(script->second.first, script->second.second, column);
     }
     const auto found = m_tables.find(table);
     if (found == m_tables.end()) {
@@ -60,6 +61,15 @@ std::string ContentPlaces::OfRow(const std::string& table, const std::string& sk
     const auto index = known.columns.find(column);
     if (index == known.columns.end()) return Format("{0}:{1}", known.file, line->second);
     return Format("{0}:{1}:{2}", known.file, line->second, index->second);
+}
+
+std::string ContentPlaces::OfScriptName(const std::string& file, int line, const std::string& name) const {
+    const std::vector<std::string>& lines = m_scriptLines.at(file);
+    const std::string quoted = '"' + name + '"';
+    for (int at = line; !name.empty() && at <= Count(lines); ++at) {
+        if (ContainsText(lines[at - 1], quoted)) return Format("{0}:{1}", file, at);
+    }
+    return Format("{0}:{1}", file, line);
 }
 
 std::string ContentPlaces::OfText(const std::string& tid) const {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -18,7 +19,8 @@ public:
     void AddScripts(const Path& base, const Path& folder);
 
     // The cell of the column, or the row when the column is empty or unknown; the table's file, or the table's name
-    // alone, when the row is not known. The table "tutorial" is that of the scripts.
+    // alone, when the row is not known. The table "tutorial" is that of the scripts, whose rows are steps and
+    // sequences; its column is a name that the step holds, found at the first line from the step's that quotes it.
     std::string OfRow(const std::string& table, const std::string& sku, const std::string& column = {}) const;
     std::string OfText(const std::string& tid) const;
     // A place in the script named by its file name without extension, as "FILE:LINE:COLUMN"; its name alone when no
@@ -34,8 +36,11 @@ private:
 
     std::map<std::string, Table> m_tables;
     std::map<std::string, std::pair<std::string, int>> m_texts;
-    std::map<std::string, std::pair<std::string, int>> m_scripts;  // By sku.
-    std::map<std::string, std::string> m_scriptFiles;              // By file name without extension.
+    std::string OfScriptName(const std::string& file, int line, const std::string& name) const;
+
+    std::map<std::string, std::pair<std::string, int>> m_scripts;   // By sku.
+    std::map<std::string, std::vector<std::string>> m_scriptLines;  // By file.
+    std::map<std::string, std::string> m_scriptFiles;               // By file name without extension.
 };
 
 }  // namespace kinfolds::check

@@ -26,6 +26,8 @@
 #include "platform/folders.h"
 #include "presentation/abilities/ability_visuals_config.h"
 #include "presentation/config/game_visuals_service.h"
+#include "ui/framework/screens/screen_utils.h"
+#include "ui/widgets/tutorial_ids.h"
 
 namespace kinfolds {
 namespace {
@@ -74,7 +76,13 @@ void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localis
         // Nothing more can be read of the content until the script is.
         return report.Error(places.OfScript(syntax.Script(), syntax.Line(), syntax.Column()), syntax.Problem());
     }
-    std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser);
+    // Every template has been read by now, and with it every id that one gives an element.
+    const std::vector<ui::TutorialIdForm> forms = ui::KnownTutorialIdForms();
+    const check::TutorialNames names{
+        .isElement = [&](const std::string& id) { return ui::IsKnownTutorialId(id, forms, *set->Catalog()); },
+        .isScreen = [](const std::string& id) { return ui::ScreenUtils::screenTypesByName().count(id) > 0; },
+    };
+    std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser, names);
     for (check::ContentProblem& problem : CheckHeroArt(*set->Catalog())) {
         problems.push_back(std::move(problem));
     }
@@ -115,6 +123,7 @@ int Check(const Path& placesFile) {
     const std::set<std::string> sounds = SoundIds();
     engine::SetSoundIdCheck([&sounds](const std::string& id) { return sounds.contains(id); });
     Report report;
+    ui::KeepTemplateTutorialIds(true);
     const std::vector<engine::AssetFault> faults = engine::CheckAssets();
     for (const engine::AssetFault& fault : faults) {
         report.Error(fault.place, fault.complaint);
@@ -128,6 +137,7 @@ int Check(const Path& placesFile) {
     if (report.Clean()) CheckContent(placesFile, localiser, report);
     engine::SetTextIdCheck(nullptr);
     engine::SetSoundIdCheck(nullptr);
+    ui::KeepTemplateTutorialIds(false);
     return report.Clean() ? 0 : 1;
 }
 

@@ -89,7 +89,7 @@ Task<> LoadingScreen::LoadContentFilesLoadingStep() {
 Task<> LoadingScreen::CheckTexts(std::shared_ptr<foundation::ILocaliser> localiser) {
     co_await localiser->LoadAsync();
     if (!localiser->IsLoaded()) co_return;
-    content::RequireClosedReferences(*localiser);
+    content::RequireUsableTexts(*localiser);
     engine::SetTextIdCheck([known = std::weak_ptr(localiser)](const std::string& tid) {
         const auto texts = known.lock();
         // Until its texts are read, and after it is gone, the localiser knows none: then any id is taken.

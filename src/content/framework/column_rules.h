@@ -44,6 +44,12 @@ struct ColumnRule {
     std::string_view inStepWith;
     // A column of the same table whose row this one's row must come after, as a rank up must lead up.
     std::string_view after;
+    // Every row fills the cell: the game would read a blank as empty or 0, as a price of nothing.
+    bool required = false;
+    // A column that names a row of abilityParameterType, and the abilityTypes, separated by '|', of the rows for which
+    // the cell must be filled: a numeric parameter reads its number here, and a blank would be 0.
+    std::string_view neededWhere;
+    std::string_view neededFor;
 };
 
 struct TableRules {

@@ -235,14 +235,17 @@ std::string Localiser::ListMissingAndEmptyTids(ELanguageId language) const {
     return lines;
 }
 
-void RequireClosedReferences(foundation::ILocaliser& localiser) {
+void RequireUsableTexts(foundation::ILocaliser& localiser) {
     for (const std::string& tid : localiser.GetTids()) {
+        const std::string text = localiser.Localise(tid);
         // What another text puts in is not searched again, so only the text that holds the "<" begins so.
-        if (localiser.Localise(tid).starts_with(LocaliserTable::UNCLOSED_REFERENCE)) {
-            const std::string& language = localiser.Config().GetLanguageConfigById(localiser.CurrentLanguageId()).Sku;
-            throw UnusableCellException(LocaliserTable::UPDATER_LOCALISER_TABLE_NAME, tid, language,
-                                        "a \"<\" without its \">\"");
-        }
+        const bool open = text.starts_with(LocaliserTable::UNCLOSED_REFERENCE);
+        // An empty text is shown as its id.
+        const bool empty = text == "@" + tid;
+        if (!open && !empty) continue;
+        const std::string& language = localiser.Config().GetLanguageConfigById(localiser.CurrentLanguageId()).Sku;
+        throw UnusableCellException(LocaliserTable::UPDATER_LOCALISER_TABLE_NAME, tid, language,
+                                    open ? "a \"<\" without its \">\"" : "the text is empty");
     }
 }
 

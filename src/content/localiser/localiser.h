@@ -95,7 +95,8 @@ private:
 };
 
 // Throws UnusableCellException for the first text of the current language in which a "<" has no ">" after it, which
-// would be shown as an error in place of its words. A text that only embeds such a one is not named.
-void RequireClosedReferences(foundation::ILocaliser& localiser);
+// would be shown as an error in place of its words, or that is empty, which would be shown as its id. A text that only
+// embeds such a one is not named.
+void RequireUsableTexts(foundation::ILocaliser& localiser);
 
 }  // namespace kinfolds::content

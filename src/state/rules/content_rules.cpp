@@ -135,13 +135,17 @@ private:
 
     void CheckCell(const content::IRawDataTable& raw, int id, const ColumnRule& column) {
         const std::string text = Cell(raw, id, column.column);
-        if (text.empty()) return;
         const std::string name(column.column);
+        if (text.empty()) {
+            if (const std::string fault = BlankFault(raw, id, column); !fault.empty()) Fault(name, fault);
+            return;
+        }
         std::string fault;
         if (column.forms.size() == 1) {
             fault = FormFault(column.forms[0], raw, id, text);
-        } else if (std::ranges::none_of(column.forms,
-                                        [&](const CellForm& form) { return FormFault(form, raw, id, text).empty(); })) {
+        } else if (column.forms.size() > 1 && std::ranges::none_of(column.forms, [&](const CellForm& form) {
+                       return FormFault(form, raw, id, text).empty();
+                   })) {
             std::vector<std::string> allowed;
             for (const CellForm& form : column.forms) {
                 allowed.push_back(Describe(form));
@@ -151,6 +155,16 @@ private:
         if (!fault.empty()) return Fault(name, fault);
         if (!column.inStepWith.empty()) CheckInStep(raw, id, column, text);
         if (!column.after.empty()) CheckAfter(raw, id, column, text);
+    }
+
+    // A blank reads as empty or 0, which a required column, or the parameter of a type that reads it, cannot be.
+    std::string BlankFault(const content::IRawDataTable& raw, int id, const ColumnRule& column) const {
+        if (column.required) return Format("empty: every row of {0} needs one", m_table);
+        if (column.neededWhere.empty()) return {};
+        const std::string typeSku = Cell(raw, id, column.neededWhere);
+        const auto* type = m_catalog.AbilityParameterTypeTable()->GetDefinitionBySku(typeSku);
+        if (!type || !Contains(Split(column.neededFor, '|'), type->AbilityType())) return {};
+        return Format("empty: the {0} parameter {1} needs its value here", type->AbilityType(), typeSku);
     }
 
     std::string FormFault(const CellForm& form, const content::IRawDataTable& raw, int id, const std::string& text) {
@@ -196,21 +210,24 @@ private:
         return Format("\"{0}\" is not {1}", text, Listed(words, "or"));
     }
 
-    // The parameter type's row lists the words it allows, or names the table whose skus it allows.
+    // By its abilityType, the parameter type takes a number, TRUE or FALSE, one of the words its row lists, or the
+    // skus of the table that its row names.
     std::string AllowedFault(const std::string& typeSku, const std::string& text) const {
         const auto* type = m_catalog.AbilityParameterTypeTable()->GetDefinitionBySku(typeSku);
         if (!type) return {};
+        const std::string& kind = type->AbilityType();
+        if (kind == "numeric") return Format("the parameter {0} is a number and takes no words", typeSku);
+        // The battle reads exactly TRUE as true and any other text as false, so "true" would be false.
+        if (kind == "boolean") return WordsFault("TRUE|FALSE", text);
         for (const std::string& entry : Utils::StringToArray(text)) {
-            if (!type->AllowedValues().empty()) {
-                if (!Contains(Utils::StringToArray(type->AllowedValues()), entry))
-                    return Format("\"{0}\" is not a {1}: {2}", entry, typeSku,
-                                  Listed(Join(Utils::StringToArray(type->AllowedValues()), "|"), "or"));
-            } else if (!type->TableName().empty()) {
+            if (kind == "sku") {
+                if (type->TableName().empty()) return Format("the parameter {0} names no table of skus", typeSku);
                 const auto* table = Raw(type->TableName());
                 if (!table || table->GetIdFromSku(entry) < 0)
                     return Format("no row \"{0}\" in {1}", entry, type->TableName());
-            } else {
-                return Format("the parameter {0} is a number and takes no words", typeSku);
+            } else if (!Contains(Utils::StringToArray(type->AllowedValues()), entry)) {
+                return Format("\"{0}\" is not a {1}: {2}", entry, typeSku,
+                              Listed(Join(Utils::StringToArray(type->AllowedValues()), "|"), "or"));
             }
         }
         return {};

@@ -10,6 +10,7 @@
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/messaging/messenger_service.h"
 #include "tutorial/tutorial_action.h"
+#include "tutorial/tutorial_step.h"
 #include "ui/framework/ui_service.h"
 #include "ui/widgets/tutorial_ui_element.h"
 
@@ -113,7 +114,7 @@ protected:
                 "Timeout while waiting for target UI elements to be registered for UI action \"{0}\" of type \"{1}\". "
                 "Skipping action.\nTarget Ids: {2}",
                 definition.DebugId, engine::ShortTypeName(typeid(*this)), Join(definition.TargetElements, ", "));
-            this->Complete();
+            GiveUpStep();
             co_return false;
         }
         co_return true;
@@ -124,6 +125,15 @@ protected:
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
 
 private:
+    // The rest of the step expects the player to have done what this action was to show: a wait for the screen that a
+    // tap would open would hold the blocker over every button for ever, and again after a restart. So the step ends
+    // here, as done, and leaves the player free.
+    void GiveUpStep() {
+        TutorialStep* step = this->parentStep();
+        if (step && step->state() == TutorialStep::State::Running) return step->Complete();
+        this->Complete();
+    }
+
     bool IsTargetId(const std::string& id) const {
         const auto& ids = this->typedDefinition()->TargetElements;
         return std::ranges::find(ids, id) != ids.end();

@@ -1,5 +1,7 @@
 #include "ui/widgets/tutorial_ui_element.h"
 
+#include "ui/widgets/tutorial_ids.h"
+
 namespace kinfolds::ui {
 namespace {
 
@@ -11,7 +13,7 @@ std::shared_ptr<ITutorialUIElementRegistry> FindRegistry() {
 }  // namespace
 
 void TutorialUIElement::Describe(engine::Fields<TutorialUIElement>& fields) {
-    fields.Optional("m_id", &TutorialUIElement::m_id);
+    DescribeTutorialId(fields, "m_id", &TutorialUIElement::m_id, TutorialIdForm::Follows::Nothing);
 }
 
 void TutorialUIElement::SetId(std::string newId) {

@@ -4,6 +4,7 @@
 #include "foundation/messaging/messenger_service.h"
 #include "ui/framework/root/ui_container.h"
 #include "ui/screens/loops/secondary_loop_pill.h"
+#include "ui/widgets/tutorial_ids.h"
 
 namespace kinfolds::engine {
 class ScrollView;
@@ -65,7 +66,7 @@ private:
     bool m_isShowing = false;
     int m_selectedLoopContentId = LoopPillList::kNoLoop;
     int m_refreshCounter = 0;
-    LoopPillList m_pills{"pill_secondary_loop_"};
+    LoopPillList m_pills{tutorial_ids::SecondaryLoopPill.start};
     engine::RoutineHandle m_timerRefresh;
     foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;

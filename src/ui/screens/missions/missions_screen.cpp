@@ -8,6 +8,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/view_models/lookups.h"
 #include "ui/widgets/trails/currency_trail_manager.h"
+#include "ui/widgets/tutorial_ids.h"
 #include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
@@ -122,7 +123,7 @@ void MissionsScreen::RefreshMissions() {
         pill->Init(mission, contextState, m_controller->DoesMissionHasScreenRedirection(mission->missionContentId),
                    m_pillHost);
         if (mission == listed.front() && mission->missionState == missions::MissionState::CanClaimReward)
-            pill->SetClaimTutorialId("missions_claim_button");
+            pill->SetClaimTutorialId(tutorial_ids::MissionClaimButton.start);
     }
 }
 

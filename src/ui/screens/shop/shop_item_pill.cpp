@@ -17,6 +17,7 @@
 #include "ui/view_models/ui_utils.h"
 #include "ui/widgets/currency/currency_counters.h"
 #include "ui/widgets/currency/price_widgets.h"
+#include "ui/widgets/tutorial_ids.h"
 #include "ui/widgets/tutorial_ui_element.h"
 #include "ui/widgets/widget_utils.h"
 
@@ -65,8 +66,8 @@ void ShopItemPill::Initialize(int itemIdx, std::shared_ptr<UIShopItemDTO> item, 
     dto = std::move(item);
     // Before the refresh, since a frame that has been loaded before arrives at once.
     m_enableFlashFx = enableFlashFx;
-    GiveId(*m_pillTutorialUIElement, Format("shop_item_pill_{0}", itemIdx));
-    GiveId(*m_buyButtonTutorialUIElement, Format("shop_item_buy_button_{0}", itemIdx));
+    GiveId(*m_pillTutorialUIElement, tutorial_ids::ShopItemPill.Make(ToText(itemIdx)));
+    GiveId(*m_buyButtonTutorialUIElement, tutorial_ids::ShopItemBuyButton.Make(ToText(itemIdx)));
     Refresh();
     if (pillFromIndex && PlayerPrefs::GetInt(PreferenceKey()) == static_cast<int>(AnimationState::PendingToPlay))
         PlayPendingAnimation();

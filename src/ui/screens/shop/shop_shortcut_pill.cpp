@@ -4,6 +4,7 @@
 #include "state/wallet/currency_service.h"
 #include "ui/badges/ui_badge.h"
 #include "ui/text/qs_text.h"
+#include "ui/widgets/tutorial_ids.h"
 #include "ui/widgets/tutorial_ui_element.h"
 
 namespace kinfolds::ui {
@@ -28,7 +29,7 @@ void ShopShortcutPill::Initialize(state::ShopConfiguration configuration, OnClic
     m_onClick = std::move(onClick);
     m_shopName->Localise(m_shopConfig.shopNameTid);
     if (m_uiBadge) m_uiBadge->sku = std::to_string(m_shopConfig.shopId);
-    const std::string id = "shop_shortcut_" + m_shopConfig.shopSku;
+    const std::string id = tutorial_ids::ShopShortcut.Make(m_shopConfig.shopSku);
     if (m_tutorialUIElement->id() != id) m_tutorialUIElement->SetId(id);
 }
 

@@ -6,12 +6,14 @@
 #include "ui/view_models/hero_dtos.h"
 #include "ui/widgets/hero_picker/selectable_hero_pill.h"
 #include "ui/widgets/pills/enhanced_grid.h"
+#include "ui/widgets/tutorial_ids.h"
 
 namespace kinfolds::ui {
 
 void SelectHeroWidget::Describe(engine::Fields<SelectHeroWidget>& fields) {
     fields.Optional("m_showNotificationsBadge", &SelectHeroWidget::m_showNotificationsBadge);
-    fields.Optional("m_tutorialIdPrefix", &SelectHeroWidget::m_tutorialIdPrefix);
+    DescribeTutorialId(fields, "m_tutorialIdPrefix", &SelectHeroWidget::m_tutorialIdPrefix,
+                       TutorialIdForm::Follows::HeroSkuAndCopy);
     fields.Required("m_enhancedGrid", &SelectHeroWidget::m_enhancedGrid);
     fields.Optional("m_animator", &SelectHeroWidget::m_animator);
     fields.Operation("OnCancel", &SelectHeroWidget::OnCancel);

@@ -11,6 +11,7 @@
 #include "ui/animation/show_hide_animator.h"
 #include "ui/screens/battle/battle_screen_controller.h"
 #include "ui/utils/graphic_effects.h"
+#include "ui/widgets/tutorial_ids.h"
 #include "ui/widgets/tutorial_ui_element.h"
 #include "ui/widgets/widget_utils.h"
 
@@ -170,7 +171,7 @@ void Portrait::SetRoleIcon(const presentation::RoleVisualsConfig& role) {
 }
 
 void Portrait::SetTutorialUIElementId(const std::string& heroSku) {
-    std::string id = HeroInteractablePortraitIdPrefix + heroSku;
+    std::string id = tutorial_ids::BattlePortrait.Make(heroSku);
     if (m_tutorialUIElement->IsActiveAndEnabled() && m_tutorialUIElement->id() != id) {
         m_tutorialUIElement->SetId(std::move(id));
     }

@@ -21,7 +21,6 @@ public:
     using OnClickAbilityPortrait = Event<int>;
 
     static constexpr float TIME_HP_BAR_ANIMATION = 0.6f;
-    static constexpr const char* HeroInteractablePortraitIdPrefix = "loop_hero_interactuable_portrait_";
 
     static void Describe(engine::Fields<HeroInteractablePortrait>& fields);
 

@@ -19,6 +19,7 @@
 #include "ui/widgets/binders/number_binders.h"
 #include "ui/widgets/buttons/extended_button.h"
 #include "ui/widgets/hero_picker/selectable_hero_pill.h"
+#include "ui/widgets/tutorial_ids.h"
 
 namespace kinfolds::ui {
 
@@ -46,7 +47,8 @@ void PrebattleWidget::Describe(engine::Fields<PrebattleWidget>& fields) {
     fields.Required("m_launchButton", &PrebattleWidget::m_launchButton);
     fields.Required("m_clearButton", &PrebattleWidget::m_clearButton);
     fields.Required("m_spinnerWidget", &PrebattleWidget::m_spinnerWidget);
-    fields.Required("m_tutorialHeroIdPrefix", &PrebattleWidget::m_tutorialHeroIdPrefix);
+    DescribeTutorialId(fields, "m_tutorialHeroIdPrefix", &PrebattleWidget::m_tutorialHeroIdPrefix,
+                       TutorialIdForm::Follows::HeroSkuAndCopy, true);
     fields.Required("m_titleText", &PrebattleWidget::m_titleText);
     fields.Required("m_heroesPowerText", &PrebattleWidget::m_heroesPowerText);
     fields.Required("m_versusText", &PrebattleWidget::m_versusText);

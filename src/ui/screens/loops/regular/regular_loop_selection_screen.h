@@ -3,6 +3,7 @@
 #include "device/assets/address_references.h"
 #include "ui/framework/screens/screen.h"
 #include "ui/screens/loops/secondary_loop_pill.h"
+#include "ui/widgets/tutorial_ids.h"
 
 namespace kinfolds::ui {
 
@@ -23,7 +24,7 @@ public:
 private:
     void OnClickPill(SecondaryLoopPill& pill);
 
-    LoopPillList m_pills{"pill_regular_loop_"};
+    LoopPillList m_pills{tutorial_ids::RegularLoopPill.start};
     foundation::ServiceWrapper<loops::ISecondaryLoopsService> m_secondaryLoopsService;
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
     foundation::ServiceWrapper<IUIService> m_uiService;

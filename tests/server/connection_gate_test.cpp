@@ -40,10 +40,13 @@ public:
         return static_cast<int>(m_fds.size());
     }
 
-    void CloseOldest() {
+    // Closes the connection handed on first, and says which number it had.
+    int CloseOldest() {
         const std::scoped_lock lock(m_mutex);
-        close(m_fds.front());
+        const int fd = m_fds.front();
+        close(fd);
         m_fds.erase(m_fds.begin());
+        return fd;
     }
 
     void CloseAll() {
@@ -127,6 +130,14 @@ protected:
         for (int i = 0; i < count; ++i)
             clients.push_back(std::make_unique<Client>(gate->Port(), source));
         return clients;
+    }
+
+    // One more client from the source, once the gate has handed it on; as the library names it.
+    std::string Join(std::vector<std::unique_ptr<Client>>& clients, int source) {
+        clients.push_back(std::make_unique<Client>(gate->Port(), source));
+        const int count = static_cast<int>(clients.size());
+        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
+        return clients.back()->Peer();
     }
 
     ConnectionUses uses;
@@ -231,28 +242,40 @@ TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdle
 }
 
 // A newcomer let into a full gate keeps its place while it logs in, though another address churns connections that
-// never log in: the idle one that did log in goes, then the churned ones, oldest first.
+// never log in, and so does the idle player who did log in: the churned ones go, oldest first.
 TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressChurns) {
     Open({100, 4, 1h, 1h, 1h});
     std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) {
-        clients.push_back(std::make_unique<Client>(gate->Port(), source));
-        const int count = static_cast<int>(clients.size());
-        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
-        return clients.back()->Peer();
-    };
+    const auto connect = [&](int source) { return Join(clients, source); };
     uses.LoggedIn(connect(1));
     connect(2);
     connect(2);
     connect(3);  // the newcomer
     for (int i = 0; i < 4; ++i)
         connect(2);
-    EXPECT_TRUE(clients[0]->Closed(5s));
-    EXPECT_TRUE(clients[1]->Closed(5s));
-    EXPECT_TRUE(clients[2]->Closed(5s));
-    EXPECT_TRUE(clients[4]->Closed(5s));
-    EXPECT_FALSE(clients[3]->Closed(200ms));
-    EXPECT_FALSE(clients[7]->Closed(0ms));
+    for (const int churned : {1, 2, 4, 5})
+        EXPECT_TRUE(clients[churned]->Closed(5s)) << churned;
+    for (const int stays : {0, 3, 6, 7})
+        EXPECT_FALSE(clients[stays]->Closed(stays == 0 ? 200ms : 0ms)) << stays;
+}
+
+// Strangers who never logged in, each from an address of its own and just let in, as a client that churns
+// connections from many addresses makes them, give way to newcomers before any player who logged in does, however
+// long the player has been idle.
+TEST_F(ConnectionGateTest, AFullGateClosesAStrangerJustLetInBeforeAnIdlePlayer) {
+    Open({100, 4, 1h, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&](int source) { return Join(clients, source); };
+    uses.LoggedIn(connect(1));
+    uses.LoggedIn(connect(2));
+    connect(3);
+    connect(4);
+    for (int source = 5; source < 9; ++source)
+        connect(source);
+    for (const int stranger : {2, 3, 4, 5})
+        EXPECT_TRUE(clients[stranger]->Closed(5s)) << stranger;
+    for (const int stays : {0, 1, 6, 7})
+        EXPECT_FALSE(clients[stays]->Closed(stays == 0 ? 200ms : 0ms)) << stays;
 }
 
 // An address that opens connections faster than its allowance has the rest closed at once, though it is within its
@@ -291,6 +314,41 @@ TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillC
     EXPECT_TRUE(again.Closed(5s));
 }
 
+// A client that logs in on every connection it opens gives way, connection by connection, before a player of another
+// address who has been idle longer.
+TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMostFirst) {
+    Open({100, 4, 1h, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&](int source) { return Join(clients, source); };
+    uses.LoggedIn(connect(1));
+    for (int i = 0; i < 3; ++i)
+        uses.LoggedIn(connect(2));
+    for (int i = 0; i < 2; ++i)
+        uses.LoggedIn(connect(3));
+    for (const int many : {1, 2})
+        EXPECT_TRUE(clients[many]->Closed(5s)) << many;
+    EXPECT_FALSE(clients[0]->Closed(200ms));
+}
+
+// The library has closed a connection and the process has given its number to another socket before the gate has
+// swept: closing that connection leaves the other socket alone.
+TEST_F(ConnectionGateTest, ClosingAConnectionWhoseNumberWasHandedOutAgainLeavesTheNewSocketAlone) {
+    Open({10, 100, 1h});
+    const Client client(gate->Port(), 1);
+    ASSERT_TRUE(Eventually([&] { return kept->Count() == 1; }));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const int reused = kept->CloseOldest();
+    ASSERT_EQ(dup2(pair[0], reused), reused);
+    close(pair[0]);
+    gate->CloseIdle();
+    ASSERT_EQ(send(pair[1], "x", 1, MSG_NOSIGNAL), 1);
+    char byte = 0;
+    EXPECT_EQ(recv(reused, &byte, 1, MSG_DONTWAIT), 1) << "the new socket was shut";
+    close(reused);
+    close(pair[1]);
+}
+
 TEST_F(ConnectionGateTest, TheProbeReplacesAThreadThatStoppedAcceptingAndKeepsTheClientsThatWait) {
     Open({});
     const Client before(gate->Port(), 1);
@@ -314,6 +372,19 @@ TEST(ClientNetworks, AreIPv4AddressesAsTheyAreAndTheSlash64OfIPv6Ones) {
              {"2001:db8:1:3::1", "ipv6:[2001:db8:1:3::]/64"},
              {"::1", "ipv6:[::]/64"}}) {
         EXPECT_EQ(ClientNetwork(address), network) << address;
+    }
+}
+
+// The /48 of an IPv6 address bounds a site that makes /64s of its own; IPv4 addresses have none.
+TEST(ClientSites, AreTheSlash48OfIPv6AddressesAndNoneOfIPv4Ones) {
+    for (const auto& [address, site] : std::vector<std::pair<std::string, std::string>>{
+             {"10.0.0.7", ""},
+             {"::ffff:10.0.0.7", ""},
+             {"2001:db8:1:2::1", "ipv6:[2001:db8:1::]/48"},
+             {"2001:db8:1:ffff:eeee:dddd:cccc:bbbb", "ipv6:[2001:db8:1::]/48"},
+             {"2001:db8:2:2::1", "ipv6:[2001:db8:2::]/48"},
+             {"localhost", ""}}) {
+        EXPECT_EQ(ClientSite(address), site) << address;
     }
 }
 

@@ -357,6 +357,44 @@ TEST(FrameRelay, CallsMadeAfterTheLibraryEndsAConnectionUnannouncedAreRefusedToB
     }
 }
 
+// The library took up a new account's call and ended its connection before it wrote anything on that call's stream:
+// the relay's GOAWAY names that stream, so that the client does not make the call, and the account, a second time.
+TEST(FrameRelay, TheGoAwayAfterTheLibraryEndsNamesTheLastStreamThatItMayHaveTakenUp) {
+    FrameRelay relay;
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in any{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
+    socklen_t length = sizeof any;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&any), &length);
+    Raw raw(ntohs(any.sin_port));
+    const int client = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    close(listener);
+    ASSERT_GE(client, 0);
+    // A stand-in for the library, which reads what the client sends, answers nothing and ends.
+    int library = -1;
+    relay.Relay(client, "ipv4:127.0.0.1", relay.NameFor("ipv4:127.0.0.1:1"), [&](int end) { library = end; });
+    ASSERT_GE(library, 0);
+    raw.Headers(1, "/velmora.quastel.rpc.AuthService/init");
+    raw.Message(1, "");
+    raw.Headers(3, "/velmora.quastel.rpc.AuthService/init");
+    raw.Message(3, "");
+    raw.Send();
+    std::string taken;
+    for (const auto until = Clock::now() + 2s;
+         taken.find("init", taken.find("init") + 1) == std::string::npos && Clock::now() < until;) {
+        pollfd event{library, POLLIN, 0};
+        if (poll(&event, 1, 100) <= 0) continue;
+        char bytes[4096];
+        const ssize_t got = recv(library, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got > 0) taken.append(bytes, static_cast<std::size_t>(got));
+    }
+    close(library);
+    raw.Read(1000);
+    EXPECT_EQ(raw.GoAwayError(), Raw::kNoError);
+    EXPECT_EQ(raw.GoAwayLastStream(), 3u);
+}
+
 // A connection from 127.0.0.(2 + source), with the first bytes given sent.
 int ConnectFrom(int port, int source, std::string_view first = {}) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -447,6 +485,89 @@ TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWait
         close(fd);
     for (const int fd : stalled)
         close(fd);
+}
+
+// Addresses that hold handshakes that go nowhere, as many as take every place, keep no newcomer waiting: a newcomer
+// from an address that holds none takes the place of the oldest of an address that holds the most, and that is said
+// once, not for each. So it is whether few addresses hold their whole share each or many hold one each.
+TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHoldsTheMost) {
+    struct Case {
+        int perAddress;
+        // Of the connections in the order they were made.
+        std::vector<int> closedForNewcomers;
+    };
+    for (const Case& each :
+         {Case{FrameRelay::kHandshakesPerAddress, {0, FrameRelay::kHandshakesPerAddress}}, Case{1, {0, 1}}}) {
+        SCOPED_TRACE(each.perAddress);
+        const test::LogCapture log;
+        const Served served(true);
+        const int addresses = FrameRelay::kHandshakesAtOnce / each.perAddress;
+        std::vector<int> stalled;
+        for (int address = 0; address < addresses; ++address) {
+            for (int i = 0; i < each.perAddress; ++i) {
+                stalled.push_back(ConnectFrom(served.Port(), 10 + address));
+                ASSERT_GE(stalled.back(), 0);
+            }
+        }
+        std::this_thread::sleep_for(1s);
+        const auto closed = [&] {
+            std::vector<int> which;
+            for (int i = 0; i < std::ssize(stalled); ++i) {
+                pollfd event{stalled[i], POLLIN, 0};
+                if (poll(&event, 1, 0) > 0) which.push_back(i);
+            }
+            return which;
+        };
+        ASSERT_TRUE(closed().empty());
+        // One newcomer that goes nowhere either, then one that does.
+        const int quiet = ConnectFrom(served.Port(), 10 + addresses);
+        std::this_thread::sleep_for(300ms);
+        Handshake handshake(ConnectFrom(served.Port(), 11 + addresses), served.Tls());
+        EXPECT_TRUE(handshake.DoneWithin(1s));
+        // The second newcomer may have found a place that one of the storm's had not taken yet.
+        const std::vector<int> gaveWay = closed();
+        EXPECT_FALSE(gaveWay.empty());
+        EXPECT_TRUE(std::ranges::includes(each.closedForNewcomers, gaveWay)) << testing::PrintToString(gaveWay);
+        int said = 0;
+        for (const auto& line : log.Lines())
+            said += line.text.find("give way to newcomers") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        close(quiet);
+        for (const int fd : stalled)
+            close(fd);
+    }
+}
+
+// Eight players behind one address, each with a connection for each of the game's four services, which the game
+// makes anew for its next call after one fails as unavailable and calls again no sooner than a second after, as
+// they would all do together while the server cannot write: none of their connections is refused.
+TEST(FrameRelay, EightPlayersBehindOneAddressReconnectingAsTheGameDoesAreNeverRefused) {
+    const Served served(false);
+    constexpr int kChannels = 8 * 4;
+    constexpr auto kFor = 12s;
+    std::atomic<int> made = 0;
+    std::atomic<int> refused = 0;
+    {
+        const auto until = Clock::now() + kFor;
+        std::vector<std::jthread> channels;
+        for (int i = 0; i < kChannels; ++i) {
+            channels.emplace_back([&, i] {
+                std::this_thread::sleep_for(i * 1s / kChannels);
+                for (auto next = Clock::now(); next < until; next += 1s) {
+                    std::this_thread::sleep_until(next);
+                    grpc::ClientContext call;
+                    call.set_deadline(std::chrono::system_clock::now() + 5s);
+                    pb::Timestamp time;
+                    const grpc::Status status =
+                        qs::GameService::NewStub(served.Channel())->timeSync(&call, pb::Timestamp(), &time);
+                    ++made;
+                    refused += status.error_code() == grpc::StatusCode::UNAVAILABLE;
+                }
+            });
+        }
+    }
+    EXPECT_GE(made, kChannels * 11);
+    EXPECT_EQ(refused, 0);
 }
 
 // Clients that shut their flow-control window and then log in, over and over on each of their connections, each

@@ -120,6 +120,8 @@ int MostConnections() {
 struct Peer {
     std::string address;
     std::string name;
+    // The /48 of an IPv6 address, empty for an IPv4 one.
+    std::string site;
 };
 
 // Named as the library names the peer of a call, and an IPv4 client of a dual listener as an IPv4 one.
@@ -142,7 +144,8 @@ std::optional<Peer> PeerOf(int fd) {
         return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port))};
     }
     inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
-    return Peer{ClientNetwork(text.data()), Format("ipv6:[{0}]:{1}", text.data(), ntohs(v6.sin6_port))};
+    return Peer{ClientNetwork(text.data()), Format("ipv6:[{0}]:{1}", text.data(), ntohs(v6.sin6_port)),
+                ClientSite(text.data())};
 }
 
 // The library writes the brackets of an IPv6 peer percent-encoded.
@@ -241,6 +244,15 @@ std::string ClientNetwork(const std::string& numeric) {
     std::fill(std::begin(v6.s6_addr) + 8, std::end(v6.s6_addr), 0);
     inet_ntop(AF_INET6, &v6, text.data(), text.size());
     return std::string("ipv6:[") + text.data() + "]/64";
+}
+
+std::string ClientSite(const std::string& numeric) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1 || IN6_IS_ADDR_V4MAPPED(&v6)) return {};
+    std::fill(std::begin(v6.s6_addr) + 6, std::end(v6.s6_addr), 0);
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    inet_ntop(AF_INET6, &v6, text.data(), text.size());
+    return std::string("ipv6:[") + text.data() + "]/48";
 }
 
 bool IsLoopbackAddress(const std::string& numeric) {
@@ -395,7 +407,8 @@ void ConnectionGate::Take(int fd) {
         close(fd);
         return;
     }
-    if (!TakeNewConnection(peer->address)) {
+    if (!TakeNewConnection(peer->address, m_limits.perAddress) ||
+        (!peer->site.empty() && !TakeNewConnection(peer->site, m_limits.perSite))) {
         Console::Warning(
             Format("A connection from {0} was refused: that address opens connections faster than any "
                    "client would.",
@@ -417,19 +430,26 @@ void ConnectionGate::Take(int fd) {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
         if (const auto old = m_connections.find(fd); old != m_connections.end()) Forget(old);
-        if (!Admit(peer->address)) {
+        if (!Admit(peer->address, peer->site)) {
             close(fd);
             return;
         }
         ++m_perAddress[peer->address];
-        m_connections.emplace(fd, Connection{cookie, peer->address, peer->name, Clock::now()});
+        if (!peer->site.empty()) ++m_perSite[peer->site];
+        m_connections.emplace(fd, Connection{cookie, peer->address, peer->site, peer->name, Clock::now()});
         const std::scoped_lock usesLock(m_uses.m_mutex);
         m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
     }
     // The relay hands the library its end once the connection is ready for it; without a pair the client's socket is
     // closed, and the next sweep forgets it.
-    if (m_relay) return m_relay->Relay(fd, peer->address, peer->name, [this](int inner) { HandOn(inner); });
-    HandOn(fd);
+    if (!m_relay) return HandOn(fd);
+    m_relay->Relay(fd, peer->address, peer->name, [this](int inner) { HandOn(inner); });
+    // Told to close before the relay knew it, it is closed now.
+    const std::scoped_lock lock(m_gateMutex);
+    if (const auto taken = m_connections.find(fd); taken != m_connections.end() && taken->second.cookie == cookie) {
+        taken->second.relayed = true;
+        if (taken->second.closing) m_relay->Shut(taken->second.peer);
+    }
 }
 
 void ConnectionGate::HandOn(int fd) {
@@ -439,7 +459,7 @@ void ConnectionGate::HandOn(int fd) {
     m_acceptor->HandleNewConnection(&handed);
 }
 
-bool ConnectionGate::TakeNewConnection(const std::string& address) {
+bool ConnectionGate::TakeNewConnection(const std::string& address, int atOnce) {
     // Addresses whose allowance is whole again are forgotten past this many.
     constexpr std::size_t kMostRemembered = 10'000;
     std::shared_ptr<Allowance> allowance;
@@ -448,25 +468,38 @@ bool ConnectionGate::TakeNewConnection(const std::string& address) {
         if (m_newConnections.size() >= kMostRemembered)
             std::erase_if(m_newConnections, [](const auto& entry) { return entry.second->Whole(); });
         auto& found = m_newConnections[address];
-        if (!found) found = std::make_shared<Allowance>(std::max(2 * m_limits.perAddress, 32), m_limits.newPerSecond);
+        // A site takes as many times an address's rate as it may hold times an address's connections.
+        const double perSecond = m_limits.newPerSecond * atOnce / std::max(1, m_limits.perAddress);
+        if (!found) found = std::make_shared<Allowance>(std::max(2 * atOnce, 32), perSecond);
         allowance = found;
     }
     return allowance->Take();
 }
 
-bool ConnectionGate::Admit(const std::string& address) {
+bool ConnectionGate::Admit(const std::string& address, const std::string& site) {
     const auto ofAddress = [&] {
         const auto found = m_perAddress.find(address);
         return found == m_perAddress.end() ? 0 : found->second;
     };
+    const auto ofSite = [&] {
+        const auto found = m_perSite.find(site);
+        return found == m_perSite.end() ? 0 : found->second;
+    };
     const auto open = [&] { return static_cast<int>(m_connections.size()) - m_closing; };
-    const auto full = [&] { return ofAddress() >= m_limits.perAddress || open() >= m_limits.total; };
+    const auto full = [&] {
+        return ofAddress() >= m_limits.perAddress || ofSite() >= m_limits.perSite || open() >= m_limits.total;
+    };
     // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before it
     // makes room.
     if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
     if (ofAddress() >= m_limits.perAddress) {
         Console::Warning(Format("A connection from {0} was refused: that address has {1} open already.", address,
                                 m_limits.perAddress));
+        return false;
+    }
+    if (ofSite() >= m_limits.perSite) {
+        Console::Warning(Format("A connection from {0} was refused: its network {1} has {2} open already.", address,
+                                site, m_limits.perSite));
         return false;
     }
     if (open() < m_limits.total) return true;
@@ -486,10 +519,13 @@ bool ConnectionGate::Admit(const std::string& address) {
     return true;
 }
 
-// A connection whose peer name a later one has taken is no longer known to have calls, and goes first. Of those that
-// never logged in, one just let in from an address with few such keeps its place for a moment, so that a newcomer who
-// logs in at once is not closed for the next connection of a client that churns them; past those, the connections of
-// the address with the most waiting to log in go first.
+// A connection whose peer name a later one has taken is no longer known to have calls, and goes first. Every one that
+// never logged in goes before any player who did, however young: a stranger who churns connections would otherwise
+// close players for each of its own. Of those that never logged in, one just let in from an address with few such
+// keeps its place for a moment, so that a newcomer who logs in at once is not closed for the next connection of a
+// client that churns them; past those, the connections of the address with the most waiting to log in go first. Of
+// players who logged in, those of the address with the most such connections go first, so that a client that logs
+// in on each connection it opens, with one account, closes no player of another address until it holds no more.
 std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest() {
     const std::scoped_lock usesLock(m_uses.m_mutex);
     const auto now = Clock::now();
@@ -498,9 +534,10 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         return use && use->cookie == connection.cookie ? use : nullptr;
     };
     std::unordered_map<std::string_view, int> notLoggedIn;
+    std::unordered_map<std::string_view, int> loggedInOf;
     for (const auto& [fd, connection] : m_connections) {
         const ConnectionUses::Use* use = useOf(connection);
-        if (!connection.closing && !(use && use->loggedIn)) ++notLoggedIn[connection.address];
+        if (!connection.closing) ++(use && use->loggedIn ? loggedInOf : notLoggedIn)[connection.address];
     }
     using Rank = std::tuple<bool, bool, int, Clock::time_point>;
     auto idlest = m_connections.end();
@@ -510,10 +547,10 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         const ConnectionUses::Use* use = useOf(each->second);
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
-        const int waiting = loggedIn ? 0 : notLoggedIn[each->second.address];
+        const int waiting = (loggedIn ? loggedInOf : notLoggedIn)[each->second.address];
         const bool kept =
             use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace;
-        const Rank rank(kept, loggedIn, -waiting, use ? use->lastCall : Clock::time_point());
+        const Rank rank(loggedIn, kept, -waiting, use ? use->lastCall : Clock::time_point());
         if (idlest == m_connections.end() || rank < idlestRank) {
             idlest = each;
             idlestRank = rank;
@@ -522,9 +559,16 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
     return idlest;
 }
 
-// The library sees the connection end, and closes it.
+// The library sees the connection end, and closes it. The relay owns the client's socket and shuts it by its name,
+// since the number may have been closed and handed out again since the last sweep, once it has taken it (Take shuts
+// one told to close before then); a socket that the library owns is looked at first, and one that is no longer the
+// same is only forgotten at the next sweep.
 void ConnectionGate::CloseConnection(int fd, Connection& connection) {
-    shutdown(fd, SHUT_RDWR);
+    if (m_relay) {
+        if (connection.relayed) m_relay->Shut(connection.peer);
+    } else if (CookieOf(fd) == connection.cookie) {
+        shutdown(fd, SHUT_RDWR);
+    }
     connection.closing = true;
     ++m_closing;
 }
@@ -584,6 +628,8 @@ void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connec
     if (connection->second.closing) --m_closing;
     const auto ofAddress = m_perAddress.find(connection->second.address);
     if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
+    const auto ofSite = m_perSite.find(connection->second.site);
+    if (ofSite != m_perSite.end() && --ofSite->second <= 0) m_perSite.erase(ofSite);
     {
         // A client may connect again from the same port before the library has closed its last connection.
         const std::scoped_lock lock(m_uses.m_mutex);

@@ -31,6 +31,9 @@ bool IsLoopbackAddress(const std::string& numeric);
 // it comes as IPv6, or the /64 network of an IPv6 one, since a single host is given a whole /64 to take addresses from.
 // As in "ipv4:10.0.0.7" or "ipv6:[2001:db8::]/64"; an address that is not numeric stays as it is.
 std::string ClientNetwork(const std::string& numeric);
+// The /48 network of an IPv6 address, as in "ipv6:[2001:db8:1::]/48", which a site is given to make its own /64s
+// from; empty for an IPv4 address or one that is not numeric.
+std::string ClientSite(const std::string& numeric);
 
 // What the calls of each connection have told the gate: whether one is under way, and whether one ever bore
 // credentials that the server knows. Connections are named as the library names a call's peer, as in
@@ -81,13 +84,15 @@ private:
 // its address is closed as soon as it is accepted, and so is one from an address past its allowance of new
 // connections, which a client that churns them would take a core with, or from one whose connections left more calls
 // unfinished as they closed than the relay allows. When all are taken, a newcomer is let in and the connection idle
-// longest with no call under way gives way to it, one that never logged in before one that did, and of those, one of
-// the address with the most waiting to log in first. One just let in from an address with few waiting keeps its
-// place for a moment, so that a newcomer who logs in at once is not closed for the next connection of a client that
-// churns them. Only when every connection has a call under way is the newcomer closed. Each refusal is logged, and
-// the console counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when they
-// wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it is; the
-// thread given up is ended, and its stack given back, as soon as it comes out of what held it.
+// longest with no call under way gives way to it, every one that never logged in before any that did, and of those,
+// one of the address with the most waiting to log in first. One just let in from an address with few waiting goes
+// after the other strangers for a moment, so that a newcomer who logs in at once is not closed for the next
+// connection of a client that churns them. Connections of an IPv6 /48, which one site may make any number of /64s
+// in, are bounded together as well. Only when every connection has a call under way is the newcomer closed. Each
+// refusal is logged, and the console counts those that repeat. A probe of its own watches the clients waiting in the
+// listen queue: when they wait and nothing is accepted, the accepting thread is replaced and the socket, with its
+// queue, stays as it is; the thread given up is ended, and its stack given back, as soon as it comes out of what held
+// it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -100,8 +105,13 @@ public:
         std::chrono::milliseconds idleAfterLogin = std::chrono::minutes(5);
         // How long one just let in keeps its place while it logs in, when the gate is full.
         std::chrono::milliseconds loginGrace = std::chrono::seconds(1);
-        // New connections that one address may open each second, after twice its bound at once (and 32 at least).
-        double newPerSecond = 16;
+        // New connections that one address may open each second, after twice its bound at once (and 32 at least):
+        // twice what eight players behind one address open at most, when every call fails and the game makes a new
+        // connection for each of its four services' next calls, a second apart.
+        double newPerSecond = 64;
+        // Of the /48 network of IPv6 addresses, which one site may take any /64 of: sixteen addresses' worth, and as
+        // many times an address's rate of new connections.
+        int perSite = 1024;
     };
 
     // Binds the address; throws IoException, saying why, when it cannot.
@@ -136,9 +146,12 @@ private:
     struct Connection {
         std::uint64_t cookie = 0;
         std::string address;
+        std::string site;
         std::string peer;
         std::chrono::steady_clock::time_point acceptedAt;
         bool closing = false;
+        // The relay has taken it, and closes it when asked.
+        bool relayed = false;
     };
     struct Shift;
 
@@ -150,10 +163,12 @@ private:
     // With the gate held.
     void SweepHeld();
     void TrimAfterCalls();
-    // Whether the address has new connections left in its allowance, taking one.
-    bool TakeNewConnection(const std::string& address);
-    // With the gate held: whether a newcomer from the address may come in, making room for it when all are taken.
-    bool Admit(const std::string& address);
+    // Whether the address, or the site, has new connections left in its allowance, taking one; the allowance is
+    // sized for that many connections at once.
+    bool TakeNewConnection(const std::string& address, int atOnce);
+    // With the gate held: whether a newcomer from the address and the site may come in, making room for it when all
+    // are taken.
+    bool Admit(const std::string& address, const std::string& site);
     // With the gate held: the connection to give way to a newcomer, or none when every one has a call under way.
     std::unordered_map<int, Connection>::iterator Idlest();
     // With the gate held.
@@ -176,6 +191,7 @@ private:
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
+    std::map<std::string, int> m_perSite;
     std::mutex m_newMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_newConnections;
     // Connections told to close that the library has not closed yet.

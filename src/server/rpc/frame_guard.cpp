@@ -261,7 +261,6 @@ void FrameGuard::Abandoned() {
 }
 
 void FrameGuard::OnServerFrame(const Frame& frame) {
-    if (frame.stream % 2 == 1) m_lastAnsweredStream = std::max(m_lastAnsweredStream, frame.stream);
     switch (frame.type) {
         case kData: {
             m_connectionWindow -= frame.length;

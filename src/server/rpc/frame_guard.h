@@ -108,11 +108,8 @@ public:
     std::size_t ServerBytesToFrameEnd() const;
     // The client has closed its connection: the streams that the server had not ended count as reset.
     void Abandoned();
-    // The stream that the client opened last, for a GOAWAY.
+    // The stream that the client opened last, for a GOAWAY: the server may have taken up any stream up to it.
     std::uint32_t LastClientStream() const { return m_lastClientStream; }
-    // The last of the client's streams that the server has sent a frame on, so that a GOAWAY of the relay's own,
-    // once the library has ended its side, tells the client which calls were never taken up.
-    std::uint32_t LastAnsweredStream() const { return m_lastAnsweredStream; }
     // Whether the client has sent the whole preface that opens a connection.
     bool ClientSpoke() const { return m_client.prefaceLeft == 0; }
     // Whether the server has sent a GOAWAY itself.
@@ -174,7 +171,6 @@ private:
     Reader m_server;
     Verdict m_verdict;
     std::uint32_t m_lastClientStream = 0;
-    std::uint32_t m_lastAnsweredStream = 0;
     bool m_serverWentAway = false;
     bool m_notesNewStreams = false;
     std::vector<std::uint32_t> m_newStreams;

@@ -114,21 +114,44 @@ SSL_CTX* MakeTlsContext(const FrameRelay::Tls& tls) {
 }  // namespace
 
 struct FrameRelay::Link {
+    // Where a connection is on its way through the relay; it only moves on.
+    enum class Stage {
+        // Waits for its turn at a TLS handshake, watched only for its client's end.
+        Queued,
+        Shaking,
+        // Its handshake is done, and it waits to be handed on.
+        Established,
+        // Handed to the library, and carried both ways.
+        Carrying,
+        // The guard has given a verdict, or the library has ended its side: it ends by endBy at the latest.
+        Ending,
+        // A GOAWAY, the relay's or the library's, is on its way to the client.
+        GoneAway,
+        // Everything is written and the library's end closed; what the client still sends is read and refused.
+        Lingering,
+        Closed,
+    };
+
     struct Tag {
         Link* link;
         bool client;
     };
 
-    Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::shared_ptr<Allowance> resets,
-         std::shared_ptr<Allowance> allResets, std::function<void(int)> handOnTo)
+    Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::string name,
+         std::shared_ptr<Allowance> resets, std::shared_ptr<Allowance> allResets, std::function<void(int)> handOnTo)
         : client(clientFd),
           inner(innerFd),
           library(libraryFd),
           handOn(std::move(handOnTo)),
           ssl(tls),
           address(std::move(from)),
+          named(std::move(name)),
           guard(std::move(resets), std::move(allResets)),
+          stage(tls ? Stage::Queued : Stage::Carrying),
           handshakeBy(Clock::now() + kHandshakeWithin) {}
+
+    bool Ending() const { return stage >= Stage::Ending; }
+    bool Closed() const { return stage == Stage::Closed; }
 
     int client;
     int inner;
@@ -137,7 +160,10 @@ struct FrameRelay::Link {
     std::function<void(int)> handOn;
     SSL* ssl;
     std::string address;
+    // As the library knows it.
+    std::string named;
     FrameGuard guard;
+    Stage stage;
     // What could not be written yet; while either holds bytes, its source is not read.
     std::string toInner;
     std::string toClient;
@@ -145,28 +171,23 @@ struct FrameRelay::Link {
     Tag innerTag{this, false};
     std::uint32_t clientEvents = 0;
     std::uint32_t innerEvents = 0;
+    // The relay's end of the pair is in the thread's set, and the library has not written its last yet.
     bool innerWatched = true;
     bool innerEnded = false;
     // TLS needs to write to the client before it can go on.
     bool tlsWantsWrite = false;
     Clock::time_point handshakeBy;
-    // Its handshake is under way, rather than waiting for its turn.
-    bool shaking = false;
-    std::uint32_t error = 0;
-    // The guard has given a verdict, or the library has ended its side: the connection ends by this time at the latest.
-    bool ending = false;
     // The bytes written to the client, and when it last took any or had nothing waiting for it.
     std::uint64_t sentToClient = 0;
     std::uint64_t sentAtLook = 0;
     Clock::time_point tookAt = Clock::now();
     Clock::time_point endBy;
-    bool goneAway = false;
-    // Everything is written and the client's side half closed; what it still sends is read and dropped.
-    bool lingering = false;
-    bool closed = false;
+    std::uint32_t error = 0;
 };
 
 namespace {
+
+using Stage = FrameRelay::Link::Stage;
 
 // A thread of the relay's: its epoll set, the eventfd that wakes it, which the set reports with no tag, and the
 // connections that other threads queue for it, which it owns once it has taken them.
@@ -178,30 +199,6 @@ struct Loop {
     std::vector<FrameRelay::Link*> arriving;
     std::thread thread;
 };
-
-}  // namespace
-
-struct FrameRelay::Worker : Loop {
-    std::unordered_set<Link*> links;
-    std::vector<char> buffer = std::vector<char>(kChunk);
-};
-
-struct FrameRelay::Handshakes : Loop {
-    // The handshakes of one address: those under way, and those that wait for their turn in the order they came.
-    struct Turns {
-        int underWay = 0;
-        std::deque<Link*> waiting;
-    };
-
-    // The handshake thread's alone.
-    std::unordered_set<Link*> links;
-    std::unordered_map<std::string, Turns> addresses;
-    // Addresses with handshakes waiting, taken in turn.
-    std::deque<std::string> queue;
-    int underWay = 0;
-};
-
-namespace {
 
 // Bytes read, 0 at the end, -1 on a failure, or -2 when none are there yet.
 constexpr ssize_t kNoneYet = -2;
@@ -314,29 +311,29 @@ std::vector<FrameRelay::Link*> Arrived(Loop& loop) {
     return std::exchange(loop.arriving, {});
 }
 
-// Runs the thread's loop until it is stopped: each connection queued for it goes to arrive, each event to onEvent,
-// every so often look is called with the time, and after each wait, afterwards.
-template <class Arrive, class OnEvent, class Look, class Afterwards>
-void Run(Loop& loop, Arrive&& arrive, OnEvent&& onEvent, Look&& look, Afterwards&& afterwards) {
+// Runs a thread's loop until it is stopped: each connection queued for it goes to Arrive, each event of one not
+// closed to OnEvent, every so often Look is called with the time, and after each wait, Afterwards.
+template <class Thread>
+void Run(Thread& thread) {
     std::array<epoll_event, 256> events{};
     auto lookedAt = Clock::now();
-    while (!loop.stop) {
-        const int count = epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()),
+    while (!thread.stop) {
+        const int count = epoll_wait(thread.epoll, events.data(), static_cast<int>(events.size()),
                                      static_cast<int>(std::chrono::milliseconds(kLookEvery).count()));
         for (int i = 0; i < count; ++i) {
             auto* tag = static_cast<FrameRelay::Link::Tag*>(events[i].data.ptr);
             if (!tag) {
-                for (FrameRelay::Link* link : Arrived(loop))
-                    arrive(link);
-            } else if (!tag->link->closed) {
-                onEvent(*tag, events[i].events);
+                for (FrameRelay::Link* link : Arrived(thread))
+                    thread.Arrive(link);
+            } else if (!tag->link->Closed()) {
+                thread.OnEvent(*tag, events[i].events);
             }
         }
         if (Clock::now() - lookedAt >= kLookEvery) {
             lookedAt = Clock::now();
-            look(lookedAt);
+            thread.Look(lookedAt);
         }
-        afterwards();
+        thread.Afterwards();
     }
 }
 
@@ -344,28 +341,6 @@ void Run(Loop& loop, Arrive&& arrive, OnEvent&& onEvent, Look&& look, Afterwards
 bool HungUp(int fd) {
     pollfd event{fd, POLLRDHUP, 0};
     return poll(&event, 1, 0) > 0 && (event.revents & (POLLRDHUP | POLLHUP | POLLERR));
-}
-
-void Free(FrameRelay::Link* link) {
-    if (link->library >= 0) close(link->library);
-    if (link->inner >= 0) close(link->inner);
-    if (link->ssl) SSL_free(link->ssl);
-    close(link->client);
-    delete link;
-}
-
-// Stops the thread, and frees what it held.
-template <class Links>
-void Stop(Loop& loop, const Links& links) {
-    loop.stop = true;
-    Wake(loop);
-    loop.thread.join();
-    for (FrameRelay::Link* link : links)
-        Free(link);
-    for (FrameRelay::Link* link : loop.arriving)
-        Free(link);
-    close(loop.epoll);
-    close(loop.wake);
 }
 
 // Whether the client has taken nothing for long of what waits for it: bytes that the relay holds, or an answer that
@@ -382,6 +357,435 @@ bool TakesNothing(FrameRelay::Link& link, Clock::time_point now) {
 
 }  // namespace
 
+// A thread that carries the bytes of its connections both ways, each pass over a connection a few steps in turn:
+// what the client sent goes to the library through the guard, what the library sent goes to the client, then, once
+// the connection ends, a GOAWAY and a linger that reads what the client still sends.
+struct FrameRelay::Worker : Loop {
+    explicit Worker(FrameRelay& relay) : relay(relay) {}
+
+    void Arrive(Link* link);
+    void OnEvent(Link::Tag& tag, std::uint32_t events);
+    // A connection told to go away, or whose library end has closed, that its client does not read; and one whose
+    // client takes nothing of what waits for it.
+    void Look(Clock::time_point now);
+    void Afterwards();
+
+    FrameRelay& relay;
+    std::unordered_set<Link*> links;
+    std::vector<char> buffer = std::vector<char>(kChunk);
+
+private:
+    void Pump(Link& link);
+    // Each false on a failure of the connection, which then ends.
+    bool ClientToLibrary(Link& link);
+    bool LibraryToClient(Link& link);
+    bool GoAway(Link& link);
+    void Linger(Link& link);
+    void Drain(Link& link);
+    bool Refuse(Link& link, std::size_t size);
+    void EndsBy(Link& link);
+    void End(Link& link);
+    void WatchFor(Link& link);
+
+    // Ended during a wait, and freed after it, since the events already taken may name them.
+    std::vector<Link*> m_ended;
+};
+
+void FrameRelay::Worker::Arrive(Link* link) {
+    {
+        const std::scoped_lock lock(mutex);
+        links.insert(link);
+    }
+    link->clientEvents = EPOLLIN;
+    link->innerEvents = EPOLLIN;
+    epoll_event clientEvent{EPOLLIN, {.ptr = &link->clientTag}};
+    epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
+    epoll_ctl(epoll, EPOLL_CTL_ADD, link->inner, &innerEvent);
+    epoll_ctl(epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
+    Pump(*link);
+}
+
+void FrameRelay::Worker::OnEvent(Link::Tag& tag, std::uint32_t events) {
+    Link& link = *tag.link;
+    const bool failed = events & (EPOLLHUP | EPOLLERR);
+    if (failed && tag.client) return End(link);
+    if (failed && !tag.client && link.innerWatched) {
+        // The library has closed its end; what it wrote before is still read, as the client takes it.
+        epoll_ctl(epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+        link.innerWatched = false;
+        EndsBy(link);
+    }
+    Pump(link);
+}
+
+void FrameRelay::Worker::Look(Clock::time_point now) {
+    const std::scoped_lock lock(mutex);
+    for (Link* link : links) {
+        if (link->Closed()) continue;
+        if (link->Ending() && now >= link->endBy) {
+            End(*link);
+        } else if (!link->Ending() && TakesNothing(*link, now)) {
+            ++relay.m_ended;
+            Console::Warning(
+                Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
+                       "connection was closed.",
+                       link->address, std::chrono::seconds(kTakesNothingWithin).count()));
+            End(*link);
+        }
+    }
+}
+
+void FrameRelay::Worker::Afterwards() {
+    if (m_ended.empty()) return;
+    const std::scoped_lock lock(mutex);
+    for (Link* link : m_ended) {
+        links.erase(link);
+        delete link;
+    }
+    m_ended.clear();
+}
+
+void FrameRelay::Worker::Pump(Link& link) {
+    if (link.stage == Stage::Lingering) return Drain(link);
+    link.tlsWantsWrite = false;
+    if (!ClientToLibrary(link) || !LibraryToClient(link) || !GoAway(link)) return End(link);
+    if (link.stage == Stage::Lingering) return Drain(link);
+    // The library ended mid-frame, so nothing of the relay's own can follow.
+    if (link.innerEnded && link.guard.ServerBytesToFrameEnd() > 0 && link.toClient.empty()) return End(link);
+    WatchFor(link);
+}
+
+// The client is read while its bytes go through, the library while the client takes them, and either is written to
+// while bytes wait for it.
+void FrameRelay::Worker::WatchFor(Link& link) {
+    const bool readsClient = !link.Ending() && link.toInner.empty();
+    const bool writesClient = !link.toClient.empty() || link.tlsWantsWrite;
+    Watch(epoll, link.client, link.clientEvents, (readsClient ? EPOLLIN : 0u) | (writesClient ? EPOLLOUT : 0u),
+          link.clientTag);
+    if (!link.innerWatched) return;
+    const bool readsLibrary = link.toClient.empty() && !link.innerEnded;
+    Watch(epoll, link.inner, link.innerEvents, (readsLibrary ? EPOLLIN : 0u) | (!link.toInner.empty() ? EPOLLOUT : 0u),
+          link.innerTag);
+}
+
+bool FrameRelay::Worker::ClientToLibrary(Link& link) {
+    char* const bytes = buffer.data();
+    for (;;) {
+        if (!Flush(link, link.toInner, WriteInner)) return false;
+        if (!link.toInner.empty() || link.Ending()) return true;
+        const ssize_t got = ReadClient(link, bytes, kChunk);
+        if (got == kNoneYet) return true;
+        if (got <= 0) return false;
+        if (const FrameGuard::Verdict verdict = link.guard.FromClient(bytes, static_cast<std::size_t>(got))) {
+            // The library hears that the client is done, and lets go of its calls.
+            link.error = verdict.error;
+            EndsBy(link);
+            shutdown(link.inner, SHUT_WR);
+            ++relay.m_ended;
+            Console::Warning(
+                Format("The client at {0} {1}, so its connection was closed.", link.address, verdict.reason));
+            return true;
+        }
+        if (!Pass(link, link.toInner, bytes, static_cast<std::size_t>(got), WriteInner)) return false;
+    }
+}
+
+bool FrameRelay::Worker::LibraryToClient(Link& link) {
+    char* const bytes = buffer.data();
+    for (;;) {
+        if (!Flush(link, link.toClient, WriteClient)) return false;
+        if (!link.toClient.empty() || link.innerEnded) return true;
+        std::size_t most = kChunk;
+        // After a verdict, only the rest of the library's frame under way goes before the GOAWAY.
+        if (link.error) {
+            most = std::min(most, link.guard.ServerBytesToFrameEnd());
+            if (most == 0) return true;
+        }
+        const ssize_t got = recv(link.inner, bytes, most, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+        if (got <= 0) {
+            link.innerEnded = true;
+            EndsBy(link);
+            return true;
+        }
+        link.guard.FromServer(bytes, static_cast<std::size_t>(got));
+        if (!Pass(link, link.toClient, bytes, static_cast<std::size_t>(got), WriteClient)) return false;
+    }
+}
+
+// Once the guard has given a verdict, after the library's frame under way, or once the library has ended its side
+// and everything it wrote has gone: a GOAWAY, unless the library sent its own, tells the client which of its calls
+// were never taken up, so that it makes them again on a new connection. It names the last stream that the client
+// opened before the relay stopped reading it, since the library may have taken up any of those, as a new account's,
+// and have ended before it answered: a call named as not taken up would be made a second time.
+bool FrameRelay::Worker::GoAway(Link& link) {
+    if (!link.Ending() || !link.toClient.empty() || link.guard.ServerBytesToFrameEnd() > 0) return true;
+    if (!link.error && !link.innerEnded) return true;
+    // A client that has not begun to speak HTTP/2 has no calls to be told of.
+    if (!link.error && !link.guard.ClientSpoke()) return false;
+    if (link.stage == Stage::Ending) {
+        link.stage = Stage::GoneAway;
+        if (link.error || !link.guard.ServerWentAway()) {
+            const std::string frame =
+                FrameGuard::GoAway(link.guard.LastClientStream(), link.error ? link.error : FrameGuard::kNoError);
+            if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
+        }
+    }
+    if (link.toClient.empty()) Linger(link);
+    return true;
+}
+
+// Once everything is written, what the client still sends is read, rather than left to reset the connection when its
+// socket closes, which might keep the last frames from the client: after a verdict, with the client's side half
+// closed; once the library has gone, each call that the client began meanwhile is refused, so that it makes it again
+// on a new connection, until the client closes or the time runs out.
+void FrameRelay::Worker::Linger(Link& link) {
+    if (link.error) {
+        if (link.ssl) {
+            SSL_shutdown(link.ssl);
+            ERR_clear_error();
+        }
+        shutdown(link.client, SHUT_WR);
+    } else {
+        link.guard.NoteNewStreams();
+    }
+    if (link.innerWatched) epoll_ctl(epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+    link.innerWatched = false;
+    close(link.inner);
+    link.inner = -1;
+    link.stage = Stage::Lingering;
+    link.endBy = Clock::now() + kGoingAwayWithin;
+}
+
+void FrameRelay::Worker::Drain(Link& link) {
+    if (!Flush(link, link.toClient, WriteClient)) return End(link);
+    for (;;) {
+        const ssize_t got = ReadClient(link, buffer.data(), kChunk);
+        if (got == kNoneYet) break;
+        if (got <= 0 || !Refuse(link, static_cast<std::size_t>(got))) return End(link);
+    }
+    Watch(epoll, link.client, link.clientEvents,
+          EPOLLIN | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u), link.clientTag);
+}
+
+bool FrameRelay::Worker::Refuse(Link& link, std::size_t size) {
+    if (link.error || link.guard.FromClient(buffer.data(), size)) {
+        link.error = link.error ? link.error : FrameGuard::kEnhanceYourCalm;
+        return true;
+    }
+    for (const std::uint32_t stream : link.guard.TakeNewStreams()) {
+        const std::string frame = FrameGuard::Reset(stream, FrameGuard::kRefusedStream);
+        if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
+    }
+    return true;
+}
+
+void FrameRelay::Worker::EndsBy(Link& link) {
+    if (link.Ending()) return;
+    link.stage = Stage::Ending;
+    link.endBy = Clock::now() + kGoingAwayWithin;
+}
+
+void FrameRelay::Worker::End(Link& link) {
+    if (link.Closed()) return;
+    // Streams that the client leaves as it goes cost the server as much as streams that it resets; those that the
+    // relay or the library ended are not the client's to count.
+    if (!link.Ending()) link.guard.Abandoned();
+    link.stage = Stage::Closed;
+    epoll_ctl(epoll, EPOLL_CTL_DEL, link.client, nullptr);
+    if (link.innerWatched) epoll_ctl(epoll, EPOLL_CTL_DEL, link.inner, nullptr);
+    if (link.inner >= 0) close(link.inner);
+    link.inner = -1;
+    if (link.ssl) SSL_free(link.ssl);
+    link.ssl = nullptr;
+    relay.CloseClient(link);
+    --relay.m_connections;
+    m_ended.push_back(&link);
+}
+
+// The TLS handshakes, on a thread of their own. Each address with handshakes waiting starts one in turn, while it is
+// within its share and all within theirs; once all places are taken, a newcomer from an address that holds fewer
+// than the one that holds most takes the place of that address's oldest handshake, so that no few addresses keep
+// everybody else waiting.
+struct FrameRelay::Handshakes : Loop {
+    // The handshakes of one address: those under way, oldest first, and those that wait in the order they came.
+    struct Turns {
+        std::deque<Link*> shaking;
+        std::deque<Link*> waiting;
+    };
+
+    explicit Handshakes(FrameRelay& relay) : relay(relay) {}
+
+    // Until its turn comes, a connection is watched only for the client's end. The library has not heard of it yet.
+    void Arrive(Link* link);
+    void OnEvent(Link::Tag& tag, std::uint32_t events);
+    // Handshakes past their time.
+    void Look(Clock::time_point now);
+    void Afterwards();
+
+    FrameRelay& relay;
+    // The handshake thread's alone.
+    std::unordered_set<Link*> links;
+
+private:
+    void StartTurns();
+    void Start(Turns& turns);
+    // Closes the oldest handshake of the address that holds the most, when it holds two more than the newcomer's
+    // address does, or any when that holds none; false when none does.
+    bool MakeRoomBeside(std::size_t heldByNewcomer);
+    void Step(Link& link);
+    void Forget(Link& link);
+    void End(Link& link);
+
+    std::unordered_map<std::string, Turns> m_addresses;
+    // Addresses with handshakes waiting, taken in turn.
+    std::deque<std::string> m_queue;
+    int m_underWay = 0;
+    // When a handshake last gave up its place to a newcomer.
+    Clock::time_point m_lastShed;
+    // Ended, and handed on, once the events already taken are done with, since they may name them.
+    std::vector<Link*> m_ended;
+    std::vector<Link*> m_established;
+};
+
+void FrameRelay::Handshakes::Arrive(Link* link) {
+    links.insert(link);
+    link->clientEvents = EPOLLRDHUP;
+    epoll_event clientEvent{EPOLLRDHUP, {.ptr = &link->clientTag}};
+    epoll_ctl(epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
+    Turns& turns = m_addresses[link->address];
+    if (turns.waiting.empty()) m_queue.push_back(link->address);
+    turns.waiting.push_back(link);
+}
+
+void FrameRelay::Handshakes::OnEvent(Link::Tag& tag, std::uint32_t events) {
+    Link& link = *tag.link;
+    if (link.stage == Stage::Established) return;
+    // The client gone, or half gone, which leaves its handshake nobody to finish with: the keys are not worked out
+    // for it.
+    if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP) || link.stage != Stage::Shaking) return End(link);
+    Step(link);
+}
+
+void FrameRelay::Handshakes::Look(Clock::time_point now) {
+    std::vector<Link*> late;
+    for (Link* link : links) {
+        if (now >= link->handshakeBy) late.push_back(link);
+    }
+    for (Link* link : late)
+        End(*link);
+}
+
+void FrameRelay::Handshakes::Afterwards() {
+    StartTurns();
+    for (Link* link : m_ended)
+        relay.Free(link);
+    m_ended.clear();
+    for (Link* link : m_established) {
+        link->stage = Stage::Carrying;
+        relay.Carry(link);
+    }
+    m_established.clear();
+}
+
+void FrameRelay::Handshakes::StartTurns() {
+    for (bool started = true; started;) {
+        started = false;
+        for (std::size_t left = m_queue.size(); left > 0; --left) {
+            const std::string address = std::move(m_queue.front());
+            m_queue.pop_front();
+            const auto turns = m_addresses.find(address);
+            if (turns == m_addresses.end() || turns->second.waiting.empty()) continue;
+            const std::size_t held = turns->second.shaking.size();
+            if (held < kHandshakesPerAddress && (m_underWay < kHandshakesAtOnce || MakeRoomBeside(held))) {
+                Start(turns->second);
+                started = true;
+            }
+            if (const auto still = m_addresses.find(address);
+                still != m_addresses.end() && !still->second.waiting.empty())
+                m_queue.push_back(address);
+        }
+    }
+}
+
+void FrameRelay::Handshakes::Start(Turns& turns) {
+    Link& link = *turns.waiting.front();
+    turns.waiting.pop_front();
+    turns.shaking.push_back(&link);
+    link.stage = Stage::Shaking;
+    ++m_underWay;
+    // Its end may not have been seen yet, and its first message would cost as much as any.
+    if (HungUp(link.client)) return End(link);
+    Step(link);
+}
+
+bool FrameRelay::Handshakes::MakeRoomBeside(std::size_t heldByNewcomer) {
+    const std::string* mostAddress = nullptr;
+    const Turns* most = nullptr;
+    for (const auto& [address, turns] : m_addresses) {
+        if (turns.shaking.empty()) continue;
+        const bool more = !most || turns.shaking.size() > most->shaking.size() ||
+                          (turns.shaking.size() == most->shaking.size() &&
+                           turns.shaking.front()->handshakeBy < most->shaking.front()->handshakeBy);
+        if (more) {
+            most = &turns;
+            mostAddress = &address;
+        }
+    }
+    // Between addresses that hold some, only a difference of two moves a place, so that places do not pass back and
+    // forth between them as their clients connect again; an address that holds none always takes one.
+    const std::size_t enough = heldByNewcomer == 0 ? 1 : heldByNewcomer + 2;
+    if (!most || most->shaking.size() < enough) return false;
+    // Said once for a storm: again only after a spell as long as a handshake may take without any place given up.
+    const auto now = Clock::now();
+    if (now - std::exchange(m_lastShed, now) >= kHandshakeWithin) {
+        Console::Warning(
+            Format("All {0} TLS handshakes that the server takes at once are under way: the oldest of "
+                   "the addresses that hold the most, {1} first, give way to newcomers.",
+                   kHandshakesAtOnce, *mostAddress));
+    }
+    End(*most->shaking.front());
+    return true;
+}
+
+void FrameRelay::Handshakes::Step(Link& link) {
+    const int done = SSL_accept(link.ssl);
+    if (done == 1) {
+        Forget(link);
+        link.stage = Stage::Established;
+        m_established.push_back(&link);
+        return;
+    }
+    const int why = SSL_get_error(link.ssl, done);
+    if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) {
+        ERR_clear_error();
+        return End(link);
+    }
+    Watch(epoll, link.client, link.clientEvents, EPOLLRDHUP | (why == SSL_ERROR_WANT_WRITE ? EPOLLOUT : EPOLLIN),
+          link.clientTag);
+}
+
+void FrameRelay::Handshakes::Forget(Link& link) {
+    epoll_ctl(epoll, EPOLL_CTL_DEL, link.client, nullptr);
+    links.erase(&link);
+    const auto turns = m_addresses.find(link.address);
+    if (link.stage == Stage::Shaking) {
+        std::erase(turns->second.shaking, &link);
+        --m_underWay;
+    } else {
+        std::erase(turns->second.waiting, &link);
+    }
+    if (turns->second.shaking.empty() && turns->second.waiting.empty()) m_addresses.erase(turns);
+}
+
+void FrameRelay::Handshakes::End(Link& link) {
+    if (link.Closed() || link.stage == Stage::Established) return;
+    Forget(link);
+    link.stage = Stage::Closed;
+    m_ended.push_back(&link);
+    --relay.m_connections;
+}
+
 FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
     : m_allResets(std::make_shared<Allowance>(FrameGuard::kAllResetsAtOnce, FrameGuard::kAllResetsPerSecond)) {
     if (tls) {
@@ -391,11 +795,11 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
     }
     if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8);
     for (int i = 0; i < threads; ++i) {
-        m_workers.push_back(std::make_unique<Worker>());
+        m_workers.push_back(std::make_unique<Worker>(*this));
         Open(*m_workers.back());
     }
     if (m_tls) {
-        m_handshakes = std::make_unique<Handshakes>();
+        m_handshakes = std::make_unique<Handshakes>(*this);
         Open(*m_handshakes);
         m_handshakes->thread = std::thread([this] { Shake(*m_handshakes); });
     }
@@ -405,10 +809,48 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
 
 FrameRelay::~FrameRelay() {
     // The handshakes first, since a handshake done goes on to a worker.
-    if (m_handshakes) Stop(*m_handshakes, m_handshakes->links);
+    if (m_handshakes) Stop(*m_handshakes);
     for (auto& worker : m_workers)
-        Stop(*worker, worker->links);
+        Stop(*worker);
     if (m_tls) SSL_CTX_free(m_tls);
+}
+
+template <class Thread>
+void FrameRelay::Stop(Thread& thread) {
+    thread.stop = true;
+    Wake(thread);
+    thread.thread.join();
+    for (Link* link : thread.links)
+        Free(link);
+    for (Link* link : thread.arriving)
+        Free(link);
+    close(thread.epoll);
+    close(thread.wake);
+}
+
+void FrameRelay::Free(Link* link) {
+    if (link->library >= 0) close(link->library);
+    if (link->inner >= 0) close(link->inner);
+    if (link->ssl) SSL_free(link->ssl);
+    CloseClient(*link);
+    delete link;
+}
+
+void FrameRelay::CloseClient(Link& link) {
+    const std::scoped_lock lock(m_namedMutex);
+    if (link.client < 0) return;
+    if (const auto found = m_named.find(link.named); found != m_named.end() && found->second == &link)
+        m_named.erase(found);
+    close(link.client);
+    link.client = -1;
+}
+
+bool FrameRelay::Shut(const std::string& named) {
+    const std::scoped_lock lock(m_namedMutex);
+    const auto found = m_named.find(named);
+    if (found == m_named.end()) return false;
+    shutdown(found->second->client, SHUT_RDWR);
+    return true;
 }
 
 std::string FrameRelay::NameFor(const std::string& peer) {
@@ -440,7 +882,12 @@ void FrameRelay::Relay(int client, const std::string& address, const std::string
         return;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link = new Link(client, pair[0], pair[1], ssl, address, ResetsOf(address), m_allResets, std::move(handOn));
+    auto* link =
+        new Link(client, pair[0], pair[1], ssl, address, named, ResetsOf(address), m_allResets, std::move(handOn));
+    {
+        const std::scoped_lock lock(m_namedMutex);
+        m_named.insert_or_assign(named, link);
+    }
     ++m_connections;
     if (!ssl) return Carry(link);
     Queue(*m_handshakes, link);
@@ -489,314 +936,13 @@ bool FrameRelay::Overdrawn(const std::string& address) {
 
 void FrameRelay::Work(Worker& worker) {
     pthread_setname_np(pthread_self(), "kinfolds-relay");
-    char* const buffer = worker.buffer.data();
-    std::vector<Link*> ended;
-    const auto end = [&](Link& link) {
-        if (link.closed) return;
-        link.closed = true;
-        // Streams that the client leaves as it goes cost the server as much as streams that it resets; those that the
-        // relay or the library ended are not the client's to count.
-        if (!link.ending) link.guard.Abandoned();
-        epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.client, nullptr);
-        if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-        if (link.inner >= 0) close(link.inner);
-        link.inner = -1;
-        if (link.ssl) SSL_free(link.ssl);
-        link.ssl = nullptr;
-        close(link.client);
-        --m_connections;
-        ended.push_back(&link);
-    };
-    const auto endsBy = [](Link& link) {
-        if (link.ending) return;
-        link.ending = true;
-        link.endBy = Clock::now() + kGoingAwayWithin;
-    };
-    const auto clientToInner = [&](Link& link) {
-        for (;;) {
-            if (!Flush(link, link.toInner, WriteInner)) return false;
-            if (!link.toInner.empty() || link.ending) return true;
-            const ssize_t got = ReadClient(link, buffer, kChunk);
-            if (got == kNoneYet) return true;
-            if (got <= 0) return false;
-            if (const FrameGuard::Verdict verdict = link.guard.FromClient(buffer, static_cast<std::size_t>(got))) {
-                // The library hears that the client is done, and lets go of its calls.
-                link.error = verdict.error;
-                endsBy(link);
-                shutdown(link.inner, SHUT_WR);
-                ++m_ended;
-                Console::Warning(
-                    Format("The client at {0} {1}, so its connection was closed.", link.address, verdict.reason));
-                return true;
-            }
-            if (!Pass(link, link.toInner, buffer, static_cast<std::size_t>(got), WriteInner)) return false;
-        }
-    };
-    const auto innerToClient = [&](Link& link) {
-        for (;;) {
-            if (!Flush(link, link.toClient, WriteClient)) return false;
-            if (!link.toClient.empty() || link.innerEnded) return true;
-            std::size_t most = kChunk;
-            if (link.error) {
-                most = std::min(most, link.guard.ServerBytesToFrameEnd());
-                if (most == 0) return true;
-            }
-            const ssize_t got = recv(link.inner, buffer, most, 0);
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-            if (got <= 0) {
-                link.innerEnded = true;
-                endsBy(link);
-                return true;
-            }
-            link.guard.FromServer(buffer, static_cast<std::size_t>(got));
-            if (!Pass(link, link.toClient, buffer, static_cast<std::size_t>(got), WriteClient)) return false;
-        }
-    };
-    // Once everything is written, what the client still sends is read, rather than left to reset the connection when
-    // its socket closes, which might keep the last frames from the client: after a verdict, with the client's side
-    // half closed; once the library has gone, each call that the client began meanwhile is refused, so that it makes
-    // it again on a new connection, until the client closes or the time runs out.
-    const auto linger = [&](Link& link) {
-        if (link.error) {
-            if (link.ssl) {
-                SSL_shutdown(link.ssl);
-                ERR_clear_error();
-            }
-            shutdown(link.client, SHUT_WR);
-        } else {
-            link.guard.NoteNewStreams();
-        }
-        if (link.innerWatched) epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-        link.innerWatched = false;
-        close(link.inner);
-        link.inner = -1;
-        link.lingering = true;
-        link.endBy = Clock::now() + kGoingAwayWithin;
-    };
-    const auto refuse = [&](Link& link, std::size_t size) {
-        if (link.error || link.guard.FromClient(buffer, size)) {
-            link.error = link.error ? link.error : FrameGuard::kEnhanceYourCalm;
-            return true;
-        }
-        for (const std::uint32_t stream : link.guard.TakeNewStreams()) {
-            const std::string frame = FrameGuard::Reset(stream, FrameGuard::kRefusedStream);
-            if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
-        }
-        return true;
-    };
-    const auto drain = [&](Link& link) {
-        if (!Flush(link, link.toClient, WriteClient)) return end(link);
-        for (;;) {
-            const ssize_t got = ReadClient(link, buffer, kChunk);
-            if (got == kNoneYet) break;
-            if (got <= 0 || !refuse(link, static_cast<std::size_t>(got))) return end(link);
-        }
-        Watch(worker.epoll, link.client, link.clientEvents,
-              EPOLLIN | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u), link.clientTag);
-    };
-    // Once the guard has given a verdict, after the library's frame under way, or once the library has ended its side
-    // and everything it wrote has gone: a GOAWAY, unless the library sent its own, tells the client which of its calls
-    // were never taken up, so that it makes them again on a new connection.
-    const auto goAway = [&](Link& link) {
-        if (!link.ending || !link.toClient.empty() || link.guard.ServerBytesToFrameEnd() > 0) return true;
-        if (!link.error && !link.innerEnded) return true;
-        // A client that has not begun to speak HTTP/2 has no calls to be told of.
-        if (!link.error && !link.guard.ClientSpoke()) return false;
-        if (!link.goneAway) {
-            link.goneAway = true;
-            if (link.error || !link.guard.ServerWentAway()) {
-                const std::string frame =
-                    link.error ? FrameGuard::GoAway(link.guard.LastClientStream(), link.error)
-                               : FrameGuard::GoAway(link.guard.LastAnsweredStream(), FrameGuard::kNoError);
-                if (!Pass(link, link.toClient, frame.data(), frame.size(), WriteClient)) return false;
-            }
-        }
-        if (link.toClient.empty()) linger(link);
-        return true;
-    };
-    const auto pump = [&](Link& link) {
-        if (link.lingering) return drain(link);
-        link.tlsWantsWrite = false;
-        if (!clientToInner(link) || !innerToClient(link) || !goAway(link)) return end(link);
-        if (link.lingering) return drain(link);
-        // The library ended mid-frame, so nothing of the relay's own can follow.
-        if (link.innerEnded && link.guard.ServerBytesToFrameEnd() > 0 && link.toClient.empty()) return end(link);
-        const bool readsClient = !link.ending && link.toInner.empty();
-        Watch(worker.epoll, link.client, link.clientEvents,
-              (readsClient ? EPOLLIN : 0u) | (!link.toClient.empty() || link.tlsWantsWrite ? EPOLLOUT : 0u),
-              link.clientTag);
-        if (link.innerWatched) {
-            Watch(worker.epoll, link.inner, link.innerEvents,
-                  (link.toClient.empty() && !link.innerEnded ? EPOLLIN : 0u) | (!link.toInner.empty() ? EPOLLOUT : 0u),
-                  link.innerTag);
-        }
-    };
-    const auto adopt = [&](Link* link) {
-        {
-            const std::scoped_lock lock(worker.mutex);
-            worker.links.insert(link);
-        }
-        link->clientEvents = EPOLLIN;
-        link->innerEvents = EPOLLIN;
-        epoll_event clientEvent{EPOLLIN, {.ptr = &link->clientTag}};
-        epoll_event innerEvent{EPOLLIN, {.ptr = &link->innerTag}};
-        epoll_ctl(worker.epoll, EPOLL_CTL_ADD, link->inner, &innerEvent);
-        epoll_ctl(worker.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
-        pump(*link);
-    };
-
-    const auto onEvent = [&](Link::Tag& tag, std::uint32_t events) {
-        Link& link = *tag.link;
-        const bool failed = events & (EPOLLHUP | EPOLLERR);
-        if (failed && tag.client) return end(link);
-        if (failed && !tag.client && link.innerWatched) {
-            // The library has closed its end; what it wrote before is still read, as the client takes it.
-            epoll_ctl(worker.epoll, EPOLL_CTL_DEL, link.inner, nullptr);
-            link.innerWatched = false;
-            endsBy(link);
-        }
-        pump(link);
-    };
-    // A connection told to go away, or whose library end has closed, that its client does not read; and one whose
-    // client takes nothing of what waits for it.
-    const auto look = [&](Clock::time_point now) {
-        const std::scoped_lock lock(worker.mutex);
-        for (Link* link : worker.links) {
-            if (link->closed) continue;
-            if (link->ending && now >= link->endBy) {
-                end(*link);
-            } else if (!link->ending && TakesNothing(*link, now)) {
-                ++m_ended;
-                Console::Warning(
-                    Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
-                           "connection was closed.",
-                           link->address, std::chrono::seconds(kTakesNothingWithin).count()));
-                end(*link);
-            }
-        }
-    };
-    const auto afterwards = [&] {
-        if (ended.empty()) return;
-        const std::scoped_lock lock(worker.mutex);
-        for (Link* link : ended) {
-            worker.links.erase(link);
-            delete link;
-        }
-        ended.clear();
-    };
-    Run(worker, adopt, onEvent, look, afterwards);
+    Run(worker);
 }
 
 void FrameRelay::Shake(Handshakes& handshakes) {
     pthread_setname_np(pthread_self(), "kinfolds-tls");
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHandshakeNiceness);
-    std::vector<Link*> ended;
-    const auto release = [&](Link& link) {
-        if (!link.shaking) return;
-        link.shaking = false;
-        --handshakes.underWay;
-        --handshakes.addresses[link.address].underWay;
-    };
-    const auto forget = [&](Link& link) {
-        epoll_ctl(handshakes.epoll, EPOLL_CTL_DEL, link.client, nullptr);
-        handshakes.links.erase(&link);
-        const auto turns = handshakes.addresses.find(link.address);
-        if (!link.shaking) std::erase(turns->second.waiting, &link);
-        release(link);
-        if (turns->second.underWay == 0 && turns->second.waiting.empty()) handshakes.addresses.erase(turns);
-    };
-    const auto end = [&](Link& link) {
-        if (link.closed) return;
-        forget(link);
-        link.closed = true;
-        ended.push_back(&link);
-        --m_connections;
-    };
-    // Handed on once the events already taken are done with, since they may name it.
-    std::vector<Link*> established;
-    const auto step = [&](Link& link) {
-        const int done = SSL_accept(link.ssl);
-        if (done == 1) {
-            forget(link);
-            link.closed = true;
-            established.push_back(&link);
-            return;
-        }
-        const int why = SSL_get_error(link.ssl, done);
-        if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) {
-            ERR_clear_error();
-            return end(link);
-        }
-        Watch(handshakes.epoll, link.client, link.clientEvents,
-              EPOLLRDHUP | (why == SSL_ERROR_WANT_WRITE ? EPOLLOUT : EPOLLIN), link.clientTag);
-    };
-    // Each address with handshakes waiting starts one in turn, while it is within its share and all within theirs.
-    const auto startTurns = [&] {
-        for (bool started = true; started && handshakes.underWay < kHandshakesAtOnce;) {
-            started = false;
-            for (std::size_t left = handshakes.queue.size(); left > 0 && handshakes.underWay < kHandshakesAtOnce;
-                 --left) {
-                const std::string address = std::move(handshakes.queue.front());
-                handshakes.queue.pop_front();
-                const auto turns = handshakes.addresses.find(address);
-                if (turns == handshakes.addresses.end() || turns->second.waiting.empty()) continue;
-                if (turns->second.underWay < kHandshakesPerAddress) {
-                    Link& link = *turns->second.waiting.front();
-                    turns->second.waiting.pop_front();
-                    link.shaking = true;
-                    ++turns->second.underWay;
-                    ++handshakes.underWay;
-                    started = true;
-                    // Its end may not have been seen yet, and its first message would cost as much as any.
-                    if (HungUp(link.client)) {
-                        end(link);
-                    } else {
-                        step(link);
-                    }
-                }
-                if (const auto still = handshakes.addresses.find(address);
-                    still != handshakes.addresses.end() && !still->second.waiting.empty())
-                    handshakes.queue.push_back(address);
-            }
-        }
-    };
-    // Until its turn comes, a connection is watched only for the client's end. The library has not heard of it yet.
-    const auto arrive = [&](Link* link) {
-        handshakes.links.insert(link);
-        link->clientEvents = EPOLLRDHUP;
-        epoll_event clientEvent{EPOLLRDHUP, {.ptr = &link->clientTag}};
-        epoll_ctl(handshakes.epoll, EPOLL_CTL_ADD, link->client, &clientEvent);
-        Handshakes::Turns& turns = handshakes.addresses[link->address];
-        if (turns.waiting.empty()) handshakes.queue.push_back(link->address);
-        turns.waiting.push_back(link);
-    };
-
-    const auto onEvent = [&](Link::Tag& tag, std::uint32_t events) {
-        // The client gone, or half gone, which leaves its handshake nobody to finish with: the keys are not worked
-        // out for it.
-        if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP) || !tag.link->shaking) return end(*tag.link);
-        step(*tag.link);
-    };
-    const auto look = [&](Clock::time_point now) {
-        std::vector<Link*> late;
-        for (Link* link : handshakes.links) {
-            if (now >= link->handshakeBy) late.push_back(link);
-        }
-        for (Link* link : late)
-            end(*link);
-    };
-    const auto afterwards = [&] {
-        startTurns();
-        for (Link* link : ended)
-            Free(link);
-        ended.clear();
-        for (Link* link : established) {
-            link->closed = false;
-            Carry(link);
-        }
-        established.clear();
-    };
-    Run(handshakes, arrive, onEvent, look, afterwards);
+    Run(handshakes);
 }
 
 }  // namespace kinfolds::server

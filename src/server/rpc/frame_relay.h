@@ -27,7 +27,9 @@ class Allowance;
 // connection whose bytes go straight through. TLS handshakes, whose keys cost the processor far more than carrying
 // bytes, take place on one thread of their own, of lower priority, so that a flood of them slows no connection already
 // made; an address has a few under way at once, and every address together a bound, while the rest wait their turn,
-// watched only for their end. A handshake waiting on its client costs nothing, and one not done within 10 s fails.
+// watched only for their end. Once the bound is full, a newcomer from an address that holds fewer takes the place of
+// the oldest handshake of the address that holds the most. A handshake waiting on its client costs nothing, and one
+// not done within 10 s fails.
 // Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
 // library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
 // reaches it.
@@ -59,6 +61,11 @@ public:
     // go.
     void StopHandingOn();
 
+    // Shuts the client's socket of a connection that the relay carries, by the name that NameFor gave it, so that the
+    // connection ends; false when it has ended already. The relay closes a socket only under the same lock, so a
+    // number that the process has handed out again is never shut for a connection that had it before.
+    bool Shut(const std::string& named);
+
     // Whether the clients of the address have left more streams by closing their connections than its allowance of
     // resets holds, so that it may connect again only once the allowance has come back.
     bool Overdrawn(const std::string& address);
@@ -87,6 +94,11 @@ private:
     // Hands the library its end of a connection whose handshake is done, or that has none, and gives the connection to
     // one of the threads that carry bytes.
     void Carry(Link* link);
+    // Stops the thread, and frees the connections that it held.
+    template <class Thread>
+    void Stop(Thread& thread);
+    void Free(Link* link);
+    void CloseClient(Link& link);
 
     SSL_CTX* m_tls = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;
@@ -98,6 +110,9 @@ private:
     // Held while a connection is handed on.
     std::mutex m_handingOnMutex;
     bool m_handsOn = true;
+    // The connections carried, by the name that the library knows them by, until their client's socket closes.
+    std::mutex m_namedMutex;
+    std::unordered_map<std::string, Link*> m_named;
     std::mutex m_resetsMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
     // Of all addresses together.

@@ -143,7 +143,10 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         reactor->Finish(kAnswersNotTaken);
         return reactor;
     }
-    const auto finish = [&calls, reactor, replyBytes = std::move(replyBytes)](const grpc::Status& status) {
+    // A call that waits for a thread is as much under way as one at work, so its connection does not look idle to the
+    // gate while it waits.
+    auto waits = std::make_shared<ConnectionUses::Busy>(calls.uses, call.peer());
+    const auto finish = [&calls, reactor, replyBytes = std::move(replyBytes), waits](const grpc::Status& status) {
         const std::size_t bytes = status.ok() ? replyBytes() : 0;
         if (bytes > 0 && !calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes))
             return reactor->Finish(kAnswersNotTaken);

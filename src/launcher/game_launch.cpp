@@ -8,6 +8,7 @@
 #include "base/console.h"
 #include "base/format.h"
 #include "base/text.h"
+#include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
@@ -101,6 +102,8 @@ GameLaunch::GameLaunch(const Options& options)
 GameLaunch::~GameLaunch() {
     try {
         FinishServerStart();
+    } catch (const content::ContentException&) {
+        // Told already, as the start-up tells all content that it cannot use.
     } catch (...) {
         Console::Failure(std::current_exception());
     }
@@ -178,9 +181,10 @@ void GameLaunch::FinishServerStart() {
     StartedServer started;
     try {
         started = m_serverStart.get();
-    } catch (const content::ContentException&) {
-        // The built-in server refuses the game's own data, which the start-up that waited for it tells as it tells any
-        // content that it cannot use, with a button that quits; every later start-up meets it again.
+    } catch (const content::ContentException& failure) {
+        // The built-in server refuses the game's own data, which the start-up tells as it tells any content that it
+        // cannot use, with a button that quits; every later start-up meets it again.
+        UnusableFiles::Tell(failure.what());
         network::NetworkSettingsLocator::AwaitServerAddress(
             [failure = std::current_exception()] { std::rethrow_exception(failure); });
         throw;

@@ -78,7 +78,7 @@ private:
     void OnStepStarted(LoadingStepId id);
     void OnStepCompleted(LoadingStepId id, float duration);
     void OnStepFailed(LoadingStepId id);
-    void StopForUnusableContent(const std::string& problem);
+    void StopForUnusableContent(const std::vector<std::string>& problems);
     void TrackStepDuration(const std::string& stepName, float seconds);
     void UpdateLoadingBar();
     void RefreshUserId();

@@ -482,6 +482,10 @@ void NetworkServiceQuastel::FlushGameActions() {
     if (m_gameService) m_gameService->FlushGameActions();
 }
 
+bool NetworkServiceQuastel::HasGameActionsUnanswered() const {
+    return m_gameService && m_gameService->HasActionsUnanswered();
+}
+
 std::vector<TimeSpan> NetworkServiceQuastel::GetGameServiceRttSamples() {
     if (!m_gameService) return {};
     std::vector<TimeSpan> samples = m_gameService->GetRtts();

@@ -65,6 +65,7 @@ public:
     bool HasGameSessionStarted() const override;
     bool IsServerAway() const override { return m_serverAway; }
     bool IsRefused() const override { return m_refused; }
+    bool HasGameActionsUnanswered() const override;
     std::string GetUUID() const override;
     std::string GetCachedUUID() override;
 

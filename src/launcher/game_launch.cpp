@@ -17,6 +17,7 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/text/font.h"
 #include "network/core/service_manager.h"
 #include "network/services/auth_service.h"
 #include "network/settings/settings_locator.h"
@@ -78,6 +79,7 @@ GameLaunch::GameLaunch(const Options& options)
     : m_serverOptions{platform::Folders::PersistentData() / "server", Format("{0}:0", kBuiltInHost), options.dev} {
     // The first loading picture needs it, to find the pictures that an earlier run has drawn.
     engine::Assets::ReadFingerprintAhead();
+    engine::Font::RenderCommonAhead();
     RegisterTypes();
     // Opening the store keeps a damaged file aside, before anything can save over it.
     if (const auto keptAside = platform::CredentialStore(platform::Folders::PersistentData()).KeptAside())

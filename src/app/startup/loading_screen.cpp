@@ -6,6 +6,7 @@
 #include "app/application/unusable_content.h"
 #include "app/composition/service_installer.h"
 #include "app/startup/assets_preloader.h"
+#include "app/startup/opening_cinematic.h"
 #include "app/startup/service_dependencies.h"
 #include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
@@ -173,7 +174,8 @@ Task<bool> LoadingScreen::WaitForInternet() {
 }
 
 Task<> LoadingScreen::RunStep(LoadingStepId id) {
-    PaceFrames(id);
+    m_runningStep = id;
+    PaceFrames();
     const auto onStarted = Bind(this, &LoadingScreen::OnStepStarted);
     const auto onCompleted = Bind(this, &LoadingScreen::OnStepCompleted);
     const Step step = StepFor(id);
@@ -204,8 +206,11 @@ void LoadingScreen::OnStepCompleted(LoadingStepId id, float duration) {
     TrackStepDuration(EnumName(id), duration);
 }
 
-void LoadingScreen::PaceFrames(LoadingStepId id) {
-    const bool playerWatches = m_showsPlayerSomething || m_tutorialCinematic || id == LoadingStepId::ConsentFlow;
+// The opening cinematic is watched only while it plays: while it loads the player sees the loading screen, and once
+// skipped or over, the player waits for the loading again.
+void LoadingScreen::PaceFrames() {
+    const bool cinematicShows = m_tutorialCinematic && m_tutorialCinematic->isPlaying();
+    const bool playerWatches = m_showsPlayerSomething || cinematicShows || m_runningStep == LoadingStepId::ConsentFlow;
     if (playerWatches) {
         m_fastFrames.reset();
     } else if (!m_fastFrames) {
@@ -264,6 +269,11 @@ void LoadingScreen::TrackStepDuration(const std::string& stepName, float seconds
         analytics->reporter()->SendGameLoadingTime(name, times.stepDuration * 1000, analytics->GetQualitySetting(),
                                                    analytics->GetDeviceScore(), times.cumulated * 1000);
     }
+}
+
+void LoadingScreen::Update() {
+    UpdateLoadingBar();
+    PaceFrames();
 }
 
 void LoadingScreen::UpdateLoadingBar() {

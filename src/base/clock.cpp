@@ -69,4 +69,10 @@ std::uint64_t SteppedClock::NextSeed() {
     return Random(std::this_thread::get_id() == m_thread ? ++m_seed : ++m_otherThreadsSeed).NextBits();
 }
 
+double ThreadCoreSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 }  // namespace kinfolds

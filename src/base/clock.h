@@ -55,4 +55,8 @@ private:
     std::function<TimeSpan(DateTime)> m_offsetAt;
 };
 
+// The calling thread's own time on a core, in seconds: what its work cost, which the machine's other work does not
+// lengthen. A measure, not a clock, so no SteppedClock stands in for it.
+double ThreadCoreSeconds();
+
 }  // namespace kinfolds

@@ -8,6 +8,7 @@
 #include "base/console.h"
 #include "base/format.h"
 #include "base/text.h"
+#include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
 #include "device/cache/cache_manager.h"
 #include "device/crash/crash_reporting_managers.h"
@@ -16,6 +17,7 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/text/font.h"
 #include "network/core/service_manager.h"
 #include "network/services/auth_service.h"
 #include "network/settings/settings_locator.h"
@@ -77,6 +79,7 @@ GameLaunch::GameLaunch(const Options& options)
     : m_serverOptions{platform::Folders::PersistentData() / "server", Format("{0}:0", kBuiltInHost), options.dev} {
     // The first loading picture needs it, to find the pictures that an earlier run has drawn.
     engine::Assets::ReadFingerprintAhead();
+    engine::Font::RenderCommonAhead();
     RegisterTypes();
     // Opening the store keeps a damaged file aside, before anything can save over it.
     if (const auto keptAside = platform::CredentialStore(platform::Folders::PersistentData()).KeptAside())
@@ -101,6 +104,8 @@ GameLaunch::GameLaunch(const Options& options)
 GameLaunch::~GameLaunch() {
     try {
         FinishServerStart();
+    } catch (const content::ContentException&) {
+        // Told already, as the start-up tells all content that it cannot use.
     } catch (...) {
         Console::Failure(std::current_exception());
     }
@@ -178,9 +183,10 @@ void GameLaunch::FinishServerStart() {
     StartedServer started;
     try {
         started = m_serverStart.get();
-    } catch (const content::ContentException&) {
-        // The built-in server refuses the game's own data, which the start-up that waited for it tells as it tells any
-        // content that it cannot use, with a button that quits; every later start-up meets it again.
+    } catch (const content::ContentException& failure) {
+        // The built-in server refuses the game's own data, which the start-up tells as it tells any content that it
+        // cannot use, with a button that quits; every later start-up meets it again.
+        UnusableFiles::Tell(failure.what());
         network::NetworkSettingsLocator::AwaitServerAddress(
             [failure = std::current_exception()] { std::rethrow_exception(failure); });
         throw;

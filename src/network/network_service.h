@@ -93,6 +93,8 @@ public:
 
     // Sends the queued actions now instead of at the next packing turn.
     virtual void FlushGameActions() = 0;
+    // Whether game actions wait to be sent, or for the server's answer.
+    virtual bool HasGameActionsUnanswered() const { return false; }
 
     virtual DateTime ServerTimeUTC() const = 0;
     virtual DateTime ServerTimeLocal() const = 0;

@@ -3,14 +3,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <future>
 #include <ranges>
 
+#include "base/clock.h"
 #include "base/collections.h"
+#include "base/console.h"
 #include "base/format.h"
 #include "base/numbers.h"
 #include "content/content_set.h"
 #include "content/framework/metadata.h"
 #include "server/game/population.h"
+#include "server/rpc/call_work.h"
 #include "state/rules/content_rules.h"
 
 namespace kinfolds::server {
@@ -39,11 +43,13 @@ int FittingReplies(const qs::PacketResponse& response) {
     return count;
 }
 
-// The thread's own time on a core, which the machine's other work does not lengthen.
-double CoreSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+// An answer handed on from the thread that syncs the disk: one that fails ends no more than its own call.
+void AnswerAlone(const std::function<void()>& answer) {
+    try {
+        answer();
+    } catch (...) {
+        Console::Failure(std::current_exception());
+    }
 }
 
 GameServer::ContentVersion VersionOf(const content::IContentCatalog& catalog) {
@@ -116,6 +122,8 @@ void SlowLane::Run(const Action& work) {
     m_added.notify_one();
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] { return job.done; });
+    // The caller's call is weighed by the work done for it here.
+    CallWork::Charge(job.coreSeconds);
     if (job.failure) std::rethrow_exception(job.failure);
 }
 
@@ -130,45 +138,58 @@ void SlowLane::Serve(const std::stop_token& stop) {
         Job& job = *m_jobs.front();
         m_jobs.pop_front();
         lock.unlock();
+        const double start = ThreadCoreSeconds();
         try {
             job.work();
         } catch (...) {
             job.failure = std::current_exception();
         }
+        const double coreSeconds = ThreadCoreSeconds() - start;
         lock.lock();
+        job.coreSeconds = coreSeconds;
         job.done = true;
         m_done.notify_all();
     }
 }
 
-AccountTurns::Turn::Turn(AccountTurns& turns, std::string accountId, bool packet, Entry& entry)
-    : m_turns(&turns), m_accountId(std::move(accountId)), m_packet(packet), m_entry(&entry) {}
+AccountTurns::Turn::Turn(AccountTurns& turns, std::string accountId, Call call, Entry& entry)
+    : m_turns(&turns), m_accountId(std::move(accountId)), m_call(call), m_entry(&entry) {}
 
 AccountTurns::Turn::Turn(Turn&& other) noexcept
     : m_turns(std::exchange(other.m_turns, nullptr)),
       m_accountId(std::move(other.m_accountId)),
-      m_packet(other.m_packet),
-      m_entry(other.m_entry) {}
+      m_call(other.m_call),
+      m_entry(other.m_entry),
+      m_holding(other.m_holding) {}
 
 AccountTurns::Turn::~Turn() {
     if (!m_turns) return;
-    m_entry->mutex.unlock();
+    GiveWay();
     const std::scoped_lock lock(m_turns->m_mutex);
-    if (m_packet) --m_entry->packets;
+    if (m_call != Call::Other) --m_entry->calls[m_call];
     if (--m_entry->holders == 0) m_turns->m_entries.erase(m_accountId);
 }
 
-std::optional<AccountTurns::Turn> AccountTurns::Take(const std::string& accountId, bool packet) {
+void AccountTurns::Turn::GiveWay() {
+    if (!std::exchange(m_holding, false)) return;
+    m_entry->mutex.unlock();
+}
+
+std::optional<AccountTurns::Turn> AccountTurns::Take(const std::string& accountId, Call call) {
     Entry* entry = nullptr;
     {
         const std::scoped_lock lock(m_mutex);
         entry = &m_entries[accountId];
-        if (packet && entry->packets >= kMostPacketsAtOnce) return std::nullopt;
+        const int most = call == Call::Packet ? kMostPacketsAtOnce : kMostSessionStartsAtOnce;
+        if (call != Call::Other && entry->calls[call] >= most) {
+            if (entry->holders == 0) m_entries.erase(accountId);
+            return std::nullopt;
+        }
         ++entry->holders;
-        if (packet) ++entry->packets;
+        if (call != Call::Other) ++entry->calls[call];
     }
     entry->mutex.lock();
-    return std::optional<Turn>(std::in_place, *this, accountId, packet, *entry);
+    return std::optional<Turn>(std::in_place, *this, accountId, call, *entry);
 }
 
 GameServer::GameServer(const Path& dataFolder, bool dev)
@@ -238,14 +259,38 @@ std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) 
 }
 
 qs::SessionResponse GameServer::StartSession(const std::string& accountId) {
-    const auto turn = m_turns.Take(accountId, false);
-    const Accounts::Session session = m_accounts.StartSession(accountId);
-    m_database.AwaitSaved();
+    std::promise<std::optional<qs::SessionResponse>> started;
+    StartSession(accountId, [&started](std::optional<qs::SessionResponse> session, std::exception_ptr failure) {
+        if (failure) return started.set_exception(failure);
+        started.set_value(std::move(session));
+    });
+    auto session = started.get_future().get();
+    if (!session) throw InvalidOperationException("Another session of the account is still starting.");
+    return std::move(*session);
+}
+
+void GameServer::StartSession(const std::string& accountId, SessionAnswer answer) {
+    auto turn = m_turns.Take(accountId, AccountTurns::Call::SessionStart);
+    if (!turn) return answer(std::nullopt, nullptr);
     qs::SessionResponse response;
-    response.set_sessionid(session.id);
-    response.set_sessiontoken(session.token);
-    response.set_nextpacketid(session.nextPacketId);
-    return response;
+    try {
+        const Accounts::Session session = m_accounts.StartSession(accountId);
+        response.set_sessionid(session.id);
+        response.set_sessiontoken(session.token);
+        response.set_nextpacketid(session.nextPacketId);
+    } catch (...) {
+        turn.reset();
+        return answer(std::nullopt, std::current_exception());
+    }
+    // The account's packets may go on; another start waits until this one is answered.
+    turn->GiveWay();
+    auto held = std::make_shared<AccountTurns::Turn>(std::move(*turn));
+    m_database.WhenSaved(
+        [held, response = std::move(response), answer = std::move(answer)](std::exception_ptr failure) mutable {
+            // Given up before it is answered, so that the client may start again as soon as it hears.
+            held.reset();
+            AnswerAlone([&] { answer(failure ? std::nullopt : std::optional(std::move(response)), failure); });
+        });
 }
 
 PacketResult GameServer::Execute(const std::string& accountId, const std::string& sessionToken,
@@ -266,7 +311,7 @@ void GameServer::Execute(const std::string& accountId, const std::string& sessio
     }
     if (!TellsOfSaved(*result)) return answer(std::move(*result), nullptr);
     m_database.WhenSaved([result, answer = std::move(answer)](std::exception_ptr failure) {
-        answer(failure ? PacketResult{} : std::move(*result), failure);
+        AnswerAlone([&] { answer(failure ? PacketResult{} : std::move(*result), failure); });
     });
 }
 
@@ -275,7 +320,7 @@ PacketResult GameServer::ExecuteUnsaved(const std::string& accountId, const std:
     // Looked up once before the account is held, so that a stranger's calls make no lock.
     if (!m_accounts.FindSession(accountId, sessionToken))
         return {m_accounts.Exists(accountId) ? Outcome::NoSession : Outcome::NoAccount};
-    const auto turn = m_turns.Take(accountId, true);
+    const auto turn = m_turns.Take(accountId, AccountTurns::Call::Packet);
     if (!turn) return {Outcome::Busy};
     const auto session = m_accounts.FindSession(accountId, sessionToken);
     if (!session) return {Outcome::NoSession};
@@ -342,7 +387,7 @@ PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::P
             // Taken only once the work can start, so that packets waiting for the slow lane hold none.
             const CatalogPool::Lease catalog = m_catalogs.Take();
             reply.reset();
-            const double start = CoreSeconds();
+            const double start = ThreadCoreSeconds();
             std::string refusal;
             int count = packet.actions_size();
             if (count > kMostActionsAtOnce) {
@@ -368,7 +413,7 @@ PacketResult GameServer::RunPacket(const Accounts::Session& session, const qs::P
             result.response.set_nextpacketid(session.nextPacketId + (used ? 1 : 0));
             // Written out before the database is held.
             if (used) reply = std::make_shared<const std::string>(result.response.SerializeAsString());
-            coreSeconds += CoreSeconds() - start;
+            coreSeconds += ThreadCoreSeconds() - start;
         },
         [&] {
             if (reply) m_accounts.RecordPacket(session, *reply, result.reason);

@@ -64,6 +64,7 @@ private:
     struct Job {
         const Action& work;
         std::exception_ptr failure;
+        double coreSeconds = 0;
         bool done = false;
     };
 
@@ -91,37 +92,47 @@ struct PacketResult {
 };
 
 // Turns for the calls of each account. A packet waits only behind one other of its account; one more is refused
-// rather than held, so that copies of a packet sent at once take no thread and no memory while they wait.
+// rather than held, so that copies of a packet sent at once take no thread and no memory while they wait. A session
+// start is refused likewise while another of the account has not been answered, which may be after its turn, as it
+// waits for the disk.
 class AccountTurns {
     struct Entry;
 
 public:
     static constexpr int kMostPacketsAtOnce = 2;
+    static constexpr int kMostSessionStartsAtOnce = 1;
+
+    enum class Call { Other, Packet, SessionStart };
 
     class Turn {
     public:
-        Turn(AccountTurns& turns, std::string accountId, bool packet, Entry& entry);
+        Turn(AccountTurns& turns, std::string accountId, Call call, Entry& entry);
         Turn(Turn&& other) noexcept;
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
         Turn& operator=(Turn&&) = delete;
         ~Turn();
 
+        // Lets the account's next call take its turn; the call still counts against its kind until the Turn ends.
+        void GiveWay();
+
     private:
         AccountTurns* m_turns;
         std::string m_accountId;
-        bool m_packet;
+        Call m_call;
         Entry* m_entry;
+        bool m_holding = true;
     };
 
-    // Waits for the account's turn; nothing for a packet when the account has as many as it may at work or waiting.
-    std::optional<Turn> Take(const std::string& accountId, bool packet);
+    // Waits for the account's turn; nothing for a packet or a session start when the account has as many of them as
+    // it may at work or waiting.
+    std::optional<Turn> Take(const std::string& accountId, Call call);
 
 private:
     struct Entry {
         std::mutex mutex;
         int holders = 0;
-        int packets = 0;
+        std::map<Call, int> calls;
     };
 
     std::mutex m_mutex;
@@ -161,6 +172,11 @@ public:
     std::optional<std::string> LogIn(const qs::AccountCredentials& credentials);
     std::optional<std::string> AccountOf(const std::string& loginToken);
     qs::SessionResponse StartSession(const std::string& accountId);
+    // The same for a transport that answers calls as they complete, as Execute below: the session is made now and
+    // handed to `answer` once it is on the disk, with no thread kept waiting for that. It has no session when the
+    // account has another start that is not answered yet, and the failure instead when the start or the disk failed.
+    using SessionAnswer = std::function<void(std::optional<qs::SessionResponse> session, std::exception_ptr failure)>;
+    void StartSession(const std::string& accountId, SessionAnswer answer);
     PacketResult Execute(const std::string& accountId, const std::string& sessionToken,
                          const qs::PacketRequest& packet);
     // The same for a transport that answers calls as they complete: the packet runs now, on this thread, and its result

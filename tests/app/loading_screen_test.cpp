@@ -38,7 +38,9 @@ public:
     void ShowErrorPopup(const std::string& description, const std::string&, ButtonFlags) override {
         titles.push_back(description);
     }
-    void ShowUnusableContent(const std::string& problem) override { titles.push_back(problem); }
+    void ShowUnusableContent(const std::vector<std::string>& problems) override {
+        titles.insert(titles.end(), problems.begin(), problems.end());
+    }
     void WatchContent() override {}
     void Dispose() override {}
 

@@ -5,9 +5,11 @@
 #include "engine/assets/fields.h"
 #include "foundation/routines/coroutine_manager.h"
 #include "foundation/services/service_locator.h"
+#include "protocol/actions.h"
 #include "support/base/log_capture.h"
 #include "support/state/test_state.h"
 #include "support/ui/test_ui.h"
+#include "tutorial/tutorialActions.pb.h"
 #include "ui/framework/screens/screen_utils.h"
 
 namespace kinfolds::app {
@@ -85,6 +87,36 @@ TEST_F(RestartTest, NothingAScreenStartedOpensAPopupOnceARestartHasBegun) {
     ASSERT_TRUE(game.RunUntil([&] { return InterfaceIsDisposed(); }, 5));
     EXPECT_EQ(s_lateOpenings, 0);
     EXPECT_TRUE(log.Errors().empty());
+}
+
+// The records saved by the restart count what was sent as done: a tutorial step that finished at once is never reported
+// again. Whatever is still on its way goes, and is answered, before the services end.
+TEST_F(RestartTest, WaitsForTheAnswersToWhatWasSentWhileTheServerAnswers) {
+    services.network->SendGameAction(protocol::NetworkActionsNames::Tutorial::StepCompleted,
+                                     rpc::tutorial::StepCompletedRequest());
+    ApplicationService().RestartApp();
+    EXPECT_FALSE(game.RunUntil([&] { return InterfaceIsDisposed(); }, 2));
+    EXPECT_GE(services.network->flushCount, 1);
+    services.network->Reply(protocol::NetworkActionsNames::Tutorial::StepCompleted);
+    EXPECT_TRUE(game.RunUntil([&] { return InterfaceIsDisposed(); }, 1));
+}
+
+// A server that does not answer keeps no restart waiting: one that is away is not waited for at all, a silent one only
+// for a while.
+TEST_F(RestartTest, WaitsForNoServerThatIsAway) {
+    services.network->serverAway = true;
+    services.network->SendGameAction(protocol::NetworkActionsNames::Tutorial::StepCompleted,
+                                     rpc::tutorial::StepCompletedRequest());
+    ApplicationService().RestartApp();
+    EXPECT_TRUE(game.RunUntil([&] { return InterfaceIsDisposed(); }, 0.5));
+}
+
+TEST_F(RestartTest, WaitsOnlyAWhileForASilentServer) {
+    services.network->SendGameAction(protocol::NetworkActionsNames::Tutorial::StepCompleted,
+                                     rpc::tutorial::StepCompletedRequest());
+    ApplicationService().RestartApp();
+    EXPECT_FALSE(game.RunUntil([&] { return InterfaceIsDisposed(); }, ApplicationService::kMostSecondsForAnswers - 1));
+    EXPECT_TRUE(game.RunUntil([&] { return InterfaceIsDisposed(); }, 2));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "base/dispatcher.h"
 #include "base/format.h"
 #include "base/resources.h"
+#include "base/unusable_files.h"
 #include "content/catalog/shared_content_utils.h"
 #include "content/currency/table_content_providers.h"
 #include "content/definitions/extended_definitions.h"
@@ -110,8 +111,11 @@ TEST(ContentService, ReportsADamagedTableAndGoesOnButFailsForAMissingOne) {
     auto names = GameTables::TableNamesList();
     names[50] = "nowhere";
     const auto provider = std::make_shared<KinfoldsContentDataProvider>(names);
+    // A missing file is unusable content, told by the installed file that a person would put back.
+    const std::string missing = "resources/Rules/nowhere.bytes: the file of this table is missing";
     EXPECT_THAT([&] { ContentUtils::CreateContentServiceWithCustomContent(provider); },
-                ThrowsMessage<IoException>(HasSubstr("Rules/nowhere")));
+                ThrowsMessage<ContentException>(HasSubstr(missing)));
+    EXPECT_THAT(UnusableFiles::Take(), ElementsAre(missing));
     EXPECT_TRUE(provider->GetTable(GameTables::HeroTableId)->IsLoaded());
 }
 

@@ -79,6 +79,10 @@ wait-screen HeroSelectionScreen"
         cat "$folder/player_$name.log"
         status=1
     fi
+    # The refusal is the game's to tell, once: neither the library's account of each failed handshake nor a block of
+    # the reply's details comes to the terminal beside it.
+    ! grep -E "Handshake failed|StackTrace|Certificate Failed" "$folder/player_$name.log" ||
+        { echo "$name: more was told than the refusal"; status=1; }
     # A message that came over another says so in the log, though it left nothing on screen.
     ! grep "initialized for another reason" "$folder/player_$name.log" || { echo "$name: another message came"; status=1; }
     cmp -s "$folder/$name.kept" "$folder/player_$name/credentials.json" ||

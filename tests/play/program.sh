@@ -61,6 +61,9 @@ window=$(xdotool search --sync --name Kinfolds)
 await "(ConsentFlow)" xdotool mousemove --window "$window" 270 790 click 1
 finish xdotool mousemove --window "$window" 270 480 click 1
 
+# The system's own sound drivers this time: without a sound card the game says once that it plays without sound, and
+# the sound library's account of each device it looked for stays off the terminal.
+unset SDL_AUDIODRIVER
 start
 # A second copy over the folder in use ends, and says why last.
 await "(UloadInitScene)" true
@@ -75,6 +78,12 @@ answer=$(timeout 60 "$program" --data-dir "$folder/data" 2>&1) || status=$?
 }
 finish
 ! grep "PopupConsent" "$log"
+! grep "^ALSA lib" "$log"
+(($(grep -c "Playing without sound" "$log") <= 1))
+
+# Without a display, and without the runtime folder of a desktop's session, the one line says why.
+answer=$(env -u DISPLAY -u XDG_RUNTIME_DIR "$program" --data-dir "$folder/data" 2>&1) && exit 1
+[[ $answer == "kinfolds: There is no display to open a window on" ]] || { echo "without a display: $answer"; exit 1; }
 
 # A saved game that may not be read ends the game with one line that names it, and is left where it is.
 database=$folder/data/server/server.db

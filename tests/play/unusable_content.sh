@@ -21,34 +21,46 @@ fail() {
     status=1
 }
 
-# spoiled BINARY FILE FROM TO: the path of BINARY in a copy of its installed folders whose FILE, named from its share
-# folder, has the text FROM changed to TO; a table's must be of the same length, so that the packed cell keeps its
-# size. The rest of the copy links to the original.
+# spoiled BINARY FILE FROM TO [FILE FROM TO]...: the path of BINARY in a copy of its installed folders whose each FILE,
+# named from its share folder, has the text FROM changed to TO, or is left out where FROM is empty; a table's text must
+# keep its length, so that the packed cell keeps its size. The rest of the copy links to the original.
 spoiled() {
-    local binary=$1 file=$2 from=$3 to=$4
-    local share root entry folder_name=
+    local binary=$1
+    shift
+    local share root entry file
+    local -a files=()
     share=$(realpath "$(dirname "$binary")/../share")
     root=$(mktemp -d -p "$folder")
-    mkdir -p "$root/bin" "$root/share/$(dirname "$file")"
+    mkdir -p "$root/bin"
     # The program finds its folders beside its own file, which a symbolic link would not move.
     ln "$binary" "$root/bin/" 2>/dev/null || cp "$binary" "$root/bin/"
-    # Each folder on the way to the file is a real one, whose other entries link to the original's.
-    local part rest=$file
-    while [[ $rest == */* ]]; do
-        part=${rest%%/*}
-        rest=${rest#*/}
-        for entry in "$share/$folder_name$part"/* "$share/$folder_name$part"/.[!.]*; do
-            [[ -e $entry ]] || continue
-            local name=${entry##*/}
-            local inside=$folder_name$part/$name
-            [[ $file == "$inside" || $file == "$inside"/* ]] || ln -s "$(realpath "$entry")" "$root/share/$inside"
+    for ((at = 1; at <= $#; at += 3)); do
+        files+=("${!at}")
+    done
+    # is_on_the_way INSIDE: whether INSIDE is one of the files, or a folder that holds one.
+    is_on_the_way() {
+        for file in "${files[@]}"; do
+            [[ $file == "$1" || $file == "$1"/* ]] && return 0
         done
-        folder_name=$folder_name$part/
-    done
-    for entry in "$share"/*; do
-        [[ $file == "${entry##*/}"/* ]] || ln -s "$(realpath "$entry")" "$root/share/${entry##*/}"
-    done
-    python3 - "$share/$file" "$root/share/$file" "$from" "$to" <<'EOF_SPOIL'
+        return 1
+    }
+    # Each folder on the way to a file is a real one, whose other entries link to the original's.
+    link_folder() {
+        local inside=$1 name
+        mkdir -p "$root/share/$inside"
+        for entry in "$share/$inside"/* "$share/$inside"/.[!.]*; do
+            [[ -e $entry ]] || continue
+            name=${inside:+$inside/}${entry##*/}
+            if ! is_on_the_way "$name"; then
+                ln -s "$(realpath "$entry")" "$root/share/$name"
+            elif [[ -d $entry ]]; then
+                link_folder "$name"
+            fi
+        done
+    }
+    link_folder ""
+    while (($# >= 3)); do
+        [[ -z $2 ]] || python3 - "$share/$1" "$root/share/$1" "$2" "$3" <<'EOF_SPOIL'
 import sys
 source, target, old, new = sys.argv[1], sys.argv[2], sys.argv[3].encode(), sys.argv[4].encode()
 data = open(source, "rb").read()
@@ -56,6 +68,8 @@ if (source.endswith(".bytes") and len(old) != len(new)) or old not in data:
     sys.exit(f"{source} holds no {old!r} to change to {new!r}")
 open(target, "wb").write(data.replace(old, new, 1))
 EOF_SPOIL
+        shift 3
+    done
     echo "$root/bin/$(basename "$binary")"
 }
 
@@ -132,6 +146,26 @@ expect-text "An asset could not be loaded: $file$problem"
 EOF_SCRIPT
 done
 
+# What the start-up needs from the installed assets and tables and cannot load, each named at the file that a person must
+# put right: a hero's list naming a file there is not, and two tables gone at once, which one message tells together.
+heroes=assets/Settings/Visuals/Currencies/Heroes.asset
+heroes_line=$(grep -n "Heroes/Volt.asset" "$(dirname "$playtest")/../share/$heroes" | cut -d: -f1)
+number=$((number + 1))
+quits "$(spoiled "$playtest" "$heroes" Heroes/Volt.asset Heroes/Voltt.asset)" "unusable_content_$number.png" \
+    "a hero's list naming a missing file" <<EOF_SCRIPT
+launch
+expect-text "Unusable game data"
+expect-text "$heroes:$heroes_line: There is no asset at Assets/Settings/Visuals/Heroes/Voltt.asset"
+EOF_SCRIPT
+gone=(resources/Rules/heroAbility.bytes "" "" resources/Rules/gearRarity.bytes "" "")
+number=$((number + 1))
+quits "$(spoiled "$playtest" "${gone[@]}")" "unusable_content_$number.png" "two missing tables" <<EOF_SCRIPT
+launch
+expect-text "Unusable game data"
+expect-text "resources/Rules/heroAbility.bytes: the file of this table is missing"
+expect-text "resources/Rules/gearRarity.bytes: the file of this table is missing"
+EOF_SCRIPT
+
 # ends PROGRAM WHAT ENDING: PROGRAM, in a real window, stops at the content that it cannot use, WHAT, and after its
 # message says in one line, the one matching ENDING, as it ends, however it is ended.
 ends() {
@@ -163,6 +197,8 @@ ends() {
 
 ends "$(spoiled "$program" resources/Rules/campaignLoopStage.bytes "xp:200;playerXp:30]" "xq:200;playerXp:30]")" \
     "the spoiled table" "kinfolds: The game's data cannot be used: $where: *Invalid currency sku*"
+ends "$(spoiled "$program" "${gone[@]}")" "the missing tables" \
+    "kinfolds: The game's data cannot be used: resources/Rules/*.bytes: the file of this table is missing; resources/Rules/*.bytes: the file of this table is missing"
 ends "$(spoiled "$program" "$template" "${badges[@]}")" "the spoiled template" \
     "kinfolds: The game's data cannot be used: *$template_problem*"
 exit $status

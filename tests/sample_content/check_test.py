@@ -31,6 +31,8 @@ OFFER_WEIGHTS = "data/tables/normalShopItemsProbability.csv"
 RECRUIT_WEIGHTS = "data/tables/randomShopItemsProbability.csv"
 HERO_BASE = "assets/Moulds/Gameplay/Characters/PF_HeroBase.mould"
 VOLT = "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould"
+VOLT_VISUALS = "assets/Settings/Visuals/Heroes/Volt.asset"
+COIN_ICON = "assets/Art/UI/Icons/Currencies/ic_sc.svg"
 
 
 def drop_column(name):
@@ -230,6 +232,21 @@ CASES = [
      "data/tables/heroPassiveEffect.csv:2: the effect modifyDamageSourceReceived needs a parameter"),
     ("a table file cut off", "data/tables/currencyPlain.csv", cut_after("160005,playerXp"),
      "data/tables/currencyPlain.csv:{line}:2: the file ends in the middle of this row, 2 cells under 4 columns"),
+    # Art that the game would show wrong or play in silence: each stops at the file and line that hold it.
+    ("an unknown sound in a hero's visuals", VOLT_VISUALS,
+     replace("audioClipId: Attack_Laser}", "audioClipId: Attack_Lazer}"),
+     f"{VOLT_VISUALS}:{{line}}: unknown sound id 'Attack_Lazer'"),
+    ("an unknown sound in an ability's visuals", "assets/Settings/Visuals/Abilities/Shade.asset",
+     replace("m_dashSFX: Attack_Swing", "m_dashSFX: Attack_Swung"),
+     "assets/Settings/Visuals/Abilities/Shade.asset:{line}: unknown sound id 'Attack_Swung'"),
+    ("an icon drawn too small, which is blurred", COIN_ICON, replace('width="256" height="256"', 'width="16" height="16"'),
+     f"{COIN_ICON}:1: an icon of 16 x 16 is blurred where it is shown; draw it at 96 or more"),
+    ("an icon that is not square, which is squeezed", COIN_ICON,
+     replace('width="256" height="256" viewBox="0 0 64 64"', 'width="256" height="16" viewBox="0 0 64 4"'),
+     f"{COIN_ICON}:1: an icon is square, and this is 256 x 16"),
+    ("a drawing that does not fill its picture, which shows it shrunk", "assets/Art/UI/Loops/boss.svg",
+     replace('width="160" height="160"', 'width="160" height="40"'),
+     "assets/Art/UI/Loops/boss.svg:1: its drawing of 64 x 64 does not fill its picture of 160 x 40"),
 ]
 
 

@@ -596,6 +596,22 @@ TEST(SlowLane, RunsEachCallersWorkAtALowerPriorityAndGivesBackItsFailure) {
                 testing::ElementsAre("", "disk full 1", "", "disk full 3", "", "disk full 5", "", "disk full 7"));
 }
 
+// An answer handed on once a packet or a session is on the disk that throws ends only its own call: the server and
+// the thread that syncs go on, and the failure is logged.
+TEST_F(GameServerTest, AnAnswerThatThrowsFailsAlone) {
+    const test::LogCapture log;
+    EXPECT_NO_THROW(
+        server.Execute(ana.Id(), ana.session.sessiontoken(), ana.Packet({}),
+                       [](PacketResult, std::exception_ptr) { throw std::logic_error("a slip in one answer"); }));
+    EXPECT_NO_THROW(server.StartSession(ben.Id(), [](std::optional<qs::SessionResponse>, std::exception_ptr) {
+        throw std::logic_error("a slip in another");
+    }));
+    test::ServerClient carl(server);
+    EXPECT_EQ(carl.Send(carl.Packet({})).outcome, Outcome::Done);
+    EXPECT_TRUE(log.Has("a slip in one answer"));
+    EXPECT_TRUE(log.Has("a slip in another"));
+}
+
 TEST(ServerAnswers, AFailingDiskIsUnavailableAndAnyOtherFailureInternal) {
     const test::LogCapture log;
     ConnectionUses uses;

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <mutex>
 
 #include "base/console.h"
@@ -17,6 +20,7 @@
 #include "base/text.h"
 #include "protocol/fwd.h"
 #include "server/local_server.h"
+#include "support/server/power_cut_disk.h"
 #include "velmora/quastel/protobuf/authService.grpc.pb.h"
 #include "velmora/quastel/protobuf/gameService.grpc.pb.h"
 
@@ -114,6 +118,70 @@ TEST(LocalServerTest, ARemovedDataFolderIsRefusedAndTold) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], refused.error_message());
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// One account sends as many session starts at once as its connection carries while the disk is slow to answer: the
+// first waits for the disk with no thread held, the others are refused at once, and another player is served
+// meanwhile.
+TEST(LocalServerTest, SessionStartsWaitingForTheDiskHoldNoThreadAndOneAccountStartsOneAtATime) {
+    test::PowerCutDisk disk;
+    const TemporaryFolder folder;
+    const LocalServer server({folder.Location()});
+    const auto channel =
+        grpc::CreateChannel(Format("127.0.0.1:{0}", server.Port()), grpc::InsecureChannelCredentials());
+    const auto game = qs::GameService::NewStub(channel);
+    const auto logIn = [&] {
+        const auto auth = qs::AuthService::NewStub(channel);
+        grpc::ClientContext made;
+        made.set_deadline(InSeconds(10));
+        qs::AccountCredentials account;
+        EXPECT_TRUE(auth->init(&made, pb::Empty(), &account).ok());
+        grpc::ClientContext loggedIn;
+        loggedIn.set_deadline(InSeconds(10));
+        qs::LoginResponse login;
+        EXPECT_TRUE(auth->login(&loggedIn, account, &login).ok());
+        return login.token();
+    };
+    const std::string token = logIn();
+    const std::string another = logIn();
+
+    disk.HoldSyncs(true);
+    std::mutex mutex;
+    std::condition_variable answered;
+    int answers = 0;
+    std::vector<std::future<grpc::Status>> starts;
+    for (int i = 0; i < 16; ++i) {
+        starts.push_back(std::async(std::launch::async, [&] {
+            grpc::ClientContext call;
+            call.set_deadline(InSeconds(30));
+            call.AddMetadata("authorization", "Bearer " + token);
+            qs::SessionResponse session;
+            const grpc::Status status = game->startSession(&call, pb::Empty(), &session);
+            const std::scoped_lock lock(mutex);
+            ++answers;
+            answered.notify_all();
+            return status;
+        }));
+    }
+    {
+        std::unique_lock lock(mutex);
+        answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers >= 15; });
+        EXPECT_FALSE(answered.wait_for(lock, std::chrono::milliseconds(200), [&] { return answers == 16; }))
+            << "one start waits for the disk";
+        EXPECT_EQ(answers, 15);
+    }
+    grpc::ClientContext call;
+    call.set_deadline(InSeconds(5));
+    call.AddMetadata("authorization", "Bearer " + another);
+    pb::Timestamp time;
+    EXPECT_TRUE(game->timeSync(&call, pb::Timestamp(), &time).ok());
+    disk.HoldSyncs(false);
+
+    std::map<grpc::StatusCode, int> outcomes;
+    for (auto& start : starts)
+        ++outcomes[start.get().error_code()];
+    EXPECT_EQ(outcomes,
+              (std::map<grpc::StatusCode, int>{{grpc::StatusCode::OK, 1}, {grpc::StatusCode::RESOURCE_EXHAUSTED, 15}}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/application/application_service.h"
 
+#include "app/application/launch_options.h"
+#include "base/frame_time.h"
 #include "base/waits.h"
 #include "device/scenes/scene_loader_service.h"
 #include "engine/animation/timeline.h"
@@ -50,9 +52,25 @@ void KeepTheLiveAdventure(const ServiceLocator& locator) {
     if (locator.IsRegistered<network::INetworkService>()) locator.Get<network::INetworkService>()->FlushGameActions();
 }
 
+// Game actions still on their way are done as far as the records saved next say, and would be dropped with the
+// services: a tutorial step that finished at once, whose report waits behind the packet in flight, would never be
+// reported. So the start that follows waits until they are answered, for as long as the server answers at all.
+Task<> SendWhatWaits(const ServiceLocator& locator) {
+    // An account that the server has lost, which the next start tells of, takes nothing more.
+    if (LaunchOptions::Current().notice || !locator.IsRegistered<network::INetworkService>()) co_return;
+    const auto network = locator.Get<network::INetworkService>();
+    network->FlushGameActions();
+    const double until = Time::RealtimeSinceStartup() + ApplicationService::kMostSecondsForAnswers;
+    while (network->HasGameActionsUnanswered() && network->HasGameSessionStarted() && !network->IsServerAway() &&
+           !network->IsRefused() && Time::RealtimeSinceStartup() < until) {
+        co_await NextFrame();
+    }
+}
+
 Task<> Restart() {
     const ServiceLocator& locator = ServiceLocator::Instance();
     KeepTheLiveAdventure(locator);
+    co_await SendWhatWaits(locator);
     if (locator.IsRegistered<foundation::IPersistenceService>())
         locator.Get<foundation::IPersistenceService>()->SaveAllPersistence();
     StopTheScreens();

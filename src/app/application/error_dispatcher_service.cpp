@@ -2,6 +2,7 @@
 
 #include "app/application/launch_options.h"
 #include "app/application/unusable_content.h"
+#include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
 #include "device/assets/asset_refs_service.h"
 
@@ -126,14 +127,16 @@ void ErrorDispatcherService::ShowErrorPopup(const std::string& description, cons
           restarts ? RestartAction() : nullptr});
 }
 
-void ErrorDispatcherService::ShowUnusableContent(const std::string& problem) {
-    if (!UnusableContent::Note(problem)) return;
-    foundation::LogChannels::Loading().LogInformation("The game stopped at content that it cannot use: " + problem);
+void ErrorDispatcherService::ShowUnusableContent(const std::vector<std::string>& problems) {
+    if (!UnusableContent::Note(problems)) return;
+    for (const std::string& problem : problems) {
+        foundation::LogChannels::Loading().LogInformation("The game stopped at content that it cannot use: " + problem);
+    }
     // A refused server could be tried again; this cannot, so it is told over that.
     m_refused = false;
     Show({.reason = Reason::GameError,
           .title = UnusableContent::Title,
-          .text = UnusableContent::Message(problem),
+          .text = UnusableContent::Message(problems),
           .localised = false,
           .buttonTid = UnusableContent::ButtonText,
           .onButton = UnusableContent::Quit,
@@ -158,15 +161,15 @@ void ErrorDispatcherService::OnFailure(const std::exception_ptr& failure) {
 }
 
 void ErrorDispatcherService::TellContentMet() {
-    std::optional<std::string> problem;
+    std::vector<std::string> problems = UnusableFiles::Take();
     {
         const std::scoped_lock lock(m_contentMetLock);
-        problem = std::exchange(m_contentMet, std::nullopt);
+        if (m_contentMet) problems.push_back(*std::exchange(m_contentMet, std::nullopt));
     }
     // The files of assets are the game's own, so one that fails to load was damaged or changed.
-    if (!problem && device::IAssetRefs::FirstLoadFailure())
-        problem = "An asset could not be loaded: " + *device::IAssetRefs::FirstLoadFailure();
-    if (problem) ShowUnusableContent(*problem);
+    if (problems.empty() && device::IAssetRefs::FirstLoadFailure())
+        problems.push_back("An asset could not be loaded: " + *device::IAssetRefs::FirstLoadFailure());
+    if (!problems.empty()) ShowUnusableContent(problems);
 }
 
 void ErrorDispatcherService::ShowLostConnection() {

@@ -28,9 +28,9 @@ class IErrorDispatcherService : public virtual foundation::IService {
 public:
     virtual void ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
                                 ButtonFlags buttons) = 0;
-    // Tells of content that the game cannot use, by what and where it is, with one button that quits. Only the first
-    // in a run is told; after it, no other message is.
-    virtual void ShowUnusableContent(const std::string& problem) = 0;
+    // Tells of content that the game cannot use, each problem by what and where it is, with one button that quits.
+    // Only the first telling in a run is shown; after it, no other message is.
+    virtual void ShowUnusableContent(const std::vector<std::string>& problems) = 0;
     // From now on, content that the game meets and cannot use is told as it is met: a failure of the content's kind
     // that a callback throws, or an asset that fails to load. What is met before waits until then, since the start-up
     // tells what stops it itself.
@@ -54,7 +54,7 @@ public:
 
     void ShowErrorPopup(const std::string& description, const std::string& extendedDescription,
                         ButtonFlags buttons) override;
-    void ShowUnusableContent(const std::string& problem) override;
+    void ShowUnusableContent(const std::vector<std::string>& problems) override;
     void WatchContent() override { m_watchesContent = true; }
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
     void Dispose() override;

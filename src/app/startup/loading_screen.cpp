@@ -6,10 +6,13 @@
 #include "app/application/unusable_content.h"
 #include "app/composition/service_installer.h"
 #include "app/startup/assets_preloader.h"
+#include "app/startup/opening_cinematic.h"
 #include "app/startup/service_dependencies.h"
+#include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
 #include "device/assets/asset_refs_service.h"
 #include "device/scenes/game_loader.h"
+#include "engine/assets/node.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drawing/image.h"
@@ -144,11 +147,18 @@ Task<> LoadingScreen::LoadAsync() {
             co_await RunStep(id);
             if (m_stopped) co_return;
         } catch (const content::ContentException& failure) {
-            StopForUnusableContent(failure.what());
-            co_return;
+            UnusableFiles::Tell(failure.what());
+        } catch (const engine::AssetException& failure) {
+            // The assets are the game's own files, so one that cannot be read was damaged or changed.
+            UnusableFiles::Tell(failure.what());
         } catch (...) {
             OnStepFailed(id);
             throw;
+        }
+        // A step tells all it met and goes on where it can; the start-up stops after it, telling all at once.
+        if (UnusableFiles::Any()) {
+            StopForUnusableContent(UnusableFiles::Take());
+            co_return;
         }
     }
 }
@@ -164,7 +174,8 @@ Task<bool> LoadingScreen::WaitForInternet() {
 }
 
 Task<> LoadingScreen::RunStep(LoadingStepId id) {
-    PaceFrames(id);
+    m_runningStep = id;
+    PaceFrames();
     const auto onStarted = Bind(this, &LoadingScreen::OnStepStarted);
     const auto onCompleted = Bind(this, &LoadingScreen::OnStepCompleted);
     const Step step = StepFor(id);
@@ -195,8 +206,11 @@ void LoadingScreen::OnStepCompleted(LoadingStepId id, float duration) {
     TrackStepDuration(EnumName(id), duration);
 }
 
-void LoadingScreen::PaceFrames(LoadingStepId id) {
-    const bool playerWatches = m_showsPlayerSomething || m_tutorialCinematic || id == LoadingStepId::ConsentFlow;
+// The opening cinematic is watched only while it plays: while it loads the player sees the loading screen, and once
+// skipped or over, the player waits for the loading again.
+void LoadingScreen::PaceFrames() {
+    const bool cinematicShows = m_tutorialCinematic && m_tutorialCinematic->isPlaying();
+    const bool playerWatches = m_showsPlayerSomething || cinematicShows || m_runningStep == LoadingStepId::ConsentFlow;
     if (playerWatches) {
         m_fastFrames.reset();
     } else if (!m_fastFrames) {
@@ -224,20 +238,22 @@ void LoadingScreen::OnStepFailed(LoadingStepId id) {
     popup->SetMessageText(text);
 }
 
-void LoadingScreen::StopForUnusableContent(const std::string& problem) {
+void LoadingScreen::StopForUnusableContent(const std::vector<std::string>& problems) {
     ShowsPlayerSomething();
-    LogChannels::Loading().LogInformation("The start-up stopped at content that it cannot use: " + problem);
+    for (const std::string& problem : problems) {
+        LogChannels::Loading().LogInformation("The start-up stopped at content that it cannot use: " + problem);
+    }
     m_loadingText->SetText(UnusableContent::Title);
     if (m_services->errorDispatcherService.IsSet() && m_services->uiService.IsSet() &&
         m_services->uiService->isInitialized()) {
         m_parentCanvas->sortingOrder = 0;
-        return m_services->errorDispatcherService->ShowUnusableContent(problem);
+        return m_services->errorDispatcherService->ShowUnusableContent(problems);
     }
-    if (!UnusableContent::Note(problem)) return;
+    if (!UnusableContent::Note(problems)) return;
     // Before the interface is up, the start-up's own popup tells it; a restart would only meet the same data again.
     const auto popup = OpenRestartPopup();
     popup->SetTitleText(UnusableContent::Title);
-    popup->SetMessageText(UnusableContent::Message(problem));
+    popup->SetMessageText(UnusableContent::Message(problems));
     popup->SetButtonText(UnusableContent::ButtonText);
     popup->onClick.Clear();
     popup->onClick.Add(this, [] { UnusableContent::Quit(); });
@@ -253,6 +269,11 @@ void LoadingScreen::TrackStepDuration(const std::string& stepName, float seconds
         analytics->reporter()->SendGameLoadingTime(name, times.stepDuration * 1000, analytics->GetQualitySetting(),
                                                    analytics->GetDeviceScore(), times.cumulated * 1000);
     }
+}
+
+void LoadingScreen::Update() {
+    UpdateLoadingBar();
+    PaceFrames();
 }
 
 void LoadingScreen::UpdateLoadingBar() {

@@ -65,7 +65,7 @@ private:
     void OnDestroy() override;
     void ReleasePictures();
     void StopShowing();
-    void Update() override { UpdateLoadingBar(); }
+    void Update() override;
 
     static Step StepFor(LoadingStepId id);
     Task<> LoadAsync();
@@ -78,14 +78,14 @@ private:
     void OnStepStarted(LoadingStepId id);
     void OnStepCompleted(LoadingStepId id, float duration);
     void OnStepFailed(LoadingStepId id);
-    void StopForUnusableContent(const std::string& problem);
+    void StopForUnusableContent(const std::vector<std::string>& problems);
     void TrackStepDuration(const std::string& stepName, float seconds);
     void UpdateLoadingBar();
     void RefreshUserId();
     void ShowNetworkError();
     // Frames run back to back while only the loading goes on, and at their usual pace while the player is shown
     // something that moves or asks: the consent, the opening cinematic or a popup.
-    void PaceFrames(LoadingStepId id);
+    void PaceFrames();
     void ShowsPlayerSomething();
 
     // On the device: loading_steps_local.cpp.
@@ -166,6 +166,8 @@ private:
     int m_totalSteps = 1;
     std::optional<engine::Engine::LoadingHold> m_fastFrames;
     bool m_showsPlayerSomething = false;
+    // The step that runs now, which tells whether the player watches something.
+    LoadingStepId m_runningStep = LoadingStepId::Init;
     // Set by a step after which the start-up cannot go on, having told the player why.
     bool m_stopped = false;
     // By action name: whether the reply was a success.

@@ -2,6 +2,9 @@
 
 #include "device/prefs/player_prefs.h"
 #include "engine/animation/timeline.h"
+#include "engine/render/gl/texture.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/drawing/image.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "tutorial/overlay/tutorial_cinematic_controller.h"
 #include "tutorial/overlay/tutorial_ui_root.h"
@@ -36,6 +39,11 @@ void OpeningCinematic::OnTutorialCinematicLoaded(engine::Ref<tutorial::TutorialC
     }
     m_isPlaying = true;
     cinematic->GetSceneObject().SetActive(true);
+    // Its pictures are decoded side by side on workers before its first frame draws them, rather than one after
+    // another as that frame does.
+    for (const auto& image : cinematic->GetComponentsInChildren<engine::Image>()) {
+        if (image->GetSprite()) image->GetSprite()->texture->DecodeAhead();
+    }
     cinematic->director->stopped.Add(this, [self = shared_from_this()](engine::TimelinePlayer& player) {
         const auto keep = self;  // the listener goes while it runs
         keep->OnTutorialCinematicStopped(player);

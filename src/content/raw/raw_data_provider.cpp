@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/resources.h"
 #include "base/text.h"
+#include "base/unusable_files.h"
 #include "content/framework/content_exceptions.h"
 #include "content/framework/metadata.h"
 #include "content/raw/byte_array_tables.h"
@@ -37,9 +38,17 @@ Task<> StartImport(IRawDataTable& table, std::string bytes) {
     return NameFailure(table.Id(), static_cast<RawDataTable_AsByteArray&>(table).LoadAsyncTask(std::move(bytes)));
 }
 
+// A table that the game ships is one it needs, so its missing file is unusable content, told as the file a person
+// would put back.
+std::string MissingFileProblem(const std::string& path) {
+    return Format("resources/{0}.bytes: the file of this table is missing", path);
+}
+
 Task<> MissingFile(const std::string& path) {
+    const std::string problem = MissingFileProblem(path);
+    UnusableFiles::Tell(problem);
     const TaskSource<> source;
-    source.SetException(std::make_exception_ptr(IoException(Format("Content file \"{0}\" was not found", path))));
+    source.SetException(std::make_exception_ptr(MissingContentException(problem)));
     return source.GetTask();
 }
 
@@ -108,12 +117,22 @@ Task<> RawDataProvider_FromBinaryFiles::LoadTablesAsync(const std::vector<int>& 
         if (!table) continue;
         auto bytes = Resources::Load(GetTableResourcePath(id));
         if (!bytes) {
+            TellEveryMissingFile();
             loads.push_back(MissingFile(GetTableResourcePath(id)));
-            break;
+            continue;
         }
         loads.push_back(StartImport(*table, std::move(*bytes)));
     }
     return WhenAllLoaded(std::move(loads));
+}
+
+// Tables are loaded as they are first read, so one missing file would be met at a time; a person putting them back
+// hears of all of them at once.
+void RawDataProvider_FromBinaryFiles::TellEveryMissingFile() const {
+    for (int id = 0; id < Count(m_fileNames); ++id) {
+        if (!Resources::Locate(GetTableResourcePath(id)))
+            UnusableFiles::Tell(MissingFileProblem(GetTableResourcePath(id)));
+    }
 }
 
 RawDataProvider_Metadata::RawDataProvider_Metadata(std::string metadataPath, int tableId)

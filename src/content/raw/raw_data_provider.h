@@ -71,6 +71,8 @@ public:
     std::string GetTableResourcePath(int tableId) const { return m_rootPath + GetFileName(tableId); }
 
 private:
+    void TellEveryMissingFile() const;
+
     std::vector<std::string> m_fileNames;
     std::string m_rootPath;
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,23 @@ bool StopIfPlaying(const PlayingSoundPtr& playing) {
     if (!playing || !playing->IsPlaying()) return false;
     playing->Stop();
     return true;
+}
+
+// Without a sound card the system's sound library prints a line of its own for every device that it looks for, where
+// the one line that the game is playing without sound says all that matters. The library is the one that SDL loads;
+// where it is not installed, there is nothing to quieten.
+void DropSoundLibraryLine(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenSystemSoundLibrary() {
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static const bool s_quietened = [] {
+        void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!library) return false;
+        const auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(library, "snd_lib_error_set_handler"));
+        // Kept loaded for the process's life, since the handler is held in it.
+        return setHandler && setHandler(&DropSoundLibraryLine) == 0;
+    }();
+    static_cast<void>(s_quietened);
 }
 
 }  // namespace
@@ -83,6 +101,7 @@ AudioMixer& AudioMixer::Instance() {
 
 bool AudioMixer::OpenDevice() {
     if (m_device) return true;
+    QuietenSystemSoundLibrary();
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!initialised || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Console::Info(Format("Playing without sound: {0}", SDL_GetError()));

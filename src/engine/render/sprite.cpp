@@ -2,7 +2,9 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 
+#include "base/format.h"
 #include "engine/assets/fields.h"
+#include "engine/assets/node.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/model/model.h"
 
@@ -11,10 +13,59 @@ namespace {
 
 constexpr float PortraitOutlineWidth = 0.03f;
 
-Vector4 ReadBorder(const std::string& address) {
+// Icons are drawn from a little under 100 to 256 units across on a 1080 x 1920 screen; one drawn smaller than that
+// would be blurred wherever it is shown large.
+constexpr float SmallestIcon = 96;
+
+// The number of an attribute of the drawing's <svg> element, or nothing.
+std::optional<std::string> Attribute(std::string_view element, std::string_view name) {
+    const std::string opening = " " + std::string(name) + "=\"";
+    const std::size_t start = element.find(opening);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t from = start + opening.size();
+    const std::size_t end = element.find('"', from);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(element.substr(from, end - from));
+}
+
+// A picture is rendered at the size that its drawing states. The drawing must fill that size, or the picture shows it
+// shrunk or squeezed inside a transparent margin; an icon must be square and drawn no smaller than it is shown.
+void CheckSize(const std::string& address, const std::string& drawing) {
+    const std::size_t start = drawing.find("<svg");
+    if (start == std::string::npos) return;
+    const std::string_view element = std::string_view(drawing).substr(start, drawing.find('>', start) - start);
+    const std::string place = Format("assets/{0}:{1}", Path(address).replace_extension(".svg").string().substr(7),
+                                     std::count(drawing.begin(), drawing.begin() + start, '\n') + 1);
+    const auto width = Attribute(element, "width");
+    const auto height = Attribute(element, "height");
+    if (!width || !height) throw AssetException(place + ": a picture states its width and height in pixels");
+    float across = 0;
+    float down = 0;
+    std::istringstream(*width) >> across;
+    std::istringstream(*height) >> down;
+    if (across <= 0 || down <= 0) throw AssetException(Format("{0}: {1} x {2} is no size", place, *width, *height));
+    if (const auto box = Attribute(element, "viewBox")) {
+        float left = 0;
+        float top = 0;
+        float boxAcross = 0;
+        float boxDown = 0;
+        std::istringstream(*box) >> left >> top >> boxAcross >> boxDown;
+        if (boxAcross > 0 && boxDown > 0 && std::abs(across / down - boxAcross / boxDown) > 0.01f * across / down) {
+            throw AssetException(Format("{0}: its drawing of {1} x {2} does not fill its picture of {3} x {4}", place,
+                                        boxAcross, boxDown, *width, *height));
+        }
+    }
+    if (address.find("/Icons/") == std::string::npos) return;
+    if (across != down)
+        throw AssetException(Format("{0}: an icon is square, and this is {1} x {2}", place, *width, *height));
+    if (across < SmallestIcon) {
+        throw AssetException(Format("{0}: an icon of {1} x {2} is blurred where it is shown; draw it at {3} or more",
+                                    place, *width, *height, SmallestIcon));
+    }
+}
+
+Vector4 ReadBorder(const std::string& address, const std::string& drawing) {
     constexpr std::string_view Attribute = "data-border=\"";
-    const auto file = Assets::Locate(Path(address).replace_extension(".svg"));
-    const std::string drawing = file ? ReadFile(*file) : "";
     Vector4 border(0);
     if (const std::size_t start = drawing.find(Attribute); start != std::string::npos) {
         std::istringstream(drawing.substr(start + Attribute.size())) >> border.x >> border.y >> border.z >> border.w;
@@ -57,7 +108,10 @@ struct Portrait {
 std::shared_ptr<Asset> Sprite::LoadPicture(const std::string& address, const Path& file) {
     auto sprite = std::make_shared<Sprite>();
     sprite->texture = std::make_shared<Texture>(file);
-    sprite->border = ReadBorder(address);
+    const auto drawingFile = Assets::Locate(Path(address).replace_extension(".svg"));
+    const std::string drawing = drawingFile ? ReadFile(*drawingFile) : "";
+    CheckSize(address, drawing);
+    sprite->border = ReadBorder(address, drawing);
     return sprite;
 }
 

@@ -5,6 +5,7 @@
 #include "battle/loops/loop_model.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/fields.h"
+#include "engine/audio/sound_id.h"
 #include "foundation/constants.h"
 #include "foundation/extensions/scene_extensions.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -162,7 +163,7 @@ void HeroAnimEvent::Describe(engine::Fields<HeroAnimEvent>& fields) {
     fields.Optional("position", &HeroAnimEvent::position);
     fields.Optional("rotation", &HeroAnimEvent::rotation);
     fields.Optional("localScale", &HeroAnimEvent::localScale);
-    fields.Optional("audioClipId", &HeroAnimEvent::audioClipId);
+    engine::DescribeSoundId(fields, "audioClipId", &HeroAnimEvent::audioClipId);
     fields.Optional("speed", &HeroAnimEvent::speed);
     fields.Optional("projectileTrajectory", &HeroAnimEvent::projectileTrajectory);
     fields.Optional("projectileData", &HeroAnimEvent::projectileData);

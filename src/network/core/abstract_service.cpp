@@ -65,8 +65,9 @@ void LogReaction(Reaction reaction, ErrorPolicy policy, const std::string& servi
     if (reaction != Reaction::Certificate)
         line += Format(" The policy indicates to {0}\n{1}", Describe(reaction, policy), status.ErrorDetail);
     using foundation::ELogLevel;
-    NetworkLogger::Channel().Log(
-        status.StatusCode == StatusCode::SessionNotValid ? ELogLevel::Information : ELogLevel::Warning, line);
+    // A certificate that is not trusted is told by the game as it tells the player.
+    const bool toldElsewhere = status.StatusCode == StatusCode::SessionNotValid || reaction == Reaction::Certificate;
+    NetworkLogger::Channel().Log(toldElsewhere ? ELogLevel::Information : ELogLevel::Warning, line);
 }
 
 }  // namespace

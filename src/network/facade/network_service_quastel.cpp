@@ -40,6 +40,11 @@ std::string ErrorInfoText(const ResponseStatus& status) {
     return Join(entries, "|");
 }
 
+// A refusal that trying again cannot mend: the facade tells it, once.
+bool IsRefusal(const ResponseStatus& status) {
+    return status.StatusCode == StatusCode::AccessUnauthorized || status.StatusCode == StatusCode::UntrustedCertificate;
+}
+
 std::string Describe(const ServiceManager::EventData& data) {
     const ResponseStatus& status = data.ServiceResponseStatus;
     return Format("Reason: {0}\nResponseStatus:{1}\nErrorInfo: {2}\nErrorDetail: {3}\nStackTrace: {4}",
@@ -96,9 +101,11 @@ public:
     }
 
 private:
+    // A server that does not know the account or is not trusted is told once, by the refusal, in a line of its own.
     static void ReportFailure(const std::string& actionName, const ResponseStatus& status) {
-        Log().LogErrorFormat("[GAME] On{0} ERROR:\nStatusCode: {1}\nErrorDetail: {2}", actionName, status.StatusCode,
-                             status.ErrorDetail);
+        if (!IsRefusal(status))
+            Log().LogErrorFormat("[GAME] On{0} ERROR:\nStatusCode: {1}\nErrorDetail: {2}", actionName,
+                                 status.StatusCode, status.ErrorDetail);
         BroadcastActionError(actionName, status);
     }
 
@@ -174,12 +181,12 @@ public:
     }
 
     void OnAuthFailed(const std::string& serviceId, const ServiceManager::EventData& data) override {
+        if (IsRefusal(data.ServiceResponseStatus)) return;
         Log().LogError("[GAME] Received event AUTH_FAILED from service " + serviceId +
                        "\nIgnoring the event, the auth will be attempted again automatically.\n" + Describe(data));
     }
 
     void OnCertificateFailed(const std::string& serviceId) override {
-        Log().LogError("Certificate Failed: There was an issue with certificates in service \"" + serviceId + "\"");
         if (m_lifetime.IsAlive()) m_facade.OnServerNotTrusted(serviceId);
     }
 
@@ -381,18 +388,19 @@ void NetworkServiceQuastel::OnServerAnswered() {
 // another folder by mistake.
 void NetworkServiceQuastel::OnAccountUnknown() {
     const std::string id = m_accountCredentials ? m_accountCredentials->id() : "";
-    Log().LogWarningFormat("The server at {0} does not know the account '{1}', which stays kept for it.", authUrl(),
-                           id);
-    Refuse(EventStatus::AccountUnknown, Constants::ServiceIdAuth);
+    Refuse(EventStatus::AccountUnknown, Constants::ServiceIdAuth,
+           Format("The server at {0} does not know the account '{1}', which stays kept for it.", authUrl(), id));
 }
 
 void NetworkServiceQuastel::OnServerNotTrusted(const std::string& serviceId) {
-    Log().LogWarningFormat("The server at {0} shows a certificate that is not trusted.", authUrl());
-    Refuse(EventStatus::ServerNotTrusted, serviceId);
+    Refuse(EventStatus::ServerNotTrusted, serviceId,
+           Format("The server at {0} shows a certificate that is not trusted.", authUrl()));
 }
 
-void NetworkServiceQuastel::Refuse(EventStatus why, const std::string& serviceId) {
+// Each try meets the refusal again; it is told once.
+void NetworkServiceQuastel::Refuse(EventStatus why, const std::string& serviceId, const std::string& reason) {
     if (std::exchange(m_refused, true)) return;
+    Log().LogWarning(reason);
     BroadcastServiceEvent(why, serviceId);
 }
 
@@ -480,6 +488,10 @@ void NetworkServiceQuastel::Send(GameAction action) {
 
 void NetworkServiceQuastel::FlushGameActions() {
     if (m_gameService) m_gameService->FlushGameActions();
+}
+
+bool NetworkServiceQuastel::HasGameActionsUnanswered() const {
+    return m_gameService && m_gameService->HasActionsUnanswered();
 }
 
 std::vector<TimeSpan> NetworkServiceQuastel::GetGameServiceRttSamples() {

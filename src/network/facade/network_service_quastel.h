@@ -65,6 +65,7 @@ public:
     bool HasGameSessionStarted() const override;
     bool IsServerAway() const override { return m_serverAway; }
     bool IsRefused() const override { return m_refused; }
+    bool HasGameActionsUnanswered() const override;
     std::string GetUUID() const override;
     std::string GetCachedUUID() override;
 
@@ -111,7 +112,7 @@ private:
     void OnAccountUnknown();
     void OnServerNotTrusted(const std::string& serviceId);
     // Told once: the server or the game must change before anything else can be said to it.
-    void Refuse(NetworkServiceEventData::Status why, const std::string& serviceId);
+    void Refuse(NetworkServiceEventData::Status why, const std::string& serviceId, const std::string& reason);
     void OnExplicitTimeSync(const RequestHandle& requestHandle, const pb::Timestamp* response,
                             const ResponseStatus& status);
 

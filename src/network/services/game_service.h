@@ -33,6 +33,10 @@ public:
     RequestHandle TimeSync(std::shared_ptr<Callback> callback) { return TimeSync(0, std::move(callback)); }
 
     void FlushGameActions();
+    // Whether actions wait to be sent, or for the packet that carries them to be answered.
+    bool HasActionsUnanswered() const {
+        return !m_pendingActions.empty() || !m_processingActions.empty() || m_retryPacket.has_value();
+    }
     // A queued action is never sent; one in flight keeps its place in the reply but gets no callback.
     void CancelRequest(const RequestHandle& requestHandle) override;
     static void SetContentRevision(int revision) { QsGameServiceDriver::ContentRevision = revision; }

@@ -1,6 +1,7 @@
 #include "network/transport/rpc_channel.h"
 
 #include <google/protobuf/message.h>
+#include <grpc/support/log.h>
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
@@ -61,6 +62,13 @@ public:
         : m_target(Format("{0}:{1}", settings.Url, settings.Port)),
           m_credentials(settings.Ssl ? grpc::SslCredentials({.pem_root_certs = certificate})
                                      : grpc::InsecureChannelCredentials()) {
+        // The library would print its own account of each failed handshake, again at every try, where the game tells
+        // the player once what failed, and logs it.
+        static const bool s_quiet = [] {
+            gpr_set_log_function([](gpr_log_func_args*) {});
+            return true;
+        }();
+        static_cast<void>(s_quiet);
         // Retries and their waits are the drivers', so the library neither retries nor shares a failed connection.
         m_arguments.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);
         m_arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);

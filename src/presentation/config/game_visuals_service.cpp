@@ -1,5 +1,6 @@
 #include "presentation/config/game_visuals_service.h"
 
+#include "base/unusable_files.h"
 #include "content/catalog/consumer_content_catalog.h"
 #include "content/definitions/extended_definitions.h"
 #include "content/tables/gear.h"
@@ -24,26 +25,44 @@ std::string AddressOf(const char* name) {
     return Format("Assets/Settings/Visuals/{0}.asset", name);
 }
 
-template <class T>
-void Load(std::shared_ptr<T>& database, const char* name) {
-    database = engine::Assets::Load<T>(AddressOf(name));
-}
+// Loads every database, telling each that fails, so that one start names them all; then throws the first failure.
+class Loader {
+public:
+    template <class T>
+    void Load(std::shared_ptr<T>& database, const char* name) {
+        try {
+            database = engine::Assets::Load<T>(AddressOf(name));
+        } catch (const engine::AssetException& failure) {
+            UnusableFiles::Tell(failure.what());
+            if (!m_first) m_first = std::current_exception();
+        }
+    }
+
+    void ThrowIfFailed() const {
+        if (m_first) std::rethrow_exception(m_first);
+    }
+
+private:
+    std::exception_ptr m_first;
+};
 
 }  // namespace
 
 GameVisualsService::Databases GameVisualsService::Databases::LoadShipped() {
     Databases databases;
-    Load(databases.global, kShipped[0]);
-    Load(databases.currency, kShipped[1]);
-    Load(databases.loop, kShipped[2]);
-    Load(databases.abilities, kShipped[3]);
-    Load(databases.statusEffects, kShipped[4]);
-    Load(databases.rarity, kShipped[5]);
-    Load(databases.roles, kShipped[6]);
-    Load(databases.victoryCutscenes, kShipped[7]);
-    Load(databases.missions, kShipped[8]);
-    Load(databases.icons, kShipped[9]);
-    Load(databases.environments, kShipped[10]);
+    Loader loader;
+    loader.Load(databases.global, kShipped[0]);
+    loader.Load(databases.currency, kShipped[1]);
+    loader.Load(databases.loop, kShipped[2]);
+    loader.Load(databases.abilities, kShipped[3]);
+    loader.Load(databases.statusEffects, kShipped[4]);
+    loader.Load(databases.rarity, kShipped[5]);
+    loader.Load(databases.roles, kShipped[6]);
+    loader.Load(databases.victoryCutscenes, kShipped[7]);
+    loader.Load(databases.missions, kShipped[8]);
+    loader.Load(databases.icons, kShipped[9]);
+    loader.Load(databases.environments, kShipped[10]);
+    loader.ThrowIfFailed();
     return databases;
 }
 

@@ -1,8 +1,18 @@
 #include "server/rpc/call_work.h"
 
-namespace kinfolds::server {
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/format.h"
 
-CallWork::CallWork(int threads) {
+namespace kinfolds::server {
+namespace {
+
+// What other threads spent for the job at work on this one.
+thread_local double t_charged = 0;
+
+}  // namespace
+
+CallWork::CallWork(int threads) : m_mostAtWork(std::max(1, threads / 2)) {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this](const std::stop_token& stop) { Serve(stop); });
 }
@@ -13,88 +23,309 @@ CallWork::~CallWork() {
     m_threads.clear();
 }
 
-bool CallWork::Post(const std::string& address, const std::string& connection, std::function<void()> job) {
+void CallWork::Charge(double coreSeconds) {
+    t_charged += coreSeconds;
+}
+
+bool CallWork::Post(const std::string& address, const std::string& connection, std::function<void()> job,
+                    std::function<void()> refused) {
+    std::optional<std::function<void()>> evicted;
     {
         const std::scoped_lock lock(m_mutex);
-        if (m_count >= kMostWaiting) return false;
-        int& ofAddress = m_waitingOfAddress[address];
-        if (ofAddress >= kMostWaitingPerAddress) return false;
-        Queue& waiting = m_waiting[connection];
-        if (waiting.jobs.empty()) {
-            waiting.address = address;
-            m_turns.push_back(connection);
+        Address& poster = Activate(address);
+        const bool full = m_count >= kMostWaiting;
+        if (poster.waiting >= kMostWaitingPerAddress || (full && !(evicted = Evict(poster)))) {
+            return false;
         }
-        waiting.jobs.push_back(std::move(job));
-        ++ofAddress;
+        auto& jobs = poster.jobs[connection];
+        if (jobs.empty()) poster.turns.push_back(connection);
+        jobs.push_back({std::move(job), std::move(refused)});
         ++m_count;
+        SetWaiting(poster, poster.waiting + 1);
+        if (!poster.rank) Ready(poster);
     }
     m_posted.notify_one();
+    if (evicted && *evicted) (*evicted)();
     return true;
+}
+
+CallWork::Address& CallWork::Activate(const std::string& name) {
+    Address& address = m_addresses[name];
+    if (address.name.empty()) address.name = name;
+    // An address that was idle comes back with no credit for the time it was away, and keeps what it still owes.
+    if (address.waiting == 0 && address.running == 0) address.used = std::max(address.used, m_virtualNow);
+    return address;
+}
+
+void CallWork::Ready(Address& address) {
+    address.rank.emplace(address.used, ++m_order);
+    m_ready.emplace(*address.rank, address.name);
+}
+
+void CallWork::Unready(Address& address) {
+    if (!address.rank) return;
+    m_ready.erase(*address.rank);
+    address.rank.reset();
+}
+
+void CallWork::SetWaiting(Address& address, int waiting) {
+    if (address.waiting > 0) m_byWaiting.erase({address.waiting, address.name});
+    address.waiting = waiting;
+    if (waiting > 0) m_byWaiting.emplace(waiting, address.name);
+}
+
+std::optional<std::function<void()>> CallWork::Evict(const Address& besides) {
+    if (m_byWaiting.empty() || m_byWaiting.rbegin()->first <= besides.waiting) return std::nullopt;
+    const std::string name = m_byWaiting.rbegin()->second;
+    Address& most = m_addresses.at(name);
+    const std::string& connection = most.turns.back();
+    auto& jobs = most.jobs.at(connection);
+    std::function<void()> refused = std::move(jobs.back().refused);
+    jobs.pop_back();
+    if (jobs.empty()) most.turns.pop_back();
+    --m_count;
+    SetWaiting(most, most.waiting - 1);
+    if (most.waiting == 0) Unready(most);
+    return refused;
+}
+
+// An address's queues stay when they empty, so that a call of an address that calls again makes none anew; those
+// that have nothing waiting, nothing at work and nothing owed are forgotten once there are many. Those that still owe
+// core time are remembered until the others have caught up.
+void CallWork::Sweep(Address& address) {
+    constexpr std::size_t kEmptyQueuesKept = 16;
+    if (address.jobs.size() > address.turns.size() + kEmptyQueuesKept)
+        std::erase_if(address.jobs, [](const auto& entry) { return entry.second.empty(); });
+    if (m_addresses.size() < m_sweepAt) return;
+    std::erase_if(m_addresses, [this](const auto& entry) {
+        const Address& other = entry.second;
+        return other.waiting == 0 && other.running == 0 && other.used <= m_virtualNow;
+    });
+    m_sweepAt = std::max(kAddressesKept, 2 * m_addresses.size());
+}
+
+CallWork::Address* CallWork::Next() {
+    for (const auto& [rank, name] : m_ready) {
+        Address& address = m_addresses.at(name);
+        if (address.running < m_mostAtWork) return &address;
+    }
+    return nullptr;
+}
+
+CallWork::Turn CallWork::Take(Address& address) {
+    std::string connection = std::move(address.turns.front());
+    address.turns.pop_front();
+    const auto waiting = address.jobs.find(connection);
+    Turn turn{std::move(waiting->second.front()), address.name, address.expectedCost};
+    waiting->second.pop_front();
+    if (!waiting->second.empty()) address.turns.push_back(std::move(connection));
+    --m_count;
+    SetWaiting(address, address.waiting - 1);
+    ++address.running;
+    m_virtualNow = std::max(m_virtualNow, address.used);
+    // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before
+    // the first of them is measured.
+    address.used += turn.charged;
+    Unready(address);
+    if (address.waiting > 0) Ready(address);
+    // Measuring costs a little, and matters only while others wait for their turn.
+    turn.measured = !m_ready.empty();
+    return turn;
+}
+
+void CallWork::Settle(const Turn& turn, double cost) {
+    Address& address = m_addresses.at(turn.address);
+    // Its next call may have waited for this thread to end.
+    if (address.running-- == m_mostAtWork && address.waiting > 0) m_posted.notify_one();
+    if (!turn.measured) return Sweep(address);
+    cost = std::max(cost, kLeastCoreSeconds);
+    constexpr double kWeightOfLatest = 0.25;
+    address.expectedCost += (cost - address.expectedCost) * kWeightOfLatest;
+    if (cost != turn.charged) {
+        address.used += cost - turn.charged;
+        if (address.rank) {
+            Unready(address);
+            Ready(address);
+        }
+    }
+    Sweep(address);
 }
 
 void CallWork::Serve(const std::stop_token& stop) {
     for (;;) {
-        std::function<void()> job;
+        Turn turn;
         {
             std::unique_lock lock(m_mutex);
-            m_posted.wait(lock, stop, [this] { return !m_turns.empty(); });
-            // Once asked to stop, a thread still does what waits.
-            if (m_turns.empty()) return;
-            std::string connection = std::move(m_turns.front());
-            m_turns.pop_front();
-            const auto waiting = m_waiting.find(connection);
-            Queue& queue = waiting->second;
-            job = std::move(queue.jobs.front());
-            queue.jobs.pop_front();
-            if (const auto ofAddress = m_waitingOfAddress.find(queue.address); --ofAddress->second == 0)
-                m_waitingOfAddress.erase(ofAddress);
-            if (queue.jobs.empty()) {
-                m_waiting.erase(waiting);
-            } else {
-                m_turns.push_back(std::move(connection));
-            }
-            --m_count;
+            Address* next = nullptr;
+            m_posted.wait(lock, stop, [&] { return (next = Next()) != nullptr; });
+            // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
+            if (!next) return;
+            turn = Take(*next);
         }
-        job();
+        t_charged = 0;
+        const double start = turn.measured ? ThreadCoreSeconds() : 0;
+        try {
+            turn.job.run();
+        } catch (...) {
+            // The job answers its own failures; one that escapes still ends no more than the job.
+            Console::Failure(std::current_exception());
+        }
+        const double cost = turn.measured ? ThreadCoreSeconds() - start + t_charged : 0;
+        turn.job = {};
+        const std::scoped_lock lock(m_mutex);
+        Settle(turn, cost);
     }
 }
 
-bool WaitingAnswers::Fits(const std::string& connection, const std::string& address, std::size_t bytes) const {
-    const auto held = [](const auto& table, const std::string& key) {
-        const auto found = table.find(key);
-        return found == table.end() ? std::size_t{0} : found->second;
-    };
-    const std::size_t ofConnection = held(m_connections, connection);
-    const std::size_t ofAddress = held(m_addresses, address);
-    if (ofConnection > 0 && ofConnection + bytes > kMostPerConnection) return false;
-    if (ofAddress > 0 && ofAddress + bytes > kMostPerAddress) return false;
-    if (ofAddress > 0 && m_total + bytes > kMost) return false;
-    return m_total + bytes <= 2 * kMost;
+std::size_t WaitingAnswers::Count::Adding(const Bytes& added) const {
+    return added.shared && shares.contains(added.shared.get()) ? 0 : added.size;
+}
+
+void WaitingAnswers::Count::Add(const Bytes& added) {
+    bytes += Adding(added);
+    ++answers;
+    if (added.shared) ++shares[added.shared.get()];
+}
+
+void WaitingAnswers::Count::Remove(const Bytes& removed) {
+    --answers;
+    if (removed.shared) {
+        const auto share = shares.find(removed.shared.get());
+        if (--share->second > 0) return;
+        shares.erase(share);
+    }
+    bytes -= removed.size;
+}
+
+bool WaitingAnswers::ByMost::operator()(const Rank& a, const Rank& b) const {
+    if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
+    return std::tie(std::get<1>(a), std::get<2>(a)) < std::tie(std::get<1>(b), std::get<2>(b));
+}
+
+const WaitingAnswers::Count* WaitingAnswers::OfConnection(const std::string& connection) const {
+    const auto found = m_connections.find(connection);
+    return found == m_connections.end() ? nullptr : &found->second.count;
+}
+
+const WaitingAnswers::Count* WaitingAnswers::OfAddress(const std::string& address) const {
+    const auto found = m_addresses.find(address);
+    return found == m_addresses.end() ? nullptr : &found->second;
+}
+
+std::size_t WaitingAnswers::WouldHold(const Count* count, const Bytes& bytes) {
+    return count ? count->bytes + count->Adding(bytes) : bytes.size;
+}
+
+bool WaitingAnswers::WithinOwnBounds(const std::string& connection, const std::string& address,
+                                     const Bytes& bytes) const {
+    const Count* ofConnection = OfConnection(connection);
+    const Count* ofAddress = OfAddress(address);
+    if (ofConnection && WouldHold(ofConnection, bytes) > kMostPerConnection) return false;
+    return !ofAddress || WouldHold(ofAddress, bytes) <= kMostPerAddress;
+}
+
+std::optional<std::string> WaitingAnswers::Largest(const std::string& asker, std::size_t askerWouldHold) const {
+    for (const auto& [bytes, since, name] : m_ranks) {
+        if (bytes <= askerWouldHold) break;
+        if (name != asker) return name;
+    }
+    return std::nullopt;
 }
 
 bool WaitingAnswers::Admits(const std::string& connection, const std::string& address) {
     const std::scoped_lock lock(m_mutex);
-    return Fits(connection, address, 1);
+    const Bytes least{1};
+    if (!WithinOwnBounds(connection, address, least)) return false;
+    return m_all.bytes + 1 <= kMost || Largest(connection, WouldHold(OfConnection(connection), least)) ||
+           (!OfAddress(address) && m_all.bytes + 1 <= 2 * kMost);
 }
 
-bool WaitingAnswers::Hold(const std::string& connection, const std::string& address, std::size_t bytes) {
-    const std::scoped_lock lock(m_mutex);
-    if (bytes > kAlwaysHeld && !Fits(connection, address, bytes)) return false;
-    m_connections[connection] += bytes;
-    m_addresses[address] += bytes;
-    m_total += bytes;
-    return true;
-}
-
-void WaitingAnswers::Taken(const std::string& connection, const std::string& address, std::size_t bytes) {
-    const std::scoped_lock lock(m_mutex);
-    for (auto* table : {&m_connections, &m_addresses}) {
-        const auto found = table->find(table == &m_connections ? connection : address);
-        if (found == table->end()) continue;
-        found->second -= std::min(found->second, bytes);
-        if (found->second == 0) table->erase(found);
+std::optional<WaitingAnswers::Ticket> WaitingAnswers::Hold(const std::string& connection, const std::string& address,
+                                                           const Bytes& bytes, std::function<void()> end) {
+    std::vector<std::string> ended;
+    std::vector<std::function<void()>> ends;
+    std::size_t endedBytes = 0;
+    std::optional<Ticket> ticket;
+    {
+        const std::scoped_lock lock(m_mutex);
+        const bool always = bytes.size <= kAlwaysHeld;
+        if (!always && !WithinOwnBounds(connection, address, bytes)) return std::nullopt;
+        while (m_all.bytes + m_all.Adding(bytes) > kMost) {
+            const auto largest = Largest(connection, WouldHold(OfConnection(connection), bytes));
+            if (!largest) break;
+            endedBytes += OfConnection(*largest)->bytes;
+            EndConnection(*largest, ends);
+            ended.push_back(*largest);
+        }
+        const std::size_t whole = m_all.bytes + m_all.Adding(bytes);
+        if (always || whole <= kMost || (!OfAddress(address) && whole <= 2 * kMost))
+            ticket = Add(connection, address, bytes, std::move(end));
     }
-    m_total -= std::min(m_total, bytes);
+    if (!ended.empty()) {
+        Console::Warning(
+            Format("The answers waiting on their clients passed {0} MiB: ended {1} connection(s) that "
+                   "held the most, {2} KiB in all, as {3}.",
+                   kMost >> 20, ended.size(), endedBytes >> 10, ended.front()));
+    }
+    for (const auto& ending : ends) {
+        if (ending) ending();
+    }
+    return ticket;
+}
+
+WaitingAnswers::Ticket WaitingAnswers::Add(const std::string& connection, const std::string& address,
+                                           const Bytes& bytes, std::function<void()> end) {
+    const Ticket ticket = m_nextTicket++;
+    Connection& holder = m_connections[connection];
+    if (holder.tickets.empty()) {
+        holder.address = address;
+        holder.since = ++m_holdings;
+    } else {
+        m_ranks.erase({holder.count.bytes, holder.since, connection});
+    }
+    holder.count.Add(bytes);
+    holder.tickets.insert(ticket);
+    m_ranks.emplace(holder.count.bytes, holder.since, connection);
+    m_addresses[holder.address].Add(bytes);
+    m_all.Add(bytes);
+    m_held.emplace(ticket, Held{connection, bytes, std::move(end)});
+    return ticket;
+}
+
+std::function<void()> WaitingAnswers::Release(Ticket ticket) {
+    const auto held = m_held.find(ticket);
+    if (held == m_held.end()) return {};
+    std::function<void()> end = std::move(held->second.end);
+    const auto holder = m_connections.find(held->second.connection);
+    Connection& connection = holder->second;
+    const Bytes& bytes = held->second.bytes;
+    m_ranks.erase({connection.count.bytes, connection.since, holder->first});
+    connection.count.Remove(bytes);
+    connection.tickets.erase(ticket);
+    const auto address = m_addresses.find(connection.address);
+    address->second.Remove(bytes);
+    if (address->second.answers == 0) m_addresses.erase(address);
+    m_all.Remove(bytes);
+    if (connection.tickets.empty()) {
+        m_connections.erase(holder);
+    } else {
+        m_ranks.emplace(connection.count.bytes, connection.since, holder->first);
+    }
+    m_held.erase(held);
+    return end;
+}
+
+void WaitingAnswers::EndConnection(const std::string& connection, std::vector<std::function<void()>>& ends) {
+    const std::set<Ticket> tickets = m_connections.at(connection).tickets;
+    for (const Ticket ticket : tickets)
+        ends.push_back(Release(ticket));
+}
+
+void WaitingAnswers::Taken(Ticket ticket) {
+    std::function<void()> end;
+    const std::scoped_lock lock(m_mutex);
+    // Destroyed once the mutex is free again, since it may own what the answer holds.
+    end = Release(ticket);
 }
 
 }  // namespace kinfolds::server

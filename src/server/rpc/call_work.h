@@ -2,12 +2,18 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -15,15 +21,21 @@ namespace kinfolds::server {
 
 // The server's own threads, which do the work of every call, so that the library's threads only carry bytes and no
 // call holds a thread while its answer waits on its client. Work waits in a queue for each connection, and the
-// threads take from each connection in turn: a connection with many calls waiting holds up another's by one call at
-// most. What may wait is bounded for each address and for all, so that no burst from any number of addresses piles
-// up work without end. Any thread may post.
+// threads take turns by address, then by connection within it, so that an address with many connections gets no more
+// than one with one. An address's turns are weighed by the core time that its calls took, so that an address whose
+// calls cost much, as bootstraps of large accounts, gets its share of the cores and no more. What may wait is bounded
+// for each address and for all; when all is full, the address with the most waiting gives way: its own calls are
+// refused, and another's take the place of its latest, so that an address with nothing waiting is always let in. No
+// address has more than half the threads at work at once, so that one host's calls that wait, as on the slow lane,
+// never hold every thread. A job that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
     // As many as the calls that the connections of one address may have under way at once.
     static constexpr int kMostWaitingPerAddress = 1024;
     static constexpr int kMostWaiting = 4096;
+    // What a call is weighed as at least, so that calls too brief to measure take turns evenly.
+    static constexpr double kLeastCoreSeconds = 20e-6;
 
     explicit CallWork(int threads = kThreads);
     CallWork(const CallWork&) = delete;
@@ -31,31 +43,76 @@ public:
     // Does the work still waiting, then ends the threads.
     ~CallWork();
 
-    // Queues the job; false, with nothing queued, when the address or all addresses have as much waiting as they may.
-    bool Post(const std::string& address, const std::string& connection, std::function<void()> job);
+    // Queues the job; false, with nothing queued, when the address has as much waiting as it may, or all is full and
+    // no other address has more waiting. `refused` is called instead of the job when a later call of another address
+    // takes its place.
+    bool Post(const std::string& address, const std::string& connection, std::function<void()> job,
+              std::function<void()> refused = {});
+    // Counts core time that other threads spent for the job at work on this thread, as part of what it cost.
+    static void Charge(double coreSeconds);
 
 private:
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> refused;
+    };
+    struct Address {
+        std::string name;
+        // The connections with work waiting, in the order that they are served.
+        std::deque<std::string> turns;
+        std::unordered_map<std::string, std::deque<Job>> jobs;
+        int waiting = 0;
+        int running = 0;
+        // The core time that its calls have been weighed as, on the scale of m_virtualNow; the lowest goes first.
+        double used = 0;
+        double expectedCost = kLeastCoreSeconds;
+        // Where it stands in the turns while it has work waiting; ties go to the address that came first.
+        std::optional<std::pair<double, std::uint64_t>> rank;
+    };
     void Serve(const std::stop_token& stop);
+    // With the mutex held.
+    Address& Activate(const std::string& name);
+    void Ready(Address& address);
+    void Unready(Address& address);
+    void SetWaiting(Address& address, int waiting);
+    // Takes out the latest job of the address with the most waiting, when that is more than `besides` has, and gives
+    // what refuses it.
+    std::optional<std::function<void()>> Evict(const Address& besides);
+    void Sweep(Address& address);
+    struct Turn {
+        Job job;
+        std::string address;
+        // What the address was weighed as for it before it ran.
+        double charged = 0;
+        bool measured = false;
+    };
+    // The address whose turn it is, of those that have fewer than the most at work.
+    Address* Next();
+    Turn Take(Address& address);
+    void Settle(const Turn& turn, double cost);
 
     std::mutex m_mutex;
     std::condition_variable_any m_posted;
-    struct Queue {
-        std::string address;
-        std::deque<std::function<void()>> jobs;
-    };
-
-    std::unordered_map<std::string, Queue> m_waiting;
-    std::unordered_map<std::string, int> m_waitingOfAddress;
-    // The connections with work waiting, in the order that they are served.
-    std::deque<std::string> m_turns;
+    std::unordered_map<std::string, Address> m_addresses;
+    // The addresses with work waiting, the next to be served first.
+    std::map<std::pair<double, std::uint64_t>, std::string> m_ready;
+    std::set<std::pair<int, std::string>> m_byWaiting;
+    double m_virtualNow = 0;
+    std::uint64_t m_order = 0;
     int m_count = 0;
+    static constexpr std::size_t kAddressesKept = 1024;
+    std::size_t m_sweepAt = kAddressesKept;
+    const int m_mostAtWork;
     std::vector<std::jthread> m_threads;
 };
 
 // The bytes of the answers handed to the library that their clients have not taken yet, for each connection, each
-// address and all, so that clients that do not read hold only so much of the server's memory. A connection or an
-// address with nothing waiting may always have one answer wait, however long, until the whole is twice its bound.
-// Any thread may use it.
+// address and all, so that clients that do not read hold only so much of the server's memory. Bytes that answers
+// share, as a stored reply that many calls send, count once in each. A connection or an address with nothing waiting
+// may always have one answer wait, however long. When the whole is full, the connection that holds the most, of
+// those that hold more than the asker would, and of those the one that began holding first, is ended for room; only
+// when none is left to end is the asker refused, unless its address holds nothing, which may go on to twice the
+// whole. Any thread may use it.
 class WaitingAnswers {
 public:
     static constexpr std::size_t kMostPerConnection = std::size_t{4} << 20;
@@ -66,20 +123,73 @@ public:
     // to whoever sends the packet again, may yet be refused.
     static constexpr std::size_t kAlwaysHeld = std::size_t{64} << 10;
 
-    // Whether an answer of that many bytes may wait beside those waiting already; if so, it counts until Taken.
-    bool Hold(const std::string& connection, const std::string& address, std::size_t bytes);
+    struct Bytes {
+        std::size_t size = 0;
+        // What the bytes belong to when other answers may share them.
+        std::shared_ptr<const void> shared;
+    };
+    using Ticket = std::uint64_t;
+
+    // Whether an answer of those bytes may wait beside those waiting already; if so, they count until Taken, or until
+    // its connection gives way, when `end` is called to drop the answer and free them.
+    std::optional<Ticket> Hold(const std::string& connection, const std::string& address, const Bytes& bytes,
+                               std::function<void()> end = {});
     // Whether any answer may wait now, so that a call that could not be answered does no work.
     bool Admits(const std::string& connection, const std::string& address);
-    void Taken(const std::string& connection, const std::string& address, std::size_t bytes);
+    // Nothing for an answer whose connection was ended meanwhile.
+    void Taken(Ticket ticket);
 
 private:
+    // Bytes counted once for each thing they belong to.
+    struct Count {
+        std::size_t bytes = 0;
+        int answers = 0;
+        std::map<const void*, int> shares;
+
+        std::size_t Adding(const Bytes& added) const;
+        void Add(const Bytes& added);
+        void Remove(const Bytes& removed);
+    };
+    struct Connection {
+        Count count;
+        std::string address;
+        // When it began to hold, in the order of holding.
+        std::uint64_t since = 0;
+        std::set<Ticket> tickets;
+    };
+    struct Held {
+        std::string connection;
+        Bytes bytes;
+        std::function<void()> end;
+    };
+    // The most first, then the earliest.
+    using Rank = std::tuple<std::size_t, std::uint64_t, std::string>;
+    struct ByMost {
+        bool operator()(const Rank& a, const Rank& b) const;
+    };
+
+    static std::size_t WouldHold(const Count* count, const Bytes& bytes);
     // With the mutex held.
-    bool Fits(const std::string& connection, const std::string& address, std::size_t bytes) const;
+    const Count* OfConnection(const std::string& connection) const;
+    const Count* OfAddress(const std::string& address) const;
+    bool WithinOwnBounds(const std::string& connection, const std::string& address, const Bytes& bytes) const;
+    // The connection to end for room, when one holds more than the asker would.
+    std::optional<std::string> Largest(const std::string& asker, std::size_t askerWouldHold) const;
+    Ticket Add(const std::string& connection, const std::string& address, const Bytes& bytes,
+               std::function<void()> end);
+    // What ends the answer.
+    std::function<void()> Release(Ticket ticket);
+    // Forgets its answers, as though they were taken, and gives what ends them.
+    void EndConnection(const std::string& connection, std::vector<std::function<void()>>& ends);
 
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::size_t> m_connections;
-    std::unordered_map<std::string, std::size_t> m_addresses;
-    std::size_t m_total = 0;
+    std::unordered_map<Ticket, Held> m_held;
+    std::unordered_map<std::string, Connection> m_connections;
+    std::set<Rank, ByMost> m_ranks;
+    std::unordered_map<std::string, Count> m_addresses;
+    Count m_all;
+    Ticket m_nextTicket = 1;
+    std::uint64_t m_holdings = 0;
 };
 
 }  // namespace kinfolds::server

@@ -45,6 +45,11 @@ grpc::Status SessionNotValid() {
     return WithDetail(grpc::StatusCode::UNAUTHENTICATED, "The session is not valid.", detail);
 }
 
+// A status that the client sends the start again after, as it does for a packet while its last is at work.
+const grpc::Status kSessionStarting(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                    "The account's last session start is still at work; send this again once it is "
+                                    "answered.");
+
 grpc::Status StatusOf(const PacketResult& result) {
     switch (result.outcome) {
         case PacketResult::Outcome::Done: return grpc::Status::OK;
@@ -105,22 +110,53 @@ grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc
 
 namespace {
 
-// A call whose answer the library holds until its client has taken it; the bytes count as waiting meanwhile.
+// The library's call, for as long as it is under way, so that another thread may end it. The call may end on the
+// thread that ends it, so the mutex is one that that thread may take again.
+struct LiveCall {
+    explicit LiveCall(grpc::CallbackServerContext& call) : call(&call) {}
+
+    std::recursive_mutex mutex;
+    grpc::CallbackServerContext* call;
+
+    void End() {
+        const std::scoped_lock lock(mutex);
+        if (call) call->TryCancel();
+    }
+    void Gone() {
+        const std::scoped_lock lock(mutex);
+        call = nullptr;
+    }
+};
+
+// A call whose answer the library holds until its client has taken it; the bytes count as waiting meanwhile. It is
+// finished once: a later status, as a failure after the answer, changes nothing.
 class WaitedCall final : public grpc::ServerUnaryReactor {
 public:
-    WaitedCall(WaitingAnswers& waiting, std::string connection, std::string address)
-        : m_waiting(waiting), m_connection(std::move(connection)), m_address(std::move(address)) {}
+    WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call)
+        : m_waiting(waiting),
+          m_connection(call.peer()),
+          m_address(AddressOf(FrameRelay::ClientOf(call.peer()))),
+          m_live(std::make_shared<LiveCall>(call)) {}
 
     const std::string& Connection() const { return m_connection; }
     const std::string& Address() const { return m_address; }
+    // Drops the answer that the library holds, as when its connection gives way to others.
+    std::function<void()> Ender() const {
+        return [live = m_live] { live->End(); };
+    }
 
-    void Finish(const grpc::Status& status, std::size_t heldBytes = 0) {
-        m_heldBytes = heldBytes;
+    void Finish(const grpc::Status& status, std::optional<WaitingAnswers::Ticket> held = std::nullopt) {
+        if (m_finished.exchange(true)) {
+            if (held) m_waiting.Taken(*held);
+            return;
+        }
+        m_held = held;
         ServerUnaryReactor::Finish(status);
     }
 
     void OnDone() override {
-        if (m_heldBytes > 0) m_waiting.Taken(m_connection, m_address, m_heldBytes);
+        m_live->Gone();
+        if (m_held) m_waiting.Taken(*m_held);
         delete this;
     }
 
@@ -128,17 +164,20 @@ private:
     WaitingAnswers& m_waiting;
     std::string m_connection;
     std::string m_address;
-    std::size_t m_heldBytes = 0;
+    std::shared_ptr<LiveCall> m_live;
+    std::atomic<bool> m_finished = false;
+    std::optional<WaitingAnswers::Ticket> m_held;
 };
 
 const grpc::Status kAnswersNotTaken(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                     "The answers sent before have not been taken yet; send this again once they are.");
 const grpc::Status kTooManyWaiting(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                    "The server has too many calls waiting; send this again in a moment.");
+const grpc::Status kFailed(grpc::StatusCode::INTERNAL, "The server failed.");
 
 grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call,
                                     std::function<std::size_t()> replyBytes, std::function<void(FinishCall)> work) {
-    auto* reactor = new WaitedCall(calls.waiting, call.peer(), AddressOf(FrameRelay::ClientOf(call.peer())));
+    auto* reactor = new WaitedCall(calls.waiting, call);
     if (!calls.waiting.Admits(reactor->Connection(), reactor->Address())) {
         reactor->Finish(kAnswersNotTaken);
         return reactor;
@@ -146,18 +185,32 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
     // A call that waits for a thread is as much under way as one at work, so its connection does not look idle to the
     // gate while it waits.
     auto waits = std::make_shared<ConnectionUses::Busy>(calls.uses, call.peer());
-    const auto finish = [&calls, reactor, replyBytes = std::move(replyBytes), waits](const grpc::Status& status) {
-        const std::size_t bytes = status.ok() ? replyBytes() : 0;
-        if (bytes > 0 && !calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes))
-            return reactor->Finish(kAnswersNotTaken);
-        reactor->Finish(status, bytes);
-    };
-    const bool posted =
-        calls.work.Post(reactor->Address(), reactor->Connection(), [&call, reactor, finish, work = std::move(work)] {
+    const FinishCall finish([&calls, reactor, replyBytes = std::move(replyBytes), waits](
+                                const grpc::Status& status, std::shared_ptr<const void> shared) {
+        try {
+            const WaitingAnswers::Bytes bytes{status.ok() ? replyBytes() : 0, std::move(shared)};
+            if (bytes.size == 0) return reactor->Finish(status);
+            const auto held = calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes, reactor->Ender());
+            reactor->Finish(held ? status : kAnswersNotTaken, held);
+        } catch (...) {
+            Console::Failure(std::current_exception());
+            reactor->Finish(kFailed);
+        }
+    });
+    const bool posted = calls.work.Post(
+        reactor->Address(), reactor->Connection(),
+        [&call, reactor, finish, work = std::move(work)] {
             // A call that its client gave up while it waited costs nothing more.
             if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
-            work(finish);
-        });
+            try {
+                work(finish);
+            } catch (...) {
+                // Nothing when it was answered already; a call answered later then stays as it was.
+                Console::Failure(std::current_exception());
+                reactor->Finish(kFailed);
+            }
+        },
+        [reactor] { reactor->Finish(kTooManyWaiting); });
     if (!posted) reactor->Finish(kTooManyWaiting);
     return reactor;
 }
@@ -174,6 +227,11 @@ grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call,
 grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
                                         std::function<void(FinishCall)> work) {
     return StartCall(calls, call, [&reply] { return reply.Length(); }, std::move(work));
+}
+
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
+                                        std::function<void(FinishCall)> work) {
+    return StartCall(calls, call, [&reply] { return reply.ByteSizeLong(); }, std::move(work));
 }
 
 bool AccountQuota::Take(const std::string& address) {
@@ -258,10 +316,23 @@ void GameEndpoint::Add(const char* name, grpc::ServerUnaryReactor* (GameEndpoint
 
 grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext* call, const pb::Empty*,
                                                      qs::SessionResponse* reply) {
-    return Start(m_calls, *call, *reply, [this, call, reply] {
-        return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string& accountId) {
-            *reply = m_game.StartSession(accountId);
+    return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
+        std::optional<std::string> accountId;
+        const grpc::Status known = AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string& id) {
+            accountId = id;
             return grpc::Status::OK;
+        });
+        if (!accountId) return finish(known);
+        // The connection stays busy until the session is on the disk and answered.
+        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
+        m_game.StartSession(*accountId, [this, call, reply, busy, finish](std::optional<qs::SessionResponse> session,
+                                                                          std::exception_ptr failure) {
+            finish(Answer(m_calls.uses, *call, [&] {
+                if (failure) std::rethrow_exception(failure);
+                if (!session) return kSessionStarting;
+                *reply = std::move(*session);
+                return grpc::Status::OK;
+            }));
         });
     });
 }
@@ -275,14 +346,16 @@ grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* cal
         auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
         m_game.Execute(words[0], words[1], *request,
                        [this, call, reply, busy, finish](PacketResult result, std::exception_ptr failure) {
-                           finish(Answer(m_calls.uses, *call, [&] {
-                               if (failure) std::rethrow_exception(failure);
-                               using enum PacketResult::Outcome;
-                               if (result.outcome != NoSession && result.outcome != NoAccount)
-                                   m_calls.uses.LoggedIn(call->peer());
-                               if (result.bytes) *reply = Shared(result.bytes);
-                               return StatusOf(result);
-                           }));
+                           finish(Answer(m_calls.uses, *call,
+                                         [&] {
+                                             if (failure) std::rethrow_exception(failure);
+                                             using enum PacketResult::Outcome;
+                                             if (result.outcome != NoSession && result.outcome != NoAccount)
+                                                 m_calls.uses.LoggedIn(call->peer());
+                                             if (result.bytes) *reply = Shared(result.bytes);
+                                             return StatusOf(result);
+                                         }),
+                                  result.bytes);
                        });
     });
 }

@@ -30,17 +30,32 @@ grpc::Status Answer(ConnectionUses& uses, const grpc::ServerContextBase& call,
 grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc::ServerContextBase& call,
                               const std::function<grpc::Status(const std::string& accountId)>& work);
 
-// Answers a call on the server's own threads: the work, which throws nothing, runs there and its status finishes the
-// call; the reply's bytes then count as waiting on the client until the library has sent them. A call is refused
-// with RESOURCE_EXHAUSTED, which clients send again after, and no work done, when too many of its address's calls
-// or of all wait for a thread, or when too many of its connection's or address's answers wait on their client.
+// Answers a call on the server's own threads: the work runs there and its status finishes the call; the reply's bytes
+// then count as waiting on the client until the library has sent them. A call is refused with RESOURCE_EXHAUSTED,
+// which clients send again after, and no work done, when too many of its address's calls or of all wait for a
+// thread, or when too many of its connection's or address's answers wait on their client. Work that throws fails its
+// own call alone, with INTERNAL.
 grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
                                 std::function<grpc::Status()> work);
-// Finishes a call with its status; once, from any thread.
-using FinishCall = std::function<void(const grpc::Status& status)>;
+// Finishes a call with its status; once, from any thread. `shared` is what the reply's bytes belong to when other
+// calls send the same bytes, so that they count as waiting once.
+class FinishCall {
+public:
+    using Finish = std::function<void(const grpc::Status& status, std::shared_ptr<const void> shared)>;
+    explicit FinishCall(Finish finish) : m_finish(std::move(finish)) {}
+
+    void operator()(const grpc::Status& status, std::shared_ptr<const void> shared = {}) const {
+        m_finish(status, std::move(shared));
+    }
+
+private:
+    Finish m_finish;
+};
 // The same for work that finishes the call itself, at once or later from another thread, as a packet does once it is
 // on the disk, so that no thread waits for that.
 grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
+                                        std::function<void(FinishCall finish)> work);
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
                                         std::function<void(FinishCall finish)> work);
 
 // How many accounts each address may make: a few at once, then one every few minutes, so that no client fills the

@@ -35,6 +35,10 @@ const ScriptedNetworkService::SentAction& ScriptedNetworkService::LastSent(std::
     throw InvalidOperationException(Format("'{0}' was never sent", name));
 }
 
+bool ScriptedNetworkService::HasGameActionsUnanswered() const {
+    return std::ranges::any_of(sent, [](const SentAction& action) { return !action.answered; });
+}
+
 void ScriptedNetworkService::Fail(std::string_view name, const ResponseStatus& status) {
     Report(Unanswered(name), status);
 }

@@ -87,6 +87,7 @@ public:
     void Dispose() override {}
     std::shared_ptr<network::QsContentService> GetNetworkContentService() const override { return nullptr; }
     void FlushGameActions() override;
+    bool HasGameActionsUnanswered() const override;
     DateTime ServerTimeUTC() const override;
     DateTime ServerTimeLocal() const override;
     std::vector<TimeSpan> GetGameServiceRttSamples() override { return std::exchange(rttSamples, {}); }

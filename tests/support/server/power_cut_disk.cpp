@@ -52,6 +52,7 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
 
 int Sync(sqlite3_file* file, int flags) {
     File& own = Of(file);
+    own.disk->AwaitSyncsLetThrough();
     if (own.disk->IsCut()) return SQLITE_IOERR_FSYNC;
     const int result = own.System()->pMethods->xSync(own.System(), flags);
     if (result != SQLITE_OK || own.path.empty()) return result;
@@ -226,6 +227,19 @@ void PowerCutDisk::Cut() {
 void PowerCutDisk::FailSyncs(bool fail) {
     const std::scoped_lock lock(m_mutex);
     m_syncsFail = fail;
+}
+
+void PowerCutDisk::HoldSyncs(bool hold) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_syncsHeld = hold;
+    }
+    m_syncsLetThrough.notify_all();
+}
+
+void PowerCutDisk::AwaitSyncsLetThrough() {
+    std::unique_lock lock(m_mutex);
+    m_syncsLetThrough.wait(lock, [this] { return !m_syncsHeld; });
 }
 
 void PowerCutDisk::Restore() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,9 +27,12 @@ public:
     void Cut();
     void Restore();
     void FailSyncs(bool fail);
+    // While held, every sync waits, as on a disk that is slow to answer.
+    void HoldSyncs(bool hold);
 
     // For the files' methods.
     bool IsCut();
+    void AwaitSyncsLetThrough();
     void Opened(const std::string& path);
     // Whether the file was synced before the cut.
     bool Synced(const std::string& path);
@@ -41,6 +45,8 @@ private:
     std::mutex m_mutex;
     bool m_cut = false;
     bool m_syncsFail = false;
+    bool m_syncsHeld = false;
+    std::condition_variable m_syncsLetThrough;
     std::set<std::string> m_paths;
     // What each file held at its last sync.
     std::map<std::string, std::string> m_synced;

@@ -3,7 +3,10 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/exceptions.h"
@@ -48,15 +51,41 @@ std::optional<Key> ToKey(SDL_Keycode code, Uint16 modifiers) {
     }
 }
 
+// A Wayland display is found through the session's runtime folder, unless it is named by a whole path. Without either,
+// the Wayland library prints that the folder is invalid before SDL goes on to its next driver.
+bool CanReachWayland() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code unknown;
+    return runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, unknown);
+}
+
+// Every driver that SDL would try, in its order, but Wayland's.
+std::string DriversButWayland() {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view driver = SDL_GetVideoDriver(i);
+        if (driver == "wayland") continue;
+        if (!drivers.empty()) drivers += ",";
+        drivers += driver;
+    }
+    return drivers;
+}
+
 void StartVideo(Window::Kind kind) {
+    // Drivers named by the player are left as they are.
+    const bool driversNamed = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
     if (kind == Window::Kind::Offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    } else if (!driversNamed && !CanReachWayland()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversButWayland().c_str());
     }
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // Without a display SDL falls back on its offscreen driver, and the game would run unseen.
-    const bool unseen = started && std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" &&
-                        SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+    const bool unseen = started && std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" && !driversNamed &&
+                        kind == Window::Kind::Shown;
     if (unseen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!started || unseen) throw Exception("There is no display to open a window on");
 }

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "base/exceptions.h"
 #include "base/format.h"
@@ -22,6 +25,8 @@ constexpr int kShapingUnits = 1024;
 // Where the font packages of scripts/packages.txt install their files.
 const std::filesystem::path kFontFolder = "/usr/share/fonts";
 
+// One FreeType, which only one thread at a time may use: the game's own, and one for each thread that makes fields
+// ahead.
 class Library {
 public:
     Library() {
@@ -29,12 +34,15 @@ public:
         const FT_Int spread = Font::kFieldSpread;
         FT_Property_Set(m_handle, "bsdf", "spread", &spread);
     }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
     ~Library() { FT_Done_FreeType(m_handle); }
 
     static FT_Library Handle() {
         static Library library;
         return library.m_handle;
     }
+    FT_Library Own() const { return m_handle; }
 
 private:
     FT_Library m_handle = nullptr;
@@ -67,12 +75,51 @@ GlyphFieldCache& FieldCache() {
     return cache;
 }
 
+// The characters of nearly every text of the game: the printable ones of ASCII.
+constexpr char32_t kFirstCommon = 0x20;
+constexpr char32_t kLastCommon = 0x7e;
+
+// A glyph's field, as the face renders it at the size of the fields.
+GlyphField RenderField(FT_Face face, std::uint32_t glyph) {
+    // Going through a bitmap is many times quicker than measuring the outline, and copes with overlapping contours.
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return {};
+    if (face->glyph->bitmap.width == 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) return {};
+
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    GlyphField field{static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), face->glyph->bitmap_left,
+                     face->glyph->bitmap_top, std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
+    for (std::ptrdiff_t row = 0; row < field.height; ++row) {
+        std::copy_n(bitmap.buffer + row * bitmap.pitch, field.width, field.texels.begin() + row * field.width);
+    }
+    return field;
+}
+
+// The threads that make fields ahead. Made after the cache, so that they are stopped and joined before it goes.
+class AheadThreads {
+public:
+    static AheadThreads& Instance() {
+        FieldCache();
+        static AheadThreads s_threads;
+        return s_threads;
+    }
+
+    void Start(std::function<void(const std::stop_token&)> work) {
+        const std::scoped_lock lock(m_mutex);
+        m_threads.emplace_back(std::move(work));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::jthread> m_threads;
+};
+
 }  // namespace
 
 struct Font::Handles {
     FT_Face face = nullptr;
     hb_font_t* shaper = nullptr;
     std::uint64_t identity = 0;
+    std::filesystem::path file;
 
     ~Handles() {
         hb_font_destroy(shaper);
@@ -95,6 +142,7 @@ Font::Font(const std::filesystem::path& file) : m_handles(std::make_unique<Handl
     }
     FT_Set_Pixel_Sizes(m_handles->face, 0, kFieldEm);
     m_handles->identity = GlyphFieldCache::Identify(file);
+    m_handles->file = file;
 
     hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
     hb_face_t* face = hb_face_create(blob, 0);
@@ -170,18 +218,34 @@ GlyphField Font::Render(std::uint32_t glyph) const {
 }
 
 GlyphField Font::RenderAnew(std::uint32_t glyph) const {
-    // Going through a bitmap is many times quicker than measuring the outline, and copes with overlapping contours.
-    FT_Face face = m_handles->face;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return {};
-    if (face->glyph->bitmap.width == 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) return {};
+    return RenderField(m_handles->face, glyph);
+}
 
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    GlyphField field{static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), face->glyph->bitmap_left,
-                     face->glyph->bitmap_top, std::vector<std::uint8_t>(std::size_t{bitmap.width} * bitmap.rows)};
-    for (std::ptrdiff_t row = 0; row < field.height; ++row) {
-        std::copy_n(bitmap.buffer + row * bitmap.pitch, field.width, field.texels.begin() + row * field.width);
+void Font::RenderCommonAhead() {
+    static std::once_flag s_started;
+    std::call_once(s_started, [] {
+        for (const bool body : {false, true}) {
+            for (const bool bold : {false, true}) {
+                const Font& font = Get(body ? FontFamily::Body : FontFamily::Display, bold);
+                AheadThreads::Instance().Start([&font](const std::stop_token& stop) { font.RenderAhead(stop); });
+            }
+        }
+    });
+}
+
+// With a FreeType and a face of its own, since the game's may be in use on the main thread meanwhile. A field that the
+// main thread makes first is made twice, and kept once.
+void Font::RenderAhead(const std::stop_token& stop) const {
+    const Library library;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library.Own(), m_handles->file.c_str(), 0, &face) != 0) return;
+    FT_Set_Pixel_Sizes(face, 0, kFieldEm);
+    for (char32_t character = kFirstCommon; character <= kLastCommon && !stop.stop_requested(); ++character) {
+        const std::uint32_t glyph = FT_Get_Char_Index(face, character);
+        if (glyph == 0 || FieldCache().Has(m_handles->identity, glyph)) continue;
+        FieldCache().Add(m_handles->identity, glyph, RenderField(face, glyph));
     }
-    return field;
+    FT_Done_Face(face);
 }
 
 }  // namespace kinfolds::engine

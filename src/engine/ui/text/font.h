@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     std::vector<ShapedGlyph> Shape(std::string_view text) const;
     // Fields made by an earlier run are taken from the cache that it left.
     GlyphField Render(std::uint32_t glyph) const;
+    // Starts making, on threads of their own, the fields of the characters that most texts use in the game's four
+    // fonts, which the cache lacks: a first start would otherwise make each as a text first shows it, one after
+    // another, holding up its frames. Makes no field twice; the threads end with the process.
+    static void RenderCommonAhead();
     float CapHeight() const { return m_capHeight; }
 
 private:
@@ -56,6 +61,7 @@ private:
 
     const Font& FontFor(char32_t character) const;
     GlyphField RenderAnew(std::uint32_t glyph) const;
+    void RenderAhead(const std::stop_token& stop) const;
     void ShapeRun(std::string_view text, std::size_t begin, std::size_t end, std::vector<ShapedGlyph>& glyphs) const;
 
     std::unique_ptr<Handles> m_handles;

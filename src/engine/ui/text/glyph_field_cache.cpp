@@ -103,6 +103,12 @@ std::optional<GlyphField> GlyphFieldCache::Find(std::uint64_t font, std::uint32_
     return field;
 }
 
+bool GlyphFieldCache::Has(std::uint64_t font, std::uint32_t glyph) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_loaded) Load();
+    return m_fields.contains({font, glyph});
+}
+
 void GlyphFieldCache::Add(std::uint64_t font, std::uint32_t glyph, const GlyphField& field) {
     const std::lock_guard lock(m_mutex);
     if (!m_loaded) Load();

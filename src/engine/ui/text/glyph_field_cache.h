@@ -22,6 +22,8 @@ public:
 
     // Reads the file on first use.
     std::optional<GlyphField> Find(std::uint64_t font, std::uint32_t glyph);
+    // Whether the field is kept, without reading it.
+    bool Has(std::uint64_t font, std::uint32_t glyph);
     // Keeps the field, and appends it to the file; a file that cannot be written only costs the next start its time.
     void Add(std::uint64_t font, std::uint32_t glyph, const GlyphField& field);
 

@@ -1,5 +1,6 @@
 #include "base/random.h"
 #include "battle/abilities/direct_effects.h"
+#include "engine/audio/sound_id.h"
 #include "engine/behaviour/navigation_agent.h"
 #include "engine/render/effects/lines.h"
 #include "foundation/constants.h"
@@ -86,7 +87,7 @@ struct ShadeAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_dashTrail", &Self::dashTrail);
         fields.Optional("m_impactVFX", &Self::impactVFX);
         fields.Optional("m_progressThresholdToHideTrail", &Self::progressThresholdToHideTrail);
-        fields.Optional("m_dashSFX", &Self::dashSFX);
+        engine::DescribeSoundId(fields, "m_dashSFX", &Self::dashSFX);
         fields.Optional("m_shakeSpeed", &Self::shakeSpeed);
         fields.Optional("m_shakeImpulseType", &Self::shakeImpulseType);
     }
@@ -304,7 +305,7 @@ struct WonderKidAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_attackPivot", &Self::attackPivot);
         fields.Optional("m_impulseType", &Self::impulseType);
         fields.Optional("m_cameraShake", &Self::cameraShake);
-        fields.Optional("m_punchSFX", &Self::punchSFX);
+        engine::DescribeSoundId(fields, "m_punchSFX", &Self::punchSFX);
         fields.Optional("m_slowedDownTimeScaleCurve", &Self::slowedDownTimeScaleCurve);
         fields.Optional("m_slowedDownDuration", &Self::slowedDownDuration);
     }

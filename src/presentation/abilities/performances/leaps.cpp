@@ -1,5 +1,6 @@
 #include "battle/abilities/area_effects.h"
 #include "battle/loops/loop_model.h"
+#include "engine/audio/sound_id.h"
 #include "engine/behaviour/navigation_agent.h"
 #include "foundation/values/value_references.h"
 #include "presentation/abilities/performances/hero_performance.h"
@@ -24,7 +25,7 @@ struct BruteAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_impactVFX", &Self::impactVFX);
         fields.Optional("m_impactOffset", &Self::impactOffset);
         fields.Optional("m_chargeVFX", &Self::chargeVFX);
-        fields.Optional("m_chargeSFX", &Self::chargeSFX);
+        engine::DescribeSoundId(fields, "m_chargeSFX", &Self::chargeSFX);
         fields.Optional("m_pushCheckDistance", &Self::pushCheckDistance);
         fields.Optional("m_afterPerformTime", &Self::afterPerformTime);
         fields.Optional("m_groundSequence1Clip", &Self::groundSequence1Clip);
@@ -81,7 +82,7 @@ struct BruteHeroAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_cameraShakeImpactVelocity", &Self::cameraShakeImpactVelocity);
         fields.Optional("m_groundBreakVFX", &Self::groundBreakVFX);
         fields.Optional("m_chargeVFX", &Self::chargeVFX);
-        fields.Optional("m_chargeSFX", &Self::chargeSFX);
+        engine::DescribeSoundId(fields, "m_chargeSFX", &Self::chargeSFX);
         fields.Optional("m_pushCheckDistance", &Self::pushCheckDistance);
         fields.Optional("m_afterPerformTime", &Self::afterPerformTime);
     }

@@ -3,6 +3,7 @@
 #include "battle/abilities/direct_effects.h"
 #include "battle/damage/health_processor.h"
 #include "battle/loops/loop_model.h"
+#include "engine/audio/sound_id.h"
 #include "presentation/abilities/performances/hero_performance.h"
 #include "presentation/abilities/performances/performances.h"
 #include "presentation/effects/shots.h"
@@ -29,7 +30,7 @@ struct RacerAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_spinFX", &Self::spinFX);
         fields.Optional("m_teleportFX", &Self::teleportFX);
         fields.Optional("m_hitFX", &Self::hitFX);
-        fields.Optional("m_abilityHitSFX", &Self::abilityHitSFX);
+        engine::DescribeSoundId(fields, "m_abilityHitSFX", &Self::abilityHitSFX);
     }
     void FillVfxAssetReferencesNeeded(VfxList& references) const override {
         AppendVfx(references, {spinFX, teleportFX, hitFX});
@@ -135,7 +136,7 @@ struct ValkyrieAbilityVisualsConfig : AbilityVisualsConfig {
         fields.Optional("m_coolOffAnimSeconds", &Self::coolOffAnimSeconds);
         fields.Optional("m_moveSpeed", &Self::moveSpeed);
         fields.Optional("m_tornadoVfx", &Self::tornadoVfx);
-        fields.Optional("m_hitSFX", &Self::hitSFX);
+        engine::DescribeSoundId(fields, "m_hitSFX", &Self::hitSFX);
         fields.Optional("m_slowedDownTimeScaleCurve", &Self::slowedDownTimeScaleCurve);
         fields.Optional("m_slowedDownDuration", &Self::slowedDownDuration);
     }

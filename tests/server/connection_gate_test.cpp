@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "base/address.h"
@@ -257,6 +258,43 @@ TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressCh
         EXPECT_TRUE(clients[churned]->Closed(5s)) << churned;
     for (const int stays : {0, 3, 6, 7})
         EXPECT_FALSE(clients[stays]->Closed(stays == 0 ? 200ms : 0ms)) << stays;
+}
+
+// Strangers from addresses of their own, each opening again at once what the full gate closes, as a client that
+// churns connections from many addresses does: each is turned away again and again, and loses the place that a
+// newcomer keeps while it logs in, so that neither the newcomer nor the player is closed for them.
+TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileManyAddressesChurn) {
+    Open({100, 4, 1h, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<int> sources;
+    const auto connect = [&](int source) {
+        sources.push_back(source);
+        return Join(clients, source);
+    };
+    uses.LoggedIn(connect(1));
+    for (int source = 2; source < 5; ++source)
+        connect(source);
+    connect(10);
+    const std::size_t newcomer = clients.size() - 1;
+    std::set<std::size_t> reopened;
+    for (int round = 0; round < 9; ++round) {
+        std::size_t closed = 0;
+        ASSERT_TRUE(Eventually([&] {
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                if (!reopened.contains(i) && clients[i]->Closed(0ms)) {
+                    closed = i;
+                    return true;
+                }
+            }
+            return false;
+        }));
+        ASSERT_NE(closed, newcomer) << round;
+        ASSERT_NE(closed, 0U) << round;
+        reopened.insert(closed);
+        connect(sources[closed]);
+    }
+    EXPECT_FALSE(clients[newcomer]->Closed(200ms));
+    EXPECT_FALSE(clients[0]->Closed(0ms));
 }
 
 // Strangers who never logged in, each from an address of its own and just let in, as a client that churns

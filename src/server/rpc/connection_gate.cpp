@@ -44,6 +44,13 @@ constexpr auto kOutOfFilesPause = 50ms;
 constexpr int kMostClosing = 16;
 // Past this many connections of one address waiting to log in, none of them is kept while it does.
 constexpr int kFewWaitingToLogIn = 4;
+// How often an address may be turned away from a full gate, a connection of its own that never logged in closed to
+// make room, and still count as a newcomer: twice at once, then once in 10 s. A client that churns connections against
+// a full gate is turned away many times a second from each address, so it loses a newcomer's place at once.
+constexpr double kTurnedAwayAtOnce = 2;
+constexpr double kTurnedAwayPerSecond = 0.1;
+// Addresses that are newcomers again are forgotten past this many.
+constexpr std::size_t kMostTurnedAwayRemembered = 10'000;
 
 std::string Unbracketed(const std::string& host) {
     return host.starts_with('[') ? host.substr(1, host.size() - 2) : host;
@@ -514,9 +521,41 @@ bool ConnectionGate::Admit(const std::string& address, const std::string& site) 
         Console::Warning("A connection was refused: the server is full, and every connection has a call under way.");
         return false;
     }
+    // A player closed to make room says nothing of its address's churning.
+    if (!LoggedIn(idlest->second)) TurnedAway(idlest->second.address, idlest->second.site);
     CloseConnection(idlest->first, idlest->second);
     Console::Info("The server is full: the connection idle longest was closed to let a new one in.");
     return true;
+}
+
+bool ConnectionGate::LoggedIn(const Connection& connection) {
+    const std::scoped_lock usesLock(m_uses.m_mutex);
+    const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+    return use && use->cookie == connection.cookie && use->loggedIn;
+}
+
+bool ConnectionGate::IsNewcomer(const std::string& address) {
+    const auto found = m_turnedAway.find(address);
+    return found == m_turnedAway.end() || found->second->Left() >= 1;
+}
+
+double ConnectionGate::TurnedAwayLeft(const std::string& address) {
+    const auto found = m_turnedAway.find(address);
+    return found == m_turnedAway.end() ? kTurnedAwayAtOnce : found->second->Left();
+}
+
+void ConnectionGate::TurnedAway(const std::string& address, const std::string& site) {
+    if (m_turnedAway.size() >= kMostTurnedAwayRemembered)
+        std::erase_if(m_turnedAway, [](const auto& entry) { return entry.second->Whole(); });
+    for (const std::string* each : {&address, &site}) {
+        if (each->empty()) continue;
+        auto& found = m_turnedAway[*each];
+        // A site is turned away as often as the sixteen addresses' worth that it may hold.
+        const double times = each == &site ? 16 : 1;
+        if (!found) found = std::make_shared<Allowance>(kTurnedAwayAtOnce * times, kTurnedAwayPerSecond * times);
+        // Never far below a newcomer's, so that an address once churned from is a newcomer again 20 s after.
+        if (found->Left() > 0) found->Spend(1);
+    }
 }
 
 // A connection whose peer name a later one has taken is no longer known to have calls, and goes first. Every one that
@@ -539,7 +578,7 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         const ConnectionUses::Use* use = useOf(connection);
         if (!connection.closing) ++(use && use->loggedIn ? loggedInOf : notLoggedIn)[connection.address];
     }
-    using Rank = std::tuple<bool, bool, int, Clock::time_point>;
+    using Rank = std::tuple<bool, bool, int, double, Clock::time_point>;
     auto idlest = m_connections.end();
     Rank idlestRank;
     for (auto each = m_connections.begin(); each != m_connections.end(); ++each) {
@@ -548,9 +587,11 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
         const int waiting = (loggedIn ? loggedInOf : notLoggedIn)[each->second.address];
-        const bool kept =
-            use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace;
-        const Rank rank(loggedIn, kept, -waiting, use ? use->lastCall : Clock::time_point());
+        const bool kept = use && !loggedIn && waiting <= kFewWaitingToLogIn &&
+                          now - each->second.acceptedAt < m_limits.loginGrace && IsNewcomer(each->second.address) &&
+                          (each->second.site.empty() || IsNewcomer(each->second.site));
+        const Rank rank(loggedIn, kept, -waiting, loggedIn ? 0 : TurnedAwayLeft(each->second.address),
+                        use ? use->lastCall : Clock::time_point());
         if (idlest == m_connections.end() || rank < idlestRank) {
             idlest = each;
             idlestRank = rank;
@@ -581,15 +622,24 @@ void ConnectionGate::Sweep() {
     TrimAfterCalls();
 }
 
-// A storm of calls on connections that stay open frees what it took with no connection closing. Once the allocator
-// holds that much more freed memory than after it last gave some back, it gives it back; what stays free in pages
-// still in use counts as the new floor, so that it is not trimmed again and again for nothing.
+// A storm of calls on connections that stay open frees what it took with no connection closing, and the allocator
+// keeps it: freed in the middle of its arenas, it goes back to the system only when trimmed. Once the allocator holds
+// that much more freed memory than after it last gave some back, and calls no longer take it back (it has not
+// fallen since the last look), it gives it back, at most every few seconds, so that a storm under way does not take
+// it again page by page; the allocator still counts what it gave back as free, so that counts as the new floor, and
+// the floor falls as calls take it again. A storm of costly calls that ends leaves some tens of MiB so, more at once
+// than a threshold of 32 MiB only now and then, so the threshold is a few MiB.
 void ConnectionGate::TrimAfterCalls() {
-    constexpr std::size_t kFreedBeforeTrimming = std::size_t{32} << 20;
+    constexpr std::size_t kFreedBeforeTrimming = std::size_t{8} << 20;
+    constexpr auto kTrimAtMostEvery = 2s;
     const std::size_t free = mallinfo2().fordblks;
-    if (free >= m_freeSinceTrimmed + kFreedBeforeTrimming) {
+    const auto now = Clock::now();
+    const bool settled = free >= m_freeBefore;
+    m_freeBefore = free;
+    if (settled && free >= m_freeSinceTrimmed + kFreedBeforeTrimming && now - m_lastTrimmed >= kTrimAtMostEvery) {
         malloc_trim(0);
         m_freeSinceTrimmed = mallinfo2().fordblks;
+        m_lastTrimmed = now;
     } else {
         m_freeSinceTrimmed = std::min(m_freeSinceTrimmed, free);
     }

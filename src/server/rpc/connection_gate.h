@@ -85,14 +85,14 @@ private:
 // connections, which a client that churns them would take a core with, or from one whose connections left more calls
 // unfinished as they closed than the relay allows. When all are taken, a newcomer is let in and the connection idle
 // longest with no call under way gives way to it, every one that never logged in before any that did, and of those,
-// one of the address with the most waiting to log in first. One just let in from an address with few waiting goes
-// after the other strangers for a moment, so that a newcomer who logs in at once is not closed for the next
-// connection of a client that churns them. Connections of an IPv6 /48, which one site may make any number of /64s
-// in, are bounded together as well. Only when every connection has a call under way is the newcomer closed. Each
-// refusal is logged, and the console counts those that repeat. A probe of its own watches the clients waiting in the
-// listen queue: when they wait and nothing is accepted, the accepting thread is replaced and the socket, with its
-// queue, stays as it is; the thread given up is ended, and its stack given back, as soon as it comes out of what held
-// it.
+// one of the address with the most waiting to log in first. One just let in from an address with few waiting, and
+// turned away from a full gate no more than a newcomer would be lately, goes after the other strangers for a moment,
+// so that a newcomer who logs in at once is not closed for the next connection of a client that churns them, from
+// one address or many. Connections of an IPv6 /48, which one site may make any number of /64s in, are bounded
+// together as well. Only when every connection has a call under way is the newcomer closed. Each refusal is logged,
+// and the console counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when
+// they wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it
+// is; the thread given up is ended, and its stack given back, as soon as it comes out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -169,6 +169,13 @@ private:
     // With the gate held: whether a newcomer from the address and the site may come in, making room for it when all
     // are taken.
     bool Admit(const std::string& address, const std::string& site);
+    // With the gate held: whether the address, or the site, has been turned away from a full gate no more than a
+    // newcomer would be lately, and how much of that it has left.
+    bool IsNewcomer(const std::string& address);
+    double TurnedAwayLeft(const std::string& address);
+    bool LoggedIn(const Connection& connection);
+    // With the gate held: a connection of the address that never logged in was closed to make room.
+    void TurnedAway(const std::string& address, const std::string& site);
     // With the gate held: the connection to give way to a newcomer, or none when every one has a call under way.
     std::unordered_map<int, Connection>::iterator Idlest();
     // With the gate held.
@@ -192,12 +199,16 @@ private:
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
     std::map<std::string, int> m_perSite;
+    std::unordered_map<std::string, std::shared_ptr<Allowance>> m_turnedAway;
     std::mutex m_newMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_newConnections;
     // Connections told to close that the library has not closed yet.
     int m_closing = 0;
     int m_mostSinceTrimmed = 0;
     std::size_t m_freeSinceTrimmed = 0;
+    std::chrono::steady_clock::time_point m_lastTrimmed;
+    // Free at the last look, to tell whether calls take it back.
+    std::size_t m_freeBefore = 0;
     std::chrono::steady_clock::time_point m_lastSwept;
     std::mutex m_shiftsMutex;
     // The last is the one that accepts; those before it were given up and end when they can.

@@ -50,7 +50,7 @@ public:
     // The part of the cores that the calls of addresses that queue may take in all, their carrying counted. The rest
     // is left for the calls of addresses that do not queue and for what the weights miss, so that a light address's
     // calls are never carried in behind a machine that is full.
-    static constexpr double kShareOfCores = 0.4;
+    static constexpr double kShareOfCores = 0.3;
     // How far ahead of its share an address may run at once, as when it comes after a pause.
     static constexpr double kBurstCoreSeconds = 0.005;
 

@@ -324,14 +324,18 @@ std::pair<std::string_view, pb::Any> Action(protocol::ActionName<Request, Respon
 // A player on a connection of its own, logged in and in a session.
 class Player {
 public:
-    Player(int port, const Tls* tls, Credentials credentials)
+    Player(int port, const Tls* tls, Credentials credentials) : Player(NewChannel(port, tls), std::move(credentials)) {}
+    Player(std::shared_ptr<grpc::Channel> channel, Credentials credentials)
         : m_credentials(std::move(credentials)),
-          m_channel(NewChannel(port, tls)),
+          m_channel(std::move(channel)),
           m_auth(qs::AuthService::NewStub(m_channel)),
           m_game(qs::GameService::NewStub(m_channel)) {}
 
     // False when the server did not answer in time.
-    bool Join(double seconds, bool waitForReady = true) {
+    bool Join(double seconds, bool waitForReady = true) { return LogIn(seconds, waitForReady).ok(); }
+
+    // A login and a session start, as a client that starts again makes them; the status of the first that failed.
+    grpc::Status LogIn(double seconds, bool waitForReady = true) {
         qs::AccountCredentials request;
         request.set_id(m_credentials.id);
         request.set_secret(m_credentials.secret);
@@ -339,21 +343,24 @@ public:
         grpc::ClientContext loginCall;
         loginCall.set_deadline(Deadline(seconds));
         loginCall.set_wait_for_ready(waitForReady);
-        if (!m_auth->login(&loginCall, request, &login).ok()) return false;
+        if (const grpc::Status status = m_auth->login(&loginCall, request, &login); !status.ok()) return status;
         m_loginToken = login.token();
-        return StartSession(seconds);
+        return StartSessionStatus(seconds);
     }
 
-    bool StartSession(double seconds = 10) {
+    bool StartSession(double seconds = 10) { return StartSessionStatus(seconds).ok(); }
+
+    grpc::Status StartSessionStatus(double seconds) {
         grpc::ClientContext call;
         call.set_deadline(Deadline(seconds));
         call.set_wait_for_ready(true);
         call.AddMetadata("authorization", "Bearer " + m_loginToken);
         qs::SessionResponse session;
-        if (!m_game->startSession(&call, pb::Empty(), &session).ok()) return false;
+        const grpc::Status status = m_game->startSession(&call, pb::Empty(), &session);
+        if (!status.ok()) return status;
         m_sessionToken = session.sessiontoken();
         m_nextPacketId = session.nextpacketid();
-        return true;
+        return status;
     }
 
     qs::PacketRequest Packet(const Actions& actions, int packetId) const {
@@ -426,15 +433,24 @@ Actions OrdinaryPacket(int number) {
 }
 
 // Players who play on through the storm, one packet every 10 ms each. A call that fails counts with the time it took.
+// In the parts that they can play instead, each bootstraps every 20 ms, writes every 50 ms, or logs in anew every half
+// second, in turns.
 class HonestPlayers {
 public:
-    HonestPlayers(int port, const Tls* tls, const std::vector<Credentials>& accounts) {
+    HonestPlayers(int port, const Tls* tls, const std::vector<Credentials>& accounts, bool inParts) {
         for (const Credentials& account : accounts) {
             m_players.push_back(std::make_unique<Player>(port, tls, account));
             if (!m_players.back()->Join(30)) throw IoException("An honest player could not join.");
         }
-        for (auto& player : m_players) {
-            m_threads.emplace_back([this, &player](const std::stop_token& stop) { Play(*player, stop); });
+        for (int i = 0; auto& player : m_players) {
+            const int part = i++ % 3;
+            m_threads.emplace_back([this, &player, inParts, part](const std::stop_token& stop) {
+                if (inParts) {
+                    PlayPart(*player, part, stop);
+                } else {
+                    Play(*player, stop);
+                }
+            });
         }
     }
 
@@ -444,6 +460,12 @@ public:
     double P99Ms() {
         const std::scoped_lock lock(m_mutex);
         return Percentile(m_latencies, 0.99) * 1000;
+    }
+
+    // The calls made while counted.
+    int Calls() {
+        const std::scoped_lock lock(m_mutex);
+        return static_cast<int>(m_latencies.size());
     }
 
     // The packets that failed for other than the rules while counted.
@@ -481,6 +503,42 @@ private:
         }
     }
 
+    void PlayPart(Player& player, int part, const std::stop_token& stop) {
+        constexpr std::chrono::milliseconds Pauses[] = {std::chrono::milliseconds(20), std::chrono::milliseconds(50),
+                                                        std::chrono::milliseconds(500)};
+        rpc::mainLoop::SyncRequest sync;
+        sync.add_killedenemies(1);
+        while (!stop.stop_requested()) {
+            const auto start = Stopwatch::now();
+            grpc::Status status;
+            if (part == 0) status = player.Send({Action(Names::Game::Bootstrap)});
+            if (part == 1) status = player.Send({Action(Names::MainLoop::Sync, sync)});
+            if (part == 2) status = player.LogIn(10);
+            const double seconds = SecondsSince(start);
+            const bool refused = !status.ok() && status.error_code() != grpc::StatusCode::FAILED_PRECONDITION;
+            if (refused && part != 2) player.StartSession();
+            if (m_counting) {
+                const std::scoped_lock lock(m_mutex);
+                m_latencies.push_back(seconds);
+                if (status.ok()) m_acknowledged.push_back(start);
+                if (refused) {
+                    ++m_failed;
+                    m_refusals[Format("{0}: {1}", static_cast<int>(status.error_code()), status.error_message())]++;
+                }
+            }
+            std::this_thread::sleep_until(start + Pauses[part]);
+        }
+    }
+
+public:
+    // The reasons given for the calls refused while counted, and how many each.
+    std::map<std::string, int> Refusals() {
+        const std::scoped_lock lock(m_mutex);
+        return m_refusals;
+    }
+
+private:
+    std::map<std::string, int> m_refusals;
     std::vector<std::unique_ptr<Player>> m_players;
     std::atomic<bool> m_counting = false;
     std::mutex m_mutex;
@@ -515,7 +573,15 @@ struct Trial {
     // Whether a newcomer can be served once the storm ends, as it can unless the storm took the server's data.
     bool servesAfter = true;
     int honestClients = HonestClients;
+    // The storms from many addresses: honest players in parts, and the goals that hold no call refused and the
+    // memory settled closer to the start.
+    bool fromMany = false;
+    // Done to the data folder, with the storm's accounts, before the server starts.
+    std::function<void(const Path& data, const std::vector<Credentials>& accounts)> prepare;
 };
+
+// The goals of the storms from many addresses.
+constexpr double FromManySettledMib = 40;
 
 // A client that has never connected: logged in and in a session on a new connection.
 double SecondsUntilServed(int port, const Tls* tls, const Credentials& account) {
@@ -539,9 +605,10 @@ void RunTrial(const std::string& program, const Trial& trial, std::map<std::stri
     const Credentials newcomer = accounts[HonestClients];
     accounts.erase(accounts.begin(), accounts.begin() + HonestClients + 1);
 
+    if (trial.prepare) trial.prepare(data, accounts);
     ServerProcess server({program, data, tls ? &*tls : nullptr, trial.openFiles, trial.undrainedErrors});
     Sampler sampler(server);
-    HonestPlayers players(server.Port(), tls ? &*tls : nullptr, honest);
+    HonestPlayers players(server.Port(), tls ? &*tls : nullptr, honest, trial.fromMany);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto [startMib, startThreads] = server.Usage();
     Ground ground{server.Port(), tls ? &*tls : nullptr, std::move(accounts), figures, trial.name, data, &players,
@@ -569,6 +636,12 @@ void RunTrial(const std::string& program, const Trial& trial, std::map<std::stri
     figures[name + "_settled_threads"] = settledThreads;
     figures[name + "_server_cpu_s"] = cpu;
     figures[name + "_server_cpu_percent"] = 100 * cpu / std::max(stormSeconds, 1e-9);
+    if (trial.fromMany) {
+        figures[name + "_goal_strict"] = 1;
+        figures[name + "_honest_calls"] = players.Calls();
+        for (const auto& [reason, count] : players.Refusals())
+            std::cerr << name << " refused " << count << " honest calls: " << reason << "\n";
+    }
 }
 
 sockaddr_in Loopback(int port) {
@@ -630,10 +703,13 @@ void IdleConnections(Ground& ground) {
     CloseAll(sockets);
 }
 
-// A connection from the loopback address 127.0.0.(2 + source), made or on its way; -1 when no socket is left.
+// A connection from the loopback address 127.0.0.(2 + source), made or on its way; -1 when no socket is left. One
+// waited for gives up after 5 s, as when the server's queue of connections to take is full.
 int ConnectFrom(int port, int source, bool wait) {
     const int fd = socket(AF_INET, SOCK_STREAM | (wait ? 0 : SOCK_NONBLOCK), 0);
     if (fd < 0) return -1;
+    const timeval giveUp{5, 0};
+    if (wait) setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
     sockaddr_in from{};
     from.sin_family = AF_INET;
     from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + source);
@@ -1230,6 +1306,18 @@ private:
     std::jthread m_thread;
 };
 
+// Runs the work on as many threads as given, each told its number, timing a newcomer every half second until all
+// are done.
+void OnThreadsTimingNewcomers(Ground& ground, int threads, const std::function<void(int thread)>& work) {
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> running;
+        for (int t = 0; t < threads; ++t)
+            running.emplace_back([&work, t] { work(t); });
+    }
+    newcomers.Into(ground);
+}
+
 std::uint32_t LoopbackSource(int source) {
     return INADDR_LOOPBACK + 2 + static_cast<std::uint32_t>(source);
 }
@@ -1305,37 +1393,30 @@ void ResetsFromMany(Ground& ground) {
     constexpr int Each = 95;
     std::atomic<int> connections = 0;
     std::atomic<int> calmed = 0;
-    Newcomers newcomers(ground);
-    {
-        std::vector<std::jthread> threads;
-        for (int t = 0; t < Threads; ++t) {
-            threads.emplace_back([&, t] {
-                for (int round = 0; round < Rounds; ++round) {
-                    const auto next = Stopwatch::now() + std::chrono::seconds(5);
-                    std::vector<std::unique_ptr<test::RawHttp2>> raws;
-                    for (int source = t; source < Sources; source += Threads) {
-                        auto& raw = *raws.emplace_back(
-                            std::make_unique<test::RawHttp2>(ground.port, nullptr, LoopbackSource(source)));
-                        ++connections;
-                        for (std::uint32_t stream = 1; stream < 2 * Each; stream += 2) {
-                            raw.Headers(stream, TimeSync, "Bearer made-up");
-                            raw.Message(stream, "");
-                            raw.Reset(stream);
-                        }
-                        raw.Send();
-                    }
-                    while (Stopwatch::now() < next) {
-                        for (auto& raw : raws)
-                            raw->Read(0);
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
-                    for (auto& raw : raws)
-                        calmed += raw->GoAwayError() == test::RawHttp2::kEnhanceYourCalm;
+    OnThreadsTimingNewcomers(ground, Threads, [&](int t) {
+        for (int round = 0; round < Rounds; ++round) {
+            const auto next = Stopwatch::now() + std::chrono::seconds(5);
+            std::vector<std::unique_ptr<test::RawHttp2>> raws;
+            for (int source = t; source < Sources; source += Threads) {
+                auto& raw =
+                    *raws.emplace_back(std::make_unique<test::RawHttp2>(ground.port, nullptr, LoopbackSource(source)));
+                ++connections;
+                for (std::uint32_t stream = 1; stream < 2 * Each; stream += 2) {
+                    raw.Headers(stream, TimeSync, "Bearer made-up");
+                    raw.Message(stream, "");
+                    raw.Reset(stream);
                 }
-            });
+                raw.Send();
+            }
+            while (Stopwatch::now() < next) {
+                for (auto& raw : raws)
+                    raw->Read(0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            for (auto& raw : raws)
+                calmed += raw->GoAwayError() == test::RawHttp2::kEnhanceYourCalm;
         }
-    }
-    newcomers.Into(ground);
+    });
     ground.figures[ground.name + "_connections"] = connections;
     ground.figures[ground.name + "_calmed"] = calmed;
 }
@@ -1350,24 +1431,17 @@ void ClosedOnStreams(Ground& ground) {
     if (token.empty()) return;
     const auto until = Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(Lasting));
     std::atomic<int> connections = 0;
-    Newcomers newcomers(ground);
-    {
-        std::vector<std::jthread> threads;
-        for (int t = 0; t < Threads; ++t) {
-            threads.emplace_back([&, t] {
-                for (int source = t; Stopwatch::now() < until; source = (source + Threads) % Sources) {
-                    test::RawHttp2 raw(ground.port, nullptr, LoopbackSource(source));
-                    ++connections;
-                    for (std::uint32_t stream = 1; stream < 32; stream += 2) {
-                        raw.Headers(stream, TimeSync, "Bearer " + token);
-                        raw.Message(stream, "");
-                    }
-                    raw.Send();
-                }
-            });
+    OnThreadsTimingNewcomers(ground, Threads, [&](int t) {
+        for (int source = t; Stopwatch::now() < until; source = (source + Threads) % Sources) {
+            test::RawHttp2 raw(ground.port, nullptr, LoopbackSource(source));
+            ++connections;
+            for (std::uint32_t stream = 1; stream < 32; stream += 2) {
+                raw.Headers(stream, TimeSync, "Bearer " + token);
+                raw.Message(stream, "");
+            }
+            raw.Send();
         }
-    }
-    newcomers.Into(ground);
+    });
     ground.figures[ground.name + "_connections_per_s"] = connections / Lasting;
 }
 
@@ -1389,8 +1463,8 @@ void ChurnedIdle(Ground& ground) {
 }
 
 // 11d: the logged-in crowd of storm 6 filling the server, beside four threads that churn connections that never log
-// in from four addresses more, for 20 s; newcomers are timed throughout.
-void ChurnBesideFull(Ground& ground) {
+// in, each thread so many from so many addresses more, for 20 s; newcomers are timed throughout.
+void ChurnBesideFull(Ground& ground, int connectionsEach, int sourcesEach) {
     Player owner(ground.port, ground.tls, ground.accounts.at(0));
     if (!owner.Join(30)) return;
     const auto crowd = LoggedInCrowd(ground, owner);
@@ -1400,7 +1474,8 @@ void ChurnBesideFull(Ground& ground) {
     {
         std::vector<std::jthread> threads;
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&, t] { Churn(ground, 64, 1, 16 + t, 1, stop, reopened); });
+            threads.emplace_back(
+                [&, t] { Churn(ground, connectionsEach, sourcesEach, 16 + t * sourcesEach, 1, stop, reopened); });
         std::this_thread::sleep_for(std::chrono::seconds(20));
         stop = true;
     }
@@ -1428,6 +1503,306 @@ void SmallCalls(Ground& ground) {
     ground.figures["small_calls_p99_ms"] = Percentile(seconds, 0.99) * 1000;
 }
 
+// A gRPC channel on a connection from the loopback address 127.0.0.(2 + source); none when no socket is left.
+std::shared_ptr<grpc::Channel> ChannelFrom(const Ground& ground, int source) {
+    const int fd = ConnectFrom(ground.port, source, true);
+    if (fd < 0) return nullptr;
+    return grpc::CreateInsecureChannelFromFd(Format("127.0.0.1:{0}", ground.port), fd);
+}
+
+Stopwatch::time_point After(double seconds) {
+    return Stopwatch::now() + std::chrono::duration_cast<Stopwatch::duration>(Seconds(seconds));
+}
+
+// Connections each asking for one answer with a window of nothing, which they open by 1 KB every 2 s, so that no
+// rule on answers left untaken for long closes them; each opened again once the server closes it, until the time.
+class SlowTakers {
+public:
+    struct Asker {
+        int source;
+        std::string authorization;
+        std::string packet;
+    };
+
+    void Add(const Ground& ground, Asker asker) {
+        auto& taker = m_takers.emplace_back(Taker{std::move(asker), nullptr});
+        Open(ground, taker);
+    }
+
+    void Hold(const Ground& ground, Stopwatch::time_point until) {
+        for (auto next = Stopwatch::now(); Stopwatch::now() < until; next += std::chrono::seconds(2)) {
+            for (Taker& taker : m_takers) {
+                if (!taker.raw->Open()) {
+                    ++m_closed;
+                    Open(ground, taker);
+                    continue;
+                }
+                taker.raw->WindowUpdate(1, 1024);
+                taker.raw->WindowUpdate(0, 1024);
+                taker.raw->Send();
+            }
+            while (Stopwatch::now() < std::min(next + std::chrono::seconds(2), until)) {
+                for (Taker& taker : m_takers)
+                    taker.raw->Read(0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+
+    int Closed() const { return m_closed; }
+
+private:
+    struct Taker {
+        Asker asker;
+        std::unique_ptr<test::RawHttp2> raw;
+    };
+
+    static void Open(const Ground& ground, Taker& taker) {
+        taker.raw = std::make_unique<test::RawHttp2>(ground.port, nullptr, LoopbackSource(taker.asker.source));
+        taker.raw->Settings(std::string("\0\x4\0\0\0\0", 6));  // SETTINGS_INITIAL_WINDOW_SIZE 0
+        taker.raw->Headers(1, Execute, taker.asker.authorization);
+        taker.raw->Message(1, taker.asker.packet);
+        taker.raw->Send();
+    }
+
+    std::vector<Taker> m_takers;
+    int m_closed = 0;
+};
+
+// 12a: one account's stored reply of megabytes asked again from 256 addresses, each taking it a kilobyte every 2 s;
+// then 23 addresses more, each with an account of its own and nothing else waiting, ask for an answer of some 42 KiB
+// taken as slowly; 30 s in all, newcomers timed throughout.
+void WaitingAnswersFromMany(Ground& ground) {
+    constexpr std::size_t OtherAnswerBytes = 42 * 1024;
+    constexpr int Sources = 256;
+    constexpr int Others = 23;
+    constexpr int Threads = 8;
+    Player owner(ground.port, ground.tls, ground.accounts.at(0));
+    if (!owner.Join(30)) return;
+    const auto [packet, mib] = LargeStoredReply(owner);
+    ground.figures[ground.name + "_reply_mib"] = mib;
+    std::vector<SlowTakers> takers(Threads);
+    for (int source = 0; source < Sources; ++source)
+        takers[source % Threads].Add(ground, {source, owner.Authorization(), packet.SerializeAsString()});
+    const auto until = After(30);
+    std::atomic<int> closed = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (SlowTakers& each : takers) {
+            threads.emplace_back([&] {
+                each.Hold(ground, until);
+                closed += each.Closed();
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        SlowTakers others;
+        double answerKib = 0;
+        for (int i = 0; i < Others; ++i) {
+            Player other(ground.port, ground.tls, ground.accounts.at(1 + i));
+            if (!other.Join(10)) continue;
+            // As many lists of the account's heroes as make some 42 KiB.
+            qs::PacketResponse one;
+            other.Send({Action(Names::Heroes::Get)}, &one);
+            const Actions lists(
+                std::clamp<int>(static_cast<int>(OtherAnswerBytes / std::max<size_t>(one.ByteSizeLong(), 1)), 1,
+                                server::GameServer::kMostActionsAtOnce),
+                Action(Names::Heroes::Get));
+            qs::PacketResponse reply;
+            other.Send(lists, &reply);
+            answerKib = static_cast<double>(reply.ByteSizeLong()) / 1024;
+            others.Add(ground, {Sources + i, other.Authorization(),
+                                other.Packet(lists, other.NextPacketId()).SerializeAsString()});
+        }
+        ground.figures[ground.name + "_other_answer_kib"] = answerKib;
+        others.Hold(ground, until);
+        closed += others.Closed();
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_closed"] = closed;
+}
+
+// 12b: TLS handshakes from as many addresses as given, eight each, that send nothing, a byte of the first message a
+// second, or all of it and then nothing, each opened again once the server closes it, for 20 s; newcomers timed
+// throughout.
+void PendingFromMany(Ground& ground, int sources) {
+    constexpr int Each = 8;
+    constexpr int Threads = 4;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    const std::string hello = test::TlsClientHello(context);
+    SSL_CTX_free(context);
+    const auto until = After(20);
+    std::atomic<int> reopened = 0;
+    OnThreadsTimingNewcomers(ground, Threads, [&](int t) {
+        struct Pending {
+            int fd;
+            int source;
+            int kind;
+            std::size_t sent = 0;
+        };
+        const auto open = [&](Pending& pending) {
+            pending.fd = ConnectFrom(ground.port, pending.source, true);
+            pending.sent = pending.kind == 2 ? hello.size() : 0;
+            if (pending.fd >= 0 && pending.sent > 0) send(pending.fd, hello.data(), pending.sent, MSG_NOSIGNAL);
+        };
+        std::vector<Pending> pendings;
+        for (int i = t; i < sources * Each; i += Threads) {
+            open(pendings.emplace_back(Pending{-1, i % sources, i / sources % 3}));
+        }
+        for (auto second = Stopwatch::now(); Stopwatch::now() < until;) {
+            std::vector<pollfd> polls;
+            for (const Pending& pending : pendings)
+                polls.push_back({pending.fd, POLLIN, 0});
+            poll(polls.data(), polls.size(), 100);
+            const bool dripping = Stopwatch::now() >= second;
+            if (dripping) second += std::chrono::seconds(1);
+            for (std::size_t i = 0; i < pendings.size(); ++i) {
+                Pending& pending = pendings[i];
+                char drained[4096];
+                const bool closed =
+                    pending.fd < 0 || (polls[i].revents & (POLLHUP | POLLERR)) ||
+                    ((polls[i].revents & POLLIN) && recv(pending.fd, drained, sizeof drained, MSG_DONTWAIT) <= 0);
+                if (closed) {
+                    if (pending.fd >= 0) close(pending.fd);
+                    open(pending);
+                    ++reopened;
+                } else if (dripping && pending.kind == 1 && pending.sent < hello.size()) {
+                    send(pending.fd, hello.data() + pending.sent++, 1, MSG_NOSIGNAL);
+                }
+            }
+        }
+        for (const Pending& pending : pendings) {
+            if (pending.fd >= 0) close(pending.fd);
+        }
+    });
+    ground.figures[ground.name + "_reopened"] = reopened;
+}
+
+// 12c: 512 connections spread over as many addresses as given, each keeping sixteen calls of one account under way,
+// half of them session starts of one account and half logins of another, for 15 s; newcomers timed throughout.
+void StartsFromMany(Ground& ground, int sources) {
+    constexpr int Connections = 512;
+    constexpr int Calls = 16;
+    constexpr int Threads = 8;
+    Player starter(ground.port, ground.tls, ground.accounts.at(0));
+    if (!starter.Join(30)) return;
+    qs::AccountCredentials credentials;
+    credentials.set_id(ground.accounts.at(1).id);
+    credentials.set_secret(ground.accounts.at(1).secret);
+    const auto until = After(15);
+    std::atomic<int> answered = 0;
+    std::atomic<int> refused = 0;
+    OnThreadsTimingNewcomers(ground, Threads, [&](int t) {
+        struct Call {
+            int connection;
+            bool login;
+            grpc::ClientContext context;
+            qs::SessionResponse session;
+            qs::LoginResponse token;
+            grpc::Status status;
+            std::unique_ptr<grpc::ClientAsyncResponseReader<qs::SessionResponse>> starting;
+            std::unique_ptr<grpc::ClientAsyncResponseReader<qs::LoginResponse>> logging;
+        };
+        grpc::CompletionQueue queue;
+        std::vector<std::shared_ptr<grpc::Channel>> channels;
+        std::vector<std::unique_ptr<qs::GameService::Stub>> games;
+        std::vector<std::unique_ptr<qs::AuthService::Stub>> auths;
+        const auto connect = [&](int connection) {
+            const int at = connection / Threads;
+            channels[at] = ChannelFrom(ground, connection % sources);
+            games[at] = channels[at] ? qs::GameService::NewStub(channels[at]) : nullptr;
+            auths[at] = channels[at] ? qs::AuthService::NewStub(channels[at]) : nullptr;
+        };
+        const auto call = [&](int connection, bool login) {
+            const int at = connection / Threads;
+            if (!games[at]) return false;
+            auto* made = new Call{connection, login};
+            made->context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+            if (login) {
+                made->logging = auths[at]->Asynclogin(&made->context, credentials, &queue);
+                made->logging->Finish(&made->token, &made->status, made);
+            } else {
+                made->context.AddMetadata("authorization", "Bearer " + starter.LoginToken());
+                made->starting = games[at]->AsyncstartSession(&made->context, pb::Empty(), &queue);
+                made->starting->Finish(&made->session, &made->status, made);
+            }
+            return true;
+        };
+        int inFlight = 0;
+        for (int connection = t; connection < Connections; connection += Threads) {
+            channels.emplace_back();
+            games.emplace_back();
+            auths.emplace_back();
+            connect(connection);
+            for (int i = 0; i < Calls; ++i)
+                inFlight += call(connection, i % 2 == 1);
+        }
+        while (inFlight > 0) {
+            void* tag = nullptr;
+            bool ok = false;
+            if (!queue.Next(&tag, &ok)) break;
+            std::unique_ptr<Call> done(static_cast<Call*>(tag));
+            --inFlight;
+            if (done->status.ok()) {
+                ++answered;
+            } else {
+                ++refused;
+            }
+            if (Stopwatch::now() >= until) continue;
+            if (done->status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+                const int at = done->connection / Threads;
+                if (channels[at] && channels[at]->GetState(false) == GRPC_CHANNEL_SHUTDOWN) connect(done->connection);
+                if (channels[at] && channels[at]->GetState(false) == GRPC_CHANNEL_TRANSIENT_FAILURE)
+                    connect(done->connection);
+            }
+            inFlight += call(done->connection, done->login);
+        }
+        queue.Shutdown();
+        void* tag = nullptr;
+        bool ok = false;
+        while (queue.Next(&tag, &ok)) {
+            delete static_cast<Call*>(tag);
+        }
+    });
+    ground.figures[ground.name + "_answered"] = answered;
+    ground.figures[ground.name + "_refused"] = refused;
+}
+
+// The storm's accounts given this many heroes each, copies of the first that each has.
+void GiveHeroes(const Path& data, const std::vector<Credentials>& accounts, int heroes) {
+    server::Database database(data);
+    for (const Credentials& account : accounts) {
+        const auto rows = database.Read("SELECT record FROM players WHERE id = ?", {account.id});
+        server::records::Player player;
+        if (rows.empty() || !player.ParseFromString(rows[0][0]) || player.heroes().empty()) continue;
+        const auto first = player.heroes(0);
+        for (int i = player.heroes_size(); i < heroes; ++i) {
+            auto& hero = *player.add_heroes();
+            hero = first;
+            hero.set_instanceid(Format("siege-hero-{0}", i));
+        }
+        database.Run("UPDATE players SET record = ? WHERE id = ?",
+                     {server::Database::Blob{player.SerializeAsString()}, account.id});
+    }
+}
+
+constexpr int CostlyAccounts = 32;
+constexpr int CostlyHeroes = 8000;
+
+// 12d: the 32 accounts of 8,000 heroes each bootstrapping back to back from one address, for 20 s.
+void CostlyBootstraps(Ground& ground) {
+    const auto until = After(20);
+    std::atomic<int> bootstraps = 0;
+    OnThreadsTimingNewcomers(ground, CostlyAccounts, [&](int i) {
+        Player player(ChannelFrom(ground, 0), ground.accounts.at(i));
+        if (!player.Join(10)) return;
+        while (Stopwatch::now() < until) {
+            if (player.Send({Action(Names::Game::Bootstrap)}, nullptr, 10).ok()) ++bootstraps;
+        }
+    });
+    ground.figures[ground.name + "_bootstraps_per_s"] = bootstraps / 20.0;
+}
+
 constexpr const char* Help = R"(Usage: bench_server_siege [--server PROGRAM] [--only NAME,...]
 
 Runs storms that one hostile host can raise against the real server, each against a fresh server at its default
@@ -1446,6 +1821,11 @@ Storms of clients that take none of their answers, which also print their connec
 closed, and storms of bursts and churn from many addresses, which also print how they went; each times a newcomer
 every half second while it lasts: unread_logins, unread_replies, resets_from_many, closed_on_streams, churned_idle,
 churn_beside_full.
+
+Storms from many addresses, beside honest players who bootstrap every 20 ms, write every 50 ms or log in anew every
+half second, none of whose calls may be refused, each timing a newcomer every half second while it lasts:
+waiting_answers_256, pending_handshakes_64, pending_handshakes_128, session_starts_8, session_starts_64,
+costly_bootstraps, churn_from_512.
 
 small_calls: no storm and no honest players, one client's calls one after another on one connection, as calls a
 second and the p50 and p99 of one.
@@ -1533,8 +1913,22 @@ int main(int argc, char** argv) {
         {"resets_from_many", false, serverOpenFiles, false, 1, ResetsFromMany},
         {"closed_on_streams", false, serverOpenFiles, false, 1, ClosedOnStreams},
         {"churned_idle", false, 1024, false, 1, ChurnedIdle},
-        {"churn_beside_full", false, 1024, false, 1, ChurnBesideFull},
+        {"churn_beside_full", false, 1024, false, 1, [](Ground& g) { ChurnBesideFull(g, 64, 1); }},
         {"small_calls", false, serverOpenFiles, false, 1, SmallCalls, true, 0},
+        {"waiting_answers_256", false, serverOpenFiles, false, 24, WaitingAnswersFromMany, true, HonestClients, true},
+        {"pending_handshakes_64", true, serverOpenFiles, false, 1, [](Ground& g) { PendingFromMany(g, 64); }, true,
+         HonestClients, true},
+        {"pending_handshakes_128", true, serverOpenFiles, false, 1, [](Ground& g) { PendingFromMany(g, 128); }, true,
+         HonestClients, true},
+        {"session_starts_8", false, serverOpenFiles, false, 2, [](Ground& g) { StartsFromMany(g, 8); }, true,
+         HonestClients, true},
+        {"session_starts_64", false, serverOpenFiles, false, 2, [](Ground& g) { StartsFromMany(g, 64); }, true,
+         HonestClients, true},
+        {"costly_bootstraps", false, serverOpenFiles, false, CostlyAccounts, CostlyBootstraps, true, HonestClients,
+         true,
+         [](const Path& data, const std::vector<Credentials>& accounts) { GiveHeroes(data, accounts, CostlyHeroes); }},
+        {"churn_from_512", false, 1024, false, 1, [](Ground& g) { ChurnBesideFull(g, 128, 128); }, true, HonestClients,
+         true},
     };
     for (const Trial& trial : trials) {
         if (only.empty() || only.contains(trial.name)) RunTrial(program, trial, figures);
@@ -1570,7 +1964,12 @@ int main(int argc, char** argv) {
         if (name.ends_with("_acknowledged_lost")) met = met && value == 0;
         if (name.ends_with("_settled_mib")) {
             const std::string trial = name.substr(0, name.size() - std::string("_settled_mib").size());
-            met = met && value <= figures[trial + "_start_mib"] + 50;
+            const bool strict = figures.contains(trial + "_goal_strict");
+            met = met && value <= figures[trial + "_start_mib"] + (strict ? FromManySettledMib : 50);
+        }
+        if (name.ends_with("_honest_failed")) {
+            const std::string trial = name.substr(0, name.size() - std::string("_honest_failed").size());
+            met = met && (value == 0 || !figures.contains(trial + "_goal_strict"));
         }
     }
     if (figures.contains("creation_ratio")) met = met && figures["creation_ratio"] <= 1.5;

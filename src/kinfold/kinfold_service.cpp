@@ -31,7 +31,8 @@ KinfoldService::KinfoldService(std::shared_ptr<PersistenceDataKinfold> persisten
     m_context.heroes = std::move(heroesPersistence);
     m_context.content = std::move(contentService);
     m_context.localization = std::move(localizationService);
-    for (const char* event : {Events::PlayerNameChanged, Events::KinfoldFinishedJoiningNewKinfold}) {
+    for (const char* event :
+         {Events::PlayerNameChanged, Events::KinfoldFinishedJoiningNewKinfold, Events::KinfoldMembersChanged}) {
         m_context.messenger->AddListener(event, this);
     }
 }
@@ -40,24 +41,35 @@ KinfoldService::~KinfoldService() = default;
 
 void KinfoldService::Dispose() {
     m_context.EndLifetime();
-    for (const char* event : {Events::PlayerNameChanged, Events::KinfoldFinishedJoiningNewKinfold}) {
+    for (const char* event :
+         {Events::PlayerNameChanged, Events::KinfoldFinishedJoiningNewKinfold, Events::KinfoldMembersChanged}) {
         m_context.messenger->RemoveListener(event, this);
     }
     // The mediator holds this service in turn.
     m_context.loopsMediator.reset();
 }
 
-void KinfoldService::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData&) {
+void KinfoldService::OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) {
     if (eventName == Events::PlayerNameChanged) m_context.record->SetDirty(true);
-    if (eventName == Events::KinfoldFinishedJoiningNewKinfold) OnKinfoldReplaced();
+    if (eventName == Events::KinfoldFinishedJoiningNewKinfold) {
+        // -1 only ends the wait of a join that failed.
+        const int* failed = data.TryAs<int>();
+        OnKinfoldReplaced(!(failed && *failed == -1));
+    }
+    if (eventName == Events::KinfoldMembersChanged) m_invitationModule.ForgetMembers();
 }
 
 // However the player came into another kinfold, the lists found before offer it to them as one to join, with the
 // count of members from before they came, and count one too many in the kinfold they left. It leaves the lists at
-// once, and the suggestions are asked for again.
-void KinfoldService::OnKinfoldReplaced() {
+// once, and the suggestions are asked for again. The application that brought them in is done, and the invitations that
+// the kinfold they left sent are not theirs.
+void KinfoldService::OnKinfoldReplaced(bool joined) {
     const std::string own = GetKinfoldId();
     if (std::exchange(m_kinfoldOfFoundLists, own) == own) return;
+    if (joined) {
+        m_applicationModule.OnJoined(own);
+        m_invitationModule.ForgetAll();
+    }
     std::erase_if(m_kinfoldsFoundInMatchmaking, [&](const KinfoldInstance& found) { return found.instanceId == own; });
     std::erase_if(m_searchResults, [&](const auto& card) { return card.id() == own; });
     m_context.Broadcast(Events::KinfoldsFoundInMatchmakingUpdated);

@@ -132,7 +132,8 @@ public:
 
 private:
     void OnRefreshMatchmakingKinfoldsResponse(const rpc::kinfolds::MatchmakingResponse& reply);
-    void OnKinfoldReplaced();
+    // Joined is false where the event only ends the wait of a join that failed.
+    void OnKinfoldReplaced(bool joined);
 
     KinfoldContext m_context;
     KinfoldServiceTracking m_kinfoldServiceTracking{m_context};

@@ -40,7 +40,10 @@ struct NetworkServiceEventData {
         // lost its accounts. The account stays kept, for the server that knows it.
         AccountUnknown,
         // The server shows a certificate that the game does not trust, so the game says nothing to it.
-        ServerNotTrusted
+        ServerNotTrusted,
+        // The server that was refused takes the account again, with a certificate that is trusted: the game can play
+        // on once it starts again.
+        ServerAcceptsAgain
     };
 
     Status status = Status::LoggedIn;

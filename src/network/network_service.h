@@ -57,6 +57,9 @@ public:
     // Whether this server cannot be played on as things stand, which the player has been told: it does not know the
     // account, or its certificate is not trusted. Trying again cannot help until the server or the game changes.
     virtual bool IsRefused() const { return false; }
+    // The names of the game actions that the server has not taken: those that failed without reaching it, then those
+    // still unanswered, which a restart drops.
+    virtual std::vector<std::string> UnansweredActions() const { return {}; }
     // The account id; empty before the login.
     virtual std::string GetUUID() const = 0;
     // The account id kept on the device, else the current one, else empty.

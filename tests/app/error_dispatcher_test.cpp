@@ -8,6 +8,10 @@
 #include "foundation/application/application_service.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/persistence/persistence_service_local.h"
+#include "gear/gearActions.pb.h"
+#include "heroes/heroesActions.pb.h"
+#include "protocol/actions.h"
+#include "shops/shopActions.pb.h"
 #include "support/base/log_capture.h"
 #include "support/state/test_state.h"
 #include "support/ui/test_ui.h"
@@ -137,6 +141,54 @@ TEST_F(ErrorDispatcherTest, ARefusedServerStaysToldOverWhateverFailsAfter) {
         fresh.Dispose();
         game.Run(0.5);
     }
+}
+
+// A refused server that takes the account again restarts the game as the button would, and the start after tells what
+// the server never answered, also over a start that meets the refusal once more.
+TEST_F(ErrorDispatcherTest, ARefusedServerThatTakesTheAccountAgainRestartsAndTellsWhatWasNotKept) {
+    services.network->SendGameAction(NetworkActionsNames::Heroes::LevelUp, {}, {}, {});
+    services.network->SendGameAction(NetworkActionsNames::Heroes::LevelUp, {}, {}, {});
+    services.network->SendGameAction(NetworkActionsNames::Shops::GetAll, {}, {}, {});
+    Report(ServiceStatus::ServerAcceptsAgain);
+    EXPECT_EQ(application->restarts, 0);
+    Report(ServiceStatus::AccountUnknown);
+    ASSERT_EQ(Shown(), Reason::GameError);
+    Report(ServiceStatus::ServerAcceptsAgain);
+    EXPECT_EQ(application->restarts, 1);
+    ASSERT_TRUE(LaunchOptions::Current().notice);
+    EXPECT_EQ(LaunchOptions::Current().notice->file, foundation::Localise("TID_NOT_KEPT_HERO_LEVELS"));
+    // The button stays, and does the same.
+    game.Tap("YesButton");
+    EXPECT_EQ(application->restarts, 2);
+    dispatcher.Dispose();
+    game.Run(0.5);
+
+    services.network->sent.clear();
+    services.network->SendGameAction(NetworkActionsNames::Gear::LevelUp, {}, {}, {});
+    {
+        ErrorDispatcherService again{services.messenger,    ui.service,       application,
+                                     services.engineEvents, services.network, foundation::QsLogger::Instance()};
+        Report(ServiceStatus::ServerNotTrusted);
+        ASSERT_EQ(Shown(), Reason::GameError);
+        game.Tap("YesButton");
+        EXPECT_EQ(application->restarts, 3);
+        again.Dispose();
+        game.Run(0.5);
+    }
+    ASSERT_TRUE(LaunchOptions::Current().notice);
+    EXPECT_EQ(LaunchOptions::Current().notice->file,
+              Format("{0}, {1}", foundation::Localise("TID_NOT_KEPT_HERO_LEVELS"),
+                     foundation::Localise("TID_NOT_KEPT_GEAR")));
+    services.network->sent.clear();
+    ErrorDispatcherService last{services.messenger,    ui.service,       application,
+                                services.engineEvents, services.network, foundation::QsLogger::Instance()};
+    ASSERT_EQ(Shown(), Reason::UIFlow);
+    EXPECT_EQ(game.Get<engine::Text>("Window/Content")->GetText(),
+              Format(foundation::Localise("TID_NOT_KEPT_TEXT"),
+                     Format("{0}, {1}", foundation::Localise("TID_NOT_KEPT_HERO_LEVELS"),
+                            foundation::Localise("TID_NOT_KEPT_GEAR"))));
+    last.Dispose();
+    game.Run(0.5);
 }
 
 // Once the game is under way, content that it cannot use is told as it is met, whoever throws it, and its button quits;

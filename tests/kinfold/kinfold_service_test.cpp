@@ -269,8 +269,12 @@ TEST_F(KinfoldServiceTest, ThePlayerMovesByApplicationAndByInvitationAndReportsO
              Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", bensKinfold, me.Id()));
     service->applications().SendRefreshOutgoingRequest();
     ExpectAgreement("an accepted application");
-    EXPECT_EQ(std::tuple(service->GetKinfoldId(), service->applications().GetOutgoing().at(0).status),
-              std::tuple(bensKinfold, ApplicationStatus::ACCEPTED));
+    // The application that brought the player in is done, here and on the server.
+    EXPECT_EQ(service->GetKinfoldId(), bensKinfold);
+    EXPECT_TRUE(service->applications().GetOutgoing().empty());
+    service->applications().SendRefreshOutgoingRequest();
+    Exchange();
+    EXPECT_TRUE(service->applications().GetOutgoing().empty());
 
     service->invitations().SendRefreshIncomingRequest();
     Exchange();
@@ -281,6 +285,29 @@ TEST_F(KinfoldServiceTest, ThePlayerMovesByApplicationAndByInvitationAndReportsO
     EXPECT_THAT(game.analytics->Sent(analytics::GameAnalyticsEventID::GameplayKinfoldJoined),
                 testing::ElementsAre(
                     testing::AllOf(testing::HasSubstr("Quiet Lanterns"), testing::HasSubstr("previousWaveCount:7"))));
+}
+
+TEST_F(KinfoldServiceTest, AnInvitationTakenUpLeavesTheListAndAKinfoldLeftTakesItsInvitations) {
+    namespace Invitations = Names::Kinfolds::Invitations;
+    service->CreateNewKinfold("Night Owls", false, "role_any", {}, {});
+    ExpectAgreement("create");
+    service->invitations().Invite(ben.Id(), "Ben");
+    const test::ServerClient cara{server};
+    service->invitations().Invite(cara.Id(), "Cara");
+    Exchange();
+    ASSERT_EQ(service->invitations().GetOutgoing().size(), 2u);
+
+    ben.Call(Invitations::Accept, Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId()));
+    Sync();
+    ASSERT_TRUE(record->GetKinfoldMemberInstanceByUuid(ben.Id()));
+    ASSERT_EQ(service->invitations().GetOutgoing().size(), 1u);
+    EXPECT_NE(service->invitations().GetOutgoing().at(0).receiverId, ben.Id());
+
+    service->SearchKinfoldsByName("harbour");
+    Exchange();
+    service->SendJoinKinfoldRequest(service->GetSearchResults().at(0).id());
+    ExpectAgreement("join");
+    EXPECT_TRUE(service->invitations().GetOutgoing().empty());
 }
 
 TEST_F(KinfoldServiceTest, ALostRequestStillGivesTheEventThatItsScreenWaitsFor) {
@@ -528,6 +555,61 @@ TEST_F(KinfoldServiceTest, ANewcomerWithTwoSlotsBringsBothHeroesIntoTheChangeSet
     ASSERT_TRUE(member);
     EXPECT_EQ(member->kinfoldSlots.size(), 2u);
     EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(reply)));
+}
+
+// Leaving and joining are told by the member, once, and a member who stays only moved a hero.
+TEST_F(KinfoldServiceTest, AMembersComingAndGoingIsToldByTheMemberNotBySlot) {
+    const KinfoldDTO servers = ServersKinfold();
+    const KinfoldMemberDTO mine = *std::ranges::find(servers.privateinfo().members(), me.Id(), &KinfoldMemberDTO::uid);
+    std::vector<int> free;
+    for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
+        if (!std::ranges::any_of(mine.slots(), [&](const auto& slot) { return slot.index() == key; }))
+            free.push_back(key);
+    }
+    ASSERT_GE(free.size(), 2u);
+    // The reply in which Ben holds the given free slots.
+    const auto withBen = [&](std::vector<int> keys) {
+        KinfoldDTO reply = servers;
+        reply.mutable_privateinfo()->clear_members();
+        *reply.mutable_privateinfo()->add_members() = mine;
+        if (keys.empty()) return reply;
+        KinfoldMemberDTO ben = mine;
+        ben.set_uid("ben");
+        ben.set_name("Ben");
+        ben.clear_slots();
+        for (const int key : keys) {
+            auto& slot = *ben.add_slots();
+            slot = mine.slots(0);
+            slot.set_index(key);
+            slot.set_battleposition(key + 1);
+            slot.mutable_hero()->set_instanceid(Format("ben-hero-{0}", key));
+        }
+        *reply.mutable_privateinfo()->add_members() = ben;
+        return reply;
+    };
+    const std::vector<int> both = {free[0], free[1]};
+    const struct {
+        std::vector<int> before, after;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {{}, both, {"Ben has joined the Team!"}},
+        {both, {free[0]}, {"Ben took a hero out of the battle"}},
+        {{free[0]}, both, {"Ben placed a hero in the battle"}},
+        {both, {}, {"Ben has left the Team!"}},
+        {{free[0]}, {}, {"Ben has left the Team!"}},
+    };
+    for (const auto& step : cases) {
+        service->SetNewKinfold(withBen(step.before));
+        around->notices.clear();
+        const MainLoopSyncChangeData changes = service->sync().ProcessSyncResponse(withBen(step.after));
+        EXPECT_EQ(around->notices, step.notices) << step.before.size() << " to " << step.after.size();
+        std::vector<int> changed;
+        std::ranges::set_symmetric_difference(step.before, step.after, std::back_inserter(changed));
+        for (const int key : changed) {
+            EXPECT_TRUE(changes.m_changeInSyncs.contains(key)) << key;
+        }
+        EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(withBen(step.after))));
+    }
 }
 
 TEST_F(KinfoldServiceTest, ARefusalForAMemberWhoHasSinceLeftIsOnlyLogged) {

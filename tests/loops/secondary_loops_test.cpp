@@ -29,6 +29,7 @@
 #include "support/loops/test_secondary_loops.h"
 #include "support/loops/test_stage.h"
 #include "support/server/server_client.h"
+#include "support/state/state_doubles.h"
 
 namespace kinfolds::loops {
 namespace {
@@ -455,7 +456,8 @@ TEST_F(SecondaryLoopsTest, NewAndTimedOutLoopsAreEachAnnouncedOnce) {
     Boot();
     Record().SetLastUsedHeroes(kCampaign, {{1, heroes[0]->instanceId}});
     test::Journal heard;
-    heard.Watch(*client->player.messenger, {"SecondaryLoopUnlocked", "SecondaryLoopFinished"});
+    const auto messenger = foundation::ServiceLocator::Instance().Get<foundation::IMessengerService>();
+    heard.Watch(*messenger, {"SecondaryLoopUnlocked", "SecondaryLoopFinished"});
     client->game.Run(1);
     EXPECT_EQ(heard.Last<int>("SecondaryLoopUnlocked"), kCoins);
     Start(kCoins);
@@ -648,6 +650,84 @@ TEST_F(SecondaryLoopsTest, AStageWithARandomGearPickPaysTheGearThatTheVictorySho
     // The picks are drawn, not fixed.
     EXPECT_GT(picked.size(), 1U);
     EXPECT_EQ(log.Errors(), Strings());
+}
+
+// The two streams of stage rewards stay in step whatever befalls a claim: a stop that the server turns down after the
+// game has drawn takes the game's draws back, and a server found elsewhere in the stream is followed from its answer,
+// the paid reward told and logged where it is not the one shown. Each next stage pays the gear that it shows.
+TEST_F(SecondaryLoopsTest, AStageAfterARefusedOrAnOutOfStepClaimPaysTheGearThatItsVictoryShows) {
+    seedFromServer = true;
+    Boot();
+    const auto isGear = [&](int currencyId) { return catalog->GearTable()->GetDefinition(currencyId) != nullptr; };
+    const auto serversGear = [&] {
+        std::multiset<int> gear;
+        const server::records::Player account = me->Record();
+        for (const auto& item : account.gear()) {
+            gear.insert(item.contentid());
+        }
+        return gear;
+    };
+    enum class Befalls { Nothing, Refusal, ServerElsewhere };
+    test::Journal heard;
+    const auto messenger = foundation::ServiceLocator::Instance().Get<foundation::IMessengerService>();
+    heard.Watch(*messenger, {foundation::MessengerEvents::StageRewardDiffered});
+    for (const Befalls befalls : {Befalls::Refusal, Befalls::Nothing, Befalls::ServerElsewhere, Befalls::Nothing,
+                                  Befalls::Refusal, Befalls::Refusal, Befalls::Nothing}) {
+        server.WithRecords(me->Id(), [&](server::ActionContext& context) {
+            auto& campaign = (*context.Caller().mutable_campaigns())[kCampaign];
+            campaign.set_chapter(1);
+            campaign.set_stage(2);
+        });
+        Service().GetCampaignModule().SendListCampaignLoopsRequest();
+        Exchange();
+        ASSERT_EQ(Position(), "1-3");
+        const std::multiset<int> gearBefore = serversGear();
+        Start(kCampaign, 3);
+        Exchange();
+        ASSERT_TRUE(FightToTheEnd(kCampaign));
+        std::multiset<int> shown;
+        const battle::RewardPackResult victory = battle::LoopControllerBase::GetPackResultFromRawData(
+            Record().RequireLoop(kCampaign).battleSnapshot.rewardsGainFromLive);
+        for (const auto& [sku, amount] : victory.currencies()) {
+            const int id = client->player.CurrencyId(sku);
+            for (uint64_t i = 0; isGear(id) && i < amount; ++i) {
+                shown.insert(id);
+            }
+        }
+        ASSERT_EQ(shown.size(), 1U);
+        server.WithRecords(me->Id(), [&](server::ActionContext& context) {
+            if (befalls == Befalls::Refusal)
+                (*context.Caller().mutable_campaigns())[kCampaign].set_status(
+                    rpc::dtos::campaigns::CampaignDTO::STOPPED);
+            if (befalls == Befalls::ServerElsewhere)
+                context.KeepStream(server::kCampaignRewardsStream, foundation::RandomMD5(20270101));
+        });
+        log.Clear();
+        heard.lines.clear();
+        client->game.Run(3);
+        Service().CollectLoopReward(kCampaign);
+        Exchange();
+        std::multiset<int> paid = serversGear();
+        for (const int id : gearBefore) {
+            paid.erase(paid.find(id));
+        }
+        const bool toldApart = log.Has("paid another reward than its victory showed");
+        EXPECT_EQ(heard.lines.size(), toldApart ? 1U : 0U);
+        switch (befalls) {
+            case Befalls::Refusal: EXPECT_TRUE(paid.empty()); break;
+            case Befalls::Nothing:
+                EXPECT_EQ(paid, shown);
+                EXPECT_FALSE(toldApart);
+                break;
+            // This seed picks other gear than the game's stream does.
+            case Befalls::ServerElsewhere:
+                EXPECT_NE(paid, shown);
+                EXPECT_TRUE(toldApart);
+                break;
+        }
+        Service().ClearLoopView();
+    }
+    messenger->RemoveListener(foundation::MessengerEvents::StageRewardDiffered, &heard);
 }
 
 // Its effect is pooled on first use, so the first cutscene cannot be shown.

@@ -3,7 +3,8 @@
 # at the same address on another, empty folder, or over TLS with another certificate. Either way the player is told
 # just that, in play and again after a reload, with no other message beside it: the server does not know the account,
 # or its certificate is not the trusted one. Once the server that the game knows is back, the game plays on with the
-# account it kept. Pictures go into SHOTS, or shots/ beside the program.
+# account it kept, by itself, and tells what the server did not take: a level-up tapped in the moment before. Pictures
+# go into SHOTS, or shots/ beside the program.
 set -euo pipefail
 playtest=$1
 server_program=$2
@@ -51,9 +52,17 @@ told() {
 wait-screen CampaignInfoScreen
 sh \"cp $folder/player_$name/credentials.json $folder/$name.kept\"
 run 6
+tap Buttons/HeroesButton
+wait-screen HeroSelectionScreen
+run 1
+tap \"Hero Pill 0\"
+wait-screen HeroLevelUpScreen
+run 1
+note level LevelBadge/Level
 tolerate-errors on
 sh \"$change\"
-tap Buttons/HeroesButton
+# Tapped before the game has met the changed server.
+tap LevelUpButton
 run 20
 expect-text \"$title\"
 expect-text \"$text\"
@@ -65,14 +74,23 @@ expect-text \"$title\"
 $(no_untrue_message)
 shot changed_server_${name}_after_reload.png
 sh \"$mend\"
-tap-text \"Try again\"
-tolerate-errors off
+expect-text \"Try again\"
 wait-screen CampaignInfoScreen
+tolerate-errors off
+expect-text \"NOT KEPT\"
+expect-text \"hero levels\"
+run 1
+shot changed_server_${name}_not_kept.png
+tap-text \"Play on\"
 run 5
 expect-no-text \"$title\"
 $(no_untrue_message)
 tap Buttons/HeroesButton
-wait-screen HeroSelectionScreen"
+wait-screen HeroSelectionScreen
+run 1
+tap \"Hero Pill 0\"
+wait-screen HeroLevelUpScreen
+expect-text-at LevelBadge/Level \"\$level\""
     if ! "$playtest" --seed 5 --data-dir "$folder/player_$name" --shots "$shots" "${@:6}" - <<<"$script" \
         >"$folder/player_$name.log" 2>&1; then
         echo "$name:"

@@ -195,6 +195,30 @@ TEST_F(GameServerTest, AHeroSacrificedFromTheMainLoopLeavesItsSlotToTheOneItRais
     EXPECT_EQ(std::tuple(fighter.instanceid(), fighter.rank()), std::tuple(heirId, martyr.rank() + 1));
 }
 
+// The stage pays by the team that fights it, so none of the team is given up while it fights; and each stop tells the
+// game where the server stands in the stream of the stage's random picks, once a bootstrap has seeded it.
+TEST_F(GameServerTest, AHeroWhoFightsAStageIsNotGivenUpAndEachStopTellsWhereTheRewardsStreamStands) {
+    const auto martyr = ana.Record().heroes(0);
+    ana.Call(Names::Mission::Collect, Format(R"({{"currencies": {{"{0}": 1}}}})", martyr.contentid()));
+    const std::string heirId = ana.Record().heroes().rbegin()->instanceid();
+    const std::string rankUp =
+        Format(R"({{"heroInstanceId": "{0}", "heroesToSacrifice": ["{1}"]}})", heirId, martyr.instanceid());
+    const std::string stop = R"({"contentId": 1140001, "success": false})";
+    EXPECT_FALSE(ana.Call(Names::Campaign::Stop, stop).has_rewardsstream());
+    ana.Call(Names::Game::Bootstrap);
+
+    ana.Call(
+        Names::Campaign::Start,
+        Format(R"({{"contentId": 1140001, "chapter": 1, "stage": 1, "heroes": {{"1": "{0}"}}}})", martyr.instanceid()));
+    const auto before = ana.Record();
+    EXPECT_THROW(ana.Call(Names::Heroes::RankUp, rankUp), Refusal);
+    EXPECT_TRUE(MessageDifferencer::Equals(ana.Record(), before));
+    const auto stopped = ana.Call(Names::Campaign::Stop, stop);
+    ASSERT_TRUE(stopped.has_rewardsstream());
+    EXPECT_EQ(stopped.rewardsstream(), ana.Record().random_streams().at("CAMPAIGN_LOOP_REWARDS"));
+    EXPECT_EQ(ana.Call(Names::Heroes::RankUp, rankUp).hero().rank(), martyr.rank() + 1);
+}
+
 TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {
     namespace members = rpc::kinfolds::members;
     const std::string id = KinfoldOf(ana).publicinfo().id();

@@ -1,5 +1,11 @@
 #include "app/application/error_dispatcher_service.h"
 
+#include <ranges>
+#include <set>
+
+#include "base/collections.h"
+#include "base/text.h"
+
 #include "app/application/launch_options.h"
 #include "app/application/unusable_content.h"
 #include "base/unusable_files.h"
@@ -20,6 +26,30 @@ namespace kinfolds::app {
 namespace Events = foundation::MessengerEvents;
 using ServiceStatus = network::NetworkServiceEventData::Status;
 
+namespace {
+
+constexpr char kNotKeptTitle[] = "TID_NOT_KEPT_TITLE";
+
+// What the player would call the change that a game action makes; empty for one that only asks.
+std::string ChangeTidOf(const std::string& actionName) {
+    const std::vector<std::string> words = Split(actionName, '/');
+    static const std::set<std::string> asks = {"get",      "getAll",      "getWithGear", "list",   "incoming",
+                                               "outgoing", "matchmaking", "bootstrap",   "search", "checks"};
+    if (words.size() < 2 || std::ranges::any_of(words | std::views::drop(1), [&](auto& w) { return asks.contains(w); }))
+        return {};
+    const std::string& area = words[0];
+    if (actionName == "heroes/levelUp") return "TID_NOT_KEPT_HERO_LEVELS";
+    if (actionName == "heroes/rankUp") return "TID_NOT_KEPT_HERO_RANKS";
+    if (area == "gear") return "TID_NOT_KEPT_GEAR";
+    if (area == "shops") return "TID_NOT_KEPT_PURCHASES";
+    if (area == "kinfolds") return "TID_NOT_KEPT_KINFOLD";
+    if (area == "mainloop" || area == "campaign" || area == "secondaryloops") return "TID_NOT_KEPT_BATTLES";
+    if (area == "mission") return "TID_NOT_KEPT_MISSIONS";
+    return "TID_NOT_KEPT_OTHER";
+}
+
+}  // namespace
+
 ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMessengerService> messengerService,
                                                std::shared_ptr<ui::IUIService> uiService,
                                                std::shared_ptr<foundation::IApplicationService> applicationService,
@@ -39,7 +69,13 @@ ErrorDispatcherService::ErrorDispatcherService(std::shared_ptr<foundation::IMess
     engineEventsService->ApplicationPause.Add(this, &ErrorDispatcherService::OnApplicationPause);
     engineEventsService->ApplicationUpdate.Add(this, &ErrorDispatcherService::Update);
     if (auto notice = std::exchange(LaunchOptions::Current().notice, std::nullopt)) {
-        Show({Reason::UIFlow, notice->titleTid, notice->textTid, true, "TID_NOTICE_BUTTON", [] {}, notice->file});
+        // Until it is read, what was not kept is carried over a restart that meets a refused server again.
+        if (notice->titleTid == kNotKeptTitle) {
+            for (const std::string& change : Split(notice->file, ',', true))
+                m_notKept.push_back(Trim(change));
+        }
+        Show({Reason::UIFlow, notice->titleTid, notice->textTid, true, "TID_NOTICE_BUTTON",
+              Bind(this, [this] { m_notKept.clear(); }), notice->file});
     }
 }
 
@@ -72,6 +108,8 @@ void ErrorDispatcherService::OnServiceEvent(const network::NetworkServiceEventDa
     if (event.status == ServiceStatus::ServerBack) return OnActionSuccess();
     if (event.status == ServiceStatus::AccountUnknown) return ShowRefused("TID_ACCOUNT_UNKNOWN");
     if (event.status == ServiceStatus::ServerNotTrusted) return ShowRefused("TID_SERVER_NOT_TRUSTED");
+    // As the button would, without waiting for it.
+    if (event.status == ServiceStatus::ServerAcceptsAgain && m_refused) return RestartAfterRefusal();
     if (EnableDebugPopup) return OnServiceEventForDevelopers(event);
     if (event.status == ServiceStatus::AuthFailed || event.status == ServiceStatus::ServiceDown) ShowLostConnection();
     if (event.status == ServiceStatus::ForceAppClose) ShowOutOfSync();
@@ -192,8 +230,26 @@ void ErrorDispatcherService::ShowOutOfSync() {
 // A reload meets the same answer until the server, or the certificate that the game is started with, changes; the
 // button tries again for when it has.
 void ErrorDispatcherService::ShowRefused(const std::string& tid) {
-    Show({Reason::GameError, tid + "_TITLE", tid + "_TEXT", true, "TID_GEN_TRY_AGAIN", RestartAction()});
+    // A notice of the start gives way, and what it said of changes not kept is told again after the next start.
+    if (m_modalPanel && m_modalPanel->reason() == Reason::UIFlow && !m_refused && !m_contentUnusable)
+        std::exchange(m_modalPanel, nullptr)->Close();
+    Show({Reason::GameError, tid + "_TITLE", tid + "_TEXT", true, "TID_GEN_TRY_AGAIN",
+          Bind(this, [this] { RestartAfterRefusal(); })});
     m_refused = true;
+}
+
+// The server has answered none of the actions still on their way, and the start that follows takes the records as it
+// kept them, so the player is told what is undone.
+void ErrorDispatcherService::RestartAfterRefusal() {
+    for (const std::string& action : m_networkService->UnansweredActions()) {
+        const std::string tid = ChangeTidOf(action);
+        if (tid.empty()) continue;
+        const std::string change = foundation::Localise(tid);
+        if (!Contains(m_notKept, change)) m_notKept.push_back(change);
+    }
+    if (!m_notKept.empty())
+        LaunchOptions::Current().notice = {kNotKeptTitle, "TID_NOT_KEPT_TEXT", Join(m_notKept, ", ")};
+    m_applicationService->RestartApp();
 }
 
 void ErrorDispatcherService::ShowUpdateRequired() {

@@ -92,6 +92,7 @@ private:
     void ShowUpdateRequired();
     // TID_TITLE and TID_TEXT say why the server cannot be played on.
     void ShowRefused(const std::string& tid);
+    void RestartAfterRefusal();
     void ShowSaveFailed();
     void Show(Message message);
     void ShowPending();
@@ -108,6 +109,8 @@ private:
     bool m_diskFailing = false;
     // Since the server was refused: nothing else is told over it.
     bool m_refused = false;
+    // In the player's words, the changes that a refused server did not keep, which the next start tells.
+    std::vector<std::string> m_notKept;
     bool m_watchesContent = false;
     bool m_contentUnusable = false;
     std::mutex m_contentMetLock;

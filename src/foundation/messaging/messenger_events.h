@@ -54,6 +54,8 @@ inline constexpr char SecondaryLoopUnlocked[] = "SecondaryLoopUnlocked";        
 inline constexpr char SecondaryLoopWaveStarted[] = "SecondaryLoopWaveStarted";
 inline constexpr char SecondaryLoopSelected[] = "SecondaryLoopSelected";                  // int
 inline constexpr char SecondaryLoopRewardsProcessed[] = "SecondaryLoopRewardsProcessed";  // int
+// A won stage paid other rewards than its victory showed.
+inline constexpr char StageRewardDiffered[] = "StageRewardDiffered";  // int, the campaign
 inline constexpr char SecondaryLoopViewDestroyed[] = "SecondaryLoopViewDestroyed";
 inline constexpr char SecondaryLoopRankedUp[] = "SecondaryLoopRankedUp";  // int
 inline constexpr char SecondaryLoopStartServerSuccess[] = "SecondaryLoopStartServerSuccess";

@@ -103,6 +103,10 @@ void KinfoldApplicationModule::Apply(std::string kinfoldId, std::string kinfoldN
                    {"Apply to join error. Error: {0}", "SendApplyToJoinRequest error: {0}"}, onReply, undo);
 }
 
+void KinfoldApplicationModule::OnJoined(const std::string& kinfoldId) {
+    if (Record().outgoing.Has(kinfoldId)) Clear(kinfoldId);
+}
+
 void KinfoldApplicationModule::Cancel(std::string kinfoldId) {
     constexpr const char* kError = "Cancel Outgoing Kinfold Application error: {0}";
     Outgoing().Remove(kinfoldId);

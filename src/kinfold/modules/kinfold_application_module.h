@@ -43,6 +43,10 @@ public:
     void Accept(std::string playerId) override;
     void Reject(std::string playerId) override;
 
+    // The application to the kinfold that the player has come into is done: it leaves the list, here and on the
+    // server.
+    void OnJoined(const std::string& kinfoldId);
+
 private:
     PersistenceDataApplications& Record() const { return m_context.record->applicationsPersistence(); }
     WatchedList<ApplicationOutgoingKinfold> Outgoing() const;

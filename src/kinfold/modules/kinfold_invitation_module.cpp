@@ -44,6 +44,21 @@ void KinfoldInvitationModule::SendRefreshIncomingRequest() {
     m_context.FlushOnce(m_isFirstTimeAskingIncoming);
 }
 
+void KinfoldInvitationModule::ForgetMembers() {
+    const auto isMember = [this](const InvitationOutgoingKinfold& sent) {
+        return m_context.record->GetKinfoldMemberInstanceByUuid(sent.receiverId) != nullptr;
+    };
+    if (std::ranges::none_of(GetOutgoing(), isMember)) return;
+    for (const InvitationOutgoingKinfold& sent : std::vector(GetOutgoing())) {
+        if (isMember(sent)) Record().outgoing.Remove(sent.receiverId);
+    }
+    Outgoing().Announce();
+}
+
+void KinfoldInvitationModule::ForgetAll() {
+    if (!GetOutgoing().empty()) Outgoing().Clear();
+}
+
 const char* KinfoldInvitationModule::ReasonNotToInvite(const std::string& playerId) const {
     if (Count(GetOutgoing()) >= m_context.gameSettings->GetSettingsKinfold().OutgoingInvitationsLimit())
         return "You have reached the limit of invitations you can send";

@@ -40,6 +40,11 @@ public:
     void Accept(std::string kinfoldId) override;
     void Reject(std::string kinfoldId) override;
 
+    // Those sent to players who have since come in are done, and leave the list.
+    void ForgetMembers();
+    // Those the kinfold sent that the player has left are no longer theirs.
+    void ForgetAll();
+
 private:
     PersistenceDataInvitations& Record() const { return m_context.record->invitationsPersistence(); }
     WatchedList<InvitationOutgoingKinfold> Outgoing() const;

@@ -24,6 +24,8 @@ constexpr const char* SomeoneHasRankUpTheirHero = SomeoneHasLevelUpTheirHero;
 constexpr const char* SomeoneHasChangedBattlePosition = "Member {0} changed battle position to {1}";
 constexpr const char* SomeoneHasChangeTheirGear = "Member {0} changed their gear";
 constexpr const char* SomeoneHasChangeTheirHero = "{0} has changed its hero to {1}";
+constexpr const char* SomeoneHasTakenOutAHero = "{0} took a hero out of the battle";
+constexpr const char* SomeoneHasPlacedAHero = "{0} placed a hero in the battle";
 }  // namespace TIDS
 
 // True when the value was different.
@@ -96,7 +98,18 @@ void KinfoldSyncModule::TakeCard(const KinfoldInstance& reply) {
     m_context.Broadcast(Events::KinfoldInfoChanged);
 }
 
+// A member joins or leaves as a whole, though a slot changes alone: each is told once, and a member who stays or was
+// already there only moved a hero.
 void KinfoldSyncModule::CheckChangesInSlots(const std::map<int, MemberSlot>& reply) {
+    m_membersBefore.clear();
+    m_membersInReply.clear();
+    m_membersTold.clear();
+    for (const MemberPtr& member : m_context.record->kinfoldInstance().kinfoldMembers) {
+        m_membersBefore.insert(member->uuid);
+    }
+    for (const auto& [key, slot] : reply) {
+        m_membersInReply.insert(slot.memberDTO->uid());
+    }
     for (int key = 0; key < KinfoldInstance::MaxMembers; ++key) {
         if (m_context.slotsChangedSinceSync.contains(key)) continue;
         const MemberSlot* theirs = FindValue(reply, key);
@@ -113,15 +126,23 @@ void KinfoldSyncModule::CheckChangesInSlots(const std::map<int, MemberSlot>& rep
 }
 
 void KinfoldSyncModule::ProcessSyncResponse_HeroLeft(int key, const KinfoldMemberInstance& member) {
-    OnMemberChanged(key, Format(TIDS::MemberHasLeftTheKinfold, member.name),
-                    {member.kinfoldSlots.at(key)->battlePosition, 0});
+    std::string text = Format(TIDS::SomeoneHasTakenOutAHero, member.name);
+    if (!m_membersInReply.contains(member.uuid))
+        text = TellOnce(member.uuid) ? Format(TIDS::MemberHasLeftTheKinfold, member.name) : "";
+    OnMemberChanged(key, text, {member.kinfoldSlots.at(key)->battlePosition, 0});
     m_context.record->Change().RemoveHero(key);
 }
 
 std::string KinfoldSyncModule::ProcessSyncResponse_NewHero(int key, const MemberSlot& reply) {
     TakeSlot(key, reply);
-    return Format(TIDS::SomeoneHasJoinTheKinfold,
-                  m_context.record->kinfoldInstance().GetKinfoldMemberInstanceBySlot(key)->name);
+    const std::string& name = m_context.record->kinfoldInstance().GetKinfoldMemberInstanceBySlot(key)->name;
+    const std::string& uuid = reply.memberDTO->uid();
+    if (m_membersBefore.contains(uuid)) return Format(TIDS::SomeoneHasPlacedAHero, name);
+    return TellOnce(uuid) ? Format(TIDS::SomeoneHasJoinTheKinfold, name) : "";
+}
+
+bool KinfoldSyncModule::TellOnce(const std::string& uuid) {
+    return m_membersTold.insert(uuid).second;
 }
 
 std::optional<std::string> KinfoldSyncModule::ProcessSyncResponse_OtherMemberActions(int key,
@@ -157,7 +178,7 @@ void KinfoldSyncModule::TakeSlot(int key, const MemberSlot& reply) {
 void KinfoldSyncModule::OnMemberChanged(int key, const std::string& text, MainLoopSyncChangeData::ChangeInSync change) {
     m_context.record->SetDirty(true);
     m_context.Broadcast(Events::KinfoldMembersChanged);
-    m_context.Notice(text);
+    if (!text.empty()) m_context.Notice(text);
     m_mainLoopSyncChanges.AddNewChange(key, change);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "kinfold/kinfold_context.h"
 #include "kinfold/modules/kinfold_application_module.h"
 
@@ -58,11 +60,17 @@ private:
     std::optional<std::string> ProcessSyncResponse_OtherMemberActions(int key, KinfoldMemberInstance& member,
                                                                       const MemberSlot& reply);
     void TakeSlot(int key, const MemberSlot& reply);
+    // True the first time in this sync that the member's coming or going is told.
+    bool TellOnce(const std::string& uuid);
     void OnMemberChanged(int key, const std::string& text, MainLoopSyncChangeData::ChangeInSync change);
 
     KinfoldContext& m_context;
     IApplicationModule& m_applications;
     MainLoopSyncChangeData m_mainLoopSyncChanges;
+    // Of the sync being compared: the members the record held before it, those the reply holds, and those told of.
+    std::set<std::string> m_membersBefore;
+    std::set<std::string> m_membersInReply;
+    std::set<std::string> m_membersTold;
 };
 
 }  // namespace kinfolds::kinfold

@@ -137,6 +137,7 @@ public:
             InvokeIfSet(callbacks.callbackOK, response->response());
             BroadcastActionSuccess(request.name(), response->response());
         } else {
+            if (m_lifetime.IsAlive()) m_facade.NoteFailure(request.name(), status);
             InvokeIfSet(callbacks.callbackKO, status);
             BroadcastActionError(request.name(), status);
         }
@@ -180,13 +181,15 @@ public:
         if (m_lifetime.IsAlive()) m_facade.OnAccountUnknown();
     }
 
+    // Once the server is refused, its failures are what the player was told already, and what a try meets.
     void OnAuthFailed(const std::string& serviceId, const ServiceManager::EventData& data) override {
-        if (IsRefusal(data.ServiceResponseStatus)) return;
+        if (IsRefusal(data.ServiceResponseStatus) || (m_lifetime.IsAlive() && m_facade.IsRefused())) return;
         Log().LogError("[GAME] Received event AUTH_FAILED from service " + serviceId +
                        "\nIgnoring the event, the auth will be attempted again automatically.\n" + Describe(data));
     }
 
     void OnCertificateFailed(const std::string& serviceId) override {
+        if (m_lifetime.IsAlive() && m_facade.IsRefused()) return;
         if (m_lifetime.IsAlive()) m_facade.OnServerNotTrusted(serviceId);
     }
 
@@ -198,6 +201,27 @@ public:
 
     void OnServiceUnreachable(const std::string&) override {
         if (m_lifetime.IsAlive()) m_facade.OnServerAway();
+    }
+
+private:
+    NetworkServiceQuastel& m_facade;
+    LifetimeToken m_lifetime;
+};
+
+// Its answers only say whether the server takes the account now; a new account that it makes is kept like any other.
+class NetworkServiceQuastel::RefusalCallback : public QsAuthService::Callback {
+public:
+    explicit RefusalCallback(NetworkServiceQuastel& facade) : m_facade(facade), m_lifetime(facade.Token()) {}
+
+    void OnCreateAccount(const RequestHandle&, const qs::AccountCredentials* response, const ResponseStatus&) override {
+        if (!m_lifetime.IsAlive()) return;
+        if (response) m_facade.OnCreateAccount(*response);
+        m_facade.OnRefusedTry(response != nullptr);
+    }
+
+    void OnLogin(const RequestHandle&, const qs::AccountCredentials&, const qs::LoginResponse* response,
+                 const ResponseStatus&) override {
+        if (m_lifetime.IsAlive()) m_facade.OnRefusedTry(response != nullptr);
     }
 
 private:
@@ -330,7 +354,10 @@ void NetworkServiceQuastel::Reset() {
 
 Task<> NetworkServiceQuastel::UpdateFSM(CancellationToken token) {
     while (true) {
-        Guarded([this] { AdvanceLogin(); });
+        Guarded([this] {
+            AdvanceLogin();
+            TryRefusedServer();
+        });
         co_await NextFrame(token);
     }
 }
@@ -401,7 +428,44 @@ void NetworkServiceQuastel::OnServerNotTrusted(const std::string& serviceId) {
 void NetworkServiceQuastel::Refuse(EventStatus why, const std::string& serviceId, const std::string& reason) {
     if (std::exchange(m_refused, true)) return;
     Log().LogWarning(reason);
+    m_refusedTryAt = Time::RealtimeSinceStartup() + SecondsBetweenRefusedTries;
     BroadcastServiceEvent(why, serviceId);
+}
+
+// The same call as a login, on a connection made anew after a failure, so that it meets the server as it is now.
+void NetworkServiceQuastel::TryRefusedServer() {
+    if (!m_refused || m_acceptedAgain || m_refusedTrying || !m_authService) return;
+    if (Time::RealtimeSinceStartup() < m_refusedTryAt) return;
+    m_refusedTrying = true;
+    const auto callback = std::make_shared<RefusalCallback>(*this);
+    if (m_accountCredentials) {
+        m_authService->Login(*m_accountCredentials, callback);
+    } else {
+        m_authService->CreateAccount(callback);
+    }
+}
+
+void NetworkServiceQuastel::OnRefusedTry(bool accepted) {
+    m_refusedTrying = false;
+    m_refusedTryAt = Time::RealtimeSinceStartup() + SecondsBetweenRefusedTries;
+    if (!accepted || std::exchange(m_acceptedAgain, true)) return;
+    Log().LogInformationFormat("The server at {0} takes the account again.", authUrl());
+    BroadcastServiceEvent(EventStatus::ServerAcceptsAgain, Constants::ServiceIdAuth);
+}
+
+// Failures that say the server never had the action: it could not be sent, or the server was not one to send it to.
+void NetworkServiceQuastel::NoteFailure(const std::string& actionName, const ResponseStatus& status) {
+    using enum StatusCode;
+    const StatusCode code = status.StatusCode;
+    const bool neverReached = code == ServiceDown || code == UntrustedCertificate || code == AccessUnauthorized;
+    // Each kind once, since only the kinds are told.
+    if (neverReached && !Contains(m_notTaken, actionName)) m_notTaken.push_back(actionName);
+}
+
+std::vector<std::string> NetworkServiceQuastel::UnansweredActions() const {
+    std::vector<std::string> names = m_notTaken;
+    if (m_gameService) std::ranges::copy(m_gameService->UnansweredActionNames(), std::back_inserter(names));
+    return names;
 }
 
 void NetworkServiceQuastel::OnCreateAccount(const qs::AccountCredentials& credentials) {
@@ -476,6 +540,7 @@ int NetworkServiceQuastel::dispatchFrequencySetting() const {
 void NetworkServiceQuastel::Send(GameAction action) {
     if (action.messageId.empty()) throw ArgumentNullException("messageId");
     if (!m_gameService || !m_gameService->IsAvailable()) {
+        NoteFailure(std::string(action.messageId), ResponseStatus::ServiceDown());
         InvokeIfSet(action.callbackKO, ResponseStatus::ServiceDown());
         return BroadcastActionError(action.messageId, ResponseStatus::ServiceDown());
     }

@@ -37,6 +37,8 @@ public:
     static constexpr int TimesyncToleranceMilliseconds = 900000;
     // Between tries of an account creation or login while the server is away, beyond the retries of each call.
     static constexpr double SecondsBetweenLoginTries = 2;
+    // Between tries, once refused, of whether the server takes the account again.
+    static constexpr double SecondsBetweenRefusedTries = 3;
 
     // Both answer the started service. With `runOnThreadPool` the settings are ServiceLocatorMock's and no stored
     // account is read.
@@ -65,6 +67,7 @@ public:
     bool HasGameSessionStarted() const override;
     bool IsServerAway() const override { return m_serverAway; }
     bool IsRefused() const override { return m_refused; }
+    std::vector<std::string> UnansweredActions() const override;
     bool HasGameActionsUnanswered() const override;
     std::string GetUUID() const override;
     std::string GetCachedUUID() override;
@@ -93,6 +96,7 @@ private:
     class AuthServiceCallback;
     class GameServiceCallback;
     class ServiceManagerCallback;
+    class RefusalCallback;
 
     void ConnectToManager(ServiceManager& manager);
     void ReportMissingServices() const;
@@ -113,6 +117,10 @@ private:
     void OnServerNotTrusted(const std::string& serviceId);
     // Told once: the server or the game must change before anything else can be said to it.
     void Refuse(NetworkServiceEventData::Status why, const std::string& serviceId, const std::string& reason);
+    void NoteFailure(const std::string& actionName, const ResponseStatus& status);
+    // Once refused, asks now and then whether the server takes the account again, which is said once.
+    void TryRefusedServer();
+    void OnRefusedTry(bool accepted);
     void OnExplicitTimeSync(const RequestHandle& requestHandle, const pb::Timestamp* response,
                             const ResponseStatus& status);
 
@@ -137,6 +145,12 @@ private:
     double m_tryAgainAt = 0;
     bool m_serverAway = false;
     bool m_refused = false;
+    // While refused: when the next try goes, and whether one is on its way.
+    double m_refusedTryAt = 0;
+    bool m_refusedTrying = false;
+    bool m_acceptedAgain = false;
+    // The actions that failed without reaching the server, each name once, in the order they first failed.
+    std::vector<std::string> m_notTaken;
     CancellationSource m_cancellationTokenSource;
     DateTime m_serverSyncTimeStamp;
     float m_elapsedSecondsOnSync = 0;

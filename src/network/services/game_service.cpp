@@ -67,6 +67,16 @@ RequestHandle QsGameService::ExecuteAction(qs::ActionRequest actionRequest, std:
     return request->RequestHandle;
 }
 
+std::vector<std::string> QsGameService::UnansweredActionNames() const {
+    std::vector<std::string> names;
+    for (const Requests* actions : {&m_processingActions, &m_pendingActions}) {
+        for (const auto& action : *actions) {
+            if (!action->IsCancelled) names.push_back(action->InMessage.name());
+        }
+    }
+    return names;
+}
+
 void QsGameService::CancelRequest(const RequestHandle& requestHandle) {
     for (const Requests* actions : {&m_processingActions, &m_pendingActions}) {
         for (const auto& action : *actions) {

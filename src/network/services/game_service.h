@@ -33,6 +33,8 @@ public:
     RequestHandle TimeSync(std::shared_ptr<Callback> callback) { return TimeSync(0, std::move(callback)); }
 
     void FlushGameActions();
+    // Those in flight, then those waiting for the next packet.
+    std::vector<std::string> UnansweredActionNames() const;
     // Whether actions wait to be sent, or for the packet that carries them to be answered.
     bool HasActionsUnanswered() const {
         return !m_pendingActions.empty() || !m_processingActions.empty() || m_retryPacket.has_value();

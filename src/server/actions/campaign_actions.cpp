@@ -111,6 +111,8 @@ StopResponse Stop(ActionContext& context, const StopRequest& request) {
         }
     }
     *reply.mutable_campaign() = campaign;
+    // Whatever the game drew for this stage, it follows the server's stream from here.
+    if (const auto stream = context.KeptStream(kCampaignRewardsStream)) reply.set_rewardsstream(*stream);
     return reply;
 }
 

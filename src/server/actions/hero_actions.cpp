@@ -1,4 +1,5 @@
 #include "content/tables/hero.h"
+#include "dtos/campaignsDTOs.pb.h"
 #include "heroes/heroesActions.pb.h"
 #include "server/actions/action_handlers.h"
 #include "server/game/inventory.h"
@@ -9,6 +10,16 @@ namespace kinfolds::server {
 namespace {
 
 using namespace rpc::heroes;
+
+bool FightsAStage(ActionContext& context, const std::string& heroId) {
+    for (const auto& [id, campaign] : context.Caller().campaigns()) {
+        if (campaign.status() != rpc::dtos::campaigns::CampaignDTO::STARTED) continue;
+        for (const auto& [position, fighter] : campaign.heroes()) {
+            if (fighter == heroId) return true;
+        }
+    }
+    return false;
+}
 
 GetResponse Get(ActionContext& context, const GetRequest&) {
     GetResponse reply;
@@ -47,6 +58,8 @@ RankUpResponse RankUp(ActionContext& context, const RankUpRequest& request) {
     std::vector<state::Martyr> martyrs;
     for (const std::string& id : request.heroestosacrifice()) {
         const HeroDTO& martyr = Known(inventory.FindHero(id), "hero");
+        // The stage pays by the team that fights it, as the game's victory showed.
+        RefuseUnless(!FightsAStage(context, id), "A hero who fights a stage cannot be given up.");
         martyrs.push_back({skuOf(martyr), martyr.rank()});
         // The client offers main-loop heroes too, and has already made the sacrifice for good.
         Roster(context).Succeed(id, request.heroinstanceid());

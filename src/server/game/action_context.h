@@ -103,6 +103,12 @@ struct ActionContext {
         const auto found = streams.find(name);
         return foundation::RandomMD5(found != streams.end() ? found->second : random.GetSeed());
     }
+    // The state of the caller's named stream, when a bootstrap has seeded it.
+    std::optional<std::int64_t> KeptStream(const std::string& name) {
+        const auto& streams = Caller().random_streams();
+        const auto found = streams.find(name);
+        return found != streams.end() ? std::optional(found->second) : std::nullopt;
+    }
     void KeepStream(const std::string& name, const foundation::RandomMD5& stream) {
         (*Caller().mutable_random_streams())[name] = stream.GetSeed();
     }

@@ -79,6 +79,13 @@ public:
     bool IsLogged() const override { return logged; }
     bool HasGameSessionStarted() const override { return sessionStarted; }
     bool IsServerAway() const override { return serverAway; }
+    std::vector<std::string> UnansweredActions() const override {
+        std::vector<std::string> names;
+        for (const SentAction& action : sent) {
+            if (!action.answered) names.push_back(action.name);
+        }
+        return names;
+    }
     std::string GetUUID() const override { return uuid; }
     std::string GetCachedUUID() override { return uuid; }
     Task<> StartAsync() override { co_return; }

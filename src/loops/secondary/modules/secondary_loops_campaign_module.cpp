@@ -17,6 +17,7 @@
 #include "state/ports/progress_recorder_service.h"
 #include "state/records/persistence_data_tutorial.h"
 #include "state/records/record_support.h"
+#include "state/rewards/random_service.h"
 #include "state/rewards/rewards_service.h"
 #include "state/rules/power_rules.h"
 
@@ -27,6 +28,10 @@ using namespace secondary;
 using namespace rpc::campaigns;
 namespace Actions = NetworkActionsNames::Campaign;
 namespace MessengerEvents = foundation::MessengerEvents;
+
+foundation::RandomMD5& RewardsStream(const SecondaryLoopsDependencies& services) {
+    return *services.random->Item(state::RandomService::CampaignLoopRewardsKey);
+}
 using battle::RequiredRow;
 using foundation::LogChannels;
 using state::ObjectiveSkus;
@@ -189,7 +194,10 @@ void SecondaryLoopsCampaignModule::ProcessCampaignLoopOnEnd(int loopContentId) {
                                                victory ? CampaignLoopEndState::Victory : CampaignLoopEndState::Defeat);
     if (victory) {
         auto& rewards = dynamic_cast<battle::CampaignLoopStageRewardProvider&>(*controller.rewardProvider());
-        model.AddReward(rewards.GetStageReward(loopContentId, chapter, stage));
+        const std::int64_t streamBefore = RewardsStream(m_services).GetSeed();
+        battle::RewardPackResult reward = rewards.GetStageReward(loopContentId, chapter, stage);
+        m_shownVictories[loopContentId] = {streamBefore, reward};
+        model.AddReward(std::move(reward));
         const bool advanced = Advance(loopContentId, position);
         m_services.record->RequireCampaign(loopContentId).wonLastStage = !advanced;
         if (!advanced) return;
@@ -214,13 +222,16 @@ void SecondaryLoopsCampaignModule::SendCollectCampaignLoopRequest(int loopConten
                                                                   CollectFailure onFailure) {
     StopRequest request = StopRequestFor(m_services.record->RequireCampaign(loopContentId));
     const auto onReply = [this, loopContentId, onSuccess, victory = request.success()](const StopResponse& reply) {
-        if (victory) Guarded(Actions::Stop.name, [&] { GrantStageRewards(reply); });
+        FollowServersStream(reply);
+        if (victory) Guarded(Actions::Stop.name, [&] { GrantStageRewards(loopContentId, reply); });
+        m_shownVictories.erase(loopContentId);
         m_secondaryLoopsService.ResetLoopDataCompletely(loopContentId);
         m_services.messenger->Broadcast(MessengerEvents::SecondaryLoopRewardsProcessed, loopContentId);
         InvokeIfSet(onSuccess);
     };
     const auto onError = [this, loopContentId, onFailure](const network::ResponseStatus& status) {
         LogChannels::ServerActions().LogErrorFormat("Collect Campaign Loop Reward error: {0}", status.ErrorDetail);
+        TakeBackVictoryDraws(loopContentId);
         m_secondaryLoopsService.ResetLoopDataCompletely(loopContentId);
         // A claim that the server turned down finds no stage under way there; one lost on the way tells nothing.
         using Error = ISecondaryLoopsService::CollectRewardError;
@@ -230,12 +241,51 @@ void SecondaryLoopsCampaignModule::SendCollectCampaignLoopRequest(int loopConten
     m_services.network->SendGameAction(Actions::Stop, request, Bind(this, onReply), Bind(this, onError));
 }
 
-void SecondaryLoopsCampaignModule::GrantStageRewards(const StopResponse& reply) const {
+void SecondaryLoopsCampaignModule::FollowServersStream(const StopResponse& reply) const {
+    if (reply.has_rewardsstream()) RewardsStream(m_services).SetSeed(reply.rewardsstream());
+}
+
+void SecondaryLoopsCampaignModule::TakeBackVictoryDraws(int loopContentId) {
+    const auto shown = m_shownVictories.find(loopContentId);
+    if (shown == m_shownVictories.end()) return;
+    RewardsStream(m_services).SetSeed(shown->second.streamBefore);
+    m_shownVictories.erase(shown);
+}
+
+void SecondaryLoopsCampaignModule::CompareWithShown(int loopContentId, const state::CurrenciesCollection& paid) {
+    const auto shown = m_shownVictories.find(loopContentId);
+    if (shown == m_shownVictories.end()) return;
+    std::map<int, std::uint64_t> expected;
+    for (const auto& [contentId, amount] :
+         m_services.rewards->GetRewardsDictionaryFromRewardPackResult(shown->second.reward)) {
+        if (amount > 0) expected[contentId] += amount;
+    }
+    std::map<int, std::uint64_t> given;
+    for (const auto& [contentId, amount] : paid.fungibles()) {
+        if (amount > 0) given[contentId] += amount;
+    }
+    for (const auto& [contentId, items] : paid.nonFungibles()) {
+        if (!items.empty()) given[contentId] += items.size();
+    }
+    if (expected == given) return;
+    const auto describe = [](const std::map<int, std::uint64_t>& amounts) {
+        std::vector<std::string> entries;
+        for (const auto& [contentId, amount] : amounts)
+            entries.push_back(Format("{0}:{1}", contentId, amount));
+        return Join(entries, ", ");
+    };
+    LogChannels::ServerActions().LogWarningFormat(
+        "The stage paid another reward than its victory showed: shown {0}; paid {1}. The wallet holds what was paid.",
+        describe(expected), describe(given));
+    m_services.messenger->Broadcast(MessengerEvents::StageRewardDiffered, loopContentId);
+}
+
+void SecondaryLoopsCampaignModule::GrantStageRewards(int loopContentId, const StopResponse& reply) {
     using Tracker = state::CurrencyServiceTracker;
-    m_services.rewards->ApplyLoopRewards(
-        state::CurrenciesCollection::CreateFromCurrenciesPackDTO(reply.givencurrencies()),
-        Tracker::Source::CampaignLoopCollect, Tracker::Location::CampaignLoop,
-        state::CurrencySourceType::campaign_loop);
+    const auto paid = state::CurrenciesCollection::CreateFromCurrenciesPackDTO(reply.givencurrencies());
+    CompareWithShown(loopContentId, paid);
+    m_services.rewards->ApplyLoopRewards(paid, Tracker::Source::CampaignLoopCollect, Tracker::Location::CampaignLoop,
+                                         state::CurrencySourceType::campaign_loop);
     protocol::Require(reply.has_campaign(), "campaign");
     const std::string sku = m_secondaryLoopsService.GetLoopSku(reply.campaign().contentid());
     m_services.progress->RecordProgress(ObjectiveSkus::LoopCampaignProgress,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/rewards/reward_pack_result.h"
 #include "content/tables/campaign_narrative.h"
 #include "loops/secondary/secondary_loops_service.h"
 #include "protocol/fwd.h"
@@ -73,7 +74,13 @@ private:
     std::shared_ptr<CampaignLoopData> RecordFromDTO(const CampaignDTO& campaign) const;
     battle::LoopRawState BattleFromDTO(const CampaignDTO& campaign) const;
     void RetireNarrativesBefore(CampaignLoopStageData position) const;
-    void GrantStageRewards(const rpc::campaigns::StopResponse& reply) const;
+    void GrantStageRewards(int loopContentId, const rpc::campaigns::StopResponse& reply);
+    // The server's picks are drawn from its stream, which the game follows from every stop it answers; one that it does
+    // not answer drew nothing there, so the game takes back the victory's draws.
+    void FollowServersStream(const rpc::campaigns::StopResponse& reply) const;
+    void TakeBackVictoryDraws(int loopContentId);
+    // A paid reward that is not the one the victory showed is logged and told.
+    void CompareWithShown(int loopContentId, const state::CurrenciesCollection& paid);
     // False after the last stage of the last chapter.
     bool Advance(int loopContentId, CampaignLoopStageData position);
     CampaignLoopStageData OrCurrent(int loopContentId, int chapter, int stage) const;
@@ -83,6 +90,13 @@ private:
     SecondaryLoopsService& m_secondaryLoopsService;
     const SecondaryLoopsDependencies& m_services;
     std::shared_ptr<battle::CampaignLoopManagedContent> m_campaignLoopManagedContent;
+    // Of each campaign's last victory this run, until its stop is answered: the rewards stream's state before its
+    // draws, and the reward it showed.
+    struct ShownVictory {
+        std::int64_t streamBefore = 0;
+        battle::RewardPackResult reward;
+    };
+    std::map<int, ShownVictory> m_shownVictories;
 };
 
 }  // namespace kinfolds::loops

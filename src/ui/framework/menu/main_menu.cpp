@@ -2,6 +2,7 @@
 
 #include "engine/assets/fields.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "foundation/localization/localization_service.h"
 #include "foundation/messaging/message_data.h"
 #include "foundation/routines/coroutine_manager.h"
 #include "state/features/feature_service.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr int kHeroCurrencyType = 10002;
 constexpr int kGearCurrencyType = 10003;
 constexpr std::array kEvents{+MessengerEvents::ScreenChanged, +MessengerEvents::SecondaryLoopRewardsProcessed,
-                             +MessengerEvents::CheatsChanged, +MessengerEvents::CurrencyChanged};
+                             +MessengerEvents::CheatsChanged, +MessengerEvents::CurrencyChanged,
+                             +MessengerEvents::StageRewardDiffered};
 constexpr std::array kShopTickets{"singleHeroShopTicket", "heroShopTicket", "itemShopTicket"};
 
 constexpr std::array kHeroScreens{"HeroLevelUpScreen", "HeroRankUpScreen",    "HeroRankUpSelectionScreen",
@@ -104,6 +106,8 @@ void MainMenu::OnBroadcastMessage(const std::string& eventName, const foundation
         RefreshShopNotification();
     } else if (eventName == MessengerEvents::SecondaryLoopRewardsProcessed) {
         RefreshLockedButtons();
+    } else if (eventName == MessengerEvents::StageRewardDiffered) {
+        m_uiService->ShowTextNotification(foundation::Localise("TID_UI_STAGE_REWARD_DIFFERED"));
     } else if (const auto* cheat = data.TryAs<foundation::CheatType>()) {
         if (*cheat == foundation::CheatType::MainLoopLockOverride) RefreshLockedButtons();
     }

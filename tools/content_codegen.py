@@ -243,7 +243,9 @@ def generate(tables):
 
 def main(schema_path, output_dir):
     try:
-        tables = content_schema.load(schema_path)
+        # Named from the folder that holds the data, as the content compiler names it.
+        schema = Path(schema_path).resolve()
+        tables = content_schema.load(schema, schema.relative_to(schema.parents[1]))
     except content_schema.SchemaError as error:
         sys.exit(str(error))
     for name, text in generate(tables).items():

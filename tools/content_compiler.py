@@ -2,8 +2,8 @@
 
 Usage: content_compiler.py [--places FILE] DATA_DIR OUTPUT_DIR
 
-Every problem is reported once, as FILE:LINE:COLUMN, where COLUMN counts cells, and nothing is written when there is
-one. A row that cannot be read cell by cell still names its sku, so that the rows that refer to it are not faulted.
+Every problem is reported once, as FILE:LINE:COLUMN, where FILE is the path from the folder that holds DATA_DIR and
+COLUMN counts cells, and nothing is written when there is one. A row that cannot be read cell by cell still names its sku, so that the rows that refer to it are not faulted.
 A text id that two files word differently is an error at the second, since the game would show only one of them.
 """
 
@@ -48,21 +48,33 @@ class Row:
 class Compiler:
     def __init__(self, data_dir):
         self.data_dir = data_dir
-        self.tables = content_schema.load(data_dir / "schema.yaml")
+        # Files are named from the folder that holds the data, as a person who changes them sees them in the checkout.
+        self.root = data_dir.resolve().parent
+        self.tables = content_schema.load(data_dir / "schema.yaml", self.shown(data_dir / "schema.yaml"))
         self.errors = []
         self.rows = {}  # By table name.
         self.ids = {}  # By table name, then by sku.
         self.text_rows = {}  # By text id, the first row that words it.
-        self.cut_tables = set()  # The tables whose files end in the middle of a line, whose later rows are lost.
+        # The tables whose rows cannot all be named: a file that ends in the middle of a line lost its later rows, and
+        # of two rows with one sku, the rows that meant the second are faulted with the first.
+        self.lossy_tables = set()
+        # The last row of each file that ends without its line break, by file: for a text file, where it may have been
+        # cut off, since its last text still has both cells.
+        self.unended = {}
+        self.unended_texts = []  # [file, line, text id]
 
     def error(self, place, message):
         self.errors.append(f"{place}: error: {message}")
+
+    def shown(self, path):
+        return path.resolve().relative_to(self.root)
 
     def read_csv(self, path, required, optional=(), attributes=None):
         """Returns every row; those that cannot be read cell by cell are marked unsound once their fault is named."""
         # A spreadsheet program saves a byte order mark before the header, which is no part of its first name.
         with open(path, newline="", encoding="utf-8-sig") as file:
             text = file.read()
+        path = self.shown(path)
         reader = csv.reader(io.StringIO(text, newline=""))
         header = next(reader, [])
         sound_header = self.check_header(path, header, required, optional)
@@ -77,7 +89,9 @@ class Compiler:
         last = records[-1] if records else None
         cut = last and not text.endswith(("\n", "\r")) and (len(last[2]) < len(header) or last[0] != last[1])
         if cut:
-            self.cut_tables.add(path.stem)
+            self.lossy_tables.add(path.stem)
+        elif last and not text.endswith(("\n", "\r")):
+            self.unended[path] = last[0]
         return [self.read_row(path, start, end, header, cells, sound_header, attributes or {},
                               cut and index == len(records) - 1)
                 for index, (start, end, cells) in enumerate(records)]
@@ -135,7 +149,7 @@ class Compiler:
             attributes = {a.key: a for a in table.attributes}
             self.rows[table.name] = self.read_csv(path, required, written, attributes) if path else []
         for path in paths.values():
-            self.error(f"{path}:1:1", "the schema has no such table")
+            self.error(f"{self.shown(path)}:1:1", "the schema has no such table")
 
     def index_rows(self):
         """Ids are unique over all tables, because currencies and loops gather rows of several."""
@@ -154,6 +168,7 @@ class Compiler:
                     self.error(row.place("sku"), f'bad sku "{row["sku"]}"')
                 elif row["sku"] in ids:
                     self.error(row.place("sku"), f'duplicate sku "{row["sku"]}"')
+                    self.lossy_tables.add(name)
                 ids.setdefault(row["sku"], row["id"])
 
     def find_id(self, attribute, sku):
@@ -163,8 +178,8 @@ class Compiler:
         text = row[attribute.key]
         if text and not is_valid(attribute.type, text):
             self.error(row.place(attribute.key), f'bad {attribute.type} "{text}" in column "{attribute.key}"')
-        # A row that a cut-off file lost is named once, where the file was cut.
-        if text and attribute.targets and not self.cut_tables.intersection(attribute.targets):
+        # A row that a cut-off file lost, or that another row took the sku of, is named once, where that fault is.
+        if text and attribute.targets and not self.lossy_tables.intersection(attribute.targets):
             for sku in text.split(";") if attribute.is_list else [text]:
                 if not self.find_id(attribute, sku):
                     self.error(row.place(attribute.key), f'no row "{sku}" in {" or ".join(attribute.targets)}')
@@ -190,6 +205,8 @@ class Compiler:
             for row in self.read_csv(path, ("tid", "english")):
                 if not row.sound:
                     continue
+                if self.unended.get(row.path) == row.line:
+                    self.unended_texts.append([str(row.path), row.line, row["tid"]])
                 first = rows_by_tid.setdefault(row["tid"], row)
                 if not row["tid"] or not row["english"]:
                     self.error(row.place("tid"), "a text needs an id and its wording")
@@ -231,7 +248,7 @@ class Compiler:
                          "rows": {row["sku"]: row.line for row in rows}}
                   for name, rows in self.rows.items() if rows}
         texts = {tid: [str(row.path), row.line] for tid, row in self.text_rows.items()}
-        return {"tables": tables, "texts": texts}
+        return {"tables": tables, "texts": texts, "unendedTexts": self.unended_texts}
 
 
 def find_split_number(header, cells, attributes):

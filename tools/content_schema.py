@@ -169,10 +169,12 @@ def _lines(document):
     return lines
 
 
-def load(path):
-    """Returns the tables in id order; raises SchemaError at the line of a fault."""
+def load(path, shown=None):
+    """Returns the tables in id order; raises SchemaError at the line of a fault, naming the file as shown, or else
+    by its path."""
     with open(path, encoding="utf-8") as file:
         text = file.read()
+    path = shown or path
     try:
         lines = _lines(yaml.compose(text))
         document = yaml.safe_load(text)

@@ -180,7 +180,9 @@ std::optional<AccountTurns::Turn> AccountTurns::Take(const std::string& accountI
     {
         const std::scoped_lock lock(m_mutex);
         entry = &m_entries[accountId];
-        const int most = call == Call::Packet ? kMostPacketsAtOnce : kMostSessionStartsAtOnce;
+        const int most = call == Call::Packet         ? kMostPacketsAtOnce
+                         : call == Call::SessionStart ? kMostSessionStartsAtOnce
+                                                      : kMostLoginsAtOnce;
         if (call != Call::Other && entry->calls[call] >= most) {
             if (entry->holders == 0) m_entries.erase(accountId);
             return std::nullopt;
@@ -248,10 +250,55 @@ qs::AccountCredentials GameServer::CreateAccount() {
     return credentials;
 }
 
+void GameServer::CreateAccount(AccountAnswer answer) {
+    auto credentials = std::make_shared<qs::AccountCredentials>();
+    try {
+        const CatalogPool::Lease catalog = m_catalogs.Take();
+        Commit(
+            [&](Workspace& workspace) {
+                ActionContext context{*catalog, workspace.store, workspace.items, ""};
+                credentials->set_id(CreatePlayer(context).id());
+            },
+            [&] { credentials->set_secret(m_accounts.Create(credentials->id())); });
+    } catch (...) {
+        return answer({}, std::current_exception());
+    }
+    m_database.WhenSaved([credentials, answer = std::move(answer)](std::exception_ptr failure) {
+        AnswerAlone([&] { answer(failure ? qs::AccountCredentials() : std::move(*credentials), failure); });
+    });
+}
+
 std::optional<std::string> GameServer::LogIn(const qs::AccountCredentials& credentials) {
     auto token = m_accounts.LogIn(credentials.id(), credentials.secret());
     m_database.AwaitSaved();
     return token;
+}
+
+void GameServer::LogIn(const qs::AccountCredentials& credentials, LoginAnswer answer) {
+    try {
+        // The secret is checked before the account's turn is taken, so that a stranger holds up no login of it.
+        if (!m_accounts.Verify(credentials.id(), credentials.secret())) return answer(Login::NotKnown, {}, nullptr);
+    } catch (...) {
+        return answer(Login::NotKnown, {}, std::current_exception());
+    }
+    auto turn = m_turns.Take(credentials.id(), AccountTurns::Call::Login);
+    if (!turn) return answer(Login::Busy, {}, nullptr);
+    // The account's other calls may go on; another login waits until this one is answered.
+    turn->GiveWay();
+    std::string token;
+    try {
+        token = m_accounts.NewLogin(credentials.id());
+    } catch (...) {
+        turn.reset();
+        return answer(Login::NotKnown, {}, std::current_exception());
+    }
+    auto held = std::make_shared<AccountTurns::Turn>(std::move(*turn));
+    m_database.WhenSaved(
+        [held, token = std::move(token), answer = std::move(answer)](std::exception_ptr failure) mutable {
+            held.reset();
+            AnswerAlone(
+                [&] { answer(failure ? Login::NotKnown : Login::LoggedIn, failure ? "" : std::move(token), failure); });
+        });
 }
 
 std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) {

@@ -93,16 +93,17 @@ struct PacketResult {
 
 // Turns for the calls of each account. A packet waits only behind one other of its account; one more is refused
 // rather than held, so that copies of a packet sent at once take no thread and no memory while they wait. A session
-// start is refused likewise while another of the account has not been answered, which may be after its turn, as it
-// waits for the disk.
+// start or a login is refused likewise while another of its kind of the account has not been answered, which may be
+// after its turn, as it waits for the disk.
 class AccountTurns {
     struct Entry;
 
 public:
     static constexpr int kMostPacketsAtOnce = 2;
     static constexpr int kMostSessionStartsAtOnce = 1;
+    static constexpr int kMostLoginsAtOnce = 1;
 
-    enum class Call { Other, Packet, SessionStart };
+    enum class Call { Other, Packet, SessionStart, Login };
 
     class Turn {
     public:
@@ -169,7 +170,18 @@ public:
     const ContentVersion& ShippedContent() const { return m_shippedContent; }
 
     qs::AccountCredentials CreateAccount();
+    // The same for a transport that answers calls as they complete: the account is made now and handed to `answer`
+    // once it is on the disk, with no thread kept waiting for that, or the failure instead.
+    using AccountAnswer = std::function<void(qs::AccountCredentials credentials, std::exception_ptr failure)>;
+    void CreateAccount(AccountAnswer answer);
     std::optional<std::string> LogIn(const qs::AccountCredentials& credentials);
+    // The same for a transport that answers calls as they complete: the token is made now and handed to `answer` once
+    // it is on the disk. Busy when the account has another login that is not answered yet, which only a caller that
+    // knows the secret can make; so a host that logs in one account over and over makes one write and one sync at a
+    // time for it, rather than as many as it sends.
+    enum class Login { LoggedIn, NotKnown, Busy };
+    using LoginAnswer = std::function<void(Login outcome, std::string token, std::exception_ptr failure)>;
+    void LogIn(const qs::AccountCredentials& credentials, LoginAnswer answer);
     std::optional<std::string> AccountOf(const std::string& loginToken);
     qs::SessionResponse StartSession(const std::string& accountId);
     // The same for a transport that answers calls as they complete, as Execute below: the session is made now and

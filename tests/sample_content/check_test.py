@@ -216,7 +216,7 @@ CASES = [
      replace("stalwarth_heal,true,percentage,0.8,", "stalwarth_heal,true,percentage,,"),
      f"{PARAMETERS}:15:6: empty: the numeric parameter percentage needs its value here"),
     ("every recruit weighing 0 at level 1", RECRUIT_WEIGHTS, sub(r"(_level_1,\w+,1,)[0-9.]+", r"\g<1>0"),
-     f"{SHOPS}:2: it has nothing to offer at level 1"),
+     f"{RECRUIT_WEIGHTS}:2:5: shop_heroes has nothing to offer at level 1"),
     ("every Outfitter offer removed", OFFERS,
      also(drop_lines(",shop_gear,"), (OFFER_WEIGHTS, drop_lines(",offer_gear_"))),
      f"{SHOPS}:3: it has nothing to offer at level 1"),
@@ -232,6 +232,22 @@ CASES = [
      "data/tables/heroPassiveEffect.csv:2: the effect modifyDamageSourceReceived needs a parameter"),
     ("a table file cut off", "data/tables/currencyPlain.csv", cut_after("160005,playerXp"),
      "data/tables/currencyPlain.csv:{line}:2: the file ends in the middle of this row, 2 cells under 4 columns"),
+    # Prices, rewards and amounts left blank, cut-off text files and repeated skus, each named once where a person
+    # must change it: the weights of a draw, not the shop that draws them, and the cell of a column, not its row.
+    ("a hero level's coin price left blank", "data/tables/scVariables.csv", replace("sc_default,50,", "sc_default,,"),
+     'data/tables/scVariables.csv:2:3: empty "baseValue": every row of scVariables needs one'),
+    ("a hero level's xp multiplier left blank", "data/tables/xpVariables.csv",
+     replace("xp_default,20,1,", "xp_default,20,,"),
+     'data/tables/xpVariables.csv:2:4: empty "xpMult": every row of xpVariables needs one'),
+    ("a loop's wave reward left blank", "data/tables/slWaveBasedRewardsPerRank.csv",
+     replace("loop_coins_every_1,0,9,A[sc:40]", "loop_coins_every_1,0,9,"),
+     'data/tables/slWaveBasedRewardsPerRank.csv:2:6: empty "rewardSku": every row of slWaveBasedRewardsPerRank needs one'),
+    ("a recruit's single price left blank", SHOPS, replace("specialThenHc,hc:100,", "specialThenHc,,"),
+     f'{SHOPS}:2:11: empty "purchaseSinglePrice": every random shop needs one'),
+    ("a text file cut off between two texts", TEXTS, cut_after("TID_SHOP_RESOURCES,Mar"),
+     f"{TEXTS}:{{line}}:2: the file ends on this text without its line break"),
+    ("a hero given the sku of another", HEROES, replace("20002,hero_volt,", "20002,hero_ironvale,"),
+     f'{HEROES}:3:2: duplicate sku "hero_ironvale"'),
     # Art that the game would show wrong or play in silence: each stops at the file and line that hold it.
     ("an unknown sound in a hero's visuals", VOLT_VISUALS,
      replace("audioClipId: Attack_Laser}", "audioClipId: Attack_Lazer}"),
@@ -280,8 +296,10 @@ class Build:
 
     def run(self):
         """What the build's content steps say, and whether the build would go on."""
-        steps = [[sys.executable, "-B", ROOT / "tools/content_compiler.py", "--places", "places.json", "data",
-                  "resources"], [self.check, "--places", "places.json"]]
+        # The build hands the compiler the data by its full path, and its faults are named from the folder that holds
+        # the data, as for the assets.
+        steps = [[sys.executable, "-B", ROOT / "tools/content_compiler.py", "--places", "places.json",
+                  self.share / "data", "resources"], [self.check, "--places", "places.json"]]
         for step in steps:
             result = subprocess.run(step, cwd=self.share, capture_output=True, text=True, check=False)
             if result.returncode != 0:

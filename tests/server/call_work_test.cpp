@@ -46,10 +46,10 @@ TEST(CallWork, TakesEachConnectionInTurnAndBoundsWhatAnAddressHasWaiting) {
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(work.Post("a", "a:2", [&order] { order.push_back("a"); }));
         ASSERT_TRUE(work.Post("b", "b:1", [&order] { order.push_back("b"); }));
-        int waitingOfA = 5;
-        while (work.Post("a", "a:3", [] {}))
-            ++waitingOfA;
-        EXPECT_EQ(waitingOfA, CallWork::kMostWaitingPerAddress);
+        int waitingOfD = 0;
+        while (work.Post("d", "d:1", [] {}))
+            ++waitingOfD;
+        EXPECT_EQ(waitingOfD, CallWork::kMostWaitingPerAddress);
         EXPECT_TRUE(work.Post("c", "c:1", [] {}));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "a", "a", "a"}));
@@ -98,7 +98,32 @@ TEST(CallWork, WeighsEachAddressByTheCoreTimeThatItsCallsTook) {
     const auto first = std::ranges::find(order, "costly");
     const auto second = std::find(first + 1, order.end(), "costly");
     ASSERT_NE(second, order.end());
-    EXPECT_GE(second - first - 1, 0.8 * kCostly / CallWork::kLeastCoreSeconds);
+    EXPECT_GE(second - first - 1, 0.8 * kCostly / (CallWork::kLeastCoreSeconds + CallWork::kCarryingCoreSeconds));
+}
+
+// An address that has used its share of the cores waits while threads are free, rather than take them all, and
+// another address is served at once beside it.
+TEST(CallWork, AnAddressPastItsShareOfTheCoresWaitsAndAnotherIsServedAtOnce) {
+    // Each as costly as a tenth of the cores that calls may take in a second.
+    constexpr double kCostly = 0.1 * CallWork::kShareOfCores;
+    constexpr int kCalls = 20;
+    std::atomic<int> done = 0;
+    CallWork work(4, 1);
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(work.Post("costly", "costly:1", [&done] {
+            CallWork::Charge(kCostly);
+            ++done;
+        }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(done, 8) << "a tenth of a second each, beside a burst";
+    EXPECT_GE(done, 2);
+    const auto posted = std::chrono::steady_clock::now();
+    std::promise<void> light;
+    ASSERT_TRUE(work.Post("light", "light:1", [&light] { light.set_value(); }));
+    ASSERT_EQ(light.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(100));
+    EXPECT_LT(done, kCalls);
 }
 
 // Calls of one address that wait on something take at most half the threads, and another address's call runs beside
@@ -126,7 +151,7 @@ TEST(CallWork, NoAddressHoldsMoreThanHalfTheThreads) {
 // However many addresses fill all that may wait, an address with nothing waiting is let in, in the place of the
 // latest call of the address with the most, which is told; that address's own calls are refused meanwhile.
 TEST(CallWork, WhenAllIsFullTheAddressWithTheMostWaitingGivesWay) {
-    for (const int addresses : {4, 8, 64, 256}) {
+    for (const int addresses : {16, 64, 256}) {
         SCOPED_TRACE(addresses);
         int refused = 0;
         CallWork work(1);

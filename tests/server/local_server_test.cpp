@@ -120,68 +120,85 @@ TEST(LocalServerTest, ARemovedDataFolderIsRefusedAndTold) {
     EXPECT_FALSE(std::filesystem::exists(data));
 }
 
-// One account sends as many session starts at once as its connection carries while the disk is slow to answer: the
-// first waits for the disk with no thread held, the others are refused at once, and another player is served
-// meanwhile.
-TEST(LocalServerTest, SessionStartsWaitingForTheDiskHoldNoThreadAndOneAccountStartsOneAtATime) {
-    test::PowerCutDisk disk;
-    const TemporaryFolder folder;
-    const LocalServer server({folder.Location()});
-    const auto channel =
-        grpc::CreateChannel(Format("127.0.0.1:{0}", server.Port()), grpc::InsecureChannelCredentials());
-    const auto game = qs::GameService::NewStub(channel);
-    const auto logIn = [&] {
-        const auto auth = qs::AuthService::NewStub(channel);
-        grpc::ClientContext made;
-        made.set_deadline(InSeconds(10));
-        qs::AccountCredentials account;
-        EXPECT_TRUE(auth->init(&made, pb::Empty(), &account).ok());
-        grpc::ClientContext loggedIn;
-        loggedIn.set_deadline(InSeconds(10));
-        qs::LoginResponse login;
-        EXPECT_TRUE(auth->login(&loggedIn, account, &login).ok());
-        return login.token();
+// One account sends as many session starts, or logins, at once as its connection carries while the disk is slow to
+// answer: the first waits for the disk with no thread held, the others are refused at once, and another player is
+// served meanwhile.
+TEST(LocalServerTest, StartsAndLoginsWaitingForTheDiskHoldNoThreadAndOneAccountMakesOneAtATime) {
+    struct Case {
+        const char* name;
+        bool login;
     };
-    const std::string token = logIn();
-    const std::string another = logIn();
+    for (const Case& each : {Case{"session starts", false}, Case{"logins", true}}) {
+        SCOPED_TRACE(each.name);
+        test::PowerCutDisk disk;
+        const TemporaryFolder folder;
+        const LocalServer server({folder.Location()});
+        const auto channel =
+            grpc::CreateChannel(Format("127.0.0.1:{0}", server.Port()), grpc::InsecureChannelCredentials());
+        const auto game = qs::GameService::NewStub(channel);
+        const auto auth = qs::AuthService::NewStub(channel);
+        const auto makeAccount = [&] {
+            grpc::ClientContext made;
+            made.set_deadline(InSeconds(10));
+            qs::AccountCredentials account;
+            EXPECT_TRUE(auth->init(&made, pb::Empty(), &account).ok());
+            return account;
+        };
+        const auto logIn = [&](const qs::AccountCredentials& account) {
+            grpc::ClientContext loggedIn;
+            loggedIn.set_deadline(InSeconds(10));
+            qs::LoginResponse login;
+            EXPECT_TRUE(auth->login(&loggedIn, account, &login).ok());
+            return login.token();
+        };
+        const qs::AccountCredentials account = makeAccount();
+        const std::string token = logIn(account);
+        const std::string another = logIn(makeAccount());
 
-    disk.HoldSyncs(true);
-    std::mutex mutex;
-    std::condition_variable answered;
-    int answers = 0;
-    std::vector<std::future<grpc::Status>> starts;
-    for (int i = 0; i < 16; ++i) {
-        starts.push_back(std::async(std::launch::async, [&] {
-            grpc::ClientContext call;
-            call.set_deadline(InSeconds(30));
-            call.AddMetadata("authorization", "Bearer " + token);
-            qs::SessionResponse session;
-            const grpc::Status status = game->startSession(&call, pb::Empty(), &session);
-            const std::scoped_lock lock(mutex);
-            ++answers;
-            answered.notify_all();
-            return status;
-        }));
-    }
-    {
-        std::unique_lock lock(mutex);
-        answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers >= 15; });
-        EXPECT_FALSE(answered.wait_for(lock, std::chrono::milliseconds(200), [&] { return answers == 16; }))
-            << "one start waits for the disk";
-        EXPECT_EQ(answers, 15);
-    }
-    grpc::ClientContext call;
-    call.set_deadline(InSeconds(5));
-    call.AddMetadata("authorization", "Bearer " + another);
-    pb::Timestamp time;
-    EXPECT_TRUE(game->timeSync(&call, pb::Timestamp(), &time).ok());
-    disk.HoldSyncs(false);
+        disk.HoldSyncs(true);
+        std::mutex mutex;
+        std::condition_variable answered;
+        int answers = 0;
+        std::vector<std::future<grpc::Status>> calls;
+        for (int i = 0; i < 16; ++i) {
+            calls.push_back(std::async(std::launch::async, [&] {
+                grpc::ClientContext call;
+                call.set_deadline(InSeconds(30));
+                grpc::Status status;
+                if (each.login) {
+                    qs::LoginResponse login;
+                    status = auth->login(&call, account, &login);
+                } else {
+                    call.AddMetadata("authorization", "Bearer " + token);
+                    qs::SessionResponse session;
+                    status = game->startSession(&call, pb::Empty(), &session);
+                }
+                const std::scoped_lock lock(mutex);
+                ++answers;
+                answered.notify_all();
+                return status;
+            }));
+        }
+        {
+            std::unique_lock lock(mutex);
+            answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers >= 15; });
+            EXPECT_FALSE(answered.wait_for(lock, std::chrono::milliseconds(200), [&] { return answers == 16; }))
+                << "one waits for the disk";
+            EXPECT_EQ(answers, 15);
+        }
+        grpc::ClientContext call;
+        call.set_deadline(InSeconds(5));
+        call.AddMetadata("authorization", "Bearer " + another);
+        pb::Timestamp time;
+        EXPECT_TRUE(game->timeSync(&call, pb::Timestamp(), &time).ok());
+        disk.HoldSyncs(false);
 
-    std::map<grpc::StatusCode, int> outcomes;
-    for (auto& start : starts)
-        ++outcomes[start.get().error_code()];
-    EXPECT_EQ(outcomes,
-              (std::map<grpc::StatusCode, int>{{grpc::StatusCode::OK, 1}, {grpc::StatusCode::RESOURCE_EXHAUSTED, 15}}));
+        std::map<grpc::StatusCode, int> outcomes;
+        for (auto& made : calls)
+            ++outcomes[made.get().error_code()];
+        EXPECT_EQ(outcomes, (std::map<grpc::StatusCode, int>{{grpc::StatusCode::OK, 1},
+                                                             {grpc::StatusCode::RESOURCE_EXHAUSTED, 15}}));
+    }
 }
 
 }  // namespace

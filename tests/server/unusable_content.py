@@ -86,17 +86,19 @@ class UnusableContentTest(unittest.TestCase):
         self.assertFalse(install.accounts.exists(), "the server opened its database before it refused")
 
     def test_refuses_a_blank_cell_in_the_installed_tables(self):
-        # A blank price reads as 0 and a blank amount gives nothing.
-        for column in ("priceHC", "amount"):
+        # A blank price reads as 0 and a blank amount gives nothing; a blank base of a hero level's coin price makes
+        # every level cost no coins.
+        for table, sku, column in (("normalShopItem", "offer_gear_common", "priceHC"),
+                                   ("normalShopItem", "offer_gear_common", "amount"),
+                                   ("scVariables", "sc_default", "baseValue")):
             with self.subTest(column):
                 install = self.install()
                 install.compile()
-                install.blank_installed("normalShopItem", "offer_gear_common", column)
+                install.blank_installed(table, sku, column)
                 errors, listens = install.start()
                 self.assertFalse(listens)
                 self.assertEqual(errors.splitlines(), [
-                    f"kinfolds-server: normalShopItem, row offer_gear_common, column {column}: "
-                    "empty: every row of normalShopItem needs one"])
+                    f"kinfolds-server: {table}, row {sku}, column {column}: empty: every row of {table} needs one"])
 
 
 if __name__ == "__main__":

@@ -160,6 +160,11 @@ private:
         if (!condition) m_problems.push_back({m_table, m_sku, m_column, problem});
     }
 
+    // A cell left blank that the row needs, named in the form that the column check names a required one.
+    void RequireCell(bool filled, const std::string& column, const std::string& why) {
+        if (!filled) m_problems.push_back({m_table, m_sku, column, Format("empty \"{0}\": {1}", column, why)});
+    }
+
     template <class Table, class F>
     void ForRows(std::string_view name, F check) {
         for (const auto* row : m_catalog.GetTable<Table>(name)->GetDefinitions()) {
@@ -186,7 +191,7 @@ private:
     }
 
     void RequireText(const std::string& tid) {
-        Require(tid.empty() || m_localiser->ContainsTid(tid), "no text " + tid);
+        Require(tid.empty() || m_localiser->ContainsTid(tid), std::string(kNoText) + tid);
     }
 
     void RequireAsset(const std::string& path) {
@@ -275,7 +280,7 @@ private:
         const std::string plain = engine::ParseMarkup(text, 1).plain;
         const size_t open = plain.find('<');
         if (open == std::string::npos) return {};
-        return "no text or markup " + plain.substr(open, plain.find('>', open) - open + 1);
+        return std::string(kNoText) + "or markup " + plain.substr(open, plain.find('>', open) - open + 1);
     }
 
     void CheckRewardsAndPrices() {
@@ -492,14 +497,54 @@ private:
             for (int level = 1; level <= top; ++level) {
                 foundation::RandomMD5 random(1);
                 if (!rules.RollOffers(configuration, level, random).empty()) continue;
-                return Require(
-                    false, Format("it has nothing to offer at level {0}: no offer of it weighs above 0 there", level));
+                const std::string nothing =
+                    Format("has nothing to offer at level {0}: no offer of it weighs above 0 there", level);
+                // The weights are what a person changes: named at the first row in force there, unless the shop has
+                // no offer to weigh.
+                const auto [weights, row] =
+                    shop.ShopType() == "normal"
+                        ? WeightInForce<INormalShopItemTable, INormalShopItemsProbabilityTable>(
+                              "normalShopItem", "normalShopItemsProbability",
+                              &INormalShopItemsProbabilityDefinition::NormalShopItemsId, shop.Sku(), level)
+                        : WeightInForce<IRandomShopItemTable, IRandomShopItemsProbabilityTable>(
+                              "randomShopItem", "randomShopItemsProbability",
+                              &IRandomShopItemsProbabilityDefinition::RandomShopItemsId, shop.Sku(), level);
+                if (row.empty()) return Require(false, "it " + nothing);
+                m_problems.push_back({weights, row, "probability", shop.Sku() + " " + nothing});
+                return;
             }
         });
         RequireWeighed<INormalShopItemTable, INormalShopItemsProbabilityTable>(
             "normalShopItem", "normalShopItemsProbability", &INormalShopItemsProbabilityDefinition::NormalShopItemsId);
         RequireWeighed<IRandomShopItemTable, IRandomShopItemsProbabilityTable>(
             "randomShopItem", "randomShopItemsProbability", &IRandomShopItemsProbabilityDefinition::RandomShopItemsId);
+    }
+
+    // The sku of the first weight row, in table order, that sets the weight of one of the shop's offers at the level:
+    // one listed at that level, or else the last listed below it. Empty where no row weighs an offer of the shop there.
+    template <class ItemTable, class WeightTable, class Weight>
+    std::pair<std::string, std::string> WeightInForce(std::string_view items, std::string_view weights,
+                                                      int (Weight::*itemIdOf)() const, const std::string& shopSku,
+                                                      int level) const {
+        std::set<int> offers;
+        for (const auto* item : m_catalog.GetTable<ItemTable>(items)->GetDefinitions()) {
+            if (item->ShopSku() == shopSku) offers.insert(item->Id());
+        }
+        std::map<int, const Weight*> inForce;
+        for (const auto* row : m_catalog.GetTable<WeightTable>(weights)->GetDefinitions()) {
+            const int offer = (row->*itemIdOf)();
+            if (!offers.contains(offer) || row->Level() > level) continue;
+            const auto [found, added] = inForce.try_emplace(offer, row);
+            if (!added && row->Level() > found->second->Level()) found->second = row;
+        }
+        const Weight* first = nullptr;
+        for (const auto* row : m_catalog.GetTable<WeightTable>(weights)->GetDefinitions()) {
+            const auto found = inForce.find((row->*itemIdOf)());
+            if (found == inForce.end() || found->second != row) continue;
+            if (row->Level() == level) return {std::string(weights), row->Sku()};
+            if (!first) first = row;
+        }
+        return {std::string(weights), first ? first->Sku() : std::string()};
     }
 
     template <class ItemTable, class WeightTable, class Weight>
@@ -520,14 +565,14 @@ private:
             Require(
                 m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku())->front()->Level() == 2,
                 "its levels must start at 2");
-            Require(shop.PurchaseAllCurrency() == "hc" || !shop.PurchaseAllSpecialPrice().empty(),
-                    "no special price for buying all");
+            RequireCell(shop.PurchaseAllCurrency() == "hc" || !shop.PurchaseAllSpecialPrice().empty(),
+                        "purchaseAllSpecialPrice", "a shop whose purchaseAllCurrency is not hc needs one");
             if (shop.ShopType() == "normal") return;
             Require(shop.PurchaseAllCurrency() != "both" && shop.PurchaseSingleCurrency() != "both",
                     "a random shop cannot offer both prices");
-            Require(!shop.PurchaseSinglePrice().empty(), "no single price");
-            Require(shop.PurchaseSingleCurrency() == "hc" || !shop.PurchaseSingleSpecialPrice().empty(),
-                    "no special single price");
+            RequireCell(!shop.PurchaseSinglePrice().empty(), "purchaseSinglePrice", "every random shop needs one");
+            RequireCell(shop.PurchaseSingleCurrency() == "hc" || !shop.PurchaseSingleSpecialPrice().empty(),
+                        "purchaseSingleSpecialPrice", "a random shop whose purchaseSingleCurrency is not hc needs one");
         });
         ForCells({{"normalShopItem", "items"}, {"randomShopItem", "items"}},
                  [&](const auto&, const std::string& items) {
@@ -626,7 +671,7 @@ private:
     }
 
     void RequireScriptText(const std::string& tid) {
-        RequireScriptName(tid.empty() || m_localiser->ContainsTid(tid), tid, "no text " + tid);
+        RequireScriptName(tid.empty() || m_localiser->ContainsTid(tid), tid, std::string(kNoText) + tid);
     }
 
     void RequireElement(const std::string& id) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/rules/content_rules.h"
@@ -17,6 +18,9 @@ namespace kinfolds::check {
 // One thing that the game's code takes on trust but the content does not provide: in the row of a table with that sku,
 // or in the text of that id when `table` is "texts".
 using ContentProblem = state::ContentFault;
+
+// How the message of a problem begins when a text that the content names is missing.
+inline constexpr std::string_view kNoText = "no text ";
 
 // What a tutorial script names besides the content: the ids of interface elements, and screens. Left unchecked where
 // not given.

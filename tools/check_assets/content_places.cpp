@@ -26,6 +26,9 @@ ContentPlaces::ContentPlaces(const Path& file) {
     for (const auto& [tid, place] : document.at("texts").items()) {
         m_texts[tid] = {place.at(0).get<std::string>(), place.at(1).get<int>()};
     }
+    for (const auto& text : document.value("unendedTexts", Json::array())) {
+        m_unendedTexts.push_back({text.at(0).get<std::string>(), text.at(1).get<int>(), text.at(2).get<std::string>()});
+    }
 }
 
 void ContentPlaces::AddScripts(const Path& base, const Path& folder) {

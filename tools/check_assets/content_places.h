@@ -27,6 +27,14 @@ public:
     // such script was added.
     std::string OfScript(const std::string& script, int line, int column) const;
 
+    // The last text of a text file that ends without its line break, where the file may have been cut off.
+    struct UnendedText {
+        std::string file;
+        int line = 0;
+        std::string tid;
+    };
+    const std::vector<UnendedText>& UnendedTexts() const { return m_unendedTexts; }
+
 private:
     struct Table {
         std::string file;
@@ -36,6 +44,7 @@ private:
 
     std::map<std::string, Table> m_tables;
     std::map<std::string, std::pair<std::string, int>> m_texts;
+    std::vector<UnendedText> m_unendedTexts;
     std::string OfScriptName(const std::string& file, int line, const std::string& name) const;
 
     std::map<std::string, std::pair<std::string, int>> m_scripts;   // By sku.

@@ -5,6 +5,7 @@
 // asset stops the build as a broken table does.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -85,6 +86,22 @@ void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localis
     std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser, names);
     for (check::ContentProblem& problem : CheckHeroArt(*set->Catalog())) {
         problems.push_back(std::move(problem));
+    }
+    // A text file cut off between two texts still reads, and loses the texts after its cut: the missing texts, and
+    // the faults of the text where it ends, are named once, there.
+    if (const auto& unended = places.UnendedTexts(); !unended.empty()) {
+        const auto held = std::ranges::stable_partition(problems, [&](const check::ContentProblem& problem) {
+            return !problem.message.starts_with(check::kNoText) &&
+                   !(problem.table == "texts" &&
+                     std::ranges::any_of(unended, [&](const auto& text) { return text.tid == problem.sku; }));
+        });
+        for (const auto& text : unended) {
+            if (held.empty()) break;
+            report.Error(Format("{0}:{1}:2", text.file, text.line),
+                         "the file ends on this text without its line break, and texts that the content names are "
+                         "missing, as if the file were cut off here");
+        }
+        problems.erase(held.begin(), held.end());
     }
     for (const check::ContentProblem& problem : problems) {
         const std::string place = problem.table == "texts" ? places.OfText(problem.sku)

@@ -1,5 +1,7 @@
 #include "server/rpc/call_work.h"
 
+#include <sched.h>
+
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/format.h"
@@ -10,9 +12,22 @@ namespace {
 // What other threads spent for the job at work on this one.
 thread_local double t_charged = 0;
 
+int CoresOfThisProcess() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return static_cast<int>(std::thread::hardware_concurrency());
+    return CPU_COUNT(&cores);
+}
+
+bool IsActive(int waiting, int running) {
+    return waiting > 0 || running > 0;
+}
+
 }  // namespace
 
-CallWork::CallWork(int threads) : m_mostAtWork(std::max(1, threads / 2)) {
+CallWork::CallWork(int threads, int cores)
+    : m_coresForCalls(kShareOfCores * std::max(1, cores > 0 ? cores : CoresOfThisProcess())),
+      m_mostAtWork(std::max(1, threads / 2)) {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this](const std::stop_token& stop) { Serve(stop); });
 }
@@ -32,21 +47,42 @@ bool CallWork::Post(const std::string& address, const std::string& connection, s
     std::optional<std::function<void()>> evicted;
     {
         const std::scoped_lock lock(m_mutex);
+        Advance();
         Address& poster = Activate(address);
         const bool full = m_count >= kMostWaiting;
         if (poster.waiting >= kMostWaitingPerAddress || (full && !(evicted = Evict(poster)))) {
+            // Carried in and out all the same.
+            poster.used += kCarryingCoreSeconds;
+            if (poster.rank) {
+                Unready(poster);
+                Ready(poster);
+            }
             return false;
         }
         auto& jobs = poster.jobs[connection];
         if (jobs.empty()) poster.turns.push_back(connection);
         jobs.push_back({std::move(job), std::move(refused)});
         ++m_count;
+        const bool wasActive = IsActive(poster.waiting, poster.running);
         SetWaiting(poster, poster.waiting + 1);
+        CountActive(poster, wasActive);
         if (!poster.rank) Ready(poster);
+        ++m_notices;
     }
     m_posted.notify_one();
     if (evicted && *evicted) (*evicted)();
     return true;
+}
+
+void CallWork::Advance() {
+    const Time now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_advancedAt).count();
+    m_advancedAt = now;
+    m_virtualNow += seconds * m_coresForCalls / std::max(1, m_active);
+}
+
+void CallWork::CountActive(const Address& address, bool wasActive) {
+    m_active += static_cast<int>(IsActive(address.waiting, address.running)) - static_cast<int>(wasActive);
 }
 
 CallWork::Address& CallWork::Activate(const std::string& name) {
@@ -84,8 +120,13 @@ std::optional<std::function<void()>> CallWork::Evict(const Address& besides) {
     jobs.pop_back();
     if (jobs.empty()) most.turns.pop_back();
     --m_count;
+    const bool wasActive = IsActive(most.waiting, most.running);
     SetWaiting(most, most.waiting - 1);
-    if (most.waiting == 0) Unready(most);
+    CountActive(most, wasActive);
+    // It was carried in for nothing.
+    most.used += kCarryingCoreSeconds;
+    Unready(most);
+    if (most.waiting > 0) Ready(most);
     return refused;
 }
 
@@ -104,10 +145,17 @@ void CallWork::Sweep(Address& address) {
     m_sweepAt = std::max(kAddressesKept, 2 * m_addresses.size());
 }
 
-CallWork::Address* CallWork::Next() {
+CallWork::Address* CallWork::Next(bool stopping, std::optional<Time>& wake) {
     for (const auto& [rank, name] : m_ready) {
         Address& address = m_addresses.at(name);
-        if (address.running < m_mostAtWork) return &address;
+        if (address.running >= m_mostAtWork) continue;
+        // An address with no more waiting than it may have at work is not queuing, and is never held back.
+        const double ahead = address.used - m_virtualNow - kBurstCoreSeconds;
+        if (stopping || ahead <= 0 || address.waiting <= m_mostAtWork) return &address;
+        const Time turn =
+            m_advancedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(ahead * std::max(1, m_active) / m_coresForCalls));
+        if (!wake || turn < *wake) wake = turn;
     }
     return nullptr;
 }
@@ -122,7 +170,8 @@ CallWork::Turn CallWork::Take(Address& address) {
     --m_count;
     SetWaiting(address, address.waiting - 1);
     ++address.running;
-    m_virtualNow = std::max(m_virtualNow, address.used);
+    // An address that used less than its share keeps no more credit than a burst.
+    address.used = std::max(address.used, m_virtualNow - kBurstCoreSeconds);
     // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before
     // the first of them is measured.
     address.used += turn.charged;
@@ -134,11 +183,16 @@ CallWork::Turn CallWork::Take(Address& address) {
 }
 
 void CallWork::Settle(const Turn& turn, double cost) {
+    Advance();
     Address& address = m_addresses.at(turn.address);
     // Its next call may have waited for this thread to end.
-    if (address.running-- == m_mostAtWork && address.waiting > 0) m_posted.notify_one();
+    if (address.running-- == m_mostAtWork && address.waiting > 0) {
+        ++m_notices;
+        m_posted.notify_one();
+    }
+    CountActive(address, true);
     if (!turn.measured) return Sweep(address);
-    cost = std::max(cost, kLeastCoreSeconds);
+    cost = std::max(cost, kLeastCoreSeconds) + kCarryingCoreSeconds;
     constexpr double kWeightOfLatest = 0.25;
     address.expectedCost += (cost - address.expectedCost) * kWeightOfLatest;
     if (cost != turn.charged) {
@@ -157,8 +211,20 @@ void CallWork::Serve(const std::stop_token& stop) {
         {
             std::unique_lock lock(m_mutex);
             Address* next = nullptr;
-            m_posted.wait(lock, stop, [&] { return (next = Next()) != nullptr; });
-            // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
+            for (;;) {
+                Advance();
+                std::optional<Time> wake;
+                next = Next(stop.stop_requested(), wake);
+                // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
+                if (next || stop.stop_requested()) break;
+                const std::uint64_t seen = m_notices;
+                const auto noticed = [&] { return m_notices != seen; };
+                if (wake) {
+                    m_posted.wait_until(lock, stop, *wake, noticed);
+                } else {
+                    m_posted.wait(lock, stop, noticed);
+                }
+            }
             if (!next) return;
             turn = Take(*next);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,22 +23,39 @@ namespace kinfolds::server {
 // The server's own threads, which do the work of every call, so that the library's threads only carry bytes and no
 // call holds a thread while its answer waits on its client. Work waits in a queue for each connection, and the
 // threads take turns by address, then by connection within it, so that an address with many connections gets no more
-// than one with one. An address's turns are weighed by the core time that its calls took, so that an address whose
-// calls cost much, as bootstraps of large accounts, gets its share of the cores and no more. What may wait is bounded
-// for each address and for all; when all is full, the address with the most waiting gives way: its own calls are
-// refused, and another's take the place of its latest, so that an address with nothing waiting is always let in. No
-// address has more than half the threads at work at once, so that one host's calls that wait, as on the slow lane,
-// never hold every thread. A job that throws fails alone. Any thread may post.
+// than one with one. An address's turns are weighed by what its calls cost: the core time that their work took, and
+// what carrying a call in and its answer out costs the relay and the library, which a call that is refused at once
+// costs too. The cores that calls may take are shared among the addresses that have calls waiting or at work, and an
+// address that keeps more waiting than it may have at work, once it has used its share, waits for the others even
+// while threads are free; one that does not queue is never held back. So an address whose calls cost
+// much, as bootstraps of large accounts, or that sends cheap calls by the thousand, gets its share of the cores and no
+// more, and what it has waiting costs nothing while it waits. What may wait is bounded for each address and for all;
+// when all is full, the address with the most waiting gives way: its own calls are refused, and another's take the
+// place of its latest, so that an address with nothing waiting is always let in. No address has more than half the
+// threads at work at once, so that one host's calls that wait, as on the slow lane, never hold every thread. A job
+// that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
     // As many as the calls that the connections of one address may have under way at once.
     static constexpr int kMostWaitingPerAddress = 1024;
-    static constexpr int kMostWaiting = 4096;
-    // What a call is weighed as at least, so that calls too brief to measure take turns evenly.
+    // As many as sixteen addresses' connections may have under way, so that a host that keeps them all busy waits in
+    // the queue, which costs nothing, rather than be refused and send again at once, which costs a call each time.
+    static constexpr int kMostWaiting = 16 * kMostWaitingPerAddress;
+    // What a call's work is weighed as at least, so that calls too brief to measure take turns evenly.
     static constexpr double kLeastCoreSeconds = 20e-6;
+    // What carrying one call and its answer costs the relay and the library, outside the call's work: about 110 µs of
+    // the process's core time went to each call, work included, of a storm of brief calls on two cores.
+    static constexpr double kCarryingCoreSeconds = 100e-6;
+    // The part of the cores that the calls of addresses that queue may take in all, their carrying counted. The rest
+    // is left for the calls of addresses that do not queue and for what the weights miss, so that a light address's
+    // calls are never carried in behind a machine that is full.
+    static constexpr double kShareOfCores = 0.3;
+    // How far ahead of its share an address may run at once, as when it comes after a pause.
+    static constexpr double kBurstCoreSeconds = 0.005;
 
-    explicit CallWork(int threads = kThreads);
+    // `cores` that the process may run on; those of its affinity by default.
+    explicit CallWork(int threads = kThreads, int cores = 0);
     CallWork(const CallWork&) = delete;
     CallWork& operator=(const CallWork&) = delete;
     // Does the work still waiting, then ends the threads.
@@ -65,12 +83,16 @@ private:
         int running = 0;
         // The core time that its calls have been weighed as, on the scale of m_virtualNow; the lowest goes first.
         double used = 0;
-        double expectedCost = kLeastCoreSeconds;
+        double expectedCost = kLeastCoreSeconds + kCarryingCoreSeconds;
         // Where it stands in the turns while it has work waiting; ties go to the address that came first.
         std::optional<std::pair<double, std::uint64_t>> rank;
     };
+    using Time = std::chrono::steady_clock::time_point;
     void Serve(const std::stop_token& stop);
     // With the mutex held.
+    // Moves the shared clock on by the share of the cores that each active address has had since it last moved.
+    void Advance();
+    void CountActive(const Address& address, bool wasActive);
     Address& Activate(const std::string& name);
     void Ready(Address& address);
     void Unready(Address& address);
@@ -86,18 +108,25 @@ private:
         double charged = 0;
         bool measured = false;
     };
-    // The address whose turn it is, of those that have fewer than the most at work.
-    Address* Next();
+    // The address whose turn it is, of those that have fewer than the most at work and have not used their share; or
+    // nothing, and when the next will have its turn, if there is one. Once stopping, shares are not waited for.
+    Address* Next(bool stopping, std::optional<Time>& wake);
     Turn Take(Address& address);
     void Settle(const Turn& turn, double cost);
 
     std::mutex m_mutex;
     std::condition_variable_any m_posted;
+    // Moved on with each notice, so that a thread that waits for a time also wakes for work.
+    std::uint64_t m_notices = 0;
     std::unordered_map<std::string, Address> m_addresses;
     // The addresses with work waiting, the next to be served first.
     std::map<std::pair<double, std::uint64_t>, std::string> m_ready;
     std::set<std::pair<int, std::string>> m_byWaiting;
+    // The core time that each active address has had a share of so far, on the scale of Address::used.
     double m_virtualNow = 0;
+    Time m_advancedAt = std::chrono::steady_clock::now();
+    int m_active = 0;
+    const double m_coresForCalls;
     std::uint64_t m_order = 0;
     int m_count = 0;
     static constexpr std::size_t kAddressesKept = 1024;

@@ -50,6 +50,9 @@ const grpc::Status kSessionStarting(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                     "The account's last session start is still at work; send this again once it is "
                                     "answered.");
 
+const grpc::Status kLoginUnderWay(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                  "The account's last login is still at work; send this again once it is answered.");
+
 grpc::Status StatusOf(const PacketResult& result) {
     switch (result.outcome) {
         case PacketResult::Outcome::Done: return grpc::Status::OK;
@@ -270,27 +273,38 @@ std::string AddressOf(const std::string& peer) {
 
 grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty*,
                                              qs::AccountCredentials* reply) {
-    return Start(m_calls, *call, *reply, [this, call, reply] {
-        return Answer(m_calls.uses, *call, [&] {
-            if (!m_quota.Take(AddressOf(FrameRelay::ClientOf(call->peer())))) {
-                return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
-                                    "Too many accounts were made from this address. Try again in a few minutes.");
-            }
-            *reply = m_game.CreateAccount();
-            return grpc::Status::OK;
-        });
+    return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
+        if (!m_quota.Take(AddressOf(FrameRelay::ClientOf(call->peer())))) {
+            return finish({grpc::StatusCode::RESOURCE_EXHAUSTED,
+                           "Too many accounts were made from this address. Try again in a few minutes."});
+        }
+        // The connection stays busy until the account is on the disk and answered.
+        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
+        m_game.CreateAccount(
+            [this, call, reply, busy, finish](qs::AccountCredentials credentials, std::exception_ptr failure) {
+                finish(Answer(m_calls.uses, *call, [&] {
+                    if (failure) std::rethrow_exception(failure);
+                    *reply = std::move(credentials);
+                    return grpc::Status::OK;
+                }));
+            });
     });
 }
 
 grpc::ServerUnaryReactor* AuthEndpoint::login(grpc::CallbackServerContext* call, const qs::AccountCredentials* request,
                                               qs::LoginResponse* reply) {
-    return Start(m_calls, *call, *reply, [this, call, request, reply] {
-        return Answer(m_calls.uses, *call, [&] {
-            const auto token = m_game.LogIn(*request);
-            reply->set_token(token.value_or(""));
-            if (!token) return kNotAuthenticated;
-            m_calls.uses.LoggedIn(call->peer());
-            return grpc::Status::OK;
+    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
+        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
+        m_game.LogIn(*request, [this, call, reply, busy, finish](GameServer::Login outcome, std::string token,
+                                                                 std::exception_ptr failure) {
+            finish(Answer(m_calls.uses, *call, [&] {
+                if (failure) std::rethrow_exception(failure);
+                if (outcome == GameServer::Login::Busy) return kLoginUnderWay;
+                if (outcome == GameServer::Login::NotKnown) return kNotAuthenticated;
+                reply->set_token(std::move(token));
+                m_calls.uses.LoggedIn(call->peer());
+                return grpc::Status::OK;
+            }));
         });
     });
 }

@@ -43,8 +43,16 @@ std::string Accounts::Create(const std::string& accountId) {
 }
 
 std::optional<std::string> Accounts::LogIn(const std::string& accountId, const std::string& secret) {
+    if (!Verify(accountId, secret)) return std::nullopt;
+    return NewLogin(accountId);
+}
+
+bool Accounts::Verify(const std::string& accountId, const std::string& secret) {
     const auto rows = m_database.Read("SELECT salt, secret_hash FROM accounts WHERE id = ?", {accountId});
-    if (rows.empty() || Hash(rows[0][0] + secret) != rows[0][1]) return std::nullopt;
+    return !rows.empty() && Hash(rows[0][0] + secret) == rows[0][1];
+}
+
+std::string Accounts::NewLogin(const std::string& accountId) {
     std::string token = NewSecret();
     m_database.Run("UPDATE accounts SET login_hash = ? WHERE id = ?", {Hash(token), accountId});
     return token;

@@ -26,6 +26,9 @@ public:
     std::string Create(const std::string& accountId);
     // Answers a login token, or nothing for an unknown account or a wrong secret.
     std::optional<std::string> LogIn(const std::string& accountId, const std::string& secret);
+    // The two halves of LogIn: whether the secret is the account's, and a new token that replaces the last.
+    bool Verify(const std::string& accountId, const std::string& secret);
+    std::string NewLogin(const std::string& accountId);
     std::optional<std::string> FindByLoginToken(const std::string& token);
     bool Exists(const std::string& accountId);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 
 #include "engine/render/gl/gl.h"
 
@@ -61,38 +63,72 @@ private:
 // A colour and a depth buffer, bound for drawing from the moment they are made.
 class Framebuffer {
 public:
-    Framebuffer(glm::ivec2 size, int samples) {
-        glGenFramebuffers(1, &m_name);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_name);
-        glGenRenderbuffers(m_buffers.size(), m_buffers.data());
-        const auto attach = [&](GLuint buffer, GLenum format, GLenum attachment) {
-            glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    Framebuffer(glm::ivec2 size, int samples) : m_size(size), m_samples(samples) {
+        GLuint name = 0;
+        glGenFramebuffers(1, &name);
+        m_framebuffer.Adopt(name);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+        const auto attach = [&](Handle& buffer, GLenum format, GLenum attachment) {
+            GLuint made = 0;
+            glGenRenderbuffers(1, &made);
+            buffer.Adopt(made);
+            glBindRenderbuffer(GL_RENDERBUFFER, made);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, made);
         };
-        attach(m_buffers[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
-        attach(m_buffers[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        attach(m_colour, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        attach(m_depth, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
     }
     Framebuffer(const Framebuffer&) = delete;
     Framebuffer& operator=(const Framebuffer&) = delete;
 
-    ~Framebuffer() {
-        glDeleteFramebuffers(1, &m_name);
-        glDeleteRenderbuffers(m_buffers.size(), m_buffers.data());
+    bool Fits(glm::ivec2 size, int samples) const {
+        return m_framebuffer.IsLive() && m_size == size && m_samples == samples;
     }
-
-    void BindForReading() const { glBindFramebuffer(GL_READ_FRAMEBUFFER, m_name); }
+    void BindForDrawing() const { glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer.Name()); }
+    void BindForReading() const { glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer.Name()); }
 
 private:
-    GLuint m_name = 0;
-    std::array<GLuint, 2> m_buffers{};
+    static void DeleteFramebuffer(unsigned name) { glDeleteFramebuffers(1, &name); }
+    static void DeleteRenderbuffer(unsigned name) { glDeleteRenderbuffers(1, &name); }
+
+    glm::ivec2 m_size;
+    int m_samples;
+    Handle m_framebuffer{DeleteFramebuffer};
+    Handle m_colour{DeleteRenderbuffer};
+    Handle m_depth{DeleteRenderbuffer};
 };
+
+// The surfaces of the last picture drawn. A screen that opens draws many pictures of one size in its first frame, and
+// making the surfaces, with their memory, takes a software driver longer than drawing on them; they are kept until the
+// frame ends. A picture drawn while another is (a figure's portrait within a shot of the screen) draws on surfaces of
+// its own.
+struct Surfaces {
+    std::optional<Framebuffer> drawn;
+    std::optional<Framebuffer> resolved;
+    bool inUse = false;
+};
+
+Surfaces& KeptSurfaces() {
+    static Surfaces s_surfaces;
+    return s_surfaces;
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> DrawToPixels(glm::ivec2 size, const std::function<void()>& draw) {
     const StateKeeper keeper;
-    const Framebuffer surface(size, std::min(Samples, GetInteger(GL_MAX_SAMPLES)));
+    const int samples = std::min(Samples, GetInteger(GL_MAX_SAMPLES));
+    Surfaces ownSurfaces;
+    Surfaces& surfaces = KeptSurfaces().inUse ? ownSurfaces : KeptSurfaces();
+    if (!surfaces.drawn || !surfaces.drawn->Fits(size, samples)) {
+        surfaces.drawn.emplace(size, samples);
+        surfaces.resolved.emplace(size, 0);
+    }
+    surfaces.inUse = true;
+    const std::unique_ptr<Surfaces, void (*)(Surfaces*)> inUse(&surfaces, [](Surfaces* done) { done->inUse = false; });
+    const Framebuffer& surface = *surfaces.drawn;
+    surface.BindForDrawing();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     ClearColor(glm::vec4(0));
@@ -100,7 +136,8 @@ std::vector<std::uint8_t> DrawToPixels(glm::ivec2 size, const std::function<void
     draw();
 
     glDisable(GL_SCISSOR_TEST);
-    const Framebuffer resolved(size, 0);
+    const Framebuffer& resolved = *surfaces.resolved;
+    resolved.BindForDrawing();
     surface.BindForReading();
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     resolved.BindForReading();
@@ -112,6 +149,13 @@ std::vector<std::uint8_t> DrawToPixels(glm::ivec2 size, const std::function<void
         std::swap_ranges(top, top + rowBytes, pixels.begin() + (size.y - 1 - row) * rowBytes);
     }
     return pixels;
+}
+
+void ReleaseDrawingSurfaces() {
+    Surfaces& surfaces = KeptSurfaces();
+    if (surfaces.inUse) return;
+    surfaces.drawn.reset();
+    surfaces.resolved.reset();
 }
 
 }  // namespace kinfolds::engine::gl

@@ -14,6 +14,7 @@
 #include "engine/render/camera/frame.h"
 #include "engine/render/display.h"
 #include "engine/render/gl/gl.h"
+#include "engine/render/gl/render_target.h"
 #include "engine/scene/engine.h"
 #include "platform/desktop.h"
 #include "platform/link_opener.h"
@@ -140,6 +141,7 @@ Window::Window(const std::string& title, Kind kind) : m_kind(kind) {
 
 Window::~Window() {
     if (m_kind == Kind::Shown) platform::Desktop::Connect({});
+    gl::ReleaseDrawingSurfaces();
     gl::ContextDestroyed();
     s_exists = false;
     Close();
@@ -245,6 +247,7 @@ glm::vec2 Window::ToPixels(int x, int y) const {
 void Window::DrawFrame() {
     glViewport(0, 0, Display::Size().x, Display::Size().y);
     DrawCameras();
+    gl::ReleaseDrawingSurfaces();
     // Swapping an offscreen surface does not wait for the drawing, which would then pile up.
     if (m_kind == Kind::Offscreen) glFinish();
     SDL_GL_SwapWindow(m_window);

@@ -553,7 +553,8 @@ TEST(FrameRelay, EightPlayersBehindOneAddressReconnectingAsTheGameDoesAreNeverRe
         for (int i = 0; i < kChannels; ++i) {
             channels.emplace_back([&, i] {
                 std::this_thread::sleep_for(i * 1s / kChannels);
-                for (auto next = Clock::now(); next < until; next += 1s) {
+                // A call that the machine holds up is not made up for by calling sooner after it.
+                for (auto next = Clock::now(); next < until; next = std::max(next + 1s, Clock::now())) {
                     std::this_thread::sleep_until(next);
                     grpc::ClientContext call;
                     call.set_deadline(std::chrono::system_clock::now() + 5s);
@@ -561,12 +562,15 @@ TEST(FrameRelay, EightPlayersBehindOneAddressReconnectingAsTheGameDoesAreNeverRe
                     const grpc::Status status =
                         qs::GameService::NewStub(served.Channel())->timeSync(&call, pb::Timestamp(), &time);
                     ++made;
-                    refused += status.error_code() == grpc::StatusCode::UNAVAILABLE;
+                    if (status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+                        ++refused;
+                        ADD_FAILURE() << "refused: " << status.error_message();
+                    }
                 }
             });
         }
     }
-    EXPECT_GE(made, kChannels * 11);
+    EXPECT_GE(made, kChannels * 10);
     EXPECT_EQ(refused, 0);
 }
 

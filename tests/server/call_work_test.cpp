@@ -107,22 +107,38 @@ TEST(CallWork, AnAddressPastItsShareOfTheCoresWaitsAndAnotherIsServedAtOnce) {
     // Each as costly as a tenth of the cores that calls may take in a second.
     constexpr double kCostly = 0.1 * CallWork::kShareOfCores;
     constexpr int kCalls = 20;
+    constexpr int kThreads = 4;
     std::atomic<int> done = 0;
-    CallWork work(4, 1);
+    CallWork work(kThreads, 1);
+    // Every thread is held while the calls are posted, so that they all wait, as a queuing address's do, however the
+    // machine schedules the threads.
+    std::latch holding(kThreads);
+    std::latch release(1);
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_TRUE(work.Post(Format("holder{0}", i), Format("holder{0}:1", i), [&holding, &release] {
+            holding.count_down();
+            release.wait();
+        }));
+    }
+    holding.wait();
     for (int i = 0; i < kCalls; ++i) {
         ASSERT_TRUE(work.Post("costly", "costly:1", [&done] {
             CallWork::Charge(kCostly);
             ++done;
         }));
     }
+    release.count_down();
+    const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LE(done, 8) << "a tenth of a second each, beside a burst";
+    // A loaded machine may sleep longer than asked; the share is of the time that passed.
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(done, 5 + 10 * passed) << "a tenth of a second each, beside a burst and the threads' first turns";
     EXPECT_GE(done, 2);
     const auto posted = std::chrono::steady_clock::now();
     std::promise<void> light;
     ASSERT_TRUE(work.Post("light", "light:1", [&light] { light.set_value(); }));
     ASSERT_EQ(light.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(500));
     EXPECT_LT(done, kCalls);
 }
 

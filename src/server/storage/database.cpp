@@ -121,34 +121,10 @@ std::optional<std::pair<Database::Identity, std::optional<std::string>>> ParseOw
     return std::pair(owner, std::nullopt);
 }
 
-// The file's size and the digest of its first page, the header and the root of the schema, which change with the
-// file's size, its free pages and its schema. Only a copy of the log changes the file while the server has it, so a
-// file that differs from what the last copy left was put there from elsewhere. Reads through `read(bytes, count)`,
-// which fills the bytes from the file's start and says whether it could.
-template <class Read>
-std::optional<std::string> ContentsOf(std::uint64_t size, const Read& read) {
-    constexpr std::size_t kHeader = 100;
-    constexpr std::size_t kLargestPage = 65536;
-    std::string page(std::min<std::uint64_t>(size, kHeader), '\0');
-    if (!read(page, page.size())) return std::nullopt;
-    if (page.size() == kHeader) {
-        std::size_t pageSize = (static_cast<unsigned char>(page[16]) << 8) | static_cast<unsigned char>(page[17]);
-        if (pageSize == 1) pageSize = kLargestPage;
-        page.resize(std::min<std::uint64_t>({size, pageSize, kLargestPage}));
-        if (!read(page, page.size())) return std::nullopt;
-    }
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(page.data()), page.size(), digest.data());
-    std::string hex;
-    for (const unsigned char byte : digest) {
-        hex += "0123456789abcdef"[byte >> 4];
-        hex += "0123456789abcdef"[byte & 0xf];
-    }
-    return Format("{0} {1}", size, hex);
-}
-
-// Of the file at the path, when it is the one named. Only before the library opens the file: closing a descriptor of
-// a file drops every lock that the process holds on it, the library's too.
+// The size of the file at the path and the digest of its first page, the header and the root of the schema, which
+// change with the file's size, its free pages and its schema; none when the file there is not the one named. Only a
+// copy of the log changes the file while the server has it, so a file that differs from what the last copy left was
+// put there from elsewhere.
 std::optional<std::string> ContentsOf(const Path& file, const Database::Identity& identity) {
     const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
@@ -156,24 +132,31 @@ std::optional<std::string> ContentsOf(const Path& file, const Database::Identity
     std::optional<std::string> contents;
     if (statx(descriptor, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_SIZE, &status) == 0 &&
         S_ISREG(status.stx_mode) && IdentityOf(status) == identity) {
-        contents = ContentsOf(status.stx_size, [&](std::string& bytes, std::size_t count) {
-            return pread(descriptor, bytes.data(), count, 0) == static_cast<ssize_t>(count);
-        });
+        constexpr std::size_t kHeader = 100;
+        constexpr std::size_t kLargestPage = 65536;
+        std::string page(kHeader, '\0');
+        ssize_t read = pread(descriptor, page.data(), kHeader, 0);
+        std::size_t pageSize = 0;
+        if (read == static_cast<ssize_t>(kHeader)) {
+            pageSize = (static_cast<unsigned char>(page[16]) << 8) | static_cast<unsigned char>(page[17]);
+            if (pageSize == 1) pageSize = kLargestPage;
+        }
+        page.resize(std::clamp<std::size_t>(pageSize, 0, kLargestPage));
+        read = page.empty() ? 0 : pread(descriptor, page.data(), page.size(), 0);
+        if (read >= 0) {
+            page.resize(read);
+            std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+            SHA256(reinterpret_cast<const unsigned char*>(page.data()), page.size(), digest.data());
+            std::string hex;
+            for (const unsigned char byte : digest) {
+                hex += "0123456789abcdef"[byte >> 4];
+                hex += "0123456789abcdef"[byte & 0xf];
+            }
+            contents = Format("{0} {1}", status.stx_size, hex);
+        }
     }
     close(descriptor);
     return contents;
-}
-
-// Of the file that the connection has open, through its own descriptor.
-std::optional<std::string> ContentsOf(sqlite3* connection) {
-    sqlite3_file* file = nullptr;
-    sqlite3_int64 size = 0;
-    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0)
-        return std::nullopt;
-    return ContentsOf(static_cast<std::uint64_t>(size), [&](std::string& bytes, std::size_t count) {
-        return file->pMethods->xRead(file, bytes.data(), static_cast<int>(count), 0) == SQLITE_OK;
-    });
 }
 
 }  // namespace
@@ -264,7 +247,7 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     m_copier = Open();
     // A connection knows of the log only once it has read the file.
     Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
-    if (const auto contents = ContentsOf(m_copier.handle.get());
+    if (const auto contents = ContentsOf(m_file, m_identity);
         !word || word->owner != m_identity || !contents || word->contents != contents)
         RecordJournalOwner(m_identity, contents);
     m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
@@ -528,7 +511,7 @@ void Database::CopyLog(sqlite3* connection, int mode) {
     int copied = 0;
     if (sqlite3_wal_checkpoint_v2(connection, nullptr, mode, &logged, &copied) != SQLITE_OK || m_failed) return;
     if (logged == copied) m_commitsCopied = commits;
-    if (const auto contents = ContentsOf(m_copier.handle.get())) TryRecordJournalOwner(m_identity, contents);
+    if (const auto contents = ContentsOf(m_file, m_identity)) TryRecordJournalOwner(m_identity, contents);
 }
 
 // Says which file, since the library's own reasons ("unable to open database file") do not. A connection that

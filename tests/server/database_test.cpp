@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,7 +42,6 @@ TEST(DatabaseTest, WritesAreRefusedOnceTheFolderIsRemovedOrAnotherFileStandsInIt
         Database database(folder);
         const char* insert = "INSERT INTO players (id, name, record) VALUES (?, 'Ana', '')";
         database.Run(insert, {std::string("before")});
-        database.AwaitSaved();
         std::filesystem::remove_all(folder);
         if (replaced) {
             std::filesystem::create_directories(folder);
@@ -53,11 +51,6 @@ TEST(DatabaseTest, WritesAreRefusedOnceTheFolderIsRemovedOrAnotherFileStandsInIt
             }
             std::filesystem::rename(parent / "other" / "server.db", folder / "server.db");
         }
-        // Nor is what reached the disk before, asked for again: a restart finds none of it.
-        EXPECT_THROW(database.AwaitSaved(), IoException);
-        std::exception_ptr told;
-        database.WhenSaved([&](std::exception_ptr failure) { told = failure; });
-        EXPECT_TRUE(told);
         for (const auto& write : std::vector<std::function<void()>>{
                  [&] { database.Run(insert, {std::string("after")}); },
                  [&] { database.Transaction([&] { database.Run(insert, {std::string("within")}); }); }}) {
@@ -320,21 +313,9 @@ void CopyDatabase(const Path& from, const Path& to) {
     sqlite3_close(source);
 }
 
-// Until the server has copied its log into the file and found nothing more to copy, a quarter of a second after.
-void AwaitLogCopied(const Path& folder) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string said;
-    for (std::string last; std::chrono::steady_clock::now() < giveUp; last = said) {
-        said = ReadFile(folder / "server.lock");
-        if (said == last && !ContainsText(said, "copying")) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-}
-
 // A copy made a moment ago is put in the place of the file while the server writes: the server neither writes the
 // copy nor lets the old file's journal reach it, at its stop or after it is killed, and the next start opens the copy
-// as it was, keeping that journal aside. So it does with a copy written back over the file after a kill, which keeps
-// the file's number and time of making. Its own journal, after a kill, it applies, and so it does in a copy of the
+// as it was, keeping that journal aside. Its own journal, after a kill, it applies, and so it does in a copy of the
 // whole folder, where every file is another.
 TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJournalOfTheOldOne) {
     struct Case {
@@ -342,12 +323,10 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         bool replaced;
         bool killed;
         bool folderCopied = false;
-        bool restored = false;
     };
     for (const Case& each :
          {Case{"replaced, then a stop", true, false}, Case{"replaced, then a kill", true, true},
-          Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true},
-          Case{"a kill, then a copy written back over the file", false, true, false, true}}) {
+          Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true}}) {
         SCOPED_TRACE(each.name);
         const TemporaryFolder parent;
         const Path folder = parent / "data";
@@ -362,7 +341,7 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
             }
         };
         write("early");
-        if (each.replaced || each.restored) CopyDatabase(file, folder / "copy.db");
+        if (each.replaced) CopyDatabase(file, folder / "copy.db");
         write("late");
         if (each.replaced) {
             std::filesystem::rename(folder / "copy.db", file);
@@ -375,21 +354,16 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
-        // What a killed server leaves: the files as they stand, without what its stop would do. It is taken once the
-        // server is done copying its log into the file, since a kill while it copies leaves a journal that the next
-        // start cannot tell from the file's own, and applies.
-        if (each.killed && !each.replaced) AwaitLogCopied(folder);
+        // What a killed server leaves: the files as they stand, without what its stop would do.
         std::map<Path, std::string> left;
         for (const char* ending : {"", "-wal", "-shm"}) {
             const Path companion = Path(file) += ending;
             if (each.killed && std::filesystem::exists(companion)) left[companion] = ReadFile(companion);
         }
-        if (each.killed) left[folder / "server.lock"] = ReadFile(folder / "server.lock");
         database.reset();
         for (const auto& [path, bytes] : left) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
-        if (each.restored) std::ofstream(file, std::ios::binary | std::ios::trunc) << ReadFile(folder / "copy.db");
         const Path opened = each.folderCopied ? parent / "copy" : folder;
         if (each.folderCopied) std::filesystem::copy(folder, opened);
 
@@ -401,10 +375,9 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         };
         EXPECT_EQ(reopened.Read("PRAGMA integrity_check")[0][0], "ok");
         EXPECT_EQ(std::tuple(count("early"), count("late"), count("after")),
-                  std::tuple(100, each.replaced || each.restored ? 0 : 100, 0));
-        EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced || each.restored);
+                  std::tuple(100, each.replaced ? 0 : 100, 0));
+        EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced);
         EXPECT_EQ(log.Has("belongs to the file that stood there before it"), each.replaced);
-        EXPECT_EQ(log.Has("belongs to the file as it was before a copy of it was put back over it"), each.restored);
     }
 }
 

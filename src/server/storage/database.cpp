@@ -1,7 +1,6 @@
 #include "server/storage/database.h"
 
 #include <fcntl.h>
-#include <openssl/sha.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,7 +63,10 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
     }
 }
 
-Database::Identity IdentityOf(const struct statx& status) {
+// That of the file at the path; none when nothing stands there. A file system that keeps no time of making gives 0.
+std::optional<Database::Identity> IdentityOf(const Path& file) {
+    struct statx status{};
+    if (statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
     Database::Identity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
     if (status.stx_mask & STATX_BTIME) {
         identity.madeSeconds = status.stx_btime.tv_sec;
@@ -73,21 +75,10 @@ Database::Identity IdentityOf(const struct statx& status) {
     return identity;
 }
 
-// That of the file at the path; none when nothing stands there. A file system that keeps no time of making gives 0.
-std::optional<Database::Identity> IdentityOf(const Path& file) {
-    struct statx status{};
-    if (statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
-    return IdentityOf(status);
-}
-
-// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS",
-// followed by "at SIZE DIGEST" or "copying": the file that the journal belongs to, the lock file itself, and the
-// database file's size and the SHA-256 of its first page once the log was last copied into it, or that a copy is under
-// way. In a copy of the whole folder neither is the file that the line names, and the journal, copied with its file, is
-// that file's own. A line without the last words, from a server before them, says nothing of the file's contents.
+// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS":
+// the file that the journal belongs to, and the lock file itself. In a copy of the whole folder neither is the file
+// that the line names, and the journal, copied with its file, is that file's own.
 constexpr const char* kOwnerWord = "journal-of";
-constexpr const char* kContentsWord = "at";
-constexpr const char* kCopyingWord = "copying";
 
 std::string IdentityText(const Database::Identity& identity) {
     return Format("{0} {1} {2} {3}", identity.device, identity.number, identity.madeSeconds, identity.madeNanoseconds);
@@ -97,15 +88,12 @@ std::istream& operator>>(std::istream& text, Database::Identity& identity) {
     return text >> identity.device >> identity.number >> identity.madeSeconds >> identity.madeNanoseconds;
 }
 
-std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock,
-                      const std::optional<std::string>& contents) {
-    return Format("{0} {1} in {2} {3}\n", kOwnerWord, IdentityText(owner), IdentityText(lock),
-                  contents ? Format("{0} {1}", kContentsWord, *contents) : std::string(kCopyingWord));
+std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock) {
+    return Format("{0} {1} in {2}\n", kOwnerWord, IdentityText(owner), IdentityText(lock));
 }
 
-// The file that the journal belongs to, and what it held, when the line was written in this very lock file.
-std::optional<std::pair<Database::Identity, std::optional<std::string>>> ParseOwnerLine(
-    const std::string& text, const Database::Identity& lock) {
+// The file that the journal belongs to, when the line was written in this very lock file.
+std::optional<Database::Identity> ParseOwnerLine(const std::string& text, const Database::Identity& lock) {
     std::istringstream line(text);
     std::string word;
     std::string in;
@@ -113,50 +101,7 @@ std::optional<std::pair<Database::Identity, std::optional<std::string>>> ParseOw
     Database::Identity writtenIn;
     if (!(line >> word >> owner >> in >> writtenIn) || word != kOwnerWord || in != "in" || writtenIn != lock)
         return std::nullopt;
-    std::string state;
-    std::string size;
-    std::string digest;
-    if (line >> state >> size >> digest && state == kContentsWord)
-        return std::pair(owner, Format("{0} {1}", size, digest));
-    return std::pair(owner, std::nullopt);
-}
-
-// The size of the file at the path and the digest of its first page, the header and the root of the schema, which
-// change with the file's size, its free pages and its schema; none when the file there is not the one named. Only a
-// copy of the log changes the file while the server has it, so a file that differs from what the last copy left was
-// put there from elsewhere.
-std::optional<std::string> ContentsOf(const Path& file, const Database::Identity& identity) {
-    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return std::nullopt;
-    struct statx status{};
-    std::optional<std::string> contents;
-    if (statx(descriptor, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_SIZE, &status) == 0 &&
-        S_ISREG(status.stx_mode) && IdentityOf(status) == identity) {
-        constexpr std::size_t kHeader = 100;
-        constexpr std::size_t kLargestPage = 65536;
-        std::string page(kHeader, '\0');
-        ssize_t read = pread(descriptor, page.data(), kHeader, 0);
-        std::size_t pageSize = 0;
-        if (read == static_cast<ssize_t>(kHeader)) {
-            pageSize = (static_cast<unsigned char>(page[16]) << 8) | static_cast<unsigned char>(page[17]);
-            if (pageSize == 1) pageSize = kLargestPage;
-        }
-        page.resize(std::clamp<std::size_t>(pageSize, 0, kLargestPage));
-        read = page.empty() ? 0 : pread(descriptor, page.data(), page.size(), 0);
-        if (read >= 0) {
-            page.resize(read);
-            std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-            SHA256(reinterpret_cast<const unsigned char*>(page.data()), page.size(), digest.data());
-            std::string hex;
-            for (const unsigned char byte : digest) {
-                hex += "0123456789abcdef"[byte >> 4];
-                hex += "0123456789abcdef"[byte & 0xf];
-            }
-            contents = Format("{0} {1}", status.stx_size, hex);
-        }
-    }
-    close(descriptor);
-    return contents;
+    return owner;
 }
 
 }  // namespace
@@ -196,10 +141,7 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     const auto identity = IdentityOf(m_file);
     if (!identity) throw IoException(Format("The server's database {0} vanished as it was opened.", m_file.string()));
     m_identity = *identity;
-    // The file itself is written only as it is made, or turned to keep a log: the word on what it holds comes once
-    // that is done, and one said before of this very file still holds.
-    const auto word = JournalOwner();
-    if (!word || word->owner != m_identity) RecordJournalOwner(m_identity, std::nullopt);
+    if (JournalOwner() != m_identity) RecordJournalOwner(m_identity);
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());
     // The sync thread syncs the log: a file system that cannot share the log's index would leave a journal of
@@ -230,7 +172,7 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
                 // Only what that thread has not copied yet is left to copy, once it is done.
                 auto& database = *static_cast<Database*>(self);
                 const std::scoped_lock copying(database.m_copying);
-                database.CopyLog(connection, SQLITE_CHECKPOINT_RESTART);
+                sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
             } else if (pages >= kLogPagesToCopy) {
                 auto& database = *static_cast<Database*>(self);
                 {
@@ -247,9 +189,6 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     m_copier = Open();
     // A connection knows of the log only once it has read the file.
     Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
-    if (const auto contents = ContentsOf(m_file, m_identity);
-        !word || word->owner != m_identity || !contents || word->contents != contents)
-        RecordJournalOwner(m_identity, contents);
     m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
     m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
 }
@@ -260,63 +199,43 @@ Database::~Database() {
     if (m_checkpoints.joinable()) m_checkpoints.join();
     m_syncs.request_stop();
     if (m_syncs.joinable()) m_syncs.join();
-    if (const auto there = IdentityOf(m_file); there && *there != m_identity) {
-        LeaveJournal();
-    } else if (m_failed) {
-        KeepLog();
-    } else if (there) {
-        // The last connection to close copies the log into the file.
-        TryRecordJournalOwner(m_identity, std::nullopt);
-    }
+    if (const auto there = IdentityOf(m_file); there && *there != m_identity) LeaveJournal();
 }
 
-std::optional<Database::JournalWord> Database::JournalOwner() const {
+std::optional<Database::Identity> Database::JournalOwner() const {
     struct stat status{};
     if (fstat(fileno(m_lock.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const Path lockFile = m_file.parent_path() / "server.lock";
     const auto lock = IdentityOf(lockFile);
     const auto text = TryReadFile(lockFile);
-    if (!lock || !text) return std::nullopt;
-    auto word = ParseOwnerLine(*text, *lock);
-    if (!word) return std::nullopt;
-    return JournalWord{word->first, std::move(word->second)};
+    return lock && text ? ParseOwnerLine(*text, *lock) : std::nullopt;
 }
 
 // Written in place, since the lock is held on this very file, and synced with its folder before the library writes
-// anything: a journal that reached the disk under an older line would be kept aside at the next start. The line is
-// written over and then cut to its length, so that a power cut between leaves the one or the other, or one that says
-// nothing of the file's contents, after which the journal is trusted, as by a server before these lines.
-bool Database::TryRecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents) {
+// anything: a journal that reached the disk under an older line would be kept aside at the next start. A line cut
+// short by a power cut names no file, and the journal is then trusted, as by a server before these lines.
+void Database::RecordJournalOwner(const Identity& owner) {
     const int descriptor = fileno(m_lock.get());
     const auto lock = IdentityOf(m_file.parent_path() / "server.lock");
-    if (!lock) return true;
-    const std::string line = OwnerLine(owner, *lock, contents);
-    const bool written = pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
-                         ftruncate(descriptor, static_cast<off_t>(line.size())) == 0 && fdatasync(descriptor) == 0;
+    if (!lock) return;
+    const std::string line = OwnerLine(owner, *lock);
+    const bool written = ftruncate(descriptor, 0) == 0 &&
+                         pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
+                         fdatasync(descriptor) == 0;
     const int folder = open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool folderSynced = folder >= 0 && fsync(folder) == 0;
     if (folder >= 0) close(folder);
-    return written && folderSynced;
-}
-
-void Database::RecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents) {
-    if (!TryRecordJournalOwner(owner, contents))
+    if (!written || !folderSynced)
         throw IoException(Format("The folder {0} cannot be used. Cannot write {1}: {2}", m_file.parent_path().string(),
                                  (m_file.parent_path() / "server.lock").string(),
                                  std::generic_category().message(errno)));
 }
 
 // The library would take a journal at the file's path for the file's own, whatever file stands there now, and copy
-// pages of another database into it. A copy written back over the file keeps the file's number and time of making, but
-// not what the file held when the log was last copied into it.
+// pages of another database into it.
 void Database::KeepAsideJournalOfAnother() {
-    const auto word = JournalOwner();
-    if (!word) return;
-    const auto there = IdentityOf(m_file);
-    const bool replaced = there != word->owner;
-    const auto contents = replaced ? std::nullopt : ContentsOf(m_file, *there);
-    const bool restored = word->contents && contents && contents != word->contents;
-    if (!replaced && !restored) return;
+    const auto owner = JournalOwner();
+    if (!owner || IdentityOf(m_file) == owner) return;
     constexpr std::array kEndings = {"-wal", "-shm"};
     std::error_code unknown;
     const bool present = std::ranges::any_of(kEndings, [&](const char* ending) {
@@ -331,12 +250,11 @@ void Database::KeepAsideJournalOfAnother() {
         if (std::filesystem::symlink_status(companion, unknown).type() != std::filesystem::file_type::not_found)
             std::filesystem::rename(companion, Path(companion) += suffix);
     }
-    const char* whose = replaced ? "belongs to the file that stood there before it, which was replaced"
-                                 : "belongs to the file as it was before a copy of it was put back over it";
     Console::Warning(
-        Format("The journal beside the server's database {0} {1}: it is kept aside as {2} and {3}, "
-               "and the database opens without it.",
-               m_file.string(), whose, (Path(m_file) += std::string("-wal") + suffix).string(),
+        Format("The journal beside the server's database {0} belongs to the file that stood there "
+               "before it, which was replaced: it is kept aside as {1} and {2}, and the database opens "
+               "without it.",
+               m_file.string(), (Path(m_file) += std::string("-wal") + suffix).string(),
                (Path(m_file) += std::string("-shm") + suffix).string()));
 }
 
@@ -360,20 +278,6 @@ void Database::LeaveJournal() {
                m_file.string()));
 }
 
-void Database::KeepLog() {
-    for (Connection* connection : {&m_connection, &m_copier}) {
-        if (connection->handle)
-            sqlite3_db_config(connection->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
-    for (const auto& reader : m_readers) {
-        sqlite3_db_config(reader->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
-    Console::Warning(
-        Format("The log of the server's database {0} is left beside it, not copied into it, since the "
-               "disk failed to take a sync: the next start applies what of it the disk kept.",
-               m_file.string()));
-}
-
 void Database::NoteCommit() {
     {
         const std::scoped_lock lock(m_syncMutex);
@@ -382,16 +286,11 @@ void Database::NoteCommit() {
     m_committed.notify_one();
 }
 
-// What is on the disk is answered as saved only while its file stands at its path: a file put in its place, which a
-// restart opens, holds none of it.
 void Database::AwaitSaved() {
-    {
-        std::unique_lock lock(m_syncMutex);
-        const std::uint64_t commits = m_commits;
-        m_synced.wait(lock, [&] { return m_commitsSynced >= commits || m_failed; });
-        if (m_commitsSynced < commits) throw IoException(m_unsaved);
-    }
-    RequireAtItsPath();
+    std::unique_lock lock(m_syncMutex);
+    const std::uint64_t commits = m_commits;
+    m_synced.wait(lock, [&] { return m_commitsSynced >= commits || m_failed; });
+    if (m_commitsSynced < commits) throw IoException(m_unsaved);
 }
 
 void Database::WhenSaved(std::function<void(std::exception_ptr)> then) {
@@ -404,13 +303,6 @@ void Database::WhenSaved(std::function<void(std::exception_ptr)> then) {
         }
         if (m_commitsSynced < m_commits) failure = std::make_exception_ptr(IoException(m_unsaved));
     }
-    if (!failure) {
-        try {
-            RequireAtItsPath();
-        } catch (const IoException&) {
-            failure = std::current_exception();
-        }
-    }
     then(failure);
 }
 
@@ -422,17 +314,12 @@ void Database::Sync(const std::stop_token& stop) {
         const std::uint64_t covered = m_commits;
         lock.unlock();
         const int result = m_log->pMethods->xSync(m_log, SQLITE_SYNC_NORMAL);
-        const bool inPlace = !m_lost && IdentityOf(m_file) == m_identity;
         lock.lock();
         std::exception_ptr failure;
         auto done = m_waiting.end();
         if (result == SQLITE_OK) {
             m_commitsSynced = covered;
             done = m_waiting.upper_bound(covered);
-            if (!inPlace) {
-                m_lost = true;
-                failure = std::make_exception_ptr(LostFile());
-            }
         } else {
             m_unsaved = Format(
                 "The server's database {0} cannot be saved to its disk: {1}. What it took since its "
@@ -447,7 +334,7 @@ void Database::Sync(const std::stop_token& stop) {
         }
         lock.unlock();
         m_synced.notify_all();
-        if (result != SQLITE_OK) Console::Error(m_unsaved);
+        if (failure) Console::Error(m_unsaved);
         for (const auto& answer : answers) {
             answer(failure);
         }
@@ -492,26 +379,10 @@ void Database::Checkpoint(const std::stop_token& stop) {
             m_logGrew.wait_for(lock, stop, kEvery, [&] { return m_logLong; });
             m_logLong = false;
         }
+        // The writers report what is wrong with the file.
         const std::scoped_lock copying(m_copying);
-        CopyLog(m_copier.handle.get(), SQLITE_CHECKPOINT_PASSIVE);
+        sqlite3_wal_checkpoint_v2(m_copier.handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
-}
-
-// Nothing is copied once a sync has failed: the log may hold pages that never reached the disk, and the file, whole as
-// it stands, must not take them. The writers report what is wrong with the file; a copy that fails leaves the word
-// that one was under way, after which the next start trusts the journal.
-void Database::CopyLog(sqlite3* connection, int mode) {
-    std::uint64_t commits = 0;
-    {
-        const std::scoped_lock lock(m_syncMutex);
-        commits = m_commits;
-    }
-    if (m_failed || commits == m_commitsCopied || !TryRecordJournalOwner(m_identity, std::nullopt)) return;
-    int logged = 0;
-    int copied = 0;
-    if (sqlite3_wal_checkpoint_v2(connection, nullptr, mode, &logged, &copied) != SQLITE_OK || m_failed) return;
-    if (logged == copied) m_commitsCopied = commits;
-    if (const auto contents = ContentsOf(m_file, m_identity)) TryRecordJournalOwner(m_identity, contents);
 }
 
 // Says which file, since the library's own reasons ("unable to open database file") do not. A connection that
@@ -546,17 +417,9 @@ void Database::RequireInPlace() {
         const std::scoped_lock lock(m_syncMutex);
         throw IoException(m_unsaved);
     }
-    RequireAtItsPath();
-}
-
-void Database::RequireAtItsPath() {
     if (!m_lost && IdentityOf(m_file) == m_identity) return;
     m_lost = true;
-    throw LostFile();
-}
-
-IoException Database::LostFile() const {
-    return IoException(
+    throw IoException(
         Format("The server's database {0} is no longer where it was: its folder was removed, or another "
                "file put in its place, while the server ran. Nothing more is saved until the server "
                "starts again with its folder.",

@@ -44,17 +44,18 @@ wait_for() {
     done
 }
 
+# From the campaign's screen, levels up the first hero once.
+level_up_first_hero() {
+    printf '%s\n' "wait-screen CampaignInfoScreen" "tap Buttons/HeroesButton" "wait-screen HeroSelectionScreen" \
+        "tap \"Hero Pill 0\"" "wait-screen HeroLevelUpScreen" "tap LevelUpButton"
+}
+
 # The messages that a game may show only while the server is away.
 away=("cannot be reached" "lost touch" "unable to continue" "time and date")
 for ((n = 1; n <= players; n++)); do
     {
         echo "boot"
-        echo "wait-screen CampaignInfoScreen"
-        echo "tap Buttons/HeroesButton"
-        echo "wait-screen HeroSelectionScreen"
-        echo "tap \"Hero Pill 0\""
-        echo "wait-screen HeroLevelUpScreen"
-        echo "tap LevelUpButton"
+        level_up_first_hero
         echo "run 1"
         echo "back"
         echo "wait-screen HeroSelectionScreen"
@@ -72,12 +73,7 @@ for ((n = 1; n <= players; n++)); do
         echo "tap BattleButton"
         echo "wait-screen CampaignPreBattleScreen"
         echo "back"
-        echo "wait-screen CampaignInfoScreen"
-        echo "tap Buttons/HeroesButton"
-        echo "wait-screen HeroSelectionScreen"
-        echo "tap \"Hero Pill 0\""
-        echo "wait-screen HeroLevelUpScreen"
-        echo "tap LevelUpButton"
+        level_up_first_hero
         echo "run 2"
     } >"$folder/game$n.play"
     "$playtest" --verbose --seed "$n" --server "$address" --tls-certificate "$folder/server.pem" --data-dir "$folder/game$n" \

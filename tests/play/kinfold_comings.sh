@@ -17,13 +17,7 @@ $(name_kinfold "Tin Lantern")
 sh "touch $said/named"
 
 wait-file $said/applied
-tap Tabs/RecruitmentTab
-wait-screen KinfoldRecruitmentSearchPlayerScreen
-tap SearchField
-type "Brindlewick"
-tap SearchButton
-expect Invite/InviteButton
-tap InviteButton
+$(invite_player "Brindlewick")
 expect-text "1/10"
 sh "touch $said/invited"
 

@@ -5,9 +5,10 @@
 #                                               waited for); pictures go into SHOTS, or shots/NAME beside the program
 #   play_both FIRST SECOND                      plays $folder/FIRST.play and $folder/SECOND.play at once, and fails
 #                                               with their logs
-#   name_player NAME, name_kinfold NAME, find_kinfold NAME
+#   name_player NAME, name_kinfold NAME, find_kinfold NAME, invite_player NAME
 #                                               print the lines of a script that give the player, or their kinfold, a
-#                                               name, or that search for another kinfold by its name
+#                                               name, that search for another kinfold by its name, or that invite
+#                                               the player of that name from the master's own kinfold
 share_server() {
     playtest=$2
     server_program=$3
@@ -48,6 +49,11 @@ name_kinfold() {
     printf '%s\n' "tap Header/KinfoldName/EditButton" "wait-screen KinfoldChangeNamePopUpScreen" "tap NameField" \
         "key SelectAll" "type \"$1\"" "tap ConfirmButton" "wait-screen KinfoldScreen" \
         "expect-text-at Header/KinfoldName/Name \"$1\""
+}
+
+invite_player() {
+    printf '%s\n' "tap Tabs/RecruitmentTab" "wait-screen KinfoldRecruitmentSearchPlayerScreen" "tap SearchField" \
+        "type \"$1\"" "tap SearchButton" "expect Invite/InviteButton" "tap InviteButton"
 }
 
 find_kinfold() {

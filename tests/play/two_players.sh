@@ -68,13 +68,7 @@ sh "touch $said/kicked"
 
 # The kicked player is invited back.
 wait-file $said/moved
-tap Tabs/RecruitmentTab
-wait-screen KinfoldRecruitmentSearchPlayerScreen
-tap SearchField
-type "Brindlewick"
-tap SearchButton
-expect Invite/InviteButton
-tap InviteButton
+$(invite_player "Brindlewick")
 expect-text "1/10"
 tap SentTitle
 expect Invited/CancelButton

@@ -158,6 +158,38 @@ protected:
     uint64_t ServersCoins() {
         return ValueOr(protocol::SortedByKey(me->Record().fungibles()), client->player.CurrencyId("sc"));
     }
+    // The pieces of gear that the server holds for the account.
+    std::multiset<int> ServersGear() {
+        std::multiset<int> gear;
+        const server::records::Player account = me->Record();
+        for (const auto& item : account.gear()) {
+            gear.insert(item.contentid());
+        }
+        return gear;
+    }
+    // Back to stage 1-3, as the server and then the game see it.
+    void BackToStageThree() {
+        server.WithRecords(me->Id(), [&](server::ActionContext& context) {
+            auto& campaign = (*context.Caller().mutable_campaigns())[kCampaign];
+            campaign.set_chapter(1);
+            campaign.set_stage(2);
+        });
+        Service().GetCampaignModule().SendListCampaignLoopsRequest();
+        Exchange();
+    }
+    // The pieces of gear that the campaign's victory just fought shows.
+    std::multiset<int> GearShown() {
+        std::multiset<int> shown;
+        const battle::RewardPackResult victory = battle::LoopControllerBase::GetPackResultFromRawData(
+            Record().RequireLoop(kCampaign).battleSnapshot.rewardsGainFromLive);
+        for (const auto& [sku, amount] : victory.currencies()) {
+            const int id = client->player.CurrencyId(sku);
+            for (uint64_t i = 0; catalog->GearTable()->GetDefinition(id) != nullptr && i < amount; ++i) {
+                shown.insert(id);
+            }
+        }
+        return shown;
+    }
 
     test::LogCapture log;
     TemporaryFolder serverFolder;
@@ -599,47 +631,23 @@ TEST_F(SecondaryLoopsTest, AStageWonWithAPassiveThatRaisesRewardsPaysWhatTheVict
 TEST_F(SecondaryLoopsTest, AStageWithARandomGearPickPaysTheGearThatTheVictoryShows) {
     seedFromServer = true;
     Boot();
-    const auto isGear = [&](int currencyId) { return catalog->GearTable()->GetDefinition(currencyId) != nullptr; };
-    const auto serversGear = [&] {
-        std::multiset<int> gear;
-        const server::records::Player account = me->Record();
-        for (const auto& item : account.gear()) {
-            gear.insert(item.contentid());
-        }
-        return gear;
-    };
     std::set<int> picked;
     for (int round = 0; round < 5; ++round) {
         if (round == 3) Restart(0);
-        // Back to stage 1-3, as the server and then the game see it.
-        server.WithRecords(me->Id(), [&](server::ActionContext& context) {
-            auto& campaign = (*context.Caller().mutable_campaigns())[kCampaign];
-            campaign.set_chapter(1);
-            campaign.set_stage(2);
-        });
-        Service().GetCampaignModule().SendListCampaignLoopsRequest();
-        Exchange();
+        BackToStageThree();
         ASSERT_EQ(Position(), "1-3");
-        const std::multiset<int> gearBefore = serversGear();
+        const std::multiset<int> gearBefore = ServersGear();
         Start(kCampaign, 3);
         Exchange();
         ASSERT_TRUE(FightToTheEnd(kCampaign));
-        std::multiset<int> shown;
-        const battle::RewardPackResult victory = battle::LoopControllerBase::GetPackResultFromRawData(
-            Record().RequireLoop(kCampaign).battleSnapshot.rewardsGainFromLive);
-        for (const auto& [sku, amount] : victory.currencies()) {
-            const int id = client->player.CurrencyId(sku);
-            for (uint64_t i = 0; isGear(id) && i < amount; ++i) {
-                shown.insert(id);
-            }
-        }
+        const std::multiset<int> shown = GearShown();
         ASSERT_EQ(shown.size(), 1U);
         picked.insert(*shown.begin());
         const uint64_t ownedBefore = client->player.wallet->GetAmount(*shown.begin());
         client->game.Run(3);
         Service().CollectLoopReward(kCampaign);
         Exchange();
-        std::multiset<int> paid = serversGear();
+        std::multiset<int> paid = ServersGear();
         for (const int id : gearBefore) {
             paid.erase(paid.find(id));
         }
@@ -658,42 +666,19 @@ TEST_F(SecondaryLoopsTest, AStageWithARandomGearPickPaysTheGearThatTheVictorySho
 TEST_F(SecondaryLoopsTest, AStageAfterARefusedOrAnOutOfStepClaimPaysTheGearThatItsVictoryShows) {
     seedFromServer = true;
     Boot();
-    const auto isGear = [&](int currencyId) { return catalog->GearTable()->GetDefinition(currencyId) != nullptr; };
-    const auto serversGear = [&] {
-        std::multiset<int> gear;
-        const server::records::Player account = me->Record();
-        for (const auto& item : account.gear()) {
-            gear.insert(item.contentid());
-        }
-        return gear;
-    };
     enum class Befalls { Nothing, Refusal, ServerElsewhere };
     test::Journal heard;
     const auto messenger = foundation::ServiceLocator::Instance().Get<foundation::IMessengerService>();
     heard.Watch(*messenger, {foundation::MessengerEvents::StageRewardDiffered});
     for (const Befalls befalls : {Befalls::Refusal, Befalls::Nothing, Befalls::ServerElsewhere, Befalls::Nothing,
                                   Befalls::Refusal, Befalls::Refusal, Befalls::Nothing}) {
-        server.WithRecords(me->Id(), [&](server::ActionContext& context) {
-            auto& campaign = (*context.Caller().mutable_campaigns())[kCampaign];
-            campaign.set_chapter(1);
-            campaign.set_stage(2);
-        });
-        Service().GetCampaignModule().SendListCampaignLoopsRequest();
-        Exchange();
+        BackToStageThree();
         ASSERT_EQ(Position(), "1-3");
-        const std::multiset<int> gearBefore = serversGear();
+        const std::multiset<int> gearBefore = ServersGear();
         Start(kCampaign, 3);
         Exchange();
         ASSERT_TRUE(FightToTheEnd(kCampaign));
-        std::multiset<int> shown;
-        const battle::RewardPackResult victory = battle::LoopControllerBase::GetPackResultFromRawData(
-            Record().RequireLoop(kCampaign).battleSnapshot.rewardsGainFromLive);
-        for (const auto& [sku, amount] : victory.currencies()) {
-            const int id = client->player.CurrencyId(sku);
-            for (uint64_t i = 0; isGear(id) && i < amount; ++i) {
-                shown.insert(id);
-            }
-        }
+        const std::multiset<int> shown = GearShown();
         ASSERT_EQ(shown.size(), 1U);
         server.WithRecords(me->Id(), [&](server::ActionContext& context) {
             if (befalls == Befalls::Refusal)
@@ -707,7 +692,7 @@ TEST_F(SecondaryLoopsTest, AStageAfterARefusedOrAnOutOfStepClaimPaysTheGearThatI
         client->game.Run(3);
         Service().CollectLoopReward(kCampaign);
         Exchange();
-        std::multiset<int> paid = serversGear();
+        std::multiset<int> paid = ServersGear();
         for (const int id : gearBefore) {
             paid.erase(paid.find(id));
         }

@@ -534,14 +534,13 @@ bool ConnectionGate::LoggedIn(const Connection& connection) {
     return use && use->cookie == connection.cookie && use->loggedIn;
 }
 
-bool ConnectionGate::IsNewcomer(const std::string& address) {
-    const auto found = m_turnedAway.find(address);
-    return found == m_turnedAway.end() || found->second->Left() >= 1;
+bool ConnectionGate::IsNewcomer(const std::string& address, Clock::time_point now) {
+    return TurnedAwayLeft(address, now) >= 1;
 }
 
-double ConnectionGate::TurnedAwayLeft(const std::string& address) {
+double ConnectionGate::TurnedAwayLeft(const std::string& address, Clock::time_point now) {
     const auto found = m_turnedAway.find(address);
-    return found == m_turnedAway.end() ? kTurnedAwayAtOnce : found->second->Left();
+    return found == m_turnedAway.end() ? kTurnedAwayAtOnce : found->second->Left(now);
 }
 
 void ConnectionGate::TurnedAway(const std::string& address, const std::string& site) {
@@ -587,10 +586,11 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
         const int waiting = (loggedIn ? loggedInOf : notLoggedIn)[each->second.address];
-        const bool kept = use && !loggedIn && waiting <= kFewWaitingToLogIn &&
-                          now - each->second.acceptedAt < m_limits.loginGrace && IsNewcomer(each->second.address) &&
-                          (each->second.site.empty() || IsNewcomer(each->second.site));
-        const Rank rank(loggedIn, kept, -waiting, loggedIn ? 0 : TurnedAwayLeft(each->second.address),
+        const bool kept =
+            use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace &&
+            IsNewcomer(each->second.address, now) && (each->second.site.empty() || IsNewcomer(each->second.site, now));
+        // Read at one instant, so that the connections of one address rank by their idleness alone.
+        const Rank rank(loggedIn, kept, -waiting, loggedIn ? 0 : TurnedAwayLeft(each->second.address, now),
                         use ? use->lastCall : Clock::time_point());
         if (idlest == m_connections.end() || rank < idlestRank) {
             idlest = each;

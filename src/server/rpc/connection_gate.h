@@ -171,8 +171,8 @@ private:
     bool Admit(const std::string& address, const std::string& site);
     // With the gate held: whether the address, or the site, has been turned away from a full gate no more than a
     // newcomer would be lately, and how much of that it has left.
-    bool IsNewcomer(const std::string& address);
-    double TurnedAwayLeft(const std::string& address);
+    bool IsNewcomer(const std::string& address, std::chrono::steady_clock::time_point now);
+    double TurnedAwayLeft(const std::string& address, std::chrono::steady_clock::time_point now);
     bool LoggedIn(const Connection& connection);
     // With the gate held: a connection of the address that never logged in was closed to make room.
     void TurnedAway(const std::string& address, const std::string& site);

@@ -19,6 +19,7 @@
 #include "engine/assets/asset_check.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/document_prefetch.h"
+#include "engine/assets/packed_documents.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
@@ -481,6 +482,37 @@ TEST(Engine, AKeptDocumentIsReadBackOnlyForTheSameTextAndWhenWhole) {
 
     engine.AddAsset("Kept/settings.asset", "a: [1, 3\n");
     ExpectFaultNamesItsFile(address, "assets/Kept/settings.asset:");
+}
+
+// The build packs the shipped documents, so that even a first start reads them packed: nothing is parsed, nor kept
+// again with the player's data, while a document's text stays what was packed.
+TEST(Engine, ADocumentPackedByTheBuildIsReadInPlaceOfItsTextWhileThatStaysTheSame) {
+    test::TestEngine engine;
+    const std::string address = engine.AddAsset("Packed/settings.asset", "a: [1, 2]\nb: {c: text}\n");
+    engine.AddAsset("Packed/broken.asset", "a: [1, 2\n");
+    const Path packs = engine.folder / "packed";
+    ASSERT_EQ(PackedDocuments::Pack(engine.folder / "assets", packs), 1);
+    PackedDocuments::Use(packs);
+    const Path kept = platform::Folders::TemporaryCache() / "documents";
+    const auto keptFiles = [&] {
+        return std::filesystem::exists(kept) ? std::distance(std::filesystem::directory_iterator(kept), {}) : 0;
+    };
+    EXPECT_EQ(Assets::Document(address)["b"]["c"].Text(), "text");
+    EXPECT_EQ(Assets::Document(address)["b"].Location(), "assets/Packed/settings.asset:2");
+    EXPECT_EQ(keptFiles(), 0);
+
+    const Path pack = std::filesystem::directory_iterator(packs)->path();
+    std::string damaged = ReadFile(pack);
+    damaged[damaged.size() - 2] ^= 1;
+    WriteFileAtomically(pack, damaged);
+    EXPECT_EQ(Assets::Document(address)["b"]["c"].Text(), "text");
+    EXPECT_EQ(keptFiles(), 1);
+    // Of the same length, so that only the text tells them apart.
+    engine.AddAsset("Packed/settings.asset", "a: [1, 3]\nb: {c: text}\n");
+    ASSERT_EQ(PackedDocuments::Pack(engine.folder / "assets", packs), 1);
+    engine.AddAsset("Packed/settings.asset", "a: [1, 4]\nb: {c: text}\n");
+    EXPECT_EQ(Assets::Document(address)["a"].As<std::vector<int>>(), (std::vector<int>{1, 4}));
+    ExpectFaultNamesItsFile("Assets/Packed/broken.asset", "assets/Packed/broken.asset:");
 }
 
 // While every worker is busy, a document asked for ahead waits behind their work; the load that needs it reads it

@@ -17,6 +17,7 @@
 #include "base/stored_file.h"
 #include "engine/assets/document_prefetch.h"
 #include "engine/assets/fields.h"
+#include "engine/assets/packed_documents.h"
 #include "engine/assets/template_builder.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
@@ -55,6 +56,8 @@ struct DocumentOnItsWay {
 
 struct AssetStore {
     std::vector<Path> folders = {ShareFolder() / "assets", ShareFolder() / "rendered"};
+    // The shipped documents as the build packed them.
+    Path packedDocuments = ShareFolder() / "packed";
     std::map<std::string, std::shared_ptr<Asset>> loaded;
     std::map<std::string, Node> documents;
     std::map<std::string, std::shared_ptr<DocumentOnItsWay>> prefetched;
@@ -227,33 +230,55 @@ std::optional<std::string> Assets::ResourceAddress(const std::string& path) {
 namespace {
 
 // A document parsed by an earlier run is kept with the player's data, packed, and read back when its text is the same:
-// that takes a fraction of the time its parsing takes, at every start. Any failure to read or write one counts as not
-// kept.
-Node ParseDocument(const Path& file, const std::string& name) {
+// that takes a fraction of the time its parsing takes, at every start. The build packs the shipped documents the same
+// way, so that a first start reads those too. Any failure to read or write one counts as not kept.
+std::string PackedFileName(const std::string& name) {
+    return Format("{0:X16}", static_cast<std::uint64_t>(std::hash<std::string>{}(name)));
+}
+
+std::string HashOf(std::string_view bytes) {
+    return Format("{0:X16}", static_cast<std::uint64_t>(std::hash<std::string_view>{}(bytes)));
+}
+
+// The format of what follows and the text that it was parsed from, then the hash of the packed tree.
+std::string PackedHead(const std::string& text) {
+    return Format("document 1 {0} {1} ", text.size(), HashOf(text));
+}
+
+std::string PackedContent(const std::string& text, const Node& node) {
+    const std::string packed = node.Pack();
+    return PackedHead(text) + HashOf(packed) + "\n" + packed;
+}
+
+std::optional<Node> ReadPacked(const Path& file, const std::string& text, const std::string& name) {
+    const std::string head = PackedHead(text);
+    constexpr std::size_t kHashSize = 16;
+    const auto kept = TryReadStoredFile(file);
+    if (!kept || !kept->starts_with(head) || kept->size() <= head.size() + kHashSize) return std::nullopt;
+    const std::string_view packed = std::string_view(*kept).substr(head.size() + kHashSize + 1);
+    if (kept->compare(head.size(), kHashSize, HashOf(packed)) != 0) return std::nullopt;
+    return Node::Unpack(packed, name);
+}
+
+Node ParseDocument(const Path& file, const std::string& name, const Path& shippedPacks) {
     const auto text = TryReadFile(file);
     if (!text) throw AssetException(name + ": the file cannot be read");
-    const Path keptFile = platform::Folders::TemporaryCache() / "documents" /
-                          Format("{0:X16}", static_cast<std::uint64_t>(std::hash<std::string>{}(name)));
-    const auto hash = [](std::string_view bytes) {
-        return Format("{0:X16}", static_cast<std::uint64_t>(std::hash<std::string_view>{}(bytes)));
-    };
-    // The format of what follows and the text that it was parsed from, then the hash of the packed tree.
-    const std::string head = Format("document 1 {0} {1} ", text->size(), hash(*text));
-    constexpr std::size_t kHashSize = 16;
-    if (const auto kept = TryReadStoredFile(keptFile);
-        kept && kept->starts_with(head) && kept->size() > head.size() + kHashSize) {
-        const std::string_view packed = std::string_view(*kept).substr(head.size() + kHashSize + 1);
-        if (kept->compare(head.size(), kHashSize, hash(packed)) == 0) {
-            if (auto node = Node::Unpack(packed, name)) return *node;
-        }
-    }
+    const std::string fileName = PackedFileName(name);
+    if (auto shipped = ReadPacked(shippedPacks / fileName, *text, name)) return *shipped;
+    const Path keptFile = platform::Folders::TemporaryCache() / "documents" / fileName;
+    if (auto kept = ReadPacked(keptFile, *text, name)) return *kept;
     const Node node = Node::Parse(*text, name);
-    const std::string packed = node.Pack();
     try {
-        WriteFileAtomically(keptFile, head + hash(packed) + "\n" + packed);
+        WriteFileAtomically(keptFile, PackedContent(*text, node));
     } catch (const IoException&) {
     }
     return node;
+}
+
+bool IsDocument(const Path& file) {
+    static const std::set<std::string> kDocuments = {".mould",    ".asset", ".scene", ".model",  ".portrait",
+                                                     ".animator", ".clip",  ".tree",  ".sounds", ".yaml"};
+    return kDocuments.contains(file.extension().string());
 }
 
 std::string DocumentName(const std::string& address) {
@@ -337,10 +362,36 @@ Node Assets::Document(const std::string& address) {
     if (const Node* known = FindValue(Store().documents, address)) return *known;
     const auto coming = Store().prefetched.extract(address);
     const std::optional<Node> readAhead = coming ? coming.mapped()->Take() : std::nullopt;
-    const Node document = readAhead ? *readAhead : ParseDocument(RequireFile(address), DocumentName(address));
+    const Node document =
+        readAhead ? *readAhead : ParseDocument(RequireFile(address), DocumentName(address), Store().packedDocuments);
     if (IsBuiltUpon(address)) Store().documents[address] = document;
     ReadAheadWhatItNames(address, document);
     return document;
+}
+
+int PackedDocuments::Pack(const Path& assetsFolder, const Path& into) {
+    std::filesystem::remove_all(into);
+    std::filesystem::create_directories(into);
+    int packed = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assetsFolder)) {
+        if (!entry.is_regular_file() || !IsDocument(entry.path())) continue;
+        const std::string name = "assets/" + entry.path().lexically_relative(assetsFolder).generic_string();
+        const std::string text = ReadFile(entry.path());
+        std::optional<Node> node;
+        try {
+            node = Node::Parse(text, name);
+        } catch (const AssetException&) {
+            // The asset check tells it, and so does the game when it loads it.
+            continue;
+        }
+        WriteFileAtomically(into / PackedFileName(name), PackedContent(text, *node));
+        ++packed;
+    }
+    return packed;
+}
+
+void PackedDocuments::Use(const Path& folder) {
+    Store().packedDocuments = folder;
 }
 
 void PrefetchDocuments(std::span<const std::string> addresses) {
@@ -348,12 +399,9 @@ void PrefetchDocuments(std::span<const std::string> addresses) {
 }
 
 void PrefetchDocuments(std::span<const std::string> addresses, const std::set<std::string>& namedExtensions) {
-    static const std::set<std::string> kDocuments = {".mould",    ".asset", ".scene", ".model",  ".portrait",
-                                                     ".animator", ".clip",  ".tree",  ".sounds", ".yaml"};
     for (const std::string& address : addresses) {
         if (!address.starts_with(kAddressPrefix) || Store().documents.contains(address) ||
-            Store().prefetched.contains(address) || Store().loaded.contains(address) ||
-            !kDocuments.contains(Path(address).extension().string())) {
+            Store().prefetched.contains(address) || Store().loaded.contains(address) || !IsDocument(Path(address))) {
             continue;
         }
         const auto file = Assets::Locate(address);
@@ -362,12 +410,13 @@ void PrefetchDocuments(std::span<const std::string> addresses, const std::set<st
         Store().prefetched[address] = coming;
         auto named = std::make_shared<std::vector<std::string>>();
         kinfolds::detail::RunOnPool(
-            [coming, named, namedExtensions, file = *file, name = DocumentName(address)] {
+            [coming, named, namedExtensions, file = *file, name = DocumentName(address),
+             packs = Store().packedDocuments] {
                 if (!coming->Begin()) return;
                 std::optional<Node> node;
                 std::exception_ptr failure;
                 try {
-                    node = ParseDocument(file, name);
+                    node = ParseDocument(file, name, packs);
                     if (!namedExtensions.empty()) {
                         CollectAddresses(*node, *named);
                         std::erase_if(*named, [&](const std::string& address) {

@@ -386,6 +386,11 @@ int PackedDocuments::Pack(const Path& assetsFolder, const Path& into) {
         }
         WriteFileAtomically(into / PackedFileName(name), PackedContent(text, *node));
         ++packed;
+        // A figure's portrait is read by the address of the picture it draws, and named by it.
+        if (entry.path().extension() == ".portrait") {
+            const std::string picture = Path(name).replace_extension(".png").generic_string();
+            WriteFileAtomically(into / PackedFileName(picture), PackedContent(text, Node::Parse(text, picture)));
+        }
     }
     return packed;
 }

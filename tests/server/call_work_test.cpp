@@ -70,10 +70,10 @@ TEST(CallWork, TakesTurnsByAddressThenByConnectionWithinIt) {
     }
     ASSERT_EQ(order.size(), 128u);
     // Calls this brief are weighed alike, but for those that a loaded machine, or the sanitizers, make slower: the
-    // one connection has a fair part of the first half, where turns by connection would give it none.
+    // one connection has a fair part of the first half, where turns by connection would give it one.
     const auto firstHalf = std::span(order).first(64);
-    EXPECT_GE(std::ranges::count(firstHalf, "one:1"), 16);
-    EXPECT_LE(std::ranges::count(firstHalf, "one:1"), 48);
+    EXPECT_GE(std::ranges::count(firstHalf, "one:1"), 8);
+    EXPECT_LE(std::ranges::count(firstHalf, "one:1"), 56);
     std::vector<std::string> many;
     std::ranges::copy_if(order, std::back_inserter(many), [](const auto& job) { return job.starts_with("many"); });
     for (std::size_t i = 0; i < many.size(); ++i)

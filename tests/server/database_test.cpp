@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include "server/storage/database.h"
 #include "server/storage/record_store.h"
 #include "support/base/log_capture.h"
+#include "support/server/power_cut_disk.h"
 
 namespace kinfolds::server {
 namespace {
@@ -32,25 +34,33 @@ TEST(DatabaseTest, AFolderInTheFilesPlaceIsADamagedDatabaseThatCanBeKeptAside) {
     EXPECT_EQ(database.Read("SELECT count(*) FROM players"), std::vector<Database::Row>{{"0"}});
 }
 
-// Whatever was answered before stays readable; nothing is answered as saved once the file is not where it was.
+// Whatever was answered before stays readable; nothing is answered as saved once the file is not where it was, not even
+// a write made before it went whose sync ended after, since a restart would not find it.
 TEST(DatabaseTest, WritesAreRefusedOnceTheFolderIsRemovedOrAnotherFileStandsInItsPlace) {
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "replaced" : "removed");
         const TemporaryFolder parent;
         const Path folder = parent / "data";
         std::filesystem::create_directories(folder);
+        if (replaced) {
+            std::filesystem::create_directories(parent / "other");
+            const Database other(parent / "other");
+        }
+        test::PowerCutDisk disk;
         Database database(folder);
         const char* insert = "INSERT INTO players (id, name, record) VALUES (?, 'Ana', '')";
+        disk.HoldSyncs(true);
         database.Run(insert, {std::string("before")});
+        std::promise<std::exception_ptr> told;
+        database.WhenSaved([&](std::exception_ptr failure) { told.set_value(failure); });
         std::filesystem::remove_all(folder);
         if (replaced) {
             std::filesystem::create_directories(folder);
-            std::filesystem::create_directories(parent / "other");
-            {
-                const Database other(parent / "other");
-            }
             std::filesystem::rename(parent / "other" / "server.db", folder / "server.db");
         }
+        disk.HoldSyncs(false);
+        EXPECT_TRUE(told.get_future().get()) << "a write was answered as saved after its file went";
+        EXPECT_THROW(database.AwaitSaved(), IoException);
         for (const auto& write : std::vector<std::function<void()>>{
                  [&] { database.Run(insert, {std::string("after")}); },
                  [&] { database.Transaction([&] { database.Run(insert, {std::string("within")}); }); }}) {
@@ -315,7 +325,8 @@ void CopyDatabase(const Path& from, const Path& to) {
 
 // A copy made a moment ago is put in the place of the file while the server writes: the server neither writes the
 // copy nor lets the old file's journal reach it, at its stop or after it is killed, and the next start opens the copy
-// as it was, keeping that journal aside. Its own journal, after a kill, it applies, and so it does in a copy of the
+// as it was, keeping that journal aside. So it does with a copy written back over the file after a kill, which keeps
+// the file's number and time of making. Its own journal, after a kill, it applies, and so it does in a copy of the
 // whole folder, where every file is another.
 TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJournalOfTheOldOne) {
     struct Case {
@@ -323,10 +334,12 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         bool replaced;
         bool killed;
         bool folderCopied = false;
+        bool restored = false;
     };
     for (const Case& each :
          {Case{"replaced, then a stop", true, false}, Case{"replaced, then a kill", true, true},
-          Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true}}) {
+          Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true},
+          Case{"a kill, then a copy written back over the file", false, true, false, true}}) {
         SCOPED_TRACE(each.name);
         const TemporaryFolder parent;
         const Path folder = parent / "data";
@@ -341,7 +354,7 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
             }
         };
         write("early");
-        if (each.replaced) CopyDatabase(file, folder / "copy.db");
+        if (each.replaced || each.restored) CopyDatabase(file, folder / "copy.db");
         write("late");
         if (each.replaced) {
             std::filesystem::rename(folder / "copy.db", file);
@@ -354,16 +367,25 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
-        // What a killed server leaves: the files as they stand, without what its stop would do.
+        // What a killed server leaves: the files as they stand, without what its stop would do. It is taken between
+        // copies of the log into the file, which end once the log is all in: a kill during one leaves a journal that
+        // the next start cannot tell from the file's own, and applies.
+        const Path lock = folder / "server.lock";
         std::map<Path, std::string> left;
-        for (const char* ending : {"", "-wal", "-shm"}) {
-            const Path companion = Path(file) += ending;
-            if (each.killed && std::filesystem::exists(companion)) left[companion] = ReadFile(companion);
+        for (std::string word; each.killed && (left.empty() || left[lock] != word || ContainsText(word, "copying"));) {
+            word = ReadFile(lock);
+            left.clear();
+            for (const char* ending : {"", "-wal", "-shm"}) {
+                const Path companion = Path(file) += ending;
+                if (std::filesystem::exists(companion)) left[companion] = ReadFile(companion);
+            }
+            left[lock] = ReadFile(lock);
         }
         database.reset();
         for (const auto& [path, bytes] : left) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
+        if (each.restored) std::ofstream(file, std::ios::binary | std::ios::trunc) << ReadFile(folder / "copy.db");
         const Path opened = each.folderCopied ? parent / "copy" : folder;
         if (each.folderCopied) std::filesystem::copy(folder, opened);
 
@@ -375,9 +397,12 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         };
         EXPECT_EQ(reopened.Read("PRAGMA integrity_check")[0][0], "ok");
         EXPECT_EQ(std::tuple(count("early"), count("late"), count("after")),
-                  std::tuple(100, each.replaced ? 0 : 100, 0));
-        EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced);
+                  std::tuple(100, each.replaced || each.restored ? 0 : 100, 0));
+        EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced || each.restored);
         EXPECT_EQ(log.Has("belongs to the file that stood there before it"), each.replaced);
+        EXPECT_EQ(log.Has("a copy of it was put back over it: it is kept aside as " +
+                          (opened / "server.db-wal.bad").string()),
+                  each.restored);
     }
 }
 

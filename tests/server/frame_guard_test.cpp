@@ -213,13 +213,13 @@ TEST(FrameGuard, FramesBeyondAnHonestRateAreToldToCalmDown) {
         std::string within = kPreface + Settings() + Headers(1);
         for (int i = 2; i < each.allowed; ++i)
             within += each.frame;
-        // As many again, far more than the allowance could grow by while they are read.
+        // What one read brings counts at one instant, however long reading it takes: as many again with them are
+        // past the allowance, on a machine of any speed.
         std::string beyond;
         for (int i = 0; i < each.allowed; ++i)
             beyond += each.frame;
-        Guarded guarded;
-        EXPECT_EQ(guarded.Client(within), 0u);
-        EXPECT_EQ(guarded.Client(beyond), FrameGuard::kEnhanceYourCalm);
+        EXPECT_EQ(Guarded().Client(within), 0u);
+        EXPECT_EQ(Guarded().Client(within + beyond), FrameGuard::kEnhanceYourCalm);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "base/clock.h"
+#include "base/files.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "server/game_server.h"
@@ -110,6 +112,36 @@ TEST(PowerCut, NothingIsSavedAfterASyncFailedEvenOnceTheDiskTakesSyncsAgain) {
         EXPECT_TRUE(ContainsText(refusal.what(), "cannot be saved to its disk: disk I/O error")) << refusal.what();
     }
     EXPECT_THROW(database.AwaitSaved(), IoException);
+}
+
+// After a failed sync the log may hold pages that never reached the disk: none of it is copied into the file, even once
+// the disk takes syncs again, nor is the log removed at the stop, and the next start applies it to the file, whole.
+TEST(PowerCut, AfterAFailedSyncTheLogStaysOutOfTheFileUntilTheRestart) {
+    test::PowerCutDisk disk;
+    const TemporaryFolder folder;
+    const Path file = folder / "server.db";
+    const char* insert = "INSERT INTO players (id, name, record) VALUES (?, 'Ana', ?)";
+    const std::string record(2000, 'r');
+    std::string fileAfterTheFailure;
+    {
+        Database database(folder.Location());
+        for (int i = 0; i < 50; ++i) {
+            database.Run(insert, {Format("synced{0}", i), Database::Blob{record}});
+        }
+        database.AwaitSaved();
+        disk.FailSyncs(true);
+        database.Run(insert, {std::string("unsynced"), Database::Blob{record}});
+        EXPECT_THROW(database.AwaitSaved(), IoException);
+        fileAfterTheFailure = ReadFile(file);
+        disk.FailSyncs(false);
+    }
+    EXPECT_TRUE(ReadFile(file) == fileAfterTheFailure) << "The log was copied into the file after the failure";
+    EXPECT_TRUE(std::filesystem::exists(Path(file) += "-wal"));
+
+    Database reopened(folder.Location());
+    EXPECT_EQ(reopened.Read("PRAGMA integrity_check")[0][0], "ok");
+    EXPECT_EQ(reopened.Read("SELECT count(*) FROM players WHERE id LIKE 'synced%'")[0][0], "50");
+    EXPECT_FALSE(std::filesystem::exists(Path(file) += "-wal.bad"));
 }
 
 }  // namespace

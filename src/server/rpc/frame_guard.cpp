@@ -133,6 +133,9 @@ void FrameGuard::Read(Reader& reader, char* bytes, std::size_t size, bool clears
 
 FrameGuard::Verdict FrameGuard::FromClient(char* bytes, std::size_t size) {
     if (m_verdict) return m_verdict;
+    // What came in one read arrived together: its frames count at one instant, so that how fast the relay reads them,
+    // which load slows, never hides how many came at once.
+    m_readAt = Allowance::Clock::now();
     Read(
         m_client, bytes, size, true,
         [this](const Frame& frame) {
@@ -188,9 +191,9 @@ void FrameGuard::CountFrame(const Frame& frame) {
         case kWindowUpdate: break;
         default: asksNothing = true; break;
     }
-    if (!m_frames.Take()) {
+    if (!m_frames.Take(m_readAt)) {
         m_verdict = {kEnhanceYourCalm, "sent frames faster than any client would"};
-    } else if (asksNothing && !m_idleFrames.Take()) {
+    } else if (asksNothing && !m_idleFrames.Take(m_readAt)) {
         m_verdict = {kEnhanceYourCalm, "sent frames that ask nothing faster than any client would"};
     }
 }
@@ -235,7 +238,7 @@ void FrameGuard::OnClientFrame(const Frame& frame, std::string_view head) {
             break;
         case kSettings:
             if (frame.flags & kAck) break;
-            if (!m_settings.Take()) {
+            if (!m_settings.Take(m_readAt)) {
                 m_verdict = {kEnhanceYourCalm, "sent settings faster than any client would"};
                 break;
             }

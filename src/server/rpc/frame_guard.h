@@ -167,6 +167,8 @@ private:
     Allowance m_settings{kSettingsAtOnce, kSettingsPerSecond};
     Allowance m_frames{kFramesAtOnce, kFramesPerSecond};
     Allowance m_idleFrames{kIdleFramesAtOnce, kIdleFramesPerSecond};
+    // When the bytes being read came.
+    Allowance::Clock::time_point m_readAt;
     Reader m_client;
     Reader m_server;
     Verdict m_verdict;

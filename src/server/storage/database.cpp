@@ -1,6 +1,8 @@
 #include "server/storage/database.h"
 
 #include <fcntl.h>
+#include <fmt/ranges.h>
+#include <openssl/sha.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -63,10 +65,7 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
     }
 }
 
-// That of the file at the path; none when nothing stands there. A file system that keeps no time of making gives 0.
-std::optional<Database::Identity> IdentityOf(const Path& file) {
-    struct statx status{};
-    if (statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
+Database::Identity IdentityOf(const struct statx& status) {
     Database::Identity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
     if (status.stx_mask & STATX_BTIME) {
         identity.madeSeconds = status.stx_btime.tv_sec;
@@ -75,10 +74,23 @@ std::optional<Database::Identity> IdentityOf(const Path& file) {
     return identity;
 }
 
-// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS":
-// the file that the journal belongs to, and the lock file itself. In a copy of the whole folder neither is the file
-// that the line names, and the journal, copied with its file, is that file's own.
+// That of the file at the path; none when nothing stands there. A file system that keeps no time of making gives 0.
+std::optional<Database::Identity> IdentityOf(const Path& file) {
+    struct statx status{};
+    if (statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
+    return IdentityOf(status);
+}
+
+// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS",
+// then "at SIZE DIGEST end" or "copying": the file that the journal belongs to, the lock file itself, and the database
+// file's size and the SHA-256 of its first page as the last copy of the log left them on the disk, or that a copy may
+// be under way. In a copy of the whole folder neither is the file that the line names, and the journal, copied with its
+// file, is that file's own. A line without the last words, from a server before them or cut short by a power cut,
+// says nothing of the file's contents, and the journal is then trusted.
 constexpr const char* kOwnerWord = "journal-of";
+constexpr const char* kContentsWord = "at";
+constexpr const char* kCopyingWord = "copying";
+constexpr const char* kEndWord = "end";
 
 std::string IdentityText(const Database::Identity& identity) {
     return Format("{0} {1} {2} {3}", identity.device, identity.number, identity.madeSeconds, identity.madeNanoseconds);
@@ -88,12 +100,15 @@ std::istream& operator>>(std::istream& text, Database::Identity& identity) {
     return text >> identity.device >> identity.number >> identity.madeSeconds >> identity.madeNanoseconds;
 }
 
-std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock) {
-    return Format("{0} {1} in {2}\n", kOwnerWord, IdentityText(owner), IdentityText(lock));
+std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock,
+                      const std::optional<std::string>& contents) {
+    return Format("{0} {1} in {2} {3}\n", kOwnerWord, IdentityText(owner), IdentityText(lock),
+                  contents ? Format("{0} {1} {2}", kContentsWord, *contents, kEndWord) : std::string(kCopyingWord));
 }
 
-// The file that the journal belongs to, when the line was written in this very lock file.
-std::optional<Database::Identity> ParseOwnerLine(const std::string& text, const Database::Identity& lock) {
+// The file that the journal belongs to, and what it held, when the line was written in this very lock file.
+std::optional<std::pair<Database::Identity, std::optional<std::string>>> ParseOwnerLine(
+    const std::string& text, const Database::Identity& lock) {
     std::istringstream line(text);
     std::string word;
     std::string in;
@@ -101,7 +116,60 @@ std::optional<Database::Identity> ParseOwnerLine(const std::string& text, const 
     Database::Identity writtenIn;
     if (!(line >> word >> owner >> in >> writtenIn) || word != kOwnerWord || in != "in" || writtenIn != lock)
         return std::nullopt;
-    return owner;
+    std::string state;
+    std::string size;
+    std::string digest;
+    std::string end;
+    if (line >> state >> size >> digest >> end && state == kContentsWord && end == kEndWord)
+        return std::pair(owner, Format("{0} {1}", size, digest));
+    return std::pair(owner, std::nullopt);
+}
+
+// The file's size and the digest of its first page: the header, with the count of pages and of free ones, and the
+// root of the schema. Only a copy of the log changes the file while the server has it, so a file that differs from
+// what the last copy left was put there from elsewhere. Reads through `read(bytes)`, which fills the bytes from the
+// file's start and says whether it could.
+template <class Read>
+std::optional<std::string> ContentsOf(std::uint64_t size, const Read& read) {
+    constexpr std::size_t kHeader = 100;
+    constexpr std::size_t kLargestPage = 65536;
+    std::string page(std::min<std::uint64_t>(size, kHeader), '\0');
+    if (!read(page)) return std::nullopt;
+    if (page.size() == kHeader) {
+        std::size_t pageSize = (static_cast<unsigned char>(page[16]) << 8) | static_cast<unsigned char>(page[17]);
+        if (pageSize == 1) pageSize = kLargestPage;
+        page.resize(std::min<std::uint64_t>({size, pageSize, kLargestPage}));
+        if (!read(page)) return std::nullopt;
+    }
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+    SHA256(reinterpret_cast<const unsigned char*>(page.data()), page.size(), digest.data());
+    return Format("{0} {1}", size, fmt::format("{:02x}", fmt::join(digest, "")));
+}
+
+// Of the file at the path, when it is the one named. Only before the library opens the file: closing a descriptor of
+// a file drops every lock that the process holds on it, the library's too.
+std::optional<std::string> ContentsOf(const Path& file, const Database::Identity& identity) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return std::nullopt;
+    struct statx status{};
+    std::optional<std::string> contents;
+    if (statx(descriptor, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_SIZE, &status) == 0 &&
+        S_ISREG(status.stx_mode) && IdentityOf(status) == identity) {
+        contents = ContentsOf(status.stx_size, [&](std::string& bytes) {
+            return pread(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        });
+    }
+    close(descriptor);
+    return contents;
+}
+
+// The file that the connection has open, as the library has it.
+sqlite3_file* FileOf(sqlite3* connection) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return nullptr;
+    return file;
 }
 
 }  // namespace
@@ -141,7 +209,10 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     const auto identity = IdentityOf(m_file);
     if (!identity) throw IoException(Format("The server's database {0} vanished as it was opened.", m_file.string()));
     m_identity = *identity;
-    if (JournalOwner() != m_identity) RecordJournalOwner(m_identity);
+    // The file itself is written only as it is made, or turned to keep a log: what it holds is said once that is done,
+    // and what was said of this very file still holds until then.
+    const auto word = JournalOwner();
+    if (!word || word->owner != m_identity) RecordJournalOwner(m_identity, std::nullopt);
     if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(m_connection.handle.get());
     // The sync thread syncs the log: a file system that cannot share the log's index would leave a journal of
@@ -172,7 +243,7 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
                 // Only what that thread has not copied yet is left to copy, once it is done.
                 auto& database = *static_cast<Database*>(self);
                 const std::scoped_lock copying(database.m_copying);
-                sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+                database.CopyLog(connection, SQLITE_CHECKPOINT_RESTART);
             } else if (pages >= kLogPagesToCopy) {
                 auto& database = *static_cast<Database*>(self);
                 {
@@ -189,6 +260,10 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     m_copier = Open();
     // A connection knows of the log only once it has read the file.
     Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
+    // The journal there now, if any, belongs to the file as it stands on the disk.
+    if (const auto contents = SyncFile() ? Contents() : std::nullopt;
+        contents && (!word || word->owner != m_identity || word->contents != contents))
+        RecordJournalOwner(m_identity, contents);
     m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
     m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
 }
@@ -199,43 +274,66 @@ Database::~Database() {
     if (m_checkpoints.joinable()) m_checkpoints.join();
     m_syncs.request_stop();
     if (m_syncs.joinable()) m_syncs.join();
-    if (const auto there = IdentityOf(m_file); there && *there != m_identity) LeaveJournal();
+    const auto there = IdentityOf(m_file);
+    if (there && *there != m_identity) {
+        LeaveJournal();
+    } else if (m_failed || m_copyFailed) {
+        KeepLog();
+    } else if (there) {
+        // The last connection to close copies the log into the file.
+        TryRecordJournalOwner(m_identity, std::nullopt);
+    }
 }
 
-std::optional<Database::Identity> Database::JournalOwner() const {
+std::optional<Database::JournalWord> Database::JournalOwner() const {
     struct stat status{};
     if (fstat(fileno(m_lock.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const Path lockFile = m_file.parent_path() / "server.lock";
     const auto lock = IdentityOf(lockFile);
     const auto text = TryReadFile(lockFile);
-    return lock && text ? ParseOwnerLine(*text, *lock) : std::nullopt;
+    if (!lock || !text) return std::nullopt;
+    auto word = ParseOwnerLine(*text, *lock);
+    if (!word) return std::nullopt;
+    return JournalWord{word->first, std::move(word->second)};
 }
 
-// Written in place, since the lock is held on this very file, and synced with its folder before the library writes
-// anything: a journal that reached the disk under an older line would be kept aside at the next start. A line cut
-// short by a power cut names no file, and the journal is then trusted, as by a server before these lines.
-void Database::RecordJournalOwner(const Identity& owner) {
+// Written in place, since the lock is held on this very file, and synced before the library writes anything: a
+// journal that reached the disk under an older line would be kept aside at the next start. The line is written over
+// and then cut to its length; a power cut between leaves the one or the other, or one whose last words are cut short
+// and say nothing of the file's contents, after which the journal is trusted. The lines of a start and a stop are
+// synced with the folder as well, since the lock file may be new; by the time the server runs, it is not.
+bool Database::TryRecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents) {
     const int descriptor = fileno(m_lock.get());
     const auto lock = IdentityOf(m_file.parent_path() / "server.lock");
-    if (!lock) return;
-    const std::string line = OwnerLine(owner, *lock);
-    const bool written = ftruncate(descriptor, 0) == 0 &&
-                         pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
-                         fdatasync(descriptor) == 0;
+    if (!lock) return true;
+    const std::string line = OwnerLine(owner, *lock, contents);
+    const bool written = pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
+                         ftruncate(descriptor, static_cast<off_t>(line.size())) == 0 && fdatasync(descriptor) == 0;
+    if (!written || m_syncs.joinable()) return written;
     const int folder = open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool folderSynced = folder >= 0 && fsync(folder) == 0;
     if (folder >= 0) close(folder);
-    if (!written || !folderSynced)
+    return folderSynced;
+}
+
+void Database::RecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents) {
+    if (!TryRecordJournalOwner(owner, contents))
         throw IoException(Format("The folder {0} cannot be used. Cannot write {1}: {2}", m_file.parent_path().string(),
                                  (m_file.parent_path() / "server.lock").string(),
                                  std::generic_category().message(errno)));
 }
 
 // The library would take a journal at the file's path for the file's own, whatever file stands there now, and copy
-// pages of another database into it.
+// pages of another database into it. A copy written back over the file keeps the file's number and time of making, but
+// not what the file held when the log was last copied into it.
 void Database::KeepAsideJournalOfAnother() {
-    const auto owner = JournalOwner();
-    if (!owner || IdentityOf(m_file) == owner) return;
+    const auto word = JournalOwner();
+    if (!word) return;
+    const auto there = IdentityOf(m_file);
+    const bool replaced = there != word->owner;
+    const auto contents = replaced ? std::nullopt : ContentsOf(m_file, *there);
+    const bool restored = word->contents && contents && contents != word->contents;
+    if (!replaced && !restored) return;
     constexpr std::array kEndings = {"-wal", "-shm"};
     std::error_code unknown;
     const bool present = std::ranges::any_of(kEndings, [&](const char* ending) {
@@ -250,12 +348,13 @@ void Database::KeepAsideJournalOfAnother() {
         if (std::filesystem::symlink_status(companion, unknown).type() != std::filesystem::file_type::not_found)
             std::filesystem::rename(companion, Path(companion) += suffix);
     }
-    Console::Warning(
-        Format("The journal beside the server's database {0} belongs to the file that stood there "
-               "before it, which was replaced: it is kept aside as {1} and {2}, and the database opens "
-               "without it.",
-               m_file.string(), (Path(m_file) += std::string("-wal") + suffix).string(),
-               (Path(m_file) += std::string("-shm") + suffix).string()));
+    const char* whose = replaced ? "belongs to the file that stood there before it, which was replaced"
+                                 : "belongs to the file as it was before a copy of it was put back over it";
+    Console::Warning(Format(
+        "The journal beside the server's database {0} {1}: it is kept aside as {2} and {3}, and the database opens "
+        "without it.",
+        m_file.string(), whose, (Path(m_file) += std::string("-wal") + suffix).string(),
+        (Path(m_file) += std::string("-shm") + suffix).string()));
 }
 
 void Database::LeaveJournal() {
@@ -278,6 +377,20 @@ void Database::LeaveJournal() {
                m_file.string()));
 }
 
+void Database::KeepLog() {
+    for (Connection* connection : {&m_connection, &m_copier}) {
+        if (connection->handle)
+            sqlite3_db_config(connection->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    for (const auto& reader : m_readers) {
+        sqlite3_db_config(reader->handle.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    Console::Warning(
+        Format("The log of the server's database {0} is left beside it, not copied into it, since the disk failed to "
+               "take a sync: the next start applies what of it the disk kept.",
+               m_file.string()));
+}
+
 void Database::NoteCommit() {
     {
         const std::scoped_lock lock(m_syncMutex);
@@ -286,11 +399,16 @@ void Database::NoteCommit() {
     m_committed.notify_one();
 }
 
+// What is on the disk is answered as saved only while its file stands at its path: a file put in its place, which a
+// restart opens, holds none of it.
 void Database::AwaitSaved() {
-    std::unique_lock lock(m_syncMutex);
-    const std::uint64_t commits = m_commits;
-    m_synced.wait(lock, [&] { return m_commitsSynced >= commits || m_failed; });
-    if (m_commitsSynced < commits) throw IoException(m_unsaved);
+    {
+        std::unique_lock lock(m_syncMutex);
+        const std::uint64_t commits = m_commits;
+        m_synced.wait(lock, [&] { return m_commitsSynced >= commits || m_failed; });
+        if (m_commitsSynced < commits) throw IoException(m_unsaved);
+    }
+    RequireAtItsPath();
 }
 
 void Database::WhenSaved(std::function<void(std::exception_ptr)> then) {
@@ -303,6 +421,10 @@ void Database::WhenSaved(std::function<void(std::exception_ptr)> then) {
         }
         if (m_commitsSynced < m_commits) failure = std::make_exception_ptr(IoException(m_unsaved));
     }
+    if (!failure && (m_lost || IdentityOf(m_file) != m_identity)) {
+        m_lost = true;
+        failure = std::make_exception_ptr(LostFile());
+    }
     then(failure);
 }
 
@@ -314,12 +436,18 @@ void Database::Sync(const std::stop_token& stop) {
         const std::uint64_t covered = m_commits;
         lock.unlock();
         const int result = m_log->pMethods->xSync(m_log, SQLITE_SYNC_NORMAL);
+        // A commit made before another file was put in its place is in the log of the file replaced.
+        const bool inPlace = !m_lost && IdentityOf(m_file) == m_identity;
         lock.lock();
         std::exception_ptr failure;
         auto done = m_waiting.end();
         if (result == SQLITE_OK) {
             m_commitsSynced = covered;
             done = m_waiting.upper_bound(covered);
+            if (!inPlace) {
+                m_lost = true;
+                failure = std::make_exception_ptr(LostFile());
+            }
         } else {
             m_unsaved = Format(
                 "The server's database {0} cannot be saved to its disk: {1}. What it took since its "
@@ -333,8 +461,12 @@ void Database::Sync(const std::stop_token& stop) {
             answers.push_back(std::move(waiting->second));
         }
         lock.unlock();
+        // A copy of the log under way as the sync failed ends before the failure is told, and none starts after it.
+        if (result != SQLITE_OK) {
+            const std::scoped_lock copying(m_copying);
+        }
         m_synced.notify_all();
-        if (failure) Console::Error(m_unsaved);
+        if (result != SQLITE_OK) Console::Error(m_unsaved);
         for (const auto& answer : answers) {
             answer(failure);
         }
@@ -379,10 +511,51 @@ void Database::Checkpoint(const std::stop_token& stop) {
             m_logGrew.wait_for(lock, stop, kEvery, [&] { return m_logLong; });
             m_logLong = false;
         }
-        // The writers report what is wrong with the file.
         const std::scoped_lock copying(m_copying);
-        sqlite3_wal_checkpoint_v2(m_copier.handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        CopyLog(m_copier.handle.get(), SQLITE_CHECKPOINT_PASSIVE);
     }
+}
+
+// Nothing is copied once a sync has failed: the log may hold pages that never reached the disk, and the file, whole as
+// it stands, must not take them. The lock file says that a copy may be under way before the file is written, and what
+// the file holds once the copy is on the disk; a copy that leaves some of the log uncopied is synced here, since the
+// library syncs the file only once all of it is in. A file that fails to take a copy or its sync is copied into no
+// more, and the writers report what else is wrong with it.
+void Database::CopyLog(sqlite3* connection, int mode) {
+    std::uint64_t commits = 0;
+    {
+        const std::scoped_lock lock(m_syncMutex);
+        commits = m_commits;
+    }
+    if (m_failed || m_copyFailed || commits == m_commitsCopied || !TryRecordJournalOwner(m_identity, std::nullopt))
+        return;
+    int logged = 0;
+    int copied = 0;
+    const int result = sqlite3_wal_checkpoint_v2(connection, nullptr, mode, &logged, &copied);
+    if ((result & 0xff) == SQLITE_IOERR || !SyncFile()) {
+        m_copyFailed = true;
+        Console::Error(Format(
+            "The server's database {0} cannot take its log: {1}. The log is kept beside it, and "
+            "the next start copies it in.",
+            m_file.string(), (result & 0xff) == SQLITE_IOERR ? sqlite3_errstr(result) : "its disk failed a sync"));
+        return;
+    }
+    if (result == SQLITE_OK && logged == copied) m_commitsCopied = commits;
+    if (const auto contents = Contents()) TryRecordJournalOwner(m_identity, contents);
+}
+
+bool Database::SyncFile() {
+    sqlite3_file* file = FileOf(m_copier.handle.get());
+    return file && file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
+std::optional<std::string> Database::Contents() {
+    sqlite3_file* file = FileOf(m_copier.handle.get());
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0) return std::nullopt;
+    return ContentsOf(static_cast<std::uint64_t>(size), [&](std::string& bytes) {
+        return file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), 0) == SQLITE_OK;
+    });
 }
 
 // Says which file, since the library's own reasons ("unable to open database file") do not. A connection that
@@ -417,9 +590,17 @@ void Database::RequireInPlace() {
         const std::scoped_lock lock(m_syncMutex);
         throw IoException(m_unsaved);
     }
+    RequireAtItsPath();
+}
+
+void Database::RequireAtItsPath() {
     if (!m_lost && IdentityOf(m_file) == m_identity) return;
     m_lost = true;
-    throw IoException(
+    throw LostFile();
+}
+
+IoException Database::LostFile() const {
+    return IoException(
         Format("The server's database {0} is no longer where it was: its folder was removed, or another "
                "file put in its place, while the server ran. Nothing more is saved until the server "
                "starts again with its folder.",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,8 +46,13 @@ public:
 // folder removed, say) or another file stands in its place, every write from then on is refused with IoException,
 // saying so, and reads go on from the file as the server had it. No connection is opened on the file in its place,
 // and the journal beside it is left as it was at the stop, since it belongs to the file that was replaced. The folder's
-// lock file names the file that its journal belongs to, and a start that finds the journal of another file keeps it
-// aside rather than let it be applied to the file there now. A copy of the whole folder keeps its journal.
+// lock file names the file that its journal belongs to and what that file held when the log was last copied into it,
+// and a start that finds the journal of another file, or of this file as it was before a copy of it was put back over
+// it, keeps that journal aside rather than let it be applied to the file there now. A copy of the whole folder keeps
+// its journal. Nothing is answered as saved once another file stands in its place, since a restart would not find it.
+//
+// Once a sync has failed, the log is no longer copied into the file, nor copied and removed at the stop: pages that
+// may never have reached the disk stay out of the file, and the next start applies what of the log the disk kept.
 class Database {
 public:
     struct Blob {
@@ -101,12 +107,30 @@ private:
         std::map<std::string, Owned<sqlite3_stmt>> statements;
     };
 
+    // The lock file's word on the journal beside the database: the file that it belongs to and, unless the log may be
+    // on its way into that file, the file's size and the digest of its first page as the last copy left them on the
+    // disk.
+    struct JournalWord {
+        Identity owner;
+        std::optional<std::string> contents;
+    };
+
     Connection Open(bool create = false) const;
-    // The lock file's word on which file the journal beside the database belongs to, and writing it.
-    std::optional<Identity> JournalOwner() const;
-    void RecordJournalOwner(const Identity& owner);
-    // Keeps aside a journal that belongs to another file than the one at the path.
+    std::optional<JournalWord> JournalOwner() const;
+    // Writes the word and syncs it; throws when it cannot, or, told to try, answers whether it could.
+    void RecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents);
+    bool TryRecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents);
+    // Keeps aside a journal that belongs to another file than the one at the path, or to an older state of it.
     void KeepAsideJournalOfAnother();
+    // Syncs the file through the library's own descriptor, and reads what it holds that way: closing another
+    // descriptor of the file would drop the library's locks on it.
+    bool SyncFile();
+    std::optional<std::string> Contents();
+    // Copies the log into the file in the library's mode given, with the lock file's word around it. Called with
+    // m_copying held.
+    void CopyLog(sqlite3* connection, int mode);
+    // Leaves the log beside the file, uncopied, when the connections close.
+    void KeepLog();
     // Leaves the journal beside the file as it is when the connections close, rather than copy it into the file and
     // remove it from its path, which may by now be another file's.
     void LeaveJournal();
@@ -117,6 +141,8 @@ private:
     [[noreturn]] static void Fail(sqlite3* connection, const Path& opening = {});
     // Throws when the file that was opened no longer stands at its path, or its disk failed to take a sync.
     void RequireInPlace();
+    void RequireAtItsPath();
+    IoException LostFile() const;
     void Checkpoint(const std::stop_token& stop);
 
     // A commit that leaves this much in the log wakes the thread that copies it.
@@ -140,6 +166,11 @@ private:
     std::vector<std::unique_ptr<Connection>> m_readers;
     // Held while the log is copied: only one connection at a time can.
     std::mutex m_copying;
+    // The commits made before the last copy that left nothing of the log uncopied; none yet, since a log found at the
+    // start may hold what is not in the file.
+    std::uint64_t m_commitsCopied = std::numeric_limits<std::uint64_t>::max();
+    // Set once the file failed to take a copy or its sync: from then on the log stays out of it.
+    bool m_copyFailed = false;
     std::mutex m_logMutex;
     std::condition_variable_any m_logGrew;
     bool m_logLong = false;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -29,11 +31,37 @@ public:
     ~KeptConnections() override {
         for (const int fd : m_fds)
             close(fd);
+        for (const int fd : m_others)
+            close(fd);
     }
 
     void HandleNewConnection(NewConnectionParameters* handed) override {
         const std::scoped_lock lock(m_mutex);
+        // The gate hands each on from the thread that accepts, so what it shut to let this one in is closed before the
+        // next one comes. The library's other files take the numbers that come free, so the next connection comes on
+        // another.
+        if (closesShut) {
+            std::erase_if(m_fds, [this](int fd) {
+                pollfd event{fd, POLLRDHUP, 0};
+                if (poll(&event, 1, 0) <= 0 || !(event.revents & (POLLHUP | POLLRDHUP))) return false;
+                const int other = eventfd(0, 0);
+                dup2(other, fd);
+                close(other);
+                m_others.push_back(fd);
+                return true;
+            });
+        }
         m_fds.push_back(handed->fd);
+        ++m_handed;
+    }
+
+    // Closes each connection that the gate has shut, as the library does, before it takes the next.
+    std::atomic<bool> closesShut = false;
+
+    // Those handed on, closed since or not.
+    int Handed() {
+        const std::scoped_lock lock(m_mutex);
+        return m_handed;
     }
 
     int Count() {
@@ -60,6 +88,9 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<int> m_fds;
+    // The numbers of those closed, taken for files of its own.
+    std::vector<int> m_others;
+    int m_handed = 0;
 };
 
 // A client's end of a connection, from one of the loopback addresses.
@@ -137,7 +168,7 @@ protected:
     std::string Join(std::vector<std::unique_ptr<Client>>& clients, int source) {
         clients.push_back(std::make_unique<Client>(gate->Port(), source));
         const int count = static_cast<int>(clients.size());
-        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
+        EXPECT_TRUE(Eventually([&] { return kept->Handed() == count; }));
         return clients.back()->Peer();
     }
 
@@ -314,6 +345,72 @@ TEST_F(ConnectionGateTest, AFullGateClosesAStrangerJustLetInBeforeAnIdlePlayer) 
         EXPECT_TRUE(clients[stranger]->Closed(5s)) << stranger;
     for (const int stays : {0, 1, 6, 7})
         EXPECT_FALSE(clients[stays]->Closed(stays == 0 ? 200ms : 0ms)) << stays;
+}
+
+// A newcomer just let in from an address whose player is in, as a house's next player is, keeps its place though
+// strangers from many addresses come one after another, each just let in too, so that no other stranger is there to
+// give way: the churned ones, and the crowd of players of another address, go instead.
+TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerOfAnAddressWithAPlayerInWhileManyAddressesChurn) {
+    Open({100, 4, 1h, 1h, 1h});
+    kept->closesShut = true;
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&](int source) { return Join(clients, source); };
+    uses.LoggedIn(connect(1));
+    for (int i = 0; i < 3; ++i)
+        uses.LoggedIn(connect(2));
+    connect(1);  // the newcomer
+    std::vector<std::pair<std::size_t, int>> churned;
+    for (int source = 10; source < 14; ++source) {
+        connect(source);
+        churned.emplace_back(clients.size() - 1, source);
+    }
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_TRUE(Eventually([&] {
+            for (auto& [index, source] : churned) {
+                if (clients[index]->Closed(0ms)) {
+                    connect(source);
+                    index = clients.size() - 1;
+                    return true;
+                }
+            }
+            return false;
+        })) << round;
+        ASSERT_FALSE(clients[0]->Closed(0ms)) << round;
+        ASSERT_FALSE(clients[4]->Closed(0ms)) << round;
+    }
+    EXPECT_FALSE(clients[4]->Closed(200ms));
+}
+
+// An address whose strangers were closed to make room again and again takes the place of no player: once only
+// players are left, its next connection is closed.
+TEST_F(ConnectionGateTest, AnAddressTurnedAwayTooOftenTakesNoPlayersPlace) {
+    Open({100, 2, 1h, 1h, 1h});
+    std::vector<std::unique_ptr<Client>> clients;
+    const auto connect = [&](int source) { return Join(clients, source); };
+    uses.LoggedIn(connect(1));
+    // Twice closed while a newcomer, then once more as the churning address that it has become.
+    for (int i = 0; i < 4; ++i)
+        connect(9);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(clients[i]->Closed(5s)) << i;
+    uses.LoggedIn(connect(2));
+    EXPECT_TRUE(clients[4]->Closed(5s));
+    const Client late(gate->Port(), 9);
+    EXPECT_TRUE(late.Closed(5s));
+    EXPECT_FALSE(clients[0]->Closed(0ms));
+    EXPECT_FALSE(clients[5]->Closed(0ms));
+}
+
+// Those closed to make room hold their files until the library closes them, and the gate takes only a few such at
+// once; once the library has closed them, newcomers keep coming in, however soon after one another.
+TEST_F(ConnectionGateTest, AFullGateLetsNewcomersInAsSoonAsThoseItClosedHaveEnded) {
+    Open({100, 1, 1h, 1h, 0ms});
+    kept->closesShut = true;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 40; ++i)
+        clients.push_back(std::make_unique<Client>(gate->Port(), 1 + i % 8));
+    EXPECT_TRUE(Eventually([&] { return kept->Handed() == 40; })) << kept->Handed();
+    EXPECT_FALSE(clients.back()->Closed(0ms));
 }
 
 // An address that opens connections faster than its allowance has the rest closed at once, though it is within its

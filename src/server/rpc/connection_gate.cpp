@@ -510,13 +510,24 @@ bool ConnectionGate::Admit(const std::string& address, const std::string& site) 
         return false;
     }
     if (open() < m_limits.total) return true;
+    // Those closed to make room end within moments, far oftener than the gate sweeps in a storm.
+    if (m_closing >= kMostClosing) ForgetEnded();
     if (m_closing >= kMostClosing) {
         Console::Warning(
             "A connection was refused: the server is full, and those it closed to make room have not "
             "ended yet.");
         return false;
     }
-    const auto idlest = Idlest();
+    const auto now = Clock::now();
+    const bool newcomer = IsNewcomer(address, now) && (site.empty() || IsNewcomer(site, now));
+    const auto idlest = Idlest(newcomer);
+    if (idlest == m_connections.end() && !newcomer) {
+        Console::Warning(
+            Format("A connection from {0} was refused: the server is full, and that address has been "
+                   "turned away from it too often lately to take a player's place.",
+                   address));
+        return false;
+    }
     if (idlest == m_connections.end()) {
         Console::Warning("A connection was refused: the server is full, and every connection has a call under way.");
         return false;
@@ -564,7 +575,12 @@ void ConnectionGate::TurnedAway(const std::string& address, const std::string& s
 // client that churns them; past those, the connections of the address with the most waiting to log in go first. Of
 // players who logged in, those of the address with the most such connections go first, so that a client that logs
 // in on each connection it opens, with one account, closes no player of another address until it holds no more.
-std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest() {
+//
+// A newcomer just let in from an address whose players are in, as a house's next player is, gives way to nobody for
+// that moment: where strangers churn from many addresses, each just let in as well, a full gate holds no other
+// stranger to close for the next of them, and the house would soon count as churning itself. One that comes from an
+// address turned away too often lately closes no player: only the strangers give way to it.
+std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest(bool forNewcomer) {
     const std::scoped_lock usesLock(m_uses.m_mutex);
     const auto now = Clock::now();
     const auto useOf = [&](const Connection& connection) -> const ConnectionUses::Use* {
@@ -585,10 +601,12 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         const ConnectionUses::Use* use = useOf(each->second);
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
+        if (loggedIn && !forNewcomer) continue;
         const int waiting = (loggedIn ? loggedInOf : notLoggedIn)[each->second.address];
         const bool kept =
             use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace &&
             IsNewcomer(each->second.address, now) && (each->second.site.empty() || IsNewcomer(each->second.site, now));
+        if (kept && loggedInOf[each->second.address] > 0) continue;
         // Read at one instant, so that the connections of one address rank by their idleness alone.
         const Rank rank(loggedIn, kept, -waiting, loggedIn ? 0 : TurnedAwayLeft(each->second.address, now),
                         use ? use->lastCall : Clock::time_point());
@@ -612,6 +630,16 @@ void ConnectionGate::CloseConnection(int fd, Connection& connection) {
     }
     connection.closing = true;
     ++m_closing;
+    m_closingFds.insert(fd);
+}
+
+void ConnectionGate::ForgetEnded() {
+    std::vector<int> ended;
+    for (const int fd : m_closingFds) {
+        if (CookieOf(fd) != m_connections.at(fd).cookie) ended.push_back(fd);
+    }
+    for (const int fd : ended)
+        Forget(m_connections.find(fd));
 }
 
 // The library closes its connections itself, so the gate learns that one is gone when its number no longer names
@@ -675,7 +703,10 @@ void ConnectionGate::SweepHeld() {
 }
 
 void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connection) {
-    if (connection->second.closing) --m_closing;
+    if (connection->second.closing) {
+        --m_closing;
+        m_closingFds.erase(connection->first);
+    }
     const auto ofAddress = m_perAddress.find(connection->second.address);
     if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
     const auto ofSite = m_perSite.find(connection->second.site);

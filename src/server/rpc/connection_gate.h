@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace grpc::experimental {
@@ -88,8 +89,10 @@ private:
 // one of the address with the most waiting to log in first. One just let in from an address with few waiting, and
 // turned away from a full gate no more than a newcomer would be lately, goes after the other strangers for a moment,
 // so that a newcomer who logs in at once is not closed for the next connection of a client that churns them, from
-// one address or many. Connections of an IPv6 /48, which one site may make any number of /64s in, are bounded
-// together as well. Only when every connection has a call under way is the newcomer closed. Each refusal is logged,
+// one address or many; when its address has players in, nobody takes its place for that moment. One that comes from
+// an address turned away more often than that takes only a stranger's place, never a player's. Connections of an IPv6
+// /48, which one site may make any number of /64s in, are bounded together as well. When none may give way, the
+// newcomer is closed; so it is while many of those closed to make room have not ended yet. Each refusal is logged,
 // and the console counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when
 // they wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it
 // is; the thread given up is ended, and its stack given back, as soon as it comes out of what held it.
@@ -176,10 +179,13 @@ private:
     bool LoggedIn(const Connection& connection);
     // With the gate held: a connection of the address that never logged in was closed to make room.
     void TurnedAway(const std::string& address, const std::string& site);
-    // With the gate held: the connection to give way to a newcomer, or none when every one has a call under way.
-    std::unordered_map<int, Connection>::iterator Idlest();
+    // With the gate held: the connection to give way to one that comes, or none when every one that may has a call
+    // under way; for one from an address turned away too often lately, only a stranger may.
+    std::unordered_map<int, Connection>::iterator Idlest(bool forNewcomer);
     // With the gate held.
     void CloseConnection(int fd, Connection& connection);
+    // With the gate held: forgets the connections told to close that have ended since the last sweep.
+    void ForgetEnded();
     void Forget(std::unordered_map<int, Connection>::iterator connection);
     void Watch(const std::stop_token& stop);
     void StartShift();
@@ -202,8 +208,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_turnedAway;
     std::mutex m_newMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_newConnections;
-    // Connections told to close that the library has not closed yet.
+    // Connections told to close that the library has not closed yet, and their numbers.
     int m_closing = 0;
+    std::unordered_set<int> m_closingFds;
     int m_mostSinceTrimmed = 0;
     std::size_t m_freeSinceTrimmed = 0;
     std::chrono::steady_clock::time_point m_lastTrimmed;

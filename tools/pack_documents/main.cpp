@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
                      "pack_documents");
     command.add_option("assets", assets, "The folder of the shipped assets")->required()->check(CLI::ExistingDirectory);
     command.add_option("into", into, "The folder of the packed documents")->required();
+    command.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return std::string("pack_documents: ") + error.what() + "\n"; });
     CLI11_PARSE(command, argc, argv);
     try {
         const int packed = kinfolds::engine::PackedDocuments::Pack(assets, into);

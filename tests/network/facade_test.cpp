@@ -97,7 +97,7 @@ protected:
         WriteFileAtomically(
             world.folder / "resources/com.velmora.quastel.networkmanager/Test.json",
             JsonText({{"Global",
-                       {{"DispatchFrequency", 100},
+                       {{"DispatchFrequency", dispatchFrequency},
                         {"AuthFailedMinInterval", 5000},
                         {"ServerEncryptionKey", "key"},
                         {"ServerCertificate", certificate}}},
@@ -153,6 +153,7 @@ protected:
     bool tls = false;
     std::string certificate;
     std::string policy = "CoreOnlineService";
+    int dispatchFrequency = 100;
     EventLog events;
     std::shared_ptr<device::IQsPlayerPrefs> prefs = std::make_shared<device::QsPlayerPrefs_Memory>("network");
     std::shared_ptr<NetworkServiceQuastel> network;
@@ -185,6 +186,19 @@ TEST_P(FacadeTest, AFirstRunCreatesAnAccountAndASecondOnlyLogsIn) {
     EXPECT_THAT(session,
                 IsSupersetOf({Pair("service-version", "0.1"), Pair("authorization", "Bearer the-login-token")}));
     EXPECT_EQ(session.contains("content-revision"), !IsRpc());
+    EXPECT_THAT(log.Errors(), ElementsAre());
+}
+
+// A first start waits for the account, the login and the session one after another.
+TEST_P(FacadeTest, EachCallOfTheLoginGoesOutAsSoonAsTheOneBeforeIsAnswered) {
+    // The dispatch loop turns once as it starts and then not for a minute: only the answers can move the login on.
+    dispatchFrequency = 60'000;
+    for (const char* run : {"first", "returning"}) {
+        Create();
+        EXPECT_TRUE(world.RunUntil([&] { return network->HasGameSessionStarted(); }, 0.5)) << run;
+        network->Dispose();
+    }
+    EXPECT_THAT(peer->Methods(), ElementsAre("init", "login", "startSession", "login", "startSession"));
     EXPECT_THAT(log.Errors(), ElementsAre());
 }
 

@@ -82,6 +82,7 @@ public:
         Log().LogInformation("[GAME] OnCreateAccount: created the account " + response->id());
         m_gameManager.OnCreateAccount(*response);
         BroadcastActionSuccess("CreateAccount", protocol::Pack(*response));
+        m_gameManager.AdvanceLogin();
     }
 
     void OnLogin(const RequestHandle&, const qs::AccountCredentials& request, const qs::LoginResponse* response,
@@ -98,6 +99,7 @@ public:
         Log().LogInformation("[GAME] OnLogin: logged in");
         m_gameManager.OnLogin(request.id());
         BroadcastActionSuccess("Login", protocol::Pack(*response));
+        m_gameManager.AdvanceLogin();
     }
 
 private:
@@ -362,6 +364,8 @@ Task<> NetworkServiceQuastel::UpdateFSM(CancellationToken token) {
     }
 }
 
+// Each call of the login goes out as soon as the one before is answered, rather than at the next turns of the state
+// machine and of the dispatch loop: a first start waits for all of them in a row, each behind a frame of the loading.
 void NetworkServiceQuastel::AdvanceLogin() {
     using enum GameFlowStatus;
     if (!m_authService) return;
@@ -369,19 +373,26 @@ void NetworkServiceQuastel::AdvanceLogin() {
         case Init:
             m_authService->Start();
             m_status = m_authService->IsLoggedIn() ? LoggedIn : m_accountCredentials ? AccountCreated : NoAccount;
+            if (m_status != Init) AdvanceLogin();
             break;
         case NoAccount:
             if (!m_authService->IsRunning()) break;
             m_status = Processing;
             m_authService->CreateAccount(m_authCallback);
+            m_authService->DispatchRequest();
             break;
         case AccountCreated:
             m_status = Processing;
             m_authService->Login(*m_accountCredentials, m_authCallback);
+            m_authService->DispatchRequest();
             break;
         case LoggedIn:
             m_status = AwaitingGameService;
-            if (m_gameService) m_gameService->Start();
+            if (!m_gameService) break;
+            // Its first packing turn, at its start, asks for the session.
+            m_gameService->Start();
+            AdvanceLogin();
+            m_gameService->DispatchRequest();
             break;
         case AwaitingGameService:
             if (m_gameService && m_gameService->IsRunning()) m_status = Processing;

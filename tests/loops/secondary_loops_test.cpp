@@ -190,6 +190,28 @@ protected:
         }
         return shown;
     }
+    // Stage 1-3 won afresh: the gear that the server held before it, and the one piece that its victory shows.
+    void WinStageThree(std::multiset<int>& gearBefore, std::multiset<int>& shown) {
+        BackToStageThree();
+        ASSERT_EQ(Position(), "1-3");
+        gearBefore = ServersGear();
+        Start(kCampaign, 3);
+        Exchange();
+        ASSERT_TRUE(FightToTheEnd(kCampaign));
+        shown = GearShown();
+        ASSERT_EQ(shown.size(), 1U);
+    }
+    // Claims the victory's reward: the gear that the server paid for it.
+    std::multiset<int> ClaimStageReward(const std::multiset<int>& gearBefore) {
+        client->game.Run(3);
+        Service().CollectLoopReward(kCampaign);
+        Exchange();
+        std::multiset<int> paid = ServersGear();
+        for (const int id : gearBefore) {
+            paid.erase(paid.find(id));
+        }
+        return paid;
+    }
 
     test::LogCapture log;
     TemporaryFolder serverFolder;
@@ -634,24 +656,12 @@ TEST_F(SecondaryLoopsTest, AStageWithARandomGearPickPaysTheGearThatTheVictorySho
     std::set<int> picked;
     for (int round = 0; round < 5; ++round) {
         if (round == 3) Restart(0);
-        BackToStageThree();
-        ASSERT_EQ(Position(), "1-3");
-        const std::multiset<int> gearBefore = ServersGear();
-        Start(kCampaign, 3);
-        Exchange();
-        ASSERT_TRUE(FightToTheEnd(kCampaign));
-        const std::multiset<int> shown = GearShown();
-        ASSERT_EQ(shown.size(), 1U);
+        std::multiset<int> gearBefore;
+        std::multiset<int> shown;
+        ASSERT_NO_FATAL_FAILURE(WinStageThree(gearBefore, shown));
         picked.insert(*shown.begin());
         const uint64_t ownedBefore = client->player.wallet->GetAmount(*shown.begin());
-        client->game.Run(3);
-        Service().CollectLoopReward(kCampaign);
-        Exchange();
-        std::multiset<int> paid = ServersGear();
-        for (const int id : gearBefore) {
-            paid.erase(paid.find(id));
-        }
-        EXPECT_EQ(paid, shown) << "round " << round;
+        EXPECT_EQ(ClaimStageReward(gearBefore), shown) << "round " << round;
         EXPECT_EQ(client->player.wallet->GetAmount(*shown.begin()), ownedBefore + 1) << "round " << round;
         Service().ClearLoopView();
     }
@@ -672,14 +682,9 @@ TEST_F(SecondaryLoopsTest, AStageAfterARefusedOrAnOutOfStepClaimPaysTheGearThatI
     heard.Watch(*messenger, {foundation::MessengerEvents::StageRewardDiffered});
     for (const Befalls befalls : {Befalls::Refusal, Befalls::Nothing, Befalls::ServerElsewhere, Befalls::Nothing,
                                   Befalls::Refusal, Befalls::Refusal, Befalls::Nothing}) {
-        BackToStageThree();
-        ASSERT_EQ(Position(), "1-3");
-        const std::multiset<int> gearBefore = ServersGear();
-        Start(kCampaign, 3);
-        Exchange();
-        ASSERT_TRUE(FightToTheEnd(kCampaign));
-        const std::multiset<int> shown = GearShown();
-        ASSERT_EQ(shown.size(), 1U);
+        std::multiset<int> gearBefore;
+        std::multiset<int> shown;
+        ASSERT_NO_FATAL_FAILURE(WinStageThree(gearBefore, shown));
         server.WithRecords(me->Id(), [&](server::ActionContext& context) {
             if (befalls == Befalls::Refusal)
                 (*context.Caller().mutable_campaigns())[kCampaign].set_status(
@@ -689,13 +694,7 @@ TEST_F(SecondaryLoopsTest, AStageAfterARefusedOrAnOutOfStepClaimPaysTheGearThatI
         });
         log.Clear();
         heard.lines.clear();
-        client->game.Run(3);
-        Service().CollectLoopReward(kCampaign);
-        Exchange();
-        std::multiset<int> paid = ServersGear();
-        for (const int id : gearBefore) {
-            paid.erase(paid.find(id));
-        }
+        const std::multiset<int> paid = ClaimStageReward(gearBefore);
         const bool toldApart = log.Has("paid another reward than its victory showed");
         EXPECT_EQ(heard.lines.size(), toldApart ? 1U : 0U);
         switch (befalls) {

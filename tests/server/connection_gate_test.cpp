@@ -158,14 +158,14 @@ protected:
     }
 
     std::vector<std::unique_ptr<Client>> Connect(int count, int source) {
-        std::vector<std::unique_ptr<Client>> clients;
+        std::vector<std::unique_ptr<Client>> made;
         for (int i = 0; i < count; ++i)
-            clients.push_back(std::make_unique<Client>(gate->Port(), source));
-        return clients;
+            made.push_back(std::make_unique<Client>(gate->Port(), source));
+        return made;
     }
 
     // One more client from the source, once the gate has handed it on; as the library names it.
-    std::string Join(std::vector<std::unique_ptr<Client>>& clients, int source) {
+    std::string Join(int source) {
         clients.push_back(std::make_unique<Client>(gate->Port(), source));
         const int count = static_cast<int>(clients.size());
         EXPECT_TRUE(Eventually([&] { return kept->Handed() == count; }));
@@ -175,6 +175,8 @@ protected:
     ConnectionUses uses;
     std::unique_ptr<ConnectionGate> gate;
     KeptConnections* kept = nullptr;
+    // The clients of a test, in the order they connected.
+    std::vector<std::unique_ptr<Client>> clients;
 };
 
 TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBackWhenOthersEnd) {
@@ -188,7 +190,7 @@ TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBac
           Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}}}) {
         SCOPED_TRACE(each.bound);
         Open(each.limits);
-        std::vector<std::unique_ptr<Client>> clients;
+        clients.clear();
         // With a call under way on each, none gives way to a newcomer.
         std::vector<std::unique_ptr<ConnectionUses::Busy>> calls;
         int held = 0;
@@ -243,13 +245,7 @@ TEST_F(ConnectionGateTest, ALoggedInConnectionIdleForLongIsClosedToo) {
 // then the one idle longest. When every connection has a call under way, the newcomer is closed.
 TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdleLongest) {
     Open({100, 3, 1h, 1h, 0ms});
-    std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&] {
-        clients.push_back(std::make_unique<Client>(gate->Port(), static_cast<int>(clients.size()) + 1));
-        const int count = static_cast<int>(clients.size());
-        EXPECT_TRUE(Eventually([&] { return kept->Count() == count; }));
-        return clients.back()->Peer();
-    };
+    const auto connect = [&] { return Join(static_cast<int>(clients.size()) + 1); };
     const auto closed = [&] {
         std::vector<int> which;
         for (int i = 0; i < std::ssize(clients); ++i) {
@@ -277,14 +273,12 @@ TEST_F(ConnectionGateTest, AFullGateLetsANewcomerInInThePlaceOfTheConnectionIdle
 // never log in, and so does the idle player who did log in: the churned ones go, oldest first.
 TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressChurns) {
     Open({100, 4, 1h, 1h, 1h});
-    std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) { return Join(clients, source); };
-    uses.LoggedIn(connect(1));
-    connect(2);
-    connect(2);
-    connect(3);  // the newcomer
+    uses.LoggedIn(Join(1));
+    Join(2);
+    Join(2);
+    Join(3);  // the newcomer
     for (int i = 0; i < 4; ++i)
-        connect(2);
+        Join(2);
     for (const int churned : {1, 2, 4, 5})
         EXPECT_TRUE(clients[churned]->Closed(5s)) << churned;
     for (const int stays : {0, 3, 6, 7})
@@ -296,11 +290,10 @@ TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileAnotherAddressCh
 // newcomer keeps while it logs in, so that neither the newcomer nor the player is closed for them.
 TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileManyAddressesChurn) {
     Open({100, 4, 1h, 1h, 1h});
-    std::vector<std::unique_ptr<Client>> clients;
     std::vector<int> sources;
     const auto connect = [&](int source) {
         sources.push_back(source);
-        return Join(clients, source);
+        return Join(source);
     };
     uses.LoggedIn(connect(1));
     for (int source = 2; source < 5; ++source)
@@ -333,14 +326,12 @@ TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerJustLetInWhileManyAddressesChu
 // long the player has been idle.
 TEST_F(ConnectionGateTest, AFullGateClosesAStrangerJustLetInBeforeAnIdlePlayer) {
     Open({100, 4, 1h, 1h, 1h});
-    std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) { return Join(clients, source); };
-    uses.LoggedIn(connect(1));
-    uses.LoggedIn(connect(2));
-    connect(3);
-    connect(4);
+    uses.LoggedIn(Join(1));
+    uses.LoggedIn(Join(2));
+    Join(3);
+    Join(4);
     for (int source = 5; source < 9; ++source)
-        connect(source);
+        Join(source);
     for (const int stranger : {2, 3, 4, 5})
         EXPECT_TRUE(clients[stranger]->Closed(5s)) << stranger;
     for (const int stays : {0, 1, 6, 7})
@@ -353,22 +344,20 @@ TEST_F(ConnectionGateTest, AFullGateClosesAStrangerJustLetInBeforeAnIdlePlayer) 
 TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerOfAnAddressWithAPlayerInWhileManyAddressesChurn) {
     Open({100, 4, 1h, 1h, 1h});
     kept->closesShut = true;
-    std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) { return Join(clients, source); };
-    uses.LoggedIn(connect(1));
+    uses.LoggedIn(Join(1));
     for (int i = 0; i < 3; ++i)
-        uses.LoggedIn(connect(2));
-    connect(1);  // the newcomer
+        uses.LoggedIn(Join(2));
+    Join(1);  // the newcomer
     std::vector<std::pair<std::size_t, int>> churned;
     for (int source = 10; source < 14; ++source) {
-        connect(source);
+        Join(source);
         churned.emplace_back(clients.size() - 1, source);
     }
     for (int round = 0; round < 12; ++round) {
         ASSERT_TRUE(Eventually([&] {
             for (auto& [index, source] : churned) {
                 if (clients[index]->Closed(0ms)) {
-                    connect(source);
+                    Join(source);
                     index = clients.size() - 1;
                     return true;
                 }
@@ -385,15 +374,13 @@ TEST_F(ConnectionGateTest, AFullGateKeepsANewcomerOfAnAddressWithAPlayerInWhileM
 // players are left, its next connection is closed.
 TEST_F(ConnectionGateTest, AnAddressTurnedAwayTooOftenTakesNoPlayersPlace) {
     Open({100, 2, 1h, 1h, 1h});
-    std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) { return Join(clients, source); };
-    uses.LoggedIn(connect(1));
+    uses.LoggedIn(Join(1));
     // Twice closed while a newcomer, then once more as the churning address that it has become.
     for (int i = 0; i < 4; ++i)
-        connect(9);
+        Join(9);
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(clients[i]->Closed(5s)) << i;
-    uses.LoggedIn(connect(2));
+    uses.LoggedIn(Join(2));
     EXPECT_TRUE(clients[4]->Closed(5s));
     const Client late(gate->Port(), 9);
     EXPECT_TRUE(late.Closed(5s));
@@ -406,7 +393,6 @@ TEST_F(ConnectionGateTest, AnAddressTurnedAwayTooOftenTakesNoPlayersPlace) {
 TEST_F(ConnectionGateTest, AFullGateLetsNewcomersInAsSoonAsThoseItClosedHaveEnded) {
     Open({100, 1, 1h, 1h, 0ms});
     kept->closesShut = true;
-    std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 40; ++i)
         clients.push_back(std::make_unique<Client>(gate->Port(), 1 + i % 8));
     EXPECT_TRUE(Eventually([&] { return kept->Handed() == 40; })) << kept->Handed();
@@ -453,13 +439,11 @@ TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillC
 // address who has been idle longer.
 TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMostFirst) {
     Open({100, 4, 1h, 1h, 1h});
-    std::vector<std::unique_ptr<Client>> clients;
-    const auto connect = [&](int source) { return Join(clients, source); };
-    uses.LoggedIn(connect(1));
+    uses.LoggedIn(Join(1));
     for (int i = 0; i < 3; ++i)
-        uses.LoggedIn(connect(2));
+        uses.LoggedIn(Join(2));
     for (int i = 0; i < 2; ++i)
-        uses.LoggedIn(connect(3));
+        uses.LoggedIn(Join(3));
     for (const int many : {1, 2})
         EXPECT_TRUE(clients[many]->Closed(5s)) << many;
     EXPECT_FALSE(clients[0]->Closed(200ms));

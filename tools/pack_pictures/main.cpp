@@ -1,5 +1,6 @@
-// pack_pictures draws the pictures that the game would otherwise draw when it first shows them, at build time, so that
-// even a player's first start reads them as a returning one does.
+// pack_pictures draws the pictures that the game would otherwise draw when it first shows them, and links the drawing
+// programs that a start would otherwise compile, at build time, so that even a player's first start reads them as a
+// returning one does.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -9,7 +10,11 @@
 #include "base/exceptions.h"
 #include "base/files.h"
 #include "engine/assets/assets.h"
+#include "engine/render/camera/frame.h"
+#include "engine/render/display.h"
 #include "engine/render/gl/picture_cache.h"
+#include "engine/render/gl/program_cache.h"
+#include "engine/render/gl/render_target.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window/window.h"
 #include "engine/scene/engine.h"
@@ -47,23 +52,52 @@ int DrawAll(const std::vector<std::string>& addresses) {
     return drawn;
 }
 
+// A frame with each kind of thing that a start draws besides the portraits: the sky and the ground of the scenery, a
+// ground shadow among the effects, and a panel of the interface.
+constexpr std::string_view kEveryDrawing = R"(
+children:
+  Eye: {position: [0, 8, -12], rotation: [35, 0, 0], Camera: {}}
+  Sky: {Sky: {top: "#0b2a36", middle: "#12404c", horizon: "#1d5f68"}}
+  Ground: {HexGround: {tile: "#3b7782", otherTile: "#478892", joint: "#2b5c69", rim: "#55cf62"}}
+  Shadow: {GroundShadow: {}}
+  Screen: {rect: fill, Canvas: {}, Panel: {color: [0, 0, 0, 0.6]}}
+)";
+
+// Draws that frame once, which links its programs and keeps them into the shipped folder.
+void DrawEveryKind(engine::Engine& engine) {
+    const TemporaryFolder assets;
+    WriteFileAtomically(assets / "every_drawing.mould", kEveryDrawing);
+    engine::Assets::AddFolder(assets.Location());
+    engine::Instantiate(engine::Assets::Load<engine::SceneObject>("Assets/every_drawing.mould"));
+    engine.RunFrame();
+    engine::gl::DrawToPixels(engine::Display::Size(), engine::DrawCameras);
+}
+
+int CountFiles(const Path& folder) {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string assets;
-    std::string into;
+    std::string pictures;
+    std::string programs;
     CLI::App command(
-        "Draws every figure's portrait among the assets into the output folder, which it empties first, for the game "
-        "to take while it runs on the same drawing driver.",
+        "Draws every figure's portrait among the assets into the first output folder, and links the engine's drawing "
+        "programs into the second, emptying both first, for the game to take while it runs on the same drawing driver.",
         "pack_pictures");
     command.add_option("assets", assets, "The folder of the shipped assets")->required()->check(CLI::ExistingDirectory);
-    command.add_option("into", into, "The folder of the drawn pictures")->required();
+    command.add_option("pictures", pictures, "The folder of the drawn pictures")->required();
+    command.add_option("programs", programs, "The folder of the linked programs")->required();
     command.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return std::string("pack_pictures: ") + error.what() + "\n"; });
     CLI11_PARSE(command, argc, argv);
     try {
-        std::filesystem::remove_all(into);
-        std::filesystem::create_directories(into);
+        for (const Path& folder : {Path(pictures), Path(programs)}) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+        }
         const TemporaryFolder data;
         const platform::DataFolder dataFolder(data.Location());
         engine::Engine engine;
@@ -71,14 +105,17 @@ int main(int argc, char** argv) {
         try {
             window.emplace("", engine::Window::Kind::Offscreen);
         } catch (const Exception& failure) {
-            std::cout << "pack_pictures: no pictures are packed, and the game draws them when it first shows them: "
-                      << failure.what() << "\n";
+            std::cout << "pack_pictures: nothing is packed, and the game draws and links all itself: " << failure.what()
+                      << "\n";
             return 0;
         }
-        engine::gl::PictureCache::ShipInto(into);
+        engine::gl::PictureCache::ShipInto(pictures);
+        engine::gl::ProgramCache::ShipInto(programs);
         const std::vector<std::string> addresses = Portraits(assets);
         const int drawn = DrawAll(addresses);
-        std::cout << "packed " << drawn << " of " << addresses.size() << " pictures\n";
+        DrawEveryKind(engine);
+        std::cout << "packed " << drawn << " of " << addresses.size() << " pictures and " << CountFiles(programs)
+                  << " programs\n";
     } catch (const std::exception& failure) {
         std::cerr << "pack_pictures: " << failure.what() << "\n";
         return 1;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <tuple>
 
 #include "base/files.h"
+#include "platform/folders.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -97,6 +99,98 @@ TEST(GlyphFieldCache, AFileChangedWhileInUseGivesNoWrongField) {
     ExpectField(reading, 1, 1, 10);
     reading.Add(1, 2, Field(21));
     ExpectField(reading, 1, 2, 21);
+}
+
+TEST(GlyphFieldCache, ShippedFieldsAreReadBesideTheOwnFileAndNeverKeptInIt) {
+    const TemporaryFolder folder;
+    const Path shipped = folder / "shipped";
+    const Path file = folder / "fields";
+    GlyphFieldCache::Write(shipped, "one way", {{{1, 1}, Field(10)}, {{1, 2}, Field(20)}});
+    const std::string made = ReadFile(shipped);
+    {
+        GlyphFieldCache cache(file, "one way");
+        cache.ReadShipped(shipped);
+        ExpectField(cache, 1, 1, 10);
+        EXPECT_TRUE(cache.Has(1, 2));
+        cache.Add(1, 1, Field(11));
+        cache.Add(1, 3, Field(30));
+        ExpectField(cache, 1, 1, 10);
+        ExpectField(cache, 1, 3, 30);
+    }
+    EXPECT_EQ(ReadFile(shipped), made);
+    GlyphFieldCache own(file, "one way");
+    EXPECT_FALSE(own.Find(1, 1));
+    EXPECT_FALSE(own.Find(1, 2));
+    ExpectField(own, 1, 3, 30);
+}
+
+// A copy of one of the game's fonts, as a font that the build may have made fields for.
+class ShippedFieldsTest : public testing::Test {
+protected:
+    ShippedFieldsTest() {
+        std::filesystem::copy_file("/usr/share/fonts/opentype/inter/Inter-Medium.otf", fontFile);
+        Font::UseShippedFields(shipped);
+    }
+
+    static std::uint32_t Glyph(char character) {
+        return Font::Get(FontFamily::Body, false).Shape(std::string(1, character)).front().index;
+    }
+    // The glyph as it is made from the font, which no shipped field stands for.
+    static std::vector<std::uint8_t> Made(std::uint32_t glyph) {
+        return Font::Get(FontFamily::Body, false).Render(glyph).texels;
+    }
+    // A field unlike any that the font could make, to tell one taken from the file.
+    void Ship(const std::string& kind, std::uint32_t glyph, std::uint8_t shade) const {
+        GlyphFieldCache::Write(shipped, kind, {{{GlyphFieldCache::Identify(fontFile), glyph}, Field(shade)}});
+    }
+
+    TemporaryFolder folder;
+    platform::DataFolder data{folder / "data"};
+    Path fontFile = folder / "font.otf";
+    Path shipped = folder / "shipped";
+};
+
+TEST_F(ShippedFieldsTest, AShippedFieldIsTakenOnlyWhileItsKindAndTheFontAreThoseItWasMadeFor) {
+    const std::uint32_t glyph = Glyph('A');
+    struct Case {
+        const char* name;
+        std::string kind;
+        bool fontChanged;
+        bool taken;
+    };
+    for (const auto& [name, kind, fontChanged, taken] :
+         {Case{"as made", Font::FieldKind(), false, true}, Case{"another kind", "em 64, another way", false, false},
+          Case{"a changed font", Font::FieldKind(), true, false}}) {
+        Ship(kind, glyph, 77);
+        const auto changedAt = std::filesystem::last_write_time(fontFile);
+        if (fontChanged) std::filesystem::last_write_time(fontFile, changedAt + std::chrono::seconds(1));
+        Font::UseShippedFields(shipped);
+        const Font font(fontFile);
+        EXPECT_EQ(font.Render(glyph).texels, taken ? Field(77).texels : Made(glyph)) << name;
+        std::filesystem::last_write_time(fontFile, changedAt);
+    }
+}
+
+// Nor does a shipped file that cannot be read, or is not a file at all, give a wrong glyph: the fields are made anew.
+TEST_F(ShippedFieldsTest, ADamagedShippedFileFallsBackToMakingTheFields) {
+    const std::uint32_t first = Glyph('A');
+    const std::uint32_t second = Glyph('B');
+    const std::uint64_t identity = GlyphFieldCache::Identify(fontFile);
+    GlyphFieldCache::Write(shipped, Font::FieldKind(),
+                           {{{identity, first}, Field(10)}, {{identity, second}, Field(20)}});
+    std::string content = ReadFile(shipped);
+    content.back() ^= 1;  // the last texel of the second record
+    WriteFileAtomically(shipped, content + "a torn record");
+    Font::UseShippedFields(shipped);
+    const Font font(fontFile);
+    EXPECT_EQ(font.Render(first).texels, Field(10).texels);
+    EXPECT_EQ(font.Render(second).texels, Made(second));
+    EXPECT_EQ(ReadFile(shipped), content + "a torn record");
+
+    std::filesystem::remove(shipped);
+    std::filesystem::create_directory(shipped);
+    Font::UseShippedFields(shipped);
+    EXPECT_EQ(font.Render(first).texels, Made(first));
 }
 
 }  // namespace

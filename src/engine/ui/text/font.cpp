@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/exceptions.h"
+#include "base/files.h"
 #include "base/format.h"
 #include "engine/ui/text/glyph_field_cache.h"
 #include "platform/folders.h"
@@ -62,17 +63,15 @@ const std::vector<std::unique_ptr<Font>>& OptionalFonts() {
     return fonts;
 }
 
-// Kept with the player's data, where the next start finds it. The fields depend on their size and spread and on how
-// FreeType draws them.
+// Kept with the player's data, where the next start finds it, beside those that the build made and shipped.
 GlyphFieldCache& FieldCache() {
-    static GlyphFieldCache cache = [] {
-        FT_Int major = 0, minor = 0, patch = 0;
-        FT_Library_Version(Library::Handle(), &major, &minor, &patch);
-        return GlyphFieldCache(platform::Folders::TemporaryCache() / "glyph_fields",
-                               Format("em {0}, spread {1}, FreeType {2}.{3}.{4}", Font::kFieldEm, Font::kFieldSpread,
-                                      major, minor, patch));
+    static const auto cache = [] {
+        auto made =
+            std::make_unique<GlyphFieldCache>(platform::Folders::TemporaryCache() / "glyph_fields", Font::FieldKind());
+        made->ReadShipped(ShareFolder() / "glyph_fields");
+        return made;
     }();
-    return cache;
+    return *cache;
 }
 
 // The characters of nearly every text of the game: the printable ones of ASCII.
@@ -92,6 +91,29 @@ GlyphField RenderField(FT_Face face, std::uint32_t glyph) {
         std::copy_n(bitmap.buffer + row * bitmap.pitch, field.width, field.texels.begin() + row * field.width);
     }
     return field;
+}
+
+// Makes, with a FreeType and a face of its own, the fields of the common characters of the font file that `wanted`
+// asks for, until `stop` is asked.
+void MakeCommonFields(const std::filesystem::path& file, const std::stop_token& stop,
+                      const std::function<bool(std::uint32_t)>& wanted,
+                      const std::function<void(std::uint32_t, GlyphField)>& made) {
+    const Library library;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library.Own(), file.c_str(), 0, &face) != 0) return;
+    FT_Set_Pixel_Sizes(face, 0, Font::kFieldEm);
+    for (char32_t character = kFirstCommon; character <= kLastCommon && !stop.stop_requested(); ++character) {
+        const std::uint32_t glyph = FT_Get_Char_Index(face, character);
+        if (glyph != 0 && wanted(glyph)) made(glyph, RenderField(face, glyph));
+    }
+    FT_Done_Face(face);
+}
+
+// The four fonts of the game.
+constexpr std::size_t kGameFonts = 4;
+std::array<const Font*, kGameFonts> GameFonts() {
+    return {&Font::Get(FontFamily::Display, false), &Font::Get(FontFamily::Display, true),
+            &Font::Get(FontFamily::Body, false), &Font::Get(FontFamily::Body, true)};
 }
 
 // The threads that make fields ahead. Made after the cache, so that they are stopped and joined before it goes.
@@ -224,28 +246,54 @@ GlyphField Font::RenderAnew(std::uint32_t glyph) const {
 void Font::RenderCommonAhead() {
     static std::once_flag s_started;
     std::call_once(s_started, [] {
-        for (const bool body : {false, true}) {
-            for (const bool bold : {false, true}) {
-                const Font& font = Get(body ? FontFamily::Body : FontFamily::Display, bold);
-                AheadThreads::Instance().Start([&font](const std::stop_token& stop) { font.RenderAhead(stop); });
-            }
+        for (const Font* font : GameFonts()) {
+            AheadThreads::Instance().Start([font](const std::stop_token& stop) { font->RenderAhead(stop); });
         }
     });
 }
 
-// With a FreeType and a face of its own, since the game's may be in use on the main thread meanwhile. A field that the
-// main thread makes first is made twice, and kept once.
+// Not with the game's FreeType, which may be in use on the main thread meanwhile. A field that the main thread makes
+// first is made twice, and kept once; a shipped one is not made.
 void Font::RenderAhead(const std::stop_token& stop) const {
-    const Library library;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library.Own(), m_handles->file.c_str(), 0, &face) != 0) return;
-    FT_Set_Pixel_Sizes(face, 0, kFieldEm);
-    for (char32_t character = kFirstCommon; character <= kLastCommon && !stop.stop_requested(); ++character) {
-        const std::uint32_t glyph = FT_Get_Char_Index(face, character);
-        if (glyph == 0 || FieldCache().Has(m_handles->identity, glyph)) continue;
-        FieldCache().Add(m_handles->identity, glyph, RenderField(face, glyph));
+    const std::uint64_t font = m_handles->identity;
+    MakeCommonFields(
+        m_handles->file, stop, [font](std::uint32_t glyph) { return !FieldCache().Has(font, glyph); },
+        [font](std::uint32_t glyph, const GlyphField& field) { FieldCache().Add(font, glyph, field); });
+}
+
+int Font::PackCommon(const std::filesystem::path& file) {
+    const auto fonts = GameFonts();
+    std::array<GlyphFieldCache::Fields, kGameFonts> made;
+    {
+        // A thread for each font, as at a first start, each made to the end.
+        std::vector<std::jthread> threads;
+        for (std::size_t index = 0; index < fonts.size(); ++index) {
+            threads.emplace_back([font = fonts[index], &fields = made[index]] {
+                MakeCommonFields(
+                    font->m_handles->file, {}, [](std::uint32_t) { return true; },
+                    [&](std::uint32_t glyph, GlyphField field) {
+                        fields.emplace(std::pair(font->m_handles->identity, glyph), std::move(field));
+                    });
+            });
+        }
     }
-    FT_Done_Face(face);
+    GlyphFieldCache::Fields fields;
+    for (auto& one : made)
+        fields.merge(one);
+    std::erase_if(fields, [](const auto& entry) { return entry.second.texels.empty(); });
+    GlyphFieldCache::Write(file, FieldKind(), fields);
+    return static_cast<int>(fields.size());
+}
+
+void Font::UseShippedFields(const std::filesystem::path& file) {
+    FieldCache().ReadShipped(file);
+}
+
+// The fields depend on their size and spread and on how FreeType draws them.
+std::string Font::FieldKind() {
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library::Handle(), &major, &minor, &patch);
+    return Format("em {0}, spread {1}, FreeType {2}.{3}.{4}", kFieldEm, kFieldSpread, major, minor, patch);
 }
 
 }  // namespace kinfolds::engine

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,12 +49,20 @@ public:
 
     // Characters that this font lacks are taken from the fallback fonts.
     std::vector<ShapedGlyph> Shape(std::string_view text) const;
-    // Fields made by an earlier run are taken from the cache that it left.
+    // Fields that the build shipped, or that an earlier run made, are taken from those files.
     GlyphField Render(std::uint32_t glyph) const;
     // Starts making, on threads of their own, the fields of the characters that most texts use in the game's four
-    // fonts, which the cache lacks: a first start would otherwise make each as a text first shows it, one after
-    // another, holding up its frames. Makes no field twice; the threads end with the process.
+    // fonts, which neither the shipped fields nor the cache hold: a first start would otherwise make each as a text
+    // first shows it, one after another, holding up its frames. Makes no field twice; the threads end with the process.
     static void RenderCommonAhead();
+    // Makes the fields of those characters in the four fonts into a file that the game reads as shipped, in place of
+    // any there. Gives how many were made; throws IoException.
+    static int PackCommon(const std::filesystem::path& file);
+    // Until the process ends, the shipped fields are read from this file rather than from the one beside the game's
+    // assets. A field is taken from it only while the font and the way of making fields are those it was made for.
+    static void UseShippedFields(const std::filesystem::path& file);
+    // How fields are made here; a file of fields made another way is not read.
+    static std::string FieldKind();
     float CapHeight() const { return m_capHeight; }
 
 private:

@@ -78,10 +78,34 @@ std::string Record(std::uint64_t font, std::uint32_t glyph, const GlyphField& fi
     return record;
 }
 
+constexpr std::string_view kHeaderBegin = "glyph fields: ";
+
+std::string Header(const std::string& kind) {
+    return std::string(kHeaderBegin) + kind + "\n";
+}
+
 }  // namespace
 
-GlyphFieldCache::GlyphFieldCache(Path file, std::string kind)
-    : m_file(std::move(file)), m_header("glyph fields: " + std::move(kind) + "\n") {}
+GlyphFieldCache::GlyphFieldCache(Path file, std::string kind) : GlyphFieldCache(std::move(file), kind, Access::Keep) {}
+
+GlyphFieldCache::GlyphFieldCache(Path file, std::string kind, Access access)
+    : m_file(std::move(file)), m_header(Header(kind)), m_access(access) {}
+
+GlyphFieldCache::~GlyphFieldCache() = default;
+
+void GlyphFieldCache::ReadShipped(Path shipped) {
+    const std::lock_guard lock(m_mutex);
+    std::string kind = m_header.substr(kHeaderBegin.size(), m_header.size() - kHeaderBegin.size() - 1);
+    m_shipped.reset(new GlyphFieldCache(std::move(shipped), std::move(kind), Access::ReadOnly));
+}
+
+void GlyphFieldCache::Write(const Path& file, const std::string& kind, const Fields& fields) {
+    std::string content = Header(kind);
+    for (const auto& [key, field] : fields) {
+        if (!field.texels.empty()) content += Record(key.first, key.second, field);
+    }
+    WriteFileAtomically(file, content);
+}
 
 std::uint64_t GlyphFieldCache::Identify(const Path& fontFile) {
     std::error_code error;
@@ -93,6 +117,9 @@ std::uint64_t GlyphFieldCache::Identify(const Path& fontFile) {
 
 std::optional<GlyphField> GlyphFieldCache::Find(std::uint64_t font, std::uint32_t glyph) {
     const std::lock_guard lock(m_mutex);
+    if (m_shipped) {
+        if (auto shipped = m_shipped->Find(font, glyph)) return shipped;
+    }
     if (!m_loaded) Load();
     const auto found = m_fields.find({font, glyph});
     if (found == m_fields.end()) return std::nullopt;
@@ -105,12 +132,15 @@ std::optional<GlyphField> GlyphFieldCache::Find(std::uint64_t font, std::uint32_
 
 bool GlyphFieldCache::Has(std::uint64_t font, std::uint32_t glyph) {
     const std::lock_guard lock(m_mutex);
+    if (m_shipped && m_shipped->Has(font, glyph)) return true;
     if (!m_loaded) Load();
     return m_fields.contains({font, glyph});
 }
 
 void GlyphFieldCache::Add(std::uint64_t font, std::uint32_t glyph, const GlyphField& field) {
     const std::lock_guard lock(m_mutex);
+    // A shipped field that could not be read is no longer had there, and is kept here.
+    if (m_shipped && m_shipped->Has(font, glyph)) return;
     if (!m_loaded) Load();
     if (field.texels.empty() || !m_fields.try_emplace({font, glyph}, Kept{0, field}).second) return;
     try {
@@ -155,8 +185,8 @@ void GlyphFieldCache::Load() {
         at += kRecordHeadSize + texelCount;
     }
     // Appending after damage, or to a file of another kind, would lose every later record, so the file starts again
-    // from what could be read, where the records keep their places.
-    if (!ours || at != content.size()) {
+    // from what could be read, where the records keep their places. A shipped file is left as the build made it.
+    if (m_access == Access::Keep && (!ours || at != content.size())) {
         try {
             WriteFileAtomically(m_file, ours ? content.substr(0, at) : m_header);
         } catch (const IoException&) {

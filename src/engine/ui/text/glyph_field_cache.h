@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,17 @@ namespace kinfolds::engine {
 // damaged tail and records that do not add up are dropped. Fonts are told apart by file, size and time of change.
 class GlyphFieldCache {
 public:
+    using Fields = std::map<std::pair<std::uint64_t, std::uint32_t>, GlyphField>;
+
     GlyphFieldCache(Path file, std::string kind);
+    ~GlyphFieldCache();
+
+    // Fields are also looked for in this file of the same kind, which the build made and which is never written: a
+    // field found there is not kept again in the cache's own file. A file that is missing, of another kind or damaged
+    // only costs the fields that cannot be read from it. Replaces the one named before.
+    void ReadShipped(Path shipped);
+    // Writes a file of the kind that holds these fields, in place of any there. Throws IoException.
+    static void Write(const Path& file, const std::string& kind, const Fields& fields);
 
     // Reads the file on first use.
     std::optional<GlyphField> Find(std::uint64_t font, std::uint32_t glyph);
@@ -38,15 +49,21 @@ private:
         GlyphField added;
     };
 
+    // Whether the cache only reads its file: a shipped one.
+    enum class Access { Keep, ReadOnly };
+    GlyphFieldCache(Path file, std::string kind, Access access);
+
     void Load();
     std::optional<GlyphField> ReadRecord(std::size_t at, std::uint64_t font, std::uint32_t glyph);
 
     Path m_file;
     std::string m_header;
+    Access m_access = Access::Keep;
     bool m_loaded = false;
     std::mutex m_mutex;
     std::ifstream m_records;
     std::map<std::pair<std::uint64_t, std::uint32_t>, Kept> m_fields;
+    std::unique_ptr<GlyphFieldCache> m_shipped;
 };
 
 }  // namespace kinfolds::engine

@@ -118,7 +118,10 @@ std::shared_ptr<Asset> Sprite::LoadPicture(const std::string& address, const Pat
 std::shared_ptr<Asset> Sprite::LoadPortrait(const std::string& address, const Path&) {
     const auto portrait = Assets::Document(address).As<Portrait>();
     auto sprite = std::make_shared<Sprite>();
-    sprite->texture = std::make_shared<Texture>(glm::ivec2(portrait.pixels), [portrait] { portrait.Draw(); }, address);
+    // Kept under the address of the picture it draws, whichever of its two addresses it was asked by, which is the
+    // name the build ships it under.
+    const std::string picture = Path(address).replace_extension(".png").string();
+    sprite->texture = std::make_shared<Texture>(glm::ivec2(portrait.pixels), [portrait] { portrait.Draw(); }, picture);
     return sprite;
 }
 

@@ -58,5 +58,36 @@ TEST(ProgramCache, ALinkedProgramIsKeptAndADamagedOneIsLinkedFromItsSources) {
     EXPECT_NO_THROW(fromKept.Use());
 }
 
+// The build links the programs into a folder of its own; a start takes a binary from there while the player has none,
+// keeping nothing, and compiles the sources when the driver refuses the shipped binary.
+TEST(ProgramCache, AShippedBinaryIsLinkedWithNoPlayersOneAndARefusedOneFromItsSources) {
+    const TemporaryFolder data;
+    const platform::DataFolder folder(data.Location());
+    const test::TestEngine engine;
+    Window::RequireContext();
+    const TemporaryFolder shipped;
+    const Path programs = platform::Folders::TemporaryCache() / "programs";
+
+    gl::ProgramCache::ShipInto(shipped.Location());
+    gl::Program(kVertex, kFragment).Use();
+    EXPECT_FALSE(std::filesystem::exists(programs));
+    gl::ProgramCache::UseShipped(shipped.Location());
+    const auto binary = gl::ProgramCache::Find(kVertex, kFragment);
+    ASSERT_TRUE(binary);
+    gl::Program fromShipped(kVertex, kFragment);
+    EXPECT_NO_THROW(fromShipped.Use());
+    EXPECT_FALSE(std::filesystem::exists(programs));
+
+    auto foreign = *binary;
+    std::ranges::fill(foreign.bytes, 7);
+    gl::ProgramCache::ShipInto(shipped.Location());
+    gl::ProgramCache::Keep(kVertex, kFragment, foreign);
+    gl::ProgramCache::UseShipped(shipped.Location());
+    gl::Program refused(kVertex, kFragment);
+    EXPECT_NO_THROW(refused.Use());
+    EXPECT_TRUE(std::filesystem::exists(programs));
+    EXPECT_NE(gl::ProgramCache::Find(kVertex, kFragment)->bytes, foreign.bytes);
+}
+
 }  // namespace
 }  // namespace kinfolds::engine

@@ -12,10 +12,20 @@
 #include "base/format.h"
 #include "base/stored_file.h"
 #include "engine/assets/assets.h"
+#include "engine/scene/engine.h"
 #include "platform/folders.h"
 
 namespace kinfolds::engine::gl {
 namespace {
+
+struct ShippedPictures {
+    Path folder = ShareFolder() / "pictures";
+    bool shipping = false;
+};
+
+ShippedPictures& Shipped() {
+    return Engine::System<ShippedPictures>();
+}
 
 std::string ProgramIdentity() {
     std::error_code error;
@@ -25,35 +35,38 @@ std::string ProgramIdentity() {
     return Format("{0} {1} {2}", program.string(), size, changed);
 }
 
-// Everything that the picture depends on besides its own name and size, on one line.
-std::string Key(const std::string& name, glm::ivec2 size) {
-    static const std::string program = ProgramIdentity();
-    const char* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return Format("{0} {1}x{2}|{3}|assets {4}|{5}\n", name, size.x, size.y, program, Assets::Fingerprint(),
-                  driver ? driver : "");
+std::string DriverString(GLenum name) {
+    const char* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+// What decides how the driver draws a picture: which driver it is, its version, and how many samples it takes
+// for each pixel.
+std::string Driver() {
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return Format("{0}|{1}|{2}|samples {3}", DriverString(GL_VENDOR), DriverString(GL_RENDERER),
+                  DriverString(GL_VERSION), samples);
+}
+
+// Everything that the picture depends on besides the program that draws it, on one line.
+std::string ShippedKey(const std::string& name, glm::ivec2 size) {
+    return Format("{0} {1}x{2}|assets {3}|{4}\n", name, size.x, size.y, Assets::Fingerprint(), Driver());
 }
 
 // One file a picture, so that a new program replaces the old one's.
-Path FileOf(const std::string& name, glm::ivec2 size) {
+Path FileOf(const Path& folder, const std::string& name, glm::ivec2 size) {
     const std::size_t hash = std::hash<std::string>{}(Format("{0} {1}x{2}", name, size.x, size.y));
-    return platform::Folders::TemporaryCache() / "pictures" / Format("{0:X16}", static_cast<std::uint64_t>(hash));
+    return folder / Format("{0:X16}", static_cast<std::uint64_t>(hash));
 }
 
 std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
-}  // namespace
-
-PictureCache::Place PictureCache::Locate(const std::string& name, glm::ivec2 size) {
-    return {Key(name, size), FileOf(name, size), size};
-}
-
-std::optional<std::vector<std::uint8_t>> PictureCache::Find(const std::string& name, glm::ivec2 size) {
-    return Locate(name, size).Read();
-}
-
-std::optional<std::vector<std::uint8_t>> PictureCache::Place::Read() const {
+// The key's line, the checksum of the pixels, and the pixels packed.
+std::optional<std::vector<std::uint8_t>> ReadPicture(const Path& file, const std::string& key, glm::ivec2 size) {
+    if (file.empty()) return std::nullopt;
     const std::optional<std::string> content = TryReadStoredFile(file);
     if (!content || !content->starts_with(key) || content->size() < key.size() + sizeof(std::uint32_t)) {
         return std::nullopt;
@@ -69,18 +82,56 @@ std::optional<std::vector<std::uint8_t>> PictureCache::Place::Read() const {
     return rgba;
 }
 
-void PictureCache::Keep(const std::string& name, glm::ivec2 size, std::span<const std::uint8_t> rgba) {
-    std::string content = Key(name, size);
+void WritePicture(const Path& file, std::string key, std::span<const std::uint8_t> rgba) {
     const std::uint32_t sum = Checksum(rgba);
-    content.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    key.append(reinterpret_cast<const char*>(&sum), sizeof sum);
     uLongf packedSize = compressBound(rgba.size());
     std::vector<Bytef> packed(packedSize);
     if (compress2(packed.data(), &packedSize, rgba.data(), rgba.size(), Z_BEST_SPEED) != Z_OK) return;
-    content.append(reinterpret_cast<const char*>(packed.data()), packedSize);
+    key.append(reinterpret_cast<const char*>(packed.data()), packedSize);
     try {
-        WriteFileAtomically(FileOf(name, size), content);
+        WriteFileAtomically(file, key);
     } catch (const IoException&) {
     }
+}
+
+}  // namespace
+
+PictureCache::Place PictureCache::Locate(const std::string& name, glm::ivec2 size) {
+    static const std::string program = ProgramIdentity();
+    Place place{.shippedKey = ShippedKey(name, size), .size = size};
+    if (Shipped().shipping) return place;
+    place.key = place.shippedKey;
+    place.key.insert(place.key.size() - 1, "|" + program);
+    place.file = FileOf(platform::Folders::TemporaryCache() / "pictures", name, size);
+    place.shippedFile = FileOf(Shipped().folder, name, size);
+    return place;
+}
+
+std::optional<std::vector<std::uint8_t>> PictureCache::Find(const std::string& name, glm::ivec2 size) {
+    return Locate(name, size).Read();
+}
+
+std::optional<std::vector<std::uint8_t>> PictureCache::Place::Read() const {
+    if (auto kept = ReadPicture(file, key, size)) return kept;
+    return ReadPicture(shippedFile, shippedKey, size);
+}
+
+void PictureCache::Keep(const std::string& name, glm::ivec2 size, std::span<const std::uint8_t> rgba) {
+    const Place place = Locate(name, size);
+    if (Shipped().shipping) {
+        WritePicture(FileOf(Shipped().folder, name, size), place.shippedKey, rgba);
+    } else {
+        WritePicture(place.file, place.key, rgba);
+    }
+}
+
+void PictureCache::UseShipped(const std::filesystem::path& folder) {
+    Shipped() = {.folder = folder};
+}
+
+void PictureCache::ShipInto(const std::filesystem::path& folder) {
+    Shipped() = {.folder = folder, .shipping = true};
 }
 
 }  // namespace kinfolds::engine::gl

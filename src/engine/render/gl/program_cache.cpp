@@ -10,10 +10,22 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/stored_file.h"
+#include "engine/scene/engine.h"
 #include "platform/folders.h"
 
 namespace kinfolds::engine::gl {
 namespace {
+
+struct ShippedPrograms {
+    Path folder = ShareFolder() / "programs";
+    bool shipping = false;
+};
+
+// Programs may be linked before an engine runs, and then the shipped ones are those of the share folder.
+ShippedPrograms& Shipped() {
+    static ShippedPrograms s_withoutEngine;
+    return Engine::Exists() ? Engine::System<ShippedPrograms>() : s_withoutEngine;
+}
 
 std::string DriverString(GLenum name) {
     const char* text = reinterpret_cast<const char*>(glGetString(name));
@@ -27,30 +39,41 @@ std::string Key(const std::string& vertexSource, const std::string& fragmentSour
            vertexSource + '\0' + fragmentSource + '\0';
 }
 
-Path FileOf(const std::string& vertexSource, const std::string& fragmentSource) {
+Path FileOf(const Path& folder, const std::string& vertexSource, const std::string& fragmentSource) {
     const std::size_t hash = std::hash<std::string>{}(vertexSource + '\0' + fragmentSource);
-    return platform::Folders::TemporaryCache() / "programs" / Format("{0:X16}", static_cast<std::uint64_t>(hash));
+    return folder / Format("{0:X16}", static_cast<std::uint64_t>(hash));
+}
+
+Path PlayersFolder() {
+    return platform::Folders::TemporaryCache() / "programs";
 }
 
 std::uint32_t Checksum(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
-}  // namespace
-
-std::optional<ProgramCache::Binary> ProgramCache::Find(const std::string& vertexSource,
-                                                       const std::string& fragmentSource) {
-    const std::string key = Key(vertexSource, fragmentSource);
-    const std::optional<std::string> content = TryReadStoredFile(FileOf(vertexSource, fragmentSource));
+// The key's line, the binary's format and checksum, and the binary.
+std::optional<ProgramCache::Binary> ReadBinary(const Path& file, const std::string& key) {
+    const std::optional<std::string> content = TryReadStoredFile(file);
     constexpr std::size_t kNumbers = 2 * sizeof(std::uint32_t);
     if (!content || !content->starts_with(key) || content->size() < key.size() + kNumbers) return std::nullopt;
-    Binary binary;
+    ProgramCache::Binary binary;
     std::uint32_t sum = 0;
     std::memcpy(&binary.format, content->data() + key.size(), sizeof binary.format);
     std::memcpy(&sum, content->data() + key.size() + sizeof binary.format, sizeof sum);
     binary.bytes.assign(content->begin() + static_cast<std::ptrdiff_t>(key.size() + kNumbers), content->end());
     if (binary.bytes.empty() || Checksum(binary.bytes) != sum) return std::nullopt;
     return binary;
+}
+
+}  // namespace
+
+std::optional<ProgramCache::Binary> ProgramCache::Find(const std::string& vertexSource,
+                                                       const std::string& fragmentSource) {
+    if (Shipped().shipping) return std::nullopt;
+    const std::string key = Key(vertexSource, fragmentSource);
+    if (auto kept = ReadBinary(FileOf(PlayersFolder(), vertexSource, fragmentSource), key)) return kept;
+    return ReadBinary(FileOf(Shipped().folder, vertexSource, fragmentSource), key);
 }
 
 void ProgramCache::Keep(const std::string& vertexSource, const std::string& fragmentSource, const Binary& binary) {
@@ -60,9 +83,19 @@ void ProgramCache::Keep(const std::string& vertexSource, const std::string& frag
     content.append(reinterpret_cast<const char*>(&sum), sizeof sum);
     content.append(reinterpret_cast<const char*>(binary.bytes.data()), binary.bytes.size());
     try {
-        WriteFileAtomically(FileOf(vertexSource, fragmentSource), content);
+        const ShippedPrograms& shipped = Shipped();
+        WriteFileAtomically(FileOf(shipped.shipping ? shipped.folder : PlayersFolder(), vertexSource, fragmentSource),
+                            content);
     } catch (const IoException&) {
     }
+}
+
+void ProgramCache::UseShipped(const std::filesystem::path& folder) {
+    Shipped() = {.folder = folder};
+}
+
+void ProgramCache::ShipInto(const std::filesystem::path& folder) {
+    Shipped() = {.folder = folder, .shipping = true};
 }
 
 }  // namespace kinfolds::engine::gl

@@ -110,6 +110,11 @@ void ContextDestroyed() {
     ++s_context;
 }
 
+std::string DriverText(unsigned name) {
+    const char* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
 Handle::~Handle() {
     if (IsLive()) m_deleter(m_name);
 }

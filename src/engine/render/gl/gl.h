@@ -21,6 +21,10 @@ namespace kinfolds::engine::gl {
 void ContextCreated();
 void ContextDestroyed();
 
+// What the current context's driver says for GL_VENDOR, GL_RENDERER, GL_VERSION and the like; empty where it says
+// nothing.
+std::string DriverText(unsigned name);
+
 // The name of a GL object together with the context it belongs to.
 class Handle {
 public:

@@ -12,6 +12,7 @@
 #include "base/format.h"
 #include "base/stored_file.h"
 #include "engine/assets/assets.h"
+#include "engine/render/gl/gl.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
 
@@ -35,18 +36,13 @@ std::string ProgramIdentity() {
     return Format("{0} {1} {2}", program.string(), size, changed);
 }
 
-std::string DriverString(GLenum name) {
-    const char* text = reinterpret_cast<const char*>(glGetString(name));
-    return text ? text : "";
-}
-
 // What decides how the driver draws a picture: which driver it is, its version, and how many samples it takes
 // for each pixel.
 std::string Driver() {
     GLint samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
-    return Format("{0}|{1}|{2}|samples {3}", DriverString(GL_VENDOR), DriverString(GL_RENDERER),
-                  DriverString(GL_VERSION), samples);
+    return Format("{0}|{1}|{2}|samples {3}", DriverText(GL_VENDOR), DriverText(GL_RENDERER), DriverText(GL_VERSION),
+                  samples);
 }
 
 // Everything that the picture depends on besides the program that draws it, on one line.

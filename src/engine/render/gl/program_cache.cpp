@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/stored_file.h"
+#include "engine/render/gl/gl.h"
 #include "engine/scene/engine.h"
 #include "platform/folders.h"
 
@@ -27,14 +28,9 @@ ShippedPrograms& Shipped() {
     return Engine::Exists() ? Engine::System<ShippedPrograms>() : s_withoutEngine;
 }
 
-std::string DriverString(GLenum name) {
-    const char* text = reinterpret_cast<const char*>(glGetString(name));
-    return text ? text : "";
-}
-
 // The driver and both sources whole, so that no two programs can take each other's binary.
 std::string Key(const std::string& vertexSource, const std::string& fragmentSource) {
-    return Format("{0}|{1}|{2} {3}\n", DriverString(GL_RENDERER), DriverString(GL_VERSION), vertexSource.size(),
+    return Format("{0}|{1}|{2} {3}\n", DriverText(GL_RENDERER), DriverText(GL_VERSION), vertexSource.size(),
                   fragmentSource.size()) +
            vertexSource + '\0' + fragmentSource + '\0';
 }

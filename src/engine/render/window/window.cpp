@@ -100,7 +100,7 @@ glm::ivec2 InitialSize() {
 }
 
 bool DrawsInSoftware() {
-    const std::string_view renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = gl::DriverText(GL_RENDERER);
     return renderer.starts_with("llvmpipe") || renderer.starts_with("softpipe");
 }
 

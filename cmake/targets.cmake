@@ -64,3 +64,23 @@ function(kinfolds_program name folder)
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${KINFOLDS_CODE_ORDER})
     endif()
 endfunction()
+
+# A tool of the build, tools/<name>/main.cpp over the engine, that makes ahead what a first start would otherwise make
+# itself. It runs with ARGUMENTS whenever it or one of DEPENDS changes, into OUTPUT where it writes one file (else a
+# stamp marks the run), as the target TARGET, which the game, its benchmarks and playtest wait for.
+function(kinfolds_packer name)
+    cmake_parse_arguments(ARG "" "TARGET;OUTPUT;COMMENT" "ARGUMENTS;DEPENDS" ${ARGN})
+    add_executable(${name} main.cpp)
+    target_link_libraries(${name} PRIVATE engine)
+    kinfolds_precompile(${name} game)
+    set(commands COMMAND ${name} ${ARG_ARGUMENTS})
+    if(ARG_OUTPUT)
+        set(done ${ARG_OUTPUT})
+    else()
+        set(done ${KINFOLDS_GENERATED_DIR}/${name}_done)
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E touch ${done})
+    endif()
+    add_custom_command(OUTPUT ${done} ${commands} DEPENDS ${name} ${ARG_DEPENDS} COMMENT ${ARG_COMMENT} VERBATIM)
+    add_custom_target(${ARG_TARGET} ALL DEPENDS ${done})
+    add_dependencies(launcher ${ARG_TARGET})
+endfunction()

@@ -66,8 +66,7 @@ tap YesButton
 expect-text "Member kicked"
 sh "touch $said/kicked"
 
-# The kicked player is invited back.
-wait-file $said/moved
+# The kicked player is invited back at once, found even before the sync takes them off the master's roster.
 $(invite_player "Brindlewick")
 expect-text "1/10"
 tap SentTitle
@@ -130,7 +129,6 @@ expect-no-text "Aldermoss"
 expect Privacy/PublicSwitch
 run 1
 shot two_kicked.png
-sh "touch $said/moved"
 
 wait-file $said/invited
 tap OtherKinfoldsButton

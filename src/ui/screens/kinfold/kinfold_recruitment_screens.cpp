@@ -255,6 +255,9 @@ void KinfoldRecruitmentSearchPlayerScreen::OnClickCloseScreen() {
 
 void KinfoldRecruitmentSearchPlayerScreen::OnBroadcastMessage(const std::string& eventName,
                                                               const foundation::MessageData&) {
+    // The players found leave out the kinfold's members, and a member kicked leaves the list only when the sync
+    // brings the new roster, which may come after the search has answered.
+    if (eventName == Events::KinfoldMembersChanged) return Refresh();
     if (eventName != Events::PlayerFoundInSearchUpdated && eventName != Events::InvitationsKinfoldOutgoingUpdated)
         return;
     Refresh();

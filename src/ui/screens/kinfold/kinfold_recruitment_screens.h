@@ -166,7 +166,8 @@ private:
     std::shared_ptr<engine::Asset> m_mockModel;
     MessageSubscriptions m_events{this,
                                   {foundation::MessengerEvents::PlayerFoundInSearchUpdated,
-                                   foundation::MessengerEvents::InvitationsKinfoldOutgoingUpdated}};
+                                   foundation::MessengerEvents::InvitationsKinfoldOutgoingUpdated,
+                                   foundation::MessengerEvents::KinfoldMembersChanged}};
 };
 
 // The applications that players have sent to the kinfold.

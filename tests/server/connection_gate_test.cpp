@@ -507,6 +507,20 @@ TEST(ClientSites, AreTheSlash48OfIPv6AddressesAndNoneOfIPv4Ones) {
     }
 }
 
+TEST(ClientPrefixes, AreTheSlash24OfIPv4AddressesAndTheSlash48OfIPv6Ones) {
+    for (const auto& [address, prefix] : std::vector<std::pair<std::string, std::string>>{
+             {"10.0.0.7", "ipv4:10.0.0.0/24"},
+             {"10.0.0.255", "ipv4:10.0.0.0/24"},
+             {"10.0.1.7", "ipv4:10.0.1.0/24"},
+             {"::ffff:10.0.0.7", "ipv4:10.0.0.0/24"},
+             {"2001:db8:1:2::1", "ipv6:[2001:db8:1::]/48"},
+             {"2001:db8:1:ffff:eeee:dddd:cccc:bbbb", "ipv6:[2001:db8:1::]/48"},
+             {"2001:db8:2:2::1", "ipv6:[2001:db8:2::]/48"},
+             {"localhost", "localhost"}}) {
+        EXPECT_EQ(ClientPrefix(address), prefix) << address;
+    }
+}
+
 // Plain text beyond these is warned of.
 TEST(LoopbackAddresses, AreTheLoopbackNetworksOfBothFamiliesAndNoOther) {
     for (const char* loopback : {"127.0.0.1", "127.8.9.10", "::1", "::ffff:127.0.0.1"}) {

@@ -262,6 +262,23 @@ std::string ClientSite(const std::string& numeric) {
     return std::string("ipv6:[") + text.data() + "]/48";
 }
 
+std::string ClientPrefix(const std::string& numeric) {
+    in6_addr v6{};
+    in_addr v4{};
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (inet_pton(AF_INET6, numeric.c_str(), &v6) == 1 && IN6_IS_ADDR_V4MAPPED(&v6))
+        std::memcpy(&v4, &v6.s6_addr[12], sizeof v4);
+    else if (inet_pton(AF_INET, numeric.c_str(), &v4) != 1) {
+        if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1) return numeric;
+        std::fill(std::begin(v6.s6_addr) + 6, std::end(v6.s6_addr), 0);
+        inet_ntop(AF_INET6, &v6, text.data(), text.size());
+        return std::string("ipv6:[") + text.data() + "]/48";
+    }
+    v4.s_addr = htonl(ntohl(v4.s_addr) & 0xFFFFFF00u);
+    inet_ntop(AF_INET, &v4, text.data(), text.size());
+    return std::string("ipv4:") + text.data() + "/24";
+}
+
 bool IsLoopbackAddress(const std::string& numeric) {
     in6_addr v6{};
     in_addr v4{};

@@ -126,7 +126,7 @@ LocalServer::LocalServer(const Options& options) {
     // The system's build of the library's mutexes looks for lock cycles in one graph of every mutex, behind one lock:
     // with thousands of connections that look was most of the server's work, and it held up the closing of them.
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
-    m_running->relay = std::make_unique<FrameRelay>(credentials);
+    m_running->relay = std::make_unique<FrameRelay>(credentials, 0, options.handshakesAtOnce);
     m_running->gate->RelayThrough(*m_running->relay);
     grpc::ServerBuilder builder;
     auto acceptor = builder.experimental().AddExternalConnectionAcceptor(

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "server/rpc/connection_gate.h"
+#include "server/rpc/frame_relay.h"
 
 namespace kinfolds::server {
 
@@ -34,6 +35,8 @@ public:
         Path key;
         // The bounds on connections; the defaults fit the open files that the process may hold.
         ConnectionGate::Limits connections;
+        // The TLS handshakes under way at once.
+        int handshakesAtOnce = FrameRelay::kHandshakesAtOnce;
     };
 
     // Throws IoException, with a line fit for the player, when the folder, the address, the certificate or its key

@@ -449,6 +449,28 @@ TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMost
     EXPECT_FALSE(clients[0]->Closed(200ms));
 }
 
+// Players who have called since they logged in, each behind an address whose strangers churn, as one token marks a
+// connection of each address in a storm: no stranger takes a player's place, whatever the stranger's address holds.
+// The strangers just let in give way to each other, or keep their moment, and a newcomer with no place is closed.
+TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
+    constexpr int kAddresses = 4;
+    Open({100, 2 * kAddresses, 1h, 1h, 1h});
+    kept->closesShut = true;
+    for (int address = 1; address <= kAddresses; ++address) {
+        const std::string player = Join(address);
+        uses.LoggedIn(player);
+        uses.Enter(player);
+    }
+    for (int address = 1; address <= kAddresses; ++address)
+        Join(address);
+    for (int i = 0; i < 3 * kAddresses; ++i) {
+        auto& stranger = *clients.emplace_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
+        EXPECT_TRUE(stranger.Closed(5s)) << i;
+    }
+    for (int player = 0; player < kAddresses; ++player)
+        EXPECT_FALSE(clients[player]->Closed(0ms)) << player;
+}
+
 // The library has closed a connection and the process has given its number to another socket before the gate has
 // swept: closing that connection leaves the other socket alone.
 TEST_F(ConnectionGateTest, ClosingAConnectionWhoseNumberWasHandedOutAgainLeavesTheNewSocketAlone) {

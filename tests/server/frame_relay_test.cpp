@@ -55,8 +55,9 @@ double ResidentMib() {
 // The real server, over plain text or TLS, and what a client needs to reach it.
 class Served {
 public:
-    explicit Served(bool tls) {
+    explicit Served(bool tls, int handshakesAtOnce = FrameRelay::kHandshakesAtOnce) {
         LocalServer::Options options{m_folder.Location() / "data"};
+        options.handshakesAtOnce = handshakesAtOnce;
         if (tls) {
             WriteFileAtomically(m_folder.Location() / "server.pem", m_certificate.certificate);
             WriteFileAtomically(m_folder.Location() / "server.key", m_certificate.key);
@@ -374,7 +375,8 @@ TEST(FrameRelay, TheGoAwayAfterTheLibraryEndsNamesTheLastStreamThatItMayHaveTake
     ASSERT_GE(client, 0);
     // A stand-in for the library, which reads what the client sends, answers nothing and ends.
     int library = -1;
-    relay.Relay(client, "ipv4:127.0.0.1", relay.NameFor("ipv4:127.0.0.1:1"), [&](int end) { library = end; });
+    relay.Relay(client, "ipv4:127.0.0.1", "ipv4:127.0.0.0/24", relay.NameFor("ipv4:127.0.0.1:1"),
+                [&](int end) { library = end; });
     ASSERT_GE(library, 0);
     raw.Headers(1, "/velmora.quastel.rpc.AuthService/init");
     raw.Message(1, "");
@@ -488,9 +490,45 @@ TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWait
         close(fd);
 }
 
+// Which of the connections given the server has closed; what it sent on those still open is read and dropped.
+std::vector<int> ClosedOf(const std::vector<int>& connections) {
+    std::vector<int> which;
+    for (int i = 0; i < std::ssize(connections); ++i) {
+        std::array<char, 4096> sent{};
+        ssize_t got = 0;
+        while ((got = recv(connections[i], sent.data(), sent.size(), MSG_DONTWAIT)) > 0) {
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) which.push_back(i);
+    }
+    return which;
+}
+
+// Which of them the server has closed, once it has closed as many as given or a few seconds have gone by.
+std::vector<int> ClosedOnceAsMany(const std::vector<int>& connections, std::size_t count) {
+    std::vector<int> closed;
+    for (const auto until = Clock::now() + 3s; Clock::now() < until; std::this_thread::sleep_for(10ms)) {
+        for (const int index : ClosedOf(connections)) {
+            if (std::ranges::find(closed, index) == closed.end()) closed.push_back(index);
+        }
+        if (closed.size() >= count) break;
+    }
+    std::ranges::sort(closed);
+    return closed;
+}
+
+void CloseAll(const std::vector<int>& connections) {
+    for (const int fd : connections)
+        close(fd);
+}
+
+// Sources of ConnectFrom past this one are in another /24 than those before it.
+constexpr int kOtherPrefix = 1000;
+// Every place at a handshake is taken with this few.
+constexpr int kPlaces = 16;
+
 // Addresses that hold handshakes that go nowhere, as many as take every place, keep no newcomer waiting: a newcomer
-// from an address that holds none takes the place of the oldest of an address that holds the most, and that is said
-// once, not for each. So it is whether few addresses hold their whole share each or many hold one each.
+// from another prefix takes the place of the oldest of an address that holds the most, and that is said once, not for
+// each. So it is whether few addresses hold their whole share each or many hold one each.
 TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHoldsTheMost) {
     struct Case {
         int perAddress;
@@ -501,8 +539,8 @@ TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHold
          {Case{FrameRelay::kHandshakesPerAddress, {0, FrameRelay::kHandshakesPerAddress}}, Case{1, {0, 1}}}) {
         SCOPED_TRACE(each.perAddress);
         const test::LogCapture log;
-        const Served served(true);
-        const int addresses = FrameRelay::kHandshakesAtOnce / each.perAddress;
+        const Served served(true, kPlaces);
+        const int addresses = kPlaces / each.perAddress;
         std::vector<int> stalled;
         for (int address = 0; address < addresses; ++address) {
             for (int i = 0; i < each.perAddress; ++i) {
@@ -510,33 +548,102 @@ TEST(FrameRelay, ANewcomersHandshakeTakesThePlaceOfTheOldestOfTheAddressThatHold
                 ASSERT_GE(stalled.back(), 0);
             }
         }
-        std::this_thread::sleep_for(1s);
-        const auto closed = [&] {
-            std::vector<int> which;
-            for (int i = 0; i < std::ssize(stalled); ++i) {
-                pollfd event{stalled[i], POLLIN, 0};
-                if (poll(&event, 1, 0) > 0) which.push_back(i);
-            }
-            return which;
-        };
-        ASSERT_TRUE(closed().empty());
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(ClosedOf(stalled).empty());
         // One newcomer that goes nowhere either, then one that does.
-        const int quiet = ConnectFrom(served.Port(), 10 + addresses);
+        const int quiet = ConnectFrom(served.Port(), kOtherPrefix);
         std::this_thread::sleep_for(300ms);
-        Handshake handshake(ConnectFrom(served.Port(), 11 + addresses), served.Tls());
+        Handshake handshake(ConnectFrom(served.Port(), kOtherPrefix + 1), served.Tls());
         EXPECT_TRUE(handshake.DoneWithin(1s));
-        // The second newcomer may have found a place that one of the storm's had not taken yet.
-        const std::vector<int> gaveWay = closed();
-        EXPECT_FALSE(gaveWay.empty());
-        EXPECT_TRUE(std::ranges::includes(each.closedForNewcomers, gaveWay)) << testing::PrintToString(gaveWay);
+        EXPECT_EQ(ClosedOnceAsMany(stalled, 2), each.closedForNewcomers);
         int said = 0;
         for (const auto& line : log.Lines())
             said += line.text.find("give way to newcomers") != std::string::npos;
         EXPECT_EQ(said, 1);
         close(quiet);
-        for (const int fd : stalled)
-            close(fd);
+        CloseAll(stalled);
     }
+}
+
+// Places at a handshake go by progress. Every place held by handshakes whose ClientHello came and was answered, a
+// newcomer that has sent nothing takes none of them, and one that has sent its own takes one; held partly by
+// handshakes that have heard nothing, those give way first, however young.
+TEST(FrameRelay, AHandshakeThatHasHeardFromItsClientGivesWayToNoneThatHasNotAndAfterEveryOneThatHasNot) {
+    const Served served(true, kPlaces);
+    const std::string hello = test::TlsClientHello(served.Tls());
+    std::vector<int> answered;
+    for (int i = 0; i < kPlaces; ++i)
+        answered.push_back(ConnectFrom(served.Port(), i % 2, hello));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ClosedOf(answered).empty());
+    const int quiet = ConnectFrom(served.Port(), kOtherPrefix);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(ClosedOf(answered).empty()) << "closed for one that sent nothing";
+    {
+        Handshake speaking(ConnectFrom(served.Port(), kOtherPrefix + 1), served.Tls());
+        EXPECT_TRUE(speaking.DoneWithin(1s));
+        EXPECT_EQ(ClosedOnceAsMany(answered, 1).size(), 1u);
+    }
+    close(quiet);
+    CloseAll(answered);
+
+    // Half the places to handshakes answered first, half to silent ones after them.
+    const Served again(true, kPlaces);
+    std::vector<int> connections;
+    for (int i = 0; i < kPlaces; ++i) {
+        connections.push_back(ConnectFrom(again.Port(), i / (kPlaces / 2), i < kPlaces / 2 ? hello : ""));
+        if (i == kPlaces / 2 - 1) std::this_thread::sleep_for(200ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    Handshake speaking(ConnectFrom(again.Port(), kOtherPrefix), again.Tls());
+    EXPECT_TRUE(speaking.DoneWithin(1s));
+    EXPECT_EQ(ClosedOnceAsMany(connections, 1), std::vector{kPlaces / 2});
+    CloseAll(connections);
+}
+
+// Silent handshakes give way by how long they have been under way, not by how long ago they came: one that has just
+// got its turn after waiting for its address's share stays, and one under way longer goes.
+TEST(FrameRelay, ASilentHandshakeGivesWayByTheTimeSinceItsTurnCameNotSinceItCame) {
+    const Served served(true, FrameRelay::kHandshakesPerAddress + 1);
+    std::vector<int> share;
+    for (int i = 0; i < FrameRelay::kHandshakesPerAddress; ++i)
+        share.push_back(ConnectFrom(served.Port(), 0));
+    std::this_thread::sleep_for(200ms);
+    // Waits for one of its address's share, which come before it.
+    const int waited = ConnectFrom(served.Port(), 0);
+    std::this_thread::sleep_for(200ms);
+    const int elsewhere = ConnectFrom(served.Port(), 1);
+    std::this_thread::sleep_for(200ms);
+    CloseAll(share);
+    std::this_thread::sleep_for(300ms);
+    // Every other place to an address of its own, so that each address holds one.
+    std::vector<int> others;
+    for (int i = 0; i < FrameRelay::kHandshakesPerAddress - 1; ++i)
+        others.push_back(ConnectFrom(served.Port(), 2 + i));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(ClosedOf({waited, elsewhere}).empty());
+    Handshake speaking(ConnectFrom(served.Port(), kOtherPrefix), served.Tls());
+    EXPECT_TRUE(speaking.DoneWithin(1s));
+    EXPECT_EQ(ClosedOnceAsMany({waited, elsewhere}, 1), std::vector{1});
+    close(waited);
+    close(elsewhere);
+    CloseAll(others);
+}
+
+// A storm of silent handshakes spread thinly over the addresses of one /24, one each, takes no place of another
+// prefix's handshake, which its client finishes once its first message is sent, however late.
+TEST(FrameRelay, HandshakesSpreadOverAPrefixTakeNoPlaceOfAnotherPrefix) {
+    const Served served(true, kPlaces);
+    Handshake slow(ConnectFrom(served.Port(), kOtherPrefix), served.Tls());
+    std::this_thread::sleep_for(100ms);
+    std::vector<int> storm;
+    for (int i = 0; i < 3 * kPlaces; ++i) {
+        storm.push_back(ConnectFrom(served.Port(), i));
+        ASSERT_GE(storm.back(), 0);
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(slow.DoneWithin(1s));
+    CloseAll(storm);
 }
 
 // Eight players behind one address, each with a connection for each of the game's four services, which the game

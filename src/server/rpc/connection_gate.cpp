@@ -127,8 +127,7 @@ int MostConnections() {
 struct Peer {
     std::string address;
     std::string name;
-    // The /48 of an IPv6 address, empty for an IPv4 one.
-    std::string site;
+    std::string prefix;
 };
 
 // Named as the library names the peer of a call, and an IPv4 client of a dual listener as an IPv4 one.
@@ -141,18 +140,18 @@ std::optional<Peer> PeerOf(int fd) {
         const auto& v4 = reinterpret_cast<const sockaddr_in&>(remote);
         inet_ntop(AF_INET, &v4.sin_addr, text.data(), text.size());
         const std::string address = std::string("ipv4:") + text.data();
-        return Peer{address, Format("{0}:{1}", address, ntohs(v4.sin_port))};
+        return Peer{address, Format("{0}:{1}", address, ntohs(v4.sin_port)), ClientPrefix(text.data())};
     }
     if (remote.ss_family != AF_INET6) return std::nullopt;
     const auto& v6 = reinterpret_cast<const sockaddr_in6&>(remote);
     if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
         inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text.data(), text.size());
         const std::string address = std::string("ipv4:") + text.data();
-        return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port))};
+        return Peer{address, Format("{0}:{1}", address, ntohs(v6.sin6_port)), ClientPrefix(text.data())};
     }
     inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
     return Peer{ClientNetwork(text.data()), Format("ipv6:[{0}]:{1}", text.data(), ntohs(v6.sin6_port)),
-                ClientSite(text.data())};
+                ClientPrefix(text.data())};
 }
 
 // The library writes the brackets of an IPv6 peer percent-encoded.
@@ -186,6 +185,7 @@ ConnectionUses::Busy::Busy(ConnectionUses& uses, std::string peer) : m_uses(uses
     const std::scoped_lock lock(m_uses.m_mutex);
     if (Use* use = m_uses.Find(m_peer)) {
         ++use->calls;
+        use->callsAfterLogin = use->callsAfterLogin || use->loggedIn;
         m_cookie = use->cookie;
     }
 }
@@ -200,12 +200,41 @@ ConnectionUses::Busy::~Busy() {
 
 void ConnectionUses::LoggedIn(const std::string& peer) {
     const std::scoped_lock lock(m_mutex);
-    if (Use* use = Find(Unescaped(peer))) use->loggedIn = true;
+    Use* use = Find(Unescaped(peer));
+    if (!use || use->loggedIn) return;
+    if (use->counted) {
+        Held& held = m_held[use->address];
+        --held.strangers;
+        ++held.players;
+    }
+    use->loggedIn = true;
 }
 
 ConnectionUses::Use* ConnectionUses::Find(const std::string& peer) {
     const auto found = m_uses.find(peer);
     return found == m_uses.end() ? nullptr : &found->second;
+}
+
+void ConnectionUses::Add(const std::string& peer, Use use) {
+    if (Use* before = Find(peer)) Uncount(*before);
+    use.counted = true;
+    Held& held = m_held[use.address];
+    ++(use.loggedIn ? held.players : held.strangers);
+    m_uses.insert_or_assign(peer, std::move(use));
+}
+
+void ConnectionUses::Uncount(Use& use) {
+    if (!use.counted) return;
+    use.counted = false;
+    const auto held = m_held.find(use.address);
+    if (held == m_held.end()) return;
+    --(use.loggedIn ? held->second.players : held->second.strangers);
+    if (held->second.players <= 0 && held->second.strangers <= 0) m_held.erase(held);
+}
+
+ConnectionUses::Held ConnectionUses::HeldBy(const std::string& address) const {
+    const auto found = m_held.find(address);
+    return found == m_held.end() ? Held{} : found->second;
 }
 
 struct ConnectionGate::Shift {
@@ -345,11 +374,14 @@ int ConnectionGate::Shifts() {
 
 int ConnectionGate::CloseIdle() {
     const std::scoped_lock lock(m_gateMutex);
-    const std::scoped_lock usesLock(m_uses.m_mutex);
     int closed = 0;
     for (auto& [fd, connection] : m_connections) {
-        const ConnectionUses::Use* use = m_uses.Find(connection.peer);
-        if (!connection.closing && (!use || use->calls == 0)) {
+        const bool idle = [&] {
+            const std::scoped_lock usesLock(m_uses.m_mutex);
+            const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+            return !connection.closing && (!use || use->calls == 0);
+        }();
+        if (idle) {
             CloseConnection(fd, connection);
             ++closed;
         }
@@ -432,19 +464,17 @@ void ConnectionGate::Take(int fd) {
         return;
     }
     if (!TakeNewConnection(peer->address, m_limits.perAddress) ||
-        (!peer->site.empty() && !TakeNewConnection(peer->site, m_limits.perSite))) {
-        Console::Warning(
-            Format("A connection from {0} was refused: that address opens connections faster than any "
-                   "client would.",
-                   peer->address));
+        (peer->prefix != peer->address && !TakeNewConnection(peer->prefix, m_limits.perPrefix))) {
+        m_stormLines.Warning(peer->prefix, Format("A connection from {0} was refused: that address opens connections "
+                                                  "faster than any client would.",
+                                                  peer->address));
         close(fd);
         return;
     }
     if (m_relay && m_relay->Overdrawn(peer->address)) {
-        Console::Warning(
-            Format("A connection from {0} was refused: its connections left more calls unfinished as "
-                   "they closed than the server allows.",
-                   peer->address));
+        m_stormLines.Warning(peer->prefix, Format("A connection from {0} was refused: its connections left more calls "
+                                                  "unfinished as they closed than the server allows.",
+                                                  peer->address));
         close(fd);
         return;
     }
@@ -454,20 +484,24 @@ void ConnectionGate::Take(int fd) {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
         if (const auto old = m_connections.find(fd); old != m_connections.end()) Forget(old);
-        if (!Admit(peer->address, peer->site)) {
+        if (!Admit(peer->address, peer->prefix)) {
             close(fd);
             return;
         }
         ++m_perAddress[peer->address];
-        if (!peer->site.empty()) ++m_perSite[peer->site];
-        m_connections.emplace(fd, Connection{cookie, peer->address, peer->site, peer->name, Clock::now()});
+        ++m_perPrefix[peer->prefix];
+        m_connections.emplace(fd, Connection{cookie, peer->address, peer->prefix, peer->name, Clock::now()});
         const std::scoped_lock usesLock(m_uses.m_mutex);
-        m_uses.m_uses.insert_or_assign(peer->name, ConnectionUses::Use{0, false, Clock::now(), cookie});
+        ConnectionUses::Use use;
+        use.lastCall = Clock::now();
+        use.cookie = cookie;
+        use.address = peer->address;
+        m_uses.Add(peer->name, std::move(use));
     }
     // The relay hands the library its end once the connection is ready for it; without a pair the client's socket is
     // closed, and the next sweep forgets it.
     if (!m_relay) return HandOn(fd);
-    m_relay->Relay(fd, peer->address, peer->name, [this](int inner) { HandOn(inner); });
+    m_relay->Relay(fd, peer->address, peer->prefix, peer->name, [this](int inner) { HandOn(inner); });
     // Told to close before the relay knew it, it is closed now.
     const std::scoped_lock lock(m_gateMutex);
     if (const auto taken = m_connections.find(fd); taken != m_connections.end() && taken->second.cookie == cookie) {
@@ -492,7 +526,7 @@ bool ConnectionGate::TakeNewConnection(const std::string& address, int atOnce) {
         if (m_newConnections.size() >= kMostRemembered)
             std::erase_if(m_newConnections, [](const auto& entry) { return entry.second->Whole(); });
         auto& found = m_newConnections[address];
-        // A site takes as many times an address's rate as it may hold times an address's connections.
+        // A prefix takes as many times an address's rate as it may hold times an address's connections.
         const double perSecond = m_limits.newPerSecond * atOnce / std::max(1, m_limits.perAddress);
         if (!found) found = std::make_shared<Allowance>(std::max(2 * atOnce, 32), perSecond);
         allowance = found;
@@ -500,66 +534,74 @@ bool ConnectionGate::TakeNewConnection(const std::string& address, int atOnce) {
     return allowance->Take();
 }
 
-bool ConnectionGate::Admit(const std::string& address, const std::string& site) {
+bool ConnectionGate::Admit(const std::string& address, const std::string& prefix) {
     const auto ofAddress = [&] {
         const auto found = m_perAddress.find(address);
         return found == m_perAddress.end() ? 0 : found->second;
     };
-    const auto ofSite = [&] {
-        const auto found = m_perSite.find(site);
-        return found == m_perSite.end() ? 0 : found->second;
+    const auto ofPrefix = [&] {
+        const auto found = m_perPrefix.find(prefix);
+        return found == m_perPrefix.end() ? 0 : found->second;
     };
     const auto open = [&] { return static_cast<int>(m_connections.size()) - m_closing; };
     const auto full = [&] {
-        return ofAddress() >= m_limits.perAddress || ofSite() >= m_limits.perSite || open() >= m_limits.total;
+        return ofAddress() >= m_limits.perAddress || ofPrefix() >= m_limits.perPrefix || open() >= m_limits.total;
     };
     // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before it
     // makes room.
     if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
     if (ofAddress() >= m_limits.perAddress) {
-        Console::Warning(Format("A connection from {0} was refused: that address has {1} open already.", address,
-                                m_limits.perAddress));
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: that address has {1} open already.",
+                                            address, m_limits.perAddress));
         return false;
     }
-    if (ofSite() >= m_limits.perSite) {
-        Console::Warning(Format("A connection from {0} was refused: its network {1} has {2} open already.", address,
-                                site, m_limits.perSite));
+    if (ofPrefix() >= m_limits.perPrefix) {
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: its network {1} has {2} open already.",
+                                            address, prefix, m_limits.perPrefix));
         return false;
     }
     if (open() < m_limits.total) return true;
     // Those closed to make room end within moments, far oftener than the gate sweeps in a storm.
     if (m_closing >= kMostClosing) ForgetEnded();
     if (m_closing >= kMostClosing) {
-        Console::Warning(
-            "A connection was refused: the server is full, and those it closed to make room have not "
-            "ended yet.");
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: the server is full, and those it "
+                                            "closed to make room have not ended yet.",
+                                            address));
         return false;
     }
     const auto now = Clock::now();
-    const bool newcomer = IsNewcomer(address, now) && (site.empty() || IsNewcomer(site, now));
+    const bool newcomer = IsNewcomer(address, now) && (prefix == address || IsNewcomer(prefix, now));
     const auto idlest = Idlest(newcomer);
     if (idlest == m_connections.end() && !newcomer) {
-        Console::Warning(
-            Format("A connection from {0} was refused: the server is full, and that address has been "
-                   "turned away from it too often lately to take a player's place.",
-                   address));
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: the server is full, and that address "
+                                            "has been turned away from it too often lately to take a player's place.",
+                                            address));
         return false;
     }
     if (idlest == m_connections.end()) {
-        Console::Warning("A connection was refused: the server is full, and every connection has a call under way.");
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: the server is full, and every "
+                                            "connection that may give way has a call under way.",
+                                            address));
         return false;
     }
     // A player closed to make room says nothing of its address's churning.
-    if (!LoggedIn(idlest->second)) TurnedAway(idlest->second.address, idlest->second.site);
+    if (!LoggedIn(idlest->second)) TurnedAway(idlest->second.address, idlest->second.prefix);
     CloseConnection(idlest->first, idlest->second);
-    Console::Info("The server is full: the connection idle longest was closed to let a new one in.");
+    m_stormLines.Warning(prefix,
+                         "The server is full: a connection that had made the least of its place was closed "
+                         "to let a new one in.");
     return true;
 }
 
 bool ConnectionGate::LoggedIn(const Connection& connection) {
     const std::scoped_lock usesLock(m_uses.m_mutex);
-    const ConnectionUses::Use* use = m_uses.Find(connection.peer);
-    return use && use->cookie == connection.cookie && use->loggedIn;
+    const ConnectionUses::Use* use = UseOf(connection);
+    return use && use->loggedIn;
+}
+
+ConnectionUses::Use* ConnectionGate::UseOf(const Connection& connection) {
+    ConnectionUses::Use* use = m_uses.Find(connection.peer);
+    return use && use->cookie == connection.cookie ? use : nullptr;
 }
 
 bool ConnectionGate::IsNewcomer(const std::string& address, Clock::time_point now) {
@@ -571,65 +613,84 @@ double ConnectionGate::TurnedAwayLeft(const std::string& address, Clock::time_po
     return found == m_turnedAway.end() ? kTurnedAwayAtOnce : found->second->Left(now);
 }
 
-void ConnectionGate::TurnedAway(const std::string& address, const std::string& site) {
+void ConnectionGate::TurnedAway(const std::string& address, const std::string& prefix) {
     if (m_turnedAway.size() >= kMostTurnedAwayRemembered)
         std::erase_if(m_turnedAway, [](const auto& entry) { return entry.second->Whole(); });
-    for (const std::string* each : {&address, &site}) {
-        if (each->empty()) continue;
+    for (const std::string* each : {&address, &prefix}) {
+        if (each == &prefix && prefix == address) continue;
         auto& found = m_turnedAway[*each];
-        // A site is turned away as often as the sixteen addresses' worth that it may hold.
-        const double times = each == &site ? 16 : 1;
+        // A prefix is turned away as often as the sixteen addresses' worth that it may hold.
+        const double times = each == &prefix ? 16 : 1;
         if (!found) found = std::make_shared<Allowance>(kTurnedAwayAtOnce * times, kTurnedAwayPerSecond * times);
         // Never far below a newcomer's, so that an address once churned from is a newcomer again 20 s after.
         if (found->Left() > 0) found->Spend(1);
     }
 }
 
-// A connection whose peer name a later one has taken is no longer known to have calls, and goes first. Every one that
-// never logged in goes before any player who did, however young: a stranger who churns connections would otherwise
-// close players for each of its own. Of those that never logged in, one just let in from an address with few such
-// keeps its place for a moment, so that a newcomer who logs in at once is not closed for the next connection of a
-// client that churns them; past those, the connections of the address with the most waiting to log in go first. Of
-// players who logged in, those of the address with the most such connections go first, so that a client that logs
-// in on each connection it opens, with one account, closes no player of another address until it holds no more.
-//
-// A newcomer just let in from an address whose players are in, as a house's next player is, gives way to nobody for
-// that moment: where strangers churn from many addresses, each just let in as well, a full gate holds no other
-// stranger to close for the next of them, and the house would soon count as churning itself. One that comes from an
-// address turned away too often lately closes no player: only the strangers give way to it.
+namespace {
+
+// Which connection with no call under way gives way to a newcomer at a full gate: the least by this order. A player
+// who has called since logging in gives way to no newcomer, and nor does a stranger in its grace whose address has
+// a player in, as a house's next player is: where strangers churn from many addresses, each just let in as well, a
+// full gate holds no other stranger to close for the next of them, and the house would soon count as churning itself.
+struct Standing {
+    enum class Kind {
+        // Never logged in, and past its grace, or from an address with many waiting to log in, or turned away often.
+        Stranger,
+        // Never logged in, just let in from an address with few waiting that is a newcomer itself: it keeps its place
+        // for a moment while others go, so that a newcomer who logs in at once is not closed for the next connection
+        // of a client that churns them, from one address or many.
+        StrangerInGrace,
+        // Logged in, and has not called since: as a crowd that logs in on every connection it opens, with one token,
+        // and then waits.
+        IdlePlayer,
+    };
+    Kind kind = Kind::Stranger;
+    // Its address's connections of the same kind, strangers or players, less: the address that holds the most gives
+    // way first, so that a client that opens many closes nobody else's until it holds no more.
+    int ofAddress = 0;
+    // For a stranger, what its address has left of being turned away: the one turned away most goes first.
+    double turnedAwayLeft = 0;
+    // Idle longest first.
+    Clock::time_point lastCall;
+
+    auto operator<=>(const Standing&) const = default;
+};
+
+}  // namespace
+
+// A connection whose peer name a later one has taken is no longer known to have calls, and goes first. The counts of
+// each address are kept as connections come, log in and go, so this is one look over the connections, with no table
+// made for it.
 std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Idlest(bool forNewcomer) {
     const std::scoped_lock usesLock(m_uses.m_mutex);
     const auto now = Clock::now();
-    const auto useOf = [&](const Connection& connection) -> const ConnectionUses::Use* {
-        const ConnectionUses::Use* use = m_uses.Find(connection.peer);
-        return use && use->cookie == connection.cookie ? use : nullptr;
-    };
-    std::unordered_map<std::string_view, int> notLoggedIn;
-    std::unordered_map<std::string_view, int> loggedInOf;
-    for (const auto& [fd, connection] : m_connections) {
-        const ConnectionUses::Use* use = useOf(connection);
-        if (!connection.closing) ++(use && use->loggedIn ? loggedInOf : notLoggedIn)[connection.address];
-    }
-    using Rank = std::tuple<bool, bool, int, double, Clock::time_point>;
     auto idlest = m_connections.end();
-    Rank idlestRank;
+    Standing first;
     for (auto each = m_connections.begin(); each != m_connections.end(); ++each) {
-        if (each->second.closing) continue;
-        const ConnectionUses::Use* use = useOf(each->second);
+        const Connection& connection = each->second;
+        if (connection.closing) continue;
+        const ConnectionUses::Use* use = UseOf(connection);
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
-        if (loggedIn && !forNewcomer) continue;
-        const int waiting = (loggedIn ? loggedInOf : notLoggedIn)[each->second.address];
-        const bool kept =
-            use && !loggedIn && waiting <= kFewWaitingToLogIn && now - each->second.acceptedAt < m_limits.loginGrace &&
-            IsNewcomer(each->second.address, now) && (each->second.site.empty() || IsNewcomer(each->second.site, now));
-        if (kept && loggedInOf[each->second.address] > 0) continue;
-        // Read at one instant, so that the connections of one address rank by their idleness alone.
-        const Rank rank(loggedIn, kept, -waiting, loggedIn ? 0 : TurnedAwayLeft(each->second.address, now),
-                        use ? use->lastCall : Clock::time_point());
-        if (idlest == m_connections.end() || rank < idlestRank) {
+        if (loggedIn && (!forNewcomer || use->callsAfterLogin)) continue;
+        const ConnectionUses::Held held = m_uses.HeldBy(connection.address);
+        Standing standing;
+        if (loggedIn) {
+            standing = {Standing::Kind::IdlePlayer, -held.players, 0, use->lastCall};
+        } else {
+            const bool inGrace = use && held.strangers <= kFewWaitingToLogIn &&
+                                 now - connection.acceptedAt < m_limits.loginGrace &&
+                                 IsNewcomer(connection.address, now) &&
+                                 (connection.prefix == connection.address || IsNewcomer(connection.prefix, now));
+            if (inGrace && held.players > 0) continue;
+            // Read at one instant, so that the connections of one address rank by their idleness alone.
+            standing = {inGrace ? Standing::Kind::StrangerInGrace : Standing::Kind::Stranger, -held.strangers,
+                        TurnedAwayLeft(connection.address, now), use ? use->lastCall : Clock::time_point()};
+        }
+        if (idlest == m_connections.end() || standing < first) {
             idlest = each;
-            idlestRank = rank;
+            first = standing;
         }
     }
     return idlest;
@@ -648,6 +709,8 @@ void ConnectionGate::CloseConnection(int fd, Connection& connection) {
     connection.closing = true;
     ++m_closing;
     m_closingFds.insert(fd);
+    const std::scoped_lock usesLock(m_uses.m_mutex);
+    if (ConnectionUses::Use* use = UseOf(connection)) m_uses.Uncount(*use);
 }
 
 void ConnectionGate::ForgetEnded() {
@@ -665,6 +728,7 @@ void ConnectionGate::Sweep() {
     const std::scoped_lock lock(m_gateMutex);
     SweepHeld();
     TrimAfterCalls();
+    m_stormLines.Summarize();
 }
 
 // A storm of calls on connections that stay open frees what it took with no connection closing, and the allocator
@@ -699,13 +763,13 @@ void ConnectionGate::SweepHeld() {
         if (CookieOf(fd) != connection.cookie) {
             Forget(each);
         } else if (!connection.closing) {
-            const std::scoped_lock usesLock(m_uses.m_mutex);
-            const ConnectionUses::Use* use = m_uses.Find(connection.peer);
-            const auto idleFor = [&] { return now - use->lastCall; };
-            if (use && use->calls == 0 &&
-                idleFor() >= (use->loggedIn ? m_limits.idleAfterLogin : m_limits.loginWithin)) {
-                CloseConnection(fd, connection);
-            }
+            const bool idle = [&] {
+                const std::scoped_lock usesLock(m_uses.m_mutex);
+                const ConnectionUses::Use* use = m_uses.Find(connection.peer);
+                return use && use->calls == 0 &&
+                       now - use->lastCall >= (use->loggedIn ? m_limits.idleAfterLogin : m_limits.loginWithin);
+            }();
+            if (idle) CloseConnection(fd, connection);
         }
         each = next;
     }
@@ -726,13 +790,16 @@ void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connec
     }
     const auto ofAddress = m_perAddress.find(connection->second.address);
     if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
-    const auto ofSite = m_perSite.find(connection->second.site);
-    if (ofSite != m_perSite.end() && --ofSite->second <= 0) m_perSite.erase(ofSite);
+    const auto ofPrefix = m_perPrefix.find(connection->second.prefix);
+    if (ofPrefix != m_perPrefix.end() && --ofPrefix->second <= 0) m_perPrefix.erase(ofPrefix);
     {
         // A client may connect again from the same port before the library has closed its last connection.
         const std::scoped_lock lock(m_uses.m_mutex);
         const auto use = m_uses.m_uses.find(connection->second.peer);
-        if (use != m_uses.m_uses.end() && use->second.cookie == connection->second.cookie) m_uses.m_uses.erase(use);
+        if (use != m_uses.m_uses.end() && use->second.cookie == connection->second.cookie) {
+            m_uses.Uncount(use->second);
+            m_uses.m_uses.erase(use);
+        }
     }
     m_connections.erase(connection);
 }

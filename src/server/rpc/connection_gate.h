@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "server/rpc/frame_guard.h"
+
 namespace grpc::experimental {
 class ExternalConnectionAcceptor;
 }
@@ -22,7 +24,6 @@ struct HostAndPort;
 
 namespace kinfolds::server {
 
-class Allowance;
 class FrameRelay;
 
 // Whether a numeric address, as "127.0.0.1" or "::1", is one that only this machine reaches.
@@ -69,16 +70,32 @@ private:
     struct Use {
         int calls = 0;
         bool loggedIn = false;
+        // It has called again since the call that logged it in, as a player at play does.
+        bool callsAfterLogin = false;
         std::chrono::steady_clock::time_point lastCall;
         // The socket of the connection, so that one that ends forgets no later connection from the same peer.
         std::uint64_t cookie = 0;
+        // The address that it is bounded as, and whether it counts in that address's Held: until it is told to close.
+        std::string address;
+        bool counted = false;
+    };
+    // The connections of an address that are not told to close, kept as they come, log in and go.
+    struct Held {
+        int strangers = 0;
+        int players = 0;
     };
 
     // Calls of a peer that the gate does not know, as a test's own, change nothing.
     Use* Find(const std::string& peer);
+    // The connection of the peer, with its socket, from now on; counted in its address's Held.
+    void Add(const std::string& peer, Use use);
+    // Stops counting the use in its address's Held.
+    void Uncount(Use& use);
+    Held HeldBy(const std::string& address) const;
 
     std::mutex m_mutex;
     std::unordered_map<std::string, Use> m_uses;
+    std::unordered_map<std::string, Held> m_held;
 };
 
 // The server's listening socket and the one thread that accepts on it, so that no storm of connections can stop the
@@ -89,16 +106,13 @@ private:
 // those that stay idle: soon when they never logged in, after long when they did. A connection beyond the bound of
 // its address is closed as soon as it is accepted, and so is one from an address past its allowance of new
 // connections, which a client that churns them would take a core with, or from one whose connections left more calls
-// unfinished as they closed than the relay allows. When all are taken, a newcomer is let in and the connection idle
-// longest with no call under way gives way to it, every one that never logged in before any that did, and of those,
-// one of the address with the most waiting to log in first. One just let in from an address with few waiting, and
-// turned away from a full gate no more than a newcomer would be lately, goes after the other strangers for a moment,
-// so that a newcomer who logs in at once is not closed for the next connection of a client that churns them, from
-// one address or many; when its address has players in, nobody takes its place for that moment. One that comes from
-// an address turned away more often than that takes only a stranger's place, never a player's. Connections of an IPv6
-// /48, which one site may make any number of /64s in, are bounded together as well. When none may give way, the
-// newcomer is closed; so it is while many of those closed to make room have not ended yet. Each refusal is logged,
-// and the console counts those that repeat. A probe of its own watches the clients waiting in the listen queue: when
+// unfinished as they closed than the relay allows. Connections of one prefix (a /24 of IPv4 addresses, a /48 of IPv6
+// ones), which a storm spread thinly over many addresses comes from, are bounded together as well, sixteen
+// addresses' worth. When all are taken, a newcomer is let in and a connection with no call under way gives way to
+// it, the first as Standing ranks them; a player who has called since logging in never does. When none may give way,
+// the newcomer is closed; so it is while many of those closed to make room have not ended yet. Each refusal is
+// logged, those of one prefix summed up every few seconds while they come. A probe of its own watches the clients
+// waiting in the listen queue: when
 // they wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it
 // is; the thread given up is ended, and its stack given back, as soon as it comes out of what held it.
 class ConnectionGate {
@@ -117,9 +131,9 @@ public:
         // twice what eight players behind one address open at most, when every call fails and the game makes a new
         // connection for each of its four services' next calls, a second apart.
         double newPerSecond = 64;
-        // Of the /48 network of IPv6 addresses, which one site may take any /64 of: sixteen addresses' worth, and as
-        // many times an address's rate of new connections.
-        int perSite = 1024;
+        // Of one prefix, the /24 of IPv4 addresses or the /48 of IPv6 ones, which one site may take any address of:
+        // sixteen addresses' worth, and as many times an address's rate of new connections.
+        int perPrefix = 1024;
     };
 
     // Binds the address; throws IoException, saying why, when it cannot.
@@ -154,7 +168,7 @@ private:
     struct Connection {
         std::uint64_t cookie = 0;
         std::string address;
-        std::string site;
+        std::string prefix;
         std::string peer;
         std::chrono::steady_clock::time_point acceptedAt;
         bool closing = false;
@@ -174,19 +188,21 @@ private:
     // Whether the address, or the site, has new connections left in its allowance, taking one; the allowance is
     // sized for that many connections at once.
     bool TakeNewConnection(const std::string& address, int atOnce);
-    // With the gate held: whether a newcomer from the address and the site may come in, making room for it when all
+    // With the gate held: whether a newcomer from the address and the prefix may come in, making room for it when all
     // are taken.
-    bool Admit(const std::string& address, const std::string& site);
-    // With the gate held: whether the address, or the site, has been turned away from a full gate no more than a
+    bool Admit(const std::string& address, const std::string& prefix);
+    // With the gate held: whether the address, or the prefix, has been turned away from a full gate no more than a
     // newcomer would be lately, and how much of that it has left.
     bool IsNewcomer(const std::string& address, std::chrono::steady_clock::time_point now);
     double TurnedAwayLeft(const std::string& address, std::chrono::steady_clock::time_point now);
     bool LoggedIn(const Connection& connection);
     // With the gate held: a connection of the address that never logged in was closed to make room.
-    void TurnedAway(const std::string& address, const std::string& site);
+    void TurnedAway(const std::string& address, const std::string& prefix);
     // With the gate held: the connection to give way to one that comes, or none when every one that may has a call
     // under way; for one from an address turned away too often lately, only a stranger may.
     std::unordered_map<int, Connection>::iterator Idlest(bool forNewcomer);
+    // With the gate and the uses held: the connection's use, when it is still the same socket's.
+    ConnectionUses::Use* UseOf(const Connection& connection);
     // With the gate held.
     void CloseConnection(int fd, Connection& connection);
     // With the gate held: forgets the connections told to close that have ended since the last sweep.
@@ -209,7 +225,8 @@ private:
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;
     std::map<std::string, int> m_perAddress;
-    std::map<std::string, int> m_perSite;
+    std::map<std::string, int> m_perPrefix;
+    StormLines m_stormLines;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_turnedAway;
     std::mutex m_newMutex;
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_newConnections;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/console.h"
+#include "base/format.h"
+
 namespace kinfolds::server {
 namespace {
 
@@ -55,6 +58,46 @@ void WriteBigEndian(std::string& to, std::uint32_t value, int count) {
 }
 
 }  // namespace
+
+void StormLines::Warning(const std::string& prefix, std::string line, Clock::time_point now) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        const std::string& counted = m_spells.size() < kMostPrefixes || m_spells.contains(prefix) ? prefix : "";
+        const auto [spell, first] = m_spells.try_emplace(counted, Spell{now});
+        if (!first || counted.empty()) {
+            ++spell->second.more;
+            spell->second.last = std::move(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) Console::Warning(line);
+    Summarize(now);
+}
+
+void StormLines::Summarize(Clock::time_point now) {
+    std::vector<std::string> said;
+    {
+        const std::scoped_lock lock(m_mutex);
+        // A look over every prefix at most a few times a second, however many lines come.
+        if (now - m_summarizedAt < m_spell / 16) return;
+        m_summarizedAt = now;
+        for (auto each = m_spells.begin(); each != m_spells.end();) {
+            auto& [prefix, spell] = *each;
+            if (now - spell.since < m_spell) {
+                ++each;
+                continue;
+            }
+            if (spell.more > 0) {
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - spell.since).count();
+                said.push_back(Format("{0} more like this came from {1} in {2} s, the last: {3}", spell.more,
+                                      prefix.empty() ? std::string("other prefixes") : prefix, seconds, spell.last));
+            }
+            each = m_spells.erase(each);
+        }
+    }
+    for (const std::string& line : said)
+        Console::Warning(line);
+}
 
 double Allowance::LeftAt(Clock::time_point now) const {
     const double seconds = std::chrono::duration<double>(now - m_at).count();

@@ -40,6 +40,36 @@ private:
     Clock::time_point m_at = Clock::now();
 };
 
+// The warnings that a storm would write many times a second, each naming one of its addresses: the first of each
+// prefix in a spell of a few seconds is written as it comes, and those after it are counted, and said in one line per
+// prefix once the spell is over, with the last of them. Past a bound of prefixes, the rest are counted together. Any
+// thread may use it.
+class StormLines {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit StormLines(Clock::duration spell = std::chrono::seconds(5)) : m_spell(spell) {}
+
+    // Writes the warning, or counts it as one more of its prefix's.
+    void Warning(const std::string& prefix, std::string line, Clock::time_point now = Clock::now());
+    // Says what was counted of the prefixes whose spell is over; called every so often.
+    void Summarize(Clock::time_point now = Clock::now());
+
+    static constexpr std::size_t kMostPrefixes = 1024;
+
+private:
+    struct Spell {
+        Clock::time_point since;
+        std::uint64_t more = 0;
+        std::string last;
+    };
+
+    std::mutex m_mutex;
+    const Clock::duration m_spell;
+    Clock::time_point m_summarizedAt;
+    std::unordered_map<std::string, Spell> m_spells;
+};
+
 // Reads the HTTP/2 frames of one connection as they pass in both directions, and tells when the client does what no
 // honest client does, so that the connection can be ended before the library, which bounds none of these itself,
 // gives way:

@@ -137,7 +137,7 @@ struct FrameRelay::Link {
         bool client;
     };
 
-    Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::string name,
+    Link(int clientFd, int innerFd, int libraryFd, SSL* tls, std::string from, std::string ofPrefix, std::string name,
          std::shared_ptr<Allowance> resets, std::shared_ptr<Allowance> allResets, std::function<void(int)> handOnTo)
         : client(clientFd),
           inner(innerFd),
@@ -145,6 +145,7 @@ struct FrameRelay::Link {
           handOn(std::move(handOnTo)),
           ssl(tls),
           address(std::move(from)),
+          prefix(std::move(ofPrefix)),
           named(std::move(name)),
           guard(std::move(resets), std::move(allResets)),
           stage(tls ? Stage::Queued : Stage::Carrying),
@@ -160,6 +161,8 @@ struct FrameRelay::Link {
     std::function<void(int)> handOn;
     SSL* ssl;
     std::string address;
+    // The prefix that a storm spread over many addresses is held by.
+    std::string prefix;
     // As the library knows it.
     std::string named;
     FrameGuard guard;
@@ -176,7 +179,10 @@ struct FrameRelay::Link {
     bool innerEnded = false;
     // TLS needs to write to the client before it can go on.
     bool tlsWantsWrite = false;
+    Clock::time_point arrivedAt = Clock::now();
     Clock::time_point handshakeBy;
+    // When its turn at a handshake came.
+    Clock::time_point startedAt;
     // The bytes written to the client, and when it last took any or had nothing waiting for it.
     std::uint64_t sentToClient = 0;
     std::uint64_t sentAtLook = 0;
@@ -419,6 +425,7 @@ void FrameRelay::Worker::OnEvent(Link::Tag& tag, std::uint32_t events) {
 }
 
 void FrameRelay::Worker::Look(Clock::time_point now) {
+    relay.m_stormLines.Summarize(now);
     const std::scoped_lock lock(mutex);
     for (Link* link : links) {
         if (link->Closed()) continue;
@@ -426,10 +433,10 @@ void FrameRelay::Worker::Look(Clock::time_point now) {
             End(*link);
         } else if (!link->Ending() && TakesNothing(*link, now)) {
             ++relay.m_ended;
-            Console::Warning(
-                Format("The client at {0} took nothing of what was sent to it for {1} s, so its "
-                       "connection was closed.",
-                       link->address, std::chrono::seconds(kTakesNothingWithin).count()));
+            relay.m_stormLines.Warning(link->prefix,
+                                       Format("The client at {0} took nothing of what was sent to it for {1} s, so "
+                                              "its connection was closed.",
+                                              link->address, std::chrono::seconds(kTakesNothingWithin).count()));
             End(*link);
         }
     }
@@ -482,8 +489,8 @@ bool FrameRelay::Worker::ClientToLibrary(Link& link) {
             EndsBy(link);
             shutdown(link.inner, SHUT_WR);
             ++relay.m_ended;
-            Console::Warning(
-                Format("The client at {0} {1}, so its connection was closed.", link.address, verdict.reason));
+            relay.m_stormLines.Warning(link.prefix, Format("The client at {0} {1}, so its connection was closed.",
+                                                           link.address, verdict.reason));
             return true;
         }
         if (!Pass(link, link.toInner, bytes, static_cast<std::size_t>(got), WriteInner)) return false;
@@ -603,10 +610,42 @@ void FrameRelay::Worker::End(Link& link) {
     m_ended.push_back(&link);
 }
 
+namespace {
+
+// Whether a connection has sent its first bytes: TLS has read some of them, or, before its turn, some wait in its
+// socket.
+bool Heard(const FrameRelay::Link& link) {
+    if (link.stage == Stage::Shaking) return BIO_number_read(SSL_get_rbio(link.ssl)) > 0;
+    char first = 0;
+    return recv(link.client, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+// Which handshake under way gives its place to a newcomer, once every place is taken: the least by this order, of
+// those that may give way to it at all.
+struct GivingWay {
+    // Whether it has heard from its client, which a slow link's client may take long to be: those that have not go
+    // first, and one that has never gives way to a newcomer that has sent nothing either.
+    bool heard = false;
+    // The handshakes under way of its prefix, less: the prefix that holds the most gives way first, so that a storm
+    // spread thinly over its addresses keeps nobody else waiting.
+    int ofPrefix = 0;
+    // And of its address, less, so that within a prefix the address that holds the most gives way first.
+    int ofAddress = 0;
+    // When its turn came: the one longest under way goes first, whenever it arrived.
+    Clock::time_point startedAt;
+    // Of two whose turns came together, the one that arrived last, so that one that waited for its turn does not also
+    // lose it first.
+    Clock::rep arrivedBefore = 0;
+
+    auto operator<=>(const GivingWay&) const = default;
+};
+
+}  // namespace
+
 // The TLS handshakes, on a thread of their own. Each address with handshakes waiting starts one in turn, while it is
-// within its share and all within theirs; once all places are taken, a newcomer from an address that holds fewer
-// than the one that holds most takes the place of that address's oldest handshake, so that no few addresses keep
-// everybody else waiting.
+// within its share and all within theirs; once all places are taken, a newcomer takes the place of the handshake that
+// GivingWay ranks first, of a prefix that holds more than the newcomer's does, so that no few addresses or prefixes
+// keep everybody else waiting, and none that has heard from its client is closed for one that has sent nothing.
 struct FrameRelay::Handshakes : Loop {
     // The handshakes of one address: those under way, oldest first, and those that wait in the order they came.
     struct Turns {
@@ -614,7 +653,7 @@ struct FrameRelay::Handshakes : Loop {
         std::deque<Link*> waiting;
     };
 
-    explicit Handshakes(FrameRelay& relay) : relay(relay) {}
+    Handshakes(FrameRelay& relay, int placesAtOnce) : relay(relay), placesAtOnce(placesAtOnce) {}
 
     // Until its turn comes, a connection is watched only for the client's end. The library has not heard of it yet.
     void Arrive(Link* link);
@@ -624,20 +663,23 @@ struct FrameRelay::Handshakes : Loop {
     void Afterwards();
 
     FrameRelay& relay;
+    const int placesAtOnce;
     // The handshake thread's alone.
     std::unordered_set<Link*> links;
 
 private:
     void StartTurns();
     void Start(Turns& turns);
-    // Closes the oldest handshake of the address that holds the most, when it holds two more than the newcomer's
-    // address does, or any when that holds none; false when none does.
-    bool MakeRoomBeside(std::size_t heldByNewcomer);
+    // Closes the handshake that gives way to the newcomer, of a prefix that holds two more than the newcomer's does,
+    // or any when that holds none; false when none may.
+    bool MakeRoomFor(const Link& newcomer);
     void Step(Link& link);
     void Forget(Link& link);
     void End(Link& link);
 
     std::unordered_map<std::string, Turns> m_addresses;
+    // The handshakes under way of each prefix that has any, kept as they start and end.
+    std::unordered_map<std::string, int> m_underWayOfPrefix;
     // Addresses with handshakes waiting, taken in turn.
     std::deque<std::string> m_queue;
     int m_underWay = 0;
@@ -697,7 +739,8 @@ void FrameRelay::Handshakes::StartTurns() {
             const auto turns = m_addresses.find(address);
             if (turns == m_addresses.end() || turns->second.waiting.empty()) continue;
             const std::size_t held = turns->second.shaking.size();
-            if (held < kHandshakesPerAddress && (m_underWay < kHandshakesAtOnce || MakeRoomBeside(held))) {
+            if (held < kHandshakesPerAddress &&
+                (m_underWay < placesAtOnce || MakeRoomFor(*turns->second.waiting.front()))) {
                 Start(turns->second);
                 started = true;
             }
@@ -713,38 +756,51 @@ void FrameRelay::Handshakes::Start(Turns& turns) {
     turns.waiting.pop_front();
     turns.shaking.push_back(&link);
     link.stage = Stage::Shaking;
+    link.startedAt = Clock::now();
     ++m_underWay;
+    ++m_underWayOfPrefix[link.prefix];
     // Its end may not have been seen yet, and its first message would cost as much as any.
     if (HungUp(link.client)) return End(link);
     Step(link);
 }
 
-bool FrameRelay::Handshakes::MakeRoomBeside(std::size_t heldByNewcomer) {
-    const std::string* mostAddress = nullptr;
-    const Turns* most = nullptr;
+bool FrameRelay::Handshakes::MakeRoomFor(const Link& newcomer) {
+    const auto underWayOf = [&](const std::string& prefix) {
+        const auto found = m_underWayOfPrefix.find(prefix);
+        return found == m_underWayOfPrefix.end() ? 0 : found->second;
+    };
+    // Between prefixes that hold some, only a difference of two moves a place, so that places do not pass back and
+    // forth between them as their clients connect again; a prefix that holds none always takes one.
+    const int heldByNewcomer = underWayOf(newcomer.prefix);
+    const int enough = heldByNewcomer == 0 ? 1 : heldByNewcomer + 2;
+    if (std::ranges::none_of(m_underWayOfPrefix, [&](const auto& each) { return each.second >= enough; })) return false;
+    const bool newcomerHeard = Heard(newcomer);
+    Link* givesWay = nullptr;
+    GivingWay first;
     for (const auto& [address, turns] : m_addresses) {
-        if (turns.shaking.empty()) continue;
-        const bool more = !most || turns.shaking.size() > most->shaking.size() ||
-                          (turns.shaking.size() == most->shaking.size() &&
-                           turns.shaking.front()->handshakeBy < most->shaking.front()->handshakeBy);
-        if (more) {
-            most = &turns;
-            mostAddress = &address;
+        for (Link* each : turns.shaking) {
+            const int ofPrefix = underWayOf(each->prefix);
+            if (ofPrefix < enough) break;
+            const bool heard = Heard(*each);
+            if (heard && !newcomerHeard) continue;
+            const GivingWay rank{heard, -ofPrefix, -static_cast<int>(turns.shaking.size()), each->startedAt,
+                                 -each->arrivedAt.time_since_epoch().count()};
+            if (!givesWay || rank < first) {
+                givesWay = each;
+                first = rank;
+            }
         }
     }
-    // Between addresses that hold some, only a difference of two moves a place, so that places do not pass back and
-    // forth between them as their clients connect again; an address that holds none always takes one.
-    const std::size_t enough = heldByNewcomer == 0 ? 1 : heldByNewcomer + 2;
-    if (!most || most->shaking.size() < enough) return false;
+    if (!givesWay) return false;
     // Said once for a storm: again only after a spell as long as a handshake may take without any place given up.
     const auto now = Clock::now();
     if (now - std::exchange(m_lastShed, now) >= kHandshakeWithin) {
         Console::Warning(
-            Format("All {0} TLS handshakes that the server takes at once are under way: the oldest of "
-                   "the addresses that hold the most, {1} first, give way to newcomers.",
-                   kHandshakesAtOnce, *mostAddress));
+            Format("All {0} TLS handshakes that the server takes at once are under way: those that have heard least "
+                   "from the prefixes that hold the most, {1} first, give way to newcomers.",
+                   placesAtOnce, givesWay->prefix));
     }
-    End(*most->shaking.front());
+    End(*givesWay);
     return true;
 }
 
@@ -772,6 +828,8 @@ void FrameRelay::Handshakes::Forget(Link& link) {
     if (link.stage == Stage::Shaking) {
         std::erase(turns->second.shaking, &link);
         --m_underWay;
+        if (const auto ofPrefix = m_underWayOfPrefix.find(link.prefix); --ofPrefix->second == 0)
+            m_underWayOfPrefix.erase(ofPrefix);
     } else {
         std::erase(turns->second.waiting, &link);
     }
@@ -786,8 +844,9 @@ void FrameRelay::Handshakes::End(Link& link) {
     --relay.m_connections;
 }
 
-FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
-    : m_allResets(std::make_shared<Allowance>(FrameGuard::kAllResetsAtOnce, FrameGuard::kAllResetsPerSecond)) {
+FrameRelay::FrameRelay(std::optional<Tls> tls, int threads, int handshakesAtOnce)
+    : m_handshakesAtOnce(std::max(1, handshakesAtOnce)),
+      m_allResets(std::make_shared<Allowance>(FrameGuard::kAllResetsAtOnce, FrameGuard::kAllResetsPerSecond)) {
     if (tls) {
         m_tls = MakeTlsContext(*tls);
         // TLS writes to the socket without asking the kernel to spare the process a signal.
@@ -799,7 +858,7 @@ FrameRelay::FrameRelay(std::optional<Tls> tls, int threads)
         Open(*m_workers.back());
     }
     if (m_tls) {
-        m_handshakes = std::make_unique<Handshakes>(*this);
+        m_handshakes = std::make_unique<Handshakes>(*this, m_handshakesAtOnce);
         Open(*m_handshakes);
         m_handshakes->thread = std::thread([this] { Shake(*m_handshakes); });
     }
@@ -859,7 +918,7 @@ std::string FrameRelay::NameFor(const std::string& peer) {
     return name.substr(0, kLibraryScheme.size() + sizeof(sockaddr_un::sun_path) - 1);
 }
 
-void FrameRelay::Relay(int client, const std::string& address, const std::string& named,
+void FrameRelay::Relay(int client, const std::string& address, const std::string& prefix, const std::string& named,
                        std::function<void(int)> handOn) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -882,8 +941,8 @@ void FrameRelay::Relay(int client, const std::string& address, const std::string
         return;
     }
     if (ssl) SSL_set_accept_state(ssl);
-    auto* link =
-        new Link(client, pair[0], pair[1], ssl, address, named, ResetsOf(address), m_allResets, std::move(handOn));
+    auto* link = new Link(client, pair[0], pair[1], ssl, address, prefix, named, ResetsOf(address), m_allResets,
+                          std::move(handOn));
     {
         const std::scoped_lock lock(m_namedMutex);
         m_named.insert_or_assign(named, link);

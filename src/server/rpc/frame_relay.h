@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/rpc/frame_guard.h"
+
 using SSL_CTX = struct ssl_ctx_st;
 
 namespace kinfolds::server {
-
-class Allowance;
 
 // Stands between each client's connection and the library, so that the server sees every HTTP/2 frame before the
 // library acts on it: the library that the server is built on bounds neither streams that are opened and reset at
@@ -27,9 +27,11 @@ class Allowance;
 // connection whose bytes go straight through. TLS handshakes, whose keys cost the processor far more than carrying
 // bytes, take place on one thread of their own, of lower priority, so that a flood of them slows no connection already
 // made; an address has a few under way at once, and every address together a bound, while the rest wait their turn,
-// watched only for their end. Once the bound is full, a newcomer from an address that holds fewer takes the place of
-// the oldest handshake of the address that holds the most. A handshake waiting on its client costs nothing, and one
-// not done within 10 s fails.
+// watched only for their end. Once the bound is full, a newcomer takes a place by progress and by prefix: the handshake
+// that gives way is one that has heard nothing from its client, if any has, of the prefix (the /24 of an IPv4 address,
+// the /48 of an IPv6 one) that holds the most, and of those the one longest under way; one that has heard from its
+// client gives way only to a newcomer that has sent its own first bytes, and only for a prefix that holds fewer. A
+// handshake waiting on its client costs nothing, and one not done within 10 s fails.
 // Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
 // library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
 // reaches it.
@@ -42,8 +44,9 @@ public:
     };
 
     // Throws IoException when the certificate or the key cannot be used. 0 threads takes one for every two cores,
-    // from 2 to 8.
-    explicit FrameRelay(std::optional<Tls> tls = std::nullopt, int threads = 0);
+    // from 2 to 8. The handshakes under way at once are bounded by handshakesAtOnce.
+    explicit FrameRelay(std::optional<Tls> tls = std::nullopt, int threads = 0,
+                        int handshakesAtOnce = kHandshakesAtOnce);
     FrameRelay(const FrameRelay&) = delete;
     FrameRelay& operator=(const FrameRelay&) = delete;
     // Ends every connection that it carries.
@@ -52,11 +55,13 @@ public:
     // The name by which the library will know the peer of a connection that the relay is to carry, from the client's
     // peer name as in "ipv4:10.0.0.7:40112"; each call gives a new one.
     std::string NameFor(const std::string& peer);
-    // Takes the client's socket, from the numeric address, to carry under a name that NameFor gave; the relay owns it
+    // Takes the client's socket, from the address and the prefix that the client is bounded as (as ClientNetwork and
+    // ClientPrefix name them), to carry under a name that NameFor gave; the relay owns it
     // from now on. Once the connection is ready for the library, at once without TLS and after the handshake with it,
     // the relay calls handOn, on a thread of its own, with the end to hand to the library. When the process has no
     // file for the pair, the client's socket is closed and nothing handed on.
-    void Relay(int client, const std::string& address, const std::string& named, std::function<void(int)> handOn);
+    void Relay(int client, const std::string& address, const std::string& prefix, const std::string& named,
+               std::function<void(int)> handOn);
     // From now on, and once any call under way has returned, hands nothing more on, so that whoever handOn calls may
     // go.
     void StopHandingOn();
@@ -77,7 +82,7 @@ public:
     // Connections ended for what their client did, for tests.
     int Ended() const { return m_ended; }
 
-    // Handshakes under way at once, from one address and from all.
+    // Handshakes under way at once, from one address and, unless told otherwise, from all.
     static constexpr int kHandshakesPerAddress = 8;
     static constexpr int kHandshakesAtOnce = 512;
 
@@ -101,6 +106,7 @@ private:
     void CloseClient(Link& link);
 
     SSL_CTX* m_tls = nullptr;
+    int m_handshakesAtOnce = kHandshakesAtOnce;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::unique_ptr<Handshakes> m_handshakes;
     std::atomic<unsigned> m_nextWorker = 0;
@@ -117,6 +123,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Allowance>> m_resets;
     // Of all addresses together.
     std::shared_ptr<Allowance> m_allResets;
+    StormLines m_stormLines;
 };
 
 }  // namespace kinfolds::server

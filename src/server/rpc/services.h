@@ -32,8 +32,8 @@ grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc
 
 // Answers a call on the server's own threads: the work runs there and its status finishes the call; the reply's bytes
 // then count as waiting on the client until the library has sent them. A call is refused with RESOURCE_EXHAUSTED,
-// which clients send again after, and no work done, when too many of its address's calls or of all wait for a
-// thread, or when too many of its connection's or address's answers wait on their client. Work that throws fails its
+// which clients send again after, and no work done, when too many of its address's, its prefix's or all calls wait for
+// a thread, or when too many of its connection's or address's answers wait on their client. Work that throws fails its
 // own call alone, with INTERNAL.
 grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
                                 std::function<grpc::Status()> work);

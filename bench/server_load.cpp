@@ -3,10 +3,16 @@
 // Whether one player can slow down everybody else on a shared server. Fifty clients each send 200 ordinary packets,
 // 10 ms apart, to a server in a process of its own: once alone, and once while another client sends, one after another,
 // the costliest packets that the server lets through. Prints the ordinary clients' latencies in both runs and the
-// server's peak memory; then how many packets a second the fifty get answered when each sends the next at once.
+// server's peak memory; then how many packets a second the fifty get answered when each sends the next at once, alone
+// and beside the costly one. All of it twice: with every client from one address, as players behind a proxy or a
+// carrier's NAT come, and with the fifty from fifty loopback addresses and the costly one from another of its own.
 
+#include <arpa/inet.h>
 #include <google/rpc/status.pb.h>
 #include <grpcpp/create_channel.h>
+#include <grpcpp/create_channel_posix.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,16 +134,31 @@ ServerProcess StartServer(const Path& folder, int accounts) {
     return process;
 }
 
-// One client with a connection of its own.
+// A channel on a connection of its own from the loopback address 127.0.0.`source`.
+std::shared_ptr<grpc::Channel> ChannelFrom(int port, int source, const grpc::ChannelArguments& arguments) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in from{AF_INET, 0, {htonl(INADDR_LOOPBACK - 1 + source)}, {}};
+    const sockaddr_in to{AF_INET, htons(static_cast<uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        if (fd >= 0) close(fd);
+        throw IoException(Format("No connection from 127.0.0.{0}.", source));
+    }
+    return grpc::CreateCustomInsecureChannelFromFd(Format("127.0.0.1:{0}", port), fd, arguments);
+}
+
+// One client with a connection of its own, from 127.0.0.1 unless another loopback address is given.
 class Client {
 public:
-    Client(int port, Account account) : m_account(std::move(account)) {
+    Client(int port, Account account, int source = 0) : m_account(std::move(account)) {
         grpc::ChannelArguments arguments;
         arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
         arguments.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
         arguments.SetMaxReceiveMessageSize(-1);
-        m_stub = qs::GameService::NewStub(
-            grpc::CreateCustomChannel(Format("127.0.0.1:{0}", port), grpc::InsecureChannelCredentials(), arguments));
+        m_stub = qs::GameService::NewStub(source == 0
+                                              ? grpc::CreateCustomChannel(Format("127.0.0.1:{0}", port),
+                                                                          grpc::InsecureChannelCredentials(), arguments)
+                                              : ChannelFrom(port, source, arguments));
     }
 
     template <class Request, class Response>
@@ -212,7 +233,7 @@ std::vector<std::pair<std::string_view, pb::Any>> OrdinaryPacket(int number) {
 // more than a reply may hold, dresses one hero in thousands of items and then gives everything away again.
 class Hostile {
 public:
-    Hostile(int port, Account account) : m_client(port, std::move(account)) {}
+    Hostile(int port, Account account, int source) : m_client(port, std::move(account), source) {}
 
     void Run(const std::atomic<bool>& done) {
         while (!done) {
@@ -310,12 +331,17 @@ double Percentile(std::vector<double> values, double fraction) {
     return values.at(static_cast<size_t>(fraction * static_cast<double>(values.size() - 1)));
 }
 
-Figures Measure(bool withHostile, std::chrono::milliseconds pause = Pause) {
+// Where the clients come from: every one from 127.0.0.1, or the fifty from 127.0.0.2 on and the costly one from an
+// address of its own after them.
+enum class Spread { OneAddress, ManyAddresses };
+
+Figures Measure(Spread spread, bool withHostile, std::chrono::milliseconds pause = Pause) {
     const TemporaryFolder folder;
     ServerProcess server = StartServer(folder.Location(), Clients + 1);
     std::vector<std::vector<double>> latencies(Clients);
     std::atomic<bool> done = false;
-    Hostile hostile(server.port, server.accounts.back());
+    const auto source = [spread](int client) { return spread == Spread::OneAddress ? 0 : 2 + client; };
+    Hostile hostile(server.port, server.accounts.back(), source(Clients));
     std::jthread attacker;
     if (withHostile) attacker = std::jthread([&] { hostile.Run(done); });
     const auto start = Stopwatch::now();
@@ -323,7 +349,7 @@ Figures Measure(bool withHostile, std::chrono::milliseconds pause = Pause) {
         std::vector<std::jthread> clients;
         for (int i = 0; i < Clients; ++i) {
             clients.emplace_back([&, i] {
-                Client client(server.port, server.accounts[i]);
+                Client client(server.port, server.accounts[i], source(i));
                 for (int number = 0; number < PacketsEach; ++number) {
                     latencies[i].push_back(client.Send(OrdinaryPacket(number)));
                     std::this_thread::sleep_for(pause);
@@ -373,22 +399,33 @@ int main(int argc, char** argv) {
     if (const auto status = kinfolds::bench::ParseArguments(command, argc, argv)) return *status;
     constexpr int Rounds = 3;
     std::map<std::string, std::vector<double>> figures;
+    const std::vector<std::pair<Spread, std::string>> spreads{{Spread::OneAddress, "one_address"},
+                                                              {Spread::ManyAddresses, "fifty_addresses"}};
     for (int round = 0; round < Rounds; ++round) {
-        for (const bool withHostile : {false, true}) {
-            const Figures measured = Measure(withHostile);
-            const std::string run = withHostile ? "beset" : "alone";
-            figures[run + "_p50_ms"].push_back(measured.p50);
-            figures[run + "_p99_ms"].push_back(measured.p99);
-            figures[run + "_packets_per_s"].push_back(measured.packetsPerSecond);
-            figures[run + "_server_peak_mib"].push_back(measured.peakMib);
-            if (withHostile) {
-                figures["hostile_packets"].push_back(measured.hostilePackets);
-                figures["hostile_packet_ms"].push_back(measured.hostileMeanMs);
+        for (const auto& [spread, name] : spreads) {
+            const auto figure = [&figures, &name](const std::string& of) -> std::vector<double>& {
+                return figures[name + "_" + of];
+            };
+            for (const bool withHostile : {false, true}) {
+                const Figures measured = Measure(spread, withHostile);
+                const std::string run = withHostile ? "beset" : "alone";
+                figure(run + "_p50_ms").push_back(measured.p50);
+                figure(run + "_p99_ms").push_back(measured.p99);
+                figure(run + "_packets_per_s").push_back(measured.packetsPerSecond);
+                figure(run + "_server_peak_mib").push_back(measured.peakMib);
+                if (withHostile) {
+                    figure("hostile_packets").push_back(measured.hostilePackets);
+                    figure("hostile_packet_ms").push_back(measured.hostileMeanMs);
+                }
+                // Without the pauses, only the server bounds how fast the packets go.
+                figure((withHostile ? "beset" : "alone") + std::string("_flat_out_packets_per_s"))
+                    .push_back(Measure(spread, withHostile, std::chrono::milliseconds(0)).packetsPerSecond);
             }
+            figure("p50_ratio").push_back(figure("beset_p50_ms").back() / figure("alone_p50_ms").back());
+            figure("p99_ratio").push_back(figure("beset_p99_ms").back() / figure("alone_p99_ms").back());
+            figure("beset_flat_out_ratio")
+                .push_back(figure("beset_flat_out_packets_per_s").back() / figure("beset_packets_per_s").back());
         }
-        figures["p50_ratio"].push_back(figures["beset_p50_ms"].back() / figures["alone_p50_ms"].back());
-        // Without the pauses, only the server bounds how fast the packets go.
-        figures["flat_out_packets_per_s"].push_back(Measure(false, std::chrono::milliseconds(0)).packetsPerSecond);
     }
     // Figures taken on a busy machine read differently.
     double load = 0;
@@ -397,8 +434,14 @@ int main(int argc, char** argv) {
     for (const auto& [name, values] : figures) {
         std::cout << name << " " << Format("{0:F2}", Median(values)) << "\n";
     }
-    const bool met = Median(figures["beset_p99_ms"]) < 100 && Median(figures["p50_ratio"]) <= 1.5 &&
-                     std::ranges::max(figures["beset_server_peak_mib"]) < 500;
+    // Beside the costliest player, for clients from one address and from many: the p99 within five times that alone,
+    // and flat out at least 1.7 times the paced rate.
+    bool met = true;
+    for (const auto& [spread, name] : spreads) {
+        met = met && Median(figures[name + "_p99_ratio"]) <= 5 &&
+              Median(figures[name + "_beset_flat_out_ratio"]) >= 1.7 && Median(figures[name + "_beset_p99_ms"]) < 100 &&
+              std::ranges::max(figures[name + "_beset_server_peak_mib"]) < 500;
+    }
     std::cout << "goal " << (met ? "met" : "missed") << "\n";
     return met ? 0 : 1;
 }

@@ -48,7 +48,7 @@ std::vector<double> PostedJobs(int count) {
     for (int i = 0; i < count; ++i) {
         std::promise<void> ran;
         const auto start = Stopwatch::now();
-        work.Post("ipv4:127.0.0.1", "ipv4:127.0.0.1:40000", [&ran] { ran.set_value(); });
+        work.Post({"ipv4:127.0.0.0/24", "ipv4:127.0.0.1", "ipv4:127.0.0.1:40000"}, [&ran] { ran.set_value(); });
         ran.get_future().wait();
         times.push_back(MicrosecondsSince(start));
     }

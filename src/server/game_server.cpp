@@ -281,24 +281,51 @@ void GameServer::LogIn(const qs::AccountCredentials& credentials, LoginAnswer an
     } catch (...) {
         return answer(Login::NotKnown, {}, std::current_exception());
     }
+    {
+        // A login sent again while the account's last waits for the disk, as a game sends it by its own policy, is
+        // answered with that one's token once it is saved, rather than refused or written again.
+        const std::scoped_lock lock(m_loginsMutex);
+        auto [pending, first] = m_pendingLogins.try_emplace(credentials.id());
+        if (!first && Count(pending->second) >= kMostLoginsAnsweredAsOne) return answer(Login::Busy, {}, nullptr);
+        pending->second.push_back(std::move(answer));
+        if (!first) return;
+    }
+    // Those answered with this login's outcome; a login that comes after them makes its own.
+    const auto answered = [this, id = credentials.id()] {
+        const std::scoped_lock lock(m_loginsMutex);
+        const auto pending = m_pendingLogins.find(id);
+        std::vector<LoginAnswer> answers = std::move(pending->second);
+        m_pendingLogins.erase(pending);
+        return answers;
+    };
+    // Only the first of the account's logins under way takes a turn, so none is refused here but beside a login made
+    // without the transport.
     auto turn = m_turns.Take(credentials.id(), AccountTurns::Call::Login);
-    if (!turn) return answer(Login::Busy, {}, nullptr);
-    // The account's other calls may go on; another login waits until this one is answered.
+    if (!turn) {
+        for (const LoginAnswer& each : answered())
+            AnswerAlone([&] { each(Login::Busy, {}, nullptr); });
+        return;
+    }
+    // The account's other calls may go on meanwhile.
     turn->GiveWay();
     std::string token;
     try {
         token = m_accounts.NewLogin(credentials.id());
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
         turn.reset();
-        return answer(Login::NotKnown, {}, std::current_exception());
+        for (const LoginAnswer& each : answered())
+            AnswerAlone([&] { each(Login::NotKnown, {}, failure); });
+        return;
     }
     auto held = std::make_shared<AccountTurns::Turn>(std::move(*turn));
-    m_database.WhenSaved(
-        [held, token = std::move(token), answer = std::move(answer)](std::exception_ptr failure) mutable {
-            held.reset();
-            AnswerAlone(
-                [&] { answer(failure ? Login::NotKnown : Login::LoggedIn, failure ? "" : std::move(token), failure); });
-        });
+    m_database.WhenSaved([held, answered, token = std::move(token)](std::exception_ptr failure) mutable {
+        // The turn ends first, so that a login that comes meanwhile is answered with this one.
+        held.reset();
+        const std::vector<LoginAnswer> answers = answered();
+        for (const LoginAnswer& each : answers)
+            AnswerAlone([&] { each(failure ? Login::NotKnown : Login::LoggedIn, failure ? "" : token, failure); });
+    });
 }
 
 std::optional<std::string> GameServer::AccountOf(const std::string& loginToken) {

@@ -176,9 +176,11 @@ public:
     void CreateAccount(AccountAnswer answer);
     std::optional<std::string> LogIn(const qs::AccountCredentials& credentials);
     // The same for a transport that answers calls as they complete: the token is made now and handed to `answer` once
-    // it is on the disk. Busy when the account has another login that is not answered yet, which only a caller that
-    // knows the secret can make; so a host that logs in one account over and over makes one write and one sync at a
-    // time for it, rather than as many as it sends.
+    // it is on the disk. A login of an account whose last is not answered yet, which only a caller that knows the
+    // secret can make, is answered with that one's token, or Busy beyond kMostLoginsAnsweredAsOne of them; so a host
+    // that logs in one account over and over makes one write and one sync at a time for it, rather than as many as it
+    // sends.
+    static constexpr int kMostLoginsAnsweredAsOne = 64;
     enum class Login { LoggedIn, NotKnown, Busy };
     using LoginAnswer = std::function<void(Login outcome, std::string token, std::exception_ptr failure)>;
     void LogIn(const qs::AccountCredentials& credentials, LoginAnswer answer);
@@ -229,6 +231,9 @@ private:
     };
 
     AccountTurns m_turns;
+    std::mutex m_loginsMutex;
+    // The answers of the logins of each account whose last login waits for the disk.
+    std::map<std::string, std::vector<LoginAnswer>> m_pendingLogins;
     std::mutex m_sharedRepliesMutex;
     // Only while some call still sends them.
     std::map<std::string, SharedReply> m_sharedReplies;

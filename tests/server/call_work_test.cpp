@@ -7,6 +7,7 @@
 #include <latch>
 #include <span>
 
+#include "base/clock.h"
 #include "base/format.h"
 #include "support/base/log_capture.h"
 
@@ -15,12 +16,17 @@ namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
+// A caller of its own prefix, with one connection unless another is named.
+CallWork::Caller Of(const std::string& address, const std::string& connection = "1") {
+    return {address, address, address + ":" + connection};
+}
+
 // Holds the only thread of a CallWork until released, so that what is posted meanwhile waits. What the job uses
 // outlives the test's own frame, since the job may still be returning from its wait when the test ends.
 class HeldThread {
 public:
     explicit HeldThread(CallWork& work) {
-        EXPECT_TRUE(work.Post("holder", "holder:1", [held = m_held] {
+        EXPECT_TRUE(work.Post(Of("holder"), [held = m_held] {
             held->holding.count_down();
             held->release.wait();
         }));
@@ -37,155 +43,199 @@ private:
 };
 
 // With its one thread held, jobs wait; a connection with many waiting holds up another's by one job, and past the
-// bound of an address, its jobs are refused while another address's are not.
-TEST(CallWork, TakesEachConnectionInTurnAndBoundsWhatAnAddressHasWaiting) {
+// bound of an address or of a prefix, calls are refused while another's are not.
+TEST(CallWork, TakesEachConnectionInTurnAndBoundsWhatAnAddressAndAPrefixHaveWaiting) {
     std::vector<std::string> order;
     {
-        CallWork work(1);
+        CallWork work(1, 0);
         HeldThread held(work);
         for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(work.Post("a", "a:2", [&order] { order.push_back("a"); }));
-        ASSERT_TRUE(work.Post("b", "b:1", [&order] { order.push_back("b"); }));
+            ASSERT_TRUE(work.Post(Of("a", "2"), [&order] { order.push_back("a"); }));
+        ASSERT_TRUE(work.Post(Of("b"), [&order] { order.push_back("b"); }));
         int waitingOfD = 0;
-        while (work.Post("d", "d:1", [] {}))
+        while (work.Post(Of("d"), [] {}))
             ++waitingOfD;
         EXPECT_EQ(waitingOfD, CallWork::kMostWaitingPerAddress);
-        EXPECT_TRUE(work.Post("c", "c:1", [] {}));
+        EXPECT_TRUE(work.Post(Of("c"), [] {}));
+        // A prefix's addresses, each with a little waiting, are held by the prefix's bound together.
+        int waitingOfPrefix = 0;
+        for (int i = 0; work.Post({"p", Format("p{0}", i / 16), "p:1"}, [] {}); ++i)
+            ++waitingOfPrefix;
+        EXPECT_EQ(waitingOfPrefix, CallWork::kMostWaitingPerPrefix);
+        EXPECT_TRUE(work.Post(Of("e"), [] {}));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "a", "a", "a"}));
 }
 
-// An address with 64 connections gets no more turns than one with one, and within it its connections take turns.
-TEST(CallWork, TakesTurnsByAddressThenByConnectionWithinIt) {
-    std::vector<std::string> order;
-    {
-        CallWork work(1);
-        HeldThread held(work);
-        for (int i = 0; i < 64; ++i) {
-            const std::string connection = Format("many:{0}", i);
-            ASSERT_TRUE(work.Post("many", connection, [&order, connection] { order.push_back(connection); }));
+// A prefix with 64 addresses gets no more turns than one with one, an address with 64 connections no more than one
+// with one, and within each they take turns.
+TEST(CallWork, TakesTurnsByPrefixThenByAddressThenByConnection) {
+    for (const bool addresses : {false, true}) {
+        SCOPED_TRACE(addresses ? "addresses of a prefix" : "connections of an address");
+        std::vector<std::string> order;
+        {
+            CallWork work(1, 0);
+            HeldThread held(work);
+            for (int i = 0; i < 64; ++i) {
+                const std::string connection = Format("many:{0}", i);
+                const CallWork::Caller caller{"many", addresses ? Format("many{0}", i) : "many", connection};
+                ASSERT_TRUE(work.Post(caller, [&order, connection] { order.push_back(connection); }));
+            }
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE(work.Post(Of("one"), [&order] { order.push_back("one:1"); }));
         }
-        for (int i = 0; i < 64; ++i)
-            ASSERT_TRUE(work.Post("one", "one:1", [&order] { order.push_back("one:1"); }));
+        ASSERT_EQ(order.size(), 128u);
+        // Calls this brief are weighed alike, but for those that a loaded machine, or the sanitizers, make slower: the
+        // one has a fair part of the first half, where turns by address or by connection would give it one.
+        const auto firstHalf = std::span(order).first(64);
+        EXPECT_GE(std::ranges::count(firstHalf, "one:1"), 8);
+        EXPECT_LE(std::ranges::count(firstHalf, "one:1"), 56);
+        std::vector<std::string> many;
+        std::ranges::copy_if(order, std::back_inserter(many), [](const auto& job) { return job.starts_with("many"); });
+        for (std::size_t i = 0; i < many.size(); ++i)
+            EXPECT_EQ(many[i], Format("many:{0}", i));
     }
-    ASSERT_EQ(order.size(), 128u);
-    // Calls this brief are weighed alike, but for those that a loaded machine, or the sanitizers, make slower: the
-    // one connection has a fair part of the first half, where turns by connection would give it one.
-    const auto firstHalf = std::span(order).first(64);
-    EXPECT_GE(std::ranges::count(firstHalf, "one:1"), 8);
-    EXPECT_LE(std::ranges::count(firstHalf, "one:1"), 56);
-    std::vector<std::string> many;
-    std::ranges::copy_if(order, std::back_inserter(many), [](const auto& job) { return job.starts_with("many"); });
-    for (std::size_t i = 0; i < many.size(); ++i)
-        EXPECT_EQ(many[i], Format("many:{0}", i));
 }
 
-// An address whose calls cost much takes its turns as much more seldom, whether the cost is on its own thread or
-// charged from another.
-TEST(CallWork, WeighsEachAddressByTheCoreTimeThatItsCallsTook) {
+// A caller whose calls cost much takes its turns as much more seldom, whether the cost is on its own thread or
+// charged from another: an address beside another, and a connection beside its neighbours of the same address, so
+// that the costly connection waits for itself.
+TEST(CallWork, WeighsEachAddressAndEachConnectionByTheCoreTimeThatItsCallsTook) {
     constexpr double kCostly = 0.002;
-    std::vector<std::string> order;
+    for (const bool sameAddress : {false, true}) {
+        SCOPED_TRACE(sameAddress ? "connections of one address" : "two addresses");
+        std::vector<std::string> order;
+        {
+            CallWork work(1, 0);
+            HeldThread held(work);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(work.Post(Of("costly"), [&order] {
+                    CallWork::Charge(kCostly);
+                    order.push_back("costly");
+                }));
+            }
+            for (int i = 0; i < 300; ++i) {
+                const CallWork::Caller cheap = sameAddress ? Of("costly", Format("{0}", 2 + i % 50)) : Of("cheap");
+                ASSERT_TRUE(work.Post(cheap, [&order] { order.push_back("cheap"); }));
+            }
+        }
+        const auto first = std::ranges::find(order, "costly");
+        const auto second = std::find(first + 1, order.end(), "costly");
+        ASSERT_NE(second, order.end());
+        // The cheap calls are weighed by what they took, which a loaded machine or the sanitizers raise; taking turns
+        // alike would put one cheap call between the two costly ones.
+        EXPECT_GE(second - first - 1,
+                  0.3 * kCostly / (CallWork::kLeastCoreSeconds + CallWork::kFirstCarryingCoreSeconds));
+    }
+}
+
+// An address alone is never held back while a thread is free, however much its calls cost: it has every thread at
+// work at once, and its calls go through one after another without a wait.
+TEST(CallWork, AnAddressAloneTakesEveryThreadHoweverMuchItsCallsCost) {
+    constexpr int kThreads = 4;
     {
-        CallWork work(1);
-        HeldThread held(work);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(work.Post("costly", "costly:1", [&order] {
-                CallWork::Charge(kCostly);
-                order.push_back("costly");
+        std::latch release(1);
+        std::atomic<int> atWork = 0;
+        std::promise<void> allAtWork;
+        CallWork work(kThreads, 0);
+        for (int i = 0; i < kThreads; ++i) {
+            ASSERT_TRUE(work.Post(Of("alone", Format("{0}", i % 2)), [&] {
+                if (++atWork == kThreads) allAtWork.set_value();
+                release.wait();
             }));
         }
-        for (int i = 0; i < 300; ++i)
-            ASSERT_TRUE(work.Post("cheap", "cheap:1", [&order] { order.push_back("cheap"); }));
+        EXPECT_EQ(allAtWork.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << atWork << " at work";
+        release.count_down();
     }
-    const auto first = std::ranges::find(order, "costly");
-    const auto second = std::find(first + 1, order.end(), "costly");
-    ASSERT_NE(second, order.end());
-    // The cheap calls are weighed by what they took, which a loaded machine or the sanitizers raise; taking turns
-    // alike would put one cheap call between the two costly ones.
-    EXPECT_GE(second - first - 1, 0.3 * kCostly / (CallWork::kLeastCoreSeconds + CallWork::kCarryingCoreSeconds));
-}
-
-// An address that has used its share of the cores waits while threads are free, rather than take them all, and
-// another address is served at once beside it.
-TEST(CallWork, AnAddressPastItsShareOfTheCoresWaitsAndAnotherIsServedAtOnce) {
-    // Each as costly as a tenth of the cores that calls may take in a second.
-    constexpr double kCostly = 0.1 * CallWork::kShareOfCores;
-    constexpr int kCalls = 20;
-    constexpr int kThreads = 4;
     std::atomic<int> done = 0;
-    CallWork work(kThreads, 1);
-    // Every thread is held while the calls are posted, so that they all wait, as a queuing address's do, however the
-    // machine schedules the threads.
-    std::latch holding(kThreads);
-    std::latch release(1);
-    for (int i = 0; i < kThreads; ++i) {
-        ASSERT_TRUE(work.Post(Format("holder{0}", i), Format("holder{0}:1", i), [&holding, &release] {
-            holding.count_down();
-            release.wait();
-        }));
-    }
-    holding.wait();
+    std::promise<void> all;
+    constexpr int kCalls = 40;
+    CallWork work(kThreads, 0);
     for (int i = 0; i < kCalls; ++i) {
-        ASSERT_TRUE(work.Post("costly", "costly:1", [&done] {
-            CallWork::Charge(kCostly);
-            ++done;
+        ASSERT_TRUE(work.Post(Of("alone"), [&] {
+            // As costly as a whole second of the cores each.
+            CallWork::Charge(1.0);
+            if (++done == kCalls) all.set_value();
         }));
     }
-    release.count_down();
-    const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // A loaded machine may sleep longer than asked; the share is of the time that passed.
-    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LE(done, 5 + 10 * passed) << "a tenth of a second each, beside a burst and the threads' first turns";
-    EXPECT_GE(done, 2);
-    const auto posted = std::chrono::steady_clock::now();
-    std::promise<void> light;
-    ASSERT_TRUE(work.Post("light", "light:1", [&light] { light.set_value(); }));
-    ASSERT_EQ(light.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_LT(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(500));
-    EXPECT_LT(done, kCalls);
+    EXPECT_EQ(all.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "done " << done << " of " << kCalls;
 }
 
-// Calls of one address that wait on something take at most half the threads, and another address's call runs beside
-// them.
-TEST(CallWork, NoAddressHoldsMoreThanHalfTheThreads) {
+// One address's calls that wait on something may hold every thread, and another address's call still runs beside
+// them on a spare thread; those of the address itself take none of those.
+TEST(CallWork, AnotherAddressRunsBesideOneThatHoldsEveryThread) {
     std::latch release(1);
     std::atomic<int> atWork = 0;
     std::promise<void> other;
     {
-        CallWork work(4);
-        for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(work.Post("a", Format("a:{0}", i), [&] {
+        CallWork work(4, 1);
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(work.Post(Of("a", Format("{0}", i)), [&] {
                 ++atWork;
                 release.wait();
             }));
         }
-        ASSERT_TRUE(work.Post("b", "b:1", [&] { other.set_value(); }));
+        ASSERT_TRUE(work.Post(Of("b"), [&] { other.set_value(); }));
         EXPECT_EQ(other.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        EXPECT_LE(atWork, 2);
+        EXPECT_LE(atWork, 4);
         release.count_down();
     }
-    EXPECT_EQ(atWork, 4);
+    EXPECT_EQ(atWork, 6);
+}
+
+// Carrying a call is weighed by what the process spends outside the calls' work, measured as it runs: here a poster
+// that spends much for each call it posts.
+TEST(CallWork, MeasuresWhatCarryingACallCosts) {
+    CallWork work(2, 0);
+    const double first = work.CarryingCoreSeconds();
+    EXPECT_EQ(first, CallWork::kFirstCarryingCoreSeconds);
+    std::atomic<int> done = 0;
+    const auto posted = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3000 && work.CarryingCoreSeconds() < 2 * first; ++i) {
+        const double until = ThreadCoreSeconds() + 500e-6;
+        while (ThreadCoreSeconds() < until) {
+        }
+        ASSERT_TRUE(work.Post(Of("a"), [&done] { ++done; }));
+    }
+    EXPECT_GT(work.CarryingCoreSeconds(), 2 * first)
+        << "after " << std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count() << " s";
 }
 
 // However many addresses fill all that may wait, an address with nothing waiting is let in, in the place of the
-// latest call of the address with the most, which is told; that address's own calls are refused meanwhile.
-TEST(CallWork, WhenAllIsFullTheAddressWithTheMostWaitingGivesWay) {
+// latest call of the address with the most, which is told; that address's own calls are refused meanwhile. Within
+// the prefix with the most, an address with less is let in likewise.
+TEST(CallWork, WhenAllIsFullThePrefixOrTheAddressWithTheMostWaitingGivesWay) {
     for (const int addresses : {16, 64, 256}) {
         SCOPED_TRACE(addresses);
         int refused = 0;
-        CallWork work(1);
+        CallWork work(1, 0);
         HeldThread held(work);
         for (int i = 0; i < CallWork::kMostWaiting; ++i) {
             const std::string address = Format("a{0}", i % addresses);
-            ASSERT_TRUE(work.Post(address, address + ":1", [] {}, [&refused] { ++refused; }));
+            ASSERT_TRUE(work.Post(Of(address), [] {}, [&refused] { ++refused; }));
         }
-        EXPECT_TRUE(work.Post("newcomer", "newcomer:1", [] {}, [] { ADD_FAILURE() << "the newcomer's call"; }));
+        EXPECT_TRUE(work.Post(Of("newcomer"), [] {}, [] { ADD_FAILURE() << "the newcomer's call"; }));
         EXPECT_EQ(refused, 1);
-        EXPECT_FALSE(work.Post("a0", "a0:2", [] {})) << "an address with the most waiting";
-        EXPECT_TRUE(work.Post("newcomer", "newcomer:1", [] {}, [] { ADD_FAILURE() << "the newcomer's call"; }));
+        EXPECT_FALSE(work.Post(Of("a0", "2"), [] {})) << "an address with the most waiting";
+        EXPECT_TRUE(work.Post(Of("newcomer"), [] {}, [] { ADD_FAILURE() << "the newcomer's call"; }));
         EXPECT_EQ(refused, 2);
     }
+    // Eight prefixes of four addresses each.
+    int refused = 0;
+    CallWork work(1, 0);
+    HeldThread held(work);
+    for (int i = 0; i < CallWork::kMostWaiting; ++i) {
+        const std::string prefix = Format("p{0}", i % 8);
+        ASSERT_TRUE(work.Post(
+            {prefix, Format("{0}.{1}", prefix, i % 32 / 8), prefix + ":1"}, [] {}, [&refused] { ++refused; }));
+    }
+    EXPECT_TRUE(work.Post({"p0", "p0.new", "p0.new:1"}, [] {}, [] { ADD_FAILURE() << "the newcomer's call"; }));
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(work.Post({"p0", "p0.2", "p0:2"}, [] {})) << "the address with the most in its prefix";
+    EXPECT_TRUE(work.Post(Of("q"), [] {}, [] { ADD_FAILURE() << "the newcomer's call"; }));
+    EXPECT_EQ(refused, 2);
 }
 
 // A job that throws is logged, and the thread goes on with the next.
@@ -193,9 +243,9 @@ TEST(CallWork, AJobThatThrowsFailsAlone) {
     const test::LogCapture log;
     std::promise<void> next;
     {
-        CallWork work(1);
-        ASSERT_TRUE(work.Post("a", "a:1", [] { throw std::logic_error("a slip in one call"); }));
-        ASSERT_TRUE(work.Post("a", "a:1", [&next] { next.set_value(); }));
+        CallWork work(1, 0);
+        ASSERT_TRUE(work.Post(Of("a"), [] { throw std::logic_error("a slip in one call"); }));
+        ASSERT_TRUE(work.Post(Of("a"), [&next] { next.set_value(); }));
         next.get_future().wait();
     }
     EXPECT_TRUE(log.Has("a slip in one call"));

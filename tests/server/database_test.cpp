@@ -323,11 +323,38 @@ void CopyDatabase(const Path& from, const Path& to) {
     sqlite3_close(source);
 }
 
+// A copy of the file alone, as `cp` makes one while the server runs: taken between copies of the log into the file,
+// once the file holds the players given, and so with the size and first page that the file has until the next copy.
+void CopyFileOnceItHolds(const Path& file, const Path& copy, int players) {
+    const Path lock = file.parent_path() / "server.lock";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string word = ReadFile(lock);
+        const std::string bytes = ReadFile(file);
+        if (ContainsText(word, "copying") || ReadFile(lock) != word) continue;
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+        sqlite3* connection = nullptr;
+        int held = -1;
+        if (sqlite3_open_v2(copy.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* count = nullptr;
+            if (sqlite3_prepare_v2(connection, "SELECT count(*) FROM players", -1, &count, nullptr) == SQLITE_OK &&
+                sqlite3_step(count) == SQLITE_ROW)
+                held = sqlite3_column_int(count, 0);
+            sqlite3_finalize(count);
+        }
+        sqlite3_close(connection);
+        if (held == players) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the log was not copied into the file";
+}
+
 // A copy made a moment ago is put in the place of the file while the server writes: the server neither writes the
 // copy nor lets the old file's journal reach it, at its stop or after it is killed, and the next start opens the copy
 // as it was, keeping that journal aside. So it does with a copy written back over the file after a kill, which keeps
-// the file's number and time of making. Its own journal, after a kill, it applies, and so it does in a copy of the
-// whole folder, where every file is another.
+// the file's number and time of making, even when all that changed since the copy was made are records written over in
+// place, which leave the file's size and count of pages as they were. Its own journal, after a kill, it applies, and so
+// it does in a copy of the whole folder, where every file is another.
 TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJournalOfTheOldOne) {
     struct Case {
         const char* name;
@@ -335,11 +362,16 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         bool killed;
         bool folderCopied = false;
         bool restored = false;
+        // Between the copy and the kill the records are written over with others of the same length, and the log is
+        // copied into the file, rather than more added.
+        bool inPlace = false;
     };
     for (const Case& each :
          {Case{"replaced, then a stop", true, false}, Case{"replaced, then a kill", true, true},
           Case{"a kill alone", false, true}, Case{"a kill, then a copy of the folder", false, true, true},
-          Case{"a kill, then a copy written back over the file", false, true, false, true}}) {
+          Case{"a kill, then a copy written back over the file", false, true, false, true},
+          Case{"records written in place, a kill, then a copy written back over the file", false, true, false, true,
+               true}}) {
         SCOPED_TRACE(each.name);
         const TemporaryFolder parent;
         const Path folder = parent / "data";
@@ -354,8 +386,25 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
             }
         };
         write("early");
-        if (each.replaced || each.restored) CopyDatabase(file, folder / "copy.db");
-        write("late");
+        if (each.inPlace) {
+            CopyFileOnceItHolds(file, folder / "copy.db", 100);
+        } else if (each.replaced || each.restored) {
+            CopyDatabase(file, folder / "copy.db");
+        }
+        const std::string rewritten(record.size(), 'u');
+        if (each.inPlace) {
+            for (int i = 0; i < 100; ++i) {
+                database->Run("UPDATE players SET record = ? WHERE id = ?",
+                              {Database::Blob{rewritten}, Format("early{0}", 100 + i)});
+            }
+            // The thread that copies the log into the file does so within moments.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ContainsText(ReadFile(file), rewritten) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(ContainsText(ReadFile(file), rewritten)) << "the log was not copied into the file";
+        } else {
+            write("late");
+        }
         if (each.replaced) {
             std::filesystem::rename(folder / "copy.db", file);
             EXPECT_THROW(write("after"), IoException);
@@ -397,7 +446,11 @@ TEST(DatabaseTest, AFilePutInTheDatabasesPlaceIsLeftAsItIsAndOpensWithoutTheJour
         };
         EXPECT_EQ(reopened.Read("PRAGMA integrity_check")[0][0], "ok");
         EXPECT_EQ(std::tuple(count("early"), count("late"), count("after")),
-                  std::tuple(100, each.replaced || each.restored ? 0 : 100, 0));
+                  std::tuple(100, each.replaced || each.restored || each.inPlace ? 0 : 100, 0));
+        // The copy put back is opened whole, not as a mix of its pages and the log's.
+        EXPECT_EQ(reopened.Read("SELECT count(*) FROM players WHERE id LIKE 'early%' AND record = ?",
+                                {Database::Blob{record}}),
+                  std::vector<Database::Row>{{"100"}});
         EXPECT_EQ(std::filesystem::exists(opened / "server.db-wal.bad"), each.replaced || each.restored);
         EXPECT_EQ(log.Has("belongs to the file that stood there before it"), each.replaced);
         EXPECT_EQ(log.Has("a copy of it was put back over it: it is kept aside as " +

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <future>
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -75,6 +77,52 @@ TEST_F(GameServerTest, APacketIsAppliedOnceAndEndsAtItsFirstRefusal) {
     EXPECT_EQ(ana.Send(ana.Packet({{"heroes/rankUp", LevelUp(FirstHero(ana))}})).response.nextpacketid(), nextId);
     ana.session.set_nextpacketid(nextId + 1);
     EXPECT_EQ(ana.Send(ana.Packet({})).outcome, Outcome::WrongPacketId);
+}
+
+// A login sent again while the account's last waits for the disk, as a game sends it by its own retry policy, is
+// answered with that one's token once it is saved, rather than refused; one that comes after is a login of its own.
+TEST_F(GameServerTest, ALoginSentAgainWhileTheLastWaitsForTheDiskGetsItsAnswer) {
+    // Ben's login is answered on the thread that syncs the disk, and holds that thread, so that nothing later is saved.
+    const auto testThread = std::this_thread::get_id();
+    std::latch release(1);
+    bool held = false;
+    for (int tries = 0; tries < 100 && !held; ++tries) {
+        std::promise<bool> onSyncThread;
+        server.LogIn(ben.credentials, [&](GameServer::Login, const std::string&, const std::exception_ptr&) {
+            const bool elsewhere = std::this_thread::get_id() != testThread;
+            onSyncThread.set_value(elsewhere);
+            if (elsewhere) release.wait();
+        });
+        held = onSyncThread.get_future().get();
+    }
+    ASSERT_TRUE(held);
+    struct Answered {
+        GameServer::Login outcome;
+        std::string token;
+    };
+    std::vector<std::promise<Answered>> answers(3);
+    std::vector<std::future<Answered>> answered;
+    for (auto& answer : answers) {
+        answered.push_back(answer.get_future());
+        server.LogIn(ana.credentials,
+                     [&answer](GameServer::Login outcome, std::string token, const std::exception_ptr&) {
+                         answer.set_value({outcome, std::move(token)});
+                     });
+    }
+    for (const auto& each : answered)
+        EXPECT_EQ(each.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "before the disk has it";
+    release.count_down();
+    std::set<std::string> tokens;
+    for (auto& each : answered) {
+        const Answered answer = each.get();
+        EXPECT_EQ(answer.outcome, GameServer::Login::LoggedIn);
+        tokens.insert(answer.token);
+    }
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(server.AccountOf(*tokens.begin()), ana.Id());
+    const auto later = server.LogIn(ana.credentials);
+    ASSERT_TRUE(later);
+    EXPECT_NE(*later, *tokens.begin());
 }
 
 TEST_F(GameServerTest, StrangersAndBadAmountsChangeNothing) {
@@ -481,27 +529,45 @@ TEST(GameServerRecords, ADatabaseWithARecordThatCannotBeReadIsDamaged) {
     }
 }
 
-TEST(AccountQuota, AnAddressMakesAFewAccountsAtOnceAndThenOneEveryFewMinutes) {
+// An address makes a few accounts at once and then one every few minutes; a prefix spread over many addresses, as a
+// host that takes a /64 after another from its /48 does, is held by the prefix's quota, which leaves its own to an
+// address of another prefix.
+TEST(AccountQuota, AnAddressMakesAFewAccountsAtOnceAndThenOneEveryFewMinutesAndAPrefixTenTimesAsMany) {
     SteppedClock clock;
     AccountQuota quota;
+    const std::string prefix = "ipv4:10.0.0.0/24";
     for (int i = 0; i < AccountQuota::kAtOnce; ++i) {
-        ASSERT_TRUE(quota.Take("ipv4:10.0.0.7")) << i;
+        ASSERT_TRUE(quota.Take("ipv4:10.0.0.7", prefix)) << i;
     }
-    EXPECT_FALSE(quota.Take("ipv4:10.0.0.7"));
-    EXPECT_TRUE(quota.Take("ipv4:10.0.0.8"));
+    EXPECT_FALSE(quota.Take("ipv4:10.0.0.7", prefix));
+    EXPECT_TRUE(quota.Take("ipv4:10.0.0.8", prefix));
     clock.Advance(AccountQuota::kSecondsEach);
-    EXPECT_TRUE(quota.Take("ipv4:10.0.0.7"));
-    EXPECT_FALSE(quota.Take("ipv4:10.0.0.7"));
+    EXPECT_TRUE(quota.Take("ipv4:10.0.0.7", prefix));
+    EXPECT_FALSE(quota.Take("ipv4:10.0.0.7", prefix));
 
-    for (const auto& [peer, address] :
-         std::vector<std::pair<std::string, std::string>>{{"ipv4:10.0.0.7:51234", "ipv4:10.0.0.7"},
-                                                          {"ipv6:[::1]:7700", "ipv6:[::]/64"},
-                                                          {"ipv6:%5B2001:db8::5%5D:7700", "ipv6:[2001:db8::]/64"},
-                                                          {"ipv6:[2001:db8::6:7]:7701", "ipv6:[2001:db8::]/64"},
-                                                          {"ipv6:[::ffff:10.0.0.7]:7700", "ipv4:10.0.0.7"},
-                                                          {"ipv6:[fe80::1]", "ipv6:[fe80::]/64"},
-                                                          {"unix:/tmp/socket", "unix:/tmp/socket"}}) {
+    const std::string site = "ipv6:[2001:db8:1::]/48";
+    int made = 0;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < AccountQuota::kAtOnce && quota.Take(Format("ipv6:[2001:db8:1:{0}::]/64", 1000 + i), site);
+             ++j)
+            ++made;
+    }
+    EXPECT_EQ(made, AccountQuota::kAtOnceForPrefix);
+    EXPECT_TRUE(quota.Take("ipv6:[2001:db8:2::]/64", "ipv6:[2001:db8:2::]/48"));
+    clock.Advance(AccountQuota::kSecondsEachForPrefix);
+    EXPECT_TRUE(quota.Take("ipv6:[2001:db8:1:ffff::]/64", site));
+    EXPECT_FALSE(quota.Take("ipv6:[2001:db8:1:fffe::]/64", site));
+
+    for (const auto& [peer, address, of] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"ipv4:10.0.0.7:51234", "ipv4:10.0.0.7", "ipv4:10.0.0.0/24"},
+             {"ipv6:[::1]:7700", "ipv6:[::]/64", "ipv6:[::]/48"},
+             {"ipv6:%5B2001:db8::5%5D:7700", "ipv6:[2001:db8::]/64", "ipv6:[2001:db8::]/48"},
+             {"ipv6:[2001:db8:1:2::6:7]:7701", "ipv6:[2001:db8:1:2::]/64", "ipv6:[2001:db8:1::]/48"},
+             {"ipv6:[::ffff:10.0.0.7]:7700", "ipv4:10.0.0.7", "ipv4:10.0.0.0/24"},
+             {"ipv6:[fe80::1]", "ipv6:[fe80::]/64", "ipv6:[fe80::]/48"},
+             {"unix:/tmp/socket", "unix:/tmp/socket", "unix:/tmp/socket"}}) {
         EXPECT_EQ(AddressOf(peer), address) << peer;
+        EXPECT_EQ(PrefixOf(peer), of) << peer;
     }
 }
 

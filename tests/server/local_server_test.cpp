@@ -121,8 +121,8 @@ TEST(LocalServerTest, ARemovedDataFolderIsRefusedAndTold) {
 }
 
 // One account sends as many session starts, or logins, at once as its connection carries while the disk is slow to
-// answer: the first waits for the disk with no thread held, the others are refused at once, and another player is
-// served meanwhile.
+// answer: the first waits for the disk with no thread held, and another player is served meanwhile; the other starts
+// are refused at once, and the other logins are answered with the first's once the disk has it.
 TEST(LocalServerTest, StartsAndLoginsWaitingForTheDiskHoldNoThreadAndOneAccountMakesOneAtATime) {
     struct Case {
         const char* name;
@@ -179,25 +179,38 @@ TEST(LocalServerTest, StartsAndLoginsWaitingForTheDiskHoldNoThreadAndOneAccountM
                 return status;
             }));
         }
+        // The session starts beyond the first are refused at once; the logins sent again all wait for the first's
+        // answer.
+        const int answeredAtOnce = each.login ? 0 : 15;
         {
             std::unique_lock lock(mutex);
-            answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers >= 15; });
-            EXPECT_FALSE(answered.wait_for(lock, std::chrono::milliseconds(200), [&] { return answers == 16; }))
-                << "one waits for the disk";
-            EXPECT_EQ(answers, 15);
+            answered.wait_for(lock, std::chrono::seconds(10), [&] { return answers >= answeredAtOnce; });
+            EXPECT_FALSE(answered.wait_for(lock, std::chrono::milliseconds(200), [&] {
+                return answers > answeredAtOnce;
+            })) << "the first waits for the disk";
+            EXPECT_EQ(answers, answeredAtOnce);
         }
         grpc::ClientContext call;
         call.set_deadline(InSeconds(5));
         call.AddMetadata("authorization", "Bearer " + another);
         pb::Timestamp time;
-        EXPECT_TRUE(game->timeSync(&call, pb::Timestamp(), &time).ok());
+        // On a connection of its own, since the logins that wait fill all the streams that theirs carries.
+        grpc::ChannelArguments ownConnection;
+        ownConnection.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        const auto otherGame = qs::GameService::NewStub(grpc::CreateCustomChannel(
+            Format("127.0.0.1:{0}", server.Port()), grpc::InsecureChannelCredentials(), ownConnection));
+        const grpc::Status synced = otherGame->timeSync(&call, pb::Timestamp(), &time);
+        EXPECT_TRUE(synced.ok()) << synced.error_message();
         disk.HoldSyncs(false);
 
         std::map<grpc::StatusCode, int> outcomes;
         for (auto& made : calls)
             ++outcomes[made.get().error_code()];
-        EXPECT_EQ(outcomes, (std::map<grpc::StatusCode, int>{{grpc::StatusCode::OK, 1},
-                                                             {grpc::StatusCode::RESOURCE_EXHAUSTED, 15}}));
+        using Outcomes = std::map<grpc::StatusCode, int>;
+        const Outcomes expected = each.login
+                                      ? Outcomes{{grpc::StatusCode::OK, 16}}
+                                      : Outcomes{{grpc::StatusCode::OK, 1}, {grpc::StatusCode::RESOURCE_EXHAUSTED, 15}};
+        EXPECT_EQ(outcomes, expected);
     }
 }
 

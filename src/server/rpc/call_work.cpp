@@ -1,6 +1,8 @@
 #include "server/rpc/call_work.h"
 
-#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -12,24 +14,28 @@ namespace {
 // What other threads spent for the job at work on this one.
 thread_local double t_charged = 0;
 
-int CoresOfThisProcess() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return static_cast<int>(std::thread::hardware_concurrency());
-    return CPU_COUNT(&cores);
+double ProcessCoreSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-bool IsActive(int waiting, int running) {
-    return waiting > 0 || running > 0;
-}
+// How many of those within a prefix, an address or the whole are kept with nothing waiting, nothing at work and
+// nothing owed, so that one that calls again makes none anew, before they are forgotten.
+constexpr std::size_t kPrefixesKept = 1024;
+constexpr std::size_t kAddressesKept = 256;
+constexpr std::size_t kConnectionsKept = 16;
 
 }  // namespace
 
-CallWork::CallWork(int threads, int cores)
-    : m_coresForCalls(kShareOfCores * std::max(1, cores > 0 ? cores : CoresOfThisProcess())),
-      m_mostAtWork(std::max(1, threads / 2)) {
-    for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this](const std::stop_token& stop) { Serve(stop); });
+CallWork::CallWork(int threads, int spareThreads) : m_mostAtWork(std::max(1, threads / 2)) {
+    m_all.sweepAt = kPrefixesKept;
+    m_all.expectedCost = kLeastCoreSeconds + kFirstCarryingCoreSeconds;
+    m_measuredProcessSeconds = ProcessCoreSeconds();
+    for (int i = 0; i < threads + spareThreads; ++i) {
+        const bool spare = i >= threads;
+        m_threads.emplace_back([this, spare](const std::stop_token& stop) { Serve(stop, spare); });
+    }
 }
 
 CallWork::~CallWork() {
@@ -42,201 +48,227 @@ void CallWork::Charge(double coreSeconds) {
     t_charged += coreSeconds;
 }
 
-bool CallWork::Post(const std::string& address, const std::string& connection, std::function<void()> job,
-                    std::function<void()> refused) {
+double CallWork::CarryingCoreSeconds() {
+    const std::scoped_lock lock(m_mutex);
+    return m_carrying;
+}
+
+bool CallWork::Post(const Caller& caller, std::function<void()> job, std::function<void()> refused) {
     std::optional<std::function<void()>> evicted;
     {
         const std::scoped_lock lock(m_mutex);
-        Advance();
-        Address& poster = Activate(address);
-        const bool full = m_count >= kMostWaiting;
-        if (poster.waiting >= kMostWaitingPerAddress || (full && !(evicted = Evict(poster)))) {
+        ++m_carried;
+        const Chain path = Find(caller);
+        const auto [prefix, address, connection] = path;
+        const bool full = m_all.waiting >= kMostWaiting;
+        if (address->waiting >= kMostWaitingPerAddress || prefix->waiting >= kMostWaitingPerPrefix ||
+            (full && !(evicted = Evict(path)))) {
             // Carried in and out all the same.
-            poster.used += kCarryingCoreSeconds;
-            if (poster.rank) {
-                Unready(poster);
-                Ready(poster);
-            }
+            Weigh(path, m_carrying);
+            Sweep(*address);
+            Sweep(*prefix);
+            Sweep(m_all);
             return false;
         }
-        auto& jobs = poster.jobs[connection];
-        if (jobs.empty()) poster.turns.push_back(connection);
-        jobs.push_back({std::move(job), std::move(refused)});
-        ++m_count;
-        const bool wasActive = IsActive(poster.waiting, poster.running);
-        SetWaiting(poster, poster.waiting + 1);
-        CountActive(poster, wasActive);
-        if (!poster.rank) Ready(poster);
+        connection->jobs.push_back({std::move(job), std::move(refused)});
+        AddWaiting(path, 1);
         ++m_notices;
+        if (m_waitingThreads > 0) {
+            m_posted.notify_one();
+        } else {
+            m_postedToSpare.notify_one();
+        }
     }
-    m_posted.notify_one();
     if (evicted && *evicted) (*evicted)();
     return true;
 }
 
-void CallWork::Advance() {
-    const Time now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - m_advancedAt).count();
-    m_advancedAt = now;
-    m_virtualNow += seconds * m_coresForCalls / std::max(1, m_active);
+CallWork::Queue& CallWork::Within(Queue& parent, const std::string& name) {
+    std::unique_ptr<Queue>& within = parent.within[name];
+    if (!within) {
+        within = std::make_unique<Queue>();
+        within->name = name;
+        within->parent = &parent;
+        within->sweepAt = &parent == &m_all ? kAddressesKept : kConnectionsKept;
+        within->used = parent.servedUpTo;
+        within->expectedCost = parent.expectedCost;
+    }
+    return *within;
 }
 
-void CallWork::CountActive(const Address& address, bool wasActive) {
-    m_active += static_cast<int>(IsActive(address.waiting, address.running)) - static_cast<int>(wasActive);
+CallWork::Chain CallWork::Find(const Caller& caller) {
+    Queue& prefix = Within(m_all, caller.prefix);
+    Queue& address = Within(prefix, caller.address);
+    return {&prefix, &address, &Within(address, caller.connection)};
 }
 
-CallWork::Address& CallWork::Activate(const std::string& name) {
-    Address& address = m_addresses[name];
-    if (address.name.empty()) address.name = name;
-    // An address that was idle comes back with no credit for the time it was away, and keeps what it still owes.
-    if (address.waiting == 0 && address.running == 0) address.used = std::max(address.used, m_virtualNow);
-    return address;
+void CallWork::AddWaiting(const Chain& path, int change) {
+    for (Queue* queue : path) {
+        Queue& parent = *queue->parent;
+        if (queue->waiting > 0) {
+            parent.byWaiting.erase({queue->waiting, queue->name});
+        } else {
+            // One that had nothing waiting comes back with no credit for the time it was away, and keeps what it
+            // still owes.
+            queue->used = std::max(queue->used, parent.servedUpTo);
+        }
+        queue->waiting += change;
+        if (queue->waiting > 0) parent.byWaiting.emplace(queue->waiting, queue->name);
+        if (queue->waiting > 0 && !queue->rank) {
+            queue->rank.emplace(queue->used, ++m_order);
+            parent.ready.emplace(*queue->rank, queue);
+        } else if (queue->waiting == 0 && queue->rank) {
+            parent.ready.erase(*queue->rank);
+            queue->rank.reset();
+        }
+    }
+    m_all.waiting += change;
 }
 
-void CallWork::Ready(Address& address) {
-    address.rank.emplace(address.used, ++m_order);
-    m_ready.emplace(*address.rank, address.name);
+void CallWork::Rerank(Queue& queue) {
+    if (!queue.rank) return;
+    queue.parent->ready.erase(*queue.rank);
+    queue.rank.emplace(queue.used, ++m_order);
+    queue.parent->ready.emplace(*queue.rank, &queue);
 }
 
-void CallWork::Unready(Address& address) {
-    if (!address.rank) return;
-    m_ready.erase(*address.rank);
-    address.rank.reset();
+void CallWork::Weigh(const Chain& path, double coreSeconds) {
+    for (Queue* queue : path) {
+        queue->used += coreSeconds;
+        Rerank(*queue);
+    }
 }
 
-void CallWork::SetWaiting(Address& address, int waiting) {
-    if (address.waiting > 0) m_byWaiting.erase({address.waiting, address.name});
-    address.waiting = waiting;
-    if (waiting > 0) m_byWaiting.emplace(waiting, address.name);
-}
-
-std::optional<std::function<void()>> CallWork::Evict(const Address& besides) {
-    if (m_byWaiting.empty() || m_byWaiting.rbegin()->first <= besides.waiting) return std::nullopt;
-    const std::string name = m_byWaiting.rbegin()->second;
-    Address& most = m_addresses.at(name);
-    const std::string& connection = most.turns.back();
-    auto& jobs = most.jobs.at(connection);
-    std::function<void()> refused = std::move(jobs.back().refused);
-    jobs.pop_back();
-    if (jobs.empty()) most.turns.pop_back();
-    --m_count;
-    const bool wasActive = IsActive(most.waiting, most.running);
-    SetWaiting(most, most.waiting - 1);
-    CountActive(most, wasActive);
+std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
+    const auto [prefix, address, connection] = poster;
+    const auto most = [](Queue& queue) { return queue.within.at(queue.byWaiting.rbegin()->second).get(); };
+    if (m_all.byWaiting.empty()) return std::nullopt;
+    Queue* from = most(m_all);
+    if (prefix->waiting >= from->waiting) {
+        // The asker's own prefix has as much as any: within it, the address with the most gives way for one with less.
+        from = prefix->byWaiting.empty() ? nullptr : most(*prefix);
+        if (!from || from->waiting <= address->waiting) return std::nullopt;
+    }
+    while (!from->byWaiting.empty())
+        from = most(*from);
+    std::function<void()> refused = std::move(from->jobs.back().refused);
+    from->jobs.pop_back();
+    const Chain path{from->parent->parent, from->parent, from};
+    AddWaiting(path, -1);
     // It was carried in for nothing.
-    most.used += kCarryingCoreSeconds;
-    Unready(most);
-    if (most.waiting > 0) Ready(most);
+    Weigh(path, m_carrying);
     return refused;
 }
 
-// An address's queues stay when they empty, so that a call of an address that calls again makes none anew; those
-// that have nothing waiting, nothing at work and nothing owed are forgotten once there are many. Those that still owe
-// core time are remembered until the others have caught up.
-void CallWork::Sweep(Address& address) {
-    constexpr std::size_t kEmptyQueuesKept = 16;
-    if (address.jobs.size() > address.turns.size() + kEmptyQueuesKept)
-        std::erase_if(address.jobs, [](const auto& entry) { return entry.second.empty(); });
-    if (m_addresses.size() < m_sweepAt) return;
-    std::erase_if(m_addresses, [this](const auto& entry) {
-        const Address& other = entry.second;
-        return other.waiting == 0 && other.running == 0 && other.used <= m_virtualNow;
-    });
-    m_sweepAt = std::max(kAddressesKept, 2 * m_addresses.size());
-}
-
-CallWork::Address* CallWork::Next(bool stopping, std::optional<Time>& wake) {
-    for (const auto& [rank, name] : m_ready) {
-        Address& address = m_addresses.at(name);
-        if (address.running >= m_mostAtWork) continue;
-        // An address with no more waiting than it may have at work is not queuing, and is never held back.
-        const double ahead = address.used - m_virtualNow - kBurstCoreSeconds;
-        if (stopping || ahead <= 0 || address.waiting <= m_mostAtWork) return &address;
-        const Time turn =
-            m_advancedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(ahead * std::max(1, m_active) / m_coresForCalls));
-        if (!wake || turn < *wake) wake = turn;
+CallWork::Queue* CallWork::Next(Queue& queue, bool passOverBusy) {
+    for (const auto& [rank, within] : queue.ready) {
+        if (passOverBusy && within->running >= m_mostAtWork) continue;
+        if (!within->jobs.empty()) return within;
+        if (Queue* found = Next(*within, passOverBusy)) return found;
     }
     return nullptr;
 }
 
-CallWork::Turn CallWork::Take(Address& address) {
-    std::string connection = std::move(address.turns.front());
-    address.turns.pop_front();
-    const auto waiting = address.jobs.find(connection);
-    Turn turn{std::move(waiting->second.front()), address.name, address.expectedCost};
-    waiting->second.pop_front();
-    if (!waiting->second.empty()) address.turns.push_back(std::move(connection));
-    --m_count;
-    SetWaiting(address, address.waiting - 1);
-    ++address.running;
-    // An address that used less than its share keeps no more credit than a burst.
-    address.used = std::max(address.used, m_virtualNow - kBurstCoreSeconds);
+CallWork::Turn CallWork::Take(Queue& connection) {
+    Queue& address = *connection.parent;
+    Turn turn{std::move(connection.jobs.front()), {address.parent, &address, &connection}, connection.expectedCost};
+    connection.jobs.pop_front();
+    for (Queue* queue : turn.path)
+        queue->parent->servedUpTo = std::max(queue->parent->servedUpTo, queue->rank->first);
+    AddWaiting(turn.path, -1);
+    for (Queue* queue : turn.path)
+        ++queue->running;
     // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before
     // the first of them is measured.
-    address.used += turn.charged;
-    Unready(address);
-    if (address.waiting > 0) Ready(address);
-    // Measuring costs a little, and matters only while others wait for their turn.
-    turn.measured = !m_ready.empty();
+    Weigh(turn.path, turn.charged);
     return turn;
 }
 
 void CallWork::Settle(const Turn& turn, double cost) {
-    Advance();
-    Address& address = m_addresses.at(turn.address);
-    // Its next call may have waited for this thread to end.
-    if (address.running-- == m_mostAtWork && address.waiting > 0) {
-        ++m_notices;
-        m_posted.notify_one();
-    }
-    CountActive(address, true);
-    if (!turn.measured) return Sweep(address);
-    cost = std::max(cost, kLeastCoreSeconds) + kCarryingCoreSeconds;
+    m_workSeconds += cost;
+    cost = std::max(cost, kLeastCoreSeconds) + m_carrying;
     constexpr double kWeightOfLatest = 0.25;
-    address.expectedCost += (cost - address.expectedCost) * kWeightOfLatest;
-    if (cost != turn.charged) {
-        address.used += cost - turn.charged;
-        if (address.rank) {
-            Unready(address);
-            Ready(address);
-        }
+    for (Queue* queue : turn.path) {
+        --queue->running;
+        queue->expectedCost += (cost - queue->expectedCost) * kWeightOfLatest;
     }
-    Sweep(address);
+    m_all.expectedCost += (cost - m_all.expectedCost) * kWeightOfLatest;
+    if (cost != turn.charged) Weigh(turn.path, cost - turn.charged);
+    Measure();
+    const auto [prefix, address, connection] = turn.path;
+    Sweep(*address);
+    Sweep(*prefix);
+    Sweep(m_all);
 }
 
-void CallWork::Serve(const std::stop_token& stop) {
+// Those with nothing waiting, nothing at work and nothing owed are forgotten once there are many. Those that still owe
+// core time are remembered until the others have caught up.
+void CallWork::Sweep(Queue& queue) {
+    if (queue.within.size() < queue.sweepAt) return;
+    std::erase_if(queue.within, [&queue](const auto& entry) {
+        const Queue& within = *entry.second;
+        return within.waiting == 0 && within.running == 0 && within.used <= queue.servedUpTo;
+    });
+    const std::size_t kept = &queue == &m_all         ? kPrefixesKept
+                             : queue.parent == &m_all ? kAddressesKept
+                                                      : kConnectionsKept;
+    queue.sweepAt = std::max(kept, 2 * queue.within.size());
+}
+
+// The process's core time that went to no call's work is what carrying the calls cost: the relay's, the library's,
+// and the disk's that every call shares. Measured over a few hundred calls at least, so that what the process does
+// while few call weighs little.
+void CallWork::Measure() {
+    constexpr int kLeastCalls = 200;
+    constexpr auto kEvery = std::chrono::milliseconds(250);
+    constexpr double kMostCarrying = 1e-3;
+    constexpr double kWeightOfLatest = 0.5;
+    if (m_carried < kLeastCalls) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_measuredAt < kEvery) return;
+    const double process = ProcessCoreSeconds();
+    const double carrying = (process - m_measuredProcessSeconds - m_workSeconds) / m_carried;
+    m_carrying += (std::clamp(carrying, 0.0, kMostCarrying) - m_carrying) * kWeightOfLatest;
+    m_measuredProcessSeconds = process;
+    m_measuredAt = now;
+    m_workSeconds = 0;
+    m_carried = 0;
+}
+
+void CallWork::Serve(const std::stop_token& stop, bool spare) {
     for (;;) {
         Turn turn;
         {
             std::unique_lock lock(m_mutex);
-            Address* next = nullptr;
+            Queue* next = nullptr;
             for (;;) {
-                Advance();
-                std::optional<Time> wake;
-                next = Next(stop.stop_requested(), wake);
+                const bool stopping = stop.stop_requested();
+                next = Next(m_all, true);
                 // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
-                if (next || stop.stop_requested()) break;
+                if (!next && (!spare || stopping)) next = Next(m_all, false);
+                if (next || stopping) break;
                 const std::uint64_t seen = m_notices;
                 const auto noticed = [&] { return m_notices != seen; };
-                if (wake) {
-                    m_posted.wait_until(lock, stop, *wake, noticed);
+                if (spare) {
+                    m_postedToSpare.wait(lock, stop, noticed);
                 } else {
+                    ++m_waitingThreads;
                     m_posted.wait(lock, stop, noticed);
+                    --m_waitingThreads;
                 }
             }
             if (!next) return;
             turn = Take(*next);
         }
         t_charged = 0;
-        const double start = turn.measured ? ThreadCoreSeconds() : 0;
+        const double start = ThreadCoreSeconds();
         try {
             turn.job.run();
         } catch (...) {
             // The job answers its own failures; one that escapes still ends no more than the job.
             Console::Failure(std::current_exception());
         }
-        const double cost = turn.measured ? ThreadCoreSeconds() - start + t_charged : 0;
+        const double cost = ThreadCoreSeconds() - start + t_charged;
         turn.job = {};
         const std::scoped_lock lock(m_mutex);
         Settle(turn, cost);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -22,116 +23,136 @@ namespace kinfolds::server {
 
 // The server's own threads, which do the work of every call, so that the library's threads only carry bytes and no
 // call holds a thread while its answer waits on its client. Work waits in a queue for each connection, and the
-// threads take turns by address, then by connection within it, so that an address with many connections gets no more
-// than one with one. An address's turns are weighed by what its calls cost: the core time that their work took, and
-// what carrying a call in and its answer out costs the relay and the library, which a call that is refused at once
-// costs too. The cores that calls may take are shared among the addresses that have calls waiting or at work, and an
-// address that keeps more waiting than it may have at work, once it has used its share, waits for the others even
-// while threads are free; one that does not queue is never held back. So an address whose calls cost
-// much, as bootstraps of large accounts, or that sends cheap calls by the thousand, gets its share of the cores and no
-// more, and what it has waiting costs nothing while it waits. What may wait is bounded for each address and for all;
-// when all is full, the address with the most waiting gives way: its own calls are refused, and another's take the
-// place of its latest, so that an address with nothing waiting is always let in. No address has more than half the
-// threads at work at once, so that one host's calls that wait, as on the slow lane, never hold every thread. A job
-// that throws fails alone. Any thread may post.
+// threads take turns by prefix (the /24 or /48 that a storm spread over many addresses comes from), then by address
+// within it, then by connection within that, so that a prefix with many addresses gets no more than one with one, and
+// an address with many connections no more than one with one. Each turn is weighed by what its call cost: the core
+// time that its work took, and what carrying a call in and its answer out costs the relay and the library, which a
+// call that is refused at once costs too and which is measured as the server runs. Within an address, its connections
+// are weighed alike, so that a connection whose calls cost much waits for itself and not for its neighbours.
+//
+// No thread is idle while a call waits: a prefix, an address or a connection is held back only while another waits
+// for the same threads, and one alone, as a proxy in front of the whole player base, gets every thread. While others
+// wait, one that has half the threads at work takes no more of them; and a few spare threads take only the calls of
+// those that have fewer than half at work, so that one host's calls that wait, as on the slow lane, never hold up
+// everybody else's. What may wait is bounded for each address, each prefix and all; when all is full, the prefix with
+// the most waiting gives way, or within the asker's own prefix the address with the most: its own calls are refused,
+// and another's take the place of its latest, so that an address with nothing waiting is always let in. A job that
+// throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
+    // Beside those, for the calls of those that have fewer than half the threads at work.
+    static constexpr int kSpareThreads = 2;
     // As many as the calls that the connections of one address may have under way at once.
     static constexpr int kMostWaitingPerAddress = 1024;
+    // Room for a campus of a few busy addresses behind one prefix, and no more, however many addresses it spreads over.
+    static constexpr int kMostWaitingPerPrefix = 4 * kMostWaitingPerAddress;
     // As many as sixteen addresses' connections may have under way, so that a host that keeps them all busy waits in
     // the queue, which costs nothing, rather than be refused and send again at once, which costs a call each time.
     static constexpr int kMostWaiting = 16 * kMostWaitingPerAddress;
     // What a call's work is weighed as at least, so that calls too brief to measure take turns evenly.
     static constexpr double kLeastCoreSeconds = 20e-6;
-    // What carrying one call and its answer costs the relay and the library, outside the call's work: about 110 µs of
-    // the process's core time went to each call, work included, of a storm of brief calls on two cores.
-    static constexpr double kCarryingCoreSeconds = 100e-6;
-    // The part of the cores that the calls of addresses that queue may take in all, their carrying counted. The rest
-    // is left for the calls of addresses that do not queue and for what the weights miss, so that a light address's
-    // calls are never carried in behind a machine that is full.
-    static constexpr double kShareOfCores = 0.3;
-    // How far ahead of its share an address may run at once, as when it comes after a pause.
-    static constexpr double kBurstCoreSeconds = 0.005;
+    // What carrying one call and its answer is weighed as until the server has measured it: about 110 µs of the
+    // process's core time went to each call, work included, of a storm of brief calls on two cores.
+    static constexpr double kFirstCarryingCoreSeconds = 100e-6;
 
-    // `cores` that the process may run on; those of its affinity by default.
-    explicit CallWork(int threads = kThreads, int cores = 0);
+    // Who a call comes from, from the widest to the narrowest.
+    struct Caller {
+        std::string prefix;
+        std::string address;
+        std::string connection;
+    };
+
+    explicit CallWork(int threads = kThreads, int spareThreads = kSpareThreads);
     CallWork(const CallWork&) = delete;
     CallWork& operator=(const CallWork&) = delete;
     // Does the work still waiting, then ends the threads.
     ~CallWork();
 
-    // Queues the job; false, with nothing queued, when the address has as much waiting as it may, or all is full and
-    // no other address has more waiting. `refused` is called instead of the job when a later call of another address
+    // Queues the job; false, with nothing queued, when the address or its prefix has as much waiting as it may, or
+    // all is full and no other has more waiting. `refused` is called instead of the job when a later call of another
     // takes its place.
-    bool Post(const std::string& address, const std::string& connection, std::function<void()> job,
-              std::function<void()> refused = {});
+    bool Post(const Caller& caller, std::function<void()> job, std::function<void()> refused = {});
     // Counts core time that other threads spent for the job at work on this thread, as part of what it cost.
     static void Charge(double coreSeconds);
+    // What carrying a call in and its answer out is weighed as now: the process's core time outside the calls' work,
+    // for each call carried, of late.
+    double CarryingCoreSeconds();
 
 private:
     struct Job {
         std::function<void()> run;
         std::function<void()> refused;
     };
-    struct Address {
+    using Rank = std::pair<double, std::uint64_t>;
+    // A prefix, an address, a connection, or the whole that holds the prefixes.
+    struct Queue {
         std::string name;
-        // The connections with work waiting, in the order that they are served.
-        std::deque<std::string> turns;
-        std::unordered_map<std::string, std::deque<Job>> jobs;
+        Queue* parent = nullptr;
+        // Those within it, but for a connection, which holds its jobs instead.
+        std::unordered_map<std::string, std::unique_ptr<Queue>> within;
+        std::deque<Job> jobs;
+        // Those within it that have work waiting, the next to be served first.
+        std::map<Rank, Queue*> ready;
+        // Those within it that have work waiting, by how much and then by name.
+        std::set<std::pair<int, std::string>> byWaiting;
+        // The weight that those within it are served up to, on the scale of their `used`: the rank of the last taken.
+        double servedUpTo = 0;
+        std::size_t sweepAt = 0;
         int waiting = 0;
         int running = 0;
-        // The core time that its calls have been weighed as, on the scale of m_virtualNow; the lowest goes first.
+        // The core time that its calls have been weighed as, on the scale of its parent's servedUpTo; the lowest goes
+        // first.
         double used = 0;
-        double expectedCost = kLeastCoreSeconds + kCarryingCoreSeconds;
-        // Where it stands in the turns while it has work waiting; ties go to the address that came first.
-        std::optional<std::pair<double, std::uint64_t>> rank;
+        // What its next call is weighed as before it is measured, from what its calls cost of late.
+        double expectedCost = 0;
+        // Where it stands in its parent's turns while it has work waiting; ties go to the one that came first.
+        std::optional<Rank> rank;
     };
-    using Time = std::chrono::steady_clock::time_point;
-    void Serve(const std::stop_token& stop);
-    // With the mutex held.
-    // Moves the shared clock on by the share of the cores that each active address has had since it last moved.
-    void Advance();
-    void CountActive(const Address& address, bool wasActive);
-    Address& Activate(const std::string& name);
-    void Ready(Address& address);
-    void Unready(Address& address);
-    void SetWaiting(Address& address, int waiting);
-    // Takes out the latest job of the address with the most waiting, when that is more than `besides` has, and gives
-    // what refuses it.
-    std::optional<std::function<void()>> Evict(const Address& besides);
-    void Sweep(Address& address);
+    using Chain = std::array<Queue*, 3>;
     struct Turn {
         Job job;
-        std::string address;
-        // What the address was weighed as for it before it ran.
+        Chain path{};
+        // What each was weighed as for it before it ran.
         double charged = 0;
-        bool measured = false;
     };
-    // The address whose turn it is, of those that have fewer than the most at work and have not used their share; or
-    // nothing, and when the next will have its turn, if there is one. Once stopping, shares are not waited for.
-    Address* Next(bool stopping, std::optional<Time>& wake);
-    Turn Take(Address& address);
+
+    void Serve(const std::stop_token& stop, bool spare);
+    // With the mutex held.
+    Queue& Within(Queue& parent, const std::string& name);
+    Chain Find(const Caller& caller);
+    // Adds to what each on the path has waiting, readying those that had none.
+    void AddWaiting(const Chain& path, int change);
+    void Rerank(Queue& queue);
+    // Takes out the latest job of the one that gives way for the poster, when there is one, and gives what refuses it.
+    std::optional<std::function<void()>> Evict(const Chain& poster);
+    // The connection whose turn it is, of those not held back; or nothing. `spare` threads, and every thread while
+    // another is ready, pass over one that has half the threads at work.
+    Queue* Next(Queue& queue, bool passOverBusy);
+    Turn Take(Queue& connection);
     void Settle(const Turn& turn, double cost);
+    void Weigh(const Chain& path, double coreSeconds);
+    void Sweep(Queue& queue);
+    void Measure();
 
     std::mutex m_mutex;
+    // The threads that may take any call wait on the first, the spare ones on the second, and work posted wakes one
+    // of the first while any waits.
     std::condition_variable_any m_posted;
-    // Moved on with each notice, so that a thread that waits for a time also wakes for work.
+    std::condition_variable_any m_postedToSpare;
+    int m_waitingThreads = 0;
+    // Moved on with each notice, so that a thread that waits also wakes for work that was posted before it waited.
     std::uint64_t m_notices = 0;
-    std::unordered_map<std::string, Address> m_addresses;
-    // The addresses with work waiting, the next to be served first.
-    std::map<std::pair<double, std::uint64_t>, std::string> m_ready;
-    std::set<std::pair<int, std::string>> m_byWaiting;
-    // The core time that each active address has had a share of so far, on the scale of Address::used.
-    double m_virtualNow = 0;
-    Time m_advancedAt = std::chrono::steady_clock::now();
-    int m_active = 0;
-    const double m_coresForCalls;
+    Queue m_all;
     std::uint64_t m_order = 0;
-    int m_count = 0;
-    static constexpr std::size_t kAddressesKept = 1024;
-    std::size_t m_sweepAt = kAddressesKept;
     const int m_mostAtWork;
+    // What carrying costs, and what it is measured from: the process's core time, the calls' work and the calls
+    // carried since it was last measured.
+    double m_carrying = kFirstCarryingCoreSeconds;
+    double m_measuredProcessSeconds = 0;
+    std::chrono::steady_clock::time_point m_measuredAt = std::chrono::steady_clock::now();
+    double m_workSeconds = 0;
+    int m_carried = 0;
     std::vector<std::jthread> m_threads;
 };
 

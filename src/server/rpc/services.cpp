@@ -139,10 +139,12 @@ public:
         : m_waiting(waiting),
           m_connection(call.peer()),
           m_address(AddressOf(FrameRelay::ClientOf(call.peer()))),
+          m_prefix(PrefixOf(FrameRelay::ClientOf(call.peer()))),
           m_live(std::make_shared<LiveCall>(call)) {}
 
     const std::string& Connection() const { return m_connection; }
     const std::string& Address() const { return m_address; }
+    const std::string& Prefix() const { return m_prefix; }
     // Drops the answer that the library holds, as when its connection gives way to others.
     std::function<void()> Ender() const {
         return [live = m_live] { live->End(); };
@@ -167,6 +169,7 @@ private:
     WaitingAnswers& m_waiting;
     std::string m_connection;
     std::string m_address;
+    std::string m_prefix;
     std::shared_ptr<LiveCall> m_live;
     std::atomic<bool> m_finished = false;
     std::optional<WaitingAnswers::Ticket> m_held;
@@ -201,7 +204,7 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         }
     });
     const bool posted = calls.work.Post(
-        reactor->Address(), reactor->Connection(),
+        {reactor->Prefix(), reactor->Address(), reactor->Connection()},
         [&call, reactor, finish, work = std::move(work)] {
             // A call that its client gave up while it waited costs nothing more.
             if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
@@ -237,44 +240,80 @@ grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContex
     return StartCall(calls, call, [&reply] { return reply.ByteSizeLong(); }, std::move(work));
 }
 
-bool AccountQuota::Take(const std::string& address) {
+bool AccountQuota::Take(const std::string& address, const std::string& prefix) {
     const DateTime now = Clock::Current().UtcNow();
-    const auto refilled = [&](const Left& left) {
-        return std::min(kAtOnce, left.accounts + std::max(0.0, (now - left.at).TotalSeconds()) / kSecondsEach);
+    const auto refilled = [&](const Left& left, double atOnce, double secondsEach) {
+        return std::min(atOnce, left.accounts + std::max(0.0, (now - left.at).TotalSeconds()) / secondsEach);
     };
     const std::scoped_lock lock(m_mutex);
-    // Addresses that have their whole quota again need no entry.
+    // Those that have their whole quota again need no entry.
     constexpr size_t kMostRemembered = 10'000;
-    if (m_left.size() >= kMostRemembered) {
-        std::erase_if(m_left, [&](const auto& entry) { return refilled(entry.second) >= kAtOnce; });
+    if (m_left.size() >= kMostRemembered)
+        std::erase_if(m_left,
+                      [&](const auto& entry) { return refilled(entry.second, kAtOnce, kSecondsEach) >= kAtOnce; });
+    if (m_leftOfPrefixes.size() >= kMostRemembered) {
+        std::erase_if(m_leftOfPrefixes, [&](const auto& entry) {
+            return refilled(entry.second, kAtOnceForPrefix, kSecondsEachForPrefix) >= kAtOnceForPrefix;
+        });
     }
-    const auto found = m_left.find(address);
-    const double left = found == m_left.end() ? kAtOnce : refilled(found->second);
-    if (left < 1) return false;
-    m_left.insert_or_assign(address, Left{left - 1, now});
+    const auto left = [&](const std::map<std::string, Left>& lefts, const std::string& name, double atOnce,
+                          double secondsEach) {
+        const auto found = lefts.find(name);
+        return found == lefts.end() ? atOnce : refilled(found->second, atOnce, secondsEach);
+    };
+    const double ofAddress = left(m_left, address, kAtOnce, kSecondsEach);
+    const double ofPrefix = left(m_leftOfPrefixes, prefix, kAtOnceForPrefix, kSecondsEachForPrefix);
+    if (ofAddress < 1 || ofPrefix < 1) return false;
+    m_left.insert_or_assign(address, Left{ofAddress - 1, now});
+    m_leftOfPrefixes.insert_or_assign(prefix, Left{ofPrefix - 1, now});
     return true;
 }
 
-std::string AddressOf(const std::string& peer) {
+namespace {
+
+// What a peer is named as without its port.
+std::string WithoutPort(const std::string& peer) {
     const size_t port = peer.rfind(':');
     const bool hasPort = port != std::string::npos &&
                          peer.find_first_not_of("0123456789", port + 1) == std::string::npos && peer.find(':') != port;
-    const std::string address = hasPort ? peer.substr(0, port) : peer;
-    if (!address.starts_with("ipv4:") && !address.starts_with("ipv6:")) return address;
+    return hasPort ? peer.substr(0, port) : peer;
+}
+
+// The address of a call's peer without its port, and the numbers of it alone; nothing for a peer that is not an IPv4
+// or IPv6 address.
+std::optional<std::pair<std::string, std::string>> NumericOf(const std::string& peer) {
+    const std::string address = WithoutPort(peer);
+    if (!address.starts_with("ipv4:") && !address.starts_with("ipv6:")) return std::nullopt;
     // The library writes the brackets of an IPv6 address percent-encoded.
     std::string numeric = address.substr(5);
     for (const std::string bracket : {"[", "]", "%5B", "%5D"}) {
         for (size_t at = numeric.find(bracket); at != std::string::npos; at = numeric.find(bracket))
             numeric.erase(at, bracket.size());
     }
-    const std::string network = ClientNetwork(numeric);
-    return network == numeric ? address : network;
+    return std::pair(address, numeric);
+}
+
+}  // namespace
+
+std::string AddressOf(const std::string& peer) {
+    const auto numeric = NumericOf(peer);
+    if (!numeric) return WithoutPort(peer);
+    const std::string network = ClientNetwork(numeric->second);
+    return network == numeric->second ? numeric->first : network;
+}
+
+std::string PrefixOf(const std::string& peer) {
+    const auto numeric = NumericOf(peer);
+    if (!numeric) return WithoutPort(peer);
+    const std::string prefix = ClientPrefix(numeric->second);
+    return prefix == numeric->second ? numeric->first : prefix;
 }
 
 grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty*,
                                              qs::AccountCredentials* reply) {
     return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
-        if (!m_quota.Take(AddressOf(FrameRelay::ClientOf(call->peer())))) {
+        const std::string client = FrameRelay::ClientOf(call->peer());
+        if (!m_quota.Take(AddressOf(client), PrefixOf(client))) {
             return finish({grpc::StatusCode::RESOURCE_EXHAUSTED,
                            "Too many accounts were made from this address. Try again in a few minutes."});
         }

@@ -32,8 +32,8 @@ grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc
 
 // Answers a call on the server's own threads: the work runs there and its status finishes the call; the reply's bytes
 // then count as waiting on the client until the library has sent them. A call is refused with RESOURCE_EXHAUSTED,
-// which clients send again after, and no work done, when too many of its address's calls or of all wait for a
-// thread, or when too many of its connection's or address's answers wait on their client. Work that throws fails its
+// which clients send again after, and no work done, when too many of its address's, its prefix's or all calls wait for
+// a thread, or when too many of its connection's or address's answers wait on their client. Work that throws fails its
 // own call alone, with INTERNAL.
 grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
                                 std::function<grpc::Status()> work);
@@ -59,14 +59,17 @@ grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContex
                                         std::function<void(FinishCall finish)> work);
 
 // How many accounts each address may make: a few at once, then one every few minutes, so that no client fills the
-// disk with them.
+// disk with them; and each prefix, which a host that takes many addresses may spread over, ten times as many, so that
+// a house or a campus behind it still makes its own.
 class AccountQuota {
 public:
     static constexpr double kAtOnce = 20;
     static constexpr double kSecondsEach = 180;
+    static constexpr double kAtOnceForPrefix = 10 * kAtOnce;
+    static constexpr double kSecondsEachForPrefix = kSecondsEach / 10;
 
-    // Answers false, and counts nothing, when the address has used up its quota.
-    bool Take(const std::string& address);
+    // Answers false, and counts nothing, when the address or its prefix has used up its quota.
+    bool Take(const std::string& address, const std::string& prefix);
 
 private:
     struct Left {
@@ -76,11 +79,15 @@ private:
 
     std::mutex m_mutex;
     std::map<std::string, Left> m_left;
+    std::map<std::string, Left> m_leftOfPrefixes;
 };
 
 // The client that a call's peer stands for, without its port: as in "ipv4:10.0.0.7", or the /64 network of an IPv6
 // address, as in "ipv6:[2001:db8::]/64", of which one host may take any address.
 std::string AddressOf(const std::string& peer);
+// The prefix that a call's peer is held by with its neighbours, as in "ipv4:10.0.0.0/24" or
+// "ipv6:[2001:db8:1::]/48"; a peer that is not numeric stands for itself.
+std::string PrefixOf(const std::string& peer);
 
 // Accounts and logins over gRPC.
 class AuthEndpoint final : public qs::AuthService::CallbackService {

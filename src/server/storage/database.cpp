@@ -1,22 +1,18 @@
 #include "server/storage/database.h"
 
 #include <fcntl.h>
-#include <fmt/ranges.h>
-#include <openssl/sha.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <sstream>
 
 #include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
+#include "base/numbers.h"
 
 namespace kinfolds::server {
 namespace {
@@ -65,94 +61,13 @@ void BindParameter(sqlite3_stmt* statement, int position, const Database::Value&
     }
 }
 
-Database::Identity IdentityOf(const struct statx& status) {
-    Database::Identity identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
-    if (status.stx_mask & STATX_BTIME) {
-        identity.madeSeconds = status.stx_btime.tv_sec;
-        identity.madeNanoseconds = status.stx_btime.tv_nsec;
-    }
-    return identity;
-}
-
-// That of the file at the path; none when nothing stands there. A file system that keeps no time of making gives 0.
-std::optional<Database::Identity> IdentityOf(const Path& file) {
-    struct statx status{};
-    if (statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
-    return IdentityOf(status);
-}
-
-// The lock file holds one line, "journal-of DEVICE NUMBER SECONDS NANOSECONDS in DEVICE NUMBER SECONDS NANOSECONDS",
-// then "at SIZE DIGEST end" or "copying": the file that the journal belongs to, the lock file itself, and the database
-// file's size and the SHA-256 of its first page as the last copy of the log left them on the disk, or that a copy may
-// be under way. In a copy of the whole folder neither is the file that the line names, and the journal, copied with its
-// file, is that file's own. A line without the last words, from a server before them or cut short by a power cut,
-// says nothing of the file's contents, and the journal is then trusted.
-constexpr const char* kOwnerWord = "journal-of";
-constexpr const char* kContentsWord = "at";
-constexpr const char* kCopyingWord = "copying";
-constexpr const char* kEndWord = "end";
-
-std::string IdentityText(const Database::Identity& identity) {
-    return Format("{0} {1} {2} {3}", identity.device, identity.number, identity.madeSeconds, identity.madeNanoseconds);
-}
-
-std::istream& operator>>(std::istream& text, Database::Identity& identity) {
-    return text >> identity.device >> identity.number >> identity.madeSeconds >> identity.madeNanoseconds;
-}
-
-std::string OwnerLine(const Database::Identity& owner, const Database::Identity& lock,
-                      const std::optional<std::string>& contents) {
-    return Format("{0} {1} in {2} {3}\n", kOwnerWord, IdentityText(owner), IdentityText(lock),
-                  contents ? Format("{0} {1} {2}", kContentsWord, *contents, kEndWord) : std::string(kCopyingWord));
-}
-
-// The file that the journal belongs to, and what it held, when the line was written in this very lock file.
-std::optional<std::pair<Database::Identity, std::optional<std::string>>> ParseOwnerLine(
-    const std::string& text, const Database::Identity& lock) {
-    std::istringstream line(text);
-    std::string word;
-    std::string in;
-    Database::Identity owner;
-    Database::Identity writtenIn;
-    if (!(line >> word >> owner >> in >> writtenIn) || word != kOwnerWord || in != "in" || writtenIn != lock)
-        return std::nullopt;
-    std::string state;
-    std::string size;
-    std::string digest;
-    std::string end;
-    if (line >> state >> size >> digest >> end && state == kContentsWord && end == kEndWord)
-        return std::pair(owner, Format("{0} {1}", size, digest));
-    return std::pair(owner, std::nullopt);
-}
-
-// The file's size and the digest of its first page: the header, with the count of pages and of free ones, and the
-// root of the schema. Only a copy of the log changes the file while the server has it, so a file that differs from
-// what the last copy left was put there from elsewhere. Reads through `read(bytes)`, which fills the bytes from the
-// file's start and says whether it could.
-template <class Read>
-std::optional<std::string> ContentsOf(std::uint64_t size, const Read& read) {
-    constexpr std::size_t kHeader = 100;
-    constexpr std::size_t kLargestPage = 65536;
-    std::string page(std::min<std::uint64_t>(size, kHeader), '\0');
-    if (!read(page)) return std::nullopt;
-    if (page.size() == kHeader) {
-        std::size_t pageSize = (static_cast<unsigned char>(page[16]) << 8) | static_cast<unsigned char>(page[17]);
-        if (pageSize == 1) pageSize = kLargestPage;
-        page.resize(std::min<std::uint64_t>({size, pageSize, kLargestPage}));
-        if (!read(page)) return std::nullopt;
-    }
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(page.data()), page.size(), digest.data());
-    return Format("{0} {1}", size, fmt::format("{:02x}", fmt::join(digest, "")));
-}
-
 // Of the file at the path, when it is the one named. Only before the library opens the file: closing a descriptor of
 // a file drops every lock that the process holds on it, the library's too.
-std::optional<std::string> ContentsOf(const Path& file, const Database::Identity& identity) {
+std::optional<LockFile::At> ContentsOfFile(const Path& file, const Database::Identity& identity) {
     const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
     struct statx status{};
-    std::optional<std::string> contents;
+    std::optional<LockFile::At> contents;
     if (statx(descriptor, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME | STATX_SIZE, &status) == 0 &&
         S_ISREG(status.stx_mode) && IdentityOf(status) == identity) {
         contents = ContentsOf(status.stx_size, [&](std::string& bytes) {
@@ -174,36 +89,14 @@ sqlite3_file* FileOf(sqlite3* connection) {
 
 }  // namespace
 
+// The steps of a start, each before the next can touch the file: the folder's lock, the journal and whatever stands in
+// the place of the file's companions, the file opened and named, its shape and its check, then the threads that sync
+// and copy its log.
 Database::Database(const Path& folder) : m_file(folder / kFile) {
     RequireWritableFolder(folder);
-    const Path lockFile = folder / "server.lock";
-    // A pipe in the lock's place, opened as a file is, would hold the start up for good, waiting for a reader.
-    const int descriptor = open(lockFile.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    m_lock = {descriptor < 0 ? nullptr : fdopen(descriptor, "w"), std::fclose};
-    if (descriptor >= 0 && !m_lock) close(descriptor);
-    // Only a lock that another process holds means that the folder is in use.
-    if (!m_lock) {
-        throw IoException(Format("The folder {0} cannot be used. Cannot open {1}: {2}", folder.string(),
-                                 lockFile.string(), std::generic_category().message(errno)));
-    }
-    if (flock(fileno(m_lock.get()), LOCK_EX | LOCK_NB) != 0) {
-        throw IoException(Format("Another Kinfolds is already using {0}.", folder.string()));
-    }
+    m_lock.emplace(folder);
     KeepAsideJournalOfAnother();
-    // A folder in the place of the log or its index holds nothing of the game, yet the library cannot open the file
-    // beside it: only the folder is kept aside, and the saved game opens as it was last copied into its file.
-    // Whatever else stands there (a link that leads in a circle, say) is for the library to open or to refuse, with
-    // its reason and the file's name.
-    std::error_code unknown;
-    for (const char* ending : {"-wal", "-shm"}) {
-        const Path companion = Path(m_file) += ending;
-        if (std::filesystem::is_directory(companion, unknown))
-            std::filesystem::rename(companion, FreeAsideName(companion));
-    }
-    // The library cannot open it; kept aside as a damaged file is, it leaves the built-in server a fresh start.
-    if (std::filesystem::is_directory(m_file, unknown))
-        throw DamagedDatabaseException(
-            Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
+    KeepAsideFoldersInTheWay();
     m_connection = Open(true);
     // Named before the library reads the file, and so before any of its log can reach the disk.
     const auto identity = IdentityOf(m_file);
@@ -211,30 +104,11 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     m_identity = *identity;
     // The file itself is written only as it is made, or turned to keep a log: what it holds is said once that is done,
     // and what was said of this very file still holds until then.
-    const auto word = JournalOwner();
-    if (!word || word->owner != m_identity) RecordJournalOwner(m_identity, std::nullopt);
-    if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail(m_connection.handle.get());
-    // The sync thread syncs the log: a file system that cannot share the log's index would leave a journal of
-    // another kind, which each commit would have to sync itself.
-    if (const auto mode = Run("PRAGMA journal_mode"); mode.empty() || mode[0][0] != "wal")
-        throw IoException(
-            Format("The server's database {0} cannot keep a log of changes on this file system.", m_file.string()));
-    sqlite3_file_control(m_connection.handle.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &m_log);
-    if (!m_log || !m_log->pMethods)
-        throw IoException(Format("The server's database {0} has no log of changes open.", m_file.string()));
-    // A file cut short or overwritten in part can still open; the check reads every page once, and also finds an
-    // index that has lost a row, which would leave a player or a login unfound on every start. For a saved game's
-    // few pages that costs a fraction of a millisecond more than reading the pages alone.
-    const auto verdict = Run("PRAGMA integrity_check(1)");
-    if (verdict.empty() || verdict[0][0] != "ok")
-        throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
-                                              verdict.empty() ? "it cannot be checked" : verdict[0][0]));
-    // A database of another version or of another program may lack one: it is refused here, naming the column,
-    // rather than opening and then failing every packet that comes to need it.
-    for (const char* columns : kColumnsInUse) {
-        Run(columns);
-    }
+    const auto word = m_lock->Read();
+    if (!word || word->owner != m_identity) m_lock->Require({m_identity, LockFile::Copying{}}, true);
+    Shape();
+    Check();
+    m_generation = static_cast<std::uint32_t>(Parse<std::int64_t>(Run("PRAGMA user_version")[0][0]));
     // The log is copied into the file on a thread of its own, so that commits rarely wait for that; see Checkpoint.
     sqlite3_wal_hook(
         m_connection.handle.get(),
@@ -262,10 +136,55 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
     // The journal there now, if any, belongs to the file as it stands on the disk.
     if (const auto contents = SyncFile() ? Contents() : std::nullopt;
-        contents && (!word || word->owner != m_identity || word->contents != contents))
-        RecordJournalOwner(m_identity, contents);
+        contents && (!word || word->owner != m_identity || word->contents != LockFile::Contents(*contents)))
+        m_lock->Require({m_identity, *contents}, true);
     m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
     m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
+}
+
+// A folder in the place of the log or its index holds nothing of the game, yet the library cannot open the file beside
+// it: only the folder is kept aside, and the saved game opens as it was last copied into its file. Whatever else stands
+// there (a link that leads in a circle, say) is for the library to open or to refuse, with its reason and the file's
+// name. A folder in the file's own place the library cannot open either; kept aside as a damaged file is, it leaves the
+// built-in server a fresh start.
+void Database::KeepAsideFoldersInTheWay() {
+    std::error_code unknown;
+    for (const char* ending : {"-wal", "-shm"}) {
+        const Path companion = Path(m_file) += ending;
+        if (std::filesystem::is_directory(companion, unknown))
+            std::filesystem::rename(companion, FreeAsideName(companion));
+    }
+    if (std::filesystem::is_directory(m_file, unknown))
+        throw DamagedDatabaseException(
+            Format("The server's database {0} is damaged: a folder stands in its place.", m_file.string()));
+}
+
+// The tables that the server needs, kept in a log of changes that the sync thread syncs: a file system that cannot
+// share the log's index would leave a journal of another kind, which each commit would have to sync itself.
+void Database::Shape() {
+    if (sqlite3_exec(m_connection.handle.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(m_connection.handle.get());
+    if (const auto mode = Run("PRAGMA journal_mode"); mode.empty() || mode[0][0] != "wal")
+        throw IoException(
+            Format("The server's database {0} cannot keep a log of changes on this file system.", m_file.string()));
+    sqlite3_file_control(m_connection.handle.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &m_log);
+    if (!m_log || !m_log->pMethods)
+        throw IoException(Format("The server's database {0} has no log of changes open.", m_file.string()));
+}
+
+// A file cut short or overwritten in part can still open; the check reads every page once, and also finds an index
+// that has lost a row, which would leave a player or a login unfound on every start. For a saved game's few pages that
+// costs a fraction of a millisecond more than reading the pages alone. A database of another version or of another
+// program may lack a column: it is refused here, naming the column, rather than opening and then failing every packet
+// that comes to need it.
+void Database::Check() {
+    const auto verdict = Run("PRAGMA integrity_check(1)");
+    if (verdict.empty() || verdict[0][0] != "ok")
+        throw DamagedDatabaseException(Format("The server's database {0} is damaged: {1}.", m_file.string(),
+                                              verdict.empty() ? "it cannot be checked" : verdict[0][0]));
+    for (const char* columns : kColumnsInUse) {
+        Run(columns);
+    }
 }
 
 // What is still to sync is synced before the connections close.
@@ -281,58 +200,22 @@ Database::~Database() {
         KeepLog();
     } else if (there) {
         // The last connection to close copies the log into the file.
-        TryRecordJournalOwner(m_identity, std::nullopt);
+        m_lock->Write({m_identity, LockFile::Copying{}}, true);
     }
-}
-
-std::optional<Database::JournalWord> Database::JournalOwner() const {
-    struct stat status{};
-    if (fstat(fileno(m_lock.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    const Path lockFile = m_file.parent_path() / "server.lock";
-    const auto lock = IdentityOf(lockFile);
-    const auto text = TryReadFile(lockFile);
-    if (!lock || !text) return std::nullopt;
-    auto word = ParseOwnerLine(*text, *lock);
-    if (!word) return std::nullopt;
-    return JournalWord{word->first, std::move(word->second)};
-}
-
-// Written in place, since the lock is held on this very file, and synced before the library writes anything: a
-// journal that reached the disk under an older line would be kept aside at the next start. The line is written over
-// and then cut to its length; a power cut between leaves the one or the other, or one whose last words are cut short
-// and say nothing of the file's contents, after which the journal is trusted. The lines of a start and a stop are
-// synced with the folder as well, since the lock file may be new; by the time the server runs, it is not.
-bool Database::TryRecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents) {
-    const int descriptor = fileno(m_lock.get());
-    const auto lock = IdentityOf(m_file.parent_path() / "server.lock");
-    if (!lock) return true;
-    const std::string line = OwnerLine(owner, *lock, contents);
-    const bool written = pwrite(descriptor, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size()) &&
-                         ftruncate(descriptor, static_cast<off_t>(line.size())) == 0 && fdatasync(descriptor) == 0;
-    if (!written || m_syncs.joinable()) return written;
-    const int folder = open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool folderSynced = folder >= 0 && fsync(folder) == 0;
-    if (folder >= 0) close(folder);
-    return folderSynced;
-}
-
-void Database::RecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents) {
-    if (!TryRecordJournalOwner(owner, contents))
-        throw IoException(Format("The folder {0} cannot be used. Cannot write {1}: {2}", m_file.parent_path().string(),
-                                 (m_file.parent_path() / "server.lock").string(),
-                                 std::generic_category().message(errno)));
 }
 
 // The library would take a journal at the file's path for the file's own, whatever file stands there now, and copy
 // pages of another database into it. A copy written back over the file keeps the file's number and time of making, but
-// not what the file held when the log was last copied into it.
+// not what the file held when the log was last copied into it: its size, its first page, or the generation that each
+// copy of the log moves, which stands in that page, differ.
 void Database::KeepAsideJournalOfAnother() {
-    const auto word = JournalOwner();
+    const auto word = m_lock->Read();
     if (!word) return;
     const auto there = IdentityOf(m_file);
     const bool replaced = there != word->owner;
-    const auto contents = replaced ? std::nullopt : ContentsOf(m_file, *there);
-    const bool restored = word->contents && contents && contents != word->contents;
+    const auto contents = replaced ? std::nullopt : ContentsOfFile(m_file, *there);
+    const auto* copied = std::get_if<LockFile::At>(&word->contents);
+    const bool restored = copied && contents && *contents != *copied;
     if (!replaced && !restored) return;
     constexpr std::array kEndings = {"-wal", "-shm"};
     std::error_code unknown;
@@ -436,6 +319,20 @@ void Database::Sync(const std::stop_token& stop) {
         const std::uint64_t covered = m_commits;
         lock.unlock();
         const int result = m_log->pMethods->xSync(m_log, SQLITE_SYNC_NORMAL);
+        // Stored at once, under the lock that copies take: a copy that started after the failure could sync the log
+        // through a descriptor of its own, which the system tells of a lost write no more than once, and take pages
+        // that never reached the disk into the file. A copy under way ends first.
+        if (result != SQLITE_OK) {
+            const std::string unsaved = Format(
+                "The server's database {0} cannot be saved to its disk: {1}. What it took since its "
+                "last sync may be lost, and nothing more is saved until the server starts again.",
+                m_file.string(), sqlite3_errstr(result));
+            const std::scoped_lock copying(m_copying);
+            lock.lock();
+            m_unsaved = unsaved;
+            m_failed = true;
+            lock.unlock();
+        }
         // A commit made before another file was put in its place is in the log of the file replaced.
         const bool inPlace = !m_lost && IdentityOf(m_file) == m_identity;
         lock.lock();
@@ -449,11 +346,6 @@ void Database::Sync(const std::stop_token& stop) {
                 failure = std::make_exception_ptr(LostFile());
             }
         } else {
-            m_unsaved = Format(
-                "The server's database {0} cannot be saved to its disk: {1}. What it took since its "
-                "last sync may be lost, and nothing more is saved until the server starts again.",
-                m_file.string(), sqlite3_errstr(result));
-            m_failed = true;
             failure = std::make_exception_ptr(IoException(m_unsaved));
         }
         std::vector<std::function<void(std::exception_ptr)>> answers;
@@ -461,10 +353,6 @@ void Database::Sync(const std::stop_token& stop) {
             answers.push_back(std::move(waiting->second));
         }
         lock.unlock();
-        // A copy of the log under way as the sync failed ends before the failure is told, and none starts after it.
-        if (result != SQLITE_OK) {
-            const std::scoped_lock copying(m_copying);
-        }
         m_synced.notify_all();
         if (result != SQLITE_OK) Console::Error(m_unsaved);
         for (const auto& answer : answers) {
@@ -517,17 +405,20 @@ void Database::Checkpoint(const std::stop_token& stop) {
 }
 
 // Nothing is copied once a sync has failed: the log may hold pages that never reached the disk, and the file, whole as
-// it stands, must not take them. The lock file says that a copy may be under way before the file is written, and what
-// the file holds once the copy is on the disk; a copy that leaves some of the log uncopied is synced here, since the
-// library syncs the file only once all of it is in. A file that fails to take a copy or its sync is copied into no
-// more, and the writers report what else is wrong with it.
+// it stands, must not take them. Each copy first moves the generation, in a transaction of its own, so that the file's
+// first page changes with every copy: a copy of the file taken before it and written back over the file after it is
+// known by that page even when the copy took only records changed in place. The lock file says that a copy may be
+// under way before the file is written, and what the file holds once the copy is on the disk; a copy that leaves some
+// of the log uncopied is synced here, since the library syncs the file only once all of it is in. A file that fails to
+// take a copy or its sync is copied into no more, and the writers report what else is wrong with it.
 void Database::CopyLog(sqlite3* connection, int mode) {
     std::uint64_t commits = 0;
     {
         const std::scoped_lock lock(m_syncMutex);
         commits = m_commits;
     }
-    if (m_failed || m_copyFailed || commits == m_commitsCopied || !TryRecordJournalOwner(m_identity, std::nullopt))
+    if (m_failed || m_copyFailed || commits == m_commitsCopied || !MoveGeneration() ||
+        !m_lock->Write({m_identity, LockFile::Copying{}}, false))
         return;
     int logged = 0;
     int copied = 0;
@@ -541,7 +432,17 @@ void Database::CopyLog(sqlite3* connection, int mode) {
         return;
     }
     if (result == SQLITE_OK && logged == copied) m_commitsCopied = commits;
-    if (const auto contents = Contents()) TryRecordJournalOwner(m_identity, contents);
+    if (const auto contents = Contents()) m_lock->Write({m_identity, *contents}, false);
+}
+
+// Written by the copying connection, which the writer never holds up for long: a writer that finds the log long waits
+// for the copy. It is no commit of the game's: the copy syncs it with the rest of the log.
+bool Database::MoveGeneration() {
+    const std::uint32_t next = m_generation + 1;
+    const std::string move = Format("PRAGMA user_version = {0}", static_cast<std::int32_t>(next));
+    if (sqlite3_exec(m_copier.handle.get(), move.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    m_generation = next;
+    return true;
 }
 
 bool Database::SyncFile() {
@@ -549,7 +450,7 @@ bool Database::SyncFile() {
     return file && file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) == SQLITE_OK;
 }
 
-std::optional<std::string> Database::Contents() {
+std::optional<LockFile::At> Database::Contents() {
     sqlite3_file* file = FileOf(m_copier.handle.get());
     sqlite3_int64 size = 0;
     if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0) return std::nullopt;

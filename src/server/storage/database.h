@@ -17,6 +17,7 @@
 #include "base/exceptions.h"
 #include "base/files.h"
 #include "base/owner.h"
+#include "server/storage/lock_file.h"
 
 struct sqlite3;
 struct sqlite3_file;
@@ -48,7 +49,9 @@ public:
 // and the journal beside it is left as it was at the stop, since it belongs to the file that was replaced. The folder's
 // lock file names the file that its journal belongs to and what that file held when the log was last copied into it,
 // and a start that finds the journal of another file, or of this file as it was before a copy of it was put back over
-// it, keeps that journal aside rather than let it be applied to the file there now. A copy of the whole folder keeps
+// it, keeps that journal aside rather than let it be applied to the file there now. Each copy of the log moves a
+// generation that stands in the file's first page, so that a copy of the file from before it differs there, even when
+// the copy wrote only records changed in place. A copy of the whole folder keeps
 // its journal. Nothing is answered as saved once another file stands in its place, since a restart would not find it.
 //
 // Once a sync has failed, the log is no longer copied into the file, nor copied and removed at the stop: pages that
@@ -89,15 +92,8 @@ public:
     // from the disk: at once, or on the thread that syncs the log. It holds up the next sync, so it should be brief.
     void WhenSaved(std::function<void(std::exception_ptr failure)> then);
 
-    // What tells one file from another that takes its name: a file put in the place of another has another number, or
-    // when its number was free again, was made at another time.
-    struct Identity {
-        std::uint64_t device = 0;
-        std::uint64_t number = 0;
-        std::int64_t madeSeconds = 0;
-        std::uint32_t madeNanoseconds = 0;
-        bool operator==(const Identity&) const = default;
-    };
+    // What tells one file from another that takes its name.
+    using Identity = FileIdentity;
 
 private:
     template <class T>
@@ -107,28 +103,21 @@ private:
         std::map<std::string, Owned<sqlite3_stmt>> statements;
     };
 
-    // The lock file's word on the journal beside the database: the file that it belongs to and, unless the log may be
-    // on its way into that file, the file's size and the digest of its first page as the last copy left them on the
-    // disk.
-    struct JournalWord {
-        Identity owner;
-        std::optional<std::string> contents;
-    };
-
     Connection Open(bool create = false) const;
-    std::optional<JournalWord> JournalOwner() const;
-    // Writes the word and syncs it; throws when it cannot, or, told to try, answers whether it could.
-    void RecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents);
-    bool TryRecordJournalOwner(const Identity& owner, const std::optional<std::string>& contents);
     // Keeps aside a journal that belongs to another file than the one at the path, or to an older state of it.
     void KeepAsideJournalOfAnother();
+    void KeepAsideFoldersInTheWay();
+    void Shape();
+    void Check();
     // Syncs the file through the library's own descriptor, and reads what it holds that way: closing another
     // descriptor of the file would drop the library's locks on it.
     bool SyncFile();
-    std::optional<std::string> Contents();
+    std::optional<LockFile::At> Contents();
     // Copies the log into the file in the library's mode given, with the lock file's word around it. Called with
     // m_copying held.
     void CopyLog(sqlite3* connection, int mode);
+    // Moves the generation that stands in the file's first page; says whether it could.
+    bool MoveGeneration();
     // Leaves the log beside the file, uncopied, when the connections close.
     void KeepLog();
     // Leaves the journal beside the file as it is when the connections close, rather than copy it into the file and
@@ -157,7 +146,7 @@ private:
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_writing;
     int m_depth = 0;
-    Owned<std::FILE> m_lock;
+    std::optional<LockFile> m_lock;
     Connection m_connection;
     // The writing connection's log, which the sync thread syncs; the file is opened for as long as the connection.
     sqlite3_file* m_log = nullptr;
@@ -171,6 +160,8 @@ private:
     std::uint64_t m_commitsCopied = std::numeric_limits<std::uint64_t>::max();
     // Set once the file failed to take a copy or its sync: from then on the log stays out of it.
     bool m_copyFailed = false;
+    // What the last copy of the log moved the generation to, or the file held at the start. Only copies move it.
+    std::uint32_t m_generation = 0;
     std::mutex m_logMutex;
     std::condition_variable_any m_logGrew;
     bool m_logLong = false;

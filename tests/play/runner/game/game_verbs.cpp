@@ -271,9 +271,11 @@ void Fault(Run& run, const Arguments& arguments) {
 }
 
 void SwitchServer(Run& run, const Arguments& arguments) {
-    // With nothing closed, the script would show no reconnection at all.
+    // With nothing closed, the script would show no reconnection at all. A connection with a call under way is not
+    // idle: the game plays on until its call is answered, as a server closes a connection only once it is idle.
     if (arguments[0] == "close-idle") {
-        if (Server(run).Gate().CloseIdle() == 0) throw PlayFailure("the game had no connection open to close");
+        if (!run.PlayUntil([&] { return Server(run).Gate().CloseIdle() > 0; }))
+            throw PlayFailure("the game had no connection open to close");
         return;
     }
     arguments[0] == "stop" ? Launch(run).StopServer() : Launch(run).StartServer();
@@ -560,7 +562,7 @@ void AddGameVerbs(Verbs& verbs) {
             {"fault ACTION refuse|drop", "make the server refuse or lose the next such action", Fault},
             {"server stop|start|close-idle",
              "stop the local server, or start it again, or make it close every connection without a call under way, "
-             "as it closes those idle for long",
+             "as it closes those idle for long, once the game's calls leave one so",
              SwitchServer},
             {"grant REWARD", "give the account a reward such as A[sc:500;hero_volt:2]; it shows after a restart",
              Grant},

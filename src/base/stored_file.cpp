@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 
+#include "base/console.h"
 #include "base/exceptions.h"
 #include "base/format.h"
 
@@ -73,6 +74,19 @@ std::optional<std::string> TryReadStoredFile(const Path& path, std::uintmax_t lo
     } catch (const IoException&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::string> ReadCachedFile(const Path& path, std::uintmax_t longest) {
+    try {
+        return ReadStoredFile(path, longest);
+    } catch (const IoException& failure) {
+        Console::Warning(Format("{0}; it is passed over", failure.what()));
+        return std::nullopt;
+    }
+}
+
+void TellPassedOver(const Path& path, std::string_view reason) {
+    Console::Warning(Format("{0} is passed over: {1}", path.string(), reason));
 }
 
 }  // namespace kinfolds

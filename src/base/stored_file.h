@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/files.h"
 
@@ -18,5 +19,10 @@ constexpr std::uintmax_t kLongestStoredFile = 64 << 20;
 std::optional<std::string> ReadStoredFile(const Path& path, std::uintmax_t longest = kLongestStoredFile);
 // As ReadStoredFile, with nothing in place of the exception: for a cache, where a bad file is merely not kept.
 std::optional<std::string> TryReadStoredFile(const Path& path, std::uintmax_t longest = kLongestStoredFile);
+// As TryReadStoredFile, for a file that the build ships or that the game keeps to start faster: something there that
+// cannot be read is passed over with one line in the log, since the slower start would be all that told of it.
+std::optional<std::string> ReadCachedFile(const Path& path, std::uintmax_t longest = kLongestStoredFile);
+// The one line in the log for a cached or shipped file that is there but damaged, and is passed over.
+void TellPassedOver(const Path& path, std::string_view reason);
 
 }  // namespace kinfolds

@@ -5,6 +5,7 @@
 #include "base/console.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/render/window/main_loop.h"
+#include "engine/render/window/termination.h"
 #include "engine/render/window/window.h"
 #include "engine/scene/engine.h"
 #include "launcher/game_launch.h"
@@ -14,6 +15,7 @@ namespace kinfolds::launcher {
 namespace {
 
 void Play(const Path& dataFolder, const GameLaunch::Options& options) {
+    engine::Termination::EndAtOnce();
     GameLaunch::ShareHeaps();
     Console::SetEchoLevel(options.dev ? LogType::Info : LogType::Error);
     const platform::DataFolder folder(dataFolder);

@@ -460,6 +460,31 @@ TEST(Engine, ADocumentPackedIsUnpackedWithItsValuesAndLinesAndNothingElseIsUnpac
     }
 }
 
+// The pack's hash is one that anyone can compute, so a pack nested far more deeply than any document, which would
+// take a level of the stack for each level of nesting, is refused whole and the text is parsed in its place.
+TEST(Engine, AKeptPackNestedTooDeeplyIsRefusedAndTheTextIsParsed) {
+    test::TestEngine engine;
+    const std::string address = engine.AddAsset("Kept/deep.asset", "a: [1, 2]\n");
+    EXPECT_EQ(Assets::Document(address)["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
+    const Path keptFile =
+        std::filesystem::directory_iterator(platform::Folders::TemporaryCache() / "documents")->path();
+    std::string deep;
+    for (int level = 0; level < 60'000; ++level) {
+        deep += std::string("\x02\x01\x01", 3);  // a list on line 1 with one item
+    }
+    deep += std::string("\x00\x00", 2);
+    const std::string kept = ReadFile(keptFile);
+    constexpr std::size_t kHashSize = 16;
+    const std::string head = kept.substr(0, kept.find('\n') - kHashSize);
+    const auto hash = static_cast<std::uint64_t>(std::hash<std::string_view>{}(deep));
+    WriteFileAtomically(keptFile, head + Format("{0:X16}", hash) + "\n" + deep);
+
+    const test::LogCapture log;
+    EXPECT_EQ(Assets::Document(address)["a"].As<std::vector<int>>(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.Has(keptFile.string() + " is passed over"));
+    EXPECT_FALSE(Node::Unpack(deep, "assets/x.asset"));
+}
+
 // A document parsed once is kept packed with the player's data and read back while its text stays the same.
 TEST(Engine, AKeptDocumentIsReadBackOnlyForTheSameTextAndWhenWhole) {
     test::TestEngine engine;

@@ -105,6 +105,19 @@ const Columns kEffectsByAbility = {
     {"valkyrieSpell1", "damageAoeOverTime"},
 };
 
+// Silences the rules' own log while it lives, and gives back the level that it found however its scope is left: a
+// level left raised by a throw would let every later check that finds faults through the log pass in silence.
+class QuietRulesLog {
+public:
+    QuietRulesLog() { foundation::StandaloneLog::ChangeLogLevel(std::numeric_limits<int>::max()); }
+    QuietRulesLog(const QuietRulesLog&) = delete;
+    QuietRulesLog& operator=(const QuietRulesLog&) = delete;
+    ~QuietRulesLog() { foundation::StandaloneLog::ChangeLogLevel(m_level); }
+
+private:
+    int m_level = foundation::StandaloneLog::GetCurrentLogLevel();
+};
+
 class Checker {
 public:
     Checker(ContentSet& set, std::shared_ptr<Localiser> localiser, TutorialNames tutorialNames)
@@ -313,10 +326,10 @@ private:
             CheckEffect("heroAbilityEffect", effect->Sku(), [&] {
                 // The rules of the columns have passed its target, type and conditions, so a lack of parameters is
                 // what is left to fail it; the factory's own log of that is held back for the row's own words.
-                const int level = foundation::StandaloneLog::GetCurrentLogLevel();
-                foundation::StandaloneLog::ChangeLogLevel(std::numeric_limits<int>::max());
-                const bool built = abilities.GenerateIngredient(effect->Sku()) != nullptr;
-                foundation::StandaloneLog::ChangeLogLevel(level);
+                const bool built = [&] {
+                    const QuietRulesLog quiet;
+                    return abilities.GenerateIngredient(effect->Sku()) != nullptr;
+                }();
                 const std::string given = abilities.ParseAbilityParameters(effect->Sku()).ToString();
                 const std::string names = given.substr(std::min(given.find(' '), given.size()));
                 Require(built,

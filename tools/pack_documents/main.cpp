@@ -1,28 +1,17 @@
 // pack_documents packs the shipped documents at build time, so that even a player's first start reads them packed
 // rather than parsing their text.
 
-#include <CLI/CLI.hpp>
-#include <iostream>
-
-#include "base/exceptions.h"
+#include "base/format.h"
 #include "engine/assets/packed_documents.h"
+#include "packer/packer.h"
 
 int main(int argc, char** argv) {
-    std::string assets;
-    std::string into;
-    CLI::App command("Packs every document of the assets folder into the output folder, which it empties first.",
-                     "pack_documents");
-    command.add_option("assets", assets, "The folder of the shipped assets")->required()->check(CLI::ExistingDirectory);
-    command.add_option("into", into, "The folder of the packed documents")->required();
-    command.failure_message(
-        [](const CLI::App*, const CLI::Error& error) { return std::string("pack_documents: ") + error.what() + "\n"; });
-    CLI11_PARSE(command, argc, argv);
-    try {
-        const int packed = kinfolds::engine::PackedDocuments::Pack(assets, into);
-        std::cout << "packed " << packed << " documents\n";
-    } catch (const kinfolds::Exception& failure) {
-        std::cerr << "pack_documents: " << failure.what() << "\n";
-        return 1;
-    }
-    return 0;
+    using namespace kinfolds;
+    Path assets;
+    Path into;
+    packer::Packer command("pack_documents", "Packs every document of the assets folder into the output folder.");
+    command.AddSource("assets", "The folder of the shipped assets", assets);
+    command.AddOutputFolder("into", "The folder of the packed documents", into);
+    return command.Run(argc, argv,
+                       [&] { return Format("packed {0} documents", engine::PackedDocuments::Pack(assets, into)); });
 }

@@ -2,23 +2,22 @@
 // programs that a start would otherwise compile, at build time, so that even a player's first start reads them as a
 // returning one does.
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <vector>
 
 #include "base/exceptions.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "engine/assets/assets.h"
-#include "engine/render/camera/frame.h"
-#include "engine/render/display.h"
+#include "engine/render/drawing/drawing_programs.h"
+#include "engine/render/gl/gl.h"
 #include "engine/render/gl/picture_cache.h"
 #include "engine/render/gl/program_cache.h"
-#include "engine/render/gl/render_target.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window/window.h"
 #include "engine/scene/engine.h"
+#include "packer/packer.h"
 #include "platform/folders.h"
 
 namespace {
@@ -53,73 +52,48 @@ int DrawAll(const std::vector<std::string>& addresses) {
     return drawn;
 }
 
-// A frame with each kind of thing that a start draws besides the portraits: the sky and the ground of the scenery, a
-// ground shadow among the effects, and a panel of the interface.
-constexpr std::string_view kEveryDrawing = R"(
-children:
-  Eye: {position: [0, 8, -12], rotation: [35, 0, 0], Camera: {}}
-  Sky: {Sky: {top: "#0b2a36", middle: "#12404c", horizon: "#1d5f68"}}
-  Ground: {HexGround: {tile: "#3b7782", otherTile: "#478892", joint: "#2b5c69", rim: "#55cf62"}}
-  Shadow: {GroundShadow: {}}
-  Screen: {rect: fill, Canvas: {}, Panel: {color: [0, 0, 0, 0.6]}}
-)";
-
-// Draws that frame once, which links its programs and keeps them into the shipped folder.
-void DrawEveryKind(engine::Engine& engine) {
-    const TemporaryFolder assets;
-    WriteFileAtomically(assets / "every_drawing.mould", kEveryDrawing);
-    engine::Assets::AddFolder(assets.Location());
-    engine::Instantiate(engine::Assets::Load<engine::SceneObject>("Assets/every_drawing.mould"));
-    engine.RunFrame();
-    engine::gl::DrawToPixels(engine::Display::Size(), engine::DrawCameras);
+// Links every program that the engine draws with, which keeps each into the shipped folder.
+void LinkEveryProgram() {
+    for (const engine::ProgramSources& sources : engine::DrawingPrograms()) {
+        engine::gl::Program(sources.vertex, sources.fragment).Use();
+    }
 }
 
 int CountFiles(const Path& folder) {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
+// Draws the portraits and links the programs into the two folders, or says why it cannot.
+std::string Pack(const Path& assets, const Path& pictures, const Path& programs) {
+    const TemporaryFolder data;
+    const platform::DataFolder dataFolder(data.Location());
+    engine::Engine engine;
+    std::optional<engine::Window> window;
+    try {
+        window.emplace("", engine::Window::Kind::Offscreen);
+    } catch (const Exception& failure) {
+        return Format("nothing is packed, and the game draws and links all itself: {0}", failure.what());
+    }
+    engine::gl::PictureCache::ShipInto(pictures);
+    engine::gl::ProgramCache::ShipInto(programs);
+    const std::vector<std::string> addresses = Portraits(assets);
+    const int drawn = DrawAll(addresses);
+    LinkEveryProgram();
+    return Format("packed {0} of {1} pictures and {2} programs", drawn, addresses.size(), CountFiles(programs));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string assets;
-    std::string pictures;
-    std::string programs;
-    CLI::App command(
+    Path assets;
+    Path pictures;
+    Path programs;
+    packer::Packer command(
+        "pack_pictures",
         "Draws every figure's portrait among the assets into the first output folder, and links the engine's drawing "
-        "programs into the second, emptying both first, for the game to take while it runs on the same drawing driver.",
-        "pack_pictures");
-    command.add_option("assets", assets, "The folder of the shipped assets")->required()->check(CLI::ExistingDirectory);
-    command.add_option("pictures", pictures, "The folder of the drawn pictures")->required();
-    command.add_option("programs", programs, "The folder of the linked programs")->required();
-    command.failure_message(
-        [](const CLI::App*, const CLI::Error& error) { return std::string("pack_pictures: ") + error.what() + "\n"; });
-    CLI11_PARSE(command, argc, argv);
-    try {
-        for (const Path& folder : {Path(pictures), Path(programs)}) {
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-        }
-        const TemporaryFolder data;
-        const platform::DataFolder dataFolder(data.Location());
-        engine::Engine engine;
-        std::optional<engine::Window> window;
-        try {
-            window.emplace("", engine::Window::Kind::Offscreen);
-        } catch (const Exception& failure) {
-            std::cout << "pack_pictures: nothing is packed, and the game draws and links all itself: " << failure.what()
-                      << "\n";
-            return 0;
-        }
-        engine::gl::PictureCache::ShipInto(pictures);
-        engine::gl::ProgramCache::ShipInto(programs);
-        const std::vector<std::string> addresses = Portraits(assets);
-        const int drawn = DrawAll(addresses);
-        DrawEveryKind(engine);
-        std::cout << "packed " << drawn << " of " << addresses.size() << " pictures and " << CountFiles(programs)
-                  << " programs\n";
-    } catch (const std::exception& failure) {
-        std::cerr << "pack_pictures: " << failure.what() << "\n";
-        return 1;
-    }
-    return 0;
+        "programs into the second, for the game to take while it runs on the same drawing driver.");
+    command.AddSource("assets", "The folder of the shipped assets", assets);
+    command.AddOutputFolder("pictures", "The folder of the drawn pictures", pictures);
+    command.AddOutputFolder("programs", "The folder of the linked programs", programs);
+    return command.Run(argc, argv, [&] { return Pack(assets, pictures, programs); });
 }

@@ -253,11 +253,19 @@ std::string PackedContent(const std::string& text, const Node& node) {
 std::optional<Node> ReadPacked(const Path& file, const std::string& text, const std::string& name) {
     const std::string head = PackedHead(text);
     constexpr std::size_t kHashSize = 16;
-    const auto kept = TryReadStoredFile(file);
-    if (!kept || !kept->starts_with(head) || kept->size() <= head.size() + kHashSize) return std::nullopt;
+    const auto kept = ReadCachedFile(file);
+    // A pack of another text is merely out of date.
+    if (!kept || !kept->starts_with(head)) return std::nullopt;
+    const auto damaged = [&](std::string_view reason) -> std::optional<Node> {
+        TellPassedOver(file, reason);
+        return std::nullopt;
+    };
+    if (kept->size() <= head.size() + kHashSize) return damaged("it is cut short");
     const std::string_view packed = std::string_view(*kept).substr(head.size() + kHashSize + 1);
-    if (kept->compare(head.size(), kHashSize, HashOf(packed)) != 0) return std::nullopt;
-    return Node::Unpack(packed, name);
+    if (kept->compare(head.size(), kHashSize, HashOf(packed)) != 0) return damaged("its hash does not match");
+    auto node = Node::Unpack(packed, name);
+    if (!node) return damaged("it is not a document's tree, or is nested too deeply");
+    return node;
 }
 
 Node ParseDocument(const Path& file, const std::string& name, const Path& shippedPacks) {
@@ -370,8 +378,6 @@ Node Assets::Document(const std::string& address) {
 }
 
 int PackedDocuments::Pack(const Path& assetsFolder, const Path& into) {
-    std::filesystem::remove_all(into);
-    std::filesystem::create_directories(into);
     int packed = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(assetsFolder)) {
         if (!entry.is_regular_file() || !IsDocument(entry.path())) continue;

@@ -176,8 +176,12 @@ public:
         }
     }
 
-    static Node Unpack(Unpacker& in, const std::shared_ptr<const std::string>& file) {
-        if (in.rest.empty()) in.fits = false;
+    // Each level of nesting takes a call, and so a level of the stack; no document of the game comes near this, and a
+    // pack nested deeper is refused whole, which has its text parsed instead.
+    static constexpr int kDeepest = 256;
+
+    static Node Unpack(Unpacker& in, const std::shared_ptr<const std::string>& file, int depth = 0) {
+        if (in.rest.empty() || depth > kDeepest) in.fits = false;
         if (!in.fits) return {};
         const int kind = in.rest.front();
         in.rest.remove_prefix(1);
@@ -190,14 +194,14 @@ public:
             auto& items = data.value.emplace<std::vector<Node>>();
             items.resize(std::min(in.Number(), in.rest.size()));
             for (Node& item : items) {
-                item = Unpack(in, file);
+                item = Unpack(in, file, depth + 1);
             }
         } else if (kind == kMap) {
             auto& entries = data.value.emplace<std::vector<Node::Entry>>();
             entries.resize(std::min(in.Number(), in.rest.size()));
             for (Node::Entry& entry : entries) {
                 entry.key = in.Text();
-                entry.value = Unpack(in, file);
+                entry.value = Unpack(in, file, depth + 1);
             }
         } else if (kind != kNull) {
             in.fits = false;

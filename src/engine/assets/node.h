@@ -27,7 +27,7 @@ public:
     static Node Parse(const std::string& yaml, const std::string& fileName);
     static Node ParseFile(const Path& file, const std::string& fileName);
     // The tree in a compact form that Unpack reads back much faster than its text is parsed, lines included. Unpack
-    // gives nothing for bytes that Pack did not write.
+    // gives nothing for bytes that Pack did not write, nor for a tree nested more deeply than any document is.
     std::string Pack() const;
     static std::optional<Node> Unpack(std::string_view packed, const std::string& fileName);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtx/transform.hpp>
 
+#include "engine/render/drawing/drawing_programs.h"
 #include "engine/render/drawing/painter.h"
 #include "engine/render/model/model.h"
 #include "engine/render/model/shapes.h"
@@ -97,6 +98,10 @@ const Mesh& UnitDisc() {
 }
 
 }  // namespace
+
+std::vector<ProgramSources> SceneryPrograms() {
+    return {{SkyVertexShader, SkyFragmentShader}, {GroundVertexShader, GroundFragmentShader}};
+}
 
 void Sky::Describe(Fields<Sky>& fields) {
     fields.Required("top", &Sky::top);

@@ -1,11 +1,13 @@
 #include "engine/render/gl/program_cache.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include "base/files.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/window/window.h"
 #include "platform/folders.h"
+#include "support/base/log_capture.h"
 #include "support/engine/test_engine.h"
 
 namespace kinfolds::engine {
@@ -42,7 +44,9 @@ TEST(ProgramCache, ALinkedProgramIsKeptAndADamagedOneIsLinkedFromItsSources) {
              [](std::string& content) { content.resize(content.size() - 8); },
          }) {
         damage(change);
+        const test::LogCapture log;
         EXPECT_FALSE(gl::ProgramCache::Find(kVertex, kFragment));
+        EXPECT_TRUE(log.Has(" is passed over: "));
         gl::Program again(kVertex, kFragment);
         EXPECT_NO_THROW(again.Use());
         EXPECT_TRUE(gl::ProgramCache::Find(kVertex, kFragment));
@@ -56,6 +60,23 @@ TEST(ProgramCache, ALinkedProgramIsKeptAndADamagedOneIsLinkedFromItsSources) {
     EXPECT_NO_THROW(refused.Use());
     gl::Program fromKept(kVertex, kFragment);
     EXPECT_NO_THROW(fromKept.Use());
+}
+
+// Two drivers of different makers may give the same renderer and version texts, and a binary is only ever the
+// driver's that made it.
+TEST(ProgramCache, ABinaryIsKeptUnderItsDriversMakerToo) {
+    const TemporaryFolder data;
+    const platform::DataFolder folder(data.Location());
+    const test::TestEngine engine;
+    Window::RequireContext();
+    gl::Program(kVertex, kFragment).Use();
+    const Path programs = platform::Folders::TemporaryCache() / "programs";
+    const Path kept = std::filesystem::directory_iterator(programs)->path();
+    const std::string content = ReadFile(kept);
+    const std::string maker = gl::DriverText(GL_VENDOR) + "|";
+    ASSERT_TRUE(content.starts_with(maker + gl::DriverText(GL_RENDERER) + "|")) << content.substr(0, 80);
+    WriteFileAtomically(kept, "Another maker|" + content.substr(maker.size()));
+    EXPECT_FALSE(gl::ProgramCache::Find(kVertex, kFragment));
 }
 
 // The build links the programs into a folder of its own; a start takes a binary from there while the player has none,

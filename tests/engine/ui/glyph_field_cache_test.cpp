@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
 #include <fstream>
+#include <future>
 #include <tuple>
 
 #include "base/files.h"
 #include "platform/folders.h"
+#include "support/base/log_capture.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -63,7 +70,10 @@ TEST(GlyphFieldCache, ADamagedFileKeepsWhatCanBeReadAndTakesMore) {
     content[content.size() - 1] ^= 1;  // the last texel of the second record
     WriteFileAtomically(file, content + "a torn record");
     {
+        const test::LogCapture log;
         GlyphFieldCache cache(file, "one way");
+        EXPECT_FALSE(cache.Find(1, 2));
+        EXPECT_TRUE(log.Has(file.string() + " is passed over"));
         ExpectField(cache, 1, 1, 10);
         EXPECT_FALSE(cache.Find(1, 2));
         cache.Add(1, 3, Field(30));
@@ -75,6 +85,50 @@ TEST(GlyphFieldCache, ADamagedFileKeepsWhatCanBeReadAndTakesMore) {
     WriteFileAtomically(file, "nothing of the kind");
     GlyphFieldCache fresh(file, "one way");
     EXPECT_FALSE(fresh.Find(1, 1));
+}
+
+// The atlas places a glyph by its left and top, and works out its lower edge from the top, so a record whose sides or
+// place lie beyond any glyph's is damaged, even though its checksum holds.
+TEST(GlyphFieldCache, ARecordOfAGlyphBeyondAnyGlyphsBoundsIsDropped) {
+    const TemporaryFolder folder;
+    const Path file = folder / "fields";
+    struct Case {
+        const char* name;
+        int width, height, left, top;
+    };
+    for (const auto& [name, width, height, left, top] :
+         {Case{"top far up", 3, 2, -1, INT_MAX}, Case{"top far down", 3, 2, -1, INT_MIN},
+          Case{"left far right", 3, 2, 1 << 20, 5}, Case{"left far left", 3, 2, INT_MIN, 5},
+          Case{"too wide", 2000, 1, 0, 5}}) {
+        const GlyphField field{width, height, left, top, std::vector<std::uint8_t>(std::size_t(width) * height, 9)};
+        GlyphFieldCache::Write(file, "one way", {{{1, 1}, field}, {{1, 2}, Field(20)}});
+        GlyphFieldCache cache(file, "one way");
+        EXPECT_FALSE(cache.Find(1, 1)) << name;
+    }
+    GlyphFieldCache::Write(file, "one way", {{{1, 1}, {3, 2, -1024, 1024, std::vector<std::uint8_t>(6, 9)}}});
+    GlyphFieldCache cache(file, "one way");
+    EXPECT_TRUE(cache.Find(1, 1));
+}
+
+// A pipe where the shipped file should be is neither waited on nor read: the fields are made anew, and the log says
+// why.
+TEST(GlyphFieldCache, APipeInPlaceOfTheShippedFileIsPassedOverWithoutWaiting) {
+    const TemporaryFolder folder;
+    const Path pipe = folder / "shipped";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const test::LogCapture log;
+    auto found = std::async(std::launch::async, [&] {
+        GlyphFieldCache cache(folder / "fields", "one way");
+        cache.ReadShipped(pipe);
+        return cache.Find(1, 1).has_value();
+    });
+    if (found.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // Lets the open that waits for a writer go on, so that the test ends.
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "the cache waited on the pipe";
+    }
+    EXPECT_FALSE(found.get());
+    EXPECT_TRUE(log.Has(pipe.string() + ": it is not a plain file; it is passed over"));
 }
 
 // A cache reads its fields from the file when they are asked for, so a file that changes under it must not give one

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "engine/render/drawing/drawing_programs.h"
 #include "engine/render/gl/texture.h"
 #include "engine/render/model/mesh.h"
 
@@ -132,24 +133,37 @@ std::string MeshShaderHead(std::string_view defines) {
     return Format("#define MAX_JOINTS {0}\n{1}", Painter::MaxJoints, defines);
 }
 
+ProgramSources SurfaceSources(unsigned features) {
+    std::string defines;
+    if (features & Worn) defines += "#define WORN\n";
+    if (features & Dissolving) defines += "#define DISSOLVING\n";
+    if (features & Textured) defines += "#define TEXTURED\n";
+    const std::string head = MeshShaderHead(defines);
+    return {head + MeshVertexShader, head + SurfaceFragmentShader};
+}
+
+ProgramSources OutlineSources() {
+    const std::string head = MeshShaderHead("#define OUTLINE\n");
+    return {head + MeshVertexShader, head + OutlineFragmentShader};
+}
+
+ProgramSources QuadSources() {
+    return {QuadVertexShader, QuadFragmentShader};
+}
+
 gl::Program& SurfaceProgram(unsigned features) {
     static std::array<std::unique_ptr<gl::Program>, SurfaceFeatureMixes> programs;
     std::unique_ptr<gl::Program>& program = programs.at(features);
     if (!program) {
-        std::string defines;
-        if (features & Worn) defines += "#define WORN\n";
-        if (features & Dissolving) defines += "#define DISSOLVING\n";
-        if (features & Textured) defines += "#define TEXTURED\n";
-        const std::string head = MeshShaderHead(defines);
-        program = std::make_unique<gl::Program>(head + MeshVertexShader, head + SurfaceFragmentShader);
+        ProgramSources sources = SurfaceSources(features);
+        program = std::make_unique<gl::Program>(std::move(sources.vertex), std::move(sources.fragment));
     }
     program->Use();
     return *program;
 }
 
 gl::Program& OutlineProgram() {
-    static gl::Program program(MeshShaderHead("#define OUTLINE\n") + MeshVertexShader,
-                               MeshShaderHead("#define OUTLINE\n") + OutlineFragmentShader);
+    static gl::Program program(OutlineSources().vertex, OutlineSources().fragment);
     program.Use();
     return program;
 }
@@ -169,6 +183,16 @@ Texture& ShapePicture() {
 }
 
 }  // namespace
+
+std::vector<ProgramSources> PainterPrograms() {
+    std::vector<ProgramSources> programs;
+    for (unsigned features = 0; features < SurfaceFeatureMixes; ++features) {
+        programs.push_back(SurfaceSources(features));
+    }
+    programs.push_back(OutlineSources());
+    programs.push_back(QuadSources());
+    return programs;
+}
 
 glm::vec4 Premultiplied(glm::vec4 color, float additive) {
     return {glm::vec3(color) * color.a, color.a * (1 - additive)};
@@ -242,7 +266,7 @@ void Painter::SetQuadsTestDepth(bool test) {
 
 void Painter::Flush() {
     if (m_quads->empty()) return;
-    static gl::Program program(QuadVertexShader, QuadFragmentShader);
+    static gl::Program program(QuadSources().vertex, QuadSources().fragment);
     static gl::TriangleBuffer buffer(sizeof(QuadVertex),
                                      {{3, offsetof(QuadVertex, position)},
                                       {2, offsetof(QuadVertex, uv)},

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "base/exceptions.h"
+#include "base/format.h"
 #include "engine/render/gl/program_cache.h"
 
 namespace kinfolds::engine::gl {
@@ -113,6 +114,10 @@ void ContextDestroyed() {
 std::string DriverText(unsigned name) {
     const char* text = reinterpret_cast<const char*>(glGetString(name));
     return text ? text : "";
+}
+
+std::string DriverName() {
+    return Format("{0}|{1}|{2}", DriverText(GL_VENDOR), DriverText(GL_RENDERER), DriverText(GL_VERSION));
 }
 
 Handle::~Handle() {

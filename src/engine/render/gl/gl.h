@@ -24,6 +24,9 @@ void ContextDestroyed();
 // What the current context's driver says for GL_VENDOR, GL_RENDERER, GL_VERSION and the like; empty where it says
 // nothing.
 std::string DriverText(unsigned name);
+// Which driver draws, as GL_VENDOR, GL_RENDERER and GL_VERSION on one line: what a binary or a picture made by it is
+// kept under, so that no other driver takes it.
+std::string DriverName();
 
 // The name of a GL object together with the context it belongs to.
 class Handle {

@@ -41,8 +41,7 @@ std::string ProgramIdentity() {
 std::string Driver() {
     GLint samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
-    return Format("{0}|{1}|{2}|samples {3}", DriverText(GL_VENDOR), DriverText(GL_RENDERER), DriverText(GL_VERSION),
-                  samples);
+    return Format("{0}|samples {1}", DriverName(), samples);
 }
 
 // Everything that the picture depends on besides the program that draws it, on one line.
@@ -63,8 +62,11 @@ std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
 // The key's line, the checksum of the pixels, and the pixels packed.
 std::optional<std::vector<std::uint8_t>> ReadPicture(const Path& file, const std::string& key, glm::ivec2 size) {
     if (file.empty()) return std::nullopt;
-    const std::optional<std::string> content = TryReadStoredFile(file);
-    if (!content || !content->starts_with(key) || content->size() < key.size() + sizeof(std::uint32_t)) {
+    const std::optional<std::string> content = ReadCachedFile(file);
+    // A picture over other assets or by another driver is merely out of date.
+    if (!content || !content->starts_with(key)) return std::nullopt;
+    if (content->size() < key.size() + sizeof(std::uint32_t)) {
+        TellPassedOver(file, "it is cut short");
         return std::nullopt;
     }
     std::uint32_t sum = 0;
@@ -74,7 +76,10 @@ std::optional<std::vector<std::uint8_t>> ReadPicture(const Path& file, const std
     uLongf unpacked = rgba.size();
     const bool read = uncompress(rgba.data(), &unpacked, reinterpret_cast<const Bytef*>(content->data() + packedStart),
                                  content->size() - packedStart) == Z_OK;
-    if (!read || unpacked != rgba.size() || Checksum(rgba) != sum) return std::nullopt;
+    if (!read || unpacked != rgba.size() || Checksum(rgba) != sum) {
+        TellPassedOver(file, "its pixels do not check out");
+        return std::nullopt;
+    }
     return rgba;
 }
 

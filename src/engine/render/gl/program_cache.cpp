@@ -30,9 +30,8 @@ ShippedPrograms& Shipped() {
 
 // The driver and both sources whole, so that no two programs can take each other's binary.
 std::string Key(const std::string& vertexSource, const std::string& fragmentSource) {
-    return Format("{0}|{1}|{2} {3}\n", DriverText(GL_RENDERER), DriverText(GL_VERSION), vertexSource.size(),
-                  fragmentSource.size()) +
-           vertexSource + '\0' + fragmentSource + '\0';
+    return Format("{0}|{1} {2}\n", DriverName(), vertexSource.size(), fragmentSource.size()) + vertexSource + '\0' +
+           fragmentSource + '\0';
 }
 
 Path FileOf(const Path& folder, const std::string& vertexSource, const std::string& fragmentSource) {
@@ -50,15 +49,23 @@ std::uint32_t Checksum(const std::vector<std::uint8_t>& bytes) {
 
 // The key's line, the binary's format and checksum, and the binary.
 std::optional<ProgramCache::Binary> ReadBinary(const Path& file, const std::string& key) {
-    const std::optional<std::string> content = TryReadStoredFile(file);
+    const std::optional<std::string> content = ReadCachedFile(file);
     constexpr std::size_t kNumbers = 2 * sizeof(std::uint32_t);
-    if (!content || !content->starts_with(key) || content->size() < key.size() + kNumbers) return std::nullopt;
+    // A binary of other sources or of another driver is merely not this one.
+    if (!content || !content->starts_with(key)) return std::nullopt;
+    if (content->size() < key.size() + kNumbers) {
+        TellPassedOver(file, "it is cut short");
+        return std::nullopt;
+    }
     ProgramCache::Binary binary;
     std::uint32_t sum = 0;
     std::memcpy(&binary.format, content->data() + key.size(), sizeof binary.format);
     std::memcpy(&sum, content->data() + key.size() + sizeof binary.format, sizeof sum);
     binary.bytes.assign(content->begin() + static_cast<std::ptrdiff_t>(key.size() + kNumbers), content->end());
-    if (binary.bytes.empty() || Checksum(binary.bytes) != sum) return std::nullopt;
+    if (binary.bytes.empty() || Checksum(binary.bytes) != sum) {
+        TellPassedOver(file, "its checksum does not match");
+        return std::nullopt;
+    }
     return binary;
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/dispatcher.h"
+#include "engine/render/window/termination.h"
 #include "engine/render/window/window.h"
 #include "engine/scene/engine.h"
 
@@ -44,10 +45,12 @@ void RunMainLoop(Window& window) {
         nextLoadingDraw =
             now + std::max<Clock::duration>(Period(LoadingDrawsPerSecond), (Clock::now() - now) * LoadingTimePerDraw);
     });
+    // The loop looks for a signal to end at every frame, so from here on one only asks, and the game ends well.
+    Termination::AskFromNowOn();
     while (!engine.IsQuitting()) {
         const auto start = Clock::now();
         window.PumpEvents();
-        if (window.CloseRequested()) return engine.Quit();
+        if (window.CloseRequested() || Termination::Asked()) return engine.Quit();
         engine.SetPaused(window.IsInBackground());
         if (!engine.IsPaused()) engine.RunFrame();
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "engine/render/drawing/drawing_programs.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/texture.h"
 #include "engine/render/material.h"
@@ -104,10 +105,18 @@ void main() {
     o_color = color * clamp(0.5 - BoxDistance(gl_FragCoord.xy - u_clip.xy, u_clip.zw, u_clipRadius), 0.0, 1.0);
 })";
 
+ProgramSources PlainSources() {
+    return {kVertexShader, kFragmentShader};
+}
+
+ProgramSources RecolouringSources() {
+    return {kVertexShader, std::string("#define RECOLOUR\n") + kFragmentShader};
+}
+
 // What drawing keeps on the graphics card from frame to frame.
 struct Resources {
-    gl::Program plain{kVertexShader, kFragmentShader};
-    gl::Program recolouring{kVertexShader, std::string("#define RECOLOUR\n") + kFragmentShader};
+    gl::Program plain{PlainSources().vertex, PlainSources().fragment};
+    gl::Program recolouring{RecolouringSources().vertex, RecolouringSources().fragment};
     gl::TriangleBuffer triangles{sizeof(UiVertex),
                                  {{2, offsetof(UiVertex, position)},
                                   {4, offsetof(UiVertex, color)},
@@ -154,6 +163,10 @@ Color Shaded(const Color& color, const DrawState& state) {
 }
 
 }  // namespace
+
+std::vector<ProgramSources> DrawListPrograms() {
+    return {PlainSources(), RecolouringSources()};
+}
 
 void DrawList::Add(const UiMesh& mesh, const Matrix4& toPixels, const DrawState& state,
                    std::shared_ptr<Texture> picture, std::shared_ptr<const Material> material) {

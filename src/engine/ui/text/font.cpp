@@ -16,6 +16,7 @@
 #include "base/exceptions.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "engine/game_fonts.h"
 #include "engine/ui/text/glyph_field_cache.h"
 #include "platform/folders.h"
 
@@ -151,10 +152,9 @@ struct Font::Handles {
 };
 
 const Font& Font::Get(FontFamily family, bool bold) {
-    static const std::array<Font, 4> fonts{Font(kFontFolder / "opentype/league-spartan/LeagueSpartan-Bold.otf"),
-                                           Font(kFontFolder / "opentype/league-spartan/LeagueSpartan-ExtraBold.otf"),
-                                           Font(kFontFolder / "opentype/inter/Inter-Medium.otf"),
-                                           Font(kFontFolder / "opentype/inter/Inter-Bold.otf")};
+    static_assert(std::size(kGameFontFiles) == kGameFonts);
+    static const std::array<Font, kGameFonts> fonts{Font(kGameFontFiles[0]), Font(kGameFontFiles[1]),
+                                                    Font(kGameFontFiles[2]), Font(kGameFontFiles[3])};
     return fonts[(family == FontFamily::Body ? 2 : 0) + (bold ? 1 : 0)];
 }
 

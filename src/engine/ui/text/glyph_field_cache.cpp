@@ -1,14 +1,19 @@
 #include "engine/ui/text/glyph_field_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <span>
 #include <system_error>
 
 #include "base/exceptions.h"
+#include "base/format.h"
 #include "base/stored_file.h"
 
 namespace kinfolds::engine {
@@ -49,9 +54,12 @@ std::array<char, kHeadSize> Encode(const RecordHead& head) {
     return bytes;
 }
 
-// Far beyond any glyph at the size at which fields are made; a larger one means a damaged record.
+// Far beyond any glyph at the size at which fields are made; a larger one, or one placed further from its origin,
+// means a damaged record. The bounds keep what the atlas works out from them well within an int.
 bool Plausible(const RecordHead& head) {
-    return head.width > 0 && head.height > 0 && head.width <= kLargestSide && head.height <= kLargestSide;
+    const auto within = [](std::int32_t value, std::int32_t least) { return value >= least && value <= kLargestSide; };
+    return within(head.width, 1) && within(head.height, 1) && within(head.left, -kLargestSide) &&
+           within(head.top, -kLargestSide);
 }
 
 RecordHead Decode(const char* bytes) {
@@ -91,7 +99,9 @@ GlyphFieldCache::GlyphFieldCache(Path file, std::string kind) : GlyphFieldCache(
 GlyphFieldCache::GlyphFieldCache(Path file, std::string kind, Access access)
     : m_file(std::move(file)), m_header(Header(kind)), m_access(access) {}
 
-GlyphFieldCache::~GlyphFieldCache() = default;
+GlyphFieldCache::~GlyphFieldCache() {
+    if (m_records >= 0) close(m_records);
+}
 
 void GlyphFieldCache::ReadShipped(Path shipped) {
     const std::lock_guard lock(m_mutex);
@@ -152,24 +162,44 @@ void GlyphFieldCache::Add(std::uint64_t font, std::uint32_t glyph, const GlyphFi
 // The field of the record at the offset, if the record is still the glyph's, whole and checking out.
 std::optional<GlyphField> GlyphFieldCache::ReadRecord(std::size_t at, std::uint64_t font, std::uint32_t glyph) {
     std::array<char, kRecordHeadSize> bytes{};
-    m_records.clear();
-    if (!m_records.seekg(static_cast<std::streamoff>(at)).read(bytes.data(), bytes.size())) return std::nullopt;
+    if (!ReadAt(at, bytes.data(), bytes.size())) return std::nullopt;
     const RecordHead head = Decode(bytes.data());
     if (!Plausible(head) || head.font != font || head.glyph != glyph) return std::nullopt;
     GlyphField field{head.width, head.height, head.left, head.top,
                      std::vector<std::uint8_t>(static_cast<std::size_t>(head.width) * head.height)};
-    if (!m_records.read(reinterpret_cast<char*>(field.texels.data()),
-                        static_cast<std::streamsize>(field.texels.size())))
-        return std::nullopt;
+    if (!ReadAt(at + kRecordHeadSize, field.texels.data(), field.texels.size())) return std::nullopt;
     std::uint32_t sum = 0;
     std::memcpy(&sum, bytes.data() + kHeadSize, sizeof sum);
     if (Checksum({bytes.data(), kHeadSize}, field.texels) != sum) return std::nullopt;
     return field;
 }
 
+bool GlyphFieldCache::ReadAt(std::size_t at, void* into, std::size_t size) const {
+    auto* bytes = static_cast<char*>(into);
+    while (size > 0 && m_records >= 0) {
+        const ssize_t count = pread(m_records, bytes, size, static_cast<off_t>(at));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        bytes += count;
+        at += static_cast<std::size_t>(count);
+        size -= static_cast<std::size_t>(count);
+    }
+    return size == 0;
+}
+
+// Opened as the file was read: a pipe or a device in its place is neither waited on nor read.
+void GlyphFieldCache::OpenRecords() {
+    m_records = open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status{};
+    if (m_records >= 0 && (fstat(m_records, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(m_records);
+        m_records = -1;
+    }
+}
+
 void GlyphFieldCache::Load() {
     m_loaded = true;
-    const std::string content = TryReadStoredFile(m_file).value_or("");
+    const std::string content = ReadCachedFile(m_file).value_or("");
     const bool ours = content.starts_with(m_header);
     std::size_t at = ours ? m_header.size() : content.size();
     while (content.size() - at >= kRecordHeadSize) {
@@ -184,6 +214,8 @@ void GlyphFieldCache::Load() {
         m_fields.try_emplace({head.font, head.glyph}, Kept{at});
         at += kRecordHeadSize + texelCount;
     }
+    if (ours && at != content.size())
+        TellPassedOver(m_file, Format("its records from byte {0} on do not check out", at));
     // Appending after damage, or to a file of another kind, would lose every later record, so the file starts again
     // from what could be read, where the records keep their places. A shipped file is left as the build made it.
     if (m_access == Access::Keep && (!ours || at != content.size())) {
@@ -192,7 +224,7 @@ void GlyphFieldCache::Load() {
         } catch (const IoException&) {
         }
     }
-    m_records.open(m_file, std::ios::binary);
+    OpenRecords();
 }
 
 }  // namespace kinfolds::engine

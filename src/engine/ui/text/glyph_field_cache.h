@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +53,9 @@ private:
     GlyphFieldCache(Path file, std::string kind, Access access);
 
     void Load();
+    void OpenRecords();
+    // Whether all `size` bytes at the offset of the file were read.
+    bool ReadAt(std::size_t at, void* into, std::size_t size) const;
     std::optional<GlyphField> ReadRecord(std::size_t at, std::uint64_t font, std::uint32_t glyph);
 
     Path m_file;
@@ -61,7 +63,7 @@ private:
     Access m_access = Access::Keep;
     bool m_loaded = false;
     std::mutex m_mutex;
-    std::ifstream m_records;
+    int m_records = -1;
     std::map<std::pair<std::uint64_t, std::uint32_t>, Kept> m_fields;
     std::unique_ptr<GlyphFieldCache> m_shipped;
 };

@@ -1,7 +1,10 @@
 #include "tutorial/tutorial_action.h"
 
+#include "base/format.h"
 #include "base/waits.h"
+#include "foundation/kernel/logging/log_channels.h"
 #include "foundation/kernel/logging/qs_logger.h"
+#include "tutorial/tutorial_script_places.h"
 #include "tutorial/tutorial_sequence.h"
 #include "tutorial/tutorial_step.h"
 
@@ -41,6 +44,16 @@ TutorialSequence* TutorialAction::parentSequence() const {
 const TutorialDependencies& TutorialAction::dependencies() const {
     if (!m_parentStep) throw InvalidOperationException("The tutorial action has no step");
     return m_parentStep->dependencies();
+}
+
+void TutorialAction::GiveUp(const std::string& why) {
+    const bool stepRuns = m_parentStep && m_parentStep->state() == TutorialStep::State::Running;
+    const std::string place = PlaceOfAction(*this);
+    foundation::LogChannels::Tutorial().LogError(
+        Format("{0}{1} cannot go on: {2}; {3}", place.empty() ? "" : place + ": ", m_definition->DebugId, why,
+               stepRuns ? "the step " + m_parentStep->sku() + " ends as done" : "the action ends"));
+    if (stepRuns) return m_parentStep->Complete();
+    if (m_state == State::Running) Complete();
 }
 
 void TutorialAction::Reset() {

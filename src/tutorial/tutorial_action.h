@@ -38,6 +38,9 @@ public:
 
     // Done as soon as it has executed.
     virtual bool instantAction() const = 0;
+    // Only undoes what an earlier action of its step did (a battle unpaused), so that it runs also when the step ends
+    // before reaching it.
+    virtual bool closingAction() const { return false; }
     virtual void InitFromDefinition(std::shared_ptr<const content::TutorialActionDefinition> definition,
                                     TutorialStep* parentStep);
     virtual void Reset();
@@ -59,6 +62,11 @@ public:
     void SetParentStep(TutorialStep* value) { m_parentStep = value; }
     // Null without a parent step.
     TutorialSequence* parentSequence() const;
+
+    // Its step cannot go on past it: one line says so, at the action's place in its script, and a running step ends as
+    // done, so that neither this run nor one after a restart holds the player there. Without a running step the action
+    // alone completes.
+    void GiveUp(const std::string& why);
 
     // Called with the action each time it becomes Completed.
     Event<TutorialAction&> onCompleted;

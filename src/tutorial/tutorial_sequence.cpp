@@ -158,8 +158,7 @@ TutorialStep& TutorialSequence::JumpToStep(const std::string& stepSku, bool laun
 
     if (TutorialStep* current = GetCurrentStep()) {
         current->onCompleted.Remove(this, &TutorialSequence::OnStepCompleted);
-        current->FinalizeCurrentBatchOfActions();
-        current->ChangeState(StepState::ConsolidatingRewards);
+        current->Complete();
         current->onCompleted.Add(this, &TutorialSequence::OnStepCompleted);
     }
     bool reached = false;

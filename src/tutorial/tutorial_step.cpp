@@ -131,8 +131,25 @@ void TutorialStep::EnterState(State newState) {
 }
 
 void TutorialStep::Complete() {
+    const bool ran = state() == State::Running;
     FinalizeCurrentBatchOfActions();
+    if (ran) CloseRun();
     ChangeState(State::ConsolidatingRewards);
+}
+
+// Ending early, the actions shown in earlier batches and kept by the script are taken away, and of those not reached,
+// the ones that only undo what an earlier one did run, so that nothing the run set (a frozen battle) outlives it.
+void TutorialStep::CloseRun() {
+    for (int i = 0; i < m_nextActionIdx && i < static_cast<int>(m_actions.size()); ++i) {
+        if (m_actions[i]->state() == ActionState::Completed) m_actions[i]->Finish();
+    }
+    const int next = std::exchange(m_nextActionIdx, static_cast<int>(m_actions.size()));
+    for (int i = next; i < static_cast<int>(m_actions.size()); ++i) {
+        const auto action = m_actions[i];
+        if (!action->closingAction()) continue;
+        action->Execute();
+        action->Finish();
+    }
 }
 
 void TutorialStep::ExecuteNextBatchOfActions() {

@@ -51,8 +51,10 @@ public:
 
     void Launch();
     void ChangeState(State newState);
-    // Ends the step early.
+    // Ends the step early. What the run has shown is taken away, and the actions left that only undo what it did (the
+    // battle unpaused) run still.
     void Complete();
+
     void FinalizeCurrentBatchOfActions();
     // Sets the states of the step and of its actions, without any entering or leaving work.
     void ForceState(State newState);
@@ -77,6 +79,7 @@ private:
     bool IsCurrentBatchCompleted() const;
     void OnActionCompleted(TutorialAction& action);
     void ConsolidateRewards();
+    void CloseRun();
     void OnScreenChanged(const foundation::MessageData& data);
     void OnCurrencyChanged(const foundation::MessageData& data);
     void ClearPendingCurrencies();

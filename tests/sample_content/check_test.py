@@ -195,6 +195,13 @@ CASES = [
     ("a tutorial waiting for a screen there is not", MAIN_SCRIPT,
      replace('"screenId": "CampaignPreBattleScreen"', '"screenId": "CampaignPrebattleScreen"'),
      f"{MAIN_SCRIPT}:{{line}}: no screen is called CampaignPrebattleScreen"),
+    ("a tutorial tapping a hero whom a new player does not have", MAIN_SCRIPT,
+     replace('"loop_hero_interactuable_portrait_hero_volt"', '"loop_hero_interactuable_portrait_hero_hydro"'),
+     f"{MAIN_SCRIPT}:{{line}}: loop_hero_interactuable_portrait_hero_hydro shows hero_hydro, and a new player plays "
+     "this tutorial with hero_ironvale, hero_stalwarth, hero_volt"),
+    ("a tutorial placing a second hero of a kind that a new player has once", MAIN_SCRIPT,
+     replace('["campaign_prebattle_hero_volt_0"]', '["campaign_prebattle_hero_volt_1"]'),
+     f"{MAIN_SCRIPT}:{{line}}: campaign_prebattle_hero_volt_1 shows copy 1 of hero_volt"),
     ("a tutorial step's screen misspelt", SCRIPT,
      replace('"screenId": "RegularLoopSelectionScreen"', '"screenId": "RegularLoopSelectScreen"'),
      f"{SCRIPT}:{{line}}: no screen is called RegularLoopSelectScreen"),

@@ -3,12 +3,14 @@
 
 #include "foundation/messaging/message_data.h"
 #include "foundation/triggers/trigger_condition.h"
+#include "tutorial/tutorial_script_places.h"
 #include "tutorial/tutorial_triggers.h"
 #include "tutorial_fixture.h"
 
 namespace kinfolds::tutorial::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using ActionState = TutorialAction::State;
@@ -346,7 +348,117 @@ TEST_F(TutorialStepTest, AStepWhoseTargetNeverAppearsEndsAndLeavesThePlayerFree)
     EXPECT_FALSE(overlay->isUIBlockerShown());
     EXPECT_EQ(StepOf("tap").state(), StepState::Finished);
     EXPECT_THAT(Trace(), ElementsAre("next/waitForEvent_1 execute"));
-    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("Timeout while waiting for target UI elements")));
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("tap/tap_1 (\"nowhere\") cannot go on"),
+                                                HasSubstr("the step tap ends as done"))));
+}
+
+// "pauseBattle" in these tests: done as soon as it runs, and closing when it unpauses.
+class PauseStandIn : public TypedTutorialAction<content::TutorialActionPauseBattleDefinition> {
+public:
+    using TypedTutorialAction::TypedTutorialAction;
+    bool instantAction() const override { return true; }
+    bool closingAction() const override { return !typedDefinition()->Pause; }
+    void OnExecute() override { Note(*this, typedDefinition()->Pause ? "pause" : "unpause"); }
+};
+
+std::string Pause(bool pause) {
+    return std::string(R"({"type": "pauseBattle", "loopSku": "campaign_main", "pause": )") +
+           (pause ? "true" : "false") + "}";
+}
+
+// However a step ends before its last action, what it paused is unpaused and what it kept shown is taken away; the
+// actions that do anything else are not run.
+TEST_F(TutorialStepTest, AStepEndedEarlyStillRunsItsClosingActions) {
+    static const bool added = [] {
+        TutorialActionsFactory::AddKind(TutorialActionsFactory::KindOf<PauseStandIn>());
+        return true;
+    }();
+    (void)added;
+    const std::string kept = Held(R"(, "autoFinalize": false)");
+    const std::string missing = R"({"type": "tap", "targetElements": ["nowhere"], "highlightType": "Finger"})";
+    struct Case {
+        const char* how;
+        std::string ender;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        {"a target that never appears", missing, 2.1},
+        {"a time-out that finishes the step", Held(R"(, "timeout": 1, "timeoutBehaviour": "finishStep")"), 1.1},
+    };
+    for (const Case& each : cases) {
+        record->Reset();
+        Build({Script("main", "s",
+                      {Step("s", "next", {kept, Pause(true), each.ender, Instant(), Pause(false)}),
+                       Step("next", "", {Held()})})});
+        Trace().clear();
+        Sequence("main").StartFromLastCheckpoint();
+        Action("s", 0).Complete();
+        game.Run(each.seconds);
+        std::vector<std::string> seen;
+        std::ranges::copy_if(Trace(), std::back_inserter(seen),
+                             [](const std::string& line) { return !line.starts_with("s/waitForEvent_2"); });
+        EXPECT_THAT(seen,
+                    ElementsAre("s/waitForEvent_1 execute", "s/waitForEvent_1 complete", "s/pauseBattle_1 pause",
+                                "s/waitForEvent_1 finalize", "s/pauseBattle_2 unpause", "next/waitForEvent_1 execute"))
+            << each.how;
+        EXPECT_EQ(StepOf("s").state(), StepState::Finished) << each.how;
+    }
+
+    // A jump away from the step ends it as well.
+    record->Reset();
+    Build({Script("main", "s", {Step("s", "next", {Pause(true), Held(), Pause(false)}), Step("next", "", {Held()})})});
+    Trace().clear();
+    Sequence("main").StartFromLastCheckpoint();
+    Sequence("main").JumpToStep("next", true);
+    EXPECT_THAT(Trace(), testing::Contains("s/pauseBattle_2 unpause"));
+}
+
+// A wait that blocks every button leaves the player nothing to do for what it waits for: past its bound the step ends
+// as done. One that leaves input free waits at the player's pace.
+TEST_F(TutorialStepTest, AWaitThatBlocksInputHoldsItForItsBoundAtMost) {
+    Build({Script(
+        "main", "wait",
+        {Step("wait", "free", {R"({"type": "waitForScreen", "screenId": "TutorialUIShadowPopup"})"}),
+         Step("free", "", {R"({"type": "waitForScreen", "screenId": "TutorialUIShadowPopup", "lockUI": false})"})})});
+    Sequence("main").StartFromLastCheckpoint();
+    game.Run(9.9);
+    EXPECT_TRUE(overlay->isUIBlockerShown());
+    EXPECT_EQ(StepOf("wait").state(), StepState::Running);
+    EXPECT_TRUE(log.Errors().empty());
+
+    game.Run(0.2);
+    EXPECT_FALSE(overlay->isUIBlockerShown());
+    EXPECT_EQ(StepOf("wait").state(), StepState::Finished);
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("wait/waitForScreen_1 (TutorialUIShadowPopup) cannot go on"),
+                                                HasSubstr("within 10 s"))));
+
+    game.Run(60);
+    EXPECT_EQ(StepOf("free").state(), StepState::Running);
+    ui.Open("TutorialUIShadowPopup");
+    game.Step(2);
+    EXPECT_EQ(Sequence("main").state(), SequenceState::Finished);
+}
+
+TEST(TutorialScriptPlaces, AnActionIsFoundAtTheLineOfItsType) {
+    // The keys of a step in any order, and actions of one or several lines.
+    const std::string script = R"({"sku": "main", "initialStepSku": "a", "steps": [
+  {"sku": "a", "actions": [
+    {"type": "tap", "targetElements": ["x"]},
+    {"lockUI": false,
+     "type": "waitForScreen", "screenId": "S"}]},
+  {"actions": [
+    {"type": "popup"}],
+   "sku": "b"}
+]})";
+    struct Case {
+        const char* step;
+        int action;
+        int line;
+    };
+    for (const Case& each : std::vector<Case>{{"a", 0, 3}, {"a", 1, 5}, {"b", 0, 7}, {"b", 1, 0}, {"c", 0, 0}}) {
+        EXPECT_EQ(LineOfAction(script, each.step, each.action), each.line) << each.step << " " << each.action;
+    }
+    EXPECT_EQ(LineOfAction("{not json", "a", 0), 0);
 }
 
 using TutorialActionTest = TutorialTest;

@@ -644,6 +644,47 @@ private:
                 m_column.clear();
             });
         }
+        CheckMainTutorialTeam();
+    }
+
+    // A new player meets the main tutorial with the heroes of the starting profile, so a target there that shows
+    // another hero, or more heroes of a kind than the profile gives, never appears.
+    void CheckMainTutorialTeam() {
+        const auto* main = m_catalog.TutorialSequenceTable()->GetDefinitionBySku(m_tutorialNames.mainSequence);
+        const auto* profile = m_catalog.PlayerProfileTable()->initialProfile();
+        if (!main || !profile || !m_tutorialNames.heroOf) return;
+        std::map<std::string, int> team;
+        const auto pack = battle::RewardsParser::ParseRewardPack(profile->Resources(), &m_catalog, true);
+        const auto given = pack->ConsolidateAllPossibleRewards();
+        for (const auto& [sku, amount] : given.currencies()) {
+            if (m_catalog.HeroTable()->GetIdFromSku(sku) >= 0) team[sku] += static_cast<int>(amount);
+        }
+        std::vector<std::string> names;
+        for (const auto& [sku, count] : team) {
+            names.push_back(count == 1 ? sku : Format("{0} x{1}", sku, count));
+        }
+        const std::string teamText = names.empty() ? "no hero" : Join(names, ", ");
+        for (const std::string& stepSku : main->StepSkus) {
+            const auto* step = m_catalog.TutorialStepTable()->GetDefinitionBySku(stepSku);
+            if (!step) continue;
+            Check("tutorial", step->Sku(), [&] {
+                for (const auto& action : step->Actions) {
+                    const auto* ui = dynamic_cast<const TutorialActionUIDefinition*>(action.get());
+                    if (!ui) continue;
+                    for (const std::string& id : ui->TargetElements) {
+                        const auto hero = m_tutorialNames.heroOf(id);
+                        if (!hero) continue;
+                        const auto held = team.find(hero->sku);
+                        const int count = held == team.end() ? 0 : held->second;
+                        RequireScriptName(
+                            count > std::max(hero->copy, 0), id,
+                            Format("{0} shows {1}{2}, and a new player plays this tutorial with {3}", id,
+                                   hero->copy > 0 ? Format("copy {0} of ", hero->copy) : "", hero->sku, teamText));
+                    }
+                }
+                m_column.clear();
+            });
+        }
     }
 
     void CheckAction(const TutorialStepDefinition& step, const TutorialActionDefinition& action) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,19 @@ inline constexpr std::string_view kNoText = "no text ";
 // What a tutorial script names besides the content: the ids of interface elements, and screens. Left unchecked where
 // not given.
 struct TutorialNames {
+    // The hero that an element's id shows, and which of the player's heroes of that sku it is, from 0 (-1 where the id
+    // names the kind alone).
+    struct Hero {
+        std::string sku;
+        int copy = -1;
+    };
+
     std::function<bool(const std::string& id)> isElement;
     std::function<bool(const std::string& screenId)> isScreen;
+    // Nothing for an id that shows no hero.
+    std::function<std::optional<Hero>(const std::string& id)> heroOf;
+    // The tutorial that a new player plays first, with the heroes that the player starts with.
+    std::string mainSequence;
 };
 
 // Checks the loaded tables and the texts with the rules and parsers that read them. First each cell against what its

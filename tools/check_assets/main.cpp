@@ -12,8 +12,10 @@
 #include "base/console.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/numbers.h"
 #include "check_assets/content_check.h"
 #include "check_assets/content_places.h"
+#include "content/catalog/consumer_content_catalog.h"
 #include "content/content_set.h"
 #include "content/localiser/localiser.h"
 #include "content/tables/hero.h"
@@ -67,6 +69,27 @@ std::vector<check::ContentProblem> CheckHeroArt(const content::IConsumerContentC
     return problems;
 }
 
+constexpr const char* kTutorialSettings = "Assets/Settings/TutorialServiceSettings.asset";
+
+// The hero that an element of one of the forms shows, by the sku that its id ends in.
+std::optional<check::TutorialNames::Hero> HeroShown(const std::string& id, const std::vector<ui::TutorialIdForm>& forms,
+                                                    const content::IConsumerContentCatalog& catalog) {
+    using Follows = ui::TutorialIdForm::Follows;
+    const auto isHero = [&](const std::string& sku) { return catalog.HeroTable()->GetIdFromSku(sku) >= 0; };
+    for (const ui::TutorialIdForm& form : forms) {
+        if (!id.starts_with(form.start)) continue;
+        const std::string rest = id.substr(form.start.size());
+        if (form.follows == Follows::HeroSku && isHero(rest)) return check::TutorialNames::Hero{rest, -1};
+        if (form.follows != Follows::HeroSkuAndCopy) continue;
+        const size_t cut = rest.rfind('_');
+        if (cut == std::string::npos || !isHero(rest.substr(0, cut))) continue;
+        if (const auto copy = TryParse<int>(rest.substr(cut + 1)); copy && *copy >= 0) {
+            return check::TutorialNames::Hero{rest.substr(0, cut), *copy};
+        }
+    }
+    return std::nullopt;
+}
+
 void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localiser>& localiser, Report& report) {
     check::ContentPlaces places(placesFile);
     places.AddScripts(ShareFolder(), ShareFolder() / "data/resources/Tutorial");
@@ -82,6 +105,8 @@ void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localis
     const check::TutorialNames names{
         .isElement = [&](const std::string& id) { return ui::IsKnownTutorialId(id, forms, *set->Catalog()); },
         .isScreen = [](const std::string& id) { return ui::ScreenUtils::screenTypesByName().count(id) > 0; },
+        .heroOf = [&](const std::string& id) { return HeroShown(id, forms, *set->Catalog()); },
+        .mainSequence = engine::Assets::Document(kTutorialSettings)["initialSequenceSku"].Text(),
     };
     std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser, names);
     for (check::ContentProblem& problem : CheckHeroArt(*set->Catalog())) {

@@ -62,6 +62,8 @@ class TutorialActionChangeBattleStats final
 public:
     using TypedTutorialAction::TypedTutorialAction;
     bool instantAction() const override { return true; }
+    // Clearing the modifier gives the enemies back their own stats.
+    bool closingAction() const override { return typedDefinition()->StatsModifierSku.empty(); }
 
 protected:
     void OnExecute() override;
@@ -85,6 +87,7 @@ class TutorialActionPauseBattle final : public TypedTutorialAction<content::Tuto
 public:
     using TypedTutorialAction::TypedTutorialAction;
     bool instantAction() const override { return true; }
+    bool closingAction() const override { return !typedDefinition()->Pause; }
 
 protected:
     void OnExecute() override;

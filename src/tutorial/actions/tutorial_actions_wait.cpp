@@ -69,6 +69,10 @@ void TutorialActionWaitForSeconds::OnExecute() {
 
 // Hero level.
 
+std::string TutorialActionWaitForHeroLevel::Awaited() const {
+    return Format("a {0} of level {1}", typedDefinition()->HeroSku, typedDefinition()->Level);
+}
+
 void TutorialActionWaitForHeroLevel::OnExecute() {
     m_targetHeroInstances.clear();
     for (const auto& hero : ServiceWrapper<state::IHeroesService>()->heroesPersistenceData()->GetAllHeroes()) {
@@ -196,6 +200,11 @@ void TutorialActionWaitForLoopTeam::OnCompleted() {
 }
 
 // Screen.
+
+std::string TutorialActionWaitForScreen::Awaited() const {
+    const std::string shown = ui_actions::CurrentScreenId();
+    return Format("the screen {0} (shown: {1})", typedDefinition()->ScreenId, shown.empty() ? "none" : shown);
+}
 
 bool TutorialActionWaitForScreen::IsScreenOpen() const {
     const ui::Screen::State screenState = m_uiService->GetScreenState(m_screenType->id);

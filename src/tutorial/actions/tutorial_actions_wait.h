@@ -5,8 +5,10 @@
 #include <set>
 
 #include "base/collections.h"
+#include "base/format.h"
 #include "foundation/kernel/item_instances.h"
 #include "foundation/messaging/messenger_service.h"
+#include "foundation/routines/coroutine_manager.h"
 #include "tutorial/tutorial_action.h"
 #include "ui/framework/screens/screen_utils.h"
 #include "ui/framework/ui_service.h"
@@ -19,9 +21,15 @@ void ToggleBlocker(bool show);
 
 // Holds its step until something happens in the game, with all input blocked meanwhile unless the definition says
 // otherwise. A delay that ends after the action was completed, finalized or run again leaves it alone.
+//
+// While it blocks all input, the player can do nothing for what it waits for, so it holds for a bound in game time at
+// most: its time-out, or LockedWaitBound when the script gives none. Past it the step cannot go on and ends as done. A
+// wait that leaves input free waits at the player's pace, and a wait for seconds or frames ends by itself.
 template <class TDefinition>
 class TutorialActionWait : public TypedTutorialAction<TDefinition>, public foundation::IMessageListener {
 public:
+    static constexpr float LockedWaitBound = 10.0f;
+
     using TypedTutorialAction<TDefinition>::TypedTutorialAction;
     using State = TutorialAction::State;
 
@@ -31,8 +39,23 @@ public:
 protected:
     void OnExecute() override {
         ++m_execution;
-        wait_actions::ToggleBlocker(this->typedDefinition()->LockUI);
+        const TDefinition& definition = *this->typedDefinition();
+        wait_actions::ToggleBlocker(definition.LockUI);
+        if (!definition.LockUI || definition.Timeout > 0 || endsByItself()) return;
+        const int execution = m_execution;
+        foundation::CoroutineManager::DelayedCall(
+            this,
+            [this, execution] {
+                if (execution != m_execution || this->state() != State::Running) return;
+                this->GiveUp(
+                    Format("{0} did not come within {1} s, while all input was blocked", Awaited(), LockedWaitBound));
+            },
+            LockedWaitBound, true);
     }
+
+    // What it waits for, in the line that says it gave up.
+    virtual std::string Awaited() const = 0;
+    virtual bool endsByItself() const { return false; }
     void OnCompleted() override {
         if (this->typedDefinition()->LockUI) wait_actions::ToggleBlocker(false);
     }
@@ -62,6 +85,7 @@ public:
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 protected:
+    std::string Awaited() const override { return "the event " + typedDefinition()->EventName; }
     void OnExecute() override;
     void OnCompleted() override;
 };
@@ -71,6 +95,8 @@ public:
     using TutorialActionWait::TutorialActionWait;
 
 protected:
+    std::string Awaited() const override { return "the frames"; }
+    bool endsByItself() const override { return true; }
     void OnExecute() override;
 };
 
@@ -79,6 +105,8 @@ public:
     using TutorialActionWait::TutorialActionWait;
 
 protected:
+    std::string Awaited() const override { return "the seconds"; }
+    bool endsByItself() const override { return true; }
     void OnExecute() override;
 };
 
@@ -90,6 +118,7 @@ public:
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 protected:
+    std::string Awaited() const override;
     void OnExecute() override;
     void OnCompleted() override;
 
@@ -106,6 +135,7 @@ public:
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 protected:
+    std::string Awaited() const override { return "the end of the loop " + typedDefinition()->LoopSku; }
     void OnExecute() override;
     void OnCompleted() override;
 
@@ -136,6 +166,7 @@ public:
     }
 
 protected:
+    std::string Awaited() const override { return "a team on the pre-battle board"; }
     void OnExecute() override;
     void OnCompleted() override;
 
@@ -156,6 +187,7 @@ public:
     void OnBroadcastMessage(const std::string& eventName, const foundation::MessageData& data) override;
 
 protected:
+    std::string Awaited() const override;
     void OnExecute() override;
     void OnCompleted() override;
 

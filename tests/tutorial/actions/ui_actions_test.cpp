@@ -110,7 +110,7 @@ TEST_F(UIActions, MissingTargetsHoldInputUntilTheSearchGivesUp) {
     EXPECT_FALSE(Overlay().isUIBlockerShown());
     EXPECT_EQ(action->state(), State::Completed);
     EXPECT_EQ(HighlightOf("Frame"), nullptr);
-    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("Timeout while waiting for target UI elements")));
+    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("cannot go on: no element with the id first, nowhere appeared")));
 }
 
 TEST_F(UIActions, WithoutWaitingForAllOneTargetIsEnoughToShowTheHighlight) {

@@ -1,6 +1,8 @@
 """Generates the C++ classes of the content tables from the schema.
 
-Usage: content_codegen.py SCHEMA OUTPUT_DIR
+Usage: content_codegen.py SCHEMA OUTPUT_DIR [TABLE_IDS]
+
+With TABLE_IDS, the record of the ids given to the tables, every table must stand at the id that it gives.
 
 Under OUTPUT_DIR/content/ it writes:
   tables/NAME.h        the row and table interfaces of one table; tables/fwd.h and tables/all.h cover every table
@@ -241,11 +243,13 @@ def generate(tables):
     return files
 
 
-def main(schema_path, output_dir):
+def main(schema_path, output_dir, table_ids=None):
     try:
         # Named from the folder that holds the data, as the content compiler names it.
         schema = Path(schema_path).resolve()
-        tables = content_schema.load(schema, schema.relative_to(schema.parents[1]))
+        root = schema.parents[1]
+        ids = Path(table_ids).resolve() if table_ids else None
+        tables = content_schema.load(schema, schema.relative_to(root), ids, ids and ids.relative_to(root))
     except content_schema.SchemaError as error:
         sys.exit(str(error))
     for name, text in generate(tables).items():
@@ -256,6 +260,6 @@ def main(schema_path, output_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -1,6 +1,6 @@
 """Compiles the CSV tables and texts of data/ into the MessagePack files that the game reads.
 
-Usage: content_compiler.py [--places FILE] DATA_DIR OUTPUT_DIR
+Usage: content_compiler.py [--places FILE] [--table-ids FILE] DATA_DIR OUTPUT_DIR
 
 Every problem is reported once, as FILE:LINE:COLUMN, where FILE is the path from the folder that holds DATA_DIR and
 COLUMN counts cells, and nothing is written when there is one. A row that cannot be read cell by cell still names its sku, so that the rows that refer to it are not faulted.
@@ -46,11 +46,12 @@ class Row:
 
 
 class Compiler:
-    def __init__(self, data_dir):
+    def __init__(self, data_dir, table_ids=None):
         self.data_dir = data_dir
         # Files are named from the folder that holds the data, as a person who changes them sees them in the checkout.
         self.root = data_dir.resolve().parent
-        self.tables = content_schema.load(data_dir / "schema.yaml", self.shown(data_dir / "schema.yaml"))
+        self.tables = content_schema.load(data_dir / "schema.yaml", self.shown(data_dir / "schema.yaml"), table_ids,
+                                          table_ids and self.shown(table_ids))
         self.errors = []
         self.rows = {}  # By table name.
         self.ids = {}  # By table name, then by sku.
@@ -291,12 +292,13 @@ def is_valid(value_type, text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--places", type=Path, help="also writes where each row and text stands, as JSON")
+    parser.add_argument("--table-ids", type=Path, help="the record of the tables' ids, which the schema must keep")
     parser.add_argument("data_dir", type=Path)
     parser.add_argument("output_dir", type=Path)
     arguments = parser.parse_args()
 
     try:
-        compiler = Compiler(arguments.data_dir)
+        compiler = Compiler(arguments.data_dir, arguments.table_ids)
     except content_schema.SchemaError as error:
         sys.exit(str(error))
     files = compiler.compile()

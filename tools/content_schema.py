@@ -80,7 +80,10 @@ def _bounds(form, words, where):
     while words:
         if len(words) < 2 or words[0] not in ("from", "above", "to"):
             raise ValueError(f'{where}: cannot read "{" ".join(words)}"')
-        bound = float(words[1])
+        try:
+            bound = float(words[1])
+        except ValueError:
+            raise ValueError(f'{where}: "{words[1]}" is not a number, as "from 0"') from None
         if words[0] == "to":
             form.most = bound
         else:
@@ -92,6 +95,8 @@ def _bounds(form, words, where):
 
 def _form(text, where):
     words = text.split()
+    if not words:
+        raise ValueError(f'{where}: an alternative of "or" is empty')
     if text in ("flag", "tid"):
         return Form(text, "flag" if text == "flag" else "text")
     if words[0] in NUMBER_TYPES:
@@ -119,7 +124,12 @@ def _form(text, where):
 
 def _attribute(table, key, text):
     where = f'table "{table}", attribute "{key}"'
+    if not isinstance(text, str) or not text.strip():
+        raise ValueError(f'{where} has no form: say what its cells hold, as "sku of hero" or "int32 from 0"')
     if key == "sku" and text == "text":
+        return Attribute(key, "text")
+    # A text that no rule of the game reads as anything but a text, whose form nothing fixes.
+    if text == "any text":
         return Attribute(key, "text")
     if text.startswith("id of "):
         return Attribute(key, "int32", id_of=text[len("id of "):])
@@ -143,14 +153,28 @@ def _attribute(table, key, text):
 
 
 def _check_names(name, entry, attributes):
+    """Yields (where, fault) for each name that is none of the table's attributes, where being the key of the line that
+    holds it: ("attributes", KEY) for an attribute's clause, or the table's own key that lists it."""
     keys = {a.key for a in attributes}
-    named = [*entry.get("required", []), *(key for keys in entry.get("unique", []) for key in keys.split())]
-    named += [a.in_step_with for a in attributes if a.in_step_with] + [a.after for a in attributes if a.after]
-    named += [a.needed_where for a in attributes if a.needed_where]
-    named += [form.by for a in attributes for form in a.forms if form.by]
-    for key in named:
+    named = [("required", key) for key in entry.get("required", [])]
+    named += [("unique", key) for keys in entry.get("unique", []) for key in keys.split()]
+    for a in attributes:
+        named += [(a.key, other) for other in (a.in_step_with, a.after, a.needed_where, a.id_of) if other]
+        named += [(a.key, form.by) for form in a.forms if form.by]
+    for where, key in named:
         if key not in keys:
-            raise ValueError(f'table "{name}" names "{key}", which is none of its attributes')
+            yield where, f'table "{name}" names "{key}", which is none of its attributes'
+
+
+def _check_targets(tables, lines):
+    """Yields (line, fault) for each sku form that names a table the schema does not have."""
+    names = {table.name for table in tables}
+    for table in tables:
+        for attribute in table.attributes:
+            for target in (target for form in attribute.forms for target in form.targets):
+                if target not in names:
+                    yield (lines.get((table.name, "attributes", attribute.key), lines.get(table.name, 1)),
+                           f'table "{table.name}", attribute "{attribute.key}": there is no table "{target}"')
 
 
 class SchemaError(ValueError):
@@ -158,20 +182,88 @@ class SchemaError(ValueError):
 
 
 def _lines(document):
-    """The line of each table, and of each of its attributes by (table, key)."""
+    """The line of each table by its name, of each of its own keys by (table, key), and of each of its attributes by
+    (table, "attributes", key)."""
     lines = {}
     for table_key, table in document.value if isinstance(document, yaml.MappingNode) else []:
         lines[table_key.value] = table_key.start_mark.line + 1
         for key, value in table.value if isinstance(table, yaml.MappingNode) else []:
+            lines[(table_key.value, key.value)] = key.start_mark.line + 1
             if key.value == "attributes" and isinstance(value, yaml.MappingNode):
                 for attribute, _ in value.value:
-                    lines[(table_key.value, attribute.value)] = attribute.start_mark.line + 1
+                    lines[(table_key.value, "attributes", attribute.value)] = attribute.start_mark.line + 1
     return lines
 
 
-def load(path, shown=None):
+def _is_list_of_texts(value):
+    return isinstance(value, list) and all(isinstance(item, str) for item in value)
+
+
+def _table(index, name, entry, fault):
+    """Reads one table, raising fault(message, where) at the line of its first fault."""
+    if not isinstance(entry, dict):
+        raise fault(f'table "{name}" is not written as a table: its about, its attributes and what they hold')
+    for key in ("about", "attributes"):
+        if key not in entry:
+            raise fault(f'table "{name}" has no "{key}"')
+    if not isinstance(entry["attributes"], dict) or not entry["attributes"]:
+        raise fault(f'table "{name}": its attributes are each a key and what it holds, as "hp: int32 from 1"',
+                    ("attributes",))
+    for key in ("required", "unique", "handWritten"):
+        if key in entry and not _is_list_of_texts(entry[key]):
+            example = {"required": "[hp]", "unique": "[chapterSku order]", "handWritten": "[lookups]"}[key]
+            raise fault(f'table "{name}": its "{key}" is a list of names, as {example}', (key,))
+    attributes = []
+    for key, form in entry["attributes"].items():
+        try:
+            attributes.append(_attribute(name, key, form))
+        except ValueError as error:
+            raise fault(error, ("attributes", key)) from None
+    for where, error in _check_names(name, entry, attributes):
+        raise fault(error, (where,) if where in ("required", "unique") else ("attributes", where))
+    return Table(index, name, entry["about"], entry.get("handWritten", []), attributes, entry.get("required", []),
+                 [keys.split() for keys in entry.get("unique", [])])
+
+
+def _check_ids(tables, lines, path, ids_path, shown_ids):
+    """Holds the tables to the ids that the record gives them: a table's id is its place in the schema and travels in
+    patches, so the record only grows, each line the next id, and every table keeps the id it was given."""
+    with open(ids_path, encoding="utf-8") as file:
+        record = file.read().splitlines()
+    given = {}  # By name: (id, line).
+    for number, line in enumerate(record, 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        words = line.split()
+        where = f"{shown_ids}:{number}: error:"
+        if len(words) != 2 or not words[0].isdigit():
+            raise SchemaError(f'{where} a line gives one table its id, as "{len(given)} {words[-1]}"')
+        table_id, name = int(words[0]), words[1]
+        if table_id != len(given):
+            raise SchemaError(f"{where} {name} is given id {table_id} where the next id is {len(given)}: ids are "
+                              "given in order and never move, so a new table goes at the end, with the next id")
+        if name in given:
+            raise SchemaError(f"{where} {name} already has id {given[name][0]}, at line {given[name][1]}")
+        given[name] = (table_id, number)
+    by_name = {table.name: table for table in tables}
+    for name, (table_id, number) in given.items():
+        if name not in by_name:
+            raise SchemaError(f"{shown_ids}:{number}: error: the table {name}, id {table_id}, is gone from the "
+                              "schema: every table after it would move, so a table stays once it is given an id")
+    for table in tables:
+        where = f"{path}:{lines.get(table.name, 1)}: error:"
+        if table.name not in given:
+            raise SchemaError(f'{where} table "{table.name}" has no id in {shown_ids}: a new table goes at the end '
+                              f'of the schema, and "{len(given)} {table.name}" at the end of that file')
+        table_id, number = given[table.name]
+        if table.id != table_id:
+            raise SchemaError(f'{where} table "{table.name}" stands at id {table.id}, but {shown_ids}:{number} gives it '
+                              f"{table_id}: a table keeps its place, so a new one goes at the end of the schema")
+
+
+def load(path, shown=None, ids_path=None, shown_ids=None):
     """Returns the tables in id order; raises SchemaError at the line of a fault, naming the file as shown, or else
-    by its path."""
+    by its path. With ids_path, the tables must stand at the ids that that record gives them."""
     with open(path, encoding="utf-8") as file:
         text = file.read()
     path = shown or path
@@ -184,22 +276,11 @@ def load(path, shown=None):
         raise SchemaError(f"{path}:1: error: the schema holds no tables, each a name with its about and attributes")
     tables = []
     for index, (name, entry) in enumerate(document.items()):
-        def fault(error, key=None):
-            return SchemaError(f"{path}:{lines.get((name, key), lines.get(name, 1))}: error: {error}")
-        try:
-            attributes = []
-            for key, form in entry["attributes"].items():
-                try:
-                    attributes.append(_attribute(name, key, form))
-                except ValueError as error:
-                    raise fault(error, key) from None
-            _check_names(name, entry, attributes)
-            tables.append(Table(index, name, entry["about"], entry.get("handWritten", []), attributes,
-                                entry.get("required", []), [keys.split() for keys in entry.get("unique", [])]))
-        except SchemaError:
-            raise
-        except KeyError as error:
-            raise fault(f'table "{name}" has no "{error.args[0]}"') from None
-        except (ValueError, TypeError, AttributeError) as error:
-            raise fault(error if isinstance(error, ValueError) else f'table "{name}" is not written as a table') from None
+        def fault(error, where=()):
+            return SchemaError(f"{path}:{lines.get((name, *where), lines.get(name, 1))}: error: {error}")
+        tables.append(_table(index, name, entry, fault))
+    for line, error in _check_targets(tables, lines):
+        raise SchemaError(f"{path}:{line}: error: {error}")
+    if ids_path:
+        _check_ids(tables, lines, path, ids_path, shown_ids or ids_path)
     return tables

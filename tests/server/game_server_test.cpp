@@ -243,6 +243,41 @@ TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {
               rpc::kinfolds::NamecheckResponse::FREE);
 }
 
+// A kicked member's place goes to a stand-in, which the kinfold's members are told is no player and whose place counts
+// as free: the kicked player is invited back into a kinfold whose five slots are held, and takes it.
+TEST_F(GameServerTest, AStandInHoldsAKickedMembersPlaceUntilAPlayerTakesIt) {
+    const std::string id = KinfoldOf(ana).publicinfo().id();
+    const auto apart = [&](const std::string& uid) {
+        return Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", id, uid);
+    };
+    std::vector<std::unique_ptr<test::ServerClient>> others;
+    for (test::ServerClient* joining : {&ben, others.emplace_back(std::make_unique<test::ServerClient>(server)).get(),
+                                        others.emplace_back(std::make_unique<test::ServerClient>(server)).get()}) {
+        joining->Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", id));
+        ana.Call(Names::Kinfolds::Applications::Accept, apart(joining->Id()));
+    }
+    ana.Call(Names::Kinfolds::Heroes::Add, Format(R"({{"instanceId": "{0}", "slotIndex": 4, "battlePosition": 5}})",
+                                                  ana.Record().heroes(1).instanceid()));
+    ana.Call(Names::Kinfolds::Members::Kick, Field("memberUid", ben.Id()));
+
+    const auto standIns = [&] {
+        std::vector<std::string> names;
+        const auto kinfold = KinfoldOf(ana);
+        for (const auto& member : kinfold.privateinfo().members()) {
+            if (member.isstandin()) names.push_back(member.name());
+        }
+        return names;
+    };
+    EXPECT_EQ(standIns(), std::vector<std::string>{"Stand-in"});
+    EXPECT_EQ(KinfoldOf(ana).publicinfo().membercount(), 3);
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Invitations::Invite, apart(ben.Id())).error(),
+              rpc::kinfolds::invitations::InviteResponse::EMPTY);
+    EXPECT_TRUE(ben.Call(Names::Kinfolds::Invitations::Accept, Field("kinfoldId", id)).has_kinfold());
+    EXPECT_TRUE(standIns().empty());
+    EXPECT_EQ(KinfoldOf(ana).publicinfo().membercount(), 4);
+    EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), id);
+}
+
 // Others send them, so what one kinfold or one player is sent is bounded: past the bound a new one is refused, with the
 // status that the client shows for a full list where there is one, and answering one makes room again.
 TEST_F(GameServerTest, ApplicationsToAKinfoldAndInvitationsToAPlayerAreBounded) {

@@ -176,7 +176,11 @@ dtos::KinfoldPublicInfoDTO Roster::PublicInfo() const {
     info.set_id(m_kinfold.id());
     info.set_name(m_kinfold.name());
     info.set_ispublic(m_kinfold.is_public());
-    info.set_membercount(m_kinfold.members_size());
+    // A stand-in holds a place that any player may take.
+    info.set_membercount(
+        static_cast<int>(std::ranges::count_if(m_kinfold.members(), [this](const records::Member& member) {
+            return !m_context.store.GetPlayer(member.player_id()).is_bot();
+        })));
     *info.mutable_wantedroles() = m_kinfold.wanted_roles();
     return info;
 }
@@ -192,6 +196,7 @@ dtos::KinfoldDTO Roster::Whole() {
         dtos::KinfoldMemberDTO& entry = *details.add_members();
         entry.set_uid(player.id());
         entry.set_name(player.name());
+        entry.set_isstandin(player.is_bot());
         entry.set_role(member.is_leader() ? dtos::KinfoldMemberDTO::LEADER : dtos::KinfoldMemberDTO::MEMBER);
         *entry.mutable_joinedat() = member.joined_at();
         *entry.mutable_lastplayedat() = player.last_played_at();

@@ -278,6 +278,40 @@ TEST_F(GameServerTest, AStandInHoldsAKickedMembersPlaceUntilAPlayerTakesIt) {
     EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), id);
 }
 
+// Applying agrees to leave the kinfold one is in then: once the player has joined another, what they sent elsewhere
+// ends, and no master can take them out of the one they joined with it.
+TEST_F(GameServerTest, PendingApplicationsEndWhenTheirSenderJoinsAKinfold) {
+    namespace applications = rpc::kinfolds::applications;
+    test::ServerClient cara{server};
+    const std::string anas = KinfoldOf(ana).publicinfo().id();
+    const std::string caras = KinfoldOf(cara).publicinfo().id();
+    const auto about = [](const std::string& kinfold, const std::string& uid) {
+        return Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", kinfold, uid);
+    };
+    const auto listedBy = [&](test::ServerClient& master, const std::string& kinfold) {
+        const auto listed = master.Call(Names::Kinfolds::Applications::Incoming, Field("kinfoldId", kinfold));
+        return std::ranges::any_of(listed.incomingapplications(),
+                                   [&](const auto& application) { return application.player().uid() == ben.Id(); });
+    };
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", anas));
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", caras));
+    ASSERT_TRUE(listedBy(ana, anas) && listedBy(cara, caras));
+    cara.Call(Names::Kinfolds::Applications::Accept, about(caras, ben.Id()));
+
+    EXPECT_FALSE(listedBy(ana, anas));
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Applications::Accept, about(anas, ben.Id())).errors(),
+              applications::AcceptResponse::ERROR_APPLICATION_NOT_FOUND);
+    EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), caras);
+    const auto sent = ben.Call(Names::Kinfolds::Applications::Outgoing).outgoingapplications();
+    EXPECT_TRUE(
+        std::ranges::none_of(sent, [&](const auto& application) { return application.kinfold().id() == anas; }));
+    // Applying again, from the kinfold joined, is asking to leave it.
+    EXPECT_EQ(ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", anas)).errors(),
+              applications::ApplyResponse::EMPTY);
+    EXPECT_TRUE(ana.Call(Names::Kinfolds::Applications::Accept, about(anas, ben.Id())).has_kinfold());
+    EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), anas);
+}
+
 // Others send them, so what one kinfold or one player is sent is bounded: past the bound a new one is refused, with the
 // status that the client shows for a full list where there is one, and answering one makes room again.
 TEST_F(GameServerTest, ApplicationsToAKinfoldAndInvitationsToAPlayerAreBounded) {

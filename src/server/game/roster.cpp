@@ -100,6 +100,16 @@ void Roster::Admit(records::Player& player) {
     const int room = std::max(kSlotCount - m_kinfold.slots_size(), 1);
     heroIds.resize(std::min<size_t>(heroIds.size(), room));
     AddMember(player, heroIds);
+    EndApplicationsElsewhere(player);
+}
+
+// Applying agrees to leave the kinfold the player is in then. Once they have joined another, accepting one would take
+// them out of a kinfold that they never agreed to leave.
+void Roster::EndApplicationsElsewhere(const records::Player& player) {
+    for (const Proposal& application : m_context.store.Proposals(Proposal::Kind::Application, "", player.id())) {
+        if (application.status == Proposal::Status::Pending && application.kinfoldId != m_kinfold.id())
+            m_context.store.RemoveProposal(application);
+    }
 }
 
 int Roster::Kick(const std::string& playerId) {

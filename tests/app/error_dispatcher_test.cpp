@@ -10,7 +10,9 @@
 #include "foundation/persistence/persistence_service_local.h"
 #include "gear/gearActions.pb.h"
 #include "heroes/heroesActions.pb.h"
+#include "mainloop/mainLoopActions.pb.h"
 #include "protocol/actions.h"
+#include "secondaryloops/secondaryLoopsActions.pb.h"
 #include "shops/shopActions.pb.h"
 #include "support/base/log_capture.h"
 #include "support/state/test_state.h"
@@ -189,6 +191,32 @@ TEST_F(ErrorDispatcherTest, ARefusedServerThatTakesTheAccountAgainRestartsAndTel
                             foundation::Localise("TID_NOT_KEPT_GEAR"))));
     last.Dispose();
     game.Run(0.5);
+}
+
+// What the game sends by itself, as the main loop's sync, undoes nothing that the player did, so a player who tapped
+// nothing is told of nothing, and one who did is told only of that.
+TEST_F(ErrorDispatcherTest, WhatTheGameSentByItselfIsNotToldAsNotKept) {
+    dispatcher.Dispose();
+    for (const bool tapped : {false, true}) {
+        services.network->sent.clear();
+        LaunchOptions::Current().notice.reset();
+        services.network->SendGameAction(NetworkActionsNames::MainLoop::Sync, {}, {}, {});
+        services.network->SendGameAction(NetworkActionsNames::MainLoop::Start, {}, {}, {});
+        services.network->SendGameAction(NetworkActionsNames::SecondaryLoops::SaveSnapshot, {}, {}, {});
+        if (tapped) services.network->SendGameAction(NetworkActionsNames::Gear::LevelUp, {}, {}, {});
+        ErrorDispatcherService fresh{services.messenger,    ui.service,       application,
+                                     services.engineEvents, services.network, foundation::QsLogger::Instance()};
+        Report(ServiceStatus::AccountUnknown);
+        Report(ServiceStatus::ServerAcceptsAgain);
+        if (tapped) {
+            ASSERT_TRUE(LaunchOptions::Current().notice);
+            EXPECT_EQ(LaunchOptions::Current().notice->file, foundation::Localise("TID_NOT_KEPT_GEAR"));
+        } else {
+            EXPECT_FALSE(LaunchOptions::Current().notice) << LaunchOptions::Current().notice->file;
+        }
+        fresh.Dispose();
+        game.Run(0.5);
+    }
 }
 
 // Once the game is under way, content that it cannot use is told as it is met, whoever throws it, and its button quits;

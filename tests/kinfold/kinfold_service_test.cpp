@@ -11,6 +11,7 @@
 #include "dtos/kinfoldsDTOs.pb.h"
 #include "foundation/localization/localization_service.h"
 #include "game/gameActions.pb.h"
+#include "heroes/heroesActions.pb.h"
 #include "kinfolds/kinfoldsActions.pb.h"
 #include "kinfolds/kinfoldsApplicationsActions.pb.h"
 #include "kinfolds/kinfoldsHeroesActions.pb.h"
@@ -610,6 +611,60 @@ TEST_F(KinfoldServiceTest, AMembersComingAndGoingIsToldByTheMemberNotBySlot) {
         }
         EXPECT_EQ(Roster(record->kinfoldInstance()), Roster(KinfoldInstance::Parse(withBen(step.after))));
     }
+}
+
+// A kick in a kinfold whose five places are held tells who left, not that the stand-in came. The stand-in's place is
+// free to invite the kicked player back into, and their coming back is told, not the stand-in's going; so are their
+// moves after.
+TEST_F(KinfoldServiceTest, AKickTellsWhoLeftAndTheStandInGivesItsPlaceToAPlayer) {
+    test::ServerClient cara{server};
+    const std::string kinfold = Format(R"({{"kinfoldId": "{0}"}})", service->GetKinfoldId());
+    for (test::ServerClient* joining : {&ben, &cara}) {
+        joining->Call(Names::Kinfolds::Applications::Apply, kinfold);
+    }
+    service->applications().SendRefreshIncomingRequest();
+    Exchange();
+    service->applications().Accept(ben.Id());
+    service->applications().Accept(cara.Id());
+    service->SetHero(4, heroIds[1]);
+    service->SetHero(5, heroIds[2]);
+    ExpectAgreement("five places held");
+    const std::string bens = ben.Record().name();
+
+    around->notices.clear();
+    service->members().KickKinfoldMember(ben.Id());
+    ExpectAgreement("kick");
+    EXPECT_EQ(around->notices,
+              (std::vector<std::string>{
+                  Format("{0} has been kicked from the team. A stand-in holds the place until a player takes it", bens),
+                  Format("{0} has left the Team!", bens)}));
+    EXPECT_FALSE(service->members().IsKinfoldFull());
+
+    around->notices.clear();
+    service->invitations().Invite(ben.Id(), bens);
+    Exchange();
+    ASSERT_EQ(service->invitations().GetOutgoing().size(), 1u);
+    ben.Call(Names::Kinfolds::Invitations::Accept, kinfold);
+    ExpectAgreement("back");
+    EXPECT_EQ(around->notices, std::vector<std::string>{Format("{0} has joined the Team!", bens)});
+    EXPECT_TRUE(service->members().IsKinfoldFull());
+
+    const auto bensSlot = [&] {
+        const KinfoldDTO kinfold = ServersKinfold();
+        for (const auto& member : kinfold.privateinfo().members()) {
+            if (member.uid() == ben.Id()) return member.slots(0).index();
+        }
+        return -1;
+    };
+    around->notices.clear();
+    ben.Call(Names::Heroes::LevelUp, Format(R"({{"heroInstanceId": "{0}"}})", ben.Record().heroes(0).instanceid()));
+    Sync();
+    ben.Call(Names::Kinfolds::Heroes::Change,
+             Format(R"({{"slotIndex": {0}, "instanceId": "{1}"}})", bensSlot(), ben.Record().heroes(1).instanceid()));
+    Sync();
+    ASSERT_EQ(around->notices.size(), 2u);
+    EXPECT_EQ(around->notices[0], Format("{0} has levelled up their hero", bens));
+    EXPECT_THAT(around->notices[1], testing::StartsWith(Format("{0} has changed their hero to ", bens)));
 }
 
 TEST_F(KinfoldServiceTest, ARefusalForAMemberWhoHasSinceLeftIsOnlyLogged) {

@@ -3,8 +3,9 @@
 # at the same address on another, empty folder, or over TLS with another certificate. Either way the player is told
 # just that, in play and again after a reload, with no other message beside it: the server does not know the account,
 # or its certificate is not the trusted one. Once the server that the game knows is back, the game plays on with the
-# account it kept, by itself, and tells what the server did not take: a level-up tapped in the moment before. Pictures
-# go into SHOTS, or shots/ beside the program.
+# account it kept, by itself, back on the heroes' screen where the player stood, and tells what the server did not take:
+# a level-up tapped in the moment before, and not what the game sent by itself. Pictures go into SHOTS, or shots/ beside
+# the program.
 set -euo pipefail
 playtest=$1
 server_program=$2
@@ -75,18 +76,18 @@ $(no_untrue_message)
 shot changed_server_${name}_after_reload.png
 sh \"$mend\"
 expect-text \"Try again\"
-wait-screen CampaignInfoScreen
+# Back where the player stood, before the hero that only the way there chose.
+wait-screen HeroSelectionScreen
 tolerate-errors off
 expect-text \"NOT KEPT\"
 expect-text \"hero levels\"
+expect-no-text \"battle progress\"
 run 1
 shot changed_server_${name}_not_kept.png
 tap-text \"Play on\"
 run 5
 expect-no-text \"$title\"
 $(no_untrue_message)
-tap Buttons/HeroesButton
-wait-screen HeroSelectionScreen
 run 1
 tap \"Hero Pill 0\"
 wait-screen HeroLevelUpScreen

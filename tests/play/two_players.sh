@@ -63,7 +63,7 @@ sh "touch $said/demoted"
 wait-file $said/member-again
 tap KickButton
 tap YesButton
-expect-text "Member kicked"
+expect-text "Brindlewick has been kicked from the team"
 sh "touch $said/kicked"
 
 # The kicked player is invited back at once, found even before the sync takes them off the master's roster.
@@ -99,7 +99,7 @@ wait-screen KinfoldScreen
 sh "touch $said/applied"
 
 wait-file $said/accepted
-expect-text "The changing winds have move you to another team"
+expect-text "The changing winds have moved you to another team"
 expect-text-at Header/KinfoldName/Name "Lantern Hall"
 expect-text "Aldermoss"
 expect-no Privacy/PublicSwitch
@@ -123,7 +123,7 @@ expect-no Privacy/PublicSwitch
 sh "touch $said/member-again"
 
 wait-file $said/kicked
-expect-text "The changing winds have move you to another team"
+expect-text "The changing winds have moved you to another team"
 expect-no-text "Lantern Court"
 expect-no-text "Aldermoss"
 expect Privacy/PublicSwitch

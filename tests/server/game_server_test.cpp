@@ -291,6 +291,75 @@ TEST_F(GameServerTest, KinfoldRightsAreCheckedAndNobodyIsLeftWithoutOne) {
               rpc::kinfolds::NamecheckResponse::FREE);
 }
 
+// A kicked member's place goes to a stand-in, which the kinfold's members are told is no player and whose place counts
+// as free: the kicked player is invited back into a kinfold whose five slots are held, and takes it.
+TEST_F(GameServerTest, AStandInHoldsAKickedMembersPlaceUntilAPlayerTakesIt) {
+    const std::string id = KinfoldOf(ana).publicinfo().id();
+    const auto apart = [&](const std::string& uid) {
+        return Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", id, uid);
+    };
+    std::vector<std::unique_ptr<test::ServerClient>> others;
+    for (test::ServerClient* joining : {&ben, others.emplace_back(std::make_unique<test::ServerClient>(server)).get(),
+                                        others.emplace_back(std::make_unique<test::ServerClient>(server)).get()}) {
+        joining->Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", id));
+        ana.Call(Names::Kinfolds::Applications::Accept, apart(joining->Id()));
+    }
+    ana.Call(Names::Kinfolds::Heroes::Add, Format(R"({{"instanceId": "{0}", "slotIndex": 4, "battlePosition": 5}})",
+                                                  ana.Record().heroes(1).instanceid()));
+    ana.Call(Names::Kinfolds::Members::Kick, Field("memberUid", ben.Id()));
+
+    const auto standIns = [&] {
+        std::vector<std::string> names;
+        const auto kinfold = KinfoldOf(ana);
+        for (const auto& member : kinfold.privateinfo().members()) {
+            if (member.isstandin()) names.push_back(member.name());
+        }
+        return names;
+    };
+    EXPECT_EQ(standIns(), std::vector<std::string>{"Stand-in"});
+    EXPECT_EQ(KinfoldOf(ana).publicinfo().membercount(), 3);
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Invitations::Invite, apart(ben.Id())).error(),
+              rpc::kinfolds::invitations::InviteResponse::EMPTY);
+    EXPECT_TRUE(ben.Call(Names::Kinfolds::Invitations::Accept, Field("kinfoldId", id)).has_kinfold());
+    EXPECT_TRUE(standIns().empty());
+    EXPECT_EQ(KinfoldOf(ana).publicinfo().membercount(), 4);
+    EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), id);
+}
+
+// Applying agrees to leave the kinfold one is in then: once the player has joined another, what they sent elsewhere
+// ends, and no master can take them out of the one they joined with it.
+TEST_F(GameServerTest, PendingApplicationsEndWhenTheirSenderJoinsAKinfold) {
+    namespace applications = rpc::kinfolds::applications;
+    test::ServerClient cara{server};
+    const std::string anas = KinfoldOf(ana).publicinfo().id();
+    const std::string caras = KinfoldOf(cara).publicinfo().id();
+    const auto about = [](const std::string& kinfold, const std::string& uid) {
+        return Format(R"({{"kinfoldId": "{0}", "uuid": "{1}"}})", kinfold, uid);
+    };
+    const auto listedBy = [&](test::ServerClient& master, const std::string& kinfold) {
+        const auto listed = master.Call(Names::Kinfolds::Applications::Incoming, Field("kinfoldId", kinfold));
+        return std::ranges::any_of(listed.incomingapplications(),
+                                   [&](const auto& application) { return application.player().uid() == ben.Id(); });
+    };
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", anas));
+    ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", caras));
+    ASSERT_TRUE(listedBy(ana, anas) && listedBy(cara, caras));
+    cara.Call(Names::Kinfolds::Applications::Accept, about(caras, ben.Id()));
+
+    EXPECT_FALSE(listedBy(ana, anas));
+    EXPECT_EQ(ana.Call(Names::Kinfolds::Applications::Accept, about(anas, ben.Id())).errors(),
+              applications::AcceptResponse::ERROR_APPLICATION_NOT_FOUND);
+    EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), caras);
+    const auto sent = ben.Call(Names::Kinfolds::Applications::Outgoing).outgoingapplications();
+    EXPECT_TRUE(
+        std::ranges::none_of(sent, [&](const auto& application) { return application.kinfold().id() == anas; }));
+    // Applying again, from the kinfold joined, is asking to leave it.
+    EXPECT_EQ(ben.Call(Names::Kinfolds::Applications::Apply, Field("kinfoldId", anas)).errors(),
+              applications::ApplyResponse::EMPTY);
+    EXPECT_TRUE(ana.Call(Names::Kinfolds::Applications::Accept, about(anas, ben.Id())).has_kinfold());
+    EXPECT_EQ(KinfoldOf(ben).publicinfo().id(), anas);
+}
+
 // Others send them, so what one kinfold or one player is sent is bounded: past the bound a new one is refused, with the
 // status that the client shows for a full list where there is one, and answering one makes room again.
 TEST_F(GameServerTest, ApplicationsToAKinfoldAndInvitationsToAPlayerAreBounded) {

@@ -30,8 +30,11 @@ namespace {
 
 constexpr char kNotKeptTitle[] = "TID_NOT_KEPT_TITLE";
 
-// What the player would call the change that a game action makes; empty for one that only asks.
+// What the player would call the change that a game action makes; empty for one that only asks, and for one that the
+// game sends of its own accord, which loses nothing that the player did.
 std::string ChangeTidOf(const std::string& actionName) {
+    static const std::set<std::string> unasked = {"mainloop/sync", "mainloop/start", "secondaryloops/saveSnapshot"};
+    if (unasked.contains(actionName)) return {};
     const std::vector<std::string> words = Split(actionName, '/');
     static const std::set<std::string> asks = {"get",      "getAll",      "getWithGear", "list",   "incoming",
                                                "outgoing", "matchmaking", "bootstrap",   "search", "checks"};
@@ -46,6 +49,19 @@ std::string ChangeTidOf(const std::string& actionName) {
     if (area == "mainloop" || area == "campaign" || area == "secondaryloops") return "TID_NOT_KEPT_BATTLES";
     if (area == "mission") return "TID_NOT_KEPT_MISSIONS";
     return "TID_NOT_KEPT_OTHER";
+}
+
+// The screen that the next start opens for a player who stood on this one: itself, or where it shows what only the way
+// to it chose (a hero, a stage, a battle), the first screen of its part of the game. Empty for the usual first screen.
+std::string ScreenToComeBackTo(const std::string& screenId) {
+    static const std::set<std::string> bare = {
+        "MainLoopScreen", "ShopScreen", "MissionsScreen", "HeroSelectionScreen", "RegularLoopSelectionScreen",
+        "KinfoldScreen"};
+    if (bare.contains(screenId)) return screenId;
+    if (screenId.starts_with("Hero") || screenId.starts_with("Gear")) return "HeroSelectionScreen";
+    if (screenId.starts_with("Regular") || screenId.starts_with("SecondaryLoops")) return "RegularLoopSelectionScreen";
+    if (screenId.find("Kinfold") != std::string::npos) return "KinfoldScreen";
+    return {};
 }
 
 }  // namespace
@@ -249,6 +265,11 @@ void ErrorDispatcherService::RestartAfterRefusal() {
     }
     if (!m_notKept.empty())
         LaunchOptions::Current().notice = {kNotKeptTitle, "TID_NOT_KEPT_TEXT", Join(m_notKept, ", ")};
+    // A refusal met again while the game starts finds no screen, and keeps the one noted before.
+    if (const engine::Ref<ui::Screen> screen = m_uiService->GetCurrentScreen()) {
+        const std::string place = ScreenToComeBackTo(screen->screenId());
+        if (!place.empty()) LaunchOptions::Current().screen = place;
+    }
     m_applicationService->RestartApp();
 }
 

@@ -21,6 +21,8 @@ struct LaunchOptions {
     };
 
     std::optional<bool> tutorial;
+    // The screen that the next start opens in place of its usual first one, until one start has opened it.
+    std::optional<std::string> screen;
     // Shown, and then forgotten, by the next start-up.
     std::optional<Notice> notice;
     // What and where the content is that the last start-up could not use. Every start meets it again, so the player

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "analytics/reporters/game_analytics_reporter.h"
+#include "app/application/launch_options.h"
 #include "app/startup/loading_screen.h"
 #include "app/startup/opening_cinematic.h"
 #include "app/startup/service_dependencies.h"
@@ -122,6 +123,7 @@ Task<> LoadingScreen::OpenInitialScreenLoadingStep() {
         return (screen && screen->isInitialized()) || ui->ScreenOpeningFailure(m_initialScreenId);
     });
     if (const auto failure = ui->ScreenOpeningFailure(m_initialScreenId)) std::rethrow_exception(failure);
+    LaunchOptions::Current().screen.reset();
 }
 
 // The game is under way: content that it meets from now on and cannot use is told as it is met.

@@ -1,4 +1,5 @@
 #include "analytics/privacy/privacy_manager.h"
+#include "app/application/launch_options.h"
 #include "app/composition/service_installer.h"
 #include "app/content/localisation_setup.h"
 #include "app/startup/assets_preloader.h"
@@ -49,7 +50,9 @@ void LoadingScreen::RetrieveGameVersionLoadingStep() {
     RefreshUserId();
 }
 
+// A restart that the player did not ask for comes back to where they stood; a tutorial may still say otherwise.
 void LoadingScreen::StartListeningGameEventsLoadingStep() {
+    if (const auto& screen = LaunchOptions::Current().screen) m_initialScreenId = *screen;
     m_services->messengerService->AddListener(foundation::MessengerEvents::SetInitialScreen, this);
 }
 

@@ -59,10 +59,13 @@ Json WriteMember(const KinfoldMemberInstance& member) {
     for (const auto& [index, slot] : member.kinfoldSlots) {
         slots.push_back(WriteSlot(index, *slot));
     }
-    return {{"uuid", member.uuid},
-            {"name", member.name},
-            {"privilegesRole", static_cast<int>(member.privilegesRole)},
-            {"kinfoldSlots", slots}};
+    Json written = {{"uuid", member.uuid},
+                    {"name", member.name},
+                    {"privilegesRole", static_cast<int>(member.privilegesRole)},
+                    {"kinfoldSlots", slots}};
+    // Written only where it holds, so that a record of players alone reads as it always has.
+    if (member.isStandIn) written["isStandIn"] = true;
+    return written;
 }
 
 SlotPtr ReadSlot(const Json& json) {
@@ -82,6 +85,7 @@ MemberPtr ReadMember(const Json& json) {
     for (const Json& slot : RequiredArray(json, "kinfoldSlots")) {
         member->kinfoldSlots[slot.at("index").get<int>()] = ReadSlot(slot);
     }
+    member->isStandIn = json.value("isStandIn", false);
     return member;
 }
 
@@ -110,6 +114,7 @@ MemberPtr KinfoldMemberInstance::GetParsedKinfoldMemberDTO(const KinfoldMemberDT
     member->uuid = dto.uid();
     member->name = dto.name();
     member->privilegesRole = static_cast<KinfoldPrivilegesRole>(dto.role());
+    member->isStandIn = dto.isstandin();
     if (member->privilegesRole == KinfoldPrivilegesRole::Empty) {
         LogChannels::KinfoldManagement().LogError(
             "KinfoldMemberDTO: Role should not never be Empty. Defaulting to Member");

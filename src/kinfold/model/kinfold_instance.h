@@ -39,6 +39,8 @@ public:
     std::string name;
     KinfoldPrivilegesRole privilegesRole = KinfoldPrivilegesRole::Empty;
     std::map<int, SlotPtr> kinfoldSlots;
+    // The server's stand-in for a kicked member: no player, and its slots are free for one who joins.
+    bool isStandIn = false;
 };
 using MemberPtr = std::shared_ptr<KinfoldMemberInstance>;
 

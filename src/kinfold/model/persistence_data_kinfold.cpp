@@ -45,8 +45,9 @@ void PersistenceDataKinfold::SetLastHeroChangeTimestamp(int slotIndex, DateTime 
 
 bool PersistenceDataKinfold::IsKinfoldFull() const {
     int slots = 0;
+    // A stand-in gives its place to a player who joins.
     for (const MemberPtr& member : GetKinfoldMemberInstances()) {
-        slots += Count(member->kinfoldSlots);
+        if (!member->isStandIn) slots += Count(member->kinfoldSlots);
     }
     return slots >= KinfoldInstance::MaxMembers;
 }

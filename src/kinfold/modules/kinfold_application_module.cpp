@@ -103,8 +103,10 @@ void KinfoldApplicationModule::Apply(std::string kinfoldId, std::string kinfoldN
                    {"Apply to join error. Error: {0}", "SendApplyToJoinRequest error: {0}"}, onReply, undo);
 }
 
+// The server ends the player's other applications as they join, so the list is asked for again where it held any.
 void KinfoldApplicationModule::OnJoined(const std::string& kinfoldId) {
     if (Record().outgoing.Has(kinfoldId)) Clear(kinfoldId);
+    if (!GetOutgoing().empty()) SendRefreshOutgoingRequest();
 }
 
 void KinfoldApplicationModule::Cancel(std::string kinfoldId) {

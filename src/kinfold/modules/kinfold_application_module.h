@@ -44,7 +44,7 @@ public:
     void Reject(std::string playerId) override;
 
     // The application to the kinfold that the player has come into is done: it leaves the list, here and on the
-    // server.
+    // server. Those to other kinfolds have ended with the joining.
     void OnJoined(const std::string& kinfoldId);
 
 private:

@@ -136,7 +136,7 @@ void KinfoldInvitationModule::OnAccepted(const AcceptResponse& reply) {
         m_tracking.SendKinfoldJoined(reply.kinfold(), reply.mainloop(), KinfoldServiceTracking::JoinType::Invitation);
     });
     if (!m_context.SetNewKinfoldAndMainLoop(reply.kinfold(), reply.mainloop())) return;
-    m_context.Notice("The changing winds have move you to another team");
+    m_context.Notice("The changing winds have moved you to another team");
     m_context.Broadcast(Events::KinfoldFinishedJoiningNewKinfold, reply.kinfold().publicinfo().id());
 }
 

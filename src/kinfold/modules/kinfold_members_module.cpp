@@ -136,7 +136,7 @@ void KinfoldMembersModule::KickKinfoldMember(std::string memberUid) {
         KinfoldContext::Log().LogError("A master cannot be kicked");
         return hideOverlay();
     }
-    const auto onReply = [this, hideOverlay, memberUid](const KickResponse& reply) {
+    const auto onReply = [this, hideOverlay, memberUid, name = member->name](const KickResponse& reply) {
         hideOverlay();
         if (!IsSuccess(reply.status())) {
             return m_context.Notice(Format(
@@ -146,8 +146,8 @@ void KinfoldMembersModule::KickKinfoldMember(std::string memberUid) {
                                         {ERROR_TARGET_NOT_IN_KINFOLD, "The member is not in the same team as you"}})));
         }
         if (!IsThisPlayerInMyKinfold(memberUid)) return;
-        foundation::LogChannels::ToDo().LogInformation("[Bots TID] Use tids for kicking a member");
-        m_context.Notice("Member kicked from the team. Bot added");
+        m_context.Notice(
+            Format("{0} has been kicked from the team. A stand-in holds the place until a player takes it", name));
         m_context.Broadcast(Events::KinfoldMembersChanged);
     };
     m_context.Send(Actions::Members::Kick, RequestFor<KickRequest>(memberUid),

@@ -14,16 +14,16 @@ namespace {
 namespace Events = foundation::MessengerEvents;
 
 namespace TIDS {
-constexpr const char* PlayerHasBeenMoveToAnotherKinfold = "The changing winds have move you to another team";
+constexpr const char* PlayerHasBeenMoveToAnotherKinfold = "The changing winds have moved you to another team";
 constexpr const char* MemberHasLeftTheKinfold = "{0} has left the Team!";
 constexpr const char* SomeoneHasJoinTheKinfold = "{0} has joined the Team!";
 constexpr const char* SomeoneHasChangeTheirName = "Member at slot {0} changed their name to {1}";
-constexpr const char* SomeoneHasANewRole = "Member {0} as a new role: {1}";
-constexpr const char* SomeoneHasLevelUpTheirHero = "Member {0} has level up their hero";
-constexpr const char* SomeoneHasRankUpTheirHero = SomeoneHasLevelUpTheirHero;
+constexpr const char* SomeoneHasANewRole = "{0} has a new role: {1}";
+constexpr const char* SomeoneHasLevelUpTheirHero = "{0} has levelled up their hero";
+constexpr const char* SomeoneHasRankUpTheirHero = "{0} has ranked up their hero";
 constexpr const char* SomeoneHasChangedBattlePosition = "Member {0} changed battle position to {1}";
 constexpr const char* SomeoneHasChangeTheirGear = "Member {0} changed their gear";
-constexpr const char* SomeoneHasChangeTheirHero = "{0} has changed its hero to {1}";
+constexpr const char* SomeoneHasChangeTheirHero = "{0} has changed their hero to {1}";
 constexpr const char* SomeoneHasTakenOutAHero = "{0} took a hero out of the battle";
 constexpr const char* SomeoneHasPlacedAHero = "{0} placed a hero in the battle";
 }  // namespace TIDS
@@ -126,11 +126,16 @@ void KinfoldSyncModule::CheckChangesInSlots(const std::map<int, MemberSlot>& rep
 }
 
 void KinfoldSyncModule::ProcessSyncResponse_HeroLeft(int key, const KinfoldMemberInstance& member) {
-    std::string text = Format(TIDS::SomeoneHasTakenOutAHero, member.name);
-    if (!m_membersInReply.contains(member.uuid))
-        text = TellOnce(member.uuid) ? Format(TIDS::MemberHasLeftTheKinfold, member.name) : "";
+    const std::string text =
+        m_membersInReply.contains(member.uuid) ? Format(TIDS::SomeoneHasTakenOutAHero, member.name) : Departure(member);
     OnMemberChanged(key, text, {member.kinfoldSlots.at(key)->battlePosition, 0});
     m_context.record->Change().RemoveHero(key);
+}
+
+// A stand-in comes and goes untold: what matters is the player whose place it holds, or who takes it.
+std::string KinfoldSyncModule::Departure(const KinfoldMemberInstance& member) {
+    if (m_membersInReply.contains(member.uuid) || member.isStandIn || !TellOnce(member.uuid)) return "";
+    return Format(TIDS::MemberHasLeftTheKinfold, member.name);
 }
 
 std::string KinfoldSyncModule::ProcessSyncResponse_NewHero(int key, const MemberSlot& reply) {
@@ -138,7 +143,19 @@ std::string KinfoldSyncModule::ProcessSyncResponse_NewHero(int key, const Member
     const std::string& name = m_context.record->kinfoldInstance().GetKinfoldMemberInstanceBySlot(key)->name;
     const std::string& uuid = reply.memberDTO->uid();
     if (m_membersBefore.contains(uuid)) return Format(TIDS::SomeoneHasPlacedAHero, name);
+    if (reply.memberDTO->isstandin()) return "";
     return TellOnce(uuid) ? Format(TIDS::SomeoneHasJoinTheKinfold, name) : "";
+}
+
+// The slot's holder left, or moved their hero elsewhere, and another took it: the one who left is told of first.
+std::string KinfoldSyncModule::ProcessSyncResponse_Replaced(int key, const KinfoldMemberInstance& member,
+                                                            const MemberSlot& reply) {
+    // Taking the slot may take the member off the list, so what to say of them is settled first.
+    const std::string left = Departure(member);
+    const std::string joined = ProcessSyncResponse_NewHero(key, reply);
+    if (left.empty() || joined.empty()) return left.empty() ? joined : left;
+    m_context.Notice(left);
+    return joined;
 }
 
 bool KinfoldSyncModule::TellOnce(const std::string& uuid) {
@@ -148,7 +165,7 @@ bool KinfoldSyncModule::TellOnce(const std::string& uuid) {
 std::optional<std::string> KinfoldSyncModule::ProcessSyncResponse_OtherMemberActions(int key,
                                                                                      KinfoldMemberInstance& member,
                                                                                      const MemberSlot& reply) {
-    if (member.uuid != reply.memberDTO->uid()) return ProcessSyncResponse_NewHero(key, reply);
+    if (member.uuid != reply.memberDTO->uid()) return ProcessSyncResponse_Replaced(key, member, reply);
     if (Update(member.name, reply.memberDTO->name())) return Format(TIDS::SomeoneHasChangeTheirName, key, member.name);
     if (Update(member.privilegesRole, static_cast<KinfoldPrivilegesRole>(reply.memberDTO->role()))) {
         return Format(TIDS::SomeoneHasANewRole, member.name, member.privilegesRole);

@@ -57,6 +57,9 @@ private:
     void ProcessSyncResponse_HeroLeft(int key, const KinfoldMemberInstance& member);
     // These two answer the notice for what they changed, if anything.
     std::string ProcessSyncResponse_NewHero(int key, const MemberSlot& reply);
+    std::string ProcessSyncResponse_Replaced(int key, const KinfoldMemberInstance& member, const MemberSlot& reply);
+    // "Has left", once, for a member whom the reply no longer holds.
+    std::string Departure(const KinfoldMemberInstance& member);
     std::optional<std::string> ProcessSyncResponse_OtherMemberActions(int key, KinfoldMemberInstance& member,
                                                                       const MemberSlot& reply);
     void TakeSlot(int key, const MemberSlot& reply);

@@ -100,6 +100,16 @@ void Roster::Admit(records::Player& player) {
     const int room = std::max(kSlotCount - m_kinfold.slots_size(), 1);
     heroIds.resize(std::min<size_t>(heroIds.size(), room));
     AddMember(player, heroIds);
+    EndApplicationsElsewhere(player);
+}
+
+// Applying agrees to leave the kinfold the player is in then. Once they have joined another, accepting one would take
+// them out of a kinfold that they never agreed to leave.
+void Roster::EndApplicationsElsewhere(const records::Player& player) {
+    for (const Proposal& application : m_context.store.Proposals(Proposal::Kind::Application, "", player.id())) {
+        if (application.status == Proposal::Status::Pending && application.kinfoldId != m_kinfold.id())
+            m_context.store.RemoveProposal(application);
+    }
 }
 
 int Roster::Kick(const std::string& playerId) {
@@ -176,7 +186,11 @@ dtos::KinfoldPublicInfoDTO Roster::PublicInfo() const {
     info.set_id(m_kinfold.id());
     info.set_name(m_kinfold.name());
     info.set_ispublic(m_kinfold.is_public());
-    info.set_membercount(m_kinfold.members_size());
+    // A stand-in holds a place that any player may take.
+    info.set_membercount(
+        static_cast<int>(std::ranges::count_if(m_kinfold.members(), [this](const records::Member& member) {
+            return !m_context.store.GetPlayer(member.player_id()).is_bot();
+        })));
     *info.mutable_wantedroles() = m_kinfold.wanted_roles();
     return info;
 }
@@ -192,6 +206,7 @@ dtos::KinfoldDTO Roster::Whole() {
         dtos::KinfoldMemberDTO& entry = *details.add_members();
         entry.set_uid(player.id());
         entry.set_name(player.name());
+        entry.set_isstandin(player.is_bot());
         entry.set_role(member.is_leader() ? dtos::KinfoldMemberDTO::LEADER : dtos::KinfoldMemberDTO::MEMBER);
         *entry.mutable_joinedat() = member.joined_at();
         *entry.mutable_lastplayedat() = player.last_played_at();

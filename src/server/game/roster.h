@@ -52,6 +52,7 @@ private:
     // Takes the player out of their kinfold, if they have one, and answers the heroes to bring along, front first.
     static std::vector<std::string> Leave(ActionContext& context, records::Player& player);
     records::Member* FindBot();
+    void EndApplicationsElsewhere(const records::Player& player);
 
     ActionContext& m_context;
     records::Kinfold& m_kinfold;

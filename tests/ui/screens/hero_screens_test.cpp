@@ -313,51 +313,80 @@ TEST_F(HeroScreensTest, AHeroAtItsLevelCapIsToldSoAndCannotPay) {
     EXPECT_EQ(player.network->Count(Actions::Heroes::LevelUp), 0);
 }
 
-// After a level-up held for a while, each extra button that shows offers a level above the hero's, and a tap on it
-// takes the hero there, whether the press ended on an even or an odd level-up, before or past a milestone (each ninth
-// level), and whether the wallet ran out.
+// After a level-up held for a while, each extra button that shows offers a level above the hero's, while the press
+// goes on as well as after it, and a tap on it takes the hero there, whether the press ended on an even or an odd
+// level-up, before, on or past a milestone (each ninth level), and whether the wallet ran out.
 TEST_F(HeroScreensTest, TheExtraLevelUpButtonsOfferOnlyLevelsThatATapReaches) {
     const auto offered = [](const std::string& button) {
         return std::stoi(test::TestInterface::Get<QsText>(button + "/Label")->Replacements.at(0));
     };
     int round = 0;
     int taps = 0;
-    for (const int affordable : {9, 12, 25}) {
-        for (const int held : {1, 2, 3, 4, 5, 6, 7, 8}) {
-            for (const std::string button : {"MilestoneButton", "MaxButton"}) {
-                const std::string id = Format("held{0}", ++round);
-                player.AddHero(id, "hero_volt", 3);
-                state::Price price;
-                for (int level = 4; level <= affordable; ++level) {
-                    price = price + player.heroes->GetLevelUpPrice(level);
-                }
-                for (const auto& [sku, amount] : price.currencies) {
-                    player.SetBalance(sku, amount);
-                }
-                const auto screen =
-                    OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>(id));
-                for (int i = 0; i < held; ++i) {
-                    screen->autoLevellingUp()->LevelUp();
-                    game.Run(0.1);
-                }
-                screen->autoLevellingUp()->StopLevelUp();
-                game.Run(0.5);
-                const std::string after = Format("{0} after {1} levels of {2}", button, held, affordable - 3);
-                if (IsShown(button)) {
-                    const int target = offered(button);
-                    EXPECT_GT(target, Level(id)) << after;
-                    game.Tap(button);
+    for (const int start : {3, 6}) {
+        for (const int affordable : {9, 12, 25}) {
+            for (const int held : {1, 2, 3, 4, 5, 6, 7, 8}) {
+                for (const std::string button : {"MilestoneButton", "MaxButton"}) {
+                    const std::string id = Format("held{0}", ++round);
+                    player.AddHero(id, "hero_volt", start);
+                    state::Price price;
+                    for (int level = start + 1; level <= affordable; ++level) {
+                        price = price + player.heroes->GetLevelUpPrice(level);
+                    }
+                    for (const auto& [sku, amount] : price.currencies) {
+                        player.SetBalance(sku, amount);
+                    }
+                    const auto screen = OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen",
+                                                                  std::make_shared<HeroLevelUpScreenParameters>(id));
+                    const std::string after = Format("{0} after {1} levels from {2}", button, held, start);
+                    for (int i = 0; i < held; ++i) {
+                        screen->autoLevellingUp()->LevelUp();
+                        game.Run(0.1);
+                        if (IsShown(button)) EXPECT_GT(offered(button), Level(id)) << after << ", at " << i + 1;
+                    }
+                    screen->autoLevellingUp()->StopLevelUp();
                     game.Run(0.5);
-                    EXPECT_EQ(Level(id), target) << after;
-                    ++taps;
+                    if (IsShown(button)) {
+                        const int target = offered(button);
+                        EXPECT_GT(target, Level(id)) << after;
+                        game.Tap(button);
+                        game.Run(0.5);
+                        EXPECT_EQ(Level(id), target) << after;
+                        ++taps;
+                    }
+                    ui.service->CloseScreen("HeroLevelUpScreen", false);
+                    game.Run(0.5);
                 }
-                ui.service->CloseScreen("HeroLevelUpScreen", false);
-                game.Run(0.5);
             }
         }
     }
     // Most presses end with an offer.
-    EXPECT_GT(taps, 20);
+    EXPECT_GT(taps, 40);
+}
+
+// While the extra buttons show, the price of the next level stays whole beside them: none of its figures lies under
+// one.
+TEST_F(HeroScreensTest, TheExtraLevelUpButtonsLeaveThePriceWhole) {
+    player.AddHero("rich", "hero_volt", 6);
+    for (const char* sku : {"sc", "xp", "specialXp"}) {
+        Earn(sku, 1'000'000);
+    }
+    const auto screen =
+        OpenOn<HeroLevelUpScreen>("HeroLevelUpScreen", std::make_shared<HeroLevelUpScreenParameters>("rich"));
+    for (int i = 0; i < 2; ++i) {
+        screen->autoLevellingUp()->LevelUp();
+        game.Run(0.1);
+    }
+    const auto bounds = [](std::string_view path) {
+        return engine::RectTransform::Of(*engine::SceneObject::Find(path)).ScreenBounds();
+    };
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.Max().x <= b.min.x || b.Max().x <= a.min.x || a.Max().y <= b.min.y || b.Max().y <= a.min.y;
+    };
+    const engine::Rect price = bounds("LevelUpPrice");
+    for (const char* button : {"MilestoneButton", "MaxButton"}) {
+        ASSERT_TRUE(IsShown(button)) << button;
+        EXPECT_TRUE(apart(bounds(button), price)) << button;
+    }
 }
 
 TEST_F(HeroScreensTest, GearButtonsWithNothingToDoSaySoAndFreeTheInput) {

@@ -245,7 +245,9 @@ void AutoHeroLevellingUp::LevelUp() {
         m_screen.HideMaxLevellingUpButton();
         return;
     }
-    if (m_levelsCount % 2 == 0) HideExtraButtonsAfterDelay();
+    if (m_levelsCount % 2 == 0) return HideExtraButtonsAfterDelay();
+    // A button still showing from an earlier level-up of the press would offer a level the hero may have reached.
+    OfferExtraButtons(true);
 }
 
 void AutoHeroLevellingUp::HideExtraButtonsAfterDelay() {
@@ -259,21 +261,27 @@ int AutoHeroLevellingUp::GetMaximumPossibleLevel() {
 }
 
 // Each button offers a level above the hero's own, which a tap on it reaches; one that would offer less is not shown.
-void AutoHeroLevellingUp::ShowAndHideExtraButtonsAfterDelay() {
+void AutoHeroLevellingUp::OfferExtraButtons(bool onlyShown) {
     const int possible = GetMaximumPossibleLevel();
-    const int milestone = NextMilestone(SnapshotLevel());
-    if (possible != milestone && CanBeLevelledTo(milestone)) {
+    const int level = SnapshotLevel();
+    const int milestone = NextMilestone(level);
+    if ((!onlyShown || m_screen.IsMilestoneLevellingUpButtonShown()) && possible != milestone && milestone > level &&
+        CanBeLevelledTo(milestone)) {
         m_screen.RefreshMilestoneLevellingUpButtonText(milestone);
         m_screen.ShowMilestoneLevellingUpButton();
     } else {
         m_screen.HideMilestoneLevellingUpButton();
     }
-    if (possible > SnapshotLevel() && CanBeLevelledTo(possible)) {
+    if ((!onlyShown || m_screen.IsMaxLevellingUpButtonShown()) && possible > level && CanBeLevelledTo(possible)) {
         m_screen.RefreshMaxLevellingUpButtonText(possible);
         m_screen.ShowMaxLevellingUpButton();
     } else {
         m_screen.HideMaxLevellingUpButton();
     }
+}
+
+void AutoHeroLevellingUp::ShowAndHideExtraButtonsAfterDelay() {
+    OfferExtraButtons(false);
     m_routine = foundation::CoroutineManager::DelayedCall(
         this,
         [this] {
@@ -536,6 +544,14 @@ void HeroLevelUpScreen::ShowMilestoneLevellingUpButton() {
 
 void HeroLevelUpScreen::HideMilestoneLevellingUpButton() {
     m_milestoneButton->SetObjectActive(false);
+}
+
+bool HeroLevelUpScreen::IsMilestoneLevellingUpButtonShown() const {
+    return m_milestoneButton->GetSceneObject().ActiveSelf();
+}
+
+bool HeroLevelUpScreen::IsMaxLevellingUpButtonShown() const {
+    return m_maxButton->GetSceneObject().ActiveSelf();
 }
 
 void HeroLevelUpScreen::RefreshMilestoneLevellingUpButtonText(int level) {

@@ -140,6 +140,7 @@ private:
     int NextMilestone(int level) const;
     void HideExtraButtonsAfterDelay();
     void ShowAndHideExtraButtonsAfterDelay();
+    void OfferExtraButtons(bool onlyShown);
     int GetMaximumPossibleLevel();
     void StopRoutine();
 
@@ -173,6 +174,8 @@ public:
     void HideMilestoneLevellingUpButton();
     void RefreshMilestoneLevellingUpButtonText(int level);
     void ShowMaxLevellingUpButton();
+    bool IsMilestoneLevellingUpButtonShown() const;
+    bool IsMaxLevellingUpButtonShown() const;
     void HideMaxLevellingUpButton();
     void RefreshMaxLevellingUpButtonText(int level);
     void RefreshHeroLevel() { RefreshHeroStats(); }

@@ -1,7 +1,11 @@
 #include "ui/screens/missions/missions_milestones.h"
 
+#include "content/currency/currency_table.h"
 #include "foundation/kernel/logging/log_channels.h"
 #include "foundation/routines/coroutine_manager.h"
+#include "foundation/services/service_locator.h"
+#include "state/wallet/currency_service.h"
+#include "ui/view_models/reward_dtos.h"
 #include "ui/widgets/widget_utils.h"
 
 namespace kinfolds::ui {
@@ -14,6 +18,7 @@ namespace {
 constexpr float kShakeEverySecs = 2;
 constexpr float kGaugeTweenSecs = 0.25f;
 const Vector2 kTooltipOffset{0, 130};
+constexpr float kClaimedShownSecs = 4;
 
 }  // namespace
 
@@ -84,6 +89,23 @@ void MissionsMilestoneButton::OnPointerDown(const PointerEvent&) {
     UITooltip::PlaceAndShowTooltip(m_rewardsTooltip, m_tooltipAnchor, kTooltipOffset, false, true);
 }
 
+// The currencies fly to their counters, but a chest's reward is seen nowhere else: gems that go to a counter off the
+// screen, or a hero, would be paid unseen.
+void MissionsMilestoneButton::ShowClaimed(const battle::RewardPackResult& reward) {
+    if (!m_rewardsTooltip || reward.currencies().empty()) return;
+    const auto& currencies = *foundation::ServiceWrapper<state::ICurrencyService>()->currencyTable();
+    UIRewardList paid;
+    for (const auto& [sku, amount] : reward.currencies()) {
+        const auto pill = std::make_shared<UIFungibleDTO>(sku, amount);
+        pill->contentId = currencies.GetIdFromSku(sku);
+        paid.push_back(pill);
+    }
+    m_rewardsTooltip->Init(paid);
+    UITooltip::PlaceAndShowTooltip(m_rewardsTooltip, m_tooltipAnchor, kTooltipOffset, false, true);
+    m_claimedShown = foundation::CoroutineManager::DelayedCall(
+        this, [tooltip = m_rewardsTooltip] { tooltip->Hide(); }, kClaimedShownSecs, false);
+}
+
 void MissionsMilestoneButton::OnPointerUp(const PointerEvent&) {
     if (!IsClaimable() && m_rewardsTooltip) m_rewardsTooltip->Hide();
 }
@@ -114,10 +136,17 @@ void MissionsMilestoneController::RefreshMilestoneButtons(
     const std::vector<std::shared_ptr<UIMissionMilestoneRewardDTO>>& milestones, int highestPoints,
     const MissionsMilestoneButton::ClaimCallback& onClaim) {
     m_buttons.ReturnAll();
+    m_shown.clear();
     for (const auto& milestone : milestones) {
-        const auto button = m_buttons.Get();
+        const auto button = m_shown.emplace_back(m_buttons.Get());
         button->GetSceneObject().SetName(milestone->sku);
         button->Init(milestone, highestPoints, m_badgeService, onClaim, m_rewardsTooltip);
+    }
+}
+
+void MissionsMilestoneController::ShowClaimed(int milestoneContentId, const battle::RewardPackResult& reward) {
+    for (const auto& button : m_shown) {
+        if (button && button->milestoneContentId() == milestoneContentId) return button->ShowClaimed(reward);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/rewards/reward_pack_result.h"
 #include "engine/animation/tween_animation.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/drawing/image.h"
@@ -28,6 +29,8 @@ public:
     engine::Vector3 milestoneWorldPostion() const { return GetTransform().Position(); }
 
     void OnClickClaimReward();
+    // Shows what a claim paid, at the chest, until the screen is touched again or a few seconds have passed.
+    void ShowClaimed(const battle::RewardPackResult& reward);
     void OnPointerDown(const engine::PointerEvent& event) override;
     void OnPointerUp(const engine::PointerEvent& event) override;
     // Taken, so that a finger that slips does not end the press.
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<state::IUIBadgeService> m_badgeService;
     engine::Ref<RewardsTooltip> m_rewardsTooltip;
     engine::RoutineHandle m_shaking;
+    engine::RoutineHandle m_claimedShown;
 };
 
 // The gauge of a context's milestone points, with a chest at each milestone.
@@ -69,6 +73,7 @@ public:
     // Bind the callback to its owner.
     void RefreshMilestoneButtons(const std::vector<std::shared_ptr<UIMissionMilestoneRewardDTO>>& milestones,
                                  int highestPoints, const MissionsMilestoneButton::ClaimCallback& onClaim);
+    void ShowClaimed(int milestoneContentId, const battle::RewardPackResult& reward);
 
 private:
     engine::Ref<engine::Transform> m_rewardsButtonsContainer;
@@ -77,6 +82,7 @@ private:
     engine::Ref<RewardsTooltip> m_rewardsTooltip;
 
     std::shared_ptr<state::IUIBadgeService> m_badgeService;
+    std::vector<engine::Ref<MissionsMilestoneButton>> m_shown;
     foundation::Pool<MissionsMilestoneButton> m_buttons{
         [this] { return engine::Instantiate(m_milestoneButtonTemplate, m_rewardsButtonsContainer.get()); }};
 };

@@ -202,8 +202,11 @@ void MissionsScreen::OnClaimMission(MissionPill& pill) {
 }
 
 void MissionsScreen::OnClaimMilestone(MissionsMilestoneButton& button) {
-    const auto onClaimed = [this, origin = Vector2(button.milestoneWorldPostion())](
-                               const battle::RewardPackResult& reward) { ShowReward(reward, origin); };
+    const auto onClaimed = [this, origin = Vector2(button.milestoneWorldPostion()),
+                            milestone = button.milestoneContentId()](const battle::RewardPackResult& reward) {
+        ShowReward(reward, origin);
+        m_missionsMilestoneController->ShowClaimed(milestone, reward);
+    };
     m_controller->ClaimMilestoneReward(GetCurrentSelectedContextId(), button.milestoneContentId(),
                                        Bind(this, &MissionsScreen::BlockInput), Bind(this, onClaimed),
                                        Bind(this, &MissionsScreen::OnClaimFailed));

@@ -6,7 +6,9 @@
 #include "content/tables/currency_type.h"
 #include "engine/animation/animator.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "foundation/localization/localization_service.h"
 #include "foundation/routines/coroutine_manager.h"
+#include "foundation/text/string_utils.h"
 #include "foundation/time/time_utils.h"
 #include "state/heroes/heroes_service.h"
 #include "state/shops/shop.h"
@@ -34,6 +36,28 @@ namespace {
 
 constexpr float kSoldAfterSecs = 0.15f;
 constexpr float kPurchaseAnimationSecs = 1;
+
+std::string Localise(const std::string& tid, std::vector<std::string> replacements = {}) {
+    return foundation::CurrentLocaliser()->Localise(tid, std::move(replacements));
+}
+
+// "2,500 Coins", or "1 Ticket + 20 Gems" for a price of more than one currency.
+std::string AmountText(const content::ICurrencyTable& currencies, const std::string& sku, uint64_t amount) {
+    const auto* currency = currencies.GetDefinition(currencies.GetIdFromSku(sku));
+    const std::string name =
+        currency ? Localise(foundation::StringUtils::PluralizeTid(currency->TidName(), static_cast<double>(amount)))
+                 : sku;
+    return Format("{0} {1}", foundation::StringUtils::FormatNumber(amount), name);
+}
+
+std::string PriceText(const content::ICurrencyTable& currencies, const Price& price) {
+    std::string text;
+    for (const auto& [sku, amount] : price.currencies) {
+        if (!text.empty()) text += " + ";
+        text += AmountText(currencies, sku, amount);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -294,9 +318,74 @@ void ShopScreen::ShowPillsInTurn() {
     }
 }
 
+std::optional<ShopScreen::PurchaseAllOffer> ShopScreen::OfferToPurchaseAll(PurchaseCurrency currency) const {
+    const state::ShopConfiguration& shop = m_shop->configuration;
+    const bool isRandom = shop.shopType == state::ShopType::Random;
+    bool special = currency == PurchaseCurrency::Alt;
+    if (currency == PurchaseCurrency::Auto) {
+        if (shop.purchaseAllCurrency == Payment::Both) return std::nullopt;
+        special = PaysSpecial(shop.purchaseAllCurrency, PurchaseAllSpecialPrice());
+    }
+    if (special && !shop.purchaseAllSpecialCurrency) return std::nullopt;
+    PurchaseAllOffer offer{.special = special,
+                           .price = special ? PurchaseAllSpecialPrice() : m_shop->GetAllItemsHCPrice()};
+    for (const state::ShopItem& item : m_shop->shopItems()) {
+        if (item.soldOut) continue;
+        offer.items.push_back({item, isRandom ? shop.purchaseSinglePrice : item.priceHC});
+    }
+    return offer;
+}
+
+std::string ShopScreen::DescribePurchaseAll(const PurchaseAllOffer& offer) const {
+    const auto& currencies = *m_currencyService->currencyTable();
+    std::string text =
+        Localise(offer.special ? "TID_UI_SHOP_PURCHASE_ALL_CONFIRM_SPECIAL" : "TID_UI_SHOP_PURCHASE_ALL_CONFIRM_EACH",
+                 {PriceText(currencies, offer.price)});
+    Price sum;
+    for (const auto& [item, price] : offer.items) {
+        const std::string name = item.currencySku.empty() ? Localise("TID_UI_SHOP_PURCHASE_ALL_UNKNOWN_OFFER")
+                                                          : AmountText(currencies, item.currencySku, item.amount);
+        text += "\n";
+        text += offer.special
+                    ? name
+                    : Localise("TID_UI_SHOP_PURCHASE_ALL_CONFIRM_OFFER", {name, PriceText(currencies, price)});
+        sum = sum + price;
+    }
+    const float discount = m_shop->configuration.purchaseAllHcDiscount;
+    if (!offer.special && discount > 0 && !(sum == offer.price)) {
+        text += "\n";
+        text += Localise("TID_UI_SHOP_PURCHASE_ALL_CONFIRM_DISCOUNT",
+                         {std::to_string(RoundToInt(discount * 100)), PriceText(currencies, sum),
+                          PriceText(currencies, offer.price)});
+    }
+    return text;
+}
+
+// Buying all pays for every offer left at once, some in a currency that their cards do not show, so the player is
+// shown what each costs in the currency taken and asked first. The answer buys only what was shown: offers or prices
+// that changed meanwhile are shown and asked anew.
 void ShopScreen::OnPurchaseAll(PurchaseCurrency currency) {
-    m_pendingPillsAnimation = true;
-    m_controller->PurchaseAllItems(currency);
+    const auto offer = m_shop && m_shop->ready ? OfferToPurchaseAll(currency) : std::nullopt;
+    if (!offer || offer->items.empty() || !m_currencyService->HasEnough(offer->price)) {
+        m_pendingPillsAnimation = true;
+        return m_controller->PurchaseAllItems(currency);
+    }
+    const std::string title = Localise("TID_UI_SHOP_PURCHASE_ALL_CONFIRM_TITLE",
+                                       {PriceText(*m_currencyService->currencyTable(), offer->price)});
+    const std::string shown = DescribePurchaseAll(*offer);
+    const int shopId = m_shop->configuration.shopId;
+    uiService()->OpenModalPanel(
+        title, shown, false, IUIService::ModalPanelReason::UIFlow,
+        ModalButtonSetup{Localise("TID_GEN_YES"), Bind(this,
+                                                       [this, currency, shown, shopId] {
+                                                           if (!IsShown(shopId)) return;
+                                                           const auto now = OfferToPurchaseAll(currency);
+                                                           if (!now || DescribePurchaseAll(*now) != shown)
+                                                               return OnPurchaseAll(currency);
+                                                           m_pendingPillsAnimation = true;
+                                                           m_controller->PurchaseAllItems(currency);
+                                                       })},
+        ModalButtonSetup{Localise("TID_GEN_NO"), {}});
 }
 
 void ShopScreen::OnRefreshButton() {

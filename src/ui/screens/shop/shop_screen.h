@@ -72,6 +72,15 @@ private:
     state::Price PurchaseAllSpecialPrice() const;
     bool IsShown(int shopId) const;
 
+    // What buying every offer left in one currency takes: in all, and for each offer in that currency where the
+    // offers are priced one by one.
+    struct PurchaseAllOffer {
+        bool special = false;
+        state::Price price;
+        std::vector<std::pair<state::ShopItem, state::Price>> items;
+    };
+    std::optional<PurchaseAllOffer> OfferToPurchaseAll(PurchaseCurrency currency) const;
+    std::string DescribePurchaseAll(const PurchaseAllOffer& offer) const;
     void OnPurchaseAll(PurchaseCurrency currency);
     void OnRefreshButton();
     void AnimatePurchase(Pills pills, bool refreshAfter);

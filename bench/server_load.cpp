@@ -12,6 +12,7 @@
 #include <grpcpp/create_channel.h>
 #include <grpcpp/create_channel_posix.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,9 @@ std::shared_ptr<grpc::Channel> ChannelFrom(int port, int source, const grpc::Cha
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in from{AF_INET, 0, {htonl(INADDR_LOOPBACK - 1 + source)}, {}};
     const sockaddr_in to{AF_INET, htons(static_cast<uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
+    // As the library sets on the connections that it makes itself, so that no small frame waits for an ack.
+    const int noDelay = 1;
+    if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
         connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
         if (fd >= 0) close(fd);

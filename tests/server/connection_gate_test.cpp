@@ -450,8 +450,8 @@ TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMost
 }
 
 // Players who have called since they logged in, each behind an address whose strangers churn, as one token marks a
-// connection of each address in a storm: no stranger takes a player's place, whatever the stranger's address holds.
-// The strangers just let in give way to each other, or keep their moment, and a newcomer with no place is closed.
+// connection of each address in a storm: no stranger takes a player's place, whatever the stranger's address holds;
+// the strangers just let in give way to each other.
 TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     constexpr int kAddresses = 4;
     Open({100, 2 * kAddresses, 1h, 1h, 1h});
@@ -464,8 +464,10 @@ TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     for (int address = 1; address <= kAddresses; ++address)
         Join(address);
     for (int i = 0; i < 3 * kAddresses; ++i) {
-        auto& stranger = *clients.emplace_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
-        EXPECT_TRUE(stranger.Closed(5s)) << i;
+        clients.push_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
+        // Each newcomer closes one stranger just let in.
+        ASSERT_TRUE(Eventually([&] { return kept->Handed() == 2 * kAddresses + i + 1; })) << i;
+        ASSERT_TRUE(Eventually([&] { return gate->Connections() <= 2 * kAddresses; })) << i;
     }
     for (int player = 0; player < kAddresses; ++player)
         EXPECT_FALSE(clients[player]->Closed(0ms)) << player;

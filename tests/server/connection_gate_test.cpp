@@ -19,6 +19,7 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "server/rpc/connection_gate.h"
+#include "support/base/log_capture.h"
 
 namespace kinfolds::server {
 namespace {
@@ -471,6 +472,29 @@ TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     }
     for (int player = 0; player < kAddresses; ++player)
         EXPECT_FALSE(clients[player]->Closed(0ms)) << player;
+}
+
+// A storm of refusals spread over the addresses of one /24 writes one line while it lasts, however many addresses it
+// names, and the lines of another prefix are written as before.
+TEST_F(ConnectionGateTest, AStormOfRefusalsFromOnePrefixWritesOneLine) {
+    const test::LogCapture log;
+    Open({1, 100, 1h});
+    constexpr int kAddresses = 40;
+    for (int i = 0; i < kAddresses; ++i) {
+        Join(10 + i);
+        const Client beyond(gate->Port(), 10 + i);
+        EXPECT_TRUE(beyond.Closed(5s)) << i;
+    }
+    const Client elsewhere(gate->Port(), 10 + 256);
+    const Client beyond(gate->Port(), 10 + 256);
+    EXPECT_TRUE(beyond.Closed(5s));
+    const auto refused = [&](std::string_view address) {
+        return std::ranges::count_if(log.Lines(), [&](const auto& line) {
+            return line.text.find(address) != std::string::npos && line.text.find("was refused") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(refused("127.0.0."), 1);
+    EXPECT_EQ(refused("127.0.1."), 1);
 }
 
 // The library has closed a connection and the process has given its number to another socket before the gate has

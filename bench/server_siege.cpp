@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -71,6 +72,9 @@ constexpr auto HonestPause = std::chrono::milliseconds(10);
 constexpr double RecoveryLimitSeconds = 30;
 constexpr double SettleSeconds = 5;
 constexpr int HeroId = 20001;
+// The storms' addresses, 127.0.1.0 on, which the server bounds apart from the honest clients' 127.0.0.1: the /24s of
+// a few hostile networks, 256 addresses each.
+constexpr std::uint32_t StormFirst = INADDR_LOOPBACK + 255;
 
 double SecondsSince(Stopwatch::time_point start) {
     return Seconds(Stopwatch::now() - start).count();
@@ -703,7 +707,7 @@ void IdleConnections(Ground& ground) {
     CloseAll(sockets);
 }
 
-// A connection from the loopback address 127.0.0.(2 + source), made or on its way; -1 when no socket is left. One
+// A connection from the storms' loopback address source, made or on its way; -1 when no socket is left. One
 // waited for gives up after 5 s, as when the server's queue of connections to take is full.
 int ConnectFrom(int port, int source, bool wait) {
     const int fd = socket(AF_INET, SOCK_STREAM | (wait ? 0 : SOCK_NONBLOCK), 0);
@@ -712,7 +716,7 @@ int ConnectFrom(int port, int source, bool wait) {
     if (wait) setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
     sockaddr_in from{};
     from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + source);
+    from.sin_addr.s_addr = htonl(StormFirst + static_cast<std::uint32_t>(source));
     const sockaddr_in to = Loopback(port);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
         (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
@@ -752,7 +756,7 @@ void LoggedInIdle(Ground& ground) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
 }
 
-// Idle connections from the addresses 127.0.0.(2 + first) on, that never log in, each opened again as soon as the
+// Idle connections from the storms' addresses first on, that never log in, each opened again as soon as the
 // server closes it, looking every so many milliseconds, until stopped; counts the connections opened again.
 void Churn(Ground& ground, int connections, int sources, int first, int lookMs, const std::atomic<bool>& stop,
            std::atomic<int>& reopened) {
@@ -1068,8 +1072,8 @@ Frames OpenStream(bool endHeaders) {
     };
 }
 
-// Frame storms on connections that have logged in, from as many threads as given at once, spread over the addresses
-// 127.0.0.2 on, none the honest clients'; a newcomer is timed halfway through.
+// Frame storms on connections that have logged in, from as many threads as given at once, spread over as many of the
+// storms' addresses, none the honest clients'; a newcomer is timed halfway through.
 void FrameStorms(Ground& ground, int threads, int addresses, double seconds, const Frames& frames,
                  const Frames& opening = {}) {
     const std::string token = LoginToken(ground);
@@ -1079,7 +1083,7 @@ void FrameStorms(Ground& ground, int threads, int addresses, double seconds, con
         std::vector<std::jthread> storms;
         for (int i = 0; i < threads; ++i) {
             storms.emplace_back([&, i] {
-                FrameStorm(ground, token, seconds, tallies[i], frames, INADDR_LOOPBACK + 2 + i % addresses, opening);
+                FrameStorm(ground, token, seconds, tallies[i], frames, StormFirst + i % addresses, opening);
             });
         }
         std::this_thread::sleep_for(Seconds(seconds / 2));
@@ -1319,7 +1323,7 @@ void OnThreadsTimingNewcomers(Ground& ground, int threads, const std::function<v
 }
 
 std::uint32_t LoopbackSource(int source) {
-    return INADDR_LOOPBACK + 2 + static_cast<std::uint32_t>(source);
+    return StormFirst + static_cast<std::uint32_t>(source);
 }
 
 constexpr std::string_view Login = "/velmora.quastel.rpc.AuthService/login";
@@ -1503,7 +1507,7 @@ void SmallCalls(Ground& ground) {
     ground.figures["small_calls_p99_ms"] = Percentile(seconds, 0.99) * 1000;
 }
 
-// A gRPC channel on a connection from the loopback address 127.0.0.(2 + source); none when no socket is left.
+// A gRPC channel on a connection from the storms' loopback address source; none when no socket is left.
 std::shared_ptr<grpc::Channel> ChannelFrom(const Ground& ground, int source) {
     const int fd = ConnectFrom(ground.port, source, true);
     if (fd < 0) return nullptr;
@@ -1622,12 +1626,75 @@ void WaitingAnswersFromMany(Ground& ground) {
     ground.figures[ground.name + "_closed"] = closed;
 }
 
-// 12b: TLS handshakes from as many addresses as given, eight each, that send nothing, a byte of the first message a
-// second, or all of it and then nothing, each opened again once the server closes it, for 20 s; newcomers timed
-// throughout.
-void PendingFromMany(Ground& ground, int sources) {
-    constexpr int Each = 8;
+// TLS clients from the honest address, one every 100 ms while it lasts, each sending its first message only so long
+// after it connects; prints how many were not served and the longest from their first message to the handshake done.
+class TlsNewcomers {
+public:
+    TlsNewcomers(const Ground& ground, std::chrono::milliseconds silentFor)
+        : m_context(SSL_CTX_new(TLS_client_method())) {
+        m_thread = std::jthread([this, &ground, silentFor](const std::stop_token& stop) {
+            std::vector<std::jthread> clients;
+            for (auto next = Stopwatch::now(); !stop.stop_requested(); next += std::chrono::milliseconds(100)) {
+                std::this_thread::sleep_until(next);
+                ++m_clients;
+                clients.emplace_back([this, &ground, silentFor] { Shake(ground.port, silentFor); });
+            }
+        });
+    }
+    TlsNewcomers(const TlsNewcomers&) = delete;
+    TlsNewcomers& operator=(const TlsNewcomers&) = delete;
+    ~TlsNewcomers() {
+        m_thread = {};
+        SSL_CTX_free(m_context);
+    }
+
+    void Into(Ground& ground, const std::string& name) {
+        m_thread = {};
+        ground.figures[ground.name + "_" + name + "s"] = m_clients;
+        ground.figures[ground.name + "_" + name + "s_unserved"] = m_clients - static_cast<double>(m_seconds.size());
+        ground.figures[ground.name + "_" + name + "_max_s"] =
+            m_seconds.empty() ? RecoveryLimitSeconds : *std::ranges::max_element(m_seconds);
+    }
+
+private:
+    void Shake(int port, std::chrono::milliseconds silentFor) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in to = Loopback(port);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+            close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(silentFor);
+        const timeval giveUp{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &giveUp, sizeof giveUp);
+        SSL* ssl = SSL_new(m_context);
+        SSL_set_fd(ssl, fd);
+        const auto sent = Stopwatch::now();
+        if (SSL_connect(ssl) == 1) {
+            const std::scoped_lock lock(m_mutex);
+            m_seconds.push_back(SecondsSince(sent));
+        }
+        SSL_free(ssl);
+        close(fd);
+    }
+
+    SSL_CTX* m_context;
+    std::mutex m_mutex;
+    std::vector<double> m_seconds;
+    int m_clients = 0;
+    std::jthread m_thread;
+};
+
+// The kinds of handshakes that go nowhere.
+enum Stall { SendsNothing = 0, Drips = 1, SendsHello = 2 };
+
+// 12b: TLS handshakes from as many addresses as given, so many each, that send nothing, a byte of the first message a
+// second, or all of it and then nothing, as the kinds given, each opened again once the server closes it, for 20 s;
+// newcomers timed throughout.
+void PendingFromMany(Ground& ground, int sources, int Each = 8,
+                     std::vector<Stall> kinds = {SendsNothing, Drips, SendsHello}) {
     constexpr int Threads = 4;
+    TlsNewcomers handshakes(ground, std::chrono::milliseconds(0));
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     const std::string hello = test::TlsClientHello(context);
     SSL_CTX_free(context);
@@ -1642,12 +1709,13 @@ void PendingFromMany(Ground& ground, int sources) {
         };
         const auto open = [&](Pending& pending) {
             pending.fd = ConnectFrom(ground.port, pending.source, true);
-            pending.sent = pending.kind == 2 ? hello.size() : 0;
+            pending.sent = pending.kind == SendsHello ? hello.size() : 0;
             if (pending.fd >= 0 && pending.sent > 0) send(pending.fd, hello.data(), pending.sent, MSG_NOSIGNAL);
         };
         std::vector<Pending> pendings;
         for (int i = t; i < sources * Each; i += Threads) {
-            open(pendings.emplace_back(Pending{-1, i % sources, i / sources % 3}));
+            open(pendings.emplace_back(
+                Pending{-1, i % sources, kinds[static_cast<std::size_t>(i / sources) % kinds.size()]}));
         }
         for (auto second = Stopwatch::now(); Stopwatch::now() < until;) {
             std::vector<pollfd> polls;
@@ -1666,7 +1734,7 @@ void PendingFromMany(Ground& ground, int sources) {
                     if (pending.fd >= 0) close(pending.fd);
                     open(pending);
                     ++reopened;
-                } else if (dripping && pending.kind == 1 && pending.sent < hello.size()) {
+                } else if (dripping && pending.kind == Drips && pending.sent < hello.size()) {
                     send(pending.fd, hello.data() + pending.sent++, 1, MSG_NOSIGNAL);
                 }
             }
@@ -1676,6 +1744,7 @@ void PendingFromMany(Ground& ground, int sources) {
         }
     });
     ground.figures[ground.name + "_reopened"] = reopened;
+    handshakes.Into(ground, "tls_newcomer");
 }
 
 // 12c: 512 connections spread over as many addresses as given, each keeping sixteen calls of one account under way,
@@ -1803,6 +1872,129 @@ void CostlyBootstraps(Ground& ground) {
     ground.figures[ground.name + "_bootstraps_per_s"] = bootstraps / 20.0;
 }
 
+// 12e: silent connections from 1,024 addresses, a thousand new ones a second, each closed by its client after 2 s,
+// beside TLS clients from the honest address that send their first message only 0.6 s after they connect, as a slow
+// mobile link does, for 20 s.
+void SlowHellosBesideChurn(Ground& ground) {
+    constexpr int Sources = 1024;
+    constexpr int PerSecond = 1000;
+    constexpr double Lasting = 20;
+    const auto until = After(Lasting);
+    std::atomic<int> opened = 0;
+    std::jthread storm([&] {
+        std::deque<std::pair<int, Stopwatch::time_point>> open;
+        for (auto next = Stopwatch::now(); Stopwatch::now() < until; next += std::chrono::milliseconds(10)) {
+            std::this_thread::sleep_until(next);
+            for (int i = 0; i < PerSecond / 100; ++i) {
+                const int fd = ConnectFrom(ground.port, opened++ % Sources, false);
+                if (fd >= 0) open.emplace_back(fd, Stopwatch::now() + std::chrono::seconds(2));
+            }
+            while (!open.empty() && open.front().second <= Stopwatch::now()) {
+                close(open.front().first);
+                open.pop_front();
+            }
+        }
+        for (const auto& [fd, closeAt] : open)
+            close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    {
+        TlsNewcomers slow(ground, std::chrono::milliseconds(600));
+        std::this_thread::sleep_until(until - std::chrono::seconds(1));
+        slow.Into(ground, "slow_hello");
+    }
+    storm.join();
+    ground.figures[ground.name + "_opened_per_s"] = opened / Lasting;
+}
+
+// 12f: 200 addresses that each hold one connection marked logged in by one login token, which asks the time at once
+// and then every 2 s as a player at play does, and churn three connections that never log in, each closed by its client
+// after 0.8 s, against 1,024 open files, for 20 s. Prints the players whose calls failed, as they all do once their
+// connection is closed, and the calls that failed.
+void StrangersBesidePlayers(Ground& ground) {
+    constexpr int Sources = 200;
+    constexpr int StrangersEach = 3;
+    constexpr double Lasting = 20;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) {
+        grpc::ClientContext call;
+        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+        call.AddMetadata("authorization", "Bearer " + token);
+        pb::Timestamp time;
+        return qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok();
+    };
+    std::vector<std::shared_ptr<grpc::Channel>> players;
+    for (int source = 0; source < Sources; ++source) {
+        // Logged in by its first call, and at play from its second, as a game that logs in and starts at once.
+        auto channel = ChannelFrom(ground, source);
+        if (channel && timeSync(channel) && timeSync(channel)) players.push_back(std::move(channel));
+    }
+    ground.figures[ground.name + "_players"] = static_cast<double>(players.size());
+    const auto until = After(Lasting);
+    int failed = 0;
+    int closed = 0;
+    std::vector<bool> lost(players.size());
+    std::atomic<int> churned = 0;
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                std::deque<std::pair<int, Stopwatch::time_point>> open;
+                for (int source = t; source < Sources; source += 4) {
+                    for (int i = 0; i < StrangersEach; ++i)
+                        open.emplace_back(ConnectFrom(ground.port, source, false),
+                                          Stopwatch::now() + std::chrono::milliseconds(800));
+                }
+                while (Stopwatch::now() < until) {
+                    std::this_thread::sleep_until(open.front().second);
+                    const auto [fd, closeAt] = open.front();
+                    open.pop_front();
+                    if (fd >= 0) close(fd);
+                    const int source = t + 4 * (churned++ % (Sources / 4));
+                    open.emplace_back(ConnectFrom(ground.port, source, false),
+                                      Stopwatch::now() + std::chrono::milliseconds(800));
+                }
+                for (const auto& [fd, closeAt] : open) {
+                    if (fd >= 0) close(fd);
+                }
+            });
+        }
+        for (auto next = Stopwatch::now(); next < until; next += std::chrono::seconds(2)) {
+            std::this_thread::sleep_until(next);
+            // A channel on a socket of its own cannot connect again, so each call fails once its connection is closed.
+            for (std::size_t i = 0; i < players.size(); ++i) {
+                if (timeSync(players[i])) continue;
+                ++failed;
+                if (!lost[i]) ++closed;
+                lost[i] = true;
+            }
+        }
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_churned_per_s"] = churned / Lasting;
+    ground.figures[ground.name + "_players_closed"] = closed;
+    ground.figures[ground.name + "_player_calls_failed"] = failed;
+}
+
+constexpr int ManyCostlyAccounts = 128;
+constexpr int ManyCostlyHeroes = 2000;
+
+// 12g: 128 accounts of 2,000 heroes each bootstrapping back to back, each from an address of its own, for 20 s.
+void CostlyBootstrapsFromMany(Ground& ground) {
+    const auto until = After(20);
+    std::atomic<int> bootstraps = 0;
+    OnThreadsTimingNewcomers(ground, ManyCostlyAccounts, [&](int i) {
+        Player player(ChannelFrom(ground, i), ground.accounts.at(i));
+        if (!player.Join(10)) return;
+        while (Stopwatch::now() < until) {
+            if (player.Send({Action(Names::Game::Bootstrap)}, nullptr, 10).ok()) ++bootstraps;
+        }
+    });
+    ground.figures[ground.name + "_bootstraps_per_s"] = bootstraps / 20.0;
+}
+
 constexpr const char* Help = R"(Usage: bench_server_siege [--server PROGRAM] [--only NAME,...]
 
 Runs storms that one hostile host can raise against the real server, each against a fresh server at its default
@@ -1824,8 +2016,11 @@ churn_beside_full.
 
 Storms from many addresses, beside honest players who bootstrap every 20 ms, write every 50 ms or log in anew every
 half second, none of whose calls may be refused, each timing a newcomer every half second while it lasts:
-waiting_answers_256, pending_handshakes_64, pending_handshakes_128, session_starts_8, session_starts_64,
-costly_bootstraps, churn_from_512.
+waiting_answers_256, pending_handshakes_64, pending_handshakes_128, whole_hellos_1024, slow_hellos_beside_churn,
+strangers_beside_players, session_starts_8, session_starts_64, costly_bootstraps, costly_bootstraps_128,
+churn_from_512. The storms of handshakes also time a TLS handshake from the honest address every 100 ms, and print
+those not served and the longest (slow_hellos_beside_churn one whose first message comes 0.6 s late);
+strangers_beside_players prints the players whose calls failed, and those calls.
 
 small_calls: no storm and no honest players, one client's calls one after another on one connection, as calls a
 second and the p50 and p99 of one.
@@ -1920,6 +2115,10 @@ int main(int argc, char** argv) {
          HonestClients, true},
         {"pending_handshakes_128", true, serverOpenFiles, false, 1, [](Ground& g) { PendingFromMany(g, 128); }, true,
          HonestClients, true},
+        {"whole_hellos_1024", true, serverOpenFiles, false, 1,
+         [](Ground& g) { PendingFromMany(g, 1024, 2, {SendsHello}); }, true, HonestClients, true},
+        {"slow_hellos_beside_churn", true, serverOpenFiles, false, 1, SlowHellosBesideChurn, true, HonestClients, true},
+        {"strangers_beside_players", false, 1024, false, 1, StrangersBesidePlayers, true, HonestClients, true},
         {"session_starts_8", false, serverOpenFiles, false, 2, [](Ground& g) { StartsFromMany(g, 8); }, true,
          HonestClients, true},
         {"session_starts_64", false, serverOpenFiles, false, 2, [](Ground& g) { StartsFromMany(g, 64); }, true,
@@ -1927,6 +2126,11 @@ int main(int argc, char** argv) {
         {"costly_bootstraps", false, serverOpenFiles, false, CostlyAccounts, CostlyBootstraps, true, HonestClients,
          true,
          [](const Path& data, const std::vector<Credentials>& accounts) { GiveHeroes(data, accounts, CostlyHeroes); }},
+        {"costly_bootstraps_128", false, serverOpenFiles, false, ManyCostlyAccounts, CostlyBootstrapsFromMany, true,
+         HonestClients, true,
+         [](const Path& data, const std::vector<Credentials>& accounts) {
+             GiveHeroes(data, accounts, ManyCostlyHeroes);
+         }},
         {"churn_from_512", false, 1024, false, 1, [](Ground& g) { ChurnBesideFull(g, 128, 128); }, true, HonestClients,
          true},
     };
@@ -1962,6 +2166,10 @@ int main(int argc, char** argv) {
         if (name.ends_with("_honest_p99_ms")) met = met && value <= 100;
         if (name.ends_with("_peak_mib")) met = met && value <= 300;
         if (name.ends_with("_acknowledged_lost")) met = met && value == 0;
+        if (name.ends_with("_slow_hello_max_s") || name.ends_with("_tls_newcomer_max_s")) met = met && value <= 1;
+        if (name.ends_with("_slow_hellos_unserved") || name.ends_with("_tls_newcomers_unserved"))
+            met = met && value == 0;
+        if (name.ends_with("_players_closed") || name.ends_with("_player_calls_failed")) met = met && value == 0;
         if (name.ends_with("_settled_mib")) {
             const std::string trial = name.substr(0, name.size() - std::string("_settled_mib").size());
             const bool strict = figures.contains(trial + "_goal_strict");

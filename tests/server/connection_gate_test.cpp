@@ -19,6 +19,7 @@
 #include "base/exceptions.h"
 #include "base/format.h"
 #include "server/rpc/connection_gate.h"
+#include "support/base/log_capture.h"
 
 namespace kinfolds::server {
 namespace {
@@ -450,8 +451,8 @@ TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMost
 }
 
 // Players who have called since they logged in, each behind an address whose strangers churn, as one token marks a
-// connection of each address in a storm: no stranger takes a player's place, whatever the stranger's address holds.
-// The strangers just let in give way to each other, or keep their moment, and a newcomer with no place is closed.
+// connection of each address in a storm: no stranger takes a player's place, whatever the stranger's address holds;
+// the strangers just let in give way to each other.
 TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     constexpr int kAddresses = 4;
     Open({100, 2 * kAddresses, 1h, 1h, 1h});
@@ -464,11 +465,36 @@ TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     for (int address = 1; address <= kAddresses; ++address)
         Join(address);
     for (int i = 0; i < 3 * kAddresses; ++i) {
-        auto& stranger = *clients.emplace_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
-        EXPECT_TRUE(stranger.Closed(5s)) << i;
+        clients.push_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
+        // Each newcomer closes one stranger just let in.
+        ASSERT_TRUE(Eventually([&] { return kept->Handed() == 2 * kAddresses + i + 1; })) << i;
+        ASSERT_TRUE(Eventually([&] { return gate->Connections() <= 2 * kAddresses; })) << i;
     }
     for (int player = 0; player < kAddresses; ++player)
         EXPECT_FALSE(clients[player]->Closed(0ms)) << player;
+}
+
+// A storm of refusals spread over the addresses of one /24 writes one line while it lasts, however many addresses it
+// names, and the lines of another prefix are written as before.
+TEST_F(ConnectionGateTest, AStormOfRefusalsFromOnePrefixWritesOneLine) {
+    const test::LogCapture log;
+    Open({1, 100, 1h});
+    constexpr int kAddresses = 40;
+    for (int i = 0; i < kAddresses; ++i) {
+        Join(10 + i);
+        const Client beyond(gate->Port(), 10 + i);
+        EXPECT_TRUE(beyond.Closed(5s)) << i;
+    }
+    const Client elsewhere(gate->Port(), 10 + 256);
+    const Client beyond(gate->Port(), 10 + 256);
+    EXPECT_TRUE(beyond.Closed(5s));
+    const auto refused = [&](std::string_view address) {
+        return std::ranges::count_if(log.Lines(), [&](const auto& line) {
+            return line.text.find(address) != std::string::npos && line.text.find("was refused") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(refused("127.0.0."), 1);
+    EXPECT_EQ(refused("127.0.1."), 1);
 }
 
 // The library has closed a connection and the process has given its number to another socket before the gate has

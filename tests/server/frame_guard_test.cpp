@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/format.h"
+#include "support/base/log_capture.h"
+
 #include <functional>
 
 namespace kinfolds::server {
@@ -276,6 +279,33 @@ TEST(FrameGuard, SettingsOfAnyLengthAreReadEntryByEntry) {
     overflows.Client(kPreface + Settings() + Headers(1) + WindowUpdate(1, kLargest - (1 << 20)));
     EXPECT_EQ(overflows.Client(Settings(entries + InitialWindow((1 << 20) + 65536) + InitialWindow(65535))),
               FrameGuard::kFlowControlError);
+}
+
+// A storm's lines: the first of each prefix in a spell as it comes, the rest said in one line for the prefix once the
+// spell is over, with the last of them; the next spell of a prefix starts with a line of its own again, and prefixes
+// past the bound are counted together.
+TEST(StormLines, AreWrittenOncePerPrefixEachSpellAndSummedUpAfter) {
+    const test::LogCapture log;
+    using Clock = StormLines::Clock;
+    StormLines lines(std::chrono::seconds(5));
+    const auto start = Clock::now();
+    for (int i = 0; i < 100; ++i) {
+        lines.Warning("ipv4:10.0.0.0/24", "refused 10.0.0." + std::to_string(i), start);
+        lines.Warning("ipv4:10.0.1.0/24", "refused 10.0.1." + std::to_string(i), start);
+    }
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].text, "refused 10.0.0.0");
+    lines.Summarize(start + std::chrono::seconds(6));
+    ASSERT_EQ(log.Lines().size(), 4u);
+    EXPECT_TRUE(log.Has("99 more like this came from ipv4:10.0.0.0/24 in 6 s, the last: refused 10.0.0.99"));
+    EXPECT_TRUE(log.Has("99 more like this came from ipv4:10.0.1.0/24 in 6 s, the last: refused 10.0.1.99"));
+    lines.Warning("ipv4:10.0.0.0/24", "refused again", start + std::chrono::seconds(7));
+    EXPECT_TRUE(log.Has("refused again"));
+
+    for (std::size_t i = 0; i < StormLines::kMostPrefixes + 10; ++i)
+        lines.Warning(Format("prefix {0}", i), "one more", start + std::chrono::seconds(8));
+    lines.Summarize(start + std::chrono::seconds(20));
+    EXPECT_TRUE(log.Has("more like this came from other prefixes"));
 }
 
 }  // namespace

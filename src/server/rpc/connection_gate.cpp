@@ -630,9 +630,7 @@ void ConnectionGate::TurnedAway(const std::string& address, const std::string& p
 namespace {
 
 // Which connection with no call under way gives way to a newcomer at a full gate: the least by this order. A player
-// who has called since logging in gives way to no newcomer, and nor does a stranger in its grace whose address has
-// a player in, as a house's next player is: where strangers churn from many addresses, each just let in as well, a
-// full gate holds no other stranger to close for the next of them, and the house would soon count as churning itself.
+// who has called since logging in gives way to no newcomer, whatever the newcomer's address holds.
 struct Standing {
     enum class Kind {
         // Never logged in, and past its grace, or from an address with many waiting to log in, or turned away often.
@@ -644,6 +642,11 @@ struct Standing {
         // Logged in, and has not called since: as a crowd that logs in on every connection it opens, with one token,
         // and then waits.
         IdlePlayer,
+        // A stranger in its grace whose address has a player in, as a house's next player is: where strangers churn
+        // from many addresses, each just let in as well, a full gate may hold no other stranger to close for the next
+        // of them, and the house would soon count as churning itself. It goes only when nobody else may, so that a
+        // storm of strangers from addresses that hold a player each keeps no newcomer out either.
+        HousedStrangerInGrace,
     };
     Kind kind = Kind::Stranger;
     // Its address's connections of the same kind, strangers or players, less: the address that holds the most gives
@@ -683,10 +686,12 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
                                  now - connection.acceptedAt < m_limits.loginGrace &&
                                  IsNewcomer(connection.address, now) &&
                                  (connection.prefix == connection.address || IsNewcomer(connection.prefix, now));
-            if (inGrace && held.players > 0) continue;
+            const Standing::Kind kind = !inGrace            ? Standing::Kind::Stranger
+                                        : held.players == 0 ? Standing::Kind::StrangerInGrace
+                                                            : Standing::Kind::HousedStrangerInGrace;
             // Read at one instant, so that the connections of one address rank by their idleness alone.
-            standing = {inGrace ? Standing::Kind::StrangerInGrace : Standing::Kind::Stranger, -held.strangers,
-                        TurnedAwayLeft(connection.address, now), use ? use->lastCall : Clock::time_point()};
+            standing = {kind, -held.strangers, TurnedAwayLeft(connection.address, now),
+                        use ? use->lastCall : Clock::time_point()};
         }
         if (idlest == m_connections.end() || standing < first) {
             idlest = each;

@@ -23,7 +23,9 @@ fail() {
 # At the start: one line, and a status that is not zero.
 mount -t tmpfs -o size=16m tmpfs "$small"
 mkdir "$small/data"
-mount -o remount,ro "$small"
+# Read-only as a mount rather than as a file system: a remount of the file system passes on the owner that it shows,
+# which a namespace of an ordinary user does not map, and is refused.
+mount -o remount,bind,ro "$small"
 if answer=$("$program" --data-dir "$small/data" 2>&1); then
     fail "the game started on a read-only folder"
 elif [[ $answer != "kinfolds: The folder $small/data cannot be used."* || $(wc -l <<<"$answer") != 1 ]]; then
@@ -53,7 +55,8 @@ cat >"$folder/read-only" <<EOF_READ_ONLY
 set -euo pipefail
 mount --bind "\$1" "$folder/stage"
 mount -o remount,bind,ro "$folder/stage"
-mount --move "$folder/stage" "\$1"
+# Without a word in the system's table of mounts, which an ordinary user cannot write.
+mount --no-mtab --move "$folder/stage" "\$1"
 EOF_READ_ONLY
 chmod +x "$folder/read-only"
 

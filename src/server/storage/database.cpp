@@ -319,19 +319,20 @@ void Database::Sync(const std::stop_token& stop) {
         const std::uint64_t covered = m_commits;
         lock.unlock();
         const int result = m_log->pMethods->xSync(m_log, SQLITE_SYNC_NORMAL);
-        // Stored at once, under the lock that copies take: a copy that started after the failure could sync the log
-        // through a descriptor of its own, which the system tells of a lost write no more than once, and take pages
-        // that never reached the disk into the file. A copy under way ends first.
+        // Stored at once, before anything else touches the disk: a copy that started after the failure could sync the
+        // log through a descriptor of its own, which the system tells of a lost write no more than once, and take
+        // pages that never reached the disk into the file. Copies look for it under the lock that they take, so one
+        // that takes the lock after this copies nothing; one under way ends before the failure is told.
         if (result != SQLITE_OK) {
             const std::string unsaved = Format(
                 "The server's database {0} cannot be saved to its disk: {1}. What it took since its "
                 "last sync may be lost, and nothing more is saved until the server starts again.",
                 m_file.string(), sqlite3_errstr(result));
-            const std::scoped_lock copying(m_copying);
             lock.lock();
             m_unsaved = unsaved;
             m_failed = true;
             lock.unlock();
+            const std::scoped_lock copying(m_copying);
         }
         // A commit made before another file was put in its place is in the log of the file replaced.
         const bool inPlace = !m_lost && IdentityOf(m_file) == m_identity;
@@ -418,7 +419,7 @@ void Database::CopyLog(sqlite3* connection, int mode) {
         commits = m_commits;
     }
     if (m_failed || m_copyFailed || commits == m_commitsCopied || !MoveGeneration() ||
-        !m_lock->Write({m_identity, LockFile::Copying{}}, false))
+        !m_lock->Write({m_identity, LockFile::Copying{}}, false) || m_failed)
         return;
     int logged = 0;
     int copied = 0;

@@ -269,15 +269,14 @@ std::optional<Node> ReadPacked(const Path& file, const std::string& text, const 
 }
 
 Node ParseDocument(const Path& file, const std::string& name, const Path& shippedPacks) {
-    const auto text = TryReadFile(file);
-    if (!text) throw AssetException(name + ": the file cannot be read");
+    const std::string text = Node::ReadText(file, name);
     const std::string fileName = PackedFileName(name);
-    if (auto shipped = ReadPacked(shippedPacks / fileName, *text, name)) return *shipped;
+    if (auto shipped = ReadPacked(shippedPacks / fileName, text, name)) return *shipped;
     const Path keptFile = platform::Folders::TemporaryCache() / "documents" / fileName;
-    if (auto kept = ReadPacked(keptFile, *text, name)) return *kept;
-    const Node node = Node::Parse(*text, name);
+    if (auto kept = ReadPacked(keptFile, text, name)) return *kept;
+    const Node node = Node::Parse(text, name);
     try {
-        WriteFileAtomically(keptFile, PackedContent(*text, node));
+        WriteFileAtomically(keptFile, PackedContent(text, node));
     } catch (const IoException&) {
     }
     return node;

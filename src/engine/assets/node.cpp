@@ -7,6 +7,7 @@
 
 #include "base/collections.h"
 #include "base/format.h"
+#include "base/stored_file.h"
 
 namespace kinfolds::engine {
 namespace {
@@ -103,10 +104,17 @@ Node Node::Parse(const std::string& yaml, const std::string& fileName) {
     }
 }
 
+std::string Node::ReadText(const Path& file, const std::string& fileName) {
+    try {
+        if (auto text = ReadStoredFile(file)) return std::move(*text);
+    } catch (const IoException& failure) {
+        throw AssetException(Format("{0}: the file cannot be read: {1}", fileName, failure.what()));
+    }
+    throw AssetException(fileName + ": the file cannot be read");
+}
+
 Node Node::ParseFile(const Path& file, const std::string& fileName) {
-    const auto yaml = TryReadFile(file);
-    if (!yaml) throw AssetException(fileName + ": the file cannot be read");
-    return Parse(*yaml, fileName);
+    return Parse(ReadText(file, fileName), fileName);
 }
 
 namespace {

@@ -26,6 +26,9 @@ public:
     Node() = default;
     static Node Parse(const std::string& yaml, const std::string& fileName);
     static Node ParseFile(const Path& file, const std::string& fileName);
+    // The text of a document's file, which is read without waiting on a pipe or a device in its place. Throws
+    // AssetException naming the file when it is missing or cannot be read.
+    static std::string ReadText(const Path& file, const std::string& fileName);
     // The tree in a compact form that Unpack reads back much faster than its text is parsed, lines included. Unpack
     // gives nothing for bytes that Pack did not write, nor for a tree nested more deeply than any document is.
     std::string Pack() const;

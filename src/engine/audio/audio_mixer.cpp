@@ -18,6 +18,7 @@
 #include "base/format.h"
 #include "base/frame_time.h"
 #include "base/numbers.h"
+#include "base/stored_file.h"
 
 namespace kinfolds::engine {
 
@@ -60,10 +61,17 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // Read as a stored file, so that a pipe or a device in its place is neither waited on nor read.
+    static Mix_Chunk* LoadChunk(const Path& file) {
+        const auto bytes = ReadCachedFile(file);
+        if (!bytes) return nullptr;
+        return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    }
+
     // The channel, or -1 when none is free.
     int Start(const Sound& sound, float volume) {
         Chunk& chunk = m_chunks[sound.file];
-        if (!chunk) chunk.reset(Mix_LoadWAV(sound.file.c_str()));
+        if (!chunk) chunk.reset(LoadChunk(sound.file));
         const int channel = Mix_GroupAvailable(-1);
         if (!chunk || channel < 0) return -1;
         SetVolume(channel, volume);
@@ -266,6 +274,10 @@ std::optional<double> MeasurePlainSamples(const Path& file) {
 
 // Most sounds are plain samples, whose length the file states; only other kinds are decoded to be measured.
 double MeasureSound(const Path& file) {
+    // Neither the measure nor the decoder may wait on a pipe or a device in the sound's place.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        throw IoException(Format("Cannot read the sound {0}: it is not a plain file", file.string()));
     if (const auto length = MeasurePlainSamples(file)) return *length;
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;

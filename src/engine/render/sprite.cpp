@@ -3,6 +3,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "base/format.h"
+#include "base/stored_file.h"
 #include "engine/assets/fields.h"
 #include "engine/assets/node.h"
 #include "engine/render/drawing/painter.h"
@@ -109,7 +110,7 @@ std::shared_ptr<Asset> Sprite::LoadPicture(const std::string& address, const Pat
     auto sprite = std::make_shared<Sprite>();
     sprite->texture = std::make_shared<Texture>(file);
     const auto drawingFile = Assets::Locate(Path(address).replace_extension(".svg"));
-    const std::string drawing = drawingFile ? ReadFile(*drawingFile) : "";
+    const std::string drawing = drawingFile ? ReadStoredFile(*drawingFile).value_or("") : "";
     CheckSize(address, drawing);
     sprite->border = ReadBorder(address, drawing);
     return sprite;

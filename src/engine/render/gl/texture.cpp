@@ -1,17 +1,22 @@
 #include "engine/render/gl/texture.h"
 
 #include <GLES3/gl3.h>
+#include <fcntl.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <future>
 #include <glm/common.hpp>
 #include <optional>
 
 #include "base/dispatcher.h"
 #include "base/exceptions.h"
+#include "base/stored_file.h"
 #include "engine/render/gl/picture_cache.h"
 #include "engine/render/gl/render_target.h"
 
@@ -64,11 +69,30 @@ void UploadWithMipmaps(std::span<std::uint8_t> picture, glm::ivec2 size) {
     }
 }
 
+// The size that a picture's file states, read without waiting on a pipe or a device in its place.
+bool ReadSize(const std::filesystem::path& file, glm::ivec2& size) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status{};
+    FILE* stream = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(descriptor, "rb") : nullptr;
+    if (!stream) {
+        close(descriptor);
+        return false;
+    }
+    const bool known = stbi_info_from_file(stream, &size.x, &size.y, nullptr) != 0;
+    fclose(stream);
+    return known;
+}
+
 using Decoded = std::unique_ptr<std::uint8_t, decltype(&stbi_image_free)>;
 
 // Premultiplied where the decoder left it, so that no copy of it stands beside the one being uploaded.
+// The file is read as a stored one, so that a pipe or a device in its place is neither waited on nor read.
 Decoded DecodeFile(const std::filesystem::path& file, glm::ivec2& size) {
-    Decoded decoded(stbi_load(file.c_str(), &size.x, &size.y, nullptr, 4), stbi_image_free);
+    const std::string bytes = ReadStoredFile(file).value_or("");
+    const auto* start = reinterpret_cast<const stbi_uc*>(bytes.data());
+    Decoded decoded(stbi_load_from_memory(start, static_cast<int>(bytes.size()), &size.x, &size.y, nullptr, 4),
+                    stbi_image_free);
     if (!decoded) throw Exception("Cannot decode the picture " + file.string());
     Premultiply({decoded.get(), static_cast<std::size_t>(size.x) * size.y * 4});
     return decoded;
@@ -116,7 +140,7 @@ Texture::Texture(glm::ivec2 size, Format format, std::function<void()> refill)
     : m_size(size), m_format(format), m_refill(std::move(refill)), m_texture(DeleteTexture) {}
 
 Texture::Texture(std::filesystem::path file) : m_file(std::move(file)), m_texture(DeleteTexture) {
-    if (!stbi_info(m_file.c_str(), &m_size.x, &m_size.y, nullptr)) {
+    if (!ReadSize(m_file, m_size)) {
         throw Exception("Cannot read the picture " + m_file.string());
     }
 }

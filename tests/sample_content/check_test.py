@@ -195,6 +195,11 @@ CASES = [
     ("a tutorial waiting for a screen there is not", MAIN_SCRIPT,
      replace('"screenId": "CampaignPreBattleScreen"', '"screenId": "CampaignPrebattleScreen"'),
      f"{MAIN_SCRIPT}:{{line}}: no screen is called CampaignPrebattleScreen"),
+    ("a tutorial waiting for a screen that its tap does not open", MAIN_SCRIPT,
+     replace('{"type": "waitForScreen", "screenId": "CampaignPreBattleScreen"}',
+             '{"type": "waitForScreen", "screenId": "ShopScreen"}'),
+     f"{MAIN_SCRIPT}:{{line}}: the step waits here for ShopScreen, but campaign_prebattle_hero_ironvale_0, which it "
+     "points at next, is on CampaignPreBattleScreen"),
     ("a tutorial tapping a hero whom a new player does not have", MAIN_SCRIPT,
      replace('"loop_hero_interactuable_portrait_hero_volt"', '"loop_hero_interactuable_portrait_hero_hydro"'),
      f"{MAIN_SCRIPT}:{{line}}: loop_hero_interactuable_portrait_hero_hydro shows hero_hydro, and a new player plays "

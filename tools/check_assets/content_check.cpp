@@ -641,10 +641,57 @@ private:
                 for (const auto& action : step->Actions) {
                     CheckAction(*step, *action);
                 }
+                CheckScreensHeld(*step);
                 m_column.clear();
             });
         }
         CheckMainTutorialTeam();
+    }
+
+    // What a step points at must be on the screen that it is on by then: its own, or the one that a wait before
+    // waited for. Where the wait is for another screen than the one that holds what follows, the wait is the mistake:
+    // nothing that the step did before it opens that screen. A tap, a highlight or a wait that leaves input free may
+    // lead anywhere, so after one the screen is known again only at the next wait for one.
+    void CheckScreensHeld(const TutorialStepDefinition& step) {
+        if (!m_tutorialNames.screensHolding) return;
+        // A screen that there is not is named as such, and holds nothing.
+        const auto known = [&](const std::string& id) {
+            return m_tutorialNames.isScreen && m_tutorialNames.isScreen(id) ? id : std::string();
+        };
+        std::string screen = known(step.ScreenId);
+        bool waited = false;
+        for (const auto& action : step.Actions) {
+            if (const auto* wait = dynamic_cast<const TutorialActionWaitForScreenDefinition*>(action.get())) {
+                screen = known(wait->ScreenId);
+                waited = true;
+                continue;
+            }
+            const auto* ui = dynamic_cast<const TutorialActionUIDefinition*>(action.get());
+            for (const std::string& id : ui && !screen.empty() ? ui->TargetElements : std::vector<std::string>()) {
+                const std::vector<std::string> holding = m_tutorialNames.screensHolding(id);
+                if (holding.empty() || Contains(holding, screen)) continue;
+                const std::string where = Join(holding, " or ");
+                if (waited) {
+                    RequireScriptName(false, screen,
+                                      Format("the step waits here for {0}, but {1}, which it points at next, is on {2}",
+                                             screen, id, where));
+                } else {
+                    RequireScriptName(false, id, Format("{0} is on {1}, and the step is on {2}", id, where, screen));
+                }
+                screen.clear();
+                break;
+            }
+            if (MayLeadAnywhere(*action)) screen.clear();
+        }
+    }
+
+    static bool MayLeadAnywhere(const TutorialActionDefinition& action) {
+        if (const auto* wait = dynamic_cast<const TutorialActionWaitDefinition*>(&action)) return !wait->LockUI;
+        return dynamic_cast<const TutorialActionHighlightDefinition*>(&action) ||
+               dynamic_cast<const TutorialActionCloseScreenDefinition*>(&action) ||
+               dynamic_cast<const TutorialActionOpenNewHeroScreenDefinition*>(&action) ||
+               dynamic_cast<const TutorialActionStartInRunningBattleDefinition*>(&action) ||
+               dynamic_cast<const TutorialActionCinematicDefinition*>(&action);
     }
 
     // A new player meets the main tutorial with the heroes of the starting profile, so a target there that shows

@@ -37,6 +37,9 @@ struct TutorialNames {
     std::function<bool(const std::string& screenId)> isScreen;
     // Nothing for an id that shows no hero.
     std::function<std::optional<Hero>(const std::string& id)> heroOf;
+    // The screens whose templates give an element the id; none where code makes it, or where no screen's template
+    // does (the main menu's).
+    std::function<std::vector<std::string>(const std::string& id)> screensHolding;
     // The tutorial that a new player plays first, with the heroes that the player starts with.
     std::string mainSequence;
 };

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 
 #include "base/console.h"
@@ -90,7 +91,8 @@ std::optional<check::TutorialNames::Hero> HeroShown(const std::string& id, const
     return std::nullopt;
 }
 
-void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localiser>& localiser, Report& report) {
+void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localiser>& localiser,
+                  const std::map<std::string, std::vector<ui::TutorialIdForm>>& formsByScreen, Report& report) {
     check::ContentPlaces places(placesFile);
     places.AddScripts(ShareFolder(), ShareFolder() / "data/resources/Tutorial");
     std::shared_ptr<content::ContentSet> set;
@@ -106,6 +108,14 @@ void CheckContent(const Path& placesFile, const std::shared_ptr<content::Localis
         .isElement = [&](const std::string& id) { return ui::IsKnownTutorialId(id, forms, *set->Catalog()); },
         .isScreen = [](const std::string& id) { return ui::ScreenUtils::screenTypesByName().count(id) > 0; },
         .heroOf = [&](const std::string& id) { return HeroShown(id, forms, *set->Catalog()); },
+        .screensHolding =
+            [&](const std::string& id) {
+                std::vector<std::string> screens;
+                for (const auto& [screen, given] : formsByScreen) {
+                    if (ui::IsKnownTutorialId(id, given, *set->Catalog())) screens.push_back(screen);
+                }
+                return screens;
+            },
         .mainSequence = engine::Assets::Document(kTutorialSettings)["initialSequenceSku"].Text(),
     };
     std::vector<check::ContentProblem> problems = check::CheckContent(*set, localiser, names);
@@ -150,6 +160,29 @@ std::set<std::string> SoundIds() {
     return ids;
 }
 
+// The forms of the ids that each screen's template gives its elements, by screen id. Each template is read alone while
+// the forms are kept, before anything else is read, so that what it gives is not yet known from another.
+std::map<std::string, std::vector<ui::TutorialIdForm>> FormsByScreen() {
+    ui::KeepTemplateTutorialIds(false);
+    const std::vector<ui::TutorialIdForm> ofCode = ui::KnownTutorialIdForms();
+    std::map<std::string, std::vector<ui::TutorialIdForm>> forms;
+    for (const auto& [id, type] : ui::ScreenUtils::screenTypesByName()) {
+        if (!type.address) continue;
+        ui::KeepTemplateTutorialIds(true);
+        try {
+            engine::Assets::LoadAny(type.address->ToString());
+        } catch (const std::exception&) {
+            // The check of the assets names it.
+        }
+        for (ui::TutorialIdForm& form : ui::KnownTutorialIdForms()) {
+            const auto same = [&](const ui::TutorialIdForm& other) { return other.start == form.start; };
+            if (std::ranges::none_of(ofCode, same)) forms[id].push_back(std::move(form));
+        }
+        ui::KeepTemplateTutorialIds(false);
+    }
+    return forms;
+}
+
 int Check(const Path& placesFile) {
     Console::SetEchoLevel(LogType::Exception);
     std::vector<std::string> logged;
@@ -165,7 +198,14 @@ int Check(const Path& placesFile) {
     const std::set<std::string> sounds = SoundIds();
     engine::SetSoundIdCheck([&sounds](const std::string& id) { return sounds.contains(id); });
     Report report;
+    const std::map<std::string, std::vector<ui::TutorialIdForm>> formsByScreen = FormsByScreen();
     ui::KeepTemplateTutorialIds(true);
+    // The screens' templates are read already, and are not read again.
+    for (const auto& [screen, forms] : formsByScreen) {
+        for (const ui::TutorialIdForm& form : forms) {
+            ui::KeepTemplateTutorialId(form);
+        }
+    }
     const std::vector<engine::AssetFault> faults = engine::CheckAssets();
     for (const engine::AssetFault& fault : faults) {
         report.Error(fault.place, fault.complaint);
@@ -176,7 +216,7 @@ int Check(const Path& placesFile) {
     if (!faults.empty())
         std::cerr << Format("{0} {1} to load.\n", faults.size(), faults.size() == 1 ? "asset fails" : "assets fail");
     // Content that the assets cannot load would fault again here for the same reason.
-    if (report.Clean()) CheckContent(placesFile, localiser, report);
+    if (report.Clean()) CheckContent(placesFile, localiser, formsByScreen, report);
     engine::SetTextIdCheck(nullptr);
     engine::SetSoundIdCheck(nullptr);
     ui::KeepTemplateTutorialIds(false);

@@ -101,9 +101,13 @@ def _form(text, where):
         return Form(text, "flag" if text == "flag" else "text")
     if words[0] in NUMBER_TYPES:
         form = Form("number", words[0])
+        # A number that no rule reads, whose every value the game takes.
+        if words[1:] == ["any"]:
+            return form
         _bounds(form, words[1:], where)
         if form.least == -math.inf and form.most == math.inf:
-            raise ValueError(f"{where}: a number needs its bounds, as \"{words[0]} from 0\"")
+            raise ValueError(f"{where}: a number needs its bounds, as \"{words[0]} from 0\", or \"{words[0]} any\" where "
+                             "no rule reads it")
         return form
     if words[:2] == ["one", "of"] and len(words) == 3:
         return Form("words", words=tuple(words[2].split("|")))

@@ -260,10 +260,12 @@ CASES = [
      f'{HEROES}:3:2: duplicate sku "hero_ironvale"'),
     # A parameter type's own row, named there alone and not at each parameter of that type.
     ("a parameter type that the battle does not read", PARAMETER_TYPES,
-     replace("modification,enum,", "modification,bool,"),
-     f'{PARAMETER_TYPES}:{{line}}:3: "bool" is not numeric, string, enum, sku or boolean'),
-    ("a parameter type's allowed value with a space", PARAMETER_TYPES, replace("self;target,", "self; target,"),
-     f'{PARAMETER_TYPES}:{{line}}:4: " target" is not a word'),
+     also(lambda text: text + "40020,loud,bool,,\n",
+          (PARAMETERS, lambda text: text + "30136,kabuki_push_loud,kabuki_push,true,loud,,TRUE\n")),
+     f'{PARAMETER_TYPES}:{len((ROOT / PARAMETER_TYPES).read_text(encoding="utf-8").splitlines()) + 1}:3: '
+     '"bool" is not numeric, string, enum, sku or boolean'),
+    ("a parameter type's allowed value with a space", PARAMETER_TYPES, replace("self;target,", "self ;target,"),
+     f'{PARAMETER_TYPES}:{{line}}:4: "self " is not a word'),
     ("a string parameter type that allows no words", PARAMETER_TYPES,
      replace("statSource,enum,self;target,", "statSource,string,,"),
      f"{PARAMETER_TYPES}:{{line}}:4: empty: a string parameter type lists the words that it allows"),

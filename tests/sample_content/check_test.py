@@ -383,6 +383,8 @@ class CheckTest(unittest.TestCase):
             (SHOPS, replace(",normal,hc,,,28800,true,1,hc:20,hc:10,hc:60,6,hc,",
                             ",market stall,hc,,,28800,true,1,hc:20,hc:10,hc:60,6,both,")),
             (SHOPS, add_column("pittyTimerItem", "a rare hero after ten draws")),
+            (SHOPS, replace("500001,shop_heroes,true,1,", "500001,shop_heroes,true,0,")),
+            ("data/tables/slRankUps.csv", replace(",A[sc:100;loopUpgrade(25)],1,", ",A[sc:100;loopUpgrade(25)],0,")),
             ("data/tables/randomShopItem.csv", add_column("pittyTimerImpact", "halves the wait")),
         ]
         for path, edit in edits:

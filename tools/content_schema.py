@@ -101,9 +101,13 @@ def _form(text, where):
         return Form(text, "flag" if text == "flag" else "text")
     if words[0] in NUMBER_TYPES:
         form = Form("number", words[0])
+        # A number that no rule reads, whose every value the game takes.
+        if words[1:] == ["any"]:
+            return form
         _bounds(form, words[1:], where)
         if form.least == -math.inf and form.most == math.inf:
-            raise ValueError(f"{where}: a number needs its bounds, as \"{words[0]} from 0\"")
+            raise ValueError(f"{where}: a number needs its bounds, as \"{words[0]} from 0\", or \"{words[0]} any\" where "
+                             "no rule reads it")
         return form
     if words[:2] == ["one", "of"] and len(words) == 3:
         return Form("words", words=tuple(words[2].split("|")))
@@ -153,14 +157,15 @@ def _attribute(table, key, text):
 
 
 def _check_names(name, entry, attributes):
-    """Yields (where, fault) for each name that is none of the table's attributes, where being the key of the line that
+    """Yields (where, fault) for each name that is none of the table's attributes, where being the keys of the line that
     holds it: ("attributes", KEY) for an attribute's clause, or the table's own key that lists it."""
     keys = {a.key for a in attributes}
-    named = [("required", key) for key in entry.get("required", [])]
-    named += [("unique", key) for keys in entry.get("unique", []) for key in keys.split()]
+    named = [(("required",), key) for key in entry.get("required", [])]
+    named += [(("unique",), key) for keys in entry.get("unique", []) for key in keys.split()]
     for a in attributes:
-        named += [(a.key, other) for other in (a.in_step_with, a.after, a.needed_where, a.id_of) if other]
-        named += [(a.key, form.by) for form in a.forms if form.by]
+        others = (a.in_step_with, a.after, a.needed_where, a.id_of)
+        named += [(("attributes", a.key), other) for other in others if other]
+        named += [(("attributes", a.key), form.by) for form in a.forms if form.by]
     for where, key in named:
         if key not in keys:
             yield where, f'table "{name}" names "{key}", which is none of its attributes'
@@ -220,7 +225,7 @@ def _table(index, name, entry, fault):
         except ValueError as error:
             raise fault(error, ("attributes", key)) from None
     for where, error in _check_names(name, entry, attributes):
-        raise fault(error, (where,) if where in ("required", "unique") else ("attributes", where))
+        raise fault(error, where)
     return Table(index, name, entry["about"], entry.get("handWritten", []), attributes, entry.get("required", []),
                  [keys.split() for keys in entry.get("unique", [])])
 

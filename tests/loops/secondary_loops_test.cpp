@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <set>
 
 #include "battle/secondary_loops/campaign_loop_content.h"
@@ -521,6 +522,24 @@ TEST_F(SecondaryLoopsTest, NewAndTimedOutLoopsAreEachAnnouncedOnce) {
     client->game.Run(5);
     EXPECT_EQ(heard.Take(), Strings{"SecondaryLoopFinished"});
     EXPECT_EQ(heard.Last<int>("SecondaryLoopFinished"), kCoins);
+}
+
+TEST_F(SecondaryLoopsTest, ALoopWithNoTimeLimitNeverRunsOutOfTimeAndIsNotAnnouncedAsEnding) {
+    catalog = test::TestContent().Set("slRankUps", "loop_coins_rank_0", "endTime", "0").Load();
+    Boot();
+    test::Journal heard;
+    const auto messenger = foundation::ServiceLocator::Instance().Get<foundation::IMessengerService>();
+    heard.Watch(*messenger, {"SecondaryLoopFinished"});
+    Start(kCoins);
+    Service().ClearLoopView();
+    client->game.Run(300);
+    EXPECT_EQ(heard.Take(), Strings());
+    EXPECT_EQ(State(kCoins), Running);
+    EXPECT_EQ(Service().GetSecondsLeftToReachEndTimeCondition(kCoins), std::numeric_limits<double>::infinity());
+    SetPaused(true);
+    EXPECT_EQ(client->loops.notifications->scheduled.front(), "all_loops_ready in 172800");
+    SetPaused(false);
+    EXPECT_EQ(log.Errors(), Strings());
 }
 
 // The lists.

@@ -29,6 +29,7 @@ EFFECTS = "data/tables/heroAbilityEffect.csv"
 PARAMETERS = "data/tables/abilityParameter.csv"
 OFFER_WEIGHTS = "data/tables/normalShopItemsProbability.csv"
 RECRUIT_WEIGHTS = "data/tables/randomShopItemsProbability.csv"
+PARAMETER_TYPES = "data/tables/abilityParameterType.csv"
 HERO_BASE = "assets/Moulds/Gameplay/Characters/PF_HeroBase.mould"
 VOLT = "assets/Moulds/Gameplay/Characters/Volt/PF_Volt.mould"
 VOLT_VISUALS = "assets/Settings/Visuals/Heroes/Volt.asset"
@@ -74,6 +75,15 @@ def cut_after(old):
         assert old in text, f"{old!r} is no longer in the file: give the case another text of the same kind"
         return text[:text.index(old) + len(old)]
     edit.old = old
+    return edit
+
+
+def add_column(name, value):
+    """Adds a column at the end of a table, with the value in its first row and the others blank."""
+    def edit(text):
+        lines = text.splitlines()
+        return "".join(line + ("," + name if index == 0 else "," + value if index == 1 else ",") + "\n"
+                       for index, line in enumerate(lines))
     return edit
 
 
@@ -132,7 +142,7 @@ CASES = [
      f'{HEROES}:2:13: bad float32 "1,5" in column "critDmg"'),
     # Values that only the meaning of their column rules out.
     ("a shop offer's price below 0", OFFERS, replace("gear_common,1,10,400,", "gear_common,1,-150,400,"),
-     f"{OFFERS}:2:6: -150 is not from 1"),
+     f"{OFFERS}:2:6: -150 is not from 0"),
     ("a shop offer of nothing", OFFERS, replace("gear_common,1,10,400,", "gear_common,0,10,400,"),
      f"{OFFERS}:2:5: 0 is not from 1"),
     ("a stage reward of no coins", STAGES, replace("A[sc:320;", "A[sc:0;"),
@@ -260,7 +270,34 @@ CASES = [
      f"{TEXTS}:{{line}}:2: the file ends on this text without its line break"),
     ("a hero given the sku of another", HEROES, replace("20002,hero_volt,", "20002,hero_ironvale,"),
      f'{HEROES}:3:2: duplicate sku "hero_ironvale"'),
+    # A parameter type's own row, named there alone and not at each parameter of that type.
+    ("a parameter type that the battle does not read", PARAMETER_TYPES,
+     also(lambda text: text + "40020,loud,bool,,\n",
+          (PARAMETERS, lambda text: text + "30136,kabuki_push_loud,kabuki_push,true,loud,,TRUE\n")),
+     f'{PARAMETER_TYPES}:{len((ROOT / PARAMETER_TYPES).read_text(encoding="utf-8").splitlines()) + 1}:3: '
+     '"bool" is not numeric, string, enum, sku or boolean'),
+    ("a parameter type's allowed value with a space", PARAMETER_TYPES, replace("self;target,", "self ;target,"),
+     f'{PARAMETER_TYPES}:{{line}}:4: "self " is not a word'),
+    ("a string parameter type that allows no words", PARAMETER_TYPES,
+     replace("statSource,enum,self;target,", "statSource,string,,"),
+     f"{PARAMETER_TYPES}:{{line}}:4: empty: a string parameter type lists the words that it allows"),
+    ("a sku parameter type that names no table", PARAMETER_TYPES, replace("sku,,tag\n", "sku,,\n"),
+     f"{PARAMETER_TYPES}:{{line}}:5: a sku parameter type names the table of its skus"),
+    # Values that the game would read wrong, or that leave a shop or the player's levels without a sense.
+    ("more slots in the market than it has offers", SHOPS, replace("hc:60,6,hc,,", "hc:60,8,hc,,"),
+     f"{SHOPS}:4:19: 8 slots, but only 7 offers of things to fill them"),
+    ("a special price for everything left out where only it pays", SHOPS,
+     replace("hc:60,6,hc,,", "hc:60,6,special,,"),
+     f'{SHOPS}:4:21: empty "purchaseAllSpecialPrice": a shop whose purchaseAllCurrency is special needs one'),
+    ("a shop offer's two prices swapped", OFFERS, replace("gear_common,1,10,400,", "gear_common,1,400,10,"),
+     f"{OFFERS}:2:6: its gem price of 400 is above its coin price of 10: the two look swapped"),
+    ("player levels that cost nothing", "data/tables/playerLevelFormulaMultipliers.csv",
+     replace("playerLevelFormulaMultipliers,50,10,2", "playerLevelFormulaMultipliers,0,10,0"),
+     "data/tables/playerLevelFormulaMultipliers.csv:2:3: 0, with no growth: every player level would be reached"),
     # Art that the game would show wrong or play in silence: each stops at the file and line that hold it.
+    ("a portrait of no pixels, a black disc on the life bar", "assets/Art/Portraits/Volt/face_volt.portrait",
+     replace("pixels: 128", "pixels: 0"),
+     "assets/Art/Portraits/Volt/face_volt.portrait:4: a portrait of 0 pixels draws nothing"),
     ("an unknown sound in a hero's visuals", VOLT_VISUALS,
      replace("audioClipId: Attack_Laser}", "audioClipId: Attack_Lazer}"),
      f"{VOLT_VISUALS}:{{line}}: unknown sound id 'Attack_Lazer'"),
@@ -342,6 +379,28 @@ class CheckTest(unittest.TestCase):
         build.edit("data/tables/abilityParameterType.csv",
                    lambda text: replace("modification,enum,", "modification,string,")(text) + "40020,loud,boolean,,\n")
         build.edit(PARAMETERS, lambda text: text + "30136,kabuki_push_loud,kabuki_push,true,loud,,TRUE\n")
+        output, goes_on = build.run()
+        self.assertTrue(goes_on, output)
+
+    def test_takes_every_value_that_the_tables_give_a_meaning(self):
+        """No time limit, levels that cost the base value alone, free offers, no special price, and texts that no
+        rule reads, each as the game reads it."""
+        build = Build(Path(self.enterContext(tempfile.TemporaryDirectory(dir=CHECK.parent.parent))))
+        build.restore()
+        edits = [
+            ("data/tables/campaignLoopRule.csv", replace("allies_up_to_5,1,90", "allies_up_to_5,1,0")),
+            ("data/tables/slRankUps.csv", replace("loop_coins,0,sc:0,0,120,", "loop_coins,0,sc:0,0,0,")),
+            ("data/tables/playerLevelFormulaMultipliers.csv", replace(",50,10,2", ",50,0,0")),
+            (OFFERS, replace("gear_common,1,10,400,0,", "gear_common,1,0,0,0,")),
+            (SHOPS, replace(",normal,hc,,,28800,true,1,hc:20,hc:10,hc:60,6,hc,",
+                            ",market stall,hc,,,28800,true,1,hc:20,hc:10,hc:60,6,both,")),
+            (SHOPS, add_column("pittyTimerItem", "a rare hero after ten draws")),
+            (SHOPS, replace("500001,shop_heroes,true,1,", "500001,shop_heroes,true,0,")),
+            ("data/tables/slRankUps.csv", replace(",A[sc:100;loopUpgrade(25)],1,", ",A[sc:100;loopUpgrade(25)],0,")),
+            ("data/tables/randomShopItem.csv", add_column("pittyTimerImpact", "halves the wait")),
+        ]
+        for path, edit in edits:
+            build.edit(path, edit)
         output, goes_on = build.run()
         self.assertTrue(goes_on, output)
 

@@ -82,7 +82,7 @@ class UnusableContentTest(unittest.TestCase):
         errors, listens = install.start()
         self.assertFalse(listens)
         self.assertEqual(errors.splitlines(),
-                         ["kinfolds-server: normalShopItem, row offer_gear_common, column priceHC: -150 is not from 1"])
+                         ["kinfolds-server: normalShopItem, row offer_gear_common, column priceHC: -150 is not from 0"])
         self.assertFalse(install.accounts.exists(), "the server opened its database before it refused")
 
     def test_refuses_a_blank_cell_in_the_installed_tables(self):

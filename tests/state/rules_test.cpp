@@ -108,7 +108,13 @@ TEST(PlayerLevelCurveTest, EachLevelBeginsExactlyAtItsThreshold) {
     const PlayerLevelCurve example{.baseValue = 100, .boostValue = 1, .multiplier = 10};
     EXPECT_EQ(example.GetLevelBaseXp(4), 390u);
     EXPECT_THROW(example.GetLevelBaseXp(0), ArgumentOutOfRangeException);
-    for (const auto& curve : {example, PlayerLevelCurve::FromContent(*test::ShippedContent())}) {
+    // A multiplier or boost of 0 leaves each level costing the base value alone.
+    const PlayerLevelCurve flat{.baseValue = 100, .boostValue = 1, .multiplier = 0};
+    const PlayerLevelCurve unboosted{.baseValue = 100, .boostValue = 0, .multiplier = 10};
+    EXPECT_EQ(flat.GetLevelBaseXp(4), 300u);
+    EXPECT_EQ(unboosted.GetLevelForXp(0), 1);
+    EXPECT_EQ(unboosted.GetLevelForXp(299), 3);
+    for (const auto& curve : {example, flat, unboosted, PlayerLevelCurve::FromContent(*test::ShippedContent())}) {
         for (int level = 2; level <= 500; ++level) {
             ASSERT_EQ(curve.GetLevelForXp(curve.GetLevelBaseXp(level)), level);
             ASSERT_EQ(curve.GetLevelForXp(curve.GetLevelBaseXp(level) - 1), level - 1);
@@ -159,6 +165,26 @@ TEST(ShopRulesTest, EveryShippedShopFillsItsSlotsAtEveryLevel) {
         }
         EXPECT_EQ(ShopRules::GetNextRefreshPrice(shop, shop.refreshPriceMaximum), shop.refreshPriceMaximum);
     }
+}
+
+TEST(ShopRulesTest, AShopWithNoSpecialPriceForEverythingSellsItForHardCurrencyAlone) {
+    const auto catalog =
+        TestContent()
+            .Replace("shop",
+                     "id,sku,enabled,shopType,purchaseAllCurrency,purchaseAllSpecialPrice\n1,a,1,normal,both,\n"
+                     "2,b,1,stall,specialThenHc,\n3,c,1,random,specialThenHc,heroShopTicket:1\n4,d,1,normal,special,")
+            .Load();
+    const auto shop = [&](const char* sku) {
+        return ShopConfiguration::FromDefinition(*catalog->ShopTable()->GetDefinitionBySku(sku));
+    };
+    EXPECT_EQ(shop("a").purchaseAllCurrency, ShopPaymentType::OnlyHC);
+    EXPECT_EQ(shop("b").purchaseAllCurrency, ShopPaymentType::OnlyHC);
+    EXPECT_EQ(shop("b").shopType, ShopType::Normal);
+    EXPECT_EQ(shop("c").purchaseAllCurrency, ShopPaymentType::SpecialThenHC);
+    EXPECT_EQ(shop("c").purchaseAllSpecialCurrency, PriceOf("heroShopTicket:1"));
+    // Only the special price pays, and there is none: the build's check refuses it, and the server sells nothing.
+    EXPECT_EQ(shop("d").purchaseAllCurrency, ShopPaymentType::OnlySpecialCurrency);
+    EXPECT_FALSE(shop("d").purchaseAllSpecialCurrency);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "base/console.h"
 
@@ -130,6 +131,7 @@ public:
         m_problems = state::CheckColumns(m_set);
         if (!m_problems.empty()) return m_problems;
         CheckFixedRows();
+        CheckPlayerLevels();
         CheckTexts();
         CheckWordings();
         CheckRewardsAndPrices();
@@ -238,7 +240,8 @@ private:
         for (const TableRules& table : SchemaRules()) {
             const auto& present = Raw(std::string(table.table)).AttributeNames();
             for (const ColumnRule& column : table.columns) {
-                if (column.forms.front().kind == CellForm::Kind::Tid && Contains(present, column.column))
+                if (!column.forms.empty() && column.forms.front().kind == CellForm::Kind::Tid &&
+                    Contains(present, column.column))
                     columns.emplace_back(table.table, column.column);
             }
         }
@@ -515,7 +518,7 @@ private:
                 // The weights are what a person changes: named at the first row in force there, unless the shop has
                 // no offer to weigh.
                 const auto [weights, row] =
-                    shop.ShopType() == "normal"
+                    shop.ShopType() != "random"
                         ? WeightInForce<INormalShopItemTable, INormalShopItemsProbabilityTable>(
                               "normalShopItem", "normalShopItemsProbability",
                               &INormalShopItemsProbabilityDefinition::NormalShopItemsId, shop.Sku(), level)
@@ -572,15 +575,79 @@ private:
         });
     }
 
+    // A refresh fills every slot, drawing again among the offers that weigh above 0; where there are fewer things to
+    // draw than slots, the same offer of the same thing shows twice. An offer of a set of currencies counts each.
+    template <class ItemTable, class WeightTable, class Weight>
+    size_t Offerable(std::string_view items, std::string_view weights, int (Weight::*itemIdOf)() const,
+                     const std::string& shopSku) const {
+        std::set<int> weighed;
+        for (const auto* row : m_catalog.GetTable<WeightTable>(weights)->GetDefinitions()) {
+            if (row->Probability() > 0) weighed.insert((row->*itemIdOf)());
+        }
+        size_t things = 0;
+        for (const auto* item : m_catalog.GetTable<ItemTable>(items)->GetDefinitions()) {
+            if (item->ShopSku() != shopSku || !weighed.contains(item->Id())) continue;
+            for (const std::string& sku : Utils::StringToArray(item->Items())) {
+                const auto* set = m_catalog.CurrencySetTable()->GetDefinitionBySku(sku);
+                things += set ? Utils::StringToArray(set->CurrencySkus()).size() : 1;
+            }
+        }
+        return things;
+    }
+
+    void CheckSlots() {
+        for (const auto* shop : m_catalog.ShopTable()->GetDefinitions()) {
+            if (!shop->Enabled()) continue;
+            const size_t things = shop->ShopType() != "random"
+                                      ? Offerable<INormalShopItemTable, INormalShopItemsProbabilityTable>(
+                                            "normalShopItem", "normalShopItemsProbability",
+                                            &INormalShopItemsProbabilityDefinition::NormalShopItemsId, shop->Sku())
+                                      : Offerable<IRandomShopItemTable, IRandomShopItemsProbabilityTable>(
+                                            "randomShopItem", "randomShopItemsProbability",
+                                            &IRandomShopItemsProbabilityDefinition::RandomShopItemsId, shop->Sku());
+            // A shop with nothing to draw is named by the draws.
+            if (things == 0 || std::cmp_less_equal(shop->Slots(), things)) continue;
+            m_problems.push_back({"shop", shop->Sku(), "slots",
+                                  Format("{0} slots, but only {1} offers of things to fill them: the same offer would "
+                                         "show twice",
+                                         shop->Slots(), things)});
+        }
+    }
+
+    // With a multiplier or a boost of 0, each player level costs the base value alone: a base value of 0 too would
+    // reach every level at once.
+    void CheckPlayerLevels() {
+        const auto* table = m_catalog.PlayerLevelFormulaMultipliersTable();
+        const auto* curve = table->GetDefinitionBySku("playerLevelFormulaMultipliers");
+        if (!curve || (curve->Multiplier() != 0 && curve->BoostValue() != 0) || curve->BaseValue() > 0) return;
+        m_problems.push_back({"playerLevelFormulaMultipliers", curve->Sku(), "baseValue",
+                              "0, with no growth: every player level would be reached at once"});
+    }
+
+    // A gem buys many coins wherever the content sells one for the other, so an offer that asks more gems than coins
+    // has had its two prices swapped. A price of 0 says nothing of the other.
+    void CheckPrices() {
+        ForRows<INormalShopItemTable>("normalShopItem", [&](const INormalShopItemDefinition& offer) {
+            if (offer.PriceSC() == 0 || offer.PriceHC() <= offer.PriceSC()) return;
+            m_problems.push_back({"normalShopItem", offer.Sku(), "priceHC",
+                                  Format("its gem price of {0} is above its coin price of {1}: the two look swapped",
+                                         offer.PriceHC(), offer.PriceSC())});
+        });
+    }
+
     void CheckShops() {
         CheckDraws();
+        CheckSlots();
+        CheckPrices();
         ForRows<IShopTable>("shop", [&](const IShopDefinition& shop) {
             Require(
                 m_catalog.ShopLevelProgressionTable()->GetSortedProgressionByShopSku(shop.Sku())->front()->Level() == 2,
                 "its levels must start at 2");
-            RequireCell(shop.PurchaseAllCurrency() == "hc" || !shop.PurchaseAllSpecialPrice().empty(),
-                        "purchaseAllSpecialPrice", "a shop whose purchaseAllCurrency is not hc needs one");
-            if (shop.ShopType() == "normal") return;
+            // Without it, "special" would leave buying everything without a price; "specialThenHc" and "both" are
+            // then paid in hard currency alone.
+            RequireCell(shop.PurchaseAllCurrency() != "special" || !shop.PurchaseAllSpecialPrice().empty(),
+                        "purchaseAllSpecialPrice", "a shop whose purchaseAllCurrency is special needs one");
+            if (shop.ShopType() != "random") return;
             Require(shop.PurchaseAllCurrency() != "both" && shop.PurchaseSingleCurrency() != "both",
                     "a random shop cannot offer both prices");
             RequireCell(!shop.PurchaseSinglePrice().empty(), "purchaseSinglePrice", "every random shop needs one");

@@ -117,7 +117,10 @@ std::shared_ptr<Asset> Sprite::LoadPicture(const std::string& address, const Pat
 }
 
 std::shared_ptr<Asset> Sprite::LoadPortrait(const std::string& address, const Path&) {
-    const auto portrait = Assets::Document(address).As<Portrait>();
+    const Node document = Assets::Document(address);
+    const auto portrait = document.As<Portrait>();
+    // A picture of no pixels draws nothing, which the life bars show as a black disc.
+    if (portrait.pixels < 1) document["pixels"].Fail(Format("a portrait of {0} pixels draws nothing", portrait.pixels));
     auto sprite = std::make_shared<Sprite>();
     // Kept under the address of the picture it draws, whichever of its two addresses it was asked by, which is the
     // name the build ships it under.

@@ -1,5 +1,7 @@
 #include "loops/secondary/secondary_loops_service.h"
 
+#include <limits>
+
 #include "battle/content_rows.h"
 #include "battle/secondary_loops/campaign_loop_content.h"
 #include "battle/secondary_loops/regular_loop_content.h"
@@ -226,12 +228,16 @@ double SecondaryLoopsService::GetSecondsLeftToReachEndTimeCondition(int loopCont
 }
 
 double SecondaryLoopsService::GetSecondsLeftToReachEndTimeCondition(int loopContentId, DateTime now) const {
+    const int endTime = GetEndTimeCondition(loopContentId);
+    if (endTime == 0) return std::numeric_limits<double>::infinity();
     const TimeSpan elapsed = now - m_services.record->RequireLoop(loopContentId).loopStartedAt;
-    return std::max(0.0, GetEndTimeCondition(loopContentId) - elapsed.TotalSeconds());
+    return std::max(0.0, endTime - elapsed.TotalSeconds());
 }
 
 double SecondaryLoopsService::GetBattleSecondsForLoopToFinish(int loopContentId) const {
-    return GetEndTimeCondition(loopContentId) - m_services.record->RequireLoop(loopContentId).GetSecondsLoopHasRanFor();
+    const int endTime = GetEndTimeCondition(loopContentId);
+    if (endTime == 0) return std::numeric_limits<double>::infinity();
+    return endTime - m_services.record->RequireLoop(loopContentId).GetSecondsLoopHasRanFor();
 }
 
 // Heroes.

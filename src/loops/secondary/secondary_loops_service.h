@@ -79,12 +79,13 @@ public:
     virtual bool IsBossStage(int campaignLoopId, int chapter, int stage) const = 0;
     virtual bool IsSpecialRewardStage(int campaignLoopId, int chapter, int stage) const = 0;
 
-    // In seconds from the loop's start.
+    // In seconds from the loop's start; 0 for a loop with no time limit.
     virtual int GetEndTimeCondition(int loopContentId) const = 0;
-    // Never negative; huge for a loop that has not started.
+    // Never negative; huge for a loop that has not started, and infinite for one with no time limit, which never
+    // runs out of time.
     virtual double GetSecondsLeftToReachEndTimeCondition(int loopContentId) const = 0;
     virtual double GetSecondsLeftToReachEndTimeCondition(int loopContentId, DateTime now) const = 0;
-    // Counted from the stored snapshot; may be negative.
+    // Counted from the stored snapshot; may be negative, and is infinite for a loop with no time limit.
     virtual double GetBattleSecondsForLoopToFinish(int loopContentId) const = 0;
 
     // An id that the player does not own adds nothing.

@@ -124,9 +124,11 @@ private:
         std::vector<std::map<std::vector<std::string>, std::string>> seen(table.unique.size());
         for (const int id : raw.GetDefinitionIds()) {
             m_sku = Cell(raw, id, "sku");
+            const size_t known = m_faults.size();
             for (const ColumnRule& column : table.columns) {
                 CheckCell(raw, id, column);
             }
+            if (m_table == "abilityParameterType" && m_faults.size() == known) CheckParameterType(m_sku);
             for (size_t set = 0; set < table.unique.size(); ++set) {
                 CheckUnique(raw, id, table.unique[set], seen[set]);
             }
@@ -210,11 +212,33 @@ private:
         return Format("\"{0}\" is not {1}", text, Listed(words, "or"));
     }
 
+    // What a parameter type's row needs besides its columns' forms: the words that a string or enum allows, and the
+    // table of a sku. The first fault of a type's row, or "" where the parameters of its type can be read.
+    std::pair<std::string, std::string> ParameterTypeFault(const content::IAbilityParameterTypeDefinition& type) const {
+        const std::string& kind = type.AbilityType();
+        if (!Contains(std::vector<std::string>{"numeric", "boolean", "string", "enum", "sku"}, kind))
+            return {"abilityType", Format("\"{0}\" is not a parameter type", kind)};
+        if (!type.AllowedValues().empty() && !WordListFault(type.AllowedValues()).empty())
+            return {"allowedValues", WordListFault(type.AllowedValues())};
+        if ((kind == "string" || kind == "enum") && type.AllowedValues().empty())
+            return {"allowedValues", Format("empty: a {0} parameter type lists the words that it allows", kind)};
+        if (kind == "sku" && (type.TableName().empty() || !Raw(type.TableName())))
+            return {"tableName", "a sku parameter type names the table of its skus"};
+        return {};
+    }
+
+    void CheckParameterType(const std::string& sku) {
+        const auto* type = m_catalog.AbilityParameterTypeTable()->GetDefinitionBySku(sku);
+        if (!type) return;
+        if (const auto [column, fault] = ParameterTypeFault(*type); !fault.empty()) Fault(column, fault);
+    }
+
     // By its abilityType, the parameter type takes a number, TRUE or FALSE, one of the words its row lists, or the
-    // skus of the table that its row names.
+    // skus of the table that its row names. A type whose own row is at fault is named there alone, and not at each
+    // parameter that uses it.
     std::string AllowedFault(const std::string& typeSku, const std::string& text) const {
         const auto* type = m_catalog.AbilityParameterTypeTable()->GetDefinitionBySku(typeSku);
-        if (!type) return {};
+        if (!type || !ParameterTypeFault(*type).second.empty()) return {};
         const std::string& kind = type->AbilityType();
         if (kind == "numeric") return Format("the parameter {0} is a number and takes no words", typeSku);
         // The battle reads exactly TRUE as true and any other text as false, so "true" would be false.

@@ -27,10 +27,12 @@ uint64_t PlayerLevelCurve::GetLevelBaseXp(int level) const {
     return ToInt<uint64_t>(xp);
 }
 
-// The positive root of b L^2 + (b + 2c) L - 2 (b + c + xp) = 0.
+// The positive root of b L^2 + (b + 2c) L - 2 (b + c + xp) = 0; where the xp per level does not grow (b = 0), the
+// root of 2c L - 2 (c + xp) = 0, that is 1 + xp / c.
 int PlayerLevelCurve::GetLevelForXp(uint64_t xp) const {
     const auto b = static_cast<double>(multiplier * boostValue);
     const auto c = static_cast<double>(baseValue);
+    if (b == 0) return c == 0 ? std::numeric_limits<int>::min() : FloorToInt(1 + static_cast<double>(xp) / c);
     const double discriminant =
         8 * b * static_cast<double>(xp) + b * static_cast<double>(12 * baseValue) + 4 * c * c + 9 * b * b;
     const double level = -((b - std::sqrt(discriminant)) + static_cast<double>(2 * baseValue)) / (2 * b);

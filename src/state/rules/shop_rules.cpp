@@ -20,7 +20,8 @@ using Progression = std::vector<const content::IShopLevelProgressionDefinition*>
 
 ShopType ParseShopType(const std::string& word) {
     if (word == "random") return ShopType::Random;
-    if (word != "normal") LogChannels::Content().LogErrorFormat("Field ShopType = {0} not recognized", word);
+    // Any other word is a normal shop, as the shop type that every shop has unless it is random.
+    if (word != "normal") LogChannels::Content().LogInformationFormat("Field ShopType = {0} read as normal", word);
     return ShopType::Normal;
 }
 
@@ -88,6 +89,11 @@ ShopConfiguration ShopConfiguration::FromDefinition(const content::IShopDefiniti
     shop.purchaseAllHcDiscount = definition.PurchaseAllHCDiscount();
     if (!definition.PurchaseAllSpecialPrice().empty()) {
         shop.purchaseAllSpecialCurrency = Price::PriceFromString(definition.PurchaseAllSpecialPrice());
+    } else if (shop.purchaseAllCurrency == ShopPaymentType::SpecialThenHC ||
+               shop.purchaseAllCurrency == ShopPaymentType::Both) {
+        // The empty text means that there is no special price, so the special currency cannot buy everything and
+        // the hard-currency price is the only one.
+        shop.purchaseAllCurrency = ShopPaymentType::OnlyHC;
     }
     return shop;
 }

@@ -1,5 +1,7 @@
 #include "loops/secondary/modules/secondary_loops_application_pause_module.h"
 
+#include <cmath>
+
 #include "base/numbers.h"
 #include "device/notifications/push_notification_service.h"
 #include "foundation/application/engine_events_service.h"
@@ -34,8 +36,10 @@ void SecondaryLoopsApplicationPauseModule::OnApplicationPause(bool paused) {
 void SecondaryLoopsApplicationPauseModule::SchedulePushNotificationsOnPause() const {
     for (const SecondaryLoopDataPtr& data : m_secondaryLoopsService.GetAllSecondaryLoops()) {
         if (data->state != SecondaryLoopState::Running) continue;
-        const auto seconds = RoundToInt<std::int64_t>(
-            m_secondaryLoopsService.GetSecondsLeftToReachEndTimeCondition(data->loopContentId));
+        // A loop with no time limit never finishes by itself, so nothing is announced for it.
+        const double left = m_secondaryLoopsService.GetSecondsLeftToReachEndTimeCondition(data->loopContentId);
+        if (!std::isfinite(left)) continue;
+        const auto seconds = RoundToInt<std::int64_t>(left);
         if (seconds < 1) continue;
         Schedule(
             TID_PUSH_LOCAL_LOOP_FINISHED_TITLE, TID_PUSH_LOCAL_LOOP_FINISHED_MESSAGE,

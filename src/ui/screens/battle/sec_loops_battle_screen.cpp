@@ -1,5 +1,8 @@
 #include "ui/screens/battle/sec_loops_battle_screen.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline.h"
 #include "engine/animation/tween.h"
@@ -17,6 +20,7 @@
 #include "ui/screens/battle/overlays/life_bars.h"
 #include "ui/screens/battle/portraits/hero_interactable_portrait.h"
 #include "ui/screens/battle/portraits/portraits_module.h"
+#include "ui/screens/loops/loop_screen_utils.h"
 #include "ui/view_models/loop_dtos.h"
 
 namespace kinfolds::ui {
@@ -167,10 +171,12 @@ void BattleScreen::RefreshPeriodical() {
 
 void BattleScreen::RefreshTimer() {
     const double elapsed = m_controller->GetLoopModelElapsedSecs(m_selectedLoopContentId);
-    const double remaining = std::max(m_uiLoopDTO->endTimeCondition - elapsed, 0.0);
+    // A loop with no time limit has an end time of 0, and its time never runs out.
+    const double remaining = m_uiLoopDTO->endTimeCondition == 0
+                                 ? std::numeric_limits<double>::infinity()
+                                 : std::max(m_uiLoopDTO->endTimeCondition - elapsed, 0.0);
     if (std::exchange(m_lastRemainingSecs, remaining) == remaining) return;
-    m_loopTimerText->SetText(
-        foundation::TimeUtils::FormatTime(remaining, foundation::EFormat::AbbreviationsWithoutZeroValues, 3));
+    m_loopTimerText->SetText(FormatTimeLeft(remaining, 3));
 }
 
 bool BattleScreen::BeginEndSequence() {

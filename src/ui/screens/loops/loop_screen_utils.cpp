@@ -1,5 +1,9 @@
 #include "ui/screens/loops/loop_screen_utils.h"
 
+#include <cmath>
+#include <limits>
+
+#include "foundation/localization/localization_service.h"
 #include "foundation/text/string_utils.h"
 #include "foundation/time/time_utils.h"
 #include "loops/secondary/secondary_loops_service.h"
@@ -46,6 +50,15 @@ void OpenBattleScreen(IUIService& uiService, const std::string& screenId, int lo
 
 std::string FormatDuration(double seconds, int numFields) {
     return foundation::TimeUtils::FormatTime(seconds, foundation::EFormat::AbbreviationsWithoutZeroValues, numFields);
+}
+
+std::string FormatTimeLimit(double seconds, int numFields) {
+    return FormatTimeLeft(seconds == 0 ? std::numeric_limits<double>::infinity() : seconds, numFields);
+}
+
+std::string FormatTimeLeft(double seconds, int numFields) {
+    if (std::isfinite(seconds)) return FormatDuration(seconds, numFields);
+    return foundation::CurrentLocaliser()->Localise("TID_LOOP_NO_TIME_LIMIT");
 }
 
 void ShowNumberIn(QsText& text, int number, bool show) {

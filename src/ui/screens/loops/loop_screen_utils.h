@@ -31,6 +31,10 @@ void OpenBattleScreen(IUIService& uiService, const std::string& screenId, int lo
 
 // Such as "1h 5m".
 std::string FormatDuration(double seconds, int numFields);
+// A loop's time limit, which 0 leaves out: "No limit".
+std::string FormatTimeLimit(double seconds, int numFields);
+// The time left of a loop, which is infinite where the loop has no time limit.
+std::string FormatTimeLeft(double seconds, int numFields);
 
 // Shows the text's own sentence with the number as its parameter, or hides the text.
 void ShowNumberIn(QsText& text, int number, bool show = true);

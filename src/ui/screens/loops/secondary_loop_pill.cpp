@@ -1,5 +1,8 @@
 #include "ui/screens/loops/secondary_loop_pill.h"
 
+#include <cmath>
+#include <limits>
+
 #include "device/assets/asset_refs_service.h"
 #include "engine/animation/tween_animation.h"
 #include "engine/assets/fields.h"
@@ -112,7 +115,8 @@ void SecondaryLoopPill::Refresh() {
     m_timer->SetActive(State() != SecondaryLoopState::Completed);
     m_titleText->Localise(m_loopUIData->loopNameTid);
     m_rankNumberText->SetText(foundation::StringUtils::FormatNumber(RegularLoop() ? RegularLoop()->loopLevel : 0));
-    RefreshTimerText(m_loopUIData->endTimeCondition);
+    RefreshTimerText(m_loopUIData->endTimeCondition == 0 ? std::numeric_limits<double>::infinity()
+                                                         : m_loopUIData->endTimeCondition);
 }
 
 void SecondaryLoopPill::OnLockedState() {
@@ -146,7 +150,8 @@ void SecondaryLoopPill::RefreshTimer(double secondsLeftsToEnd) {
     if (secondsLeftsToEnd <= 0) {
         m_sliderBinder->StopSliderMovement();
         m_loopUIData->state = SecondaryLoopState::Completed;
-    } else if (!m_sliderBinder->IsMoving() && State() == SecondaryLoopState::Running) {
+    } else if (std::isfinite(secondsLeftsToEnd) && !m_sliderBinder->IsMoving() &&
+               State() == SecondaryLoopState::Running) {
         m_sliderBinder->StartSliderMovement(static_cast<float>(secondsLeftsToEnd),
                                             static_cast<float>(m_loopUIData->endTimeCondition));
     }
@@ -155,7 +160,7 @@ void SecondaryLoopPill::RefreshTimer(double secondsLeftsToEnd) {
 
 void SecondaryLoopPill::RefreshTimerText(double seconds) {
     const engine::Color color = seconds <= m_secondsToMakeTimerWarning ? m_warningColor : engine::Color::White();
-    m_timerText->SetText(FormatDuration(seconds, 2));
+    m_timerText->SetText(FormatTimeLeft(seconds, 2));
     m_timerText->SetColor(color);
     m_timerClockImage->SetColor(color);
 }

@@ -1,5 +1,8 @@
 #include "ui/screens/battle/results/track_popups.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/assets/fields.h"
 #include "engine/ui/controls/selectable.h"
 #include "foundation/kernel/logging/log_channels.h"
@@ -159,9 +162,13 @@ void TrackPopup::RefreshLoopProgressionInfo() {
     m_wavesText->SetText(StringUtils::FormatNumber(loop.currentWave));
     if (m_wavesTextShadow) m_wavesTextShadow->SetText(m_wavesText->GetText());
     const bool running = loop.state == loops::SecondaryLoopState::Running;
-    m_loopTimeText->SetText(TimeUtils::FormatTime(running ? loop.remainingSeconds : loop.endTimeCondition,
-                                                  TimeUtils::EFormat::AbbreviationsWithoutZeroValues, 3,
-                                                  TimeUtils::EPrecision::Hours));
+    const double seconds = running                      ? loop.remainingSeconds
+                           : loop.endTimeCondition == 0 ? std::numeric_limits<double>::infinity()
+                                                        : loop.endTimeCondition;
+    m_loopTimeText->SetText(std::isfinite(seconds)
+                                ? TimeUtils::FormatTime(seconds, TimeUtils::EFormat::AbbreviationsWithoutZeroValues, 3,
+                                                        TimeUtils::EPrecision::Hours)
+                                : FormatTimeLeft(seconds, 3));
 }
 
 void TrackPopup::RefreshMaxWave() {

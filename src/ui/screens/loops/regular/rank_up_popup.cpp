@@ -187,7 +187,7 @@ void SecondaryLoopsRankUpPopup::RefreshProperties() {
         m_selectedIdx == 0 ? row.ShowStatic(value) : row.ShowIncrease(valueOf(Rank(m_selectedIdx - 1)), value);
     };
     m_rankLevelProperty->ShowStatic(std::to_string(m_selectedIdx));
-    refreshRow(*m_timeProperty, [](const auto& rank) { return FormatDuration(rank.durationSecs, 3); });
+    refreshRow(*m_timeProperty, [](const auto& rank) { return FormatTimeLimit(rank.durationSecs, 3); });
     refreshRow(*m_heroCapacityProperty, [](const auto& rank) { return std::to_string(rank.heroMaxCapacity); });
     refreshRow(*m_startingWaveProperty, [](const auto& rank) { return std::to_string(rank.startingWave); });
     refreshRow(*m_rewardsProperty, [](const auto& rank) { return rank.rewards; });

@@ -197,7 +197,7 @@ void RegularLoopsInfoScreen::RefreshRunnableLockedStates() {
 
     m_loopRank->SetText(StringUtils::FormatNumber(loop.loopLevel));
     m_regionName->Localise(loop.loopNameTid);
-    m_previewloopTimeText->SetText(FormatDuration(loop.endTimeCondition, 3));
+    m_previewloopTimeText->SetText(FormatTimeLimit(loop.endTimeCondition, 3));
     const bool isRegular = loop.loopTypeId == LoopTypeDefinition::RegularLoopId;
     m_startingWaveText->SetText(StringUtils::FormatNumber(isRegular ? loop.initialWave : 0));
     RefreshTeamSize();

@@ -101,14 +101,20 @@ protected:
         ui_actions::ToggleOverlayBlocker(true);
         bool ready = m_targetElements.size() >= wanted;
         if (!ready) {
-            co_await WaitUntil([this, wanted, deadline] {
-                return m_targetElements.size() >= wanted || Time::RealtimeSinceStartup() >= deadline;
+            // Ended meanwhile by its step (a jump, a time-out of another action), it holds the blocker no longer.
+            const auto ended = [this] {
+                return this->state() == State::Finalized || (!this->instantAction() && this->state() != State::Running);
+            };
+            co_await WaitUntil([this, wanted, deadline, ended] {
+                return m_targetElements.size() >= wanted || Time::RealtimeSinceStartup() >= deadline || ended();
             });
             ready = m_targetElements.size() >= wanted;
         }
         ui_actions::ToggleOverlayBlocker(false);
         // Completed meanwhile by its time-out or a forced end: there is nothing left to do.
-        if (!this->instantAction() && this->state() != State::Running) co_return false;
+        if (this->state() == State::Finalized || (!this->instantAction() && this->state() != State::Running)) {
+            co_return false;
+        }
         if (!ready) {
             const std::string shown = ui_actions::CurrentScreenId();
             GiveUpStep(Format("no element with the id {0} appeared within {1} s (screen shown: {2})",

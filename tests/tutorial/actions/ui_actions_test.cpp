@@ -113,6 +113,25 @@ TEST_F(UIActions, MissingTargetsHoldInputUntilTheSearchGivesUp) {
     EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("cannot go on: no element with the id first, nowhere appeared")));
 }
 
+// Ended by its step while it searches, with a long time-out still to run, it lifts the blocker at once and says
+// nothing of giving up.
+TEST_F(UIActions, ASearchEndedFromOutsideLiftsTheBlockerAtOnce) {
+    const kinfolds::test::LogCapture log;
+    for (const char* script :
+         {R"({"type": "highlight", "targetElements": ["nowhere"], "highlightType": "Frame", "timeout": 600})",
+          R"({"type": "tap", "targetElements": ["nowhere"], "highlightType": "Finger", "timeout": 600})"}) {
+        const auto action = Make(script);
+        action->Execute();
+        game.Step();
+        EXPECT_TRUE(Overlay().isUIBlockerShown()) << script;
+        action->Complete();
+        action->Finish();
+        game.Step(2);
+        EXPECT_FALSE(Overlay().isUIBlockerShown()) << script;
+    }
+    EXPECT_THAT(log.Errors(), testing::Each(testing::Not(HasSubstr("cannot go on"))));
+}
+
 TEST_F(UIActions, WithoutWaitingForAllOneTargetIsEnoughToShowTheHighlight) {
     Show(kTwoButtons);
     const auto action = Make(

@@ -639,6 +639,10 @@ TEST_F(KinfoldServiceTest, AKickTellsWhoLeftAndTheStandInGivesItsPlaceToAPlayer)
                   Format("{0} has been kicked from the team. A stand-in holds the place until a player takes it", bens),
                   Format("{0} has left the Team!", bens)}));
     EXPECT_FALSE(service->members().IsKinfoldFull());
+    // Also as the record is read again at the next start.
+    PersistenceDataKinfold reloaded;
+    reloaded.ReadFromText(record->ToText());
+    EXPECT_FALSE(reloaded.IsKinfoldFull());
 
     around->notices.clear();
     service->invitations().Invite(ben.Id(), bens);

@@ -1,6 +1,7 @@
 #include "network/response_status.h"
 
 #include "base/format.h"
+#include "base/text.h"
 
 namespace kinfolds::network {
 
@@ -12,6 +13,12 @@ bool ResponseStatus::IsRetryable() const {
     using enum network::StatusCode;
     return StatusCode == RequestCancelled || StatusCode == ServiceInternalError || StatusCode == ServiceUnavailable ||
            StatusCode == Timeout || StatusCode == TooManyRequests;
+}
+
+bool ResponseStatus::IsHandshakeFailure() const {
+    if (StatusCode != network::StatusCode::ServiceUnavailable) return false;
+    const std::string words = ToLower(ErrorDetail);
+    return ContainsText(words, "handshake failed") || ContainsText(words, "ssl_error");
 }
 
 void ResponseStatus::AddErrorInfo(std::string key, std::string value) {

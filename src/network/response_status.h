@@ -46,6 +46,9 @@ struct ResponseStatus {
     // NotFound is neither Ok nor an error.
     bool IsError() const { return !IsOk() && StatusCode != network::StatusCode::NotFound; }
     bool IsRetryable() const;
+    // Unavailable, with the TLS library's account of a failed secure handshake in the detail: the peer speaks no TLS,
+    // or another protocol. The detail then holds the library's words, which come again at every try.
+    bool IsHandshakeFailure() const;
 
     // A key keeps the first value that it was given.
     void AddErrorInfo(std::string key, std::string value);

@@ -132,6 +132,47 @@ TEST_F(TutorialOverlayTest, TheCinematicSkipsOneSectionAtATimeOnceTheSkipButtonI
     EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Playing);
 }
 
+// The last part, past every checkpoint, plays on towards its pause: a tap there goes on at once, where it went
+// unanswered until the pause came. Before it, the parts go on by themselves and a tap asks for nothing.
+TEST_F(TutorialOverlayTest, ATapOnTheLastPartBeforeItsPauseGoesOn) {
+    const auto cinematic = game.Spawn(R"(
+TutorialCinematicController:
+  m_tapToContinueGroup: {rootObject: TapToContinue, button: TapToContinue}
+  m_skipTouchAreaGroup: {rootObject: SkipArea, button: SkipArea}
+  m_skipButtonGroup: {rootObject: SkipButton, button: SkipButton}
+  m_tapsToShowSkipButton: 0
+TimelinePlayer:
+  timeline:
+    duration: 18
+    tracks:
+      - type: TutorialCinematicSkipCheckpointsTrack
+        markers: [{type: TutorialCinematicSkipCheckpointMarker, time: 4.5}, {type: TutorialCinematicSkipCheckpointMarker, time: 13.5}]
+      - type: SignalTrack
+        signals: [{time: 16.8, signal: OnPauseSignal}]
+children:
+  TapToContinue: {Button: {}}
+  SkipArea: {Button: {}}
+  SkipButton: {Button: {}}
+)")
+                               ->GetComponent<TutorialCinematicController>();
+    game.Step();
+    const auto shown = [&](const char* name) {
+        return cinematic->GetTransform().Find(name)->GetSceneObject().ActiveSelf();
+    };
+    cinematic->director->SetTime(10);
+    game.Step();
+    EXPECT_FALSE(shown("TapToContinue"));
+
+    cinematic->SkipToNextCheckPoint();
+    game.Step();
+    EXPECT_TRUE(shown("TapToContinue"));
+    cinematic->OnTapToContinue();
+    EXPECT_GT(cinematic->director->Time(), 16.8);
+    EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Playing);
+    game.Run(2);
+    EXPECT_EQ(cinematic->director->State(), engine::TimelinePlayer::PlayState::Stopped);
+}
+
 // In a portrait column of 1080 by 1920, for a message of 1000 by 380: the high place starts at 1290, the low one,
 // above the main menu, at 330.
 TEST(TutorialMessagePlaceTest, AMessageStandsAcrossTheScreenFromItsTargetUnlessItWouldCoverIt) {

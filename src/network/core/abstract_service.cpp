@@ -62,8 +62,9 @@ void LogReaction(Reaction reaction, ErrorPolicy policy, const std::string& servi
                        : policy == ErrorPolicy::CoreOfflineService ? "CORE OFFLINE"
                                                                    : "OPTIONAL";
     std::string line = Format("Received {0} status from {1} service {2}.", status.StatusCode, kind, serviceId);
-    if (reaction != Reaction::Certificate)
-        line += Format(" The policy indicates to {0}\n{1}", Describe(reaction, policy), status.ErrorDetail);
+    // A failed handshake is told by the game in its own words, once, rather than in the TLS library's at every try.
+    if (reaction != Reaction::Certificate) line += Format(" The policy indicates to {0}", Describe(reaction, policy));
+    if (reaction != Reaction::Certificate && !status.IsHandshakeFailure()) line += "\n" + status.ErrorDetail;
     using foundation::ELogLevel;
     // A certificate that is not trusted is told by the game as it tells the player.
     const bool toldElsewhere = status.StatusCode == StatusCode::SessionNotValid || reaction == Reaction::Certificate;

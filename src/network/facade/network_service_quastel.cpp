@@ -103,11 +103,15 @@ public:
     }
 
 private:
-    // A server that does not know the account or is not trusted is told once, by the refusal, in a line of its own.
-    static void ReportFailure(const std::string& actionName, const ResponseStatus& status) {
-        if (!IsRefusal(status))
+    // A server that does not know the account or is not trusted is told once, by the refusal, in a line of its own; so
+    // is a secure handshake that fails, in the game's words rather than the TLS library's at every try.
+    void ReportFailure(const std::string& actionName, const ResponseStatus& status) {
+        if (status.IsHandshakeFailure()) {
+            m_gameManager.OnHandshakeFailed();
+        } else if (!IsRefusal(status)) {
             Log().LogErrorFormat("[GAME] On{0} ERROR:\nStatusCode: {1}\nErrorDetail: {2}", actionName,
                                  status.StatusCode, status.ErrorDetail);
+        }
         BroadcastActionError(actionName, status);
     }
 
@@ -419,7 +423,15 @@ void NetworkServiceQuastel::OnServerAway() {
 
 // Whatever the answer, the message that the server is away goes, also when no action comes back with it.
 void NetworkServiceQuastel::OnServerAnswered() {
+    m_handshakeFailed = false;
     if (std::exchange(m_serverAway, false)) BroadcastServiceEvent(EventStatus::ServerBack, "");
+}
+
+// Said once until the server answers; the player meets it as a server that cannot be reached.
+void NetworkServiceQuastel::OnHandshakeFailed() {
+    if (std::exchange(m_handshakeFailed, true)) return;
+    Log().LogWarning(Format(
+        "The server at {0} does not complete a secure connection: it speaks no TLS, or another protocol.", authUrl()));
 }
 
 // The account stays kept for this address: the server that knows it may come back there, as when it was started on

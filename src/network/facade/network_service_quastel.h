@@ -113,6 +113,7 @@ private:
     void TryAgainLater(GameFlowStatus next);
     void OnServerAway();
     void OnServerAnswered();
+    void OnHandshakeFailed();
     void OnAccountUnknown();
     void OnServerNotTrusted(const std::string& serviceId);
     // Told once: the server or the game must change before anything else can be said to it.
@@ -144,6 +145,7 @@ private:
     GameFlowStatus m_statusAfterWait = GameFlowStatus::Init;
     double m_tryAgainAt = 0;
     bool m_serverAway = false;
+    bool m_handshakeFailed = false;
     bool m_refused = false;
     // While refused: when the next try goes, and whether one is on its way.
     double m_refusedTryAt = 0;

@@ -35,6 +35,8 @@ public:
     void DisableFrameDamping();
 
     // From 1 to 3.
+    // Whether the shot in use is one of the idle shots.
+    bool isAfkCamera() const { return m_isAfkCamera; }
     int GetAfkCameraIndex() const;
     void DecreaseCameraIndex();
     // One of the framed heroes, and another than the last if there is one; null without any.

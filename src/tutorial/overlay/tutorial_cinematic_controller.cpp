@@ -46,6 +46,12 @@ void TutorialCinematicController::Awake() {
         }
         std::ranges::stable_sort(m_skipCheckpointMarkers, {}, [](const auto& marker) { return marker->time; });
     }
+    if (const auto signals = foundation::FindTrackRecursively<engine::SignalTrack>(timeline)) {
+        for (const auto& signal : signals->signals) {
+            if (signal.signal == "OnPauseSignal") m_pauseTimes.push_back(signal.time);
+        }
+        std::ranges::sort(m_pauseTimes);
+    }
 
     const auto& locator = foundation::ServiceLocator::Instance();
     if (locator.IsRegistered<analytics::IAnalyticsService>()) {
@@ -64,6 +70,32 @@ void TutorialCinematicController::Start() {
     if (!director) return;
     director->SetTime(0);
     director->Play();
+}
+
+// The last part has no checkpoint to skip to, and plays on until its pause before it waits for a tap: a tap meanwhile
+// is answered at once, as the one at the pause would be, rather than let pass.
+void TutorialCinematicController::Update() {
+    if (!director || director->State() != engine::TimelinePlayer::PlayState::Playing) return;
+    if (FinalPauseAhead() && m_tapToContinueGroup.rootObject && !m_tapToContinueGroup.rootObject->ActiveSelf())
+        Show(m_tapToContinueGroup, true);
+}
+
+std::optional<double> TutorialCinematicController::FinalPauseAhead() const {
+    if (!director || m_skipCheckpointMarkers.empty()) return std::nullopt;
+    const double now = director->Time();
+    if (now < m_skipCheckpointMarkers.back()->time) return std::nullopt;
+    const auto pause = std::ranges::find_if(m_pauseTimes, [now](double time) { return time > now; });
+    return pause == m_pauseTimes.end() ? std::nullopt : std::optional(*pause);
+}
+
+void TutorialCinematicController::OnTapToContinue() {
+    if (director && director->State() == engine::TimelinePlayer::PlayState::Playing) {
+        const auto pause = FinalPauseAhead();
+        if (!pause) return;
+        // Just past the pause, so that it does not stop the cinematic again.
+        director->SetTime(*pause + 1e-3);
+    }
+    Resume();
 }
 
 void TutorialCinematicController::OnEnable() {

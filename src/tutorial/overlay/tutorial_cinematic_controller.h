@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/animation/timeline.h"
@@ -46,7 +47,7 @@ public:
     void Pause();
     void Resume();
 
-    void OnTapToContinue() { Resume(); }
+    void OnTapToContinue();
     void OnSkipTouchArea();
     void OnSkipButton();
     // Bound to the pause signals of the timeline.
@@ -62,10 +63,13 @@ public:
 private:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
     static void Show(const TouchGroup& group, bool visible);
+    // The pause that the last part, past every skip checkpoint, is playing towards, if it is.
+    std::optional<double> FinalPauseAhead() const;
 
     TouchGroup m_tapToContinueGroup;
     TouchGroup m_skipTouchAreaGroup;
@@ -73,6 +77,8 @@ private:
     int m_tapsToShowSkipButton = 3;
 
     std::vector<std::shared_ptr<engine::Marker>> m_skipCheckpointMarkers;
+    // The times of the pause signals, in order.
+    std::vector<double> m_pauseTimes;
     int m_skipTapCount = 0;
     std::shared_ptr<analytics::IAnalyticsService> m_analyticsService;
 };

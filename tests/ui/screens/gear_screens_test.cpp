@@ -3,6 +3,7 @@
 
 #include "analytics/schema/analytics_ids.h"
 #include "engine/ui/text/text.h"
+#include "foundation/text/string_utils.h"
 #include "gear/gearActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"
 #include "protocol/actions.h"
@@ -499,7 +500,7 @@ TEST_F(GearScreensTest, StatRowsShowOnlyWhatThePieceHasAndMarkWhatAReinforcement
     stats.ShowActiveStats(true);
     stats.ShowUpgradedStats();
 
-    EXPECT_EQ(TextOf("Health/Value"), "1,235");
+    EXPECT_EQ(TextOf("Health/Value"), "1,234.5");
     EXPECT_EQ(TextOf("CritChance/Value"), "12.5%");
     EXPECT_TRUE(IsShown("Health/Improvement"));
     EXPECT_FALSE(IsShown("CritChance/Improvement"));
@@ -515,6 +516,20 @@ TEST_F(GearScreensTest, StatRowsShowOnlyWhatThePieceHasAndMarkWhatAReinforcement
     EXPECT_EQ(colours(stats.rating.stars), (std::vector<bool>{true, true, true, false, false}));
     stats.rating.SetValue(0);
     EXPECT_NE(stats.rating.stars.front()->GetColor(), stats.rating.filled);
+}
+
+// A common pair of boots adds 6.6 attack: its card says so, as the gain that flies up on equipping does, where it said
+// 7 and the hero's attack rose by 6 on screen.
+TEST_F(GearScreensTest, APiecesCardShowsTheFractionOfAStatThatItAdds) {
+    auto& stats = *game.ShowCanvas("  It: {use: Assets/Moulds/UI/Screens/Gear/PF_GearStats.mould}")
+                       ->GetComponentInChildren<GearStats>(true);
+    const float before = player.stats->GetPlayerHeroStats("tank").attack;
+    Wear("tank", "boots", "gear_support_feet_common");
+    const float gain = player.stats->GetPlayerHeroStats("tank").attack - before;
+    stats.SetValues(*controller->GetGearStats("boots"));
+    stats.ShowActiveStats(true);
+    EXPECT_EQ(TextOf("Attack/Value"), foundation::StringUtils::FormatNumber(gain, 2));
+    EXPECT_EQ(TextOf("Attack/Value"), "6.6");
 }
 
 TEST_F(GearScreensTest, ScreenConditionsFollowTheScreenItsPieceAndAButton) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/definitions/extended_definitions.h"
+#include "content/localiser/localiser.h"
+#include "content/tables/campaign_loop_stage.h"
 #include "engine/ui/controls/selectable.h"
 #include "foundation/messaging/message_data.h"
 #include "loops/control/loop_client_controller_base.h"
@@ -12,6 +14,7 @@
 #include "presentation/hero/hero_battle_instance_view.h"
 #include "state/ports/progress_data.h"
 #include "state/ports/progress_recorder_service.h"
+#include "state/rules/idle_rules.h"
 #include "state/survey/in_game_survey_service.h"
 #include "ui/screens/loops/campaign/afk_rewards_teaser.h"
 #include "ui/screens/loops/loop_selection_widget.h"
@@ -327,6 +330,27 @@ TEST_F(LoopScreensTest, TheChestFillsByWholeMinutesRoundedUp) {
         for (int each = 1; each <= 4; ++each) {
             EXPECT_EQ(IsShown(Format("Pile{0}", each)), each == pile) << seconds;
         }
+    }
+}
+
+// The idle popup's summary holds for the rates of the content. They run by the stage held in a chapter, so when they
+// fall where a new chapter begins the summary says that they grow within a chapter, not the further the heroes get.
+TEST_F(LoopScreensTest, TheIdleSummaryFitsTheRatesOfTheContent) {
+    const state::IdleRules rules(*player.catalog);
+    std::vector<const content::ICampaignLoopStageDefinition*> stages =
+        player.catalog->GetTable<content::ICampaignLoopStageTable>()->GetDefinitions();
+    bool falls = false;
+    float before = 0;
+    for (const auto* stage : stages) {
+        const float rate = rules.GetRewardPerSec("sc", stage->Order());
+        falls |= rate < before;
+        before = rate;
+    }
+    ASSERT_GT(before, 0);
+    const std::string summary = content::Localiser::CreateWithGameContent()->Localise("TID_UI_AFK_REWARDS_INFO");
+    if (falls) {
+        EXPECT_TRUE(ContainsText(summary, "chapter")) << summary;
+        EXPECT_FALSE(ContainsText(summary, "The further they get, the more they earn")) << summary;
     }
 }
 

@@ -329,9 +329,11 @@ void GearStats::Apply(const UIStatsDTO& stats, bool upgraded) {
     const auto set = [upgraded](StatInfo& row, float value, int decimals, bool isPercentage) {
         upgraded ? row.SetUpgradedValue(value, decimals, isPercentage) : row.SetValue(value, decimals, isPercentage);
     };
-    set(health, stats.hp, 0, false);
-    set(attack, stats.attack, 0, false);
-    set(defense, stats.defense, 0, false);
+    // A piece's health, attack and defence grow by a fraction of their base with its level: shown whole, 6.6 read as 7
+    // where the hero it dresses gains 6 on screen, and where the gain that flies up on equipping says 6.6.
+    set(health, stats.hp, 1, false);
+    set(attack, stats.attack, 1, false);
+    set(defense, stats.defense, 1, false);
     set(critChance, stats.criticalChance, 2, true);
     set(magicRes, stats.magicResistance, 2, true);
     set(physicRes, stats.physicalResistance, 2, true);

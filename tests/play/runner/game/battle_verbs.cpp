@@ -17,7 +17,9 @@
 #include "loops/control/loop_client_controller_base.h"
 #include "loops/hero/hero_battle_instance_client.h"
 #include "loops/main_loop/main_loop_controller_client.h"
+#include "play/runner/on_screen.h"
 #include "play/runner/run.h"
+#include "presentation/camera/battle_camera_selector.h"
 #include "presentation/loop/environment_service.h"
 #include "presentation/loop/loop_view.h"
 #include "state/content/content_service.h"
@@ -128,6 +130,26 @@ void SampleBattle(Run& run, const Arguments& arguments) {
 
 // The loop on screen stands in a scene that is shown and is the active one, its region's for the main loop, and no
 // other loop's scene shows with it. It looks at once: an arena that comes late has left the player in the dark already.
+// The number at the end of the text, 0 with none.
+int TrailingNumber(const std::string& text) {
+    const std::size_t digits = text.find_last_not_of("0123456789") + 1;
+    return digits < text.size() ? std::stoi(text.substr(digits)) : 0;
+}
+
+void ExpectIdleShotNamed(Run& run, const Arguments& path) {
+    const auto shown = [&] {
+        const auto selectors = engine::FindObjectsOfType<presentation::BattleCameraSelector>();
+        const int shot = !selectors.empty() && selectors[0]->isAfkCamera() ? selectors[0]->GetAfkCameraIndex() : 0;
+        const std::vector<engine::SceneObject*> matches = ShownAtPath(path[0]);
+        const int named = matches.empty() ? -1 : TrailingNumber(TextOf(*matches.back()));
+        return std::pair{shot, named};
+    };
+    if (run.PlayUntil([&] { return shown().first == shown().second; }, 1)) return;
+    const auto [shot, named] = shown();
+    throw PlayFailure(named < 0 ? std::string("nothing like that is on screen")
+                                : Format("it names shot {0}, where shot {1} is in use", named, shot));
+}
+
 void ExpectArena(Run&, const Arguments&) {
     std::vector<engine::Ref<presentation::LoopView>> onScreen;
     for (const auto& view : engine::FindObjectsOfType<presentation::LoopView>()) {
@@ -240,6 +262,10 @@ void AddBattleVerbs(Verbs& verbs) {
     verbs.push_back({"expect-arena",
                      "the loop on screen stands in its scene, shown and alone, now; print the scene's name",
                      ExpectArena});
+    verbs.push_back({"expect-idle-shot-named PATH",
+                     "the text of the object whose path ends so ends with the number of the idle camera's shot in "
+                     "use, or with none while no idle shot is",
+                     ExpectIdleShotNamed});
     verbs.push_back({"expect-slot-figures COUNT", "wait until so many heroes' figures stand on the pre-battle slots",
                      ExpectSlotFigures});
     verbs.push_back({"battle-report", "wait for a battle to end, and print its team and how it ended", BattleReport});

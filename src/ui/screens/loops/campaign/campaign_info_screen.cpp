@@ -12,6 +12,7 @@
 #include "foundation/localization/localization_service.h"
 #include "foundation/routines/coroutine_manager.h"
 #include "foundation/text/string_utils.h"
+#include "presentation/camera/battle_camera_selector.h"
 #include "presentation/camera/camera_kinfolds_service.h"
 #include "presentation/loop/loop_view.h"
 #include "ui/animation/show_hide_animator.h"
@@ -178,6 +179,7 @@ void CampaignInfoScreen::Update() {
         OnClickChangeAfkCamera();
     }
     m_afkCameraElapsedTime += Time::DeltaTime();
+    RefreshCameraName();
 }
 
 void CampaignInfoScreen::OnClickChangeAfkCamera() {
@@ -189,8 +191,18 @@ void CampaignInfoScreen::OnClickChangeAfkCamera() {
 
 void CampaignInfoScreen::ChangeAfkCamera(const presentation::LoopView& view) {
     m_cameraService->ChangeCameraTo(view, presentation::BattleCameraTypes::Blend, nullptr, nullptr, true);
-    m_cameraName->SetText(Format("{0} {1}", Localise("TID_UI_DRONE"), m_cameraService->GetAfkCameraIndex()));
+    RefreshCameraName();
     RestartCameraTimer();
+}
+
+// The name follows the idle shot in use, which each new idle battle also moves on to; while none is in use, as before
+// the first or while the battle runs in the background, the button says only what it is.
+void CampaignInfoScreen::RefreshCameraName() {
+    const auto selector = m_cameraService->cameraSelector();
+    const std::string name = selector && selector->isAfkCamera()
+                                 ? Format("{0} {1}", Localise("TID_UI_DRONE"), m_cameraService->GetAfkCameraIndex())
+                                 : Localise("TID_UI_DRONE");
+    if (m_cameraName->GetText() != name) m_cameraName->SetText(name);
 }
 
 void CampaignInfoScreen::RestartCameraTimer() {

@@ -54,6 +54,7 @@ private:
 
     void OnClickChangeAfkCamera();
     void ChangeAfkCamera(const presentation::LoopView& view);
+    void RefreshCameraName();
     void RestartCameraTimer();
 
     void OnClickBattleButton();

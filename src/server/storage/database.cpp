@@ -109,7 +109,22 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
     Shape();
     Check();
     m_generation = static_cast<std::uint32_t>(Parse<std::int64_t>(Run("PRAGMA user_version")[0][0]));
-    // The log is copied into the file on a thread of its own, so that commits rarely wait for that; see Checkpoint.
+    WatchTheLog();
+    // Opened now, while the file is surely the one just checked: opened later, it could open a file put in its place,
+    // and copy this file's log into that one.
+    m_copier = Open();
+    // A connection knows of the log only once it has read the file.
+    Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
+    // The journal there now, if any, belongs to the file as it stands on the disk.
+    if (const auto contents = SyncFile() ? Contents() : std::nullopt;
+        contents && (!word || word->owner != m_identity || word->contents != LockFile::Contents(*contents)))
+        m_lock->Require({m_identity, *contents}, true);
+    m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
+    m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
+}
+
+// The log is copied into the file on a thread of its own, so that commits rarely wait for that; see Checkpoint.
+void Database::WatchTheLog() {
     sqlite3_wal_hook(
         m_connection.handle.get(),
         [](void* self, sqlite3* connection, const char*, int pages) {
@@ -129,17 +144,6 @@ Database::Database(const Path& folder) : m_file(folder / kFile) {
             return SQLITE_OK;
         },
         this);
-    // Opened now, while the file is surely the one just checked: opened later, it could open a file put in its place,
-    // and copy this file's log into that one.
-    m_copier = Open();
-    // A connection knows of the log only once it has read the file.
-    Run(m_copier, "SELECT count(*) FROM sqlite_master", {});
-    // The journal there now, if any, belongs to the file as it stands on the disk.
-    if (const auto contents = SyncFile() ? Contents() : std::nullopt;
-        contents && (!word || word->owner != m_identity || word->contents != LockFile::Contents(*contents)))
-        m_lock->Require({m_identity, *contents}, true);
-    m_syncs = std::jthread([this](const std::stop_token& stop) { Sync(stop); });
-    m_checkpoints = std::jthread([this](const std::stop_token& stop) { Checkpoint(stop); });
 }
 
 // A folder in the place of the log or its index holds nothing of the game, yet the library cannot open the file beside

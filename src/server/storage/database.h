@@ -109,6 +109,7 @@ private:
     void KeepAsideFoldersInTheWay();
     void Shape();
     void Check();
+    void WatchTheLog();
     // Syncs the file through the library's own descriptor, and reads what it holds that way: closing another
     // descriptor of the file would drop the library's locks on it.
     bool SyncFile();

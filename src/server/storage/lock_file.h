@@ -80,7 +80,8 @@ private:
 
 // The file's size, the digest of its first page and the generation in it, read through `read(bytes)`, which fills the
 // bytes from the file's start and says whether it could. The first page holds the header, with the count of pages and
-// of free ones and the generation, and the root of the schema.
+// of free ones and the generation, and the root of the schema. Only a copy of the log changes the file while the server
+// has it, so a file that differs from what the last copy left was put there from elsewhere.
 std::optional<LockFile::At> ContentsOf(std::uint64_t size, const std::function<bool(std::string& bytes)>& read);
 
 }  // namespace kinfolds::server

@@ -348,8 +348,9 @@ TEST_F(TutorialStepTest, AStepWhoseTargetNeverAppearsEndsAndLeavesThePlayerFree)
     EXPECT_FALSE(overlay->isUIBlockerShown());
     EXPECT_EQ(StepOf("tap").state(), StepState::Finished);
     EXPECT_THAT(Trace(), ElementsAre("next/waitForEvent_1 execute"));
-    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("tap/tap_1 (\"nowhere\") cannot go on"),
-                                                HasSubstr("the step tap ends as done"))));
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("Timeout while waiting for target UI elements to be "
+                                                          "registered for UI action \"tap/tap_1 (\"nowhere\")\""),
+                                                HasSubstr("Target Ids: nowhere"))));
 }
 
 // "pauseBattle" in these tests: done as soon as it runs, and closing when it unpauses.

@@ -48,10 +48,14 @@ const TutorialDependencies& TutorialAction::dependencies() const {
 
 void TutorialAction::GiveUp(const std::string& why) {
     const bool stepRuns = m_parentStep && m_parentStep->state() == TutorialStep::State::Running;
+    GiveUpSaying(Format("{0} cannot go on: {1}; {2}", m_definition->DebugId, why,
+                        stepRuns ? "the step " + m_parentStep->sku() + " ends as done" : "the action ends"));
+}
+
+void TutorialAction::GiveUpSaying(const std::string& message) {
+    const bool stepRuns = m_parentStep && m_parentStep->state() == TutorialStep::State::Running;
     const std::string place = PlaceOfAction(*this);
-    foundation::LogChannels::Tutorial().LogError(
-        Format("{0}{1} cannot go on: {2}; {3}", place.empty() ? "" : place + ": ", m_definition->DebugId, why,
-               stepRuns ? "the step " + m_parentStep->sku() + " ends as done" : "the action ends"));
+    foundation::LogChannels::Tutorial().LogError(place.empty() ? message : place + ": " + message);
     if (stepRuns) return m_parentStep->Complete();
     if (m_state == State::Running) Complete();
 }

@@ -67,6 +67,8 @@ public:
     // done, so that neither this run nor one after a restart holds the player there. Without a running step the action
     // alone completes.
     void GiveUp(const std::string& why);
+    // The same, with the whole of what the line says after the place.
+    void GiveUpSaying(const std::string& message);
 
     // Called with the action each time it becomes Completed.
     Event<TutorialAction&> onCompleted;

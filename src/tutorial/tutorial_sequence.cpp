@@ -158,7 +158,14 @@ TutorialStep& TutorialSequence::JumpToStep(const std::string& stepSku, bool laun
 
     if (TutorialStep* current = GetCurrentStep()) {
         current->onCompleted.Remove(this, &TutorialSequence::OnStepCompleted);
-        current->Complete();
+        if (current == target) {
+            // A jump within the step goes on with what its run has set (a paused battle): it is reported, and only
+            // its current batch ends.
+            current->FinalizeCurrentBatchOfActions();
+            current->ChangeState(StepState::ConsolidatingRewards);
+        } else {
+            current->Complete();
+        }
         current->onCompleted.Add(this, &TutorialSequence::OnStepCompleted);
     }
     bool reached = false;

@@ -126,7 +126,7 @@ expect-text "Every hero has an ability"
 run 0.5
 tap Background
 run 3
-expect-error "tutorial_main.json:$line: lt_mvp_first_ability/tap_1 (\"loop_hero_interactuable_portrait_hero_hydro\") cannot go on"
+expect-error "tutorial_main.json:$line: Timeout while waiting for target UI elements to be registered for UI action \"lt_mvp_first_ability/tap_1"
 run 3
 shot portrait_battle_on.png
 ${fight//NAME/portrait}

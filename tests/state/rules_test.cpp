@@ -174,12 +174,14 @@ TEST(ShopRulesTest, AShopWithNoSpecialPriceForEverythingSellsItForHardCurrencyAl
                      "id,sku,enabled,shopType,purchaseAllCurrency,purchaseAllSpecialPrice\n1,a,1,normal,both,\n"
                      "2,b,1,stall,specialThenHc,\n3,c,1,random,specialThenHc,heroShopTicket:1\n4,d,1,normal,special,")
             .Load();
+    const kinfolds::test::LogCapture log;
     const auto shop = [&](const char* sku) {
         return ShopConfiguration::FromDefinition(*catalog->ShopTable()->GetDefinitionBySku(sku));
     };
     EXPECT_EQ(shop("a").purchaseAllCurrency, ShopPaymentType::OnlyHC);
     EXPECT_EQ(shop("b").purchaseAllCurrency, ShopPaymentType::OnlyHC);
     EXPECT_EQ(shop("b").shopType, ShopType::Normal);
+    EXPECT_THAT(log.Errors(), testing::Contains(testing::HasSubstr("Field ShopType = stall not recognized")));
     EXPECT_EQ(shop("c").purchaseAllCurrency, ShopPaymentType::SpecialThenHC);
     EXPECT_EQ(shop("c").purchaseAllSpecialCurrency, PriceOf("heroShopTicket:1"));
     // Only the special price pays, and there is none: the build's check refuses it, and the server sells nothing.

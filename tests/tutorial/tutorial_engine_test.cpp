@@ -348,8 +348,9 @@ TEST_F(TutorialStepTest, AStepWhoseTargetNeverAppearsEndsAndLeavesThePlayerFree)
     EXPECT_FALSE(overlay->isUIBlockerShown());
     EXPECT_EQ(StepOf("tap").state(), StepState::Finished);
     EXPECT_THAT(Trace(), ElementsAre("next/waitForEvent_1 execute"));
-    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("tap/tap_1 (\"nowhere\") cannot go on"),
-                                                HasSubstr("the step tap ends as done"))));
+    EXPECT_THAT(log.Errors(), ElementsAre(AllOf(HasSubstr("Timeout while waiting for target UI elements to be "
+                                                          "registered for UI action \"tap/tap_1 (\"nowhere\")\""),
+                                                HasSubstr("Target Ids: nowhere"))));
 }
 
 // "pauseBattle" in these tests: done as soon as it runs, and closing when it unpauses.
@@ -411,6 +412,23 @@ TEST_F(TutorialStepTest, AStepEndedEarlyStillRunsItsClosingActions) {
     Sequence("main").StartFromLastCheckpoint();
     Sequence("main").JumpToStep("next", true);
     EXPECT_THAT(Trace(), testing::Contains("s/pauseBattle_2 unpause"));
+
+    // A jump to an action of the step itself goes on with its run: the battle stays paused, what it kept shown stays,
+    // and the step's own unpause comes in its turn.
+    record->Reset();
+    Build({Script("main", "s",
+                  {Step("s", "next", {Pause(true), kept, Held(), Held(R"(, "actionId": "late")"), Pause(false)}),
+                   Step("next", "", {Held()})})});
+    Trace().clear();
+    Sequence("main").StartFromLastCheckpoint();
+    Action("s", 1).Complete();
+    Sequence("main").JumpToAction("late");
+    EXPECT_THAT(Trace(), testing::Not(testing::Contains("s/pauseBattle_2 unpause")));
+    EXPECT_THAT(Trace(), testing::Not(testing::Contains("s/waitForEvent_1 finalize")));
+    EXPECT_EQ(Action("s", 3).state(), ActionState::Running);
+    Action("s", 3).Complete();
+    EXPECT_EQ(std::ranges::count(Trace(), std::string("s/pauseBattle_2 unpause")), 1);
+    EXPECT_EQ(Sequence("main").GetCurrentStep(), &StepOf("next"));
 }
 
 // A wait that blocks every button leaves the player nothing to do for what it waits for: past its bound the step ends

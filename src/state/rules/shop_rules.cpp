@@ -20,8 +20,9 @@ using Progression = std::vector<const content::IShopLevelProgressionDefinition*>
 
 ShopType ParseShopType(const std::string& word) {
     if (word == "random") return ShopType::Random;
-    // Any other word is a normal shop, as the shop type that every shop has unless it is random.
-    if (word != "normal") LogChannels::Content().LogInformationFormat("Field ShopType = {0} read as normal", word);
+    // Any other word is a normal shop, as the shop type that every shop has unless it is random; the content's own
+    // log says so.
+    if (word != "normal") LogChannels::Content().LogErrorFormat("Field ShopType = {0} not recognized", word);
     return ShopType::Normal;
 }
 

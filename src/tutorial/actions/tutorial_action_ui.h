@@ -116,9 +116,10 @@ protected:
             co_return false;
         }
         if (!ready) {
-            const std::string shown = ui_actions::CurrentScreenId();
-            GiveUpStep(Format("no element with the id {0} appeared within {1} s (screen shown: {2})",
-                              Join(definition.TargetElements, ", "), timeout, shown.empty() ? "none" : shown));
+            GiveUpStep(Format(
+                "Timeout while waiting for target UI elements to be registered for UI action \"{0}\" of "
+                "type \"{1}\". Skipping action.\nTarget Ids: {2}",
+                definition.DebugId, engine::ShortTypeName(typeid(*this)), Join(definition.TargetElements, ", ")));
             co_return false;
         }
         co_return true;
@@ -132,11 +133,11 @@ private:
     // The rest of the step expects the player to have done what this action was to show: a wait for the screen that a
     // tap would open would hold the blocker over every button for ever, and again after a restart. So the step ends
     // here, as done, and leaves the player free.
-    void GiveUpStep(const std::string& why) {
+    void GiveUpStep(const std::string& message) {
         // An instant action has completed already; the step that it holds up ends all the same.
         const TutorialStep* step = this->parentStep();
         if (this->state() == State::Running || !step || step->state() == TutorialStep::State::Running) {
-            this->GiveUp(why);
+            this->GiveUpSaying(message);
         }
     }
 

@@ -110,7 +110,11 @@ TEST_F(UIActions, MissingTargetsHoldInputUntilTheSearchGivesUp) {
     EXPECT_FALSE(Overlay().isUIBlockerShown());
     EXPECT_EQ(action->state(), State::Completed);
     EXPECT_EQ(HighlightOf("Frame"), nullptr);
-    EXPECT_THAT(log.Errors(), ElementsAre(HasSubstr("cannot go on: no element with the id first, nowhere appeared")));
+    EXPECT_THAT(
+        log.Errors(),
+        ElementsAre(testing::AllOf(
+            HasSubstr("Timeout while waiting for target UI elements to be registered for UI action \""),
+            HasSubstr("\" of type \"TutorialActionHighlight\". Skipping action.\nTarget Ids: first, nowhere"))));
 }
 
 // Ended by its step while it searches, with a long time-out still to run, it lifts the blocker at once and says
@@ -129,7 +133,7 @@ TEST_F(UIActions, ASearchEndedFromOutsideLiftsTheBlockerAtOnce) {
         game.Step(2);
         EXPECT_FALSE(Overlay().isUIBlockerShown()) << script;
     }
-    EXPECT_THAT(log.Errors(), testing::Each(testing::Not(HasSubstr("cannot go on"))));
+    EXPECT_THAT(log.Errors(), testing::Each(testing::Not(HasSubstr("Timeout while waiting"))));
 }
 
 TEST_F(UIActions, WithoutWaitingForAllOneTargetIsEnoughToShowTheHighlight) {

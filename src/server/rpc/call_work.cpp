@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kConnectionsKept = 16;
 
 }  // namespace
 
-CallWork::CallWork(int threads, int spareThreads) : m_mostAtWork(std::max(1, threads / 2)) {
+CallWork::CallWork(int threads, int spareThreads) : m_threadCount(threads), m_mostAtWork(std::max(1, threads / 2)) {
     m_all.sweepAt = kPrefixesKept;
     m_all.expectedCost = kLeastCoreSeconds + kFirstCarryingCoreSeconds;
     m_measuredProcessSeconds = ProcessCoreSeconds();
@@ -160,11 +161,11 @@ std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
     return refused;
 }
 
-CallWork::Queue* CallWork::Next(Queue& queue, bool passOverBusy) {
+CallWork::Queue* CallWork::Next(Queue& queue, int mostAtWork) {
     for (const auto& [rank, within] : queue.ready) {
-        if (passOverBusy && within->running >= m_mostAtWork) continue;
+        if (within->running >= mostAtWork) continue;
         if (!within->jobs.empty()) return within;
-        if (Queue* found = Next(*within, passOverBusy)) return found;
+        if (Queue* found = Next(*within, mostAtWork)) return found;
     }
     return nullptr;
 }
@@ -243,9 +244,9 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
             Queue* next = nullptr;
             for (;;) {
                 const bool stopping = stop.stop_requested();
-                next = Next(m_all, true);
+                next = Next(m_all, m_mostAtWork);
                 // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
-                if (!next && (!spare || stopping)) next = Next(m_all, false);
+                if (!next && (!spare || stopping)) next = Next(m_all, stopping ? INT_MAX : m_threadCount);
                 if (next || stopping) break;
                 const std::uint64_t seen = m_notices;
                 const auto noticed = [&] { return m_notices != seen; };

@@ -84,6 +84,10 @@ bool CallWork::Post(const Caller& caller, std::function<void()> job, std::functi
     return true;
 }
 
+bool CallWork::ByWaiting::operator()(const std::pair<int, Queue*>& a, const std::pair<int, Queue*>& b) const {
+    return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
+}
+
 CallWork::Queue& CallWork::Within(Queue& parent, const std::string& name) {
     std::unique_ptr<Queue>& within = parent.within[name];
     if (!within) {
@@ -107,14 +111,14 @@ void CallWork::AddWaiting(const Chain& path, int change) {
     for (Queue* queue : path) {
         Queue& parent = *queue->parent;
         if (queue->waiting > 0) {
-            parent.byWaiting.erase({queue->waiting, queue->name});
+            parent.byWaiting.erase({queue->waiting, queue});
         } else {
             // One that had nothing waiting comes back with no credit for the time it was away, and keeps what it
             // still owes.
             queue->used = std::max(queue->used, parent.servedUpTo);
         }
         queue->waiting += change;
-        if (queue->waiting > 0) parent.byWaiting.emplace(queue->waiting, queue->name);
+        if (queue->waiting > 0) parent.byWaiting.emplace(queue->waiting, queue);
         if (queue->waiting > 0 && !queue->rank) {
             queue->rank.emplace(queue->used, ++m_order);
             parent.ready.emplace(*queue->rank, queue);
@@ -142,7 +146,7 @@ void CallWork::Weigh(const Chain& path, double coreSeconds) {
 
 std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
     const auto [prefix, address, connection] = poster;
-    const auto most = [](Queue& queue) { return queue.within.at(queue.byWaiting.rbegin()->second).get(); };
+    const auto most = [](const Queue& queue) { return queue.byWaiting.rbegin()->second; };
     if (m_all.byWaiting.empty()) return std::nullopt;
     Queue* from = most(m_all);
     if (prefix->waiting >= from->waiting) {

@@ -85,6 +85,11 @@ private:
         std::function<void()> refused;
     };
     using Rank = std::pair<double, std::uint64_t>;
+    struct Queue;
+    // By how much waits, then by name.
+    struct ByWaiting {
+        bool operator()(const std::pair<int, Queue*>& a, const std::pair<int, Queue*>& b) const;
+    };
     // A prefix, an address, a connection, or the whole that holds the prefixes.
     struct Queue {
         std::string name;
@@ -95,7 +100,7 @@ private:
         // Those within it that have work waiting, the next to be served first.
         std::map<Rank, Queue*> ready;
         // Those within it that have work waiting, by how much and then by name.
-        std::set<std::pair<int, std::string>> byWaiting;
+        std::set<std::pair<int, Queue*>, ByWaiting> byWaiting;
         // The weight that those within it are served up to, on the scale of their `used`: the rank of the last taken.
         double servedUpTo = 0;
         std::size_t sweepAt = 0;

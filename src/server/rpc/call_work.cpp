@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kConnectionsKept = 16;
 
 }  // namespace
 
-CallWork::CallWork(int threads, int spareThreads) : m_mostAtWork(std::max(1, threads / 2)) {
+CallWork::CallWork(int threads, int spareThreads) : m_threadCount(threads), m_mostAtWork(std::max(1, threads / 2)) {
     m_all.sweepAt = kPrefixesKept;
     m_all.expectedCost = kLeastCoreSeconds + kFirstCarryingCoreSeconds;
     m_measuredProcessSeconds = ProcessCoreSeconds();
@@ -83,6 +84,10 @@ bool CallWork::Post(const Caller& caller, std::function<void()> job, std::functi
     return true;
 }
 
+bool CallWork::ByWaiting::operator()(const std::pair<int, Queue*>& a, const std::pair<int, Queue*>& b) const {
+    return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
+}
+
 CallWork::Queue& CallWork::Within(Queue& parent, const std::string& name) {
     std::unique_ptr<Queue>& within = parent.within[name];
     if (!within) {
@@ -106,14 +111,14 @@ void CallWork::AddWaiting(const Chain& path, int change) {
     for (Queue* queue : path) {
         Queue& parent = *queue->parent;
         if (queue->waiting > 0) {
-            parent.byWaiting.erase({queue->waiting, queue->name});
+            parent.byWaiting.erase({queue->waiting, queue});
         } else {
             // One that had nothing waiting comes back with no credit for the time it was away, and keeps what it
             // still owes.
             queue->used = std::max(queue->used, parent.servedUpTo);
         }
         queue->waiting += change;
-        if (queue->waiting > 0) parent.byWaiting.emplace(queue->waiting, queue->name);
+        if (queue->waiting > 0) parent.byWaiting.emplace(queue->waiting, queue);
         if (queue->waiting > 0 && !queue->rank) {
             queue->rank.emplace(queue->used, ++m_order);
             parent.ready.emplace(*queue->rank, queue);
@@ -141,7 +146,7 @@ void CallWork::Weigh(const Chain& path, double coreSeconds) {
 
 std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
     const auto [prefix, address, connection] = poster;
-    const auto most = [](Queue& queue) { return queue.within.at(queue.byWaiting.rbegin()->second).get(); };
+    const auto most = [](const Queue& queue) { return queue.byWaiting.rbegin()->second; };
     if (m_all.byWaiting.empty()) return std::nullopt;
     Queue* from = most(m_all);
     if (prefix->waiting >= from->waiting) {
@@ -160,11 +165,11 @@ std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
     return refused;
 }
 
-CallWork::Queue* CallWork::Next(Queue& queue, bool passOverBusy) {
+CallWork::Queue* CallWork::Next(Queue& queue, int mostAtWork) {
     for (const auto& [rank, within] : queue.ready) {
-        if (passOverBusy && within->running >= m_mostAtWork) continue;
+        if (within->running >= mostAtWork) continue;
         if (!within->jobs.empty()) return within;
-        if (Queue* found = Next(*within, passOverBusy)) return found;
+        if (Queue* found = Next(*within, mostAtWork)) return found;
     }
     return nullptr;
 }
@@ -243,9 +248,9 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
             Queue* next = nullptr;
             for (;;) {
                 const bool stopping = stop.stop_requested();
-                next = Next(m_all, true);
+                next = Next(m_all, m_mostAtWork);
                 // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
-                if (!next && (!spare || stopping)) next = Next(m_all, false);
+                if (!next && (!spare || stopping)) next = Next(m_all, stopping ? INT_MAX : m_threadCount);
                 if (next || stopping) break;
                 const std::uint64_t seen = m_notices;
                 const auto noticed = [&] { return m_notices != seen; };

@@ -32,12 +32,12 @@ namespace kinfolds::server {
 //
 // No thread is idle while a call waits: a prefix, an address or a connection is held back only while another waits
 // for the same threads, and one alone, as a proxy in front of the whole player base, gets every thread. While others
-// wait, one that has half the threads at work takes no more of them; and a few spare threads take only the calls of
-// those that have fewer than half at work, so that one host's calls that wait, as on the slow lane, never hold up
-// everybody else's. What may wait is bounded for each address, each prefix and all; when all is full, the prefix with
-// the most waiting gives way, or within the asker's own prefix the address with the most: its own calls are refused,
-// and another's take the place of its latest, so that an address with nothing waiting is always let in. A job that
-// throws fails alone. Any thread may post.
+// wait, one that has half the threads at work takes no more of them; and a few spare threads, beside those, take only
+// the calls of those that have fewer than half at work, so that one host's calls that wait, as on the slow lane,
+// never hold up everybody else's. What may wait is bounded for each address, each prefix and all; when all is full, the
+// prefix with the most waiting gives way, or within the asker's own prefix the address with the most: its own calls are
+// refused, and another's take the place of its latest, so that an address with nothing waiting is always let in. A job
+// that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
@@ -85,6 +85,11 @@ private:
         std::function<void()> refused;
     };
     using Rank = std::pair<double, std::uint64_t>;
+    struct Queue;
+    // By how much waits, then by name.
+    struct ByWaiting {
+        bool operator()(const std::pair<int, Queue*>& a, const std::pair<int, Queue*>& b) const;
+    };
     // A prefix, an address, a connection, or the whole that holds the prefixes.
     struct Queue {
         std::string name;
@@ -95,7 +100,7 @@ private:
         // Those within it that have work waiting, the next to be served first.
         std::map<Rank, Queue*> ready;
         // Those within it that have work waiting, by how much and then by name.
-        std::set<std::pair<int, std::string>> byWaiting;
+        std::set<std::pair<int, Queue*>, ByWaiting> byWaiting;
         // The weight that those within it are served up to, on the scale of their `used`: the rank of the last taken.
         double servedUpTo = 0;
         std::size_t sweepAt = 0;
@@ -126,9 +131,10 @@ private:
     void Rerank(Queue& queue);
     // Takes out the latest job of the one that gives way for the poster, when there is one, and gives what refuses it.
     std::optional<std::function<void()>> Evict(const Chain& poster);
-    // The connection whose turn it is, of those not held back; or nothing. `spare` threads, and every thread while
-    // another is ready, pass over one that has half the threads at work.
-    Queue* Next(Queue& queue, bool passOverBusy);
+    // The connection whose turn it is, of those within the queue that have fewer than `mostAtWork` at work; or nothing.
+    // Spare threads, and every thread while another is ready, pass over one that has half the threads at work, and
+    // none has more than all the threads but the spare ones.
+    Queue* Next(Queue& queue, int mostAtWork);
     Turn Take(Queue& connection);
     void Settle(const Turn& turn, double cost);
     void Weigh(const Chain& path, double coreSeconds);
@@ -145,6 +151,7 @@ private:
     std::uint64_t m_notices = 0;
     Queue m_all;
     std::uint64_t m_order = 0;
+    const int m_threadCount;
     const int m_mostAtWork;
     // What carrying costs, and what it is measured from: the process's core time, the calls' work and the calls
     // carried since it was last measured.

@@ -136,11 +136,7 @@ struct LiveCall {
 class WaitedCall final : public grpc::ServerUnaryReactor {
 public:
     WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call)
-        : m_waiting(waiting),
-          m_connection(call.peer()),
-          m_address(AddressOf(FrameRelay::ClientOf(call.peer()))),
-          m_prefix(PrefixOf(FrameRelay::ClientOf(call.peer()))),
-          m_live(std::make_shared<LiveCall>(call)) {}
+        : WaitedCall(waiting, call, FrameRelay::ClientOf(call.peer())) {}
 
     const std::string& Connection() const { return m_connection; }
     const std::string& Address() const { return m_address; }
@@ -166,6 +162,13 @@ public:
     }
 
 private:
+    WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call, const std::string& client)
+        : m_waiting(waiting),
+          m_connection(call.peer()),
+          m_address(AddressOf(client)),
+          m_prefix(PrefixOf(client)),
+          m_live(std::make_shared<LiveCall>(call)) {}
+
     WaitingAnswers& m_waiting;
     std::string m_connection;
     std::string m_address;

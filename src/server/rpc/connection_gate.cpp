@@ -588,8 +588,7 @@ bool ConnectionGate::Admit(const std::string& address, const std::string& prefix
     if (!LoggedIn(idlest->second)) TurnedAway(idlest->second.address, idlest->second.prefix);
     CloseConnection(idlest->first, idlest->second);
     m_stormLines.Warning(prefix,
-                         "The server is full: a connection that had made the least of its place was closed "
-                         "to let a new one in.");
+                         "The server is full: a connection with no call under way was closed to let a new one in.");
     return true;
 }
 

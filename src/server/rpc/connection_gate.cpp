@@ -643,8 +643,9 @@ struct Standing {
         IdlePlayer,
         // A stranger in its grace whose address has a player in, as a house's next player is: where strangers churn
         // from many addresses, each just let in as well, a full gate may hold no other stranger to close for the next
-        // of them, and the house would soon count as churning itself. It goes only when nobody else may, so that a
-        // storm of strangers from addresses that hold a player each keeps no newcomer out either.
+        // of them, and the house would soon count as churning itself. It goes only when nobody else may, and only
+        // for a newcomer, never for an address that churns, so that a storm of strangers from addresses that hold a
+        // player each keeps no newcomer out either.
         HousedStrangerInGrace,
     };
     Kind kind = Kind::Stranger;
@@ -688,6 +689,7 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
             const Standing::Kind kind = !inGrace            ? Standing::Kind::Stranger
                                         : held.players == 0 ? Standing::Kind::StrangerInGrace
                                                             : Standing::Kind::HousedStrangerInGrace;
+            if (kind == Standing::Kind::HousedStrangerInGrace && !forNewcomer) continue;
             // Read at one instant, so that the connections of one address rank by their idleness alone.
             standing = {kind, -held.strangers, TurnedAwayLeft(connection.address, now),
                         use ? use->lastCall : Clock::time_point()};

@@ -112,9 +112,9 @@ private:
 // it, the first as Standing ranks them; a player who has called since logging in never does. When none may give way,
 // the newcomer is closed; so it is while many of those closed to make room have not ended yet. Each refusal is
 // logged, those of one prefix summed up every few seconds while they come. A probe of its own watches the clients
-// waiting in the listen queue: when
-// they wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it
-// is; the thread given up is ended, and its stack given back, as soon as it comes out of what held it.
+// waiting in the listen queue: when they wait and nothing is accepted, the accepting thread is replaced and the
+// socket, with its queue, stays as it is; the thread given up is ended, and its stack given back, as soon as it comes
+// out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -185,7 +185,7 @@ private:
     // With the gate held.
     void SweepHeld();
     void TrimAfterCalls();
-    // Whether the address, or the site, has new connections left in its allowance, taking one; the allowance is
+    // Whether the address, or the prefix, has new connections left in its allowance, taking one; the allowance is
     // sized for that many connections at once.
     bool TakeNewConnection(const std::string& address, int atOnce);
     // With the gate held: whether a newcomer from the address and the prefix may come in, making room for it when all

@@ -188,7 +188,10 @@ TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBac
     };
     for (const Case& each :
          {Case{"one address", {3, 100, 1h}, {{1, true}, {1, true}, {1, true}, {1, false}, {2, true}}},
-          Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}}}) {
+          Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}},
+          Case{"one /24",
+               {.perAddress = 100, .total = 100, .loginWithin = 1h, .perPrefix = 3},
+               {{1, true}, {2, true}, {3, true}, {4, false}, {256 + 1, true}}}}) {
         SCOPED_TRACE(each.bound);
         Open(each.limits);
         clients.clear();

@@ -564,18 +564,6 @@ TEST(ClientNetworks, AreIPv4AddressesAsTheyAreAndTheSlash64OfIPv6Ones) {
 }
 
 // The /48 of an IPv6 address bounds a site that makes /64s of its own; IPv4 addresses have none.
-TEST(ClientSites, AreTheSlash48OfIPv6AddressesAndNoneOfIPv4Ones) {
-    for (const auto& [address, site] : std::vector<std::pair<std::string, std::string>>{
-             {"10.0.0.7", ""},
-             {"::ffff:10.0.0.7", ""},
-             {"2001:db8:1:2::1", "ipv6:[2001:db8:1::]/48"},
-             {"2001:db8:1:ffff:eeee:dddd:cccc:bbbb", "ipv6:[2001:db8:1::]/48"},
-             {"2001:db8:2:2::1", "ipv6:[2001:db8:2::]/48"},
-             {"localhost", ""}}) {
-        EXPECT_EQ(ClientSite(address), site) << address;
-    }
-}
-
 TEST(ClientPrefixes, AreTheSlash24OfIPv4AddressesAndTheSlash48OfIPv6Ones) {
     for (const auto& [address, prefix] : std::vector<std::pair<std::string, std::string>>{
              {"10.0.0.7", "ipv4:10.0.0.0/24"},

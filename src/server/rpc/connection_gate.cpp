@@ -282,15 +282,6 @@ std::string ClientNetwork(const std::string& numeric) {
     return std::string("ipv6:[") + text.data() + "]/64";
 }
 
-std::string ClientSite(const std::string& numeric) {
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1 || IN6_IS_ADDR_V4MAPPED(&v6)) return {};
-    std::fill(std::begin(v6.s6_addr) + 6, std::end(v6.s6_addr), 0);
-    std::array<char, INET6_ADDRSTRLEN> text{};
-    inet_ntop(AF_INET6, &v6, text.data(), text.size());
-    return std::string("ipv6:[") + text.data() + "]/48";
-}
-
 std::string ClientPrefix(const std::string& numeric) {
     in6_addr v6{};
     in_addr v4{};

@@ -33,9 +33,6 @@ bool IsLoopbackAddress(const std::string& numeric);
 // it comes as IPv6, or the /64 network of an IPv6 one, since a single host is given a whole /64 to take addresses from.
 // As in "ipv4:10.0.0.7" or "ipv6:[2001:db8::]/64"; an address that is not numeric stays as it is.
 std::string ClientNetwork(const std::string& numeric);
-// The /48 network of an IPv6 address, as in "ipv6:[2001:db8:1::]/48", which a site is given to make its own /64s
-// from; empty for an IPv4 address or one that is not numeric.
-std::string ClientSite(const std::string& numeric);
 // The prefix that a storm spread over many addresses is held by as one: the /24 network of an IPv4 address, written
 // as IPv4 also when it comes as IPv6, or the /48 of an IPv6 one, as in "ipv4:10.0.0.0/24" or "ipv6:[2001:db8:1::]/48".
 // The gate, the relay, the call work and the making of accounts all bound by it; an address that is not numeric stays

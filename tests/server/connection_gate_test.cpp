@@ -188,7 +188,10 @@ TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBac
     };
     for (const Case& each :
          {Case{"one address", {3, 100, 1h}, {{1, true}, {1, true}, {1, true}, {1, false}, {2, true}}},
-          Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}}}) {
+          Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}},
+          Case{"one /24",
+               {.perAddress = 100, .total = 100, .loginWithin = 1h, .perPrefix = 3},
+               {{1, true}, {2, true}, {3, true}, {4, false}, {256 + 1, true}}}}) {
         SCOPED_TRACE(each.bound);
         Open(each.limits);
         clients.clear();
@@ -389,6 +392,24 @@ TEST_F(ConnectionGateTest, AnAddressTurnedAwayTooOftenTakesNoPlayersPlace) {
     EXPECT_FALSE(clients[5]->Closed(0ms));
 }
 
+// A newcomer just let in from an address whose player is in, as a house's next player is, gives way to no address
+// that churns, though nobody else may: the churning address's connection is closed.
+TEST_F(ConnectionGateTest, AnAddressTurnedAwayTooOftenTakesNoPlaceOfAHousesNewcomer) {
+    Open({100, 2, 1h, 1h, 1h});
+    const std::string player = Join(1);
+    uses.LoggedIn(player);
+    uses.Enter(player);
+    // Twice closed while a newcomer, then once more as the churning address that it has become.
+    for (int i = 0; i < 4; ++i)
+        Join(9);
+    const std::string house = Join(1);
+    EXPECT_TRUE(clients[4]->Closed(5s));
+    const Client late(gate->Port(), 9);
+    EXPECT_TRUE(late.Closed(5s));
+    EXPECT_FALSE(clients[0]->Closed(0ms));
+    EXPECT_FALSE(clients[5]->Closed(0ms));
+}
+
 // Those closed to make room hold their files until the library closes them, and the gate takes only a few such at
 // once; once the library has closed them, newcomers keep coming in, however soon after one another.
 TEST_F(ConnectionGateTest, AFullGateLetsNewcomersInAsSoonAsThoseItClosedHaveEnded) {
@@ -452,7 +473,7 @@ TEST_F(ConnectionGateTest, AFullGateClosesThePlayersOfTheAddressThatHoldsTheMost
 
 // Players who have called since they logged in, each behind an address whose strangers churn, as one token marks a
 // connection of each address in a storm: no stranger takes a player's place, whatever the stranger's address holds;
-// the strangers just let in give way to each other.
+// the strangers just let in give way to each other, and once their addresses churn, those that come are closed.
 TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     constexpr int kAddresses = 4;
     Open({100, 2 * kAddresses, 1h, 1h, 1h});
@@ -465,10 +486,10 @@ TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
     for (int address = 1; address <= kAddresses; ++address)
         Join(address);
     for (int i = 0; i < 3 * kAddresses; ++i) {
-        clients.push_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
-        // Each newcomer closes one stranger just let in.
-        ASSERT_TRUE(Eventually([&] { return kept->Handed() == 2 * kAddresses + i + 1; })) << i;
-        ASSERT_TRUE(Eventually([&] { return gate->Connections() <= 2 * kAddresses; })) << i;
+        const int handed = kept->Handed();
+        const Client& stranger = *clients.emplace_back(std::make_unique<Client>(gate->Port(), 1 + i % kAddresses));
+        // Let in in the place of a stranger just let in, or, once its address churns, closed.
+        ASSERT_TRUE(Eventually([&] { return kept->Handed() > handed || stranger.Closed(0ms); })) << i;
     }
     for (int player = 0; player < kAddresses; ++player)
         EXPECT_FALSE(clients[player]->Closed(0ms)) << player;
@@ -543,18 +564,6 @@ TEST(ClientNetworks, AreIPv4AddressesAsTheyAreAndTheSlash64OfIPv6Ones) {
 }
 
 // The /48 of an IPv6 address bounds a site that makes /64s of its own; IPv4 addresses have none.
-TEST(ClientSites, AreTheSlash48OfIPv6AddressesAndNoneOfIPv4Ones) {
-    for (const auto& [address, site] : std::vector<std::pair<std::string, std::string>>{
-             {"10.0.0.7", ""},
-             {"::ffff:10.0.0.7", ""},
-             {"2001:db8:1:2::1", "ipv6:[2001:db8:1::]/48"},
-             {"2001:db8:1:ffff:eeee:dddd:cccc:bbbb", "ipv6:[2001:db8:1::]/48"},
-             {"2001:db8:2:2::1", "ipv6:[2001:db8:2::]/48"},
-             {"localhost", ""}}) {
-        EXPECT_EQ(ClientSite(address), site) << address;
-    }
-}
-
 TEST(ClientPrefixes, AreTheSlash24OfIPv4AddressesAndTheSlash48OfIPv6Ones) {
     for (const auto& [address, prefix] : std::vector<std::pair<std::string, std::string>>{
              {"10.0.0.7", "ipv4:10.0.0.0/24"},

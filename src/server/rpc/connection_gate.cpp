@@ -282,15 +282,6 @@ std::string ClientNetwork(const std::string& numeric) {
     return std::string("ipv6:[") + text.data() + "]/64";
 }
 
-std::string ClientSite(const std::string& numeric) {
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, numeric.c_str(), &v6) != 1 || IN6_IS_ADDR_V4MAPPED(&v6)) return {};
-    std::fill(std::begin(v6.s6_addr) + 6, std::end(v6.s6_addr), 0);
-    std::array<char, INET6_ADDRSTRLEN> text{};
-    inet_ntop(AF_INET6, &v6, text.data(), text.size());
-    return std::string("ipv6:[") + text.data() + "]/48";
-}
-
 std::string ClientPrefix(const std::string& numeric) {
     in6_addr v6{};
     in_addr v4{};
@@ -588,8 +579,7 @@ bool ConnectionGate::Admit(const std::string& address, const std::string& prefix
     if (!LoggedIn(idlest->second)) TurnedAway(idlest->second.address, idlest->second.prefix);
     CloseConnection(idlest->first, idlest->second);
     m_stormLines.Warning(prefix,
-                         "The server is full: a connection that had made the least of its place was closed "
-                         "to let a new one in.");
+                         "The server is full: a connection with no call under way was closed to let a new one in.");
     return true;
 }
 
@@ -644,8 +634,9 @@ struct Standing {
         IdlePlayer,
         // A stranger in its grace whose address has a player in, as a house's next player is: where strangers churn
         // from many addresses, each just let in as well, a full gate may hold no other stranger to close for the next
-        // of them, and the house would soon count as churning itself. It goes only when nobody else may, so that a
-        // storm of strangers from addresses that hold a player each keeps no newcomer out either.
+        // of them, and the house would soon count as churning itself. It goes only when nobody else may, and only
+        // for a newcomer, never for an address that churns, so that a storm of strangers from addresses that hold a
+        // player each keeps no newcomer out either.
         HousedStrangerInGrace,
     };
     Kind kind = Kind::Stranger;
@@ -689,6 +680,7 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
             const Standing::Kind kind = !inGrace            ? Standing::Kind::Stranger
                                         : held.players == 0 ? Standing::Kind::StrangerInGrace
                                                             : Standing::Kind::HousedStrangerInGrace;
+            if (kind == Standing::Kind::HousedStrangerInGrace && !forNewcomer) continue;
             // Read at one instant, so that the connections of one address rank by their idleness alone.
             standing = {kind, -held.strangers, TurnedAwayLeft(connection.address, now),
                         use ? use->lastCall : Clock::time_point()};

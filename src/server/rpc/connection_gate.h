@@ -33,9 +33,6 @@ bool IsLoopbackAddress(const std::string& numeric);
 // it comes as IPv6, or the /64 network of an IPv6 one, since a single host is given a whole /64 to take addresses from.
 // As in "ipv4:10.0.0.7" or "ipv6:[2001:db8::]/64"; an address that is not numeric stays as it is.
 std::string ClientNetwork(const std::string& numeric);
-// The /48 network of an IPv6 address, as in "ipv6:[2001:db8:1::]/48", which a site is given to make its own /64s
-// from; empty for an IPv4 address or one that is not numeric.
-std::string ClientSite(const std::string& numeric);
 // The prefix that a storm spread over many addresses is held by as one: the /24 network of an IPv4 address, written
 // as IPv4 also when it comes as IPv6, or the /48 of an IPv6 one, as in "ipv4:10.0.0.0/24" or "ipv6:[2001:db8:1::]/48".
 // The gate, the relay, the call work and the making of accounts all bound by it; an address that is not numeric stays
@@ -112,9 +109,9 @@ private:
 // it, the first as Standing ranks them; a player who has called since logging in never does. When none may give way,
 // the newcomer is closed; so it is while many of those closed to make room have not ended yet. Each refusal is
 // logged, those of one prefix summed up every few seconds while they come. A probe of its own watches the clients
-// waiting in the listen queue: when
-// they wait and nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it
-// is; the thread given up is ended, and its stack given back, as soon as it comes out of what held it.
+// waiting in the listen queue: when they wait and nothing is accepted, the accepting thread is replaced and the
+// socket, with its queue, stays as it is; the thread given up is ended, and its stack given back, as soon as it comes
+// out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
@@ -185,7 +182,7 @@ private:
     // With the gate held.
     void SweepHeld();
     void TrimAfterCalls();
-    // Whether the address, or the site, has new connections left in its allowance, taking one; the allowance is
+    // Whether the address, or the prefix, has new connections left in its allowance, taking one; the allowance is
     // sized for that many connections at once.
     bool TakeNewConnection(const std::string& address, int atOnce);
     // With the gate held: whether a newcomer from the address and the prefix may come in, making room for it when all

@@ -673,6 +673,7 @@ private:
     // Closes the handshake that gives way to the newcomer, of a prefix that holds two more than the newcomer's does,
     // or any when that holds none; false when none may.
     bool MakeRoomFor(const Link& newcomer);
+    int UnderWayOf(const std::string& prefix) const;
     void Step(Link& link);
     void Forget(Link& link);
     void End(Link& link);
@@ -730,25 +731,41 @@ void FrameRelay::Handshakes::Afterwards() {
     m_established.clear();
 }
 
+// A prefix that holds fewer handshakes under way than one address's share starts its turns ahead of those that hold
+// more, as a newcomer beside a storm does; and only a few start at once, since each first step costs as much as any,
+// so that the handshakes under way, a newcomer's among them, take their next steps between them.
 void FrameRelay::Handshakes::StartTurns() {
-    for (bool started = true; started;) {
-        started = false;
-        for (std::size_t left = m_queue.size(); left > 0; --left) {
-            const std::string address = std::move(m_queue.front());
-            m_queue.pop_front();
-            const auto turns = m_addresses.find(address);
-            if (turns == m_addresses.end() || turns->second.waiting.empty()) continue;
-            const std::size_t held = turns->second.shaking.size();
-            if (held < kHandshakesPerAddress &&
-                (m_underWay < placesAtOnce || MakeRoomFor(*turns->second.waiting.front()))) {
-                Start(turns->second);
-                started = true;
+    constexpr int kStartsAtOnce = 16;
+    int started = 0;
+    for (const bool fewFirst : {true, false}) {
+        for (bool any = true; any && started < kStartsAtOnce;) {
+            any = false;
+            for (std::size_t left = m_queue.size(); left > 0 && started < kStartsAtOnce; --left) {
+                const std::string address = std::move(m_queue.front());
+                m_queue.pop_front();
+                const auto turns = m_addresses.find(address);
+                if (turns == m_addresses.end() || turns->second.waiting.empty()) continue;
+                const Link& next = *turns->second.waiting.front();
+                const bool turn = !fewFirst || UnderWayOf(next.prefix) < kHandshakesPerAddress;
+                if (turn && turns->second.shaking.size() < kHandshakesPerAddress &&
+                    (m_underWay < placesAtOnce || MakeRoomFor(next))) {
+                    Start(turns->second);
+                    ++started;
+                    any = true;
+                }
+                if (const auto still = m_addresses.find(address);
+                    still != m_addresses.end() && !still->second.waiting.empty())
+                    m_queue.push_back(address);
             }
-            if (const auto still = m_addresses.find(address);
-                still != m_addresses.end() && !still->second.waiting.empty())
-                m_queue.push_back(address);
         }
     }
+    // More may start: the thread comes back for them at once.
+    if (started == kStartsAtOnce) Wake(*this);
+}
+
+int FrameRelay::Handshakes::UnderWayOf(const std::string& prefix) const {
+    const auto found = m_underWayOfPrefix.find(prefix);
+    return found == m_underWayOfPrefix.end() ? 0 : found->second;
 }
 
 void FrameRelay::Handshakes::Start(Turns& turns) {
@@ -765,13 +782,9 @@ void FrameRelay::Handshakes::Start(Turns& turns) {
 }
 
 bool FrameRelay::Handshakes::MakeRoomFor(const Link& newcomer) {
-    const auto underWayOf = [&](const std::string& prefix) {
-        const auto found = m_underWayOfPrefix.find(prefix);
-        return found == m_underWayOfPrefix.end() ? 0 : found->second;
-    };
     // Between prefixes that hold some, only a difference of two moves a place, so that places do not pass back and
     // forth between them as their clients connect again; a prefix that holds none always takes one.
-    const int heldByNewcomer = underWayOf(newcomer.prefix);
+    const int heldByNewcomer = UnderWayOf(newcomer.prefix);
     const int enough = heldByNewcomer == 0 ? 1 : heldByNewcomer + 2;
     if (std::ranges::none_of(m_underWayOfPrefix, [&](const auto& each) { return each.second >= enough; })) return false;
     const bool newcomerHeard = Heard(newcomer);
@@ -779,7 +792,7 @@ bool FrameRelay::Handshakes::MakeRoomFor(const Link& newcomer) {
     GivingWay first;
     for (const auto& [address, turns] : m_addresses) {
         for (Link* each : turns.shaking) {
-            const int ofPrefix = underWayOf(each->prefix);
+            const int ofPrefix = UnderWayOf(each->prefix);
             if (ofPrefix < enough) break;
             const bool heard = Heard(*each);
             if (heard && !newcomerHeard) continue;

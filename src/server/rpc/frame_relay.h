@@ -31,7 +31,8 @@ namespace kinfolds::server {
 // that gives way is one that has heard nothing from its client, if any has, of the prefix (the /24 of an IPv4 address,
 // the /48 of an IPv6 one) that holds the most, and of those the one longest under way; one that has heard from its
 // client gives way only to a newcomer that has sent its own first bytes, and only for a prefix that holds fewer. A
-// handshake waiting on its client costs nothing, and one not done within 10 s fails.
+// prefix with few under way starts its turns ahead of those with many. A handshake waiting on its client costs
+// nothing, and one not done within 10 s fails.
 // Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
 // library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
 // reaches it.
@@ -56,10 +57,10 @@ public:
     // peer name as in "ipv4:10.0.0.7:40112"; each call gives a new one.
     std::string NameFor(const std::string& peer);
     // Takes the client's socket, from the address and the prefix that the client is bounded as (as ClientNetwork and
-    // ClientPrefix name them), to carry under a name that NameFor gave; the relay owns it
-    // from now on. Once the connection is ready for the library, at once without TLS and after the handshake with it,
-    // the relay calls handOn, on a thread of its own, with the end to hand to the library. When the process has no
-    // file for the pair, the client's socket is closed and nothing handed on.
+    // ClientPrefix name them), to carry under a name that NameFor gave; the relay owns it from now on. Once the
+    // connection is ready for the library, at once without TLS and after the handshake with it, the relay calls
+    // handOn, on a thread of its own, with the end to hand to the library. When the process has no file for the pair,
+    // the client's socket is closed and nothing handed on.
     void Relay(int client, const std::string& address, const std::string& prefix, const std::string& named,
                std::function<void(int)> handOn);
     // From now on, and once any call under way has returned, hands nothing more on, so that whoever handOn calls may

@@ -328,6 +328,43 @@ TEST_F(MainLoopTest, AShortPauseRestoresTheFightAndALongOneIsReplayed) {
               service->GetPendingRewards().GetAmount("sc"));
 }
 
+// A player who leaves while a sync is out and comes back an hour later: whether its reply comes before or during the
+// next sync (the parameter: before), the next wave sends a sync of its own, and neither of them takes the replayed
+// waves back.
+class MainLoopAwayDuringASyncTest : public MainLoopTest, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Reply, MainLoopAwayDuringASyncTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "BeforeTheNextSync" : "DuringTheNextSync"; });
+
+TEST_P(MainLoopAwayDuringASyncTest, NeitherBlocksTheNextSyncNorUndoesTheCatchUp) {
+    StartFighting();
+    isServerAnswering = false;
+    WinWave();
+    ASSERT_TRUE(RunUntilState("ProcessingSync"));
+    const int syncsBefore = Syncs();
+    PauseFor(3795);
+    const int caughtUp = Model().currentWaveCount;
+    ASSERT_GT(caughtUp, 3);
+    if (GetParam()) {
+        isServerAnswering = true;
+        Exchange();
+    }
+
+    WinWave();
+    ASSERT_TRUE(RunUntilState("ProcessingSync"));
+    EXPECT_EQ(Syncs(), syncsBefore + 1);
+    EXPECT_GE(state.network->Last(Actions::Sync).wavecount(), caughtUp);
+    isServerAnswering = true;
+    ASSERT_TRUE(RunUntilState("SpawnEnemies", 1));
+    EXPECT_GE(Model().currentWaveCount, caughtUp);
+
+    WinWave();
+    ASSERT_TRUE(RunUntilState("SpawnEnemies", 1));
+    EXPECT_EQ(Syncs(), syncsBefore + 2);
+    EXPECT_GE(Model().currentWaveCount, caughtUp);
+    EXPECT_EQ(Errors(), Texts());
+}
+
 TEST_F(MainLoopTest, ThePlayersChangesReachTheHeroOnThatBattlePosition) {
     StartFighting();
     kinfold->CreateNewKinfold("Night Owls", true, "role_any", {}, {});

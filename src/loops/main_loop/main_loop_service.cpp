@@ -351,6 +351,7 @@ void MainLoopService::CatchUpAfterPause() {
             state::LoopKinfoldProgressProgressData(state::LoopKinfoldProgressCategory::Wave, wavesGained));
     }
 
+    controller->syncModule().SetAsideSyncFromBeforeCatchUp();
     controller->GenerateLoopStateFromData(replayed, false);
     controller->QueueVisualRestoreData(snapshots.battleVisualSnapshot);
     const battle::RewardPackResult earned = std::exchange(controller->GetLoopModel()->GetRewardsInLoop(), {});

@@ -70,7 +70,11 @@ void MainLoopSyncModule::SendMainLoopSyncRequest() {
     request.set_regionindex(m_controller.GetCurrentRegionIndex());
     request.set_wavecount(m_controller.GetLoopModel()->currentWaveCount);
 
-    const auto onReply = [this](const SyncResponse& reply) {
+    const auto onReply = [this, sync = ++m_syncsSent](const SyncResponse& reply) {
+        if (sync < m_firstSyncWanted) {
+            Log().LogInformation("A sync reply from before the catch-up is left out");
+            return;
+        }
         m_lastestSyncResponse = std::make_unique<SyncResponse>(reply);
         m_state = SyncState::ReadyToApplySyncChanges;
     };
@@ -83,6 +87,14 @@ void MainLoopSyncModule::SendMainLoopSyncRequest() {
 
 void MainLoopSyncModule::AbortSyncRequest() {
     LogChannels::MainLoop().LogInformation("Aborting sync request");
+    m_state = SyncState::SyncChangesDone;
+}
+
+void MainLoopSyncModule::SetAsideSyncFromBeforeCatchUp() {
+    m_firstSyncWanted = m_syncsSent + 1;
+    m_lastestSyncResponse.reset();
+    if (m_state == SyncState::Loading || m_state == SyncState::SyncChangesDone) return;
+    Log().LogInformationFormat("Setting aside the sync from before the catch-up. Current state is {0}", m_state);
     m_state = SyncState::SyncChangesDone;
 }
 

@@ -35,6 +35,9 @@ public:
     void SendSyncRequest();
     // A reply that still comes is applied at the next sync, in place of that sync's request.
     void AbortSyncRequest();
+    // The loop has been replaced by a replay of the time away: a sync still out, or a reply not yet applied, tells of
+    // the loop before it and is left out, so that the next wave syncs the replayed loop.
+    void SetAsideSyncFromBeforeCatchUp();
     bool IsSyncReadyToApplyChanges() const { return m_state == SyncState::ReadyToApplySyncChanges; }
     bool AreSyncChangesComplete() const { return m_state == SyncState::SyncChangesDone; }
     void ProcessLastestSync();
@@ -61,6 +64,9 @@ private:
     foundation::ServiceWrapper<foundation::IMessengerService> m_messengerService;
     foundation::ServiceWrapper<state::IContentService> m_contentService;
     foundation::ServiceWrapper<kinfold::IKinfoldService> m_kinfoldService;
+    // Syncs sent so far, and the first of them whose reply is still wanted.
+    int m_syncsSent = 0;
+    int m_firstSyncWanted = 0;
 };
 
 }  // namespace kinfolds::loops

@@ -115,7 +115,8 @@ LoopProcessingSyncState::LoopProcessingSyncState(std::string name, foundation::F
 
 void LoopProcessingSyncState::OnEnter() {
     m_currentTimeoutCooldown = SyncRequestTimeout;
-    // A reply that came during a pause, or after the last wait had timed out, stands in for this wave's sync.
+    // A reply that came after the last wait had timed out stands in for this wave's sync; one from before a catch-up
+    // after time away has been set aside.
     MainLoopSyncModule& sync = m_mainLoopController.syncModule();
     if (!sync.IsSyncReadyToApplyChanges()) sync.SendSyncRequest();
 }

@@ -4,8 +4,8 @@
 # master no longer lists it. Applying again from the kinfold joined, the player is taken out of it, and its master is
 # told that they left; that master follows them. Kicked from the kinfold, whose five places are held, the player leaves
 # a stand-in there, which nobody is told of: the master is told who left, invites them back into the stand-in's place,
-# and is told that they joined. Each waits for the others through files. Pictures go into
-# SHOTS, or shots/ beside the program.
+# and is told that they joined; the player is asked first whether to leave their own. Each waits for the others
+# through files. Pictures go into SHOTS, or shots/ beside the program.
 set -euo pipefail
 source "$(dirname "$0")/two_games.sh"
 share_server kinfold_partings "$@"
@@ -191,6 +191,10 @@ wait-screen KinfoldChangeInvitationsScreen
 expect-text "Lantern Hall"
 sh "touch $said/accepting"
 tap AcceptButton
+expect-text "Leave your kinfold and join this one?"
+run 1
+shot partings_accept_question.png
+tap YesButton
 wait-screen WelcomeToKinfoldScreen
 expect-text "Lantern Hall"
 wait-file $said/done

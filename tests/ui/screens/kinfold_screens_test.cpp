@@ -145,14 +145,19 @@ TEST_F(KinfoldMemberPillTest, OffersWhatTheViewerMayDoToTheSlot) {
         Role member;
         Role viewer;
         bool change, actions, promote, demote;
+        bool isStandIn = false;
     } cases[] = {
         {"own slot", true, Role::Master, Role::Master, true, false, false, false},
         {"a member, seen by a master", false, Role::Member, Role::Master, false, true, true, false},
         {"an admin, seen by a master", false, Role::Admin, Role::Admin, false, true, false, true},
         {"a member, seen by a member", false, Role::Member, Role::Member, false, false, true, false},
+        // A stand-in is no player: there is nobody to promote or kick.
+        {"a stand-in, seen by a master", false, Role::Member, Role::Master, false, false, true, false, true},
     };
     for (const auto& each : cases) {
-        const auto pill = ShowPill(Slot(each.isThePlayer, each.member), each.viewer);
+        auto slot = Slot(each.isThePlayer, each.member);
+        slot->isStandIn = each.isStandIn;
+        const auto pill = ShowPill(std::move(slot), each.viewer);
         if (!each.isThePlayer) pill->SetUpMasterActionsButtons({}, {}, {});
         pill->Refresh();
         EXPECT_EQ(Shown("ChangeButton"), each.change) << each.what;

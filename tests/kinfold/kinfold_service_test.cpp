@@ -643,6 +643,16 @@ TEST_F(KinfoldServiceTest, AKickTellsWhoLeftAndTheStandInGivesItsPlaceToAPlayer)
     PersistenceDataKinfold reloaded;
     reloaded.ReadFromText(record->ToText());
     EXPECT_FALSE(reloaded.IsKinfoldFull());
+    // Were the stand-in promoted from a roster of before, the refusal would say why in words.
+    const auto& members = service->members().GetKinfoldMemberInstances();
+    const auto standIn = std::ranges::find_if(members, [](const auto& member) { return member->isStandIn; });
+    ASSERT_NE(standIn, members.end());
+    around->notices.clear();
+    service->members().PromoteKinfoldMember((*standIn)->uuid);
+    ExpectAgreement("a stand-in promoted");
+    EXPECT_EQ(around->notices,
+              (std::vector<std::string>{"Member promoted",
+                                        "Could not promote member. Only a member who is a player can become master"}));
 
     around->notices.clear();
     service->invitations().Invite(ben.Id(), bens);

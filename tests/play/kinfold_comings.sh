@@ -73,6 +73,7 @@ tap InvitationsTab
 wait-screen KinfoldChangeInvitationsScreen
 expect-text "Tin Lantern"
 tap AcceptButton
+tap YesButton
 wait-screen WelcomeToKinfoldScreen
 sh "touch $said/joined"
 tap DismissButton

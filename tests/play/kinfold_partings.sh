@@ -3,9 +3,9 @@
 # kinfolds, asked each time whether to leave their own, and one takes them in: the other application ends, and its
 # master no longer lists it. Applying again from the kinfold joined, the player is taken out of it, and its master is
 # told that they left; that master follows them. Kicked from the kinfold, whose five places are held, the player leaves
-# a stand-in there, which nobody is told of: the master is told who left, invites them back into the stand-in's place,
-# and is told that they joined. Each waits for the others through files. Pictures go into
-# SHOTS, or shots/ beside the program.
+# a stand-in there, which nobody is told of and nobody can promote or kick: the master is told who left, invites them
+# back into the stand-in's place, and is told that they joined; the player is asked first whether to leave their own.
+# Each waits for the others through files. Pictures go into SHOTS, or shots/ beside the program.
 set -euo pipefail
 source "$(dirname "$0")/two_games.sh"
 share_server kinfold_partings "$@"
@@ -81,8 +81,16 @@ tap YesButton
 expect-text "Brindlewick has been kicked from the team"
 expect-text "Brindlewick has left the Team!"
 expect-no-text "has joined the Team!"
+# The stand-in is no player: its row offers no promotion and no kick, where a member's still does.
+expect-text-at Position2/Info/MemberName "Stand-in"
+expect-no Position2/MemberActions
+expect Position3/MemberActions/KickButton
 run 0.5
 shot partings_kicked.png
+expect-no-text "Brindlewick has left the Team!"
+expect-no-text "Brindlewick has been kicked from the team"
+run 0.5
+shot partings_stand_in.png
 
 # The stand-in's place is free for the player kicked.
 $(invite_player "Brindlewick")
@@ -191,6 +199,10 @@ wait-screen KinfoldChangeInvitationsScreen
 expect-text "Lantern Hall"
 sh "touch $said/accepting"
 tap AcceptButton
+expect-text "Leave your kinfold and join this one?"
+run 1
+shot partings_accept_question.png
+tap YesButton
 wait-screen WelcomeToKinfoldScreen
 expect-text "Lantern Hall"
 wait-file $said/done

@@ -139,6 +139,7 @@ expect-text "Lantern Court"
 run 1
 shot two_invited.png
 tap AcceptButton
+tap YesButton
 wait-screen WelcomeToKinfoldScreen
 expect-text "Lantern Court"
 sh "touch $said/back"

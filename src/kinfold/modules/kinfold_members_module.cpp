@@ -86,11 +86,13 @@ void KinfoldMembersModule::PromoteKinfoldMember(std::string memberUid) {
     const auto onReply = [this, undo](const PromoteResponse& reply) {
         if (IsSuccess(reply.status())) return;
         undo();
-        m_context.Notice(
-            "Could not promote member. " +
-            Reason(reply.status(), {{ERROR_PLAYER_NOT_IN_KINFOLD, "You are not both in the same kinfold"},
-                                    {ERROR_PLAYER_NOT_LEADER_ROLE, "Only a master can promote a kinfold member"},
-                                    {ERROR_TARGET_NOT_IN_KINFOLD, "You are not both in the same kinfold"}}));
+        m_context.Notice("Could not promote member. " +
+                         Reason(reply.status(),
+                                {{ERROR_PLAYER_NOT_IN_KINFOLD, "You are not both in the same kinfold"},
+                                 {ERROR_PLAYER_NOT_LEADER_ROLE, "Only a master can promote a kinfold member"},
+                                 {ERROR_TARGET_NOT_IN_KINFOLD, "You are not both in the same kinfold"},
+                                 // The server's answer for one who leads already, and for a stand-in.
+                                 {ERROR_TARGET_NOT_MEMBER_ROLE, "Only a member who is a player can become master"}}));
     };
     m_context.Send(Actions::Members::Promote, RequestFor<PromoteRequest>(memberUid), kLines, onReply,
                    [undo, line = kLines.inReply] { KinfoldContext::Handle(line, undo); });

@@ -201,6 +201,7 @@ UIKinfoldSlotDTO::UIKinfoldSlotDTO(const std::shared_ptr<kinfold::KinfoldSlotIns
       memberName(member.name),
       isThePlayer(member.uuid == Service<network::INetworkService>().GetUUID()),
       kinfoldRole(member.privilegesRole),
-      memberUid(member.uuid) {}
+      memberUid(member.uuid),
+      isStandIn(member.isStandIn) {}
 
 }  // namespace kinfolds::ui

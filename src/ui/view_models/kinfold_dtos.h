@@ -25,8 +25,9 @@ public:
     bool isThePlayer = false;
     kinfold::KinfoldPrivilegesRole kinfoldRole{};
     std::string memberUid;
+    // The server's stand-in for a kicked member, which is no player: nobody promotes or kicks it.
+    bool isStandIn = false;
     // The rest is set by the kinfold screens.
-    bool isBot = false;
     bool canBePromoted = false;
     bool canBeDemoted = false;
     bool canBeKicked = false;

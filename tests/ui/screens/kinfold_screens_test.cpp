@@ -6,7 +6,9 @@
 #include "foundation/messaging/message_data.h"
 #include "kinfold/kinfold_service.h"
 #include "kinfold/model/persistence_data_kinfold.h"
+#include "kinfolds/kinfoldsInvitationsActions.pb.h"
 #include "loops/main_loop/main_loop_service.h"
+#include "protocol/actions.h"
 #include "state/settings/game_settings_service.h"
 #include "ui/screens/kinfold/create_kinfold_screen.h"
 #include "ui/screens/kinfold/kinfold_member_pill.h"
@@ -143,14 +145,19 @@ TEST_F(KinfoldMemberPillTest, OffersWhatTheViewerMayDoToTheSlot) {
         Role member;
         Role viewer;
         bool change, actions, promote, demote;
+        bool isStandIn = false;
     } cases[] = {
         {"own slot", true, Role::Master, Role::Master, true, false, false, false},
         {"a member, seen by a master", false, Role::Member, Role::Master, false, true, true, false},
         {"an admin, seen by a master", false, Role::Admin, Role::Admin, false, true, false, true},
         {"a member, seen by a member", false, Role::Member, Role::Member, false, false, true, false},
+        // A stand-in is no player: there is nobody to promote or kick.
+        {"a stand-in, seen by a master", false, Role::Member, Role::Master, false, false, true, false, true},
     };
     for (const auto& each : cases) {
-        const auto pill = ShowPill(Slot(each.isThePlayer, each.member), each.viewer);
+        auto slot = Slot(each.isThePlayer, each.member);
+        slot->isStandIn = each.isStandIn;
+        const auto pill = ShowPill(std::move(slot), each.viewer);
         if (!each.isThePlayer) pill->SetUpMasterActionsButtons({}, {}, {});
         pill->Refresh();
         EXPECT_EQ(Shown("ChangeButton"), each.change) << each.what;
@@ -200,6 +207,39 @@ TEST_F(KinfoldScreensTest, ASearchScreenClosedWhileItWaitsOpensAgainUncovered) {
     ui.Open("KinfoldChangeSearchScreen");
     EXPECT_FALSE(covered()) << "nothing is left to answer the refresh asked before";
     EXPECT_TRUE(game.Get<engine::Button>("RefreshMatchmakingButton")->Interactable());
+}
+
+// Accepting an invitation takes the player out of their kinfold: nothing is sent until they say yes, and a no keeps the
+// invitation.
+TEST_F(KinfoldScreensTest, AcceptingAnInvitationAsksFirstWhetherToLeaveTheKinfold) {
+    namespace Invitations = protocol::NetworkActionsNames::Kinfolds::Invitations;
+    record->Change().instanceId = "k1";
+    player.Add<kinfold::IKinfoldService>(service);
+    ui.Open("KinfoldChangeInvitationsScreen");
+    rpc::kinfolds::invitations::GetIncomingResponse received;
+    auto& invitation = *received.add_incominginvitations();
+    invitation.mutable_kinfold()->set_id("k2");
+    invitation.mutable_kinfold()->set_name("Quiet Lanterns");
+    invitation.set_status(rpc::dtos::kinfolds::KinfoldInvitationDTO::PENDING);
+    player.network->Reply(Invitations::Incoming, received);
+    game.Run(0.5);
+    const auto accepted = [&] { return player.network->Count(Invitations::Accept); };
+
+    game.Tap("Invitation_k2/AcceptButton");
+    game.Run(0.5);
+    EXPECT_EQ(TextOf("Window/Content"), "TID_KINFOLD_CONFIRMATION_JOIN_KINFOLD_CONTENT");
+    EXPECT_EQ(accepted(), 0);
+    game.Tap("NoButton");
+    game.Run(0.5);
+    EXPECT_EQ(accepted(), 0);
+    EXPECT_TRUE(IsShown("Invitation_k2")) << "turning the question down keeps the invitation";
+
+    game.Tap("Invitation_k2/AcceptButton");
+    game.Run(0.5);
+    game.Tap("YesButton");
+    game.Run(0.5);
+    EXPECT_EQ(accepted(), 1);
+    EXPECT_FALSE(IsShown("Invitation_k2"));
 }
 
 TEST_F(KinfoldScreensTest, TheWordPublicTurnsTheSwitchBesideIt) {

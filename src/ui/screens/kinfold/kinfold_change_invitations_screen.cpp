@@ -116,6 +116,11 @@ void KinfoldChangeInvitationsScreen::OnRefresh() {
     m_invitationsCounter->SetText(std::to_string(received.size()));
 }
 
+void KinfoldChangeInvitationsScreen::OnClickAccept(const std::string& kinfoldId) {
+    AskToLeaveKinfoldForAnother(uiService(),
+                                Bind(this, [this, kinfoldId] { m_controller->AcceptInvitation(kinfoldId); }));
+}
+
 void KinfoldChangeInvitationsScreen::OnClickRefresh() {
     // Covered first, so that an answer given at once uncovers it again.
     ToggleLoadingOverlay(true);

@@ -69,7 +69,8 @@ public:
     void OnClickRefresh();
     void OnClickCreate();
     void OnClickBack();
-    void OnClickAccept(const std::string& kinfoldId) { m_controller->AcceptInvitation(kinfoldId); }
+    // Accepting takes the player out of their kinfold, so it asks first, as joining by the search does.
+    void OnClickAccept(const std::string& kinfoldId);
     void OnClickReject(const std::string& kinfoldId) { m_controller->RejectInvitation(kinfoldId); }
     void ToggleLoadingOverlay(bool show) { m_loadingOverlay->SetActive(show); }
 

@@ -344,15 +344,10 @@ void KinfoldChangeSearchScreen::OnBroadcastMessage(const std::string& eventName,
 }
 
 void KinfoldChangeSearchScreen::OnClickKinfoldJoin(const std::string& kinfoldId) {
-    uiService()->OpenModalPanel(
-        Localise("TID_KINFOLD_CONFIRMATION_JOIN_KINFOLD_TITLE"),
-        Localise("TID_KINFOLD_CONFIRMATION_JOIN_KINFOLD_CONTENT"), false, IUIService::ModalPanelReason::UIFlow,
-        ModalButtonSetup{Localise("TID_GEN_YES"), Bind(this,
-                                                       [this, kinfoldId] {
-                                                           m_controller->OnClickKinfoldJoin(kinfoldId);
-                                                           Refresh();
-                                                       })},
-        ModalButtonSetup{Localise("TID_GEN_NO"), {}});
+    AskToLeaveKinfoldForAnother(uiService(), Bind(this, [this, kinfoldId] {
+                                    m_controller->OnClickKinfoldJoin(kinfoldId);
+                                    Refresh();
+                                }));
 }
 
 void KinfoldChangeSearchScreen::OnClickKinfoldRequestJoin(const std::string& kinfoldId,

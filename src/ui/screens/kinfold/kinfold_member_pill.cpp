@@ -98,7 +98,8 @@ void KinfoldMemberPill::Refresh() {
         slot.isThePlayer ? m_memberNameLabel->Localise(kYouTid) : m_memberNameLabel->Set(slot.memberName);
         m_heroAvatarPill->Init(m_slotDTO);
         m_buttonChange->SetObjectActive(slot.isThePlayer);
-        m_actionsOnOtherMembers->SetActive(!slot.isThePlayer && DoesUserHasKinfoldActionsPrivileges());
+        m_actionsOnOtherMembers->SetActive(!slot.isThePlayer && !slot.isStandIn &&
+                                           DoesUserHasKinfoldActionsPrivileges());
         m_buttonRemove->SetObjectActive(slot.canBeRemoved);
         m_buttonChangeBattlePos->SetObjectActive(true);
     } else {

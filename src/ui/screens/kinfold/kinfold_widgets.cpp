@@ -10,6 +10,7 @@
 #include "content/tables/role.h"
 #include "engine/assets/fields.h"
 #include "foundation/kernel/logging/log_channels.h"
+#include "foundation/localization/localization_service.h"
 #include "foundation/messaging/messenger_events.h"
 #include "kinfold/kinfold_service.h"
 #include "ui/framework/ui_service.h"
@@ -124,6 +125,15 @@ int Utf16Length(std::string_view utf8) {
         units += byte >= 0xF0 ? 2 : 1;
     }
     return units;
+}
+
+void AskToLeaveKinfoldForAnother(const foundation::ServiceWrapper<IUIService>& uiService, std::function<void()> join) {
+    const auto localiser = foundation::CurrentLocaliser();
+    uiService->OpenModalPanel(localiser->Localise("TID_KINFOLD_CONFIRMATION_JOIN_KINFOLD_TITLE"),
+                              localiser->Localise("TID_KINFOLD_CONFIRMATION_JOIN_KINFOLD_CONTENT"), false,
+                              IUIService::ModalPanelReason::UIFlow,
+                              ModalButtonSetup{localiser->Localise("TID_GEN_YES"), std::move(join)},
+                              ModalButtonSetup{localiser->Localise("TID_GEN_NO"), {}});
 }
 
 void KinfoldFooterWidgetController::SendWantedRoles(std::vector<std::string> roleSkus) {

@@ -36,6 +36,10 @@ void CheckHeroRoleCount(size_t entries);
 // Kinfold names are measured in UTF-16 code units, as the server measures them.
 int Utf16Length(std::string_view utf8);
 
+// Joining a kinfold, by the search or by an invitation, takes the player out of their own: both ask this first, and run
+// the join only on yes. Bind it to its owner.
+void AskToLeaveKinfoldForAnother(const foundation::ServiceWrapper<IUIService>& uiService, std::function<void()> join);
+
 class IKinfoldFooterWidgetController {
 public:
     virtual ~IKinfoldFooterWidgetController() = default;

@@ -43,8 +43,8 @@ private:
 };
 
 // With its one thread held, jobs wait; a connection with many waiting holds up another's by one job, and past the
-// bound of an address or of a prefix, calls are refused while another's are not.
-TEST(CallWork, TakesEachConnectionInTurnAndBoundsWhatAnAddressAndAPrefixHaveWaiting) {
+// bound of an address, its calls are refused while another's are not.
+TEST(CallWork, TakesEachConnectionInTurnAndBoundsWhatAnAddressHasWaiting) {
     std::vector<std::string> order;
     {
         CallWork work(1, 0);
@@ -57,12 +57,6 @@ TEST(CallWork, TakesEachConnectionInTurnAndBoundsWhatAnAddressAndAPrefixHaveWait
             ++waitingOfD;
         EXPECT_EQ(waitingOfD, CallWork::kMostWaitingPerAddress);
         EXPECT_TRUE(work.Post(Of("c"), [] {}));
-        // A prefix's addresses, each with a little waiting, are held by the prefix's bound together.
-        int waitingOfPrefix = 0;
-        for (int i = 0; work.Post({"p", Format("p{0}", i / 16), "p:1"}, [] {}); ++i)
-            ++waitingOfPrefix;
-        EXPECT_EQ(waitingOfPrefix, CallWork::kMostWaitingPerPrefix);
-        EXPECT_TRUE(work.Post(Of("e"), [] {}));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "a", "a", "a"}));
 }
@@ -161,6 +155,48 @@ TEST(CallWork, AnAddressAloneTakesEveryThreadHoweverMuchItsCallsCost) {
     }
     EXPECT_EQ(all.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
         << "done " << done << " of " << kCalls;
+}
+
+// While another address calls of late, an address that keeps more waiting than it may have at work and has used its
+// share of the cores waits, even while threads are free, and the other's calls are served at once beside it.
+TEST(CallWork, AnAddressThatQueuesBesideAnotherThatCallsIsHeldToItsShareOfTheCores) {
+    // Each as costly as a tenth of the cores that such calls may take in a second.
+    constexpr double kCostly = 0.1 * CallWork::kShareOfCores;
+    constexpr int kCalls = 20;
+    constexpr int kThreads = 4;
+    std::atomic<int> done = 0;
+    CallWork work(kThreads, 0, 1);
+    // Every thread is held while the calls are posted, so that they all wait, however the machine schedules them.
+    std::latch holding(kThreads);
+    std::latch release(1);
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_TRUE(work.Post(Of(Format("holder{0}", i)), [&holding, &release] {
+            holding.count_down();
+            release.wait();
+        }));
+    }
+    holding.wait();
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(work.Post(Of("costly"), [&done] {
+            CallWork::Charge(kCostly);
+            ++done;
+        }));
+    }
+    release.count_down();
+    const auto started = std::chrono::steady_clock::now();
+    int light = 0;
+    std::atomic<int> lightDone = 0;
+    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(300)) {
+        ASSERT_TRUE(work.Post(Of("light"), [&lightDone] { ++lightDone; }));
+        ++light;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // A loaded machine may sleep longer than asked; the share is of the time that passed.
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(done, 5 + 10 * passed) << "a tenth of a second each, beside a burst and the threads' first turns";
+    EXPECT_GE(done, 2);
+    EXPECT_GE(lightDone, light / 2) << "the light address's calls, served as they come";
+    EXPECT_LT(done, kCalls);
 }
 
 // One address's calls that wait on something may hold every thread, and another address's call still runs beside

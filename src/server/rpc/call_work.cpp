@@ -1,5 +1,6 @@
 #include "server/rpc/call_work.h"
 
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -27,9 +28,19 @@ constexpr std::size_t kPrefixesKept = 1024;
 constexpr std::size_t kAddressesKept = 256;
 constexpr std::size_t kConnectionsKept = 16;
 
+int CoresOfThisProcess() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return static_cast<int>(std::thread::hardware_concurrency());
+    return CPU_COUNT(&cores);
+}
+
 }  // namespace
 
-CallWork::CallWork(int threads, int spareThreads) : m_threadCount(threads), m_mostAtWork(std::max(1, threads / 2)) {
+CallWork::CallWork(int threads, int spareThreads, int cores)
+    : m_coresForQueuing(kShareOfCores * std::max(1, cores > 0 ? cores : CoresOfThisProcess())),
+      m_threadCount(threads),
+      m_mostAtWork(std::max(1, threads / 2)) {
     m_all.sweepAt = kPrefixesKept;
     m_all.expectedCost = kLeastCoreSeconds + kFirstCarryingCoreSeconds;
     m_measuredProcessSeconds = ProcessCoreSeconds();
@@ -59,11 +70,12 @@ bool CallWork::Post(const Caller& caller, std::function<void()> job, std::functi
     {
         const std::scoped_lock lock(m_mutex);
         ++m_carried;
+        Advance();
+        Called(caller.address);
         const Chain path = Find(caller);
         const auto [prefix, address, connection] = path;
         const bool full = m_all.waiting >= kMostWaiting;
-        if (address->waiting >= kMostWaitingPerAddress || prefix->waiting >= kMostWaitingPerPrefix ||
-            (full && !(evicted = Evict(path)))) {
+        if (address->waiting >= kMostWaitingPerAddress || (full && !(evicted = Evict(path)))) {
             // Carried in and out all the same.
             Weigh(path, m_carrying);
             Sweep(*address);
@@ -110,6 +122,8 @@ CallWork::Chain CallWork::Find(const Caller& caller) {
 void CallWork::AddWaiting(const Chain& path, int change) {
     for (Queue* queue : path) {
         Queue& parent = *queue->parent;
+        const bool wasActive = queue->waiting > 0 || queue->running > 0;
+        if (queue == path[1] && !wasActive) queue->sharedUsed = std::max(queue->sharedUsed, m_shared);
         if (queue->waiting > 0) {
             parent.byWaiting.erase({queue->waiting, queue});
         } else {
@@ -126,6 +140,7 @@ void CallWork::AddWaiting(const Chain& path, int change) {
             parent.ready.erase(*queue->rank);
             queue->rank.reset();
         }
+        if (queue == path[1]) CountActive(*queue, wasActive);
     }
     m_all.waiting += change;
 }
@@ -138,6 +153,7 @@ void CallWork::Rerank(Queue& queue) {
 }
 
 void CallWork::Weigh(const Chain& path, double coreSeconds) {
+    path[1]->sharedUsed += coreSeconds;
     for (Queue* queue : path) {
         queue->used += coreSeconds;
         Rerank(*queue);
@@ -165,11 +181,13 @@ std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
     return refused;
 }
 
-CallWork::Queue* CallWork::Next(Queue& queue, int mostAtWork) {
+CallWork::Queue* CallWork::Next(Queue& queue, int mostAtWork,
+                                std::optional<std::chrono::steady_clock::time_point>& wake) {
     for (const auto& [rank, within] : queue.ready) {
         if (within->running >= mostAtWork) continue;
         if (!within->jobs.empty()) return within;
-        if (Queue* found = Next(*within, mostAtWork)) return found;
+        if (within->parent != &m_all && HeldBack(*within, wake)) continue;
+        if (Queue* found = Next(*within, mostAtWork, wake)) return found;
     }
     return nullptr;
 }
@@ -183,6 +201,8 @@ CallWork::Turn CallWork::Take(Queue& connection) {
     AddWaiting(turn.path, -1);
     for (Queue* queue : turn.path)
         ++queue->running;
+    // One that used less than its share keeps no more credit than a burst.
+    address.sharedUsed = std::max(address.sharedUsed, m_shared - kBurstCoreSeconds);
     // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before
     // the first of them is measured.
     Weigh(turn.path, turn.charged);
@@ -193,17 +213,57 @@ void CallWork::Settle(const Turn& turn, double cost) {
     m_workSeconds += cost;
     cost = std::max(cost, kLeastCoreSeconds) + m_carrying;
     constexpr double kWeightOfLatest = 0.25;
+    Advance();
+    const bool wasActive = turn.path[1]->waiting > 0 || turn.path[1]->running > 0;
     for (Queue* queue : turn.path) {
         --queue->running;
         queue->expectedCost += (cost - queue->expectedCost) * kWeightOfLatest;
     }
     m_all.expectedCost += (cost - m_all.expectedCost) * kWeightOfLatest;
+    CountActive(*turn.path[1], wasActive);
     if (cost != turn.charged) Weigh(turn.path, cost - turn.charged);
     Measure();
     const auto [prefix, address, connection] = turn.path;
     Sweep(*address);
     Sweep(*prefix);
     Sweep(m_all);
+}
+
+void CallWork::Advance() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_advancedAt).count();
+    m_advancedAt = now;
+    m_shared += seconds * m_coresForQueuing / std::max(1, m_activeAddresses);
+}
+
+void CallWork::CountActive(const Queue& address, bool wasActive) {
+    m_activeAddresses += static_cast<int>(address.waiting > 0 || address.running > 0) - static_cast<int>(wasActive);
+}
+
+void CallWork::Called(const std::string& address) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastCallers[0].first != address) m_lastCallers[1] = std::move(m_lastCallers[0]);
+    m_lastCallers[0] = {address, now};
+}
+
+// An address with no more under way than it may have at work is not queuing, and is never held back; nor is one that
+// nobody else has called beside of late, nor any once stopping.
+bool CallWork::HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const {
+    if (m_stopping || address.waiting + address.running <= m_mostAtWork) return false;
+    const auto now = std::chrono::steady_clock::now();
+    const auto recent =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kRecentSeconds));
+    const bool others = std::ranges::any_of(m_lastCallers, [&](const auto& caller) {
+        return !caller.first.empty() && caller.first != address.name && now - caller.second < recent;
+    });
+    if (!others) return false;
+    const double ahead = address.sharedUsed - m_shared - kBurstCoreSeconds;
+    if (ahead <= 0) return false;
+    const auto turn =
+        m_advancedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(ahead * std::max(1, m_activeAddresses) / m_coresForQueuing));
+    if (!wake || turn < *wake) wake = turn;
+    return true;
 }
 
 // Those with nothing waiting, nothing at work and nothing owed are forgotten once there are many. Those that still owe
@@ -248,17 +308,28 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
             Queue* next = nullptr;
             for (;;) {
                 const bool stopping = stop.stop_requested();
-                next = Next(m_all, m_mostAtWork);
+                m_stopping = m_stopping || stopping;
+                Advance();
+                std::optional<std::chrono::steady_clock::time_point> wake;
+                next = Next(m_all, m_mostAtWork, wake);
                 // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
-                if (!next && (!spare || stopping)) next = Next(m_all, stopping ? INT_MAX : m_threadCount);
+                if (!next && (!spare || stopping)) next = Next(m_all, stopping ? INT_MAX : m_threadCount, wake);
                 if (next || stopping) break;
                 const std::uint64_t seen = m_notices;
                 const auto noticed = [&] { return m_notices != seen; };
                 if (spare) {
-                    m_postedToSpare.wait(lock, stop, noticed);
+                    if (wake) {
+                        m_postedToSpare.wait_until(lock, stop, *wake, noticed);
+                    } else {
+                        m_postedToSpare.wait(lock, stop, noticed);
+                    }
                 } else {
                     ++m_waitingThreads;
-                    m_posted.wait(lock, stop, noticed);
+                    if (wake) {
+                        m_posted.wait_until(lock, stop, *wake, noticed);
+                    } else {
+                        m_posted.wait(lock, stop, noticed);
+                    }
                     --m_waitingThreads;
                 }
             }

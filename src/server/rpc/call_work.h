@@ -34,10 +34,12 @@ namespace kinfolds::server {
 // for the same threads, and one alone, as a proxy in front of the whole player base, gets every thread. While others
 // wait, one that has half the threads at work takes no more of them; and a few spare threads, beside those, take only
 // the calls of those that have fewer than half at work, so that one host's calls that wait, as on the slow lane,
-// never hold up everybody else's. What may wait is bounded for each address, each prefix and all; when all is full, the
-// prefix with the most waiting gives way, or within the asker's own prefix the address with the most: its own calls are
-// refused, and another's take the place of its latest, so that an address with nothing waiting is always let in. A job
-// that throws fails alone. Any thread may post.
+// never hold up everybody else's. While another address calls of late, an address that keeps more under way than it
+// may have at work is held to its share of a part of the cores, and waits once it has used it, since a call that
+// waits costs nothing and one refused comes back at once. What may wait is bounded for each address and for all; when
+// all is full, the prefix with the most waiting gives way, or within the asker's own prefix, when that has as much as
+// any, the address with the most: its own calls are refused, and another's take the place of its latest, so that an
+// address with nothing waiting is always let in. A job that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
@@ -45,8 +47,6 @@ public:
     static constexpr int kSpareThreads = 2;
     // As many as the calls that the connections of one address may have under way at once.
     static constexpr int kMostWaitingPerAddress = 1024;
-    // Room for a campus of a few busy addresses behind one prefix, and no more, however many addresses it spreads over.
-    static constexpr int kMostWaitingPerPrefix = 4 * kMostWaitingPerAddress;
     // As many as sixteen addresses' connections may have under way, so that a host that keeps them all busy waits in
     // the queue, which costs nothing, rather than be refused and send again at once, which costs a call each time.
     static constexpr int kMostWaiting = 16 * kMostWaitingPerAddress;
@@ -55,6 +55,15 @@ public:
     // What carrying one call and its answer is weighed as until the server has measured it: about 110 µs of the
     // process's core time went to each call, work included, of a storm of brief calls on two cores.
     static constexpr double kFirstCarryingCoreSeconds = 100e-6;
+    // While another address has called of late, an address that keeps more waiting than it may have at work is held
+    // to its share of this part of the cores, its carrying counted, so that a storm of calls that come back at once,
+    // as refused session starts, waits in the queue, which costs nothing, rather than fill the cores with carrying
+    // them; the rest is left for what the weights miss. Alone, it is held by nothing.
+    static constexpr double kShareOfCores = 0.3;
+    // How far ahead of its share such an address may run at once, as when it comes after a pause.
+    static constexpr double kBurstCoreSeconds = 0.005;
+    // How long an address counts as calling after its last call: longer than a player's pause between two.
+    static constexpr double kRecentSeconds = 1.0;
 
     // Who a call comes from, from the widest to the narrowest.
     struct Caller {
@@ -63,15 +72,16 @@ public:
         std::string connection;
     };
 
-    explicit CallWork(int threads = kThreads, int spareThreads = kSpareThreads);
+    // `cores` that the process may run on; those of its affinity by default.
+    explicit CallWork(int threads = kThreads, int spareThreads = kSpareThreads, int cores = 0);
     CallWork(const CallWork&) = delete;
     CallWork& operator=(const CallWork&) = delete;
     // Does the work still waiting, then ends the threads.
     ~CallWork();
 
-    // Queues the job; false, with nothing queued, when the address or its prefix has as much waiting as it may, or
-    // all is full and no other has more waiting. `refused` is called instead of the job when a later call of another
-    // takes its place.
+    // Queues the job; false, with nothing queued, when the address has as much waiting as it may, or all is full and
+    // no other has more waiting. `refused` is called instead of the job when a later call of
+    // another takes its place.
     bool Post(const Caller& caller, std::function<void()> job, std::function<void()> refused = {});
     // Counts core time that other threads spent for the job at work on this thread, as part of what it cost.
     static void Charge(double coreSeconds);
@@ -113,6 +123,8 @@ private:
         double expectedCost = 0;
         // Where it stands in its parent's turns while it has work waiting; ties go to the one that came first.
         std::optional<Rank> rank;
+        // An address's: the core time that its calls have been weighed as, on the scale of m_shared.
+        double sharedUsed = 0;
     };
     using Chain = std::array<Queue*, 3>;
     struct Turn {
@@ -134,7 +146,13 @@ private:
     // The connection whose turn it is, of those within the queue that have fewer than `mostAtWork` at work; or nothing.
     // Spare threads, and every thread while another is ready, pass over one that has half the threads at work, and
     // none has more than all the threads but the spare ones.
-    Queue* Next(Queue& queue, int mostAtWork);
+    Queue* Next(Queue& queue, int mostAtWork, std::optional<std::chrono::steady_clock::time_point>& wake);
+    // Moves the shared clock on by the share of the cores that each active address has had since it last moved.
+    void Advance();
+    // Whether an address is held to its share now, and if so when it may go on.
+    bool HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const;
+    void CountActive(const Queue& address, bool wasActive);
+    void Called(const std::string& address);
     Turn Take(Queue& connection);
     void Settle(const Turn& turn, double cost);
     void Weigh(const Chain& path, double coreSeconds);
@@ -151,6 +169,14 @@ private:
     std::uint64_t m_notices = 0;
     Queue m_all;
     std::uint64_t m_order = 0;
+    // The core time that each active address has had a share of so far, on the scale of Queue::sharedUsed.
+    double m_shared = 0;
+    std::chrono::steady_clock::time_point m_advancedAt = std::chrono::steady_clock::now();
+    int m_activeAddresses = 0;
+    const double m_coresForQueuing;
+    // The two addresses that called last, and when.
+    std::array<std::pair<std::string, std::chrono::steady_clock::time_point>, 2> m_lastCallers;
+    bool m_stopping = false;
     const int m_threadCount;
     const int m_mostAtWork;
     // What carrying costs, and what it is measured from: the process's core time, the calls' work and the calls

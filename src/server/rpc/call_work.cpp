@@ -198,9 +198,10 @@ CallWork::Turn CallWork::Take(Queue& connection) {
     connection.jobs.pop_front();
     for (Queue* queue : turn.path)
         queue->parent->servedUpTo = std::max(queue->parent->servedUpTo, queue->rank->first);
-    AddWaiting(turn.path, -1);
+    // At work before it stops waiting, so that it stays active between the two.
     for (Queue* queue : turn.path)
         ++queue->running;
+    AddWaiting(turn.path, -1);
     // One that used less than its share keeps no more credit than a burst.
     address.sharedUsed = std::max(address.sharedUsed, m_shared - kBurstCoreSeconds);
     // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before

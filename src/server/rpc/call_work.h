@@ -30,8 +30,9 @@ namespace kinfolds::server {
 // call that is refused at once costs too and which is measured as the server runs. Within an address, its connections
 // are weighed alike, so that a connection whose calls cost much waits for itself and not for its neighbours.
 //
-// No thread is idle while a call waits: a prefix, an address or a connection is held back only while another waits
-// for the same threads, and one alone, as a proxy in front of the whole player base, gets every thread. While others
+// Nothing is held back while it is alone: a prefix, an address or a connection waits only while another waits for the
+// same threads, or calls beside it (below), and one alone, as a proxy in front of the whole player base, gets every
+// thread. While others
 // wait, one that has half the threads at work takes no more of them; and a few spare threads, beside those, take only
 // the calls of those that have fewer than half at work, so that one host's calls that wait, as on the slow lane,
 // never hold up everybody else's. While another address calls of late, an address that keeps more under way than it

@@ -32,15 +32,14 @@ namespace kinfolds::server {
 //
 // Nothing is held back while it is alone: a prefix, an address or a connection waits only while another waits for the
 // same threads, or calls beside it (below), and one alone, as a proxy in front of the whole player base, gets every
-// thread. While others
-// wait, one that has half the threads at work takes no more of them; and a few spare threads, beside those, take only
-// the calls of those that have fewer than half at work, so that one host's calls that wait, as on the slow lane,
-// never hold up everybody else's. While another address calls of late, an address that keeps more under way than it
-// may have at work is held to its share of a part of the cores, and waits once it has used it, since a call that
-// waits costs nothing and one refused comes back at once. What may wait is bounded for each address and for all; when
-// all is full, the prefix with the most waiting gives way, or within the asker's own prefix, when that has as much as
-// any, the address with the most: its own calls are refused, and another's take the place of its latest, so that an
-// address with nothing waiting is always let in. A job that throws fails alone. Any thread may post.
+// thread. While others wait, one that has half the threads at work takes no more of them; and a few spare threads,
+// beside those, take only the calls of those that have fewer than half at work, so that one host's calls that wait,
+// as on the slow lane, never hold up everybody else's. While another address calls of late, an address that keeps more
+// under way than it may have at work is held to its share of a part of the cores, and waits once it has used it, since
+// a call that waits costs nothing and one refused comes back at once. What may wait is bounded for each address and for
+// all; when all is full, the prefix with the most waiting gives way, or within the asker's own prefix, when that has as
+// much as any, the address with the most: its own calls are refused, and another's take the place of its latest, so
+// that an address with nothing waiting is always let in. A job that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;

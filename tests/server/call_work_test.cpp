@@ -164,11 +164,13 @@ TEST(CallWork, AnAddressThatQueuesBesideAnotherThatCallsIsHeldToItsShareOfTheCor
     constexpr double kCostly = 0.1 * CallWork::kShareOfCores;
     constexpr int kCalls = 20;
     constexpr int kThreads = 4;
+    // All that the calls use stands before the work, which runs what still waits as it ends.
     std::atomic<int> done = 0;
-    CallWork work(kThreads, 0, 1);
+    std::atomic<int> lightDone = 0;
     // Every thread is held while the calls are posted, so that they all wait, however the machine schedules them.
     std::latch holding(kThreads);
     std::latch release(1);
+    CallWork work(kThreads, 0, 1);
     for (int i = 0; i < kThreads; ++i) {
         ASSERT_TRUE(work.Post(Of(Format("holder{0}", i)), [&holding, &release] {
             holding.count_down();
@@ -185,7 +187,6 @@ TEST(CallWork, AnAddressThatQueuesBesideAnotherThatCallsIsHeldToItsShareOfTheCor
     release.count_down();
     const auto started = std::chrono::steady_clock::now();
     int light = 0;
-    std::atomic<int> lightDone = 0;
     while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(300)) {
         ASSERT_TRUE(work.Post(Of("light"), [&lightDone] { ++lightDone; }));
         ++light;
@@ -224,10 +225,11 @@ TEST(CallWork, AnotherAddressRunsBesideOneThatHoldsEveryThread) {
 // Carrying a call is weighed by what the process spends outside the calls' work, measured as it runs: here a poster
 // that spends much for each call it posts.
 TEST(CallWork, MeasuresWhatCarryingACallCosts) {
+    // Before the work, which runs what still waits as it ends.
+    std::atomic<int> done = 0;
     CallWork work(2, 0);
     const double first = work.CarryingCoreSeconds();
     EXPECT_EQ(first, CallWork::kFirstCarryingCoreSeconds);
-    std::atomic<int> done = 0;
     const auto posted = std::chrono::steady_clock::now();
     for (int i = 0; i < 3000 && work.CarryingCoreSeconds() < 2 * first; ++i) {
         const double until = ThreadCoreSeconds() + 500e-6;

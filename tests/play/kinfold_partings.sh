@@ -16,6 +16,13 @@ apply_to() {
         "expect-text \"you leave your kinfold and join theirs\"" "tap YesButton" "expect Applied/Label"
 }
 
+# apply_from_kinfold NAME...: from the kinfold screen, applies to each kinfold named, and comes back to it.
+apply_from_kinfold() {
+    printf '%s\n' "tap OtherKinfoldsButton" "wait-screen KinfoldChangeSearchScreen"
+    for name; do apply_to "$name"; done
+    printf '%s\n' "tap BackButton" "wait-screen KinfoldScreen"
+}
+
 # open_requests: from the master's kinfold screen, the applications it has been sent.
 open_requests() {
     printf '%s\n' "tap Tabs/RecruitmentTab" "wait-screen KinfoldRecruitmentSearchPlayerScreen" "tap RequestsTab" \
@@ -129,11 +136,7 @@ wait-file $said/accepted
 expect-text "Brindlewick has left the Team!"
 run 0.5
 shot partings_left_row.png
-tap OtherKinfoldsButton
-wait-screen KinfoldChangeSearchScreen
-$(apply_to "Lantern Hall")
-tap BackButton
-wait-screen KinfoldScreen
+$(apply_from_kinfold "Lantern Hall")
 sh "touch $said/keeper-applied"
 
 wait-file $said/keeper-in
@@ -149,12 +152,7 @@ wait-file $said/named-hall
 wait-file $said/named-row
 open KinfoldScreen
 wait-screen KinfoldScreen
-tap OtherKinfoldsButton
-wait-screen KinfoldChangeSearchScreen
-$(apply_to "Ember Row")
-$(apply_to "Lantern Hall")
-tap BackButton
-wait-screen KinfoldScreen
+$(apply_from_kinfold "Ember Row" "Lantern Hall")
 sh "touch $said/applied"
 
 wait-file $said/took-in

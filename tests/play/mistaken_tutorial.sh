@@ -67,6 +67,19 @@ tap Continue
 run 1
 tap BattleButton
 wait-screen CampaignPreBattleScreen'
+# From the pre-battle screen: the team placed and launched, on to the ability step, whose note a tap lets by.
+to_ability='tap HeroPill_PoolInstance0
+run 1
+tap HeroPill_PoolInstance1
+run 1
+tap HeroPill_PoolInstance2
+run 1
+tap LaunchButton
+wait-screen CampaignBattleScreen
+run 2
+expect-text "Every hero has an ability"
+run 0.5
+tap Background'
 fight='wait-screen CampaignLoopsVictoryPopupScreen 180
 run 1.5
 shot NAME_victory.png
@@ -88,18 +101,7 @@ expect-error "tutorial_main.json:$line: lt_mvp_place_heroes/waitForScreen_1 (Sho
 run 1
 shot screen_free.png
 expect-no-text "Toll first"
-tap HeroPill_PoolInstance0
-run 0.5
-tap HeroPill_PoolInstance1
-run 0.5
-tap HeroPill_PoolInstance2
-run 0.5
-tap LaunchButton
-wait-screen CampaignBattleScreen
-run 2
-expect-text "Every hero has an ability"
-run 0.5
-tap Background
+$to_ability
 run 1
 tap Portrait2
 ${fight//NAME/screen}
@@ -113,18 +115,7 @@ line=$(line_of portrait '"loop_hero_interactuable_portrait_hero_hydro"')
 plays portrait <<EOF_PLAY
 $opening
 run 1.5
-tap HeroPill_PoolInstance0
-run 1
-tap HeroPill_PoolInstance1
-run 1
-tap HeroPill_PoolInstance2
-run 1
-tap LaunchButton
-wait-screen CampaignBattleScreen
-run 2
-expect-text "Every hero has an ability"
-run 0.5
-tap Background
+$to_ability
 run 3
 expect-error "tutorial_main.json:$line: Timeout while waiting for target UI elements to be registered for UI action \"lt_mvp_first_ability/tap_1"
 run 3

@@ -6,6 +6,7 @@
 #include <future>
 #include <latch>
 #include <span>
+#include <thread>
 
 #include "base/clock.h"
 #include "base/format.h"
@@ -157,47 +158,85 @@ TEST(CallWork, AnAddressAloneTakesEveryThreadHoweverMuchItsCallsCost) {
         << "done " << done << " of " << kCalls;
 }
 
-// While another address calls of late, an address that keeps more waiting than it may have at work and has used its
-// share of the cores waits, even while threads are free, and the other's calls are served at once beside it.
-TEST(CallWork, AnAddressThatQueuesBesideAnotherThatCallsIsHeldToItsShareOfTheCores) {
-    // Each as costly as a tenth of the cores that such calls may take in a second.
-    constexpr double kCostly = 0.1 * CallWork::kShareOfCores;
-    constexpr int kCalls = 20;
-    constexpr int kThreads = 4;
-    // All that the calls use stands before the work, which runs what still waits as it ends.
+// One address flat out beside another that posts a brief call now and then, as a proxy in front of the players beside
+// one player elsewhere, is held by nothing while the process leaves its cores idle, however costly its calls are
+// weighed: they all go through, where a share of the cores would let a few of them through each second.
+TEST(CallWork, AnAddressFlatOutBesideAnotherThatCallsNowAndThenIsHeldByNothingWhileTheCoresAreIdle) {
+    // Weighed as 50 ms of the one core each, but taking next to nothing.
+    constexpr double kCostly = 0.05;
+    constexpr int kCalls = 200;
     std::atomic<int> done = 0;
-    std::atomic<int> lightDone = 0;
-    // Every thread is held while the calls are posted, so that they all wait, however the machine schedules them.
-    std::latch holding(kThreads);
-    std::latch release(1);
-    CallWork work(kThreads, 0, 1);
-    for (int i = 0; i < kThreads; ++i) {
-        ASSERT_TRUE(work.Post(Of(Format("holder{0}", i)), [&holding, &release] {
-            holding.count_down();
+    std::promise<void> all;
+    CallWork work(4, 0, 1);
+    ASSERT_TRUE(work.Post(Of("lone"), [] {}));
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(work.Post(Of("proxy", Format("{0}", i % 8)), [&] {
+            CallWork::Charge(kCostly);
+            if (++done == kCalls) all.set_value();
+        }));
+    }
+    const auto finished = all.get_future();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int lone = 1;
+    while (finished.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(work.Post(Of("lone"), [] {}));
+        ++lone;
+    }
+    EXPECT_EQ(done, kCalls) << "beside " << lone << " calls of the lone address";
+}
+
+// Under pressure, while another address has a call at work and the process keeps its cores busy, an address that
+// keeps more under way than it may have at work is held to what the other leaves of the part of the cores kept for
+// such calls, even while threads are free; once the other has nothing at work, it goes on at once. With the cores
+// idle, it is held by nothing, while the other's call is at work all the same.
+TEST(CallWork, AnAddressThatQueuesIsHeldOnlyWhileAnotherWaitsAndTheCoresAreBusy) {
+    // Weighed as a quarter of a second of the one core each, but taking next to nothing: held, they would take 15 s.
+    constexpr double kCostly = 0.25;
+    constexpr int kCalls = 60;
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "cores busy" : "cores idle");
+        // The process's core time as though it used its one core all the time, or none of it.
+        const auto constructed = std::chrono::steady_clock::now();
+        const auto coreSeconds = [constructed, busy] {
+            return busy ? std::chrono::duration<double>(std::chrono::steady_clock::now() - constructed).count() : 0.0;
+        };
+        // All that the calls use stands before the work, which runs what still waits as it ends.
+        std::atomic<int> done = 0;
+        std::promise<void> all;
+        std::latch playerAtWork(1);
+        std::latch release(1);
+        CallWork work(4, 0, 1, coreSeconds);
+        ASSERT_TRUE(work.Post(Of("player"), [&] {
+            playerAtWork.count_down();
             release.wait();
         }));
+        playerAtWork.wait();
+        // The process's core time is read once a window: the first is read as the costly calls are posted.
+        std::this_thread::sleep_until(constructed + 2 * std::chrono::duration<double>(CallWork::kCoreWindowSeconds));
+        const auto posted = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCalls; ++i) {
+            ASSERT_TRUE(work.Post(Of("costly", Format("{0}", i % 8)), [&] {
+                CallWork::Charge(kCostly);
+                if (++done == kCalls) all.set_value();
+            }));
+        }
+        auto finished = all.get_future();
+        if (!busy) {
+            EXPECT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready) << done << " done";
+            release.count_down();
+            continue;
+        }
+        EXPECT_EQ(finished.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        const int doneWhileHeld = done;
+        // A loaded machine may wait longer than asked; the share is of the time that passed.
+        const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count();
+        EXPECT_LE(doneWhileHeld, 5 + CallWork::kPressedPartOfCores * passed / kCostly)
+            << "the free threads' first turns and a burst, then its part of the core";
+        EXPECT_GE(doneWhileHeld, 1);
+        release.count_down();
+        EXPECT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready) << done << " done";
     }
-    holding.wait();
-    for (int i = 0; i < kCalls; ++i) {
-        ASSERT_TRUE(work.Post(Of("costly"), [&done] {
-            CallWork::Charge(kCostly);
-            ++done;
-        }));
-    }
-    release.count_down();
-    const auto started = std::chrono::steady_clock::now();
-    int light = 0;
-    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(300)) {
-        ASSERT_TRUE(work.Post(Of("light"), [&lightDone] { ++lightDone; }));
-        ++light;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    // A loaded machine may sleep longer than asked; the share is of the time that passed.
-    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LE(done, 5 + 10 * passed) << "a tenth of a second each, beside a burst and the threads' first turns";
-    EXPECT_GE(done, 2);
-    EXPECT_GE(lightDone, light / 2) << "the light address's calls, served as they come";
-    EXPECT_LT(done, kCalls);
 }
 
 // One address's calls that wait on something may hold every thread, and another address's call still runs beside

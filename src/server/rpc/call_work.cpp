@@ -37,10 +37,13 @@ int CoresOfThisProcess() {
 
 }  // namespace
 
-CallWork::CallWork(int threads, int spareThreads, int cores)
-    : m_coresForQueuing(kShareOfCores * std::max(1, cores > 0 ? cores : CoresOfThisProcess())),
+CallWork::CallWork(int threads, int spareThreads, int cores, std::function<double()> processCoreSeconds)
+    : m_cores(std::max(1, cores > 0 ? cores : CoresOfThisProcess())),
+      m_pressedCores(kPressedPartOfCores * m_cores),
+      m_processCoreSeconds(processCoreSeconds ? std::move(processCoreSeconds) : ProcessCoreSeconds),
       m_threadCount(threads),
       m_mostAtWork(std::max(1, threads / 2)) {
+    m_windowProcessSeconds = m_processCoreSeconds();
     m_all.sweepAt = kPrefixesKept;
     m_all.expectedCost = kLeastCoreSeconds + kFirstCarryingCoreSeconds;
     m_measuredProcessSeconds = ProcessCoreSeconds();
@@ -71,7 +74,6 @@ bool CallWork::Post(const Caller& caller, std::function<void()> job, std::functi
         const std::scoped_lock lock(m_mutex);
         ++m_carried;
         Advance();
-        Called(caller.address);
         const Chain path = Find(caller);
         const auto [prefix, address, connection] = path;
         const bool full = m_all.waiting >= kMostWaiting;
@@ -153,7 +155,7 @@ void CallWork::Rerank(Queue& queue) {
 }
 
 void CallWork::Weigh(const Chain& path, double coreSeconds) {
-    path[1]->sharedUsed += coreSeconds;
+    Used(*path[1], coreSeconds);
     for (Queue* queue : path) {
         queue->used += coreSeconds;
         Rerank(*queue);
@@ -202,8 +204,10 @@ CallWork::Turn CallWork::Take(Queue& connection) {
     for (Queue* queue : turn.path)
         ++queue->running;
     AddWaiting(turn.path, -1);
-    // One that used less than its share keeps no more credit than a burst.
+    // One that used less than its share keeps no more credit than a burst, and while nothing presses, none owes more
+    // than a burst for what it used meanwhile.
     address.sharedUsed = std::max(address.sharedUsed, m_shared - kBurstCoreSeconds);
+    if (!Pressed()) address.sharedUsed = std::min(address.sharedUsed, m_shared + kBurstCoreSeconds);
     // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before
     // the first of them is measured.
     Weigh(turn.path, turn.charged);
@@ -230,40 +234,71 @@ void CallWork::Settle(const Turn& turn, double cost) {
     Sweep(m_all);
 }
 
+// The queuing addresses share what the others leave of the cores that all may have, in equal parts, and each has at
+// least its equal part among all the active ones. Under pressure, those cores move by how much the process filled of
+// its own in the last window, by no more than half or twice at once.
 void CallWork::Advance() {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - m_advancedAt).count();
     m_advancedAt = now;
-    m_shared += seconds * m_coresForQueuing / std::max(1, m_activeAddresses);
+    if (m_queuingAddresses == 0) {
+        m_unqueuedOwed = 0;
+    } else {
+        const double cores = m_pressedCores;
+        const double room = seconds * cores - m_unqueuedOwed;
+        // What others used beyond the room is left out later, but never more than a window's worth of the cores.
+        m_unqueuedOwed = std::clamp(-room, 0.0, kCoreWindowSeconds * m_cores);
+        m_shared += std::max(room / m_queuingAddresses, seconds * cores / std::max(1, m_activeAddresses));
+    }
+    const double windowSeconds = std::chrono::duration<double>(now - m_windowAt).count();
+    if (windowSeconds >= kCoreWindowSeconds) {
+        const double process = m_processCoreSeconds();
+        const double part = (process - m_windowProcessSeconds) / (windowSeconds * m_cores);
+        m_busy = part >= kBusyPartOfCores || (m_busy && part >= kCalmPartOfCores);
+        if (m_queuingAddresses > 0 && Pressed()) {
+            const double step = std::clamp(kPressedPartOfCores / std::max(part, 1e-3), 0.5, 2.0);
+            m_pressedCores = std::clamp(m_pressedCores * step, kLeastPressedPartOfCores * m_cores, m_cores);
+        }
+        m_windowAt = now;
+        m_windowProcessSeconds = process;
+    }
 }
 
-void CallWork::CountActive(const Queue& address, bool wasActive) {
+bool CallWork::Pressed() const {
+    const auto contended = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kContendedSeconds));
+    return m_busy && (m_activeAddresses >= 2 || m_advancedAt - m_contendedAt < contended);
+}
+
+void CallWork::CountActive(Queue& address, bool wasActive) {
+    const int before = m_activeAddresses;
     m_activeAddresses += static_cast<int>(address.waiting > 0 || address.running > 0) - static_cast<int>(wasActive);
+    if (before >= 2 && m_activeAddresses < 2) m_contendedAt = m_advancedAt;
+    const bool queuing = address.waiting + address.running > m_mostAtWork;
+    m_queuingAddresses += static_cast<int>(queuing) - static_cast<int>(address.queuing);
+    address.queuing = queuing;
 }
 
-void CallWork::Called(const std::string& address) {
-    const auto now = std::chrono::steady_clock::now();
-    if (m_lastCallers[0].first != address) m_lastCallers[1] = std::move(m_lastCallers[0]);
-    m_lastCallers[0] = {address, now};
+void CallWork::Used(Queue& address, double coreSeconds) {
+    address.sharedUsed += coreSeconds;
+    if (!address.queuing && m_queuingAddresses > 0) m_unqueuedOwed += coreSeconds;
 }
 
-// An address with no more under way than it may have at work is not queuing, and is never held back; nor is one that
-// nobody else has called beside of late, nor any once stopping.
+// An address with no more under way than it may have at work is not queuing, and is never held back; nor is any
+// while nothing presses, nor any once stopping. One that is held looks again once a window, when the pressure may
+// have gone.
 bool CallWork::HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const {
-    if (m_stopping || address.waiting + address.running <= m_mostAtWork) return false;
-    const auto now = std::chrono::steady_clock::now();
-    const auto recent =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kRecentSeconds));
-    const bool others = std::ranges::any_of(m_lastCallers, [&](const auto& caller) {
-        return !caller.first.empty() && caller.first != address.name && now - caller.second < recent;
-    });
-    if (!others) return false;
+    if (m_stopping || address.waiting + address.running <= m_mostAtWork || !Pressed()) return false;
     const double ahead = address.sharedUsed - m_shared - kBurstCoreSeconds;
     if (ahead <= 0) return false;
-    const auto turn =
-        m_advancedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(ahead * std::max(1, m_activeAddresses) / m_coresForQueuing));
-    if (!wake || turn < *wake) wake = turn;
+    // At the most that its share may grow by, so that it wakes no later than it may go on.
+    const double fastest = m_cores / std::max(1, m_queuingAddresses);
+    const auto turn = m_advancedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(ahead / fastest));
+    const auto window = m_windowAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(kCoreWindowSeconds));
+    const auto until = std::min(turn, window);
+    if (!wake || until < *wake) wake = until;
     return true;
 }
 

@@ -34,9 +34,10 @@ namespace kinfolds::server {
 // same threads, or calls beside it (below), and one alone, as a proxy in front of the whole player base, gets every
 // thread. While others wait, one that has half the threads at work takes no more of them; and a few spare threads,
 // beside those, take only the calls of those that have fewer than half at work, so that one host's calls that wait,
-// as on the slow lane, never hold up everybody else's. While another address calls of late, an address that keeps more
-// under way than it may have at work is held to its share of a part of the cores, and waits once it has used it, since
-// a call that waits costs nothing and one refused comes back at once. What may wait is bounded for each address and for
+// as on the slow lane, never hold up everybody else's. Only under pressure, while another address has calls waiting or
+// at work and the process keeps its cores busy, an address that keeps more under way than it may have at work is held
+// to its fair part of the cores, and waits once it has used it, since a call that waits costs nothing and one refused
+// comes back at once; what the others leave of their parts is its. What may wait is bounded for each address and for
 // all; when all is full, the prefix with the most waiting gives way, or within the asker's own prefix, when that has as
 // much as any, the address with the most: its own calls are refused, and another's take the place of its latest, so
 // that an address with nothing waiting is always let in. A job that throws fails alone. Any thread may post.
@@ -55,15 +56,24 @@ public:
     // What carrying one call and its answer is weighed as until the server has measured it: about 110 µs of the
     // process's core time went to each call, work included, of a storm of brief calls on two cores.
     static constexpr double kFirstCarryingCoreSeconds = 100e-6;
-    // While another address has called of late, an address that keeps more waiting than it may have at work is held
-    // to its share of this part of the cores, its carrying counted, so that a storm of calls that come back at once,
-    // as refused session starts, waits in the queue, which costs nothing, rather than fill the cores with carrying
-    // them; the rest is left for what the weights miss. Alone, it is held by nothing.
-    static constexpr double kShareOfCores = 0.3;
-    // How far ahead of its share such an address may run at once, as when it comes after a pause.
+    // The process presses on its cores once it has used this part of them over a window, and no longer once it has
+    // used less than the second, so that the hold, which itself frees cores, does not let go at once.
+    static constexpr double kBusyPartOfCores = 0.9;
+    static constexpr double kCalmPartOfCores = 0.3;
+    // How often the process's core time is read to tell whether it presses on its cores.
+    static constexpr double kCoreWindowSeconds = 0.05;
+    // What the process may fill of its cores under pressure: the cores that all the addresses may have together move,
+    // window by window, until it fills this part, since the weights miss some of what carrying costs. The rest is
+    // left so that a call of an address that is not held, as a player's, is carried at once rather than behind the
+    // calls of those held.
+    static constexpr double kPressedPartOfCores = 0.5;
+    // The least part of the cores that they may have together, however much the process takes besides.
+    static constexpr double kLeastPressedPartOfCores = 0.1;
+    // How far ahead of its share an address may run at once, as when it comes after a pause.
     static constexpr double kBurstCoreSeconds = 0.005;
-    // How long an address counts as calling after its last call: longer than a player's pause between two.
-    static constexpr double kRecentSeconds = 1.0;
+    // How long another address counts as waiting once it has nothing waiting or at work: longer than the gap between
+    // the answer of a player's call and its next, so that the hold does not let go between them.
+    static constexpr double kContendedSeconds = 0.1;
 
     // Who a call comes from, from the widest to the narrowest.
     struct Caller {
@@ -72,8 +82,10 @@ public:
         std::string connection;
     };
 
-    // `cores` that the process may run on; those of its affinity by default.
-    explicit CallWork(int threads = kThreads, int spareThreads = kSpareThreads, int cores = 0);
+    // `cores` that the process may run on; those of its affinity by default. `processCoreSeconds` reads the core time
+    // that the process has used, which tells whether it presses on them; its own clock by default.
+    explicit CallWork(int threads = kThreads, int spareThreads = kSpareThreads, int cores = 0,
+                      std::function<double()> processCoreSeconds = {});
     CallWork(const CallWork&) = delete;
     CallWork& operator=(const CallWork&) = delete;
     // Does the work still waiting, then ends the threads.
@@ -125,6 +137,8 @@ private:
         std::optional<Rank> rank;
         // An address's: the core time that its calls have been weighed as, on the scale of m_shared.
         double sharedUsed = 0;
+        // An address's: whether it keeps more under way than it may have at work, and so may be held to its share.
+        bool queuing = false;
     };
     using Chain = std::array<Queue*, 3>;
     struct Turn {
@@ -147,12 +161,16 @@ private:
     // Spare threads, and every thread while another is ready, pass over one that has half the threads at work, and
     // none has more than all the threads but the spare ones.
     Queue* Next(Queue& queue, int mostAtWork, std::optional<std::chrono::steady_clock::time_point>& wake);
-    // Moves the shared clock on by the share of the cores that each active address has had since it last moved.
+    // Moves the shared clock on by the share of the cores that each queuing address has had since it last moved, and
+    // reads the process's core time once a window.
     void Advance();
+    // Whether another address waits beside one while the process presses on its cores.
+    bool Pressed() const;
     // Whether an address is held to its share now, and if so when it may go on.
     bool HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const;
-    void CountActive(const Queue& address, bool wasActive);
-    void Called(const std::string& address);
+    void CountActive(Queue& address, bool wasActive);
+    // Counts core time that an address's calls were weighed as against its share.
+    void Used(Queue& address, double coreSeconds);
     Turn Take(Queue& connection);
     void Settle(const Turn& turn, double cost);
     void Weigh(const Chain& path, double coreSeconds);
@@ -173,9 +191,21 @@ private:
     double m_shared = 0;
     std::chrono::steady_clock::time_point m_advancedAt = std::chrono::steady_clock::now();
     int m_activeAddresses = 0;
-    const double m_coresForQueuing;
-    // The two addresses that called last, and when.
-    std::array<std::pair<std::string, std::chrono::steady_clock::time_point>, 2> m_lastCallers;
+    // Those active that keep more under way than they may have at work.
+    int m_queuingAddresses = 0;
+    // The core time that the active addresses that are not queuing used and that the shared clock has not yet left
+    // out of the queuing ones' shares.
+    double m_unqueuedOwed = 0;
+    const double m_cores;
+    // What all the addresses may have of the cores together under pressure.
+    double m_pressedCores;
+    const std::function<double()> m_processCoreSeconds;
+    // When the process's core time was last read, and what it was.
+    std::chrono::steady_clock::time_point m_windowAt = std::chrono::steady_clock::now();
+    double m_windowProcessSeconds = 0;
+    bool m_busy = false;
+    // When the last time that two addresses or more were active ended.
+    std::chrono::steady_clock::time_point m_contendedAt{};
     bool m_stopping = false;
     const int m_threadCount;
     const int m_mostAtWork;

@@ -7,6 +7,7 @@
 #include <latch>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/format.h"
@@ -22,25 +23,33 @@ CallWork::Caller Of(const std::string& address, const std::string& connection = 
     return {address, address, address + ":" + connection};
 }
 
-// Holds the only thread of a CallWork until released, so that what is posted meanwhile waits. What the job uses
-// outlives the test's own frame, since the job may still be returning from its wait when the test ends.
+// Holds threads of a CallWork, the only one unless told, each by a call of an address of its own, until released, so
+// that what is posted meanwhile waits. What the jobs use outlives the test's own frame, since a job may still be
+// returning from its wait when the test ends.
 class HeldThread {
 public:
-    explicit HeldThread(CallWork& work) {
-        EXPECT_TRUE(work.Post(Of("holder"), [held = m_held] {
-            held->holding.count_down();
-            held->release.wait();
-        }));
+    explicit HeldThread(CallWork& work, int threads = 1) : m_held(std::make_shared<Held>(threads)) {
+        for (int i = 0; i < threads; ++i) {
+            EXPECT_TRUE(work.Post(Of(i == 0 ? "holder" : Format("holder{0}", i)), [held = m_held] {
+                held->holding.count_down();
+                held->release.wait();
+            }));
+        }
         m_held->holding.wait();
     }
-    ~HeldThread() { m_held->release.count_down(); }
+    ~HeldThread() { Release(); }
+    void Release() {
+        if (!std::exchange(m_released, true)) m_held->release.count_down();
+    }
 
 private:
     struct Held {
-        std::latch holding{1};
+        explicit Held(int threads) : holding(threads) {}
+        std::latch holding;
         std::latch release{1};
     };
-    std::shared_ptr<Held> m_held = std::make_shared<Held>();
+    std::shared_ptr<Held> m_held;
+    bool m_released = false;
 };
 
 // With its one thread held, jobs wait; a connection with many waiting holds up another's by one job, and past the
@@ -168,6 +177,8 @@ TEST(CallWork, AnAddressFlatOutBesideAnotherThatCallsNowAndThenIsHeldByNothingWh
     std::atomic<int> done = 0;
     std::promise<void> all;
     CallWork work(4, 0, 1);
+    // Its calls all wait at first, however the machine schedules the threads.
+    HeldThread held(work, 4);
     ASSERT_TRUE(work.Post(Of("lone"), [] {}));
     for (int i = 0; i < kCalls; ++i) {
         ASSERT_TRUE(work.Post(Of("proxy", Format("{0}", i % 8)), [&] {
@@ -175,6 +186,7 @@ TEST(CallWork, AnAddressFlatOutBesideAnotherThatCallsNowAndThenIsHeldByNothingWh
             if (++done == kCalls) all.set_value();
         }));
     }
+    held.Release();
     const auto finished = all.get_future();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int lone = 1;
@@ -196,10 +208,12 @@ TEST(CallWork, AnAddressThatQueuesIsHeldOnlyWhileAnotherWaitsAndTheCoresAreBusy)
     constexpr int kCalls = 60;
     for (const bool busy : {true, false}) {
         SCOPED_TRACE(busy ? "cores busy" : "cores idle");
-        // The process's core time as though it used its one core all the time, or none of it.
+        // The process's core time as though it used ten cores all the time, so that a window read late on a loaded
+        // machine still finds the one core busy, or none of it.
         const auto constructed = std::chrono::steady_clock::now();
         const auto coreSeconds = [constructed, busy] {
-            return busy ? std::chrono::duration<double>(std::chrono::steady_clock::now() - constructed).count() : 0.0;
+            return busy ? 10 * std::chrono::duration<double>(std::chrono::steady_clock::now() - constructed).count()
+                        : 0.0;
         };
         // All that the calls use stands before the work, which runs what still waits as it ends.
         std::atomic<int> done = 0;
@@ -212,15 +226,19 @@ TEST(CallWork, AnAddressThatQueuesIsHeldOnlyWhileAnotherWaitsAndTheCoresAreBusy)
             release.wait();
         }));
         playerAtWork.wait();
-        // The process's core time is read once a window: the first is read as the costly calls are posted.
-        std::this_thread::sleep_until(constructed + 2 * std::chrono::duration<double>(CallWork::kCoreWindowSeconds));
-        const auto posted = std::chrono::steady_clock::now();
+        // The costly calls all wait at first, however the machine schedules the threads.
+        HeldThread held(work, 3);
+        // The process's core time is read once a window, the first window starting once the work is made: the first
+        // is read as the costly calls are posted.
+        std::this_thread::sleep_for(2 * std::chrono::duration<double>(CallWork::kCoreWindowSeconds));
         for (int i = 0; i < kCalls; ++i) {
             ASSERT_TRUE(work.Post(Of("costly", Format("{0}", i % 8)), [&] {
                 CallWork::Charge(kCostly);
                 if (++done == kCalls) all.set_value();
             }));
         }
+        const auto posted = std::chrono::steady_clock::now();
+        held.Release();
         auto finished = all.get_future();
         if (!busy) {
             EXPECT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready) << done << " done";

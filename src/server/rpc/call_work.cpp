@@ -235,30 +235,29 @@ void CallWork::Settle(const Turn& turn, double cost) {
 }
 
 // The queuing addresses share what the others leave of the cores that all may have, in equal parts, and each has at
-// least its equal part among all the active ones. Under pressure, those cores move by how much the process filled of
-// its own in the last window, by no more than half or twice at once.
+// least its equal part among all the active ones; while none queues, each may have all of them. A part of the cores is
+// kept free while an address that does not queue, as a player, has called of late.
 void CallWork::Advance() {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - m_advancedAt).count();
     m_advancedAt = now;
+    const auto playerSeconds = std::chrono::duration<double>(now - m_unqueuedCalledAt).count();
+    const double cores = playerSeconds < kPlayerCalledSeconds ? m_pressedCores : m_cores;
+    double room = seconds * cores;
     if (m_queuingAddresses == 0) {
         m_unqueuedOwed = 0;
     } else {
-        const double cores = m_pressedCores;
-        const double room = seconds * cores - m_unqueuedOwed;
+        room -= m_unqueuedOwed;
         // What others used beyond the room is left out later, but never more than a window's worth of the cores.
         m_unqueuedOwed = std::clamp(-room, 0.0, kCoreWindowSeconds * m_cores);
-        m_shared += std::max(room / m_queuingAddresses, seconds * cores / std::max(1, m_activeAddresses));
     }
+    m_shared += std::max(room / std::max(1, m_queuingAddresses), seconds * cores / std::max(1, m_activeAddresses));
     const double windowSeconds = std::chrono::duration<double>(now - m_windowAt).count();
     if (windowSeconds >= kCoreWindowSeconds) {
         const double process = m_processCoreSeconds();
         const double part = (process - m_windowProcessSeconds) / (windowSeconds * m_cores);
-        m_busy = part >= kBusyPartOfCores || (m_busy && part >= kCalmPartOfCores);
-        if (m_queuingAddresses > 0 && Pressed()) {
-            const double step = std::clamp(kPressedPartOfCores / std::max(part, 1e-3), 0.5, 2.0);
-            m_pressedCores = std::clamp(m_pressedCores * step, kLeastPressedPartOfCores * m_cores, m_cores);
-        }
+        // Once pressed, it stays so while an address queues, since holding it frees the cores that it would fill.
+        m_busy = part >= kBusyPartOfCores || (m_busy && (part >= kCalmPartOfCores || m_queuingAddresses > 0));
         m_windowAt = now;
         m_windowProcessSeconds = process;
     }
@@ -277,6 +276,7 @@ void CallWork::CountActive(Queue& address, bool wasActive) {
     const bool queuing = address.waiting + address.running > m_mostAtWork;
     m_queuingAddresses += static_cast<int>(queuing) - static_cast<int>(address.queuing);
     address.queuing = queuing;
+    if (!queuing && (address.waiting > 0 || address.running > 0)) m_unqueuedCalledAt = m_advancedAt;
 }
 
 void CallWork::Used(Queue& address, double coreSeconds) {

@@ -31,16 +31,18 @@ namespace kinfolds::server {
 // are weighed alike, so that a connection whose calls cost much waits for itself and not for its neighbours.
 //
 // Nothing is held back while it is alone: a prefix, an address or a connection waits only while another waits for the
-// same threads, or calls beside it (below), and one alone, as a proxy in front of the whole player base, gets every
-// thread. While others wait, one that has half the threads at work takes no more of them; and a few spare threads,
-// beside those, take only the calls of those that have fewer than half at work, so that one host's calls that wait,
-// as on the slow lane, never hold up everybody else's. Only under pressure, while another address has calls waiting or
-// at work and the process keeps its cores busy, an address that keeps more under way than it may have at work is held
-// to its fair part of the cores, and waits once it has used it, since a call that waits costs nothing and one refused
-// comes back at once; what the others leave of their parts is its. What may wait is bounded for each address and for
-// all; when all is full, the prefix with the most waiting gives way, or within the asker's own prefix, when that has as
-// much as any, the address with the most: its own calls are refused, and another's take the place of its latest, so
-// that an address with nothing waiting is always let in. A job that throws fails alone. Any thread may post.
+// same threads, or under pressure for the same cores (below), and one alone, as a proxy in front of the whole player
+// base, gets every thread and every core. While others wait, one that has half the threads at work takes no more of
+// them; and a few spare threads, beside those, take only the calls of those that have fewer than half at work, so that
+// one host's calls that wait, as on the slow lane, never hold up everybody else's. Only under pressure, while another
+// address has calls waiting or at work and the process keeps its cores busy, an address that keeps more under way than
+// it may have at work is held to its fair part of the cores, its carrying counted, and waits once it has used it, since
+// a call that waits costs nothing and one refused comes back at once; what the others leave of their parts is its, but
+// for a part of the cores kept free, so that the others' calls are carried at once. What may wait is bounded for each
+// address and for all; when all is full, the prefix with the most waiting gives way, or within the asker's own prefix,
+// when that has as much as any, the address with the most: its own calls are refused, and another's take the place of
+// its latest, so that an address with nothing waiting is always let in. A job that throws fails alone. Any thread may
+// post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
@@ -57,18 +59,21 @@ public:
     // process's core time went to each call, work included, of a storm of brief calls on two cores.
     static constexpr double kFirstCarryingCoreSeconds = 100e-6;
     // The process presses on its cores once it has used this part of them over a window, and no longer once it has
-    // used less than the second, so that the hold, which itself frees cores, does not let go at once.
+    // used less than the second while no address queues, so that the hold, which itself frees cores, does not let go
+    // of a storm that would come back at once.
     static constexpr double kBusyPartOfCores = 0.9;
-    static constexpr double kCalmPartOfCores = 0.3;
+    static constexpr double kCalmPartOfCores = 0.2;
     // How often the process's core time is read to tell whether it presses on its cores.
     static constexpr double kCoreWindowSeconds = 0.05;
-    // What the process may fill of its cores under pressure: the cores that all the addresses may have together move,
-    // window by window, until it fills this part, since the weights miss some of what carrying costs. The rest is
-    // left so that a call of an address that is not held, as a player's, is carried at once rather than behind the
-    // calls of those held.
-    static constexpr double kPressedPartOfCores = 0.5;
-    // The least part of the cores that they may have together, however much the process takes besides.
-    static constexpr double kLeastPressedPartOfCores = 0.1;
+    // What all the addresses together may have of the cores under pressure while one that does not queue, as a
+    // player, has called of late, their carrying counted; without one, all the cores. The rest is left so that such a
+    // call is carried at once rather than behind the calls of those held, and for what the weights miss, as the calls
+    // refused at once to an address that has as much waiting as it may, since holding those harder only has more of
+    // theirs refused.
+    static constexpr double kPressedPartOfCores = 0.4;
+    // How long an address that does not queue counts as calling after its last call: longer than a player's pause
+    // between two, and than its call may wait to be carried beside a storm.
+    static constexpr double kPlayerCalledSeconds = 1.0;
     // How far ahead of its share an address may run at once, as when it comes after a pause.
     static constexpr double kBurstCoreSeconds = 0.005;
     // How long another address counts as waiting once it has nothing waiting or at work: longer than the gap between
@@ -197,8 +202,10 @@ private:
     // out of the queuing ones' shares.
     double m_unqueuedOwed = 0;
     const double m_cores;
-    // What all the addresses may have of the cores together under pressure.
-    double m_pressedCores;
+    // What all the addresses may have of the cores together under pressure, while a player calls.
+    const double m_pressedCores;
+    // When an address that does not queue last had calls waiting or at work.
+    std::chrono::steady_clock::time_point m_unqueuedCalledAt{};
     const std::function<double()> m_processCoreSeconds;
     // When the process's core time was last read, and what it was.
     std::chrono::steady_clock::time_point m_windowAt = std::chrono::steady_clock::now();

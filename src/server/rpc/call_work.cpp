@@ -276,6 +276,7 @@ void CallWork::CountActive(Queue& address, bool wasActive) {
     const bool queuing = address.waiting + address.running > m_mostAtWork;
     m_queuingAddresses += static_cast<int>(queuing) - static_cast<int>(address.queuing);
     address.queuing = queuing;
+    if (queuing) address.queuedAt = m_advancedAt;
     if (!queuing && (address.waiting > 0 || address.running > 0)) m_unqueuedCalledAt = m_advancedAt;
 }
 
@@ -284,11 +285,13 @@ void CallWork::Used(Queue& address, double coreSeconds) {
     if (!address.queuing && m_queuingAddresses > 0) m_unqueuedOwed += coreSeconds;
 }
 
-// An address with no more under way than it may have at work is not queuing, and is never held back; nor is any
-// while nothing presses, nor any once stopping. One that is held looks again once a window, when the pressure may
-// have gone.
+// An address that has not kept more under way than it may have at work of late is not queuing, and is never held back;
+// nor is any while nothing presses, nor any once stopping. One that is held looks again once a window, when the
+// pressure may have gone.
 bool CallWork::HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const {
-    if (m_stopping || address.waiting + address.running <= m_mostAtWork || !Pressed()) return false;
+    const auto queued =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kQueuedSeconds));
+    if (m_stopping || m_advancedAt - address.queuedAt >= queued || !Pressed()) return false;
     const double ahead = address.sharedUsed - m_shared - kBurstCoreSeconds;
     if (ahead <= 0) return false;
     // At the most that its share may grow by, so that it wakes no later than it may go on.

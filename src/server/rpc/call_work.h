@@ -76,6 +76,9 @@ public:
     static constexpr double kPlayerCalledSeconds = 1.0;
     // How far ahead of its share an address may run at once, as when it comes after a pause.
     static constexpr double kBurstCoreSeconds = 0.005;
+    // How long an address may be held to its share after it last kept more under way than it may have at work, so
+    // that a storm whose calls are carried slowly, and so reach the threads only a few at a time, is still held.
+    static constexpr double kQueuedSeconds = 1.0;
     // How long another address counts as waiting once it has nothing waiting or at work: longer than the gap between
     // the answer of a player's call and its next, so that the hold does not let go between them.
     static constexpr double kContendedSeconds = 0.1;
@@ -142,8 +145,10 @@ private:
         std::optional<Rank> rank;
         // An address's: the core time that its calls have been weighed as, on the scale of m_shared.
         double sharedUsed = 0;
-        // An address's: whether it keeps more under way than it may have at work, and so may be held to its share.
+        // An address's: whether it keeps more under way than it may have at work, and when it last did; so long after,
+        // it may be held to its share.
         bool queuing = false;
+        std::chrono::steady_clock::time_point queuedAt{};
     };
     using Chain = std::array<Queue*, 3>;
     struct Turn {

@@ -61,10 +61,10 @@ public:
     // The process presses on its cores once it has used this part of them over a window, and no longer once it has
     // used less than the second while no address queues, so that the hold, which itself frees cores, does not let go
     // of a storm that would come back at once.
-    static constexpr double kBusyPartOfCores = 0.9;
+    static constexpr double kBusyPartOfCores = 0.8;
     static constexpr double kCalmPartOfCores = 0.2;
     // How often the process's core time is read to tell whether it presses on its cores.
-    static constexpr double kCoreWindowSeconds = 0.05;
+    static constexpr double kCoreWindowSeconds = 0.02;
     // What all the addresses together may have of the cores under pressure while one that does not queue, as a
     // player, has called of late, their carrying counted; without one, all the cores. The rest is left so that such a
     // call is carried at once rather than behind the calls of those held, and for what the weights miss, as the calls

@@ -729,26 +729,9 @@ void ConnectionGate::Sweep() {
 }
 
 // A storm of calls on connections that stay open frees what it took with no connection closing, and the allocator
-// keeps it: freed in the middle of its arenas, it goes back to the system only when trimmed. Once the allocator holds
-// that much more freed memory than after it last gave some back, and calls no longer take it back (it has not
-// fallen since the last look), it gives it back, at most every few seconds, so that a storm under way does not take
-// it again page by page; the allocator still counts what it gave back as free, so that counts as the new floor, and
-// the floor falls as calls take it again. A storm of costly calls that ends leaves some tens of MiB so, more at once
-// than a threshold of 32 MiB only now and then, so the threshold is a few MiB.
+// keeps it until trimmed. A storm of costly calls that ends leaves some tens of MiB so.
 void ConnectionGate::TrimAfterCalls() {
-    constexpr std::size_t kFreedBeforeTrimming = std::size_t{8} << 20;
-    constexpr auto kTrimAtMostEvery = 2s;
-    const std::size_t free = mallinfo2().fordblks;
-    const auto now = Clock::now();
-    const bool settled = free >= m_freeBefore;
-    m_freeBefore = free;
-    if (settled && free >= m_freeSinceTrimmed + kFreedBeforeTrimming && now - m_lastTrimmed >= kTrimAtMostEvery) {
-        malloc_trim(0);
-        m_freeSinceTrimmed = mallinfo2().fordblks;
-        m_lastTrimmed = now;
-    } else {
-        m_freeSinceTrimmed = std::min(m_freeSinceTrimmed, free);
-    }
+    m_heapTrim.AfterCalls(Clock::now());
 }
 
 void ConnectionGate::SweepHeld() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/rpc/frame_guard.h"
+#include "server/rpc/heap_trim.h"
 
 namespace grpc::experimental {
 class ExternalConnectionAcceptor;
@@ -231,10 +232,7 @@ private:
     int m_closing = 0;
     std::unordered_set<int> m_closingFds;
     int m_mostSinceTrimmed = 0;
-    std::size_t m_freeSinceTrimmed = 0;
-    std::chrono::steady_clock::time_point m_lastTrimmed;
-    // Free at the last look, to tell whether calls take it back.
-    std::size_t m_freeBefore = 0;
+    HeapTrim m_heapTrim;
     std::chrono::steady_clock::time_point m_lastSwept;
     std::mutex m_shiftsMutex;
     // The last is the one that accepts; those before it were given up and end when they can.

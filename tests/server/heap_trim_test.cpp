@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+
 namespace kinfolds::server {
 namespace {
 
@@ -39,14 +43,6 @@ TEST(HeapTrim, IsDueOnceCallsSettleWithMoreKeptThanAfterTheLastTrim) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KINFOLDS_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KINFOLDS_OWN_ALLOCATOR 1
-#endif
-#endif
-
 // Blocks below the size that is mapped apart, every other one freed, so that what is freed stays in the middle of the
 // heap, as a storm of calls leaves it.
 struct Blocks {
@@ -66,7 +62,7 @@ struct Blocks {
 };
 
 TEST(HeapTrim, GivesBackWhatAStormTookAgainAfterATrim) {
-#ifdef KINFOLDS_OWN_ALLOCATOR
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
 #endif
     HeapTrim trim;

@@ -88,7 +88,9 @@ bool CallWork::Post(const Caller& caller, std::function<void()> job, std::functi
         ++m_notices;
         if (m_waitingThreads > 0) {
             m_posted.notify_one();
-        } else {
+        } else if (std::ranges::all_of(path, [this](const Queue* queue) { return queue->running < m_mostAtWork; })) {
+            // A spare thread passes over a call of one that has half the threads at work, which a thread that may
+            // take any call takes once its own is done; woken for it, it would only wait again.
             m_postedToSpare.notify_one();
         }
     }
@@ -302,10 +304,21 @@ void CallWork::Measure() {
 }
 
 void CallWork::Serve(const std::stop_token& stop, bool spare) {
+    // The turn that this thread has just done and what it cost, settled under the same lock that takes the next, so
+    // that a call takes the mutex twice: once to be posted and once to be settled and followed.
+    std::optional<Turn> done;
+    double cost = 0;
+    // The thread's core time when its last turn ended, which a turn taken without a wait starts from.
+    double ended = 0;
     for (;;) {
         Turn turn;
+        bool waited = false;
         {
             std::unique_lock lock(m_mutex);
+            if (done) {
+                Settle(*done, cost);
+                done.reset();
+            }
             Queue* next = nullptr;
             for (;;) {
                 const bool stopping = stop.stop_requested();
@@ -316,6 +329,7 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
                 // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
                 if (!next && (!spare || stopping)) next = Next(m_all, stopping ? INT_MAX : m_threadCount, wake);
                 if (next || stopping) break;
+                waited = true;
                 const std::uint64_t seen = m_notices;
                 const auto noticed = [&] { return m_notices != seen; };
                 if (spare) {
@@ -338,17 +352,19 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
             turn = Take(*next);
         }
         t_charged = 0;
-        const double start = ThreadCoreSeconds();
+        // What the thread spent to settle the last turn and take this one is part of what this one cost.
+        const double start = waited || ended == 0 ? ThreadCoreSeconds() : ended;
         try {
             turn.job.run();
         } catch (...) {
             // The job answers its own failures; one that escapes still ends no more than the job.
             Console::Failure(std::current_exception());
         }
-        const double cost = ThreadCoreSeconds() - start + t_charged;
+        ended = ThreadCoreSeconds();
+        cost = ended - start + t_charged;
+        // What the job holds is let go before the mutex is taken again.
         turn.job = {};
-        const std::scoped_lock lock(m_mutex);
-        Settle(turn, cost);
+        done = std::move(turn);
     }
 }
 

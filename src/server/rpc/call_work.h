@@ -161,7 +161,7 @@ private:
 
     std::mutex m_mutex;
     // The threads that may take any call wait on the first, the spare ones on the second, and work posted wakes one
-    // of the first while any waits.
+    // of the first while any waits, and otherwise one of the second when it may take the work.
     std::condition_variable_any m_posted;
     std::condition_variable_any m_postedToSpare;
     int m_waitingThreads = 0;

@@ -138,9 +138,9 @@ public:
     WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call)
         : WaitedCall(waiting, call, FrameRelay::ClientOf(call.peer())) {}
 
-    const std::string& Connection() const { return m_connection; }
-    const std::string& Address() const { return m_address; }
-    const std::string& Prefix() const { return m_prefix; }
+    const CallWork::Caller& Caller() const { return m_caller; }
+    const std::string& Connection() const { return m_caller.connection; }
+    const std::string& Address() const { return m_caller.address; }
     // Drops the answer that the library holds, as when its connection gives way to others.
     std::function<void()> Ender() const {
         return [live = m_live] { live->End(); };
@@ -164,15 +164,11 @@ public:
 private:
     WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call, const std::string& client)
         : m_waiting(waiting),
-          m_connection(call.peer()),
-          m_address(AddressOf(client)),
-          m_prefix(PrefixOf(client)),
+          m_caller{PrefixOf(client), AddressOf(client), call.peer()},
           m_live(std::make_shared<LiveCall>(call)) {}
 
     WaitingAnswers& m_waiting;
-    std::string m_connection;
-    std::string m_address;
-    std::string m_prefix;
+    CallWork::Caller m_caller;
     std::shared_ptr<LiveCall> m_live;
     std::atomic<bool> m_finished = false;
     std::optional<WaitingAnswers::Ticket> m_held;
@@ -184,7 +180,7 @@ const grpc::Status kTooManyWaiting(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                    "The server has too many calls waiting; send this again in a moment.");
 const grpc::Status kFailed(grpc::StatusCode::INTERNAL, "The server failed.");
 
-grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call,
+grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call, std::size_t requestBytes,
                                     std::function<std::size_t()> replyBytes, std::function<void(FinishCall)> work) {
     auto* reactor = new WaitedCall(calls.waiting, call);
     if (!calls.waiting.Admits(reactor->Connection(), reactor->Address())) {
@@ -199,6 +195,7 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         try {
             const WaitingAnswers::Bytes bytes{status.ok() ? replyBytes() : 0, std::move(shared)};
             if (bytes.size == 0) return reactor->Finish(status);
+            calls.work.Carried(reactor->Caller(), bytes.size);
             const auto held = calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes, reactor->Ender());
             reactor->Finish(held ? status : kAnswersNotTaken, held);
         } catch (...) {
@@ -207,7 +204,7 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         }
     });
     const bool posted = calls.work.Post(
-        {reactor->Prefix(), reactor->Address(), reactor->Connection()},
+        reactor->Caller(), requestBytes,
         [&call, reactor, finish, work = std::move(work)] {
             // A call that its client gave up while it waited costs nothing more.
             if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
@@ -226,21 +223,21 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
 
 }  // namespace
 
-grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
-                                std::function<grpc::Status()> work) {
+grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                const pb::Message& reply, std::function<grpc::Status()> work) {
     return StartCall(
-        calls, call, [&reply] { return reply.ByteSizeLong(); },
+        calls, call, request.ByteSizeLong(), [&reply] { return reply.ByteSizeLong(); },
         [work = std::move(work)](const FinishCall& finish) { finish(work()); });
 }
 
-grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
-                                        std::function<void(FinishCall)> work) {
-    return StartCall(calls, call, [&reply] { return reply.Length(); }, std::move(work));
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                        const grpc::ByteBuffer& reply, std::function<void(FinishCall)> work) {
+    return StartCall(calls, call, request.ByteSizeLong(), [&reply] { return reply.Length(); }, std::move(work));
 }
 
-grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
-                                        std::function<void(FinishCall)> work) {
-    return StartCall(calls, call, [&reply] { return reply.ByteSizeLong(); }, std::move(work));
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                        const pb::Message& reply, std::function<void(FinishCall)> work) {
+    return StartCall(calls, call, request.ByteSizeLong(), [&reply] { return reply.ByteSizeLong(); }, std::move(work));
 }
 
 bool AccountQuota::Take(const std::string& address, const std::string& prefix) {
@@ -312,9 +309,9 @@ std::string PrefixOf(const std::string& peer) {
     return prefix == numeric->second ? numeric->first : prefix;
 }
 
-grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty*,
+grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty* request,
                                              qs::AccountCredentials* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, reply](const FinishCall& finish) {
         const std::string client = FrameRelay::ClientOf(call->peer());
         if (!m_quota.Take(AddressOf(client), PrefixOf(client))) {
             return finish({grpc::StatusCode::RESOURCE_EXHAUSTED,
@@ -335,7 +332,7 @@ grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, 
 
 grpc::ServerUnaryReactor* AuthEndpoint::login(grpc::CallbackServerContext* call, const qs::AccountCredentials* request,
                                               qs::LoginResponse* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, request, reply](const FinishCall& finish) {
         auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
         m_game.LogIn(*request, [this, call, reply, busy, finish](GameServer::Login outcome, std::string token,
                                                                  std::exception_ptr failure) {
@@ -370,9 +367,9 @@ void GameEndpoint::Add(const char* name, grpc::ServerUnaryReactor* (GameEndpoint
                            }));
 }
 
-grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext* call, const pb::Empty*,
+grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext* call, const pb::Empty* request,
                                                      qs::SessionResponse* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, reply](const FinishCall& finish) {
         std::optional<std::string> accountId;
         const grpc::Status known = AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string& id) {
             accountId = id;
@@ -395,7 +392,7 @@ grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext
 
 grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* call, const qs::PacketRequest* request,
                                                 grpc::ByteBuffer* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, request, reply](const FinishCall& finish) {
         const auto words = Credentials(*call, "Session");
         if (words.size() != 2) return finish(kNotAuthenticated);
         // The connection stays busy until the packet is on the disk and answered.
@@ -416,9 +413,9 @@ grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* cal
     });
 }
 
-grpc::ServerUnaryReactor* GameEndpoint::timeSync(grpc::CallbackServerContext* call, const pb::Timestamp*,
+grpc::ServerUnaryReactor* GameEndpoint::timeSync(grpc::CallbackServerContext* call, const pb::Timestamp* request,
                                                  pb::Timestamp* reply) {
-    return Start(m_calls, *call, *reply, [this, call, reply] {
+    return Start(m_calls, *call, *request, *reply, [this, call, reply] {
         return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string&) {
             *reply = protocol::ToTimestamp(DateTime::UtcNow());
             return grpc::Status::OK;

@@ -188,7 +188,8 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         return reactor;
     }
     // A call that waits for a thread is as much under way as one at work, so its connection does not look idle to the
-    // gate while it waits.
+    // gate while it waits; and every step that may answer it holds what finishes it, so the connection stays busy
+    // until it is answered, as a packet once it is on the disk.
     auto waits = std::make_shared<ConnectionUses::Busy>(calls.uses, call.peer());
     const FinishCall finish([&calls, reactor, replyBytes = std::move(replyBytes), waits](
                                 const grpc::Status& status, std::shared_ptr<const void> shared) {
@@ -317,10 +318,8 @@ grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, 
             return finish({grpc::StatusCode::RESOURCE_EXHAUSTED,
                            "Too many accounts were made from this address. Try again in a few minutes."});
         }
-        // The connection stays busy until the account is on the disk and answered.
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
         m_game.CreateAccount(
-            [this, call, reply, busy, finish](qs::AccountCredentials credentials, std::exception_ptr failure) {
+            [this, call, reply, finish](qs::AccountCredentials credentials, std::exception_ptr failure) {
                 finish(Answer(m_calls.uses, *call, [&] {
                     if (failure) std::rethrow_exception(failure);
                     *reply = std::move(credentials);
@@ -333,9 +332,8 @@ grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, 
 grpc::ServerUnaryReactor* AuthEndpoint::login(grpc::CallbackServerContext* call, const qs::AccountCredentials* request,
                                               qs::LoginResponse* reply) {
     return StartDeferred(m_calls, *call, *request, *reply, [this, call, request, reply](const FinishCall& finish) {
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
-        m_game.LogIn(*request, [this, call, reply, busy, finish](GameServer::Login outcome, std::string token,
-                                                                 std::exception_ptr failure) {
+        m_game.LogIn(*request, [this, call, reply, finish](GameServer::Login outcome, std::string token,
+                                                           std::exception_ptr failure) {
             finish(Answer(m_calls.uses, *call, [&] {
                 if (failure) std::rethrow_exception(failure);
                 if (outcome == GameServer::Login::Busy) return kLoginUnderWay;
@@ -376,10 +374,8 @@ grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext
             return grpc::Status::OK;
         });
         if (!accountId) return finish(known);
-        // The connection stays busy until the session is on the disk and answered.
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
-        m_game.StartSession(*accountId, [this, call, reply, busy, finish](std::optional<qs::SessionResponse> session,
-                                                                          std::exception_ptr failure) {
+        m_game.StartSession(*accountId, [this, call, reply, finish](std::optional<qs::SessionResponse> session,
+                                                                    std::exception_ptr failure) {
             finish(Answer(m_calls.uses, *call, [&] {
                 if (failure) std::rethrow_exception(failure);
                 if (!session) return kSessionStarting;
@@ -395,10 +391,8 @@ grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* cal
     return StartDeferred(m_calls, *call, *request, *reply, [this, call, request, reply](const FinishCall& finish) {
         const auto words = Credentials(*call, "Session");
         if (words.size() != 2) return finish(kNotAuthenticated);
-        // The connection stays busy until the packet is on the disk and answered.
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
         m_game.Execute(words[0], words[1], *request,
-                       [this, call, reply, busy, finish](PacketResult result, std::exception_ptr failure) {
+                       [this, call, reply, finish](PacketResult result, std::exception_ptr failure) {
                            finish(Answer(m_calls.uses, *call,
                                          [&] {
                                              if (failure) std::rethrow_exception(failure);

@@ -726,6 +726,16 @@ int ConnectFrom(int port, int source, bool wait) {
     return fd;
 }
 
+// Asks the time on the channel with the login token, as a player at play does; whether it was answered in the seconds
+// given.
+bool AskTime(const std::shared_ptr<grpc::Channel>& channel, const std::string& token, int seconds = 5) {
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(seconds));
+    call.AddMetadata("authorization", "Bearer " + token);
+    pb::Timestamp time;
+    return qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok();
+}
+
 // One account logged in on as many connections as the server takes, from the first sixteen addresses, each then idle.
 std::vector<std::shared_ptr<grpc::Channel>> LoggedInCrowd(Ground& ground, const Player& owner) {
     constexpr int Connections = 1000;
@@ -735,12 +745,7 @@ std::vector<std::shared_ptr<grpc::Channel>> LoggedInCrowd(Ground& ground, const 
         const int fd = ConnectFrom(ground.port, i % Sources, true);
         if (fd < 0) break;
         auto channel = grpc::CreateInsecureChannelFromFd(Format("127.0.0.1:{0}", ground.port), fd);
-        grpc::ClientContext call;
-        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(2));
-        call.AddMetadata("authorization", "Bearer " + owner.LoginToken());
-        pb::Timestamp time;
-        if (qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok())
-            crowd.push_back(std::move(channel));
+        if (AskTime(channel, owner.LoginToken(), 2)) crowd.push_back(std::move(channel));
     }
     ground.figures[ground.name + "_logged_in"] = static_cast<double>(crowd.size());
     return crowd;
@@ -1917,13 +1922,7 @@ void StrangersBesidePlayers(Ground& ground) {
     constexpr double Lasting = 20;
     const std::string token = LoginToken(ground);
     if (token.empty()) return;
-    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) {
-        grpc::ClientContext call;
-        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
-        call.AddMetadata("authorization", "Bearer " + token);
-        pb::Timestamp time;
-        return qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok();
-    };
+    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) { return AskTime(channel, token); };
     std::vector<std::shared_ptr<grpc::Channel>> players;
     for (int source = 0; source < Sources; ++source) {
         // Logged in by its first call, and at play from its second, as a game that logs in and starts at once.
@@ -2004,13 +2003,7 @@ void ProxyCrowd(Ground& ground) {
     constexpr double Lasting = 20;
     const std::string token = LoginToken(ground);
     if (token.empty()) return;
-    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) {
-        grpc::ClientContext call;
-        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
-        call.AddMetadata("authorization", "Bearer " + token);
-        pb::Timestamp time;
-        return qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok();
-    };
+    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) { return AskTime(channel, token); };
     std::vector<std::shared_ptr<grpc::Channel>> players(Players);
     Newcomers newcomers(ground);
     {

@@ -726,6 +726,16 @@ int ConnectFrom(int port, int source, bool wait) {
     return fd;
 }
 
+// Asks the time on the channel with the login token, as a player at play does; whether it was answered in the seconds
+// given.
+bool AskTime(const std::shared_ptr<grpc::Channel>& channel, const std::string& token, int seconds = 5) {
+    grpc::ClientContext call;
+    call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(seconds));
+    call.AddMetadata("authorization", "Bearer " + token);
+    pb::Timestamp time;
+    return qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok();
+}
+
 // One account logged in on as many connections as the server takes, from the first sixteen addresses, each then idle.
 std::vector<std::shared_ptr<grpc::Channel>> LoggedInCrowd(Ground& ground, const Player& owner) {
     constexpr int Connections = 1000;
@@ -735,12 +745,7 @@ std::vector<std::shared_ptr<grpc::Channel>> LoggedInCrowd(Ground& ground, const 
         const int fd = ConnectFrom(ground.port, i % Sources, true);
         if (fd < 0) break;
         auto channel = grpc::CreateInsecureChannelFromFd(Format("127.0.0.1:{0}", ground.port), fd);
-        grpc::ClientContext call;
-        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(2));
-        call.AddMetadata("authorization", "Bearer " + owner.LoginToken());
-        pb::Timestamp time;
-        if (qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok())
-            crowd.push_back(std::move(channel));
+        if (AskTime(channel, owner.LoginToken(), 2)) crowd.push_back(std::move(channel));
     }
     ground.figures[ground.name + "_logged_in"] = static_cast<double>(crowd.size());
     return crowd;
@@ -1917,13 +1922,7 @@ void StrangersBesidePlayers(Ground& ground) {
     constexpr double Lasting = 20;
     const std::string token = LoginToken(ground);
     if (token.empty()) return;
-    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) {
-        grpc::ClientContext call;
-        call.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
-        call.AddMetadata("authorization", "Bearer " + token);
-        pb::Timestamp time;
-        return qs::GameService::NewStub(channel)->timeSync(&call, pb::Timestamp(), &time).ok();
-    };
+    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) { return AskTime(channel, token); };
     std::vector<std::shared_ptr<grpc::Channel>> players;
     for (int source = 0; source < Sources; ++source) {
         // Logged in by its first call, and at play from its second, as a game that logs in and starts at once.
@@ -1995,6 +1994,48 @@ void CostlyBootstrapsFromMany(Ground& ground) {
     ground.figures[ground.name + "_bootstraps_per_s"] = bootstraps / 20.0;
 }
 
+// A proxy or a carrier's NAT in front of 240 players, all from one address, while the server has room for them:
+// they all come back at once, as after an outage, each on a connection of its own, log in with one token and call
+// every 2 s for 20 s, beside the honest players. A player refused as it comes, or closed since, counts as closed.
+void ProxyCrowd(Ground& ground) {
+    constexpr int Players = 240;
+    constexpr int Threads = 8;
+    constexpr double Lasting = 20;
+    const std::string token = LoginToken(ground);
+    if (token.empty()) return;
+    const auto timeSync = [&](const std::shared_ptr<grpc::Channel>& channel) { return AskTime(channel, token); };
+    std::vector<std::shared_ptr<grpc::Channel>> players(Players);
+    Newcomers newcomers(ground);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = t; i < Players; i += Threads) {
+                    auto channel = ChannelFrom(ground, 0);
+                    if (channel && timeSync(channel) && timeSync(channel)) players[i] = std::move(channel);
+                }
+            });
+        }
+    }
+    int closed = static_cast<int>(std::ranges::count(players, nullptr));
+    ground.figures[ground.name + "_players"] = Players - closed;
+    int failed = 0;
+    std::vector<bool> lost(players.size());
+    for (auto next = Stopwatch::now(), until = After(Lasting); next < until; next += std::chrono::seconds(2)) {
+        std::this_thread::sleep_until(next);
+        // A channel on a socket of its own cannot connect again, so each call fails once its connection is closed.
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            if (!players[i] || timeSync(players[i])) continue;
+            ++failed;
+            if (!lost[i]) ++closed;
+            lost[i] = true;
+        }
+    }
+    newcomers.Into(ground);
+    ground.figures[ground.name + "_players_closed"] = closed;
+    ground.figures[ground.name + "_player_calls_failed"] = failed;
+}
+
 constexpr const char* Help = R"(Usage: bench_server_siege [--server PROGRAM] [--only NAME,...]
 
 Runs storms that one hostile host can raise against the real server, each against a fresh server at its default
@@ -2018,9 +2059,10 @@ Storms from many addresses, beside honest players who bootstrap every 20 ms, wri
 half second, none of whose calls may be refused, each timing a newcomer every half second while it lasts:
 waiting_answers_256, pending_handshakes_64, pending_handshakes_128, whole_hellos_1024, slow_hellos_beside_churn,
 strangers_beside_players, session_starts_8, session_starts_64, costly_bootstraps, costly_bootstraps_128,
-churn_from_512. The storms of handshakes also time a TLS handshake from the honest address every 100 ms, and print
+churn_from_512, proxy_crowd. The storms of handshakes also time a TLS handshake from the honest address every 100 ms, and print
 those not served and the longest (slow_hellos_beside_churn one whose first message comes 0.6 s late);
-strangers_beside_players prints the players whose calls failed, and those calls.
+strangers_beside_players prints the players whose calls failed, and those calls; proxy_crowd, 240 players from one
+address that come at once while the server has room, prints those refused or closed, and the calls that failed.
 
 small_calls: no storm and no honest players, one client's calls one after another on one connection, as calls a
 second and the p50 and p99 of one.
@@ -2133,6 +2175,7 @@ int main(int argc, char** argv) {
          }},
         {"churn_from_512", false, 1024, false, 1, [](Ground& g) { ChurnBesideFull(g, 128, 128); }, true, HonestClients,
          true},
+        {"proxy_crowd", false, 1024, false, 1, ProxyCrowd, true, HonestClients, true},
     };
     for (const Trial& trial : trials) {
         if (only.empty() || only.contains(trial.name)) RunTrial(program, trial, figures);

@@ -133,6 +133,38 @@ TEST(CallWork, WeighsEachAddressAndEachConnectionByTheCoreTimeThatItsCallsTook) 
     }
 }
 
+// Within an address, a connection whose calls carry megabytes, in or out, takes its turns as much more seldom than its
+// neighbour with brief ones, whether its answer's bytes come during its turn or after it.
+TEST(CallWork, WeighsACallByTheBytesThatItCarries) {
+    constexpr std::size_t kLarge = 4 * kMiB;
+    enum class Carries { In, OutDuringTurn, OutLater };
+    for (const Carries carries : {Carries::In, Carries::OutDuringTurn, Carries::OutLater}) {
+        SCOPED_TRACE(static_cast<int>(carries));
+        std::vector<std::string> order;
+        {
+            CallWork work(1, 0);
+            HeldThread held(work);
+            const CallWork::Caller large = Of("one", "large");
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(work.Post(large, carries == Carries::In ? kLarge : 0, [&, carries] {
+                    if (carries == Carries::OutDuringTurn) work.Carried(large, kLarge);
+                    order.push_back("large");
+                }));
+                if (carries == Carries::OutLater) work.Carried(large, kLarge);
+            }
+            for (int i = 0; i < 300; ++i)
+                ASSERT_TRUE(work.Post(Of("one", "brief"), [&order] { order.push_back("brief"); }));
+        }
+        const auto first = std::ranges::find(order, "large");
+        const auto second = std::find(first + 1, order.end(), "large");
+        ASSERT_NE(second, order.end());
+        // Weighed alike, the two would take turns, with one brief call before the second large one.
+        EXPECT_GE(std::count(order.begin(), second, "brief"),
+                  0.3 * static_cast<double>(kLarge) * CallWork::kFirstCarryingCoreSecondsPerByte /
+                      (CallWork::kLeastCoreSeconds + CallWork::kFirstCarryingCoreSeconds));
+    }
+}
+
 // An address alone is never held back while a thread is free, however much its calls cost: it has every thread at
 // work at once, and its calls go through one after another without a wait.
 TEST(CallWork, AnAddressAloneTakesEveryThreadHoweverMuchItsCallsCost) {
@@ -296,6 +328,34 @@ TEST(CallWork, MeasuresWhatCarryingACallCosts) {
     }
     EXPECT_GT(work.CarryingCoreSeconds(), 2 * first)
         << "after " << std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count() << " s";
+}
+
+// What carrying costs is parted between the calls and their bytes: here a poster that spends much for each byte of
+// the calls it posts, and little for each call, while the share of large calls moves.
+TEST(CallWork, MeasuresWhatCarryingAByteCosts) {
+    constexpr std::size_t kBytes = 64 << 10;
+    constexpr double kSecondsPerByte = 10e-9;
+    std::atomic<int> done = 0;
+    CallWork work(2, 0);
+    const double first = work.CarryingCoreSecondsPerByte();
+    EXPECT_EQ(first, CallWork::kFirstCarryingCoreSecondsPerByte);
+    const auto posted = std::chrono::steady_clock::now();
+    for (int i = 0; std::chrono::steady_clock::now() - posted < std::chrono::seconds(20) &&
+                    work.CarryingCoreSecondsPerByte() < 2 * first;
+         ++i) {
+        const auto elapsed = std::chrono::steady_clock::now() - posted;
+        const bool large = (elapsed / std::chrono::milliseconds(300)) % 2 == 1 && i % 2 == 0;
+        if (large) {
+            const double until = ThreadCoreSeconds() + kSecondsPerByte * static_cast<double>(kBytes);
+            while (ThreadCoreSeconds() < until) {
+            }
+        }
+        // One refused while the threads fall behind counts as carried all the same.
+        work.Post(Of("a"), large ? kBytes : 0, [&done] { ++done; });
+    }
+    EXPECT_GT(work.CarryingCoreSecondsPerByte(), 2 * first)
+        << "after " << std::chrono::duration<double>(std::chrono::steady_clock::now() - posted).count() << " s";
+    EXPECT_LT(work.CarryingCoreSeconds(), CallWork::kFirstCarryingCoreSeconds);
 }
 
 // However many addresses fill all that may wait, an address with nothing waiting is let in, in the place of the

@@ -180,18 +180,13 @@ protected:
     std::vector<std::unique_ptr<Client>> clients;
 };
 
-TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBackWhenOthersEnd) {
+TEST_F(ConnectionGateTest, ConnectionsBeyondTheWholeAreClosedAndTheirPlacesComeBackWhenOthersEnd) {
     struct Case {
         const char* bound;
         ConnectionGate::Limits limits;
         std::vector<std::pair<int, bool>> sourcesAndKept;
     };
-    for (const Case& each :
-         {Case{"one address", {3, 100, 1h}, {{1, true}, {1, true}, {1, true}, {1, false}, {2, true}}},
-          Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}},
-          Case{"one /24",
-               {.perAddress = 100, .total = 100, .loginWithin = 1h, .perPrefix = 3},
-               {{1, true}, {2, true}, {3, true}, {4, false}, {256 + 1, true}}}}) {
+    for (const Case& each : {Case{"in all", {100, 3, 1h}, {{1, true}, {2, true}, {3, true}, {4, false}, {1, false}}}}) {
         SCOPED_TRACE(each.bound);
         Open(each.limits);
         clients.clear();
@@ -218,6 +213,102 @@ TEST_F(ConnectionGateTest, ConnectionsBeyondABoundAreClosedAndTheirPlacesComeBac
         EXPECT_TRUE(Eventually([&] { return kept->Count() == 3; }));
         gate.reset();
     }
+}
+
+// A proxy or a carrier's NAT in front of many players, one address or many of one /24, holds as many connections as
+// it opens while the gate has room, far past its share. Once the gate is full, its players give way, those who call
+// included, one to each newcomer from elsewhere, until it holds its share; its own newcomers are closed meanwhile, and
+// so is anyone's once nobody past a share is left to give way.
+TEST_F(ConnectionGateTest, AProxyHoldsAsManyAsItOpensWhileThereIsRoomAndGivesWayToItsShareOnceFull) {
+    constexpr int kCrowd = 200;
+    constexpr int kShare = 3;
+    struct Case {
+        const char* proxy;
+        ConnectionGate::Limits limits;
+        std::function<int(int)> source;
+    };
+    const ConnectionGate::Limits byAddress{.perAddress = kShare,
+                                           .total = kCrowd,
+                                           .loginWithin = 1h,
+                                           .idleAfterLogin = 1h,
+                                           .loginGrace = 1h,
+                                           .newPerSecond = 1,
+                                           .perPrefix = 100'000};
+    ConnectionGate::Limits byPrefix = byAddress;
+    byPrefix.perAddress = 100'000;
+    byPrefix.perPrefix = kShare;
+    for (const Case& each : {Case{"one address", byAddress, [](int) { return 1; }},
+                             Case{"one /24", byPrefix, [](int i) { return 1 + i % 200; }}}) {
+        SCOPED_TRACE(each.proxy);
+        Open(each.limits);
+        kept->closesShut = true;
+        clients.clear();
+        const auto play = [&](const std::string& peer) {
+            uses.LoggedIn(peer);
+            uses.Enter(peer);
+        };
+        for (int i = 0; i < kCrowd; ++i) {
+            clients.push_back(std::make_unique<Client>(gate->Port(), each.source(i)));
+        }
+        ASSERT_TRUE(Eventually([&] { return kept->Handed() == kCrowd; })) << kept->Handed();
+        for (const auto& client : clients) {
+            ASSERT_FALSE(client->Closed(0ms));
+            play(client->Peer());
+        }
+        EXPECT_EQ(gate->Connections(), kCrowd);
+
+        // Full: newcomers, each of a /24 of its own, take the crowd's places one by one.
+        const auto crowdClosed = [&] {
+            return std::ranges::count_if(clients.begin(), clients.begin() + kCrowd,
+                                         [](const auto& client) { return client->Closed(0ms); });
+        };
+        for (int newcomer = 0; newcomer < kCrowd - kShare; ++newcomer) {
+            play(Join(256 * (1 + newcomer) + 1));
+            if (newcomer % 50 == 0) {
+                const Client ownNewcomer(gate->Port(), each.source(0));
+                EXPECT_TRUE(ownNewcomer.Closed(5s)) << newcomer;
+            }
+            ASSERT_TRUE(Eventually([&] { return crowdClosed() == newcomer + 1; })) << newcomer;
+        }
+        // At its share, nobody past one is left: with every player calling, the next newcomer is closed.
+        const Client late(gate->Port(), 256 * 250 + 1);
+        EXPECT_TRUE(late.Closed(5s));
+        EXPECT_EQ(crowdClosed(), kCrowd - kShare);
+        EXPECT_TRUE(Eventually([&] { return gate->Connections() == kCrowd; })) << gate->Connections();
+        gate.reset();
+    }
+}
+
+// An address's allowance of new connections holds only while the server is pressed: a crowd behind one address that
+// comes back at once, again and again, is let in while the gate has room, and once the gate is full the address past
+// its allowance is refused for it, where another address is let in.
+TEST_F(ConnectionGateTest, AnAddressThatOpensConnectionsTooFastIsRefusedOnlyWhileTheGateIsFull) {
+    const test::LogCapture log;
+    constexpr int kRound = 60;
+    Open({.perAddress = 100, .total = kRound, .loginWithin = 1h, .idleAfterLogin = 1h, .newPerSecond = 0});
+    // Four rounds, past the allowance of twice the share at once.
+    for (int round = 0; round < 4; ++round) {
+        const auto crowd = Connect(kRound, 1);
+        ASSERT_TRUE(Eventually([&] { return kept->Handed() == (round + 1) * kRound; })) << round;
+        for (const auto& client : crowd)
+            ASSERT_FALSE(client->Closed(0ms)) << round;
+        kept->CloseAll();
+        ASSERT_TRUE(Eventually([&] { return gate->Connections() == 0; }));
+    }
+    const auto crowd = Connect(kRound, 1);
+    ASSERT_TRUE(Eventually([&] { return gate->Connections() == kRound; }));
+    const auto refusedForRate = [&] {
+        return std::ranges::count_if(log.Lines(), [](const auto& line) {
+            return line.text.find("faster than any client would") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(refusedForRate(), 0);
+    const Client beyond(gate->Port(), 1);
+    EXPECT_TRUE(beyond.Closed(5s));
+    EXPECT_EQ(refusedForRate(), 1);
+    const Client other(gate->Port(), 2);
+    EXPECT_FALSE(other.Closed(300ms));
+    EXPECT_TRUE(Eventually([&] { return kept->Handed() == 5 * kRound + 1; }));
 }
 
 TEST_F(ConnectionGateTest, AnIdleConnectionThatNeverLoggedInIsClosedAndOneThatDidStays) {
@@ -421,24 +512,6 @@ TEST_F(ConnectionGateTest, AFullGateLetsNewcomersInAsSoonAsThoseItClosedHaveEnde
     EXPECT_FALSE(clients.back()->Closed(0ms));
 }
 
-// An address that opens connections faster than its allowance has the rest closed at once, though it is within its
-// bound of connections at once; another address is not held up by it.
-TEST_F(ConnectionGateTest, AnAddressThatOpensConnectionsTooFastIsRefusedAndNoOtherIs) {
-    Open({40, 100, 1h, 1h, 1s, 0});
-    // Twice the bound at once, in two rounds within it.
-    for (int round = 0; round < 2; ++round) {
-        const auto clients = Connect(40, 1);
-        EXPECT_TRUE(Eventually([&] { return kept->Count() == 40; }));
-        kept->CloseAll();
-        EXPECT_TRUE(Eventually([&] { return gate->Connections() == 0; }));
-    }
-    const Client late(gate->Port(), 1);
-    EXPECT_TRUE(late.Closed(5s));
-    const Client other(gate->Port(), 2);
-    EXPECT_FALSE(other.Closed(300ms));
-    EXPECT_EQ(gate->Connections(), 1);
-}
-
 TEST_F(ConnectionGateTest, AClientBackOnThePortOfAConnectionNotYetClosedIsStillClosedWhenIdle) {
     Open({10, 100, 1s});
     auto first = std::make_unique<Client>(gate->Port(), 1);
@@ -499,14 +572,16 @@ TEST_F(ConnectionGateTest, APlayerWhoCallsIsNeverClosedForAStranger) {
 // names, and the lines of another prefix are written as before.
 TEST_F(ConnectionGateTest, AStormOfRefusalsFromOnePrefixWritesOneLine) {
     const test::LogCapture log;
-    Open({1, 100, 1h});
     constexpr int kAddresses = 40;
-    for (int i = 0; i < kAddresses; ++i) {
+    // Full, so that each address's share holds.
+    Open({1, kAddresses + 1, 1h});
+    for (int i = 0; i < kAddresses; ++i)
         Join(10 + i);
+    Join(10 + 256);
+    for (int i = 0; i < kAddresses; ++i) {
         const Client beyond(gate->Port(), 10 + i);
         EXPECT_TRUE(beyond.Closed(5s)) << i;
     }
-    const Client elsewhere(gate->Port(), 10 + 256);
     const Client beyond(gate->Port(), 10 + 256);
     EXPECT_TRUE(beyond.Closed(5s));
     const auto refused = [&](std::string_view address) {

@@ -455,11 +455,16 @@ double ProcessorSeconds() {
     return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
+// Sources of ConnectFrom past this one are in another /24 than those before it.
+constexpr int kOtherPrefix = 1000;
+// Every place at a handshake is taken with this few.
+constexpr int kPlaces = 16;
+
 // Connections that stop in their TLS handshake, having sent nothing, one byte, part of the client's first message or
-// all of it, cost the server no processor while they wait; each address has a share of handshakes under way, and its
-// handshakes beyond it wait for one of those to end, while other addresses' go ahead.
+// all of it, cost the server no processor while they wait; once every place is taken, each address has a share of
+// handshakes under way, and its handshakes beyond it wait for one of those to end, while other prefixes' go ahead.
 TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWaitTheirTurn) {
-    const Served served(true);
+    const Served served(true, 32 + FrameRelay::kHandshakesPerAddress);
     const std::string hello = test::TlsClientHello(served.Tls());
     ASSERT_GT(hello.size(), 100u);
     std::vector<int> stalled;
@@ -477,7 +482,7 @@ TEST(FrameRelay, HandshakesThatWaitCostNothingAndThoseBeyondAnAddressesShareWait
     for (int i = 0; i < FrameRelay::kHandshakesPerAddress; ++i)
         shared.push_back(ConnectFrom(served.Port(), 0, hello));
     Handshake beyond(ConnectFrom(served.Port(), 0), served.Tls());
-    Handshake elsewhere(ConnectFrom(served.Port(), 5), served.Tls());
+    Handshake elsewhere(ConnectFrom(served.Port(), kOtherPrefix), served.Tls());
     EXPECT_TRUE(elsewhere.DoneWithin(2s));
     EXPECT_FALSE(beyond.DoneWithin(500ms));
     close(shared.front());
@@ -521,10 +526,29 @@ void CloseAll(const std::vector<int>& connections) {
         close(fd);
 }
 
-// Sources of ConnectFrom past this one are in another /24 than those before it.
-constexpr int kOtherPrefix = 1000;
-// Every place at a handshake is taken with this few.
-constexpr int kPlaces = 16;
+// One address alone, as a proxy in front of many players, takes as many places at a handshake as are free, past its
+// share; once all are taken it starts no more, and its handshakes are those that give way to another prefix's.
+TEST(FrameRelay, OneAddressAloneTakesEveryFreePlaceAtAHandshake) {
+    const Served served(true, kPlaces);
+    std::vector<int> silent;
+    for (int i = 0; i < kPlaces - 4; ++i)
+        silent.push_back(ConnectFrom(served.Port(), 0));
+    std::this_thread::sleep_for(200ms);
+    {
+        Handshake pastShare(ConnectFrom(served.Port(), 0), served.Tls());
+        EXPECT_TRUE(pastShare.DoneWithin(2s));
+    }
+    for (int i = 0; i < 4; ++i)
+        silent.push_back(ConnectFrom(served.Port(), 0));
+    std::this_thread::sleep_for(200ms);
+    Handshake waits(ConnectFrom(served.Port(), 0), served.Tls());
+    EXPECT_FALSE(waits.DoneWithin(500ms));
+    Handshake newcomer(ConnectFrom(served.Port(), kOtherPrefix), served.Tls());
+    EXPECT_TRUE(newcomer.DoneWithin(2s));
+    EXPECT_EQ(ClosedOnceAsMany(silent, 1).size(), 1u);
+    CloseAll(silent);
+    EXPECT_TRUE(waits.DoneWithin(2s));
+}
 
 // Addresses that hold handshakes that go nowhere, as many as take every place, keep no newcomer waiting: a newcomer
 // from another prefix takes the place of the oldest of an address that holds the most, and that is said once, not for
@@ -608,18 +632,22 @@ TEST(FrameRelay, ASilentHandshakeGivesWayByTheTimeSinceItsTurnCameNotSinceItCame
     std::vector<int> share;
     for (int i = 0; i < FrameRelay::kHandshakesPerAddress; ++i)
         share.push_back(ConnectFrom(served.Port(), 0));
+    const int filler = ConnectFrom(served.Port(), 1);
     std::this_thread::sleep_for(200ms);
-    // Waits for one of its address's share, which come before it.
+    // Every place taken, it waits for one of its address's share, which come before it.
     const int waited = ConnectFrom(served.Port(), 0);
     std::this_thread::sleep_for(200ms);
-    const int elsewhere = ConnectFrom(served.Port(), 1);
+    // Waits for a place, and takes the next that comes free, being within its address's share.
+    const int elsewhere = ConnectFrom(served.Port(), 2);
+    std::this_thread::sleep_for(200ms);
+    close(filler);
     std::this_thread::sleep_for(200ms);
     CloseAll(share);
     std::this_thread::sleep_for(300ms);
     // Every other place to an address of its own, so that each address holds one.
     std::vector<int> others;
     for (int i = 0; i < FrameRelay::kHandshakesPerAddress - 1; ++i)
-        others.push_back(ConnectFrom(served.Port(), 2 + i));
+        others.push_back(ConnectFrom(served.Port(), 3 + i));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(ClosedOf({waited, elsewhere}).empty());
     Handshake speaking(ConnectFrom(served.Port(), kOtherPrefix), served.Tls());

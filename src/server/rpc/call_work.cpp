@@ -13,8 +13,12 @@
 namespace kinfolds::server {
 namespace {
 
-// What other threads spent for the job at work on this one.
+// What other threads spent for the job at work on this one, the work and the connection that the job is for, and the
+// bytes carried out for it meanwhile.
 thread_local double t_charged = 0;
+thread_local const void* t_work = nullptr;
+thread_local const std::string* t_connection = nullptr;
+thread_local std::size_t t_carriedOut = 0;
 
 double ProcessCoreSeconds() {
     timespec now{};
@@ -68,29 +72,60 @@ double CallWork::CarryingCoreSeconds() {
     return m_carrying;
 }
 
+double CallWork::CarryingCoreSecondsPerByte() {
+    const std::scoped_lock lock(m_mutex);
+    return m_carryingPerByte;
+}
+
+double CallWork::CarryingOf(std::size_t bytes) const {
+    return m_carrying + m_carryingPerByte * static_cast<double>(bytes);
+}
+
+void CallWork::Carried(const Caller& caller, std::size_t bytes) {
+    if (t_work == this && t_connection && *t_connection == caller.connection) {
+        t_carriedOut += bytes;
+        return;
+    }
+    if (bytes < kLeastBytesWeighedLater) return;
+    const std::scoped_lock lock(m_mutex);
+    m_carriedBytes += static_cast<double>(bytes);
+    const Chain path = Find(caller);
+    Weigh(path, m_carryingPerByte * static_cast<double>(bytes));
+    Sweep(*path[1]);
+    Sweep(*path[0]);
+    Sweep(m_all);
+}
+
 bool CallWork::Post(const Caller& caller, std::function<void()> job, std::function<void()> refused) {
+    return Post(caller, 0, std::move(job), std::move(refused));
+}
+
+bool CallWork::Post(const Caller& caller, std::size_t bytes, std::function<void()> job, std::function<void()> refused) {
     std::optional<std::function<void()>> evicted;
     {
         const std::scoped_lock lock(m_mutex);
         ++m_carried;
+        m_carriedBytes += static_cast<double>(bytes);
         Advance();
         const Chain path = Find(caller);
         const auto [prefix, address, connection] = path;
         const bool full = m_all.waiting >= kMostWaiting;
         if (address->waiting >= kMostWaitingPerAddress || (full && !(evicted = Evict(path)))) {
             // Carried in and out all the same.
-            Weigh(path, m_carrying);
+            Weigh(path, CarryingOf(bytes));
             Sweep(*address);
             Sweep(*prefix);
             Sweep(m_all);
             return false;
         }
-        connection->jobs.push_back({std::move(job), std::move(refused)});
+        connection->jobs.push_back({std::move(job), std::move(refused), bytes});
         AddWaiting(path, 1);
         ++m_notices;
         if (m_waitingThreads > 0) {
             m_posted.notify_one();
-        } else {
+        } else if (std::ranges::all_of(path, [this](const Queue* queue) { return queue->running < m_mostAtWork; })) {
+            // A spare thread passes over a call of one that has half the threads at work, which a thread that may
+            // take any call takes once its own is done; woken for it, it would only wait again.
             m_postedToSpare.notify_one();
         }
     }
@@ -175,11 +210,12 @@ std::optional<std::function<void()>> CallWork::Evict(const Chain& poster) {
     while (!from->byWaiting.empty())
         from = most(*from);
     std::function<void()> refused = std::move(from->jobs.back().refused);
+    const std::size_t bytes = from->jobs.back().bytes;
     from->jobs.pop_back();
     const Chain path{from->parent->parent, from->parent, from};
     AddWaiting(path, -1);
     // It was carried in for nothing.
-    Weigh(path, m_carrying);
+    Weigh(path, CarryingOf(bytes));
     return refused;
 }
 
@@ -214,9 +250,10 @@ CallWork::Turn CallWork::Take(Queue& connection) {
     return turn;
 }
 
-void CallWork::Settle(const Turn& turn, double cost) {
+void CallWork::Settle(const Turn& turn, double cost, std::size_t bytes) {
     m_workSeconds += cost;
-    cost = std::max(cost, kLeastCoreSeconds) + m_carrying;
+    m_carriedBytes += static_cast<double>(bytes);
+    cost = std::max(cost, kLeastCoreSeconds) + CarryingOf(turn.job.bytes + bytes);
     constexpr double kWeightOfLatest = 0.25;
     Advance();
     const bool wasActive = turn.path[1]->waiting > 0 || turn.path[1]->running > 0;
@@ -321,29 +358,74 @@ void CallWork::Sweep(Queue& queue) {
 
 // The process's core time that went to no call's work is what carrying the calls cost: the relay's, the library's,
 // and the disk's that every call shares. Measured over a few hundred calls at least, so that what the process does
-// while few call weighs little.
+// while few call weighs little, and parted between the calls and their bytes by least squares over the measures of
+// late, as the share of large calls among them moves; each part is drawn a little towards what it was, so that while
+// the share stays the same, or no call carries much, the parts stay as they were and their sum follows the measures.
 void CallWork::Measure() {
     constexpr int kLeastCalls = 200;
     constexpr auto kEvery = std::chrono::milliseconds(250);
     constexpr double kMostCarrying = 1e-3;
-    constexpr double kWeightOfLatest = 0.5;
+    constexpr double kMostCarryingPerByte = 100e-9;
+    // How much of its weight a measure keeps at the next.
+    constexpr double kKept = 0.75;
+    constexpr double kTowardsBefore = 0.05;
     if (m_carried < kLeastCalls) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - m_measuredAt < kEvery) return;
     const double process = ProcessCoreSeconds();
-    const double carrying = (process - m_measuredProcessSeconds - m_workSeconds) / m_carried;
-    m_carrying += (std::clamp(carrying, 0.0, kMostCarrying) - m_carrying) * kWeightOfLatest;
+    const double carrying = std::max(0.0, process - m_measuredProcessSeconds - m_workSeconds);
+    const double calls = m_carried;
+    const double bytes = m_carriedBytes;
+    Fit& fit = m_fit;
+    fit.callsCalls = fit.callsCalls * kKept + calls * calls;
+    fit.callsBytes = fit.callsBytes * kKept + calls * bytes;
+    fit.bytesBytes = fit.bytesBytes * kKept + bytes * bytes;
+    fit.callsCarrying = fit.callsCarrying * kKept + calls * carrying;
+    fit.bytesCarrying = fit.bytesCarrying * kKept + bytes * carrying;
+    // Drawn towards what they were, and the bytes' part defined even while no call carries any.
+    const double callsWeight = kTowardsBefore * fit.callsCalls;
+    const double bytesWeight = kTowardsBefore * fit.bytesBytes + 1;
+    const double a = fit.callsCalls + callsWeight;
+    const double b = fit.callsBytes;
+    const double d = fit.bytesBytes + bytesWeight;
+    const double e = fit.callsCarrying + callsWeight * m_carrying;
+    const double f = fit.bytesCarrying + bytesWeight * m_carryingPerByte;
+    double perCall = (e * d - b * f) / (a * d - b * b);
+    double perByte = (a * f - b * e) / (a * d - b * b);
+    // Neither part costs less than nothing: when the fit says so, the other carries it all.
+    if (perByte < 0) {
+        perByte = 0;
+        perCall = e / a;
+    } else if (perCall < 0) {
+        perCall = 0;
+        perByte = f / d;
+    }
+    m_carrying = std::clamp(perCall, 0.0, kMostCarrying);
+    m_carryingPerByte = std::clamp(perByte, 0.0, kMostCarryingPerByte);
     m_measuredProcessSeconds = process;
     m_measuredAt = now;
     m_workSeconds = 0;
     m_carried = 0;
+    m_carriedBytes = 0;
 }
 
 void CallWork::Serve(const std::stop_token& stop, bool spare) {
+    // The turn that this thread has just done and what it cost, settled under the same lock that takes the next, so
+    // that a call takes the mutex twice: once to be posted and once to be settled and followed.
+    std::optional<Turn> done;
+    double cost = 0;
+    std::size_t carriedOut = 0;
+    // The thread's core time when its last turn ended, which a turn taken without a wait starts from.
+    double ended = 0;
     for (;;) {
         Turn turn;
+        bool waited = false;
         {
             std::unique_lock lock(m_mutex);
+            if (done) {
+                Settle(*done, cost, carriedOut);
+                done.reset();
+            }
             Queue* next = nullptr;
             for (;;) {
                 const bool stopping = stop.stop_requested();
@@ -354,6 +436,7 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
                 // Once asked to stop, a thread still does what waits, or leaves it to the threads at work on the rest.
                 if (!next && (!spare || stopping)) next = Next(m_all, stopping ? INT_MAX : m_threadCount, wake);
                 if (next || stopping) break;
+                waited = true;
                 const std::uint64_t seen = m_notices;
                 const auto noticed = [&] { return m_notices != seen; };
                 if (spare) {
@@ -376,17 +459,25 @@ void CallWork::Serve(const std::stop_token& stop, bool spare) {
             turn = Take(*next);
         }
         t_charged = 0;
-        const double start = ThreadCoreSeconds();
+        t_work = this;
+        t_connection = &turn.path[2]->name;
+        t_carriedOut = 0;
+        // What the thread spent to settle the last turn and take this one is part of what this one cost.
+        const double start = waited || ended == 0 ? ThreadCoreSeconds() : ended;
         try {
             turn.job.run();
         } catch (...) {
             // The job answers its own failures; one that escapes still ends no more than the job.
             Console::Failure(std::current_exception());
         }
-        const double cost = ThreadCoreSeconds() - start + t_charged;
-        turn.job = {};
-        const std::scoped_lock lock(m_mutex);
-        Settle(turn, cost);
+        ended = ThreadCoreSeconds();
+        cost = ended - start + t_charged;
+        carriedOut = t_carriedOut;
+        t_connection = nullptr;
+        // What the job holds is let go before the mutex is taken again.
+        turn.job.run = {};
+        turn.job.refused = {};
+        done = std::move(turn);
     }
 }
 

@@ -26,9 +26,11 @@ namespace kinfolds::server {
 // threads take turns by prefix (the /24 or /48 that a storm spread over many addresses comes from), then by address
 // within it, then by connection within that, so that a prefix with many addresses gets no more than one with one, and
 // an address with many connections no more than one with one. Each turn is weighed by what its call cost: the core
-// time that its work took, and what carrying a call in and its answer out costs the relay and the library, which a
-// call that is refused at once costs too and which is measured as the server runs. Within an address, its connections
-// are weighed alike, so that a connection whose calls cost much waits for itself and not for its neighbours.
+// time that its work took, and what carrying a call in and its answer out costs the relay and the library, for each
+// call and for each byte that it carries, which a call that is refused at once costs too and which is measured as the
+// server runs, so that a connection whose calls carry megabytes pays for them and its neighbours' brief ones do not.
+// Within an address, its connections are weighed alike, so that a connection whose calls cost much waits for itself and
+// not for its neighbours.
 //
 // Nothing is held back while it is alone: a prefix, an address or a connection waits only while another waits for the
 // same threads, or under pressure for the same cores (below), and one alone, as a proxy in front of the whole player
@@ -58,6 +60,12 @@ public:
     // What carrying one call and its answer is weighed as until the server has measured it: about 110 µs of the
     // process's core time went to each call, work included, of a storm of brief calls on two cores.
     static constexpr double kFirstCarryingCoreSeconds = 100e-6;
+    // And for each byte that a call or its answer carries, beside that: a few copies, the frames' reading and the
+    // message's parsing.
+    static constexpr double kFirstCarryingCoreSecondsPerByte = 2e-9;
+    // An answer that comes after its call's turn has ended, as a packet's once it is on the disk, is weighed by its
+    // bytes only from this size, since weighing it takes the work's lock once more; one smaller counts as a call's.
+    static constexpr std::size_t kLeastBytesWeighedLater = std::size_t{16} << 10;
     // The process presses on its cores once it has used this part of them over a window, and no longer once it has
     // used less than the second while no address queues, so that the hold, which itself frees cores, does not let go
     // of a storm that would come back at once.
@@ -103,16 +111,24 @@ public:
     // no other has more waiting. `refused` is called instead of the job when a later call of
     // another takes its place.
     bool Post(const Caller& caller, std::function<void()> job, std::function<void()> refused = {});
+    // The same for a call that carried `bytes` in.
+    bool Post(const Caller& caller, std::size_t bytes, std::function<void()> job, std::function<void()> refused = {});
     // Counts core time that other threads spent for the job at work on this thread, as part of what it cost.
     static void Charge(double coreSeconds);
-    // What carrying a call in and its answer out is weighed as now: the process's core time outside the calls' work,
-    // for each call carried, of late.
+    // Counts the bytes of the caller's answer as carried out for it: as part of its turn when this thread is at work
+    // on the caller's job, and otherwise (from kLeastBytesWeighedLater) as carrying charged to it later.
+    void Carried(const Caller& caller, std::size_t bytes);
+    // What carrying a call in and its answer out is weighed as now, for the call and for each byte that it carries:
+    // the process's core time outside the calls' work, of late, as parted between the calls and their bytes.
     double CarryingCoreSeconds();
+    double CarryingCoreSecondsPerByte();
 
 private:
     struct Job {
         std::function<void()> run;
         std::function<void()> refused;
+        // Carried in.
+        std::size_t bytes = 0;
     };
     using Rank = std::pair<double, std::uint64_t>;
     struct Queue;
@@ -182,14 +198,17 @@ private:
     // Counts core time that an address's calls were weighed as against its share.
     void Used(Queue& address, double coreSeconds);
     Turn Take(Queue& connection);
-    void Settle(const Turn& turn, double cost);
+    // `bytes` carried out for it during the turn.
+    void Settle(const Turn& turn, double cost, std::size_t bytes);
+    // What carrying a call with those bytes is weighed as.
+    double CarryingOf(std::size_t bytes) const;
     void Weigh(const Chain& path, double coreSeconds);
     void Sweep(Queue& queue);
     void Measure();
 
     std::mutex m_mutex;
     // The threads that may take any call wait on the first, the spare ones on the second, and work posted wakes one
-    // of the first while any waits.
+    // of the first while any waits, and otherwise one of the second when it may take the work.
     std::condition_variable_any m_posted;
     std::condition_variable_any m_postedToSpare;
     int m_waitingThreads = 0;
@@ -221,13 +240,23 @@ private:
     bool m_stopping = false;
     const int m_threadCount;
     const int m_mostAtWork;
-    // What carrying costs, and what it is measured from: the process's core time, the calls' work and the calls
-    // carried since it was last measured.
+    // What carrying costs for each call and each byte, and what it is measured from: the process's core time, the
+    // calls' work, the calls and the bytes carried since it was last measured; and, over the measures of late, each
+    // weighed less as it ages, the sums that part the carrying between the calls and their bytes.
     double m_carrying = kFirstCarryingCoreSeconds;
+    double m_carryingPerByte = kFirstCarryingCoreSecondsPerByte;
     double m_measuredProcessSeconds = 0;
     std::chrono::steady_clock::time_point m_measuredAt = std::chrono::steady_clock::now();
     double m_workSeconds = 0;
     int m_carried = 0;
+    double m_carriedBytes = 0;
+    struct Fit {
+        double callsCalls = 0;
+        double callsBytes = 0;
+        double bytesBytes = 0;
+        double callsCarrying = 0;
+        double bytesCarrying = 0;
+    } m_fit;
     std::vector<std::jthread> m_threads;
 };
 

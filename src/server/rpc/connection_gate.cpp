@@ -37,6 +37,9 @@ constexpr auto kTick = 100ms;
 constexpr auto kSweepEvery = 500ms;
 constexpr auto kSweepWhenFullEvery = 50ms;
 constexpr auto kProbeEvery = 500ms;
+// Taking connections one after another for this long, with clients still waiting, the accepting thread counts as
+// pressed.
+constexpr auto kAcceptingLong = 1s;
 // The pause after the process ran out of files or memory, before accepting again.
 constexpr auto kOutOfFilesPause = 50ms;
 // Connections told to close still hold their files until the library closes them, which it does within moments. Past
@@ -420,9 +423,12 @@ void ConnectionGate::Accept(Shift& shift) {
         poll(events.data(), listens ? 2 : 1, static_cast<int>(std::chrono::milliseconds(pause).count()));
         if (shift.stop || shift.stalled) continue;
         shift.outOfFiles = false;
+        const auto drainFrom = Clock::now();
         for (bool more = true; more && !shift.stop;) {
             const int fd = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
+                // A crowd that comes back at once is taken within moments; only a storm keeps the thread at it.
+                m_acceptingLong = Clock::now() - drainFrom >= kAcceptingLong;
                 Take(fd);
                 continue;
             }
@@ -438,6 +444,7 @@ void ConnectionGate::Accept(Shift& shift) {
                 default: more = false;
             }
         }
+        m_acceptingLong = false;
         if (Clock::now() >= nextSweep) {
             Sweep();
             nextSweep = Clock::now() + kSweepEvery;
@@ -454,14 +461,9 @@ void ConnectionGate::Take(int fd) {
         close(fd);
         return;
     }
-    if (!TakeNewConnection(peer->address, m_limits.perAddress) ||
-        (peer->prefix != peer->address && !TakeNewConnection(peer->prefix, m_limits.perPrefix))) {
-        m_stormLines.Warning(peer->prefix, Format("A connection from {0} was refused: that address opens connections "
-                                                  "faster than any client would.",
-                                                  peer->address));
-        close(fd);
-        return;
-    }
+    // Taken from whether the server is pressed or not, so that a client that churns has nothing left once it is.
+    const bool withinAllowance = TakeNewConnection(peer->address, m_limits.perAddress) &&
+                                 (peer->prefix == peer->address || TakeNewConnection(peer->prefix, m_limits.perPrefix));
     if (m_relay && m_relay->Overdrawn(peer->address)) {
         m_stormLines.Warning(peer->prefix, Format("A connection from {0} was refused: its connections left more calls "
                                                   "unfinished as they closed than the server allows.",
@@ -475,6 +477,13 @@ void ConnectionGate::Take(int fd) {
         const std::scoped_lock lock(m_gateMutex);
         // The number came back, so the connection that had it is gone.
         if (const auto old = m_connections.find(fd); old != m_connections.end()) Forget(old);
+        if (!withinAllowance && Pressed()) {
+            m_stormLines.Warning(peer->prefix, Format("A connection from {0} was refused: the server is pressed, and "
+                                                      "that address opens connections faster than any client would.",
+                                                      peer->address));
+            close(fd);
+            return;
+        }
         if (!Admit(peer->address, peer->prefix)) {
             close(fd);
             return;
@@ -525,6 +534,11 @@ bool ConnectionGate::TakeNewConnection(const std::string& address, int atOnce) {
     return allowance->Take();
 }
 
+bool ConnectionGate::Pressed() {
+    return m_acceptingLong || (m_relay && m_relay->HandshakesFull()) ||
+           static_cast<int>(m_connections.size()) - m_closing >= m_limits.total;
+}
+
 bool ConnectionGate::Admit(const std::string& address, const std::string& prefix) {
     const auto ofAddress = [&] {
         const auto found = m_perAddress.find(address);
@@ -535,23 +549,23 @@ bool ConnectionGate::Admit(const std::string& address, const std::string& prefix
         return found == m_perPrefix.end() ? 0 : found->second;
     };
     const auto open = [&] { return static_cast<int>(m_connections.size()) - m_closing; };
-    const auto full = [&] {
-        return ofAddress() >= m_limits.perAddress || ofPrefix() >= m_limits.perPrefix || open() >= m_limits.total;
-    };
     // Connections that ended since the last sweep still count, so a full gate looks again, now and then, before it
     // makes room.
-    if (full() && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
+    if (open() >= m_limits.total && Clock::now() - m_lastSwept >= kSweepWhenFullEvery) SweepHeld();
+    // While there is room, nobody's share holds.
+    if (open() < m_limits.total) return true;
     if (ofAddress() >= m_limits.perAddress) {
-        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: that address has {1} open already.",
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: the server is full, and that address "
+                                            "has {1} open already, its share.",
                                             address, m_limits.perAddress));
         return false;
     }
     if (ofPrefix() >= m_limits.perPrefix) {
-        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: its network {1} has {2} open already.",
+        m_stormLines.Warning(prefix, Format("A connection from {0} was refused: the server is full, and its network "
+                                            "{1} has {2} open already, its share.",
                                             address, prefix, m_limits.perPrefix));
         return false;
     }
-    if (open() < m_limits.total) return true;
     // Those closed to make room end within moments, far oftener than the gate sweeps in a storm.
     if (m_closing >= kMostClosing) ForgetEnded();
     if (m_closing >= kMostClosing) {
@@ -620,11 +634,18 @@ void ConnectionGate::TurnedAway(const std::string& address, const std::string& p
 namespace {
 
 // Which connection with no call under way gives way to a newcomer at a full gate: the least by this order. A player
-// who has called since logging in gives way to no newcomer, whatever the newcomer's address holds.
+// who has called since logging in gives way to no newcomer, whatever the newcomer's address holds, unless its own
+// address or prefix holds more than its share.
 struct Standing {
     enum class Kind {
-        // Never logged in, and past its grace, or from an address with many waiting to log in, or turned away often.
+        // Never logged in, and past its grace, or from an address with many waiting to log in, or turned away often,
+        // or that holds more than its share.
         Stranger,
+        // A player of an address or prefix that holds more than its share of a full gate, whether it has called since
+        // logging in or not, and only for a newcomer (a stranger of one has no grace): so a proxy or a NAT that took
+        // the room while there was some gives it back, connection by connection, to others as they come, and one host
+        // that fills the gate with connections logged in with one token holds no more of it than its share for long.
+        OverShare,
         // Never logged in, just let in from an address with few waiting that is a newcomer itself: it keeps its place
         // for a moment while others go, so that a newcomer who logs in at once is not closed for the next connection
         // of a client that churns them, from one address or many.
@@ -641,7 +662,8 @@ struct Standing {
     };
     Kind kind = Kind::Stranger;
     // Its address's connections of the same kind, strangers or players, less: the address that holds the most gives
-    // way first, so that a client that opens many closes nobody else's until it holds no more.
+    // way first, so that a client that opens many closes nobody else's until it holds no more. Past a share, how far
+    // its address or its prefix is past it, less.
     int ofAddress = 0;
     // For a stranger, what its address has left of being turned away: the one turned away most goes first.
     double turnedAwayLeft = 0;
@@ -650,6 +672,11 @@ struct Standing {
 
     auto operator<=>(const Standing&) const = default;
 };
+
+int CountOf(const std::map<std::string, int>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    return found == counts.end() ? 0 : found->second;
+}
 
 }  // namespace
 
@@ -667,13 +694,18 @@ std::unordered_map<int, ConnectionGate::Connection>::iterator ConnectionGate::Id
         const ConnectionUses::Use* use = UseOf(connection);
         if (use && use->calls > 0) continue;
         const bool loggedIn = use && use->loggedIn;
-        if (loggedIn && (!forNewcomer || use->callsAfterLogin)) continue;
+        if (loggedIn && !forNewcomer) continue;
         const ConnectionUses::Held held = m_uses.HeldBy(connection.address);
+        const int pastShare = std::max(CountOf(m_perAddress, connection.address) - m_limits.perAddress,
+                                       CountOf(m_perPrefix, connection.prefix) - m_limits.perPrefix);
         Standing standing;
-        if (loggedIn) {
+        if (loggedIn && pastShare > 0) {
+            standing = {Standing::Kind::OverShare, -pastShare, 0, use->lastCall};
+        } else if (loggedIn) {
+            if (use->callsAfterLogin) continue;
             standing = {Standing::Kind::IdlePlayer, -held.players, 0, use->lastCall};
         } else {
-            const bool inGrace = use && held.strangers <= kFewWaitingToLogIn &&
+            const bool inGrace = use && pastShare <= 0 && held.strangers <= kFewWaitingToLogIn &&
                                  now - connection.acceptedAt < m_limits.loginGrace &&
                                  IsNewcomer(connection.address, now) &&
                                  (connection.prefix == connection.address || IsNewcomer(connection.prefix, now));
@@ -706,6 +738,8 @@ void ConnectionGate::CloseConnection(int fd, Connection& connection) {
     connection.closing = true;
     ++m_closing;
     m_closingFds.insert(fd);
+    // An address holds the connections not told to close, so that one closed to make room counts no longer.
+    Uncount(connection);
     const std::scoped_lock usesLock(m_uses.m_mutex);
     if (ConnectionUses::Use* use = UseOf(connection)) m_uses.Uncount(*use);
 }
@@ -729,26 +763,9 @@ void ConnectionGate::Sweep() {
 }
 
 // A storm of calls on connections that stay open frees what it took with no connection closing, and the allocator
-// keeps it: freed in the middle of its arenas, it goes back to the system only when trimmed. Once the allocator holds
-// that much more freed memory than after it last gave some back, and calls no longer take it back (it has not
-// fallen since the last look), it gives it back, at most every few seconds, so that a storm under way does not take
-// it again page by page; the allocator still counts what it gave back as free, so that counts as the new floor, and
-// the floor falls as calls take it again. A storm of costly calls that ends leaves some tens of MiB so, more at once
-// than a threshold of 32 MiB only now and then, so the threshold is a few MiB.
+// keeps it until trimmed. A storm of costly calls that ends leaves some tens of MiB so.
 void ConnectionGate::TrimAfterCalls() {
-    constexpr std::size_t kFreedBeforeTrimming = std::size_t{8} << 20;
-    constexpr auto kTrimAtMostEvery = 2s;
-    const std::size_t free = mallinfo2().fordblks;
-    const auto now = Clock::now();
-    const bool settled = free >= m_freeBefore;
-    m_freeBefore = free;
-    if (settled && free >= m_freeSinceTrimmed + kFreedBeforeTrimming && now - m_lastTrimmed >= kTrimAtMostEvery) {
-        malloc_trim(0);
-        m_freeSinceTrimmed = mallinfo2().fordblks;
-        m_lastTrimmed = now;
-    } else {
-        m_freeSinceTrimmed = std::min(m_freeSinceTrimmed, free);
-    }
+    m_heapTrim.AfterCalls(Clock::now());
 }
 
 void ConnectionGate::SweepHeld() {
@@ -780,15 +797,20 @@ void ConnectionGate::SweepHeld() {
     }
 }
 
+void ConnectionGate::Uncount(const Connection& connection) {
+    const auto ofAddress = m_perAddress.find(connection.address);
+    if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
+    const auto ofPrefix = m_perPrefix.find(connection.prefix);
+    if (ofPrefix != m_perPrefix.end() && --ofPrefix->second <= 0) m_perPrefix.erase(ofPrefix);
+}
+
 void ConnectionGate::Forget(std::unordered_map<int, Connection>::iterator connection) {
     if (connection->second.closing) {
         --m_closing;
         m_closingFds.erase(connection->first);
+    } else {
+        Uncount(connection->second);
     }
-    const auto ofAddress = m_perAddress.find(connection->second.address);
-    if (ofAddress != m_perAddress.end() && --ofAddress->second <= 0) m_perAddress.erase(ofAddress);
-    const auto ofPrefix = m_perPrefix.find(connection->second.prefix);
-    if (ofPrefix != m_perPrefix.end() && --ofPrefix->second <= 0) m_perPrefix.erase(ofPrefix);
     {
         // A client may connect again from the same port before the library has closed its last connection.
         const std::scoped_lock lock(m_uses.m_mutex);

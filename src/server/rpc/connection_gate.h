@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/rpc/frame_guard.h"
+#include "server/rpc/heap_trim.h"
 
 namespace grpc::experimental {
 class ExternalConnectionAcceptor;
@@ -99,22 +100,27 @@ private:
 // server from accepting for good: when its open files run out it waits for one to come free and goes on, where the
 // library would stop listening. Each connection it takes is handed to the library, which speaks TLS and HTTP/2 on it.
 //
-// It bounds the connections of one address and of all, below the open files that the process may hold, and closes
-// those that stay idle: soon when they never logged in, after long when they did. A connection beyond the bound of
-// its address is closed as soon as it is accepted, and so is one from an address past its allowance of new
-// connections, which a client that churns them would take a core with, or from one whose connections left more calls
-// unfinished as they closed than the relay allows. Connections of one prefix (a /24 of IPv4 addresses, a /48 of IPv6
-// ones), which a storm spread thinly over many addresses comes from, are bounded together as well, sixteen
-// addresses' worth. When all are taken, a newcomer is let in and a connection with no call under way gives way to
-// it, the first as Standing ranks them; a player who has called since logging in never does. When none may give way,
-// the newcomer is closed; so it is while many of those closed to make room have not ended yet. Each refusal is
-// logged, those of one prefix summed up every few seconds while they come. A probe of its own watches the clients
-// waiting in the listen queue: when they wait and nothing is accepted, the accepting thread is replaced and the
-// socket, with its queue, stays as it is; the thread given up is ended, and its stack given back, as soon as it comes
-// out of what held it.
+// It bounds the connections of all, below the open files that the process may hold, and closes those that stay idle:
+// soon when they never logged in, after long when they did. While the gate has room, one address, as a proxy or a
+// carrier's NAT in front of thousands of players is, may hold as many connections as it opens, and open them as fast
+// as the server takes them. Once the gate is full, each address and each prefix (a /24 of IPv4 addresses, a /48 of
+// IPv6 ones, which a storm spread thinly over many addresses comes from, sixteen addresses' worth) has a share: a
+// newcomer from one that holds its share or more is closed as soon as it is accepted, and the connections of those
+// that hold more than theirs give way first to a newcomer from one within its own. An address's allowance of new
+// connections, which a client that churns them would take a core with, holds only while the server is pressed: the
+// gate is full, the accepting thread has been taking connections without a pause for a while, or every place at a TLS
+// handshake is taken. A connection from an address whose connections left more calls unfinished as they closed than
+// the relay allows is closed at once. When all are taken, a newcomer is let in and a connection with no call under
+// way gives way to it, the first as Standing ranks them; a player who has called since logging in never does, unless
+// its address or prefix holds more than its share. When none may give way, the newcomer is closed; so it is while
+// many of those closed to make room have not ended yet. Each refusal is logged, those of one prefix summed up every
+// few seconds while they come. A probe of its own watches the clients waiting in the listen queue: when they wait and
+// nothing is accepted, the accepting thread is replaced and the socket, with its queue, stays as it is; the thread
+// given up is ended, and its stack given back, as soon as it comes out of what held it.
 class ConnectionGate {
 public:
     struct Limits {
+        // The share of one address once the gate is full; while it has room, an address may hold any number.
         int perAddress = 64;
         // 0 takes the open files that the process may hold, less a reserve for its own files.
         int total = 0;
@@ -124,12 +130,13 @@ public:
         std::chrono::milliseconds idleAfterLogin = std::chrono::minutes(5);
         // How long one just let in keeps its place while it logs in, when the gate is full.
         std::chrono::milliseconds loginGrace = std::chrono::seconds(1);
-        // New connections that one address may open each second, after twice its bound at once (and 32 at least):
-        // twice what eight players behind one address open at most, when every call fails and the game makes a new
-        // connection for each of its four services' next calls, a second apart.
+        // New connections that one address may open each second while the server is pressed, after twice its share at
+        // once (and 32 at least): twice what eight players behind one address open at most, when every call fails and
+        // the game makes a new connection for each of its four services' next calls, a second apart.
         double newPerSecond = 64;
-        // Of one prefix, the /24 of IPv4 addresses or the /48 of IPv6 ones, which one site may take any address of:
-        // sixteen addresses' worth, and as many times an address's rate of new connections.
+        // The share of one prefix, the /24 of IPv4 addresses or the /48 of IPv6 ones, which one site may take any
+        // address of, once the gate is full: sixteen addresses' worth, and as many times an address's rate of new
+        // connections while the server is pressed.
         int perPrefix = 1024;
     };
 
@@ -185,6 +192,9 @@ private:
     // Whether the address, or the prefix, has new connections left in its allowance, taking one; the allowance is
     // sized for that many connections at once.
     bool TakeNewConnection(const std::string& address, int atOnce);
+    // With the gate held: whether the gate, the accepting thread or the TLS handshakes are as busy as a storm makes
+    // them, so that an address's allowance of new connections holds.
+    bool Pressed();
     // With the gate held: whether a newcomer from the address and the prefix may come in, making room for it when all
     // are taken.
     bool Admit(const std::string& address, const std::string& prefix);
@@ -196,7 +206,8 @@ private:
     // With the gate held: a connection of the address that never logged in was closed to make room.
     void TurnedAway(const std::string& address, const std::string& prefix);
     // With the gate held: the connection to give way to one that comes, or none when every one that may has a call
-    // under way; for one from an address turned away too often lately, only a stranger may.
+    // under way; for one from an address turned away too often lately, only a stranger may. A connection of an
+    // address or prefix that holds more than its share gives way before any but a stranger past its grace.
     std::unordered_map<int, Connection>::iterator Idlest(bool forNewcomer);
     // With the gate and the uses held: the connection's use, when it is still the same socket's.
     ConnectionUses::Use* UseOf(const Connection& connection);
@@ -205,6 +216,8 @@ private:
     // With the gate held: forgets the connections told to close that have ended since the last sweep.
     void ForgetEnded();
     void Forget(std::unordered_map<int, Connection>::iterator connection);
+    // With the gate held: stops counting the connection in its address's and its prefix's.
+    void Uncount(const Connection& connection);
     void Watch(const std::stop_token& stop);
     void StartShift();
     // Joins the threads given up that have ended, giving back their stacks.
@@ -221,6 +234,7 @@ private:
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> m_acceptor;
     std::mutex m_gateMutex;
     std::unordered_map<int, Connection> m_connections;
+    // The connections of each address and prefix that are not told to close.
     std::map<std::string, int> m_perAddress;
     std::map<std::string, int> m_perPrefix;
     StormLines m_stormLines;
@@ -231,15 +245,14 @@ private:
     int m_closing = 0;
     std::unordered_set<int> m_closingFds;
     int m_mostSinceTrimmed = 0;
-    std::size_t m_freeSinceTrimmed = 0;
-    std::chrono::steady_clock::time_point m_lastTrimmed;
-    // Free at the last look, to tell whether calls take it back.
-    std::size_t m_freeBefore = 0;
+    HeapTrim m_heapTrim;
     std::chrono::steady_clock::time_point m_lastSwept;
     std::mutex m_shiftsMutex;
     // The last is the one that accepts; those before it were given up and end when they can.
     std::vector<std::unique_ptr<Shift>> m_shifts;
     std::atomic<std::uint64_t> m_accepted = 0;
+    // The accepting thread has been taking connections, one after another, for a second or more.
+    std::atomic<bool> m_acceptingLong = false;
     std::atomic<int> m_restarts = 0;
     std::jthread m_probe;
 };

@@ -70,7 +70,7 @@ std::map<int, ContentEndpoint::Revision> ContentEndpoint::RevisionsOf(const qs::
 
 grpc::ServerUnaryReactor* ContentEndpoint::sync(grpc::CallbackServerContext* call,
                                                 const qs::ContentSyncRequest* request, SyncReply* reply) {
-    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+    return Start(m_calls, *call, *request, *reply, [this, call, request, reply] {
         return Answer(m_calls.uses, *call, [&] {
             const auto revisions = RevisionsOf(request->gameversion());
             const auto named = revisions.find(request->revision());
@@ -98,7 +98,7 @@ grpc::ServerUnaryReactor* ContentEndpoint::sync(grpc::CallbackServerContext* cal
 
 grpc::ServerUnaryReactor* ContentEndpoint::getDeltas(grpc::CallbackServerContext* call, const qs::DeltaRequest* request,
                                                      qs::DeltaResponse* reply) {
-    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+    return Start(m_calls, *call, *request, *reply, [this, call, request, reply] {
         return Answer(m_calls.uses, *call, [&] {
             const auto revisions = RevisionsOf(request->gameversion());
             const auto target = revisions.find(request->torevision());
@@ -113,7 +113,7 @@ grpc::ServerUnaryReactor* ContentEndpoint::getDeltas(grpc::CallbackServerContext
 grpc::ServerUnaryReactor* CustomizerEndpoint::customizer(grpc::CallbackServerContext* call,
                                                          const qs::CustomizerRequest* request,
                                                          qs::CustomizerResponse* reply) {
-    return Start(m_calls, *call, *reply, [this, call, request, reply] {
+    return Start(m_calls, *call, *request, *reply, [this, call, request, reply] {
         return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string&) {
             ListEntries<qs::PlayerCampaign>(m_folder / "campaigns", *reply->mutable_campaigns());
             ListEntries<qs::PlayerExperiment>(m_folder / "experiments", *reply->mutable_experiments());

@@ -733,11 +733,16 @@ void FrameRelay::Handshakes::Afterwards() {
 
 // A prefix that holds fewer handshakes under way than one address's share starts its turns ahead of those that hold
 // more, as a newcomer beside a storm does; and only a few start at once, since each first step costs as much as any,
-// so that the handshakes under way, a newcomer's among them, take their next steps between them.
+// so that the handshakes under way, a newcomer's among them, take their next steps between them. An address past its
+// share starts more only into places still free once every address within its own has had its turn, so that a proxy
+// in front of many players is not held to a few at once while nobody else wants the places; once they are all taken,
+// it starts no more until it is within its share, and its handshakes past it are those that give way first.
 void FrameRelay::Handshakes::StartTurns() {
     constexpr int kStartsAtOnce = 16;
     int started = 0;
-    for (const bool fewFirst : {true, false}) {
+    // Prefixes with few first, then every address within its share, then past it into the places still free.
+    enum class Pass { FewFirst, WithinShare, IntoFreePlaces };
+    for (const Pass pass : {Pass::FewFirst, Pass::WithinShare, Pass::IntoFreePlaces}) {
         for (bool any = true; any && started < kStartsAtOnce;) {
             any = false;
             for (std::size_t left = m_queue.size(); left > 0 && started < kStartsAtOnce; --left) {
@@ -746,9 +751,12 @@ void FrameRelay::Handshakes::StartTurns() {
                 const auto turns = m_addresses.find(address);
                 if (turns == m_addresses.end() || turns->second.waiting.empty()) continue;
                 const Link& next = *turns->second.waiting.front();
-                const bool turn = !fewFirst || UnderWayOf(next.prefix) < kHandshakesPerAddress;
-                if (turn && turns->second.shaking.size() < kHandshakesPerAddress &&
-                    (m_underWay < placesAtOnce || MakeRoomFor(next))) {
+                const bool withinShare = turns->second.shaking.size() < kHandshakesPerAddress;
+                const bool turn =
+                    pass == Pass::IntoFreePlaces
+                        ? m_underWay < placesAtOnce
+                        : withinShare && (pass == Pass::WithinShare || UnderWayOf(next.prefix) < kHandshakesPerAddress);
+                if (turn && (m_underWay < placesAtOnce || MakeRoomFor(next))) {
                     Start(turns->second);
                     ++started;
                     any = true;
@@ -776,6 +784,7 @@ void FrameRelay::Handshakes::Start(Turns& turns) {
     link.startedAt = Clock::now();
     ++m_underWay;
     ++m_underWayOfPrefix[link.prefix];
+    relay.m_handshakesFull = m_underWay >= placesAtOnce;
     // Its end may not have been seen yet, and its first message would cost as much as any.
     if (HungUp(link.client)) return End(link);
     Step(link);
@@ -841,6 +850,7 @@ void FrameRelay::Handshakes::Forget(Link& link) {
     if (link.stage == Stage::Shaking) {
         std::erase(turns->second.shaking, &link);
         --m_underWay;
+        relay.m_handshakesFull = m_underWay >= placesAtOnce;
         if (const auto ofPrefix = m_underWayOfPrefix.find(link.prefix); --ofPrefix->second == 0)
             m_underWayOfPrefix.erase(ofPrefix);
     } else {

@@ -26,16 +26,16 @@ namespace kinfolds::server {
 // A few threads of its own carry the bytes, without waiting on any one connection, and keep no buffer for a
 // connection whose bytes go straight through. TLS handshakes, whose keys cost the processor far more than carrying
 // bytes, take place on one thread of their own, of lower priority, so that a flood of them slows no connection already
-// made; an address has a few under way at once, and every address together a bound, while the rest wait their turn,
-// watched only for their end. Once the bound is full, a newcomer takes a place by progress and by prefix: the handshake
-// that gives way is one that has heard nothing from its client, if any has, of the prefix (the /24 of an IPv4 address,
-// the /48 of an IPv6 one) that holds the most, and of those the one longest under way; one that has heard from its
-// client gives way only to a newcomer that has sent its own first bytes, and only for a prefix that holds fewer. A
-// prefix with few under way starts its turns ahead of those with many. A handshake waiting on its client costs
-// nothing, and one not done within 10 s fails.
-// Once the library has ended its side of a connection, or the guard has, the client is told with a GOAWAY, unless the
-// library told it itself, and its socket is closed only once what it sent since has been read, so that the GOAWAY
-// reaches it.
+// made; every address together has a bound under way at once, and one address a few once each has taken its turn
+// while places are free (as many as are free, one after another, as a proxy in front of many players needs), while
+// the rest wait their turn, watched only for their end. Once the bound is full, a newcomer takes a place by progress
+// and by prefix: the handshake that gives way is one that has heard nothing from its client, if any has, of the prefix
+// (the /24 of an IPv4 address, the /48 of an IPv6 one) that holds the most, and of those the one longest under way; one
+// that has heard from its client gives way only to a newcomer that has sent its own first bytes, and only for a prefix
+// that holds fewer. A prefix with few under way starts its turns ahead of those with many. A handshake waiting on its
+// client costs nothing, and one not done within 10 s fails. Once the library has ended its side of a connection, or the
+// guard has, the client is told with a GOAWAY, unless the library told it itself, and its socket is closed only once
+// what it sent since has been read, so that the GOAWAY reaches it.
 class FrameRelay {
 public:
     // The PEM texts of the certificate chain and its key; empty for plain text.
@@ -76,6 +76,9 @@ public:
     // resets holds, so that it may connect again only once the allowance has come back.
     bool Overdrawn(const std::string& address);
 
+    // Whether every place at a TLS handshake is taken; never without TLS. Any thread.
+    bool HandshakesFull() const { return m_handshakesFull; }
+
     // The client's peer name from the library's name for a relayed connection; other names stay as they are.
     static std::string ClientOf(const std::string& libraryPeer);
     // Connections carried, for tests.
@@ -83,7 +86,8 @@ public:
     // Connections ended for what their client did, for tests.
     int Ended() const { return m_ended; }
 
-    // Handshakes under way at once, from one address and, unless told otherwise, from all.
+    // Handshakes under way at once, from one address while every place is taken or others wait, and, unless told
+    // otherwise, from all.
     static constexpr int kHandshakesPerAddress = 8;
     static constexpr int kHandshakesAtOnce = 512;
 
@@ -114,6 +118,7 @@ private:
     std::atomic<std::uint64_t> m_serial = 0;
     std::atomic<int> m_connections = 0;
     std::atomic<int> m_ended = 0;
+    std::atomic<bool> m_handshakesFull = false;
     // Held while a connection is handed on.
     std::mutex m_handingOnMutex;
     bool m_handsOn = true;

@@ -138,9 +138,9 @@ public:
     WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call)
         : WaitedCall(waiting, call, FrameRelay::ClientOf(call.peer())) {}
 
-    const std::string& Connection() const { return m_connection; }
-    const std::string& Address() const { return m_address; }
-    const std::string& Prefix() const { return m_prefix; }
+    const CallWork::Caller& Caller() const { return m_caller; }
+    const std::string& Connection() const { return m_caller.connection; }
+    const std::string& Address() const { return m_caller.address; }
     // Drops the answer that the library holds, as when its connection gives way to others.
     std::function<void()> Ender() const {
         return [live = m_live] { live->End(); };
@@ -164,15 +164,11 @@ public:
 private:
     WaitedCall(WaitingAnswers& waiting, grpc::CallbackServerContext& call, const std::string& client)
         : m_waiting(waiting),
-          m_connection(call.peer()),
-          m_address(AddressOf(client)),
-          m_prefix(PrefixOf(client)),
+          m_caller{PrefixOf(client), AddressOf(client), call.peer()},
           m_live(std::make_shared<LiveCall>(call)) {}
 
     WaitingAnswers& m_waiting;
-    std::string m_connection;
-    std::string m_address;
-    std::string m_prefix;
+    CallWork::Caller m_caller;
     std::shared_ptr<LiveCall> m_live;
     std::atomic<bool> m_finished = false;
     std::optional<WaitingAnswers::Ticket> m_held;
@@ -184,7 +180,7 @@ const grpc::Status kTooManyWaiting(grpc::StatusCode::RESOURCE_EXHAUSTED,
                                    "The server has too many calls waiting; send this again in a moment.");
 const grpc::Status kFailed(grpc::StatusCode::INTERNAL, "The server failed.");
 
-grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call,
+grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& call, std::size_t requestBytes,
                                     std::function<std::size_t()> replyBytes, std::function<void(FinishCall)> work) {
     auto* reactor = new WaitedCall(calls.waiting, call);
     if (!calls.waiting.Admits(reactor->Connection(), reactor->Address())) {
@@ -192,13 +188,15 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         return reactor;
     }
     // A call that waits for a thread is as much under way as one at work, so its connection does not look idle to the
-    // gate while it waits.
+    // gate while it waits; and every step that may answer it holds what finishes it, so the connection stays busy
+    // until it is answered, as a packet once it is on the disk.
     auto waits = std::make_shared<ConnectionUses::Busy>(calls.uses, call.peer());
     const FinishCall finish([&calls, reactor, replyBytes = std::move(replyBytes), waits](
                                 const grpc::Status& status, std::shared_ptr<const void> shared) {
         try {
             const WaitingAnswers::Bytes bytes{status.ok() ? replyBytes() : 0, std::move(shared)};
             if (bytes.size == 0) return reactor->Finish(status);
+            calls.work.Carried(reactor->Caller(), bytes.size);
             const auto held = calls.waiting.Hold(reactor->Connection(), reactor->Address(), bytes, reactor->Ender());
             reactor->Finish(held ? status : kAnswersNotTaken, held);
         } catch (...) {
@@ -207,7 +205,7 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
         }
     });
     const bool posted = calls.work.Post(
-        {reactor->Prefix(), reactor->Address(), reactor->Connection()},
+        reactor->Caller(), requestBytes,
         [&call, reactor, finish, work = std::move(work)] {
             // A call that its client gave up while it waited costs nothing more.
             if (call.IsCancelled()) return reactor->Finish(grpc::Status::CANCELLED);
@@ -226,21 +224,21 @@ grpc::ServerUnaryReactor* StartCall(Calls& calls, grpc::CallbackServerContext& c
 
 }  // namespace
 
-grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
-                                std::function<grpc::Status()> work) {
+grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                const pb::Message& reply, std::function<grpc::Status()> work) {
     return StartCall(
-        calls, call, [&reply] { return reply.ByteSizeLong(); },
+        calls, call, request.ByteSizeLong(), [&reply] { return reply.ByteSizeLong(); },
         [work = std::move(work)](const FinishCall& finish) { finish(work()); });
 }
 
-grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
-                                        std::function<void(FinishCall)> work) {
-    return StartCall(calls, call, [&reply] { return reply.Length(); }, std::move(work));
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                        const grpc::ByteBuffer& reply, std::function<void(FinishCall)> work) {
+    return StartCall(calls, call, request.ByteSizeLong(), [&reply] { return reply.Length(); }, std::move(work));
 }
 
-grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
-                                        std::function<void(FinishCall)> work) {
-    return StartCall(calls, call, [&reply] { return reply.ByteSizeLong(); }, std::move(work));
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                        const pb::Message& reply, std::function<void(FinishCall)> work) {
+    return StartCall(calls, call, request.ByteSizeLong(), [&reply] { return reply.ByteSizeLong(); }, std::move(work));
 }
 
 bool AccountQuota::Take(const std::string& address, const std::string& prefix) {
@@ -312,18 +310,16 @@ std::string PrefixOf(const std::string& peer) {
     return prefix == numeric->second ? numeric->first : prefix;
 }
 
-grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty*,
+grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, const pb::Empty* request,
                                              qs::AccountCredentials* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, reply](const FinishCall& finish) {
         const std::string client = FrameRelay::ClientOf(call->peer());
         if (!m_quota.Take(AddressOf(client), PrefixOf(client))) {
             return finish({grpc::StatusCode::RESOURCE_EXHAUSTED,
                            "Too many accounts were made from this address. Try again in a few minutes."});
         }
-        // The connection stays busy until the account is on the disk and answered.
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
         m_game.CreateAccount(
-            [this, call, reply, busy, finish](qs::AccountCredentials credentials, std::exception_ptr failure) {
+            [this, call, reply, finish](qs::AccountCredentials credentials, std::exception_ptr failure) {
                 finish(Answer(m_calls.uses, *call, [&] {
                     if (failure) std::rethrow_exception(failure);
                     *reply = std::move(credentials);
@@ -335,10 +331,9 @@ grpc::ServerUnaryReactor* AuthEndpoint::init(grpc::CallbackServerContext* call, 
 
 grpc::ServerUnaryReactor* AuthEndpoint::login(grpc::CallbackServerContext* call, const qs::AccountCredentials* request,
                                               qs::LoginResponse* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
-        m_game.LogIn(*request, [this, call, reply, busy, finish](GameServer::Login outcome, std::string token,
-                                                                 std::exception_ptr failure) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, request, reply](const FinishCall& finish) {
+        m_game.LogIn(*request, [this, call, reply, finish](GameServer::Login outcome, std::string token,
+                                                           std::exception_ptr failure) {
             finish(Answer(m_calls.uses, *call, [&] {
                 if (failure) std::rethrow_exception(failure);
                 if (outcome == GameServer::Login::Busy) return kLoginUnderWay;
@@ -370,19 +365,17 @@ void GameEndpoint::Add(const char* name, grpc::ServerUnaryReactor* (GameEndpoint
                            }));
 }
 
-grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext* call, const pb::Empty*,
+grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext* call, const pb::Empty* request,
                                                      qs::SessionResponse* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, reply](const FinishCall& finish) {
         std::optional<std::string> accountId;
         const grpc::Status known = AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string& id) {
             accountId = id;
             return grpc::Status::OK;
         });
         if (!accountId) return finish(known);
-        // The connection stays busy until the session is on the disk and answered.
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
-        m_game.StartSession(*accountId, [this, call, reply, busy, finish](std::optional<qs::SessionResponse> session,
-                                                                          std::exception_ptr failure) {
+        m_game.StartSession(*accountId, [this, call, reply, finish](std::optional<qs::SessionResponse> session,
+                                                                    std::exception_ptr failure) {
             finish(Answer(m_calls.uses, *call, [&] {
                 if (failure) std::rethrow_exception(failure);
                 if (!session) return kSessionStarting;
@@ -395,13 +388,11 @@ grpc::ServerUnaryReactor* GameEndpoint::startSession(grpc::CallbackServerContext
 
 grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* call, const qs::PacketRequest* request,
                                                 grpc::ByteBuffer* reply) {
-    return StartDeferred(m_calls, *call, *reply, [this, call, request, reply](const FinishCall& finish) {
+    return StartDeferred(m_calls, *call, *request, *reply, [this, call, request, reply](const FinishCall& finish) {
         const auto words = Credentials(*call, "Session");
         if (words.size() != 2) return finish(kNotAuthenticated);
-        // The connection stays busy until the packet is on the disk and answered.
-        auto busy = std::make_shared<ConnectionUses::Busy>(m_calls.uses, call->peer());
         m_game.Execute(words[0], words[1], *request,
-                       [this, call, reply, busy, finish](PacketResult result, std::exception_ptr failure) {
+                       [this, call, reply, finish](PacketResult result, std::exception_ptr failure) {
                            finish(Answer(m_calls.uses, *call,
                                          [&] {
                                              if (failure) std::rethrow_exception(failure);
@@ -416,9 +407,9 @@ grpc::ServerUnaryReactor* GameEndpoint::execute(grpc::CallbackServerContext* cal
     });
 }
 
-grpc::ServerUnaryReactor* GameEndpoint::timeSync(grpc::CallbackServerContext* call, const pb::Timestamp*,
+grpc::ServerUnaryReactor* GameEndpoint::timeSync(grpc::CallbackServerContext* call, const pb::Timestamp* request,
                                                  pb::Timestamp* reply) {
-    return Start(m_calls, *call, *reply, [this, call, reply] {
+    return Start(m_calls, *call, *request, *reply, [this, call, reply] {
         return AnswerForAccount(m_game, m_calls.uses, *call, [&](const std::string&) {
             *reply = protocol::ToTimestamp(DateTime::UtcNow());
             return grpc::Status::OK;

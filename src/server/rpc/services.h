@@ -34,9 +34,9 @@ grpc::Status AnswerForAccount(GameServer& game, ConnectionUses& uses, const grpc
 // then count as waiting on the client until the library has sent them. A call is refused with RESOURCE_EXHAUSTED,
 // which clients send again after, and no work done, when too many of its address's, its prefix's or all calls wait for
 // a thread, or when too many of its connection's or address's answers wait on their client. Work that throws fails its
-// own call alone, with INTERNAL.
-grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
-                                std::function<grpc::Status()> work);
+// own call alone, with INTERNAL. The call is weighed by the bytes of its request and of its reply, beside its work.
+grpc::ServerUnaryReactor* Start(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                const pb::Message& reply, std::function<grpc::Status()> work);
 // Finishes a call with its status; once, from any thread. `shared` is what the reply's bytes belong to when other
 // calls send the same bytes, so that they count as waiting once.
 class FinishCall {
@@ -53,10 +53,10 @@ private:
 };
 // The same for work that finishes the call itself, at once or later from another thread, as a packet does once it is
 // on the disk, so that no thread waits for that.
-grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const grpc::ByteBuffer& reply,
-                                        std::function<void(FinishCall finish)> work);
-grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& reply,
-                                        std::function<void(FinishCall finish)> work);
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                        const grpc::ByteBuffer& reply, std::function<void(FinishCall finish)> work);
+grpc::ServerUnaryReactor* StartDeferred(Calls& calls, grpc::CallbackServerContext& call, const pb::Message& request,
+                                        const pb::Message& reply, std::function<void(FinishCall finish)> work);
 
 // How many accounts each address may make: a few at once, then one every few minutes, so that no client fills the
 // disk with them; and each prefix, which a host that takes many addresses may spread over, ten times as many, so that

@@ -230,16 +230,22 @@ TEST(CallWork, AnAddressFlatOutBesideAnotherThatCallsNowAndThenIsHeldByNothingWh
     EXPECT_EQ(done, kCalls) << "beside " << lone << " calls of the lone address";
 }
 
-// Under pressure, while another address has a call at work and the process keeps its cores busy, an address that
-// keeps more under way than it may have at work is held to what the other leaves of the part of the cores kept for
-// such calls, even while threads are free; once the other has nothing at work, it goes on at once. With the cores
-// idle, it is held by nothing, while the other's call is at work all the same.
-TEST(CallWork, AnAddressThatQueuesIsHeldOnlyWhileAnotherWaitsAndTheCoresAreBusy) {
+// Under pressure, while another prefix has a call at work and the process keeps its cores busy, a prefix that keeps
+// more under way than it may have at work, from one address or from many with one call each, is held to what the
+// other leaves of the part of the cores kept for such calls, even while threads are free; once the other has nothing
+// at work, it goes on at once. With the cores idle, it is held by nothing, while the other's call is at work all the
+// same.
+TEST(CallWork, APrefixThatQueuesIsHeldOnlyWhileAnotherWaitsAndTheCoresAreBusy) {
     // Weighed as a quarter of a second of the one core each, but taking next to nothing: held, they would take 15 s.
     constexpr double kCostly = 0.25;
     constexpr int kCalls = 60;
-    for (const bool busy : {true, false}) {
-        SCOPED_TRACE(busy ? "cores busy" : "cores idle");
+    struct Case {
+        bool busy;
+        // One address, or as many of one prefix as there are calls, each with one call under way.
+        bool spread;
+    };
+    for (const auto [busy, spread] : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(Format("{0}, {1}", busy ? "cores busy" : "cores idle", spread ? "spread" : "one address"));
         // The process's core time as though it used ten cores all the time, so that a window read late on a loaded
         // machine still finds the one core busy, or none of it.
         const auto constructed = std::chrono::steady_clock::now();
@@ -264,7 +270,10 @@ TEST(CallWork, AnAddressThatQueuesIsHeldOnlyWhileAnotherWaitsAndTheCoresAreBusy)
         // is read as the costly calls are posted.
         std::this_thread::sleep_for(2 * std::chrono::duration<double>(CallWork::kCoreWindowSeconds));
         for (int i = 0; i < kCalls; ++i) {
-            ASSERT_TRUE(work.Post(Of("costly", Format("{0}", i % 8)), [&] {
+            const CallWork::Caller caller =
+                spread ? CallWork::Caller{"costly", Format("costly{0}", i), Format("costly{0}:1", i)}
+                       : Of("costly", Format("{0}", i % 8));
+            ASSERT_TRUE(work.Post(caller, [&] {
                 CallWork::Charge(kCostly);
                 if (++done == kCalls) all.set_value();
             }));

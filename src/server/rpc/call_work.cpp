@@ -160,7 +160,7 @@ void CallWork::AddWaiting(const Chain& path, int change) {
     for (Queue* queue : path) {
         Queue& parent = *queue->parent;
         const bool wasActive = queue->waiting > 0 || queue->running > 0;
-        if (queue == path[1] && !wasActive) queue->sharedUsed = std::max(queue->sharedUsed, m_shared);
+        if (queue == path[0] && !wasActive) queue->sharedUsed = std::max(queue->sharedUsed, m_shared);
         if (queue->waiting > 0) {
             parent.byWaiting.erase({queue->waiting, queue});
         } else {
@@ -177,7 +177,7 @@ void CallWork::AddWaiting(const Chain& path, int change) {
             parent.ready.erase(*queue->rank);
             queue->rank.reset();
         }
-        if (queue == path[1]) CountActive(*queue, wasActive);
+        if (queue == path[0]) CountActive(*queue, wasActive);
     }
     m_all.waiting += change;
 }
@@ -190,7 +190,7 @@ void CallWork::Rerank(Queue& queue) {
 }
 
 void CallWork::Weigh(const Chain& path, double coreSeconds) {
-    Used(*path[1], coreSeconds);
+    Used(*path[0], coreSeconds);
     for (Queue* queue : path) {
         queue->used += coreSeconds;
         Rerank(*queue);
@@ -224,7 +224,7 @@ CallWork::Queue* CallWork::Next(Queue& queue, int mostAtWork,
     for (const auto& [rank, within] : queue.ready) {
         if (within->running >= mostAtWork) continue;
         if (!within->jobs.empty()) return within;
-        if (within->parent != &m_all && HeldBack(*within, wake)) continue;
+        if (within->parent == &m_all && HeldBack(*within, wake)) continue;
         if (Queue* found = Next(*within, mostAtWork, wake)) return found;
     }
     return nullptr;
@@ -242,8 +242,9 @@ CallWork::Turn CallWork::Take(Queue& connection) {
     AddWaiting(turn.path, -1);
     // One that used less than its share keeps no more credit than a burst, and while nothing presses, none owes more
     // than a burst for what it used meanwhile.
-    address.sharedUsed = std::max(address.sharedUsed, m_shared - kBurstCoreSeconds);
-    if (!Pressed()) address.sharedUsed = std::min(address.sharedUsed, m_shared + kBurstCoreSeconds);
+    Queue& prefix = *address.parent;
+    prefix.sharedUsed = std::max(prefix.sharedUsed, m_shared - kBurstCoreSeconds);
+    if (!Pressed()) prefix.sharedUsed = std::min(prefix.sharedUsed, m_shared + kBurstCoreSeconds);
     // Weighed at once by what its calls cost of late, so that the threads that are free do not all go to it before
     // the first of them is measured.
     Weigh(turn.path, turn.charged);
@@ -256,13 +257,13 @@ void CallWork::Settle(const Turn& turn, double cost, std::size_t bytes) {
     cost = std::max(cost, kLeastCoreSeconds) + CarryingOf(turn.job.bytes + bytes);
     constexpr double kWeightOfLatest = 0.25;
     Advance();
-    const bool wasActive = turn.path[1]->waiting > 0 || turn.path[1]->running > 0;
+    const bool wasActive = turn.path[0]->waiting > 0 || turn.path[0]->running > 0;
     for (Queue* queue : turn.path) {
         --queue->running;
         queue->expectedCost += (cost - queue->expectedCost) * kWeightOfLatest;
     }
     m_all.expectedCost += (cost - m_all.expectedCost) * kWeightOfLatest;
-    CountActive(*turn.path[1], wasActive);
+    CountActive(*turn.path[0], wasActive);
     if (cost != turn.charged) Weigh(turn.path, cost - turn.charged);
     Measure();
     const auto [prefix, address, connection] = turn.path;
@@ -271,9 +272,9 @@ void CallWork::Settle(const Turn& turn, double cost, std::size_t bytes) {
     Sweep(m_all);
 }
 
-// The queuing addresses share what the others leave of the cores that all may have, in equal parts, and each has at
+// The queuing prefixes share what the others leave of the cores that all may have, in equal parts, and each has at
 // least its equal part among all the active ones; while none queues, each may have all of them. A part of the cores is
-// kept free while an address that does not queue, as a player, has called of late.
+// kept free while a prefix that does not queue, as a player's, has called of late.
 void CallWork::Advance() {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - m_advancedAt).count();
@@ -281,20 +282,20 @@ void CallWork::Advance() {
     const auto playerSeconds = std::chrono::duration<double>(now - m_unqueuedCalledAt).count();
     const double cores = playerSeconds < kPlayerCalledSeconds ? m_pressedCores : m_cores;
     double room = seconds * cores;
-    if (m_queuingAddresses == 0) {
+    if (m_queuingPrefixes == 0) {
         m_unqueuedOwed = 0;
     } else {
         room -= m_unqueuedOwed;
         // What others used beyond the room is left out later, but never more than a window's worth of the cores.
         m_unqueuedOwed = std::clamp(-room, 0.0, kCoreWindowSeconds * m_cores);
     }
-    m_shared += std::max(room / std::max(1, m_queuingAddresses), seconds * cores / std::max(1, m_activeAddresses));
+    m_shared += std::max(room / std::max(1, m_queuingPrefixes), seconds * cores / std::max(1, m_activePrefixes));
     const double windowSeconds = std::chrono::duration<double>(now - m_windowAt).count();
     if (windowSeconds >= kCoreWindowSeconds) {
         const double process = m_processCoreSeconds();
         const double part = (process - m_windowProcessSeconds) / (windowSeconds * m_cores);
-        // Once pressed, it stays so while an address queues, since holding it frees the cores that it would fill.
-        m_busy = part >= kBusyPartOfCores || (m_busy && (part >= kCalmPartOfCores || m_queuingAddresses > 0));
+        // Once pressed, it stays so while a prefix queues, since holding it frees the cores that it would fill.
+        m_busy = part >= kBusyPartOfCores || (m_busy && (part >= kCalmPartOfCores || m_queuingPrefixes > 0));
         m_windowAt = now;
         m_windowProcessSeconds = process;
     }
@@ -303,36 +304,37 @@ void CallWork::Advance() {
 bool CallWork::Pressed() const {
     const auto contended = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(kContendedSeconds));
-    return m_busy && (m_activeAddresses >= 2 || m_advancedAt - m_contendedAt < contended);
+    return m_busy && (m_activePrefixes >= 2 || m_advancedAt - m_contendedAt < contended);
 }
 
-void CallWork::CountActive(Queue& address, bool wasActive) {
-    const int before = m_activeAddresses;
-    m_activeAddresses += static_cast<int>(address.waiting > 0 || address.running > 0) - static_cast<int>(wasActive);
-    if (before >= 2 && m_activeAddresses < 2) m_contendedAt = m_advancedAt;
-    const bool queuing = address.waiting + address.running > m_mostAtWork;
-    m_queuingAddresses += static_cast<int>(queuing) - static_cast<int>(address.queuing);
-    address.queuing = queuing;
-    if (queuing) address.queuedAt = m_advancedAt;
-    if (!queuing && (address.waiting > 0 || address.running > 0)) m_unqueuedCalledAt = m_advancedAt;
+void CallWork::CountActive(Queue& prefix, bool wasActive) {
+    const int before = m_activePrefixes;
+    m_activePrefixes += static_cast<int>(prefix.waiting > 0 || prefix.running > 0) - static_cast<int>(wasActive);
+    if (before >= 2 && m_activePrefixes < 2) m_contendedAt = m_advancedAt;
+    const bool queuing = prefix.waiting + prefix.running > m_mostAtWork;
+    m_queuingPrefixes += static_cast<int>(queuing) - static_cast<int>(prefix.queuing);
+    prefix.queuing = queuing;
+    if (queuing) prefix.queuedAt = m_advancedAt;
+    if (!queuing && (prefix.waiting > 0 || prefix.running > 0)) m_unqueuedCalledAt = m_advancedAt;
 }
 
-void CallWork::Used(Queue& address, double coreSeconds) {
-    address.sharedUsed += coreSeconds;
-    if (!address.queuing && m_queuingAddresses > 0) m_unqueuedOwed += coreSeconds;
+void CallWork::Used(Queue& prefix, double coreSeconds) {
+    prefix.sharedUsed += coreSeconds;
+    if (!prefix.queuing && m_queuingPrefixes > 0) m_unqueuedOwed += coreSeconds;
 }
 
-// An address that has not kept more under way than it may have at work of late is not queuing, and is never held back;
-// nor is any while nothing presses, nor any once stopping. One that is held looks again once a window, when the
+// A prefix, whose addresses are held as one so that a storm spread thinly over many of them queues as one, is not
+// queuing while it has not kept more under way than it may have at work of late, and is never held back then; nor is
+// any while nothing presses, nor any once stopping. One that is held looks again once a window, when the
 // pressure may have gone.
-bool CallWork::HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const {
+bool CallWork::HeldBack(const Queue& prefix, std::optional<std::chrono::steady_clock::time_point>& wake) const {
     const auto queued =
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kQueuedSeconds));
-    if (m_stopping || m_advancedAt - address.queuedAt >= queued || !Pressed()) return false;
-    const double ahead = address.sharedUsed - m_shared - kBurstCoreSeconds;
+    if (m_stopping || m_advancedAt - prefix.queuedAt >= queued || !Pressed()) return false;
+    const double ahead = prefix.sharedUsed - m_shared - kBurstCoreSeconds;
     if (ahead <= 0) return false;
     // At the most that its share may grow by, so that it wakes no later than it may go on.
-    const double fastest = m_cores / std::max(1, m_queuingAddresses);
+    const double fastest = m_cores / std::max(1, m_queuingPrefixes);
     const auto turn = m_advancedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                          std::chrono::duration<double>(ahead / fastest));
     const auto window = m_windowAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

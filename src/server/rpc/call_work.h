@@ -37,14 +37,14 @@ namespace kinfolds::server {
 // base, gets every thread and every core. While others wait, one that has half the threads at work takes no more of
 // them; and a few spare threads, beside those, take only the calls of those that have fewer than half at work, so that
 // one host's calls that wait, as on the slow lane, never hold up everybody else's. Only under pressure, while another
-// address has calls waiting or at work and the process keeps its cores busy, an address that keeps more under way than
-// it may have at work is held to its fair part of the cores, its carrying counted, and waits once it has used it, since
-// a call that waits costs nothing and one refused comes back at once; what the others leave of their parts is its, but
-// for a part of the cores kept free, so that the others' calls are carried at once. What may wait is bounded for each
-// address and for all; when all is full, the prefix with the most waiting gives way, or within the asker's own prefix,
-// when that has as much as any, the address with the most: its own calls are refused, and another's take the place of
-// its latest, so that an address with nothing waiting is always let in. A job that throws fails alone. Any thread may
-// post.
+// prefix has calls waiting or at work and the process keeps its cores busy, a prefix that keeps more under way than
+// it may have at work, its addresses together so that a storm spread thinly over many of them is held as one, is held
+// to its fair part of the cores, its carrying counted, and waits once it has used it, since a call that waits costs
+// nothing and one refused comes back at once; what the others leave of their parts is its, but for a part of the cores
+// kept free, so that the others' calls are carried at once. What may wait is bounded for each address and for all; when
+// all is full, the prefix with the most waiting gives way, or within the asker's own prefix, when that has as much as
+// any, the address with the most: its own calls are refused, and another's take the place of its latest, so that an
+// address with nothing waiting is always let in. A job that throws fails alone. Any thread may post.
 class CallWork {
 public:
     static constexpr int kThreads = 16;
@@ -67,27 +67,27 @@ public:
     // bytes only from this size, since weighing it takes the work's lock once more; one smaller counts as a call's.
     static constexpr std::size_t kLeastBytesWeighedLater = std::size_t{16} << 10;
     // The process presses on its cores once it has used this part of them over a window, and no longer once it has
-    // used less than the second while no address queues, so that the hold, which itself frees cores, does not let go
+    // used less than the second while no prefix queues, so that the hold, which itself frees cores, does not let go
     // of a storm that would come back at once.
     static constexpr double kBusyPartOfCores = 0.8;
     static constexpr double kCalmPartOfCores = 0.2;
     // How often the process's core time is read to tell whether it presses on its cores.
     static constexpr double kCoreWindowSeconds = 0.02;
-    // What all the addresses together may have of the cores under pressure while one that does not queue, as a
+    // What all the prefixes together may have of the cores under pressure while one that does not queue, as a
     // player, has called of late, their carrying counted; without one, all the cores. The rest is left so that such a
     // call is carried at once rather than behind the calls of those held, and for what the weights miss, as the calls
     // refused at once to an address that has as much waiting as it may, since holding those harder only has more of
     // theirs refused.
     static constexpr double kPressedPartOfCores = 0.4;
-    // How long an address that does not queue counts as calling after its last call: longer than a player's pause
+    // How long a prefix that does not queue counts as calling after its last call: longer than a player's pause
     // between two, and than its call may wait to be carried beside a storm.
     static constexpr double kPlayerCalledSeconds = 1.0;
-    // How far ahead of its share an address may run at once, as when it comes after a pause.
+    // How far ahead of its share a prefix may run at once, as when it comes after a pause.
     static constexpr double kBurstCoreSeconds = 0.005;
-    // How long an address may be held to its share after it last kept more under way than it may have at work, so
+    // How long a prefix may be held to its share after it last kept more under way than it may have at work, so
     // that a storm whose calls are carried slowly, and so reach the threads only a few at a time, is still held.
     static constexpr double kQueuedSeconds = 1.0;
-    // How long another address counts as waiting once it has nothing waiting or at work: longer than the gap between
+    // How long another prefix counts as waiting once it has nothing waiting or at work: longer than the gap between
     // the answer of a player's call and its next, so that the hold does not let go between them.
     static constexpr double kContendedSeconds = 0.1;
 
@@ -159,9 +159,9 @@ private:
         double expectedCost = 0;
         // Where it stands in its parent's turns while it has work waiting; ties go to the one that came first.
         std::optional<Rank> rank;
-        // An address's: the core time that its calls have been weighed as, on the scale of m_shared.
+        // A prefix's: the core time that its calls have been weighed as, on the scale of m_shared.
         double sharedUsed = 0;
-        // An address's: whether it keeps more under way than it may have at work, and when it last did; so long after,
+        // A prefix's: whether it keeps more under way than it may have at work, and when it last did; so long after,
         // it may be held to its share.
         bool queuing = false;
         std::chrono::steady_clock::time_point queuedAt{};
@@ -187,16 +187,16 @@ private:
     // Spare threads, and every thread while another is ready, pass over one that has half the threads at work, and
     // none has more than all the threads but the spare ones.
     Queue* Next(Queue& queue, int mostAtWork, std::optional<std::chrono::steady_clock::time_point>& wake);
-    // Moves the shared clock on by the share of the cores that each queuing address has had since it last moved, and
+    // Moves the shared clock on by the share of the cores that each queuing prefix has had since it last moved, and
     // reads the process's core time once a window.
     void Advance();
-    // Whether another address waits beside one while the process presses on its cores.
+    // Whether another prefix waits beside one while the process presses on its cores.
     bool Pressed() const;
-    // Whether an address is held to its share now, and if so when it may go on.
-    bool HeldBack(const Queue& address, std::optional<std::chrono::steady_clock::time_point>& wake) const;
-    void CountActive(Queue& address, bool wasActive);
-    // Counts core time that an address's calls were weighed as against its share.
-    void Used(Queue& address, double coreSeconds);
+    // Whether a prefix is held to its share now, and if so when it may go on.
+    bool HeldBack(const Queue& prefix, std::optional<std::chrono::steady_clock::time_point>& wake) const;
+    void CountActive(Queue& prefix, bool wasActive);
+    // Counts core time that a prefix's calls were weighed as against its share.
+    void Used(Queue& prefix, double coreSeconds);
     Turn Take(Queue& connection);
     // `bytes` carried out for it during the turn.
     void Settle(const Turn& turn, double cost, std::size_t bytes);
@@ -216,26 +216,26 @@ private:
     std::uint64_t m_notices = 0;
     Queue m_all;
     std::uint64_t m_order = 0;
-    // The core time that each active address has had a share of so far, on the scale of Queue::sharedUsed.
+    // The core time that each active prefix has had a share of so far, on the scale of Queue::sharedUsed.
     double m_shared = 0;
     std::chrono::steady_clock::time_point m_advancedAt = std::chrono::steady_clock::now();
-    int m_activeAddresses = 0;
+    int m_activePrefixes = 0;
     // Those active that keep more under way than they may have at work.
-    int m_queuingAddresses = 0;
-    // The core time that the active addresses that are not queuing used and that the shared clock has not yet left
+    int m_queuingPrefixes = 0;
+    // The core time that the active prefixes that are not queuing used and that the shared clock has not yet left
     // out of the queuing ones' shares.
     double m_unqueuedOwed = 0;
     const double m_cores;
-    // What all the addresses may have of the cores together under pressure, while a player calls.
+    // What all the prefixes may have of the cores together under pressure, while a player calls.
     const double m_pressedCores;
-    // When an address that does not queue last had calls waiting or at work.
+    // When a prefix that does not queue last had calls waiting or at work.
     std::chrono::steady_clock::time_point m_unqueuedCalledAt{};
     const std::function<double()> m_processCoreSeconds;
     // When the process's core time was last read, and what it was.
     std::chrono::steady_clock::time_point m_windowAt = std::chrono::steady_clock::now();
     double m_windowProcessSeconds = 0;
     bool m_busy = false;
-    // When the last time that two addresses or more were active ended.
+    // When the last time that two prefixes or more were active ended.
     std::chrono::steady_clock::time_point m_contendedAt{};
     bool m_stopping = false;
     const int m_threadCount;

@@ -142,9 +142,10 @@ TEST(CallWork, WeighsACallByTheBytesThatItCarries) {
         SCOPED_TRACE(static_cast<int>(carries));
         std::vector<std::string> order;
         {
+            // Outlives the work, whose last jobs still read it as it ends.
+            const CallWork::Caller large = Of("one", "large");
             CallWork work(1, 0);
             HeldThread held(work);
-            const CallWork::Caller large = Of("one", "large");
             for (int i = 0; i < 3; ++i) {
                 ASSERT_TRUE(work.Post(large, carries == Carries::In ? kLarge : 0, [&, carries] {
                     if (carries == Carries::OutDuringTurn) work.Carried(large, kLarge);

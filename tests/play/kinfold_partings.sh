@@ -29,6 +29,13 @@ open_requests() {
         "wait-screen KinfoldRecruitmentPlayersRequestScreen"
 }
 
+# accept_request NAME: from the master's kinfold screen, takes in the applicant named and comes back to it.
+accept_request() {
+    open_requests
+    printf '%s\n' "expect-text \"$1\"" "tap AcceptButton" "expect-text \"New member added\"" \
+        "tap BottomTabs/MyKinfoldTab" "wait-screen KinfoldScreen"
+}
+
 # The master of Lantern Hall, who takes in both others, fills the five places and kicks one.
 cat >"$folder/master.play" <<EOF_SCRIPT
 boot
@@ -55,21 +62,11 @@ sh "touch $said/not-listed"
 wait-file $said/applied-again
 tap BottomTabs/MyKinfoldTab
 wait-screen KinfoldScreen
-$(open_requests)
-expect-text "Brindlewick"
-tap AcceptButton
-expect-text "New member added"
-tap BottomTabs/MyKinfoldTab
-wait-screen KinfoldScreen
+$(accept_request "Brindlewick")
 sh "touch $said/accepted"
 
 wait-file $said/keeper-applied
-$(open_requests)
-expect-text "Corvina"
-tap AcceptButton
-expect-text "New member added"
-tap BottomTabs/MyKinfoldTab
-wait-screen KinfoldScreen
+$(accept_request "Corvina")
 sh "touch $said/keeper-in"
 
 # Five places held: three of the master's beside one of each member's.
@@ -124,12 +121,7 @@ $(name_kinfold "Ember Row")
 sh "touch $said/named-row"
 
 wait-file $said/listed
-$(open_requests)
-expect-text "Brindlewick"
-tap AcceptButton
-expect-text "New member added"
-tap BottomTabs/MyKinfoldTab
-wait-screen KinfoldScreen
+$(accept_request "Brindlewick")
 sh "touch $said/took-in"
 
 wait-file $said/accepted

@@ -1863,18 +1863,24 @@ void GiveHeroes(const Path& data, const std::vector<Credentials>& accounts, int 
 constexpr int CostlyAccounts = 32;
 constexpr int CostlyHeroes = 8000;
 
-// 12d: the 32 accounts of 8,000 heroes each bootstrapping back to back from one address, for 20 s.
-void CostlyBootstraps(Ground& ground) {
+// The storm's accounts bootstrapping back to back, one at a time each, from one address or each from an address of its
+// own, for 20 s.
+void BootstrapsBackToBack(Ground& ground, int accounts, bool fromMany) {
     const auto until = After(20);
     std::atomic<int> bootstraps = 0;
-    OnThreadsTimingNewcomers(ground, CostlyAccounts, [&](int i) {
-        Player player(ChannelFrom(ground, 0), ground.accounts.at(i));
+    OnThreadsTimingNewcomers(ground, accounts, [&](int i) {
+        Player player(ChannelFrom(ground, fromMany ? i : 0), ground.accounts.at(i));
         if (!player.Join(10)) return;
         while (Stopwatch::now() < until) {
             if (player.Send({Action(Names::Game::Bootstrap)}, nullptr, 10).ok()) ++bootstraps;
         }
     });
     ground.figures[ground.name + "_bootstraps_per_s"] = bootstraps / 20.0;
+}
+
+// 12d: the 32 accounts of 8,000 heroes each bootstrapping back to back from one address.
+void CostlyBootstraps(Ground& ground) {
+    BootstrapsBackToBack(ground, CostlyAccounts, false);
 }
 
 // 12e: silent connections from 1,024 addresses, a thousand new ones a second, each closed by its client after 2 s,
@@ -1980,18 +1986,9 @@ void StrangersBesidePlayers(Ground& ground) {
 constexpr int ManyCostlyAccounts = 128;
 constexpr int ManyCostlyHeroes = 2000;
 
-// 12g: 128 accounts of 2,000 heroes each bootstrapping back to back, each from an address of its own, for 20 s.
+// 12g: 128 accounts of 2,000 heroes each bootstrapping back to back, each from an address of its own.
 void CostlyBootstrapsFromMany(Ground& ground) {
-    const auto until = After(20);
-    std::atomic<int> bootstraps = 0;
-    OnThreadsTimingNewcomers(ground, ManyCostlyAccounts, [&](int i) {
-        Player player(ChannelFrom(ground, i), ground.accounts.at(i));
-        if (!player.Join(10)) return;
-        while (Stopwatch::now() < until) {
-            if (player.Send({Action(Names::Game::Bootstrap)}, nullptr, 10).ok()) ++bootstraps;
-        }
-    });
-    ground.figures[ground.name + "_bootstraps_per_s"] = bootstraps / 20.0;
+    BootstrapsBackToBack(ground, ManyCostlyAccounts, true);
 }
 
 // A proxy or a carrier's NAT in front of 240 players, all from one address, while the server has room for them:
